@@ -1,0 +1,2 @@
+// Loaded by the library tests.
+extern "C" int zelvinTestAnswer() { return 42; }
