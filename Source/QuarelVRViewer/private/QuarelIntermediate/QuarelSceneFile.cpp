@@ -13,6 +13,7 @@
 namespace {
 
 // The largest total-bytes limit protobuf accepts, so that large scenes parse.
+// This protobuf takes no separate warning threshold.
 constexpr int SceneFileByteLimit = 2147483647;
 
 // Protobuf has one process-wide log handler, a plain function without

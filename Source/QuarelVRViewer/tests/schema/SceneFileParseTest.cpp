@@ -223,8 +223,8 @@ TEST_F(SceneFileParse, AReadErrorRejectsTheFile) {
 }
 
 TEST_F(SceneFileParse, FilesAreReadInBinaryAndMissingOnesReported) {
-  const std::filesystem::path Folder = std::filesystem::temp_directory_path() /
-                                       ("QuarelSceneFile" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // The test's working directory is its own build folder.
+  const std::filesystem::path Folder = std::filesystem::current_path() / "scene-file-test";
   std::filesystem::create_directories(Folder);
   const std::filesystem::path Path = Folder / "scene.bin";
 
