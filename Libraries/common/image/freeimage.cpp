@@ -1,0 +1,153 @@
+#include "image/image.h"
+
+#include <FreeImage.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace zelvin {
+
+namespace {
+
+struct Unload {
+  void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+typedef std::unique_ptr<FIBITMAP, Unload> Bitmap;
+
+// FreeImage's OpenEXR stream never reports the end of the file, so a cut
+// file can make the decoder loop forever on stale bytes. This reader hands
+// out zeros past the end instead (which ends every header) and remembers
+// it, so the result of a cut file is dropped.
+struct GuardedFile {
+  FILE* file = nullptr;
+  bool ranPastEnd = false;
+};
+
+unsigned guardedRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  auto* guarded = static_cast<GuardedFile*>(handle);
+  const size_t bytes = size_t(size) * count;
+  const size_t got = std::fread(buffer, 1, bytes, guarded->file);
+  if (got < bytes) {
+    std::memset(static_cast<char*>(buffer) + got, 0, bytes - got);
+    guarded->ranPastEnd = true;
+  }
+  return count;
+}
+
+unsigned noWrite(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int guardedSeek(fi_handle handle, long offset, int origin) {
+  return std::fseek(static_cast<GuardedFile*>(handle)->file, offset, origin);
+}
+
+long guardedTell(fi_handle handle) { return std::ftell(static_cast<GuardedFile*>(handle)->file); }
+
+FIBITMAP* loadWholeExr(const FileName& fileName) {
+  GuardedFile guarded;
+  guarded.file = std::fopen(fileName.c_str(), "rb");
+  if (!guarded.file) return nullptr;
+  FreeImageIO io{guardedRead, noWrite, guardedSeek, guardedTell};
+  FIBITMAP* bitmap = FreeImage_LoadFromHandle(FIF_EXR, &io, &guarded, 0);
+  std::fclose(guarded.file);
+  if (bitmap && guarded.ranPastEnd) {
+    FreeImage_Unload(bitmap);
+    bitmap = nullptr;
+  }
+  return bitmap;
+}
+
+FIBITMAP* loadBitmap(FREE_IMAGE_FORMAT format, const FileName& fileName) {
+  if (format == FIF_EXR) return loadWholeExr(fileName);
+  return FreeImage_Load(format, fileName.c_str(), 0);
+}
+
+FREE_IMAGE_FORMAT readableFormat(const FileName& fileName) {
+  FREE_IMAGE_FORMAT format = FreeImage_GetFileType(fileName.c_str(), 0);
+  if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(fileName.c_str());
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return FIF_UNKNOWN;
+  return format;
+}
+
+// FreeImage keeps the bottom row of the picture first in memory.
+BYTE* scanline(FIBITMAP* bitmap, size_t row) {
+  return FreeImage_GetBits(bitmap) + row * FreeImage_GetPitch(bitmap);
+}
+
+bool isFloatFormat(FREE_IMAGE_FORMAT format) { return format == FIF_HDR || format == FIF_EXR; }
+
+// Alpha goes into the file only where the format can hold it; otherwise
+// the colours are stored alone rather than nothing at all.
+bool formatTakesAlpha(FREE_IMAGE_FORMAT format) {
+  return isFloatFormat(format) ? FreeImage_FIFSupportsExportType(format, FIT_RGBAF)
+                               : FreeImage_FIFSupportsExportBPP(format, 32);
+}
+
+Bitmap floatBitmap(const Image& image, const float* alpha) {
+  const FREE_IMAGE_TYPE type = alpha ? FIT_RGBAF : FIT_RGBF;
+  Bitmap bitmap(FreeImage_AllocateT(type, int(image.width), int(image.height), alpha ? 128 : 96, 0, 0, 0));
+  if (!bitmap) return bitmap;
+  for (size_t y = 0; y < image.height; ++y) {
+    float* out = reinterpret_cast<float*>(scanline(bitmap.get(), image.height - 1 - y));
+    for (size_t x = 0; x < image.width; ++x) {
+      const Color4 c = image.get(x, y);
+      *out++ = c.r;
+      *out++ = c.g;
+      *out++ = c.b;
+      if (alpha) *out++ = alpha[x + y * image.width];
+    }
+  }
+  return bitmap;
+}
+
+Bitmap byteBitmap(const Image& image, const float* alpha) {
+  const int bytesPerPixel = alpha ? 4 : 3;
+  Bitmap bitmap(FreeImage_AllocateT(FIT_BITMAP, int(image.width), int(image.height), 8 * bytesPerPixel, 0, 0, 0));
+  if (!bitmap) return bitmap;
+  for (size_t y = 0; y < image.height; ++y) {
+    BYTE* out = scanline(bitmap.get(), image.height - 1 - y);
+    for (size_t x = 0; x < image.width; ++x, out += bytesPerPixel) {
+      const Color4 c = image.get(x, y);
+      out[FI_RGBA_RED] = unitToByte(c.r);
+      out[FI_RGBA_GREEN] = unitToByte(c.g);
+      out[FI_RGBA_BLUE] = unitToByte(c.b);
+      if (alpha) out[FI_RGBA_ALPHA] = unitToByte(alpha[x + y * image.width]);
+    }
+  }
+  return bitmap;
+}
+
+} // namespace
+
+Ref<Image> loadFreeImage(const FileName& fileName) {
+  const FREE_IMAGE_FORMAT format = readableFormat(fileName);
+  if (format == FIF_UNKNOWN) return nullptr;
+  const Bitmap loaded(loadBitmap(format, fileName));
+  if (!loaded) return nullptr;
+  const Bitmap converted(FreeImage_ConvertToRGBF(loaded.get()));
+  if (!converted) return nullptr;  // a pixel type FreeImage cannot convert
+  const size_t width = FreeImage_GetWidth(converted.get());
+  const size_t height = FreeImage_GetHeight(converted.get());
+  if (width == 0 || height == 0) return nullptr;
+
+  Ref<Image3f> image = new Image3f(width, height, fileName.str());
+  Col3f* pixels = image->ptr();
+  for (size_t row = 0; row < height; ++row) {
+    const FIRGBF* in = reinterpret_cast<const FIRGBF*>(scanline(converted.get(), row));
+    for (size_t x = 0; x < width; ++x) pixels[x + row * width] = {in[x].red, in[x].green, in[x].blue};
+  }
+  return image;
+}
+
+void storeFreeImage(const Ref<Image>& image, const FileName& fileName, const float* alpha) {
+  const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(fileName.c_str());
+  if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return;
+  if (!image || image->width > size_t(INT_MAX) || image->height > size_t(INT_MAX)) return;
+  if (alpha && !formatTakesAlpha(format)) alpha = nullptr;
+  const Bitmap bitmap = isFloatFormat(format) ? floatBitmap(*image, alpha) : byteBitmap(*image, alpha);
+  if (!bitmap) return;
+  FreeImage_Save(format, bitmap.get(), fileName.c_str(), 0);
+}
+
+} // namespace zelvin
