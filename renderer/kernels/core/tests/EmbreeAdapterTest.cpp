@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "core/embree/EmbreeAdapter.h"
+
+ZELVIN_KERNEL_BEGIN
+namespace {
+
+// Two large triangles facing the rays: geometry 0 at z = 5, geometry 1 at z = 8.
+class ZELVIN_ISA_SUITE(EmbreeAdapter) : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { device = rtcNewDevice(nullptr); }
+  static void TearDownTestSuite() { rtcReleaseDevice(device); }
+
+  void SetUp() override { scene = rtcNewScene(device); }
+  void TearDown() override { rtcReleaseScene(scene); }
+
+  unsigned addTriangleAt(float z) {
+    RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    auto* v = static_cast<float*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3));
+    const float corners[9] = {-10, -10, z, 10, -10, z, 0, 10, z};
+    for (int i = 0; i < 9; ++i) v[i] = corners[i];
+    auto* index = static_cast<unsigned*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), 1));
+    index[0] = 0, index[1] = 1, index[2] = 2;
+    rtcCommitGeometry(g);
+    const unsigned id = rtcAttachGeometry(scene, g);
+    rtcReleaseGeometry(g);
+    return id;
+  }
+
+  // Rays along +z from (x, 0, 0) with x = 0, 1, 2, 30 (the last one misses);
+  // the hit fields hold markers that a miss must leave in place.
+  static RTCRay packet(const vint& mask) {
+    RTCRay ray;
+    ray.org = vvec3f(vfloat(0, 1, 2, 30), vfloat(0.0f), vfloat(0.0f));
+    ray.dir = vvec3f(vfloat(0.0f), vfloat(0.0f), vfloat(1.0f));
+    ray.tnear = 0.0f;
+    ray.tfar = 100.0f;
+    ray.time = vfloat(0.0f, 0.25f, 0.5f, 0.75f);
+    ray.mask = mask;
+    ray.Ng = vvec3f(vfloat(7.0f));
+    ray.u = ray.v = 7.0f;
+    ray.geomID = -1;
+    ray.primID = ray.instID = -7;
+    return ray;
+  }
+
+  static RTCDevice device;
+  RTCScene scene = nullptr;
+};
+RTCDevice ZELVIN_ISA_SUITE(EmbreeAdapter)::device = nullptr;
+
+// What a filter saw, and the lanes it rejects.
+struct FilterLog {
+  int calls = 0;
+  RTCRay seen;
+  vbool seenLanes = false;
+  vbool reject = false;  // lanes to reject
+};
+
+void logAndReject(void* user, RTCRay& ray, const vbool& active) {
+  auto* log = static_cast<FilterLog*>(user);
+  ++log->calls;
+  for (int lane = 0; lane < 4; ++lane) {
+    if (!active[lane]) continue;
+    log->seen.mask[lane] = ray.mask[lane];
+    log->seen.time[lane] = ray.time[lane];
+    log->seen.tfar[lane] = ray.tfar[lane];
+    log->seen.geomID[lane] = ray.geomID[lane];
+  }
+  log->seenLanes |= active;
+  maskedAssign(active & log->reject, ray.geomID, -1);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), IntersectWritesHitLanesOnly) {
+  addTriangleAt(5.0f);
+  rtcCommitScene(scene);
+  // Mask 0 is a camera ray in the path tracers: it must hit like any other.
+  RTCRay ray = packet(vint(0, -1, 5, 0));
+  rtcIntersect4(vbool(true, true, false, true), scene, ray);
+
+  for (int lane : {0, 1}) {
+    EXPECT_EQ(ray.geomID[lane], 0) << lane;
+    EXPECT_EQ(ray.primID[lane], 0) << lane;
+    EXPECT_EQ(ray.instID[lane], -1) << lane;
+    EXPECT_FLOAT_EQ(ray.tfar[lane], 5.0f) << lane;
+    EXPECT_NE(ray.Ng.z[lane], 0.0f) << lane;
+    EXPECT_EQ(ray.Ng.x[lane], 0.0f) << lane;
+    EXPECT_GE(ray.u[lane], 0.0f);
+    EXPECT_LE(ray.u[lane] + ray.v[lane], 1.0f);
+  }
+  // Lane 2 is inactive (it would hit), lane 3 misses: both unchanged.
+  for (int lane : {2, 3}) {
+    EXPECT_EQ(ray.geomID[lane], -1) << lane;
+    EXPECT_EQ(ray.primID[lane], -7) << lane;
+    EXPECT_EQ(ray.tfar[lane], 100.0f) << lane;
+    EXPECT_EQ(ray.u[lane], 7.0f) << lane;
+    EXPECT_EQ(ray.Ng.z[lane], 7.0f) << lane;
+  }
+  EXPECT_EQ(ray.mask[0], 0);  // the path depth is the caller's, untouched
+}
+
+TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), DepthZeroShadowRayIsBlocked) {
+  addTriangleAt(5.0f);
+  rtcCommitScene(scene);
+  RTCRay ray = packet(vint(0));
+  ray.tfar = vfloat(100.0f, 4.0f, 100.0f, 100.0f);  // lane 1 stops short of the triangle
+  rtcOccluded4(vbool(true, true, false, true), scene, ray);
+  EXPECT_EQ(ray.geomID[0], 0);  // occluded: no longer negative
+  EXPECT_EQ(ray.geomID[1], -1);
+  EXPECT_EQ(ray.geomID[2], -1);  // inactive
+  EXPECT_EQ(ray.geomID[3], -1);  // misses
+  EXPECT_EQ(ray.tfar[0], 100.0f);  // not Embree 3's -inf
+  EXPECT_EQ(ray.primID[0], -7);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), FilterSeesThePathDataAndRejectsCandidates) {
+  const unsigned front = addTriangleAt(5.0f);
+  addTriangleAt(8.0f);
+  rtcCommitScene(scene);
+  // Installed after the first commit, as the scenes do; then committed again.
+  FilterLog log;
+  log.reject = vbool(false, false, true, true);
+  installFilters<&logAndReject, &logAndReject>(scene, front, &log);
+  rtcCommitScene(scene);
+
+  const vint masks(-1, 1, 2, 7);
+  RTCRay ray = packet(masks);
+  ray.org.x = 0.0f;  // all four lanes reach both triangles
+  rtcIntersect4(vbool(true), scene, ray);
+  EXPECT_GT(log.calls, 0);
+  EXPECT_EQ(movemask(log.seenLanes), 0xf);
+  for (int lane = 0; lane < 4; ++lane) {
+    SCOPED_TRACE(lane);
+    EXPECT_EQ(log.seen.mask[lane], masks[lane]);
+    EXPECT_EQ(log.seen.time[lane], 0.25f * lane);
+    EXPECT_FLOAT_EQ(log.seen.tfar[lane], 5.0f);  // the candidate's distance
+    EXPECT_EQ(log.seen.geomID[lane], int32_t(front));
+  }
+  // Rejected lanes continue to the triangle behind.
+  EXPECT_EQ(ray.geomID[0], 0);
+  EXPECT_EQ(ray.geomID[1], 0);
+  EXPECT_EQ(ray.geomID[2], 1);
+  EXPECT_EQ(ray.geomID[3], 1);
+  EXPECT_FLOAT_EQ(ray.tfar[3], 8.0f);
+
+  // Shadow rays that stop before the back triangle pass a rejected front one.
+  RTCRay shadow = packet(masks);
+  shadow.org.x = 0.0f;
+  shadow.tfar = 6.0f;
+  rtcOccluded4(vbool(true), scene, shadow);
+  EXPECT_EQ(shadow.geomID[0], 0);
+  EXPECT_EQ(shadow.geomID[1], 0);
+  EXPECT_EQ(shadow.geomID[2], -1);
+  EXPECT_EQ(shadow.geomID[3], -1);
+
+  // Without filters every lane stops at the front triangle again.
+  clearFilters(scene, front);
+  rtcCommitScene(scene);
+  const int callsBefore = log.calls;
+  RTCRay again = packet(masks);
+  again.org.x = 0.0f;
+  rtcIntersect4(vbool(true), scene, again);
+  EXPECT_EQ(log.calls, callsBefore);
+  for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(again.geomID[lane], int32_t(front)) << lane;
+}
+
+}  // namespace
+ZELVIN_KERNEL_END
