@@ -8,12 +8,24 @@ namespace {
 
 int32_t* ints(unsigned int* p) { return reinterpret_cast<int32_t*>(p); }
 
+// Debian's Embree asserts on rays it cannot trace (and aborts the process):
+// coordinates that are not finite or beyond 1.844e18, a NaN distance, a
+// negative near distance. Such lanes (a degenerate camera gives NaN
+// directions) are not traced: they miss and are not occluded. A negative
+// near distance starts the ray at its origin instead.
+vbool traceable(const RTCRay& ray) {
+  const vfloat large(1.844e18f);
+  const vbool finite = (abs(ray.org.x) <= large) & (abs(ray.org.y) <= large) & (abs(ray.org.z) <= large) &
+                       (abs(ray.dir.x) <= large) & (abs(ray.dir.y) <= large) & (abs(ray.dir.z) <= large);
+  return finite & !isnan(ray.tnear) & !isnan(ray.tfar);
+}
+
 // The packet's rays as Embree 3 reads them: mask all ones, id = lane.
 void toEmbreeRays(const RTCRay& ray, RTCRay4& out) {
   store(out.org_x, ray.org.x);
   store(out.org_y, ray.org.y);
   store(out.org_z, ray.org.z);
-  store(out.tnear, ray.tnear);
+  store(out.tnear, max(ray.tnear, vfloat(0.0f)));
   store(out.dir_x, ray.dir.x);
   store(out.dir_y, ray.dir.y);
   store(out.dir_z, ray.dir.z);
@@ -29,10 +41,13 @@ struct Query {
   IntersectContext context;
 
   Query(const vbool& lanes, const RTCRay& ray) {
-    store(valid, vint(lanes.asInt()));
+    store(valid, vint((lanes & traceable(ray)).asInt()));
     rtcInitIntersectContext(&context.embree);
     context.ray = &ray;
   }
+
+  // The lanes handed to Embree.
+  vbool traced() const { return vbool(vint::load(valid).m); }
 };
 
 }  // namespace
@@ -44,10 +59,11 @@ void rtcIntersect4(const vbool& valid, RTCScene scene, RTCRay& ray) {
   store(ints(rayhit.hit.primID), vint(int32_t(RTC_INVALID_GEOMETRY_ID)));
   store(ints(rayhit.hit.instID[0]), vint(int32_t(RTC_INVALID_GEOMETRY_ID)));
   Query query(valid, ray);
+  if (none(query.traced())) return;
   ::rtcIntersect4(query.valid, scene, &query.context.embree, &rayhit);
 
   const vint geomID = vint::load(ints(rayhit.hit.geomID));
-  const vbool hit = valid & (geomID != vint(int32_t(RTC_INVALID_GEOMETRY_ID)));
+  const vbool hit = query.traced() & (geomID != vint(int32_t(RTC_INVALID_GEOMETRY_ID)));
   maskedAssign(hit, ray.tfar, vfloat::load(rayhit.ray.tfar));
   maskedAssign(hit, ray.Ng, vvec3f(vfloat::load(rayhit.hit.Ng_x), vfloat::load(rayhit.hit.Ng_y),
                                    vfloat::load(rayhit.hit.Ng_z)));
@@ -62,11 +78,12 @@ void rtcOccluded4(const vbool& valid, RTCScene scene, RTCRay& ray) {
   RTCRay4 shadow;
   toEmbreeRays(ray, shadow);
   Query query(valid, ray);
+  if (none(query.traced())) return;
   ::rtcOccluded4(query.valid, scene, &query.context.embree, &shadow);
 
   // Embree 3 marks an occluded ray with tfar = -inf.
   const vfloat minusInf(-INFINITY);
-  const vbool occluded = valid & (vfloat::load(shadow.tfar) == minusInf) & (ray.tfar != minusInf);
+  const vbool occluded = query.traced() & (vfloat::load(shadow.tfar) == minusInf) & (ray.tfar != minusInf);
   maskedAssign(occluded, ray.geomID, vint(0));
 }
 

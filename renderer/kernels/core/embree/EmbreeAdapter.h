@@ -24,7 +24,9 @@ struct IntersectContext {
 };
 
 // Closest hits of the valid lanes. Lanes that hit get tfar, Ng, u, v,
-// geomID, primID and instID; the others keep every field.
+// geomID, primID and instID; the others keep every field. Lanes that Embree
+// cannot trace (coordinates not finite, a NaN tnear or tfar) miss; a
+// negative tnear counts as 0.
 void rtcIntersect4(const vbool& valid, RTCScene scene, RTCRay& ray);
 
 // Occlusion of the valid lanes: an occluded lane gets geomID 0 ("no longer

@@ -115,6 +115,27 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), DepthZeroShadowRayIsBlocked) {
   EXPECT_EQ(ray.primID[0], -7);
 }
 
+TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), RaysEmbreeCannotTraceMissInsteadOfAborting) {
+  addTriangleAt(5.0f);
+  rtcCommitScene(scene);
+  RTCRay ray = packet(vint(0));
+  ray.org.x = 0.0f;
+  ray.dir.x = vfloat(NAN, 0.0f, 0.0f, 0.0f);        // a degenerate camera
+  ray.org.y = vfloat(0.0f, INFINITY, 0.0f, 0.0f);
+  ray.tfar = vfloat(100.0f, 100.0f, NAN, 100.0f);
+  ray.tnear = vfloat(0.0f, 0.0f, 0.0f, -1.0f);      // starts at the origin
+  RTCRay shadow = ray;
+  rtcIntersect4(vbool(true), scene, ray);
+  rtcOccluded4(vbool(true), scene, shadow);
+  for (int lane = 0; lane < 3; ++lane) {
+    EXPECT_EQ(ray.geomID[lane], -1) << lane;
+    EXPECT_EQ(shadow.geomID[lane], -1) << lane;
+  }
+  EXPECT_EQ(ray.geomID[3], 0);
+  EXPECT_FLOAT_EQ(ray.tfar[3], 5.0f);
+  EXPECT_EQ(shadow.geomID[3], 0);
+}
+
 TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), FilterSeesThePathDataAndRejectsCandidates) {
   const unsigned front = addTriangleAt(5.0f);
   addTriangleAt(8.0f);
