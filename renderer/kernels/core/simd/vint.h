@@ -23,9 +23,9 @@ struct vint {
   static vint load(const int32_t* aligned16) { return _mm_load_si128(reinterpret_cast<const __m128i*>(aligned16)); }
   static vint loadu(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-  // Read through the vector type, which the compiler's analyses follow.
+  // Lanes through an int32 vector type that may alias __m128i.
   int32_t operator[](int lane) const { return reinterpret_cast<const Lanes&>(m)[lane]; }
-  int32_t& operator[](int lane) { return reinterpret_cast<int32_t*>(&m)[lane]; }
+  int32_t& operator[](int lane) { return reinterpret_cast<Lanes&>(m)[lane]; }
 };
 
 inline void store(int32_t* aligned16, const vint& v) { _mm_store_si128(reinterpret_cast<__m128i*>(aligned16), v.m); }
