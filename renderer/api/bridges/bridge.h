@@ -1,0 +1,62 @@
+#pragma once
+// Shared declarations of the parameter bridges: each bridge reads its
+// kind's keys with their defaults, converts a few values and calls the
+// kernel creator (create) or updater (updateParms) through the kernel table.
+
+#include "api/kernel_table.h"
+#include "api/math.h"
+#include "api/parms.h"
+#include "api/simd_ref.h"
+
+#include <cstdint>
+
+// A bridge class for SimdCreateHandle<T>: kind name of its "unknown ...
+// type" error, handle role, and the two operations.
+#define ZELVIN_BRIDGE(Name, kind, role)                              \
+  struct Name {                                                      \
+    static constexpr const char* kKind = kind;                       \
+    static constexpr int kRole = role;                               \
+    static ::zelvin::SimdRef create(const ::zelvin::Parms& parms);   \
+    static void updateParms(void* object, const ::zelvin::Parms& parms); \
+  }
+
+namespace zelvin {
+
+constexpr int kRoleShape = 1, kRoleLight = 2, kRoleOther = 8;
+
+inline const float* ptr(const Vec2<float>& v) { return &v.x; }
+inline const float* ptr(const Vector3f& v) { return &v.x; }
+inline const float* ptr(const Color& c) { return &c.r; }
+
+// Adopts a kernel object that a creator returned with count 0.
+inline SimdRef adopt(void* object) { return SimdRef(object); }
+
+// A texture key with its uv offset and scale keys.
+struct TextureSlot {
+  SimdRef texture;
+  Vec2<float> offset, scale;
+  TextureSlot(const Parms& p, uint16_t textureKey, uint16_t offsetKey, uint16_t scaleKey)
+      : texture(p.getTexture(textureKey)), offset(p.getVec2f(offsetKey, {0, 0})), scale(p.getVec2f(scaleKey, {1, 1})) {}
+};
+
+} // namespace zelvin
+
+namespace zelvin {
+inline void noPostStep(void*, const Parms&) {}
+} // namespace zelvin
+
+// Defines Name::create and Name::updateParms for a kind whose creator and
+// updater take the same arguments (the updater the object first).
+// argsFn(parms, f) reads the keys and calls f with the converted arguments;
+// postStep(object, parms) runs after either call.
+#define ZELVIN_DEFINE_BRIDGE(Name, Creator, Updater, argsFn, postStep)                       \
+  ::zelvin::SimdRef Name::create(const ::zelvin::Parms& parms) {                            \
+    ::zelvin::SimdRef object =                                                              \
+        ::zelvin::adopt(argsFn(parms, [](auto... a) { return ZELVIN_CALL(Creator, a...); })); \
+    postStep(object.ptr(), parms);                                                          \
+    return object;                                                                          \
+  }                                                                                         \
+  void Name::updateParms(void* object, const ::zelvin::Parms& parms) {                      \
+    argsFn(parms, [object](auto... a) { ZELVIN_CALL(Updater, object, a...); });             \
+    postStep(object, parms);                                                                \
+  }

@@ -1,0 +1,163 @@
+#include "api/bridges/lights.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace zelvin {
+namespace {
+
+// The light frame's four vectors, in the order the kernels take them.
+struct Frame {
+  AffineSpace3f x;
+  Frame(const Parms& p, uint16_t key) : x(p.getTransform(key, AffineSpace3f())) {}
+};
+
+template <typename F>
+auto ambientArgs(const Parms& p, F&& f) {
+  const Color radiance = p.getFloat(0x402, 1.0f) * p.getColor(0x401, Color(0));
+  return f(ptr(radiance));
+}
+
+template <typename F>
+auto pointArgs(const Parms& p, F&& f) {
+  const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
+  const Color colour = p.getColor(0x401, Color(1));
+  const Color power = p.getFloat(0x402, 50.0f) * colour;
+  return f(ptr(position), ptr(power));
+}
+
+// The cone angles default to 5 and 25 at commit but to 0 at update.
+template <bool Create>
+struct SpotArgs {
+  template <typename F>
+  auto operator()(const Parms& p, F&& f) const {
+    const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
+    const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
+    const Color colour = p.getColor(0x401, Color(1));
+    const Color power = p.getFloat(0x402, 1.0f) * colour;
+    const float angle1 = p.getFloat(0x404, Create ? 5.0f : 0.0f);
+    const float angle2 = p.getFloat(0x405, Create ? 25.0f : 0.0f);
+    return f(ptr(position), ptr(direction), ptr(power), angle1, angle2);
+  }
+};
+
+template <typename F>
+auto directionalArgs(const Parms& p, F&& f) {
+  const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
+  const Color colour = p.getColor(0x401, Color(1));
+  const Color radiance = p.getFloat(0x402, 5.0f) * colour;
+  return f(ptr(direction), ptr(radiance));
+}
+
+template <typename F>
+auto distantArgs(const Parms& p, F&& f) {
+  const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
+  const Color colour = p.getColor(0x401, Color(0));
+  const Color radiance = p.getFloat(0x402, 1.0f) * colour;
+  return f(ptr(direction), ptr(radiance), p.getFloat(0x406, 0.0f));
+}
+
+template <typename F>
+auto hdriArgs(const Parms& p, F&& f) {
+  const Frame frame(p, 0x408);
+  const Color colour = p.getColor(0x409, Color(1));
+  const SimdRef image = p.getImage(0x40a);
+  return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
+           image.ptr(), p.getBool(0x40b, false));
+}
+
+template <typename F>
+auto triangleArgs(const Parms& p, F&& f) {
+  const Vector3f a = p.getVector3f(0x612, {0, 0, 0});
+  const Vector3f b = p.getVector3f(0x613, {0, 0, 0});
+  const Vector3f c = p.getVector3f(0x614, {0, 0, 0});
+  const Color colour = p.getColor(0x409, Color(0));
+  return f(ptr(a), ptr(b), ptr(c), ptr(colour));
+}
+
+// The backplate's own white image when key 0x302 holds none.
+SimdRef whiteBackplateImage() {
+  std::vector<float> white(5 * 5 * 3, 1.0f);
+  return SimdRef(ZELVIN_CALL(Image3f__new, 5, 5, white.data(), true));
+}
+
+template <bool Create>
+struct SphericalArgs {
+  template <typename F>
+  auto operator()(const Parms& p, F&& f) const {
+    const Frame frame(p, 0x300);
+    const Color colour = p.getColor(0x301, Color(1));
+    SimdRef image = p.getImage(0x302);
+    if (!image) {
+      if (Create) std::printf("pixels is null\n");
+      image = whiteBackplateImage();
+    }
+    const float radius = p.getFloat(0x303, 1000.0f);
+    const bool hemisphere = p.getBool(0x304, false);
+    return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
+             image.ptr(), &radius, &hemisphere);
+  }
+};
+
+} // namespace
+
+ZELVIN_DEFINE_BRIDGE(AmbientLight, AmbientLight__new, AmbientLight__Update, ambientArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(PointLight, PointLight__new, PointLight__Update, pointArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(DirectionalLight, DirectionalLight__new, DirectionalLight__Update, directionalArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(DistantLight, DistantLight__new, DistantLight__Update, distantArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(HDRILight, HDRILight__new, HDRILight__Update, hdriArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(TriangleLight, TriangleLight__new, TriangleLight__Update, triangleArgs, noPostStep)
+
+SimdRef SpotLight::create(const Parms& p) {
+  return SpotArgs<true>()(p, [](auto... a) { return SimdRef(ZELVIN_CALL(SpotLight__new, a...)); });
+}
+
+void SpotLight::updateParms(void* light, const Parms& p) {
+  SpotArgs<false>()(p, [light](auto... a) { ZELVIN_CALL(SpotLight__Update, light, a...); });
+}
+
+SimdRef Spherical::create(const Parms& p) {
+  return SphericalArgs<true>()(p, [](auto... a) { return SimdRef(ZELVIN_CALL(Spherical__new, a...)); });
+}
+
+void Spherical::updateParms(void* backplate, const Parms& p) {
+  SphericalArgs<false>()(p, [backplate](auto... a) { ZELVIN_CALL(Spherical__Update, backplate, a...); });
+}
+
+// ----------------------------------------------------------- IES point light
+
+IESPointLight::Helper IESPointLight::create_helper(const Ref<IESHelper>& ies) {
+  // The kernel reads a full 1024 x 512 raster and weight table: refuse a
+  // profile that holds less.
+  constexpr size_t kCells = IESHelper::kWidth * IESHelper::kHeight;
+  if (!ies) throw std::runtime_error("missing IES data");
+  const Ref<IESHelper> held = ies;
+  if (held->intensity.size() < kCells || held->weights.rows * held->weights.cols != kCells)
+    throw std::runtime_error("wrong IES data format");
+  Helper result;
+  result.image = SimdRef(ZELVIN_CALL(FloattImage__new, int(IESHelper::kWidth), int(IESHelper::kHeight),
+                                     held->intensity.data(), true));
+  std::vector<float> weights = held->weights.convertTo1D();
+  result.helper = ZELVIN_CALL(IESPointLight__create_helper, result.image.ptr(), weights.data(), &held->value1,
+                              &held->value2);
+  return result;
+}
+
+namespace {
+
+template <typename F>
+auto iesArgs(const Parms& p, F&& f) {
+  const Frame frame(p, 0x408);
+  const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
+  const Color colour = p.getColor(0x401, Color(1));
+  const Color power = p.getFloat(0x402, 50.0f) * colour;
+  const IESPointLight::Helper helper = IESPointLight::create_helper(p.getIESData(0x415));
+  return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(position),
+           ptr(power), helper.helper);
+}
+
+} // namespace
+
+ZELVIN_DEFINE_BRIDGE(IESPointLight, IESPointLight__new, IESPointLight__Update, iesArgs, noPostStep)
+
+} // namespace zelvin

@@ -1,0 +1,188 @@
+#include "api/bridges/materials.h"
+
+#include "api/bridges/generic_material.h"
+
+#include <algorithm>
+
+namespace zelvin {
+namespace {
+
+// min(v, 1) scaled, or 0 when not positive: the roughness-like values.
+float limitedScale(float v, float scale) {
+  const float m = std::min(v, 1.0f);
+  return m > 0 ? scale * m : 0.0f;
+}
+
+template <typename F>
+auto matteArgs(const Parms& p, F&& f) {
+  const Color colour = p.getColor(0x10c, Color(1));
+  const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
+  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), p.getFloat(0x115, 0.0f));
+}
+
+template <typename F>
+auto plasticArgs(const Parms& p, F&& f) {
+  const Color colour = p.getColor(0x127, Color(0.85f));
+  const TextureSlot tex(p, 0x128, 0x129, 0x12a);
+  const Color colour2 = p.getColor(0x110, Color(0.85f));
+  const float ior = p.getFloat(0x116, 1.4f);
+  const float roughness = limitedScale(p.getFloat(0x11f, 0.01f), 0.2f);
+  const TextureSlot rough(p, 0x120, 0x121, 0x122);
+  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2), ior, roughness,
+           rough.texture.ptr(), ptr(rough.offset), ptr(rough.scale));
+}
+
+// The two media of the dielectrics and their flag and fraction.
+struct DielectricMedia {
+  float outerIor, innerIor;
+  Color outerColour, innerColour;
+  float fraction;
+  bool flag;
+  DielectricMedia(const Parms& p, bool withRoughness, float* roughness)
+      : outerIor(p.getFloat(0x117, 1.0f)), innerIor(p.getFloat(0x118, 1.4f)),
+        outerColour(p.getColor(0x11d, Color(1))), innerColour(p.getColor(0x11c, Color(1))) {
+    if (withRoughness) *roughness = p.getFloat(0x11f, 0.01f);
+    const float limited = std::min(p.getFloat(0x11a, 0.5f), 1.0f);
+    fraction = std::max(limited, 0.0f);
+    flag = p.getBool(0x119, false) && limited > 0;
+  }
+};
+
+template <typename F>
+auto dielectricArgs(const Parms& p, F&& f) {
+  const DielectricMedia m(p, false, nullptr);
+  const TextureSlot tex(p, 0x145, 0x146, 0x147);
+  return f(m.outerIor, ptr(m.outerColour), m.innerIor, ptr(m.innerColour), m.flag, m.fraction, tex.texture.ptr(),
+           ptr(tex.offset), ptr(tex.scale));
+}
+
+template <typename F>
+auto roughDielectricArgs(const Parms& p, F&& f) {
+  float roughness = 0;
+  const DielectricMedia m(p, true, &roughness);
+  const TextureSlot tex(p, 0x145, 0x146, 0x147);
+  return f(m.outerIor, ptr(m.outerColour), m.innerIor, ptr(m.innerColour), roughness, m.flag, m.fraction,
+           tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
+}
+
+template <typename F>
+auto thinDielectricArgs(const Parms& p, F&& f) {
+  const Color colour = p.getColor(0x11c, Color(1));
+  return f(ptr(colour), p.getFloat(0x116, 1.4f), p.getFloat(0x126, 0.1f));
+}
+
+template <typename F>
+auto thinSSSArgs(const Parms& p, F&& f) {
+  const float a = p.getFloat(0x111, 0.6f), b = p.getFloat(0x112, 0.05f), c = p.getFloat(0x113, 0.45f);
+  const float sum = a + b + c;  // not guarded: a zero sum passes non-finite weights on
+  const Color colour = p.getColor(0x10c, Color(1));
+  const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
+  const Color colour2 = p.getColor(0x11b, Color(0.5f, 0.5f, 1.0f));
+  return f(a / sum, b, c / sum, ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2),
+           p.getFloat(0x115, 0.0f));
+}
+
+template <typename F>
+auto mirrorArgs(const Parms& p, F&& f) {
+  const Color colour = p.getColor(0x10c, Color(1));
+  return f(ptr(colour));
+}
+
+template <typename F>
+auto metalArgs(const Parms& p, F&& f) {
+  const Color colour = p.getColor(0x10c, Color(0.90091f, 0.91537f, 0.92006f));
+  const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
+  const Color eta = p.getColor(0x116, Color(1.768f, 1.015192f, 0.72122f));
+  const Color k = p.getColor(0x114, Color(7.9819f, 6.6273f, 5.7556f));
+  const float roughness = p.getFloat(0x11f, 0.1f);
+  const TextureSlot rough(p, 0x120, 0x121, 0x122);
+  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(eta), ptr(k), roughness,
+           rough.texture.ptr(), ptr(rough.offset), ptr(rough.scale));
+}
+
+template <typename F>
+auto metallicPaintArgs(const Parms& p, F&& f) {
+  const Color c1 = p.getColor(0x12f, Color(0.95f));
+  const float f2 = p.getFloat(0x130, 0.1f), f3 = p.getFloat(0x131, 1.45f);
+  const float f4 = 1.0f / p.getFloat(0x132, 0.01f);  // not guarded: 0 passes infinity on
+  const Color c5 = p.getColor(0x133, Color(1));
+  const float f6 = p.getFloat(0x134, 0.0f);
+  // A set value is scaled by 256; the default 25.6 is taken as it is.
+  const float f7 = p.has(0x135, Variant::FLOAT1) ? 256.0f * p.getFloat(0x135, 0.0f) : 25.6f;
+  const float f8 = p.getFloat(0x136, 1.0f), f9 = p.getFloat(0x137, 1.0f);
+  const Color c10 = p.getColor(0x138, Color(1, 0, 0));
+  return f(ptr(c1), f2, f3, f4, ptr(c5), f6, f7, f8, f9, ptr(c10));
+}
+
+template <typename F>
+auto shinyMetalArgs(const Parms& p, F&& f) {
+  const Color colour = 0.5f * p.getColor(0x139, Color(0.5f, 0.42f, 0.35f));
+  const Color colour2 = 0.5f * p.getColor(0x13a, Color(0.5f, 0.44f, 0.42f));
+  return f(ptr(colour), ptr(colour2), limitedScale(p.getFloat(0x13b, 0.5f), 0.4f), p.getFloat(0x116, 1.4f));
+}
+
+template <typename F>
+auto matteTexturedArgs(const Parms& p, F&& f) {
+  const TextureSlot tex(p, 0x13c, 0x13d, 0x13e);
+  return f(tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
+}
+
+template <typename F>
+auto objArgs(const Parms& p, F&& f) {
+  const SimdRef dTexture = p.getTexture(0x14b);
+  const float d = p.getFloat(0x14a, 1.0f);
+  const SimdRef kdTexture = p.getTexture(0x14e);
+  const Color kd = p.getColor(0x14d, Color(1));
+  const SimdRef ksTexture = p.getTexture(0x150);
+  const Color ks = p.getColor(0x14f, Color(0));
+  const SimdRef nsTexture = p.getTexture(0x152);
+  const float ns = p.getFloat(0x151, 10.0f);
+  const SimdRef bumpTexture = p.getTexture(0x156);
+  return f(dTexture.ptr(), &d, kdTexture.ptr(), ptr(kd), ksTexture.ptr(), ptr(ks), nsTexture.ptr(), &ns,
+           bumpTexture.ptr());
+}
+
+template <typename F>
+auto velvetArgs(const Parms& p, F&& f) {
+  const Color colour = p.getColor(0x10c, Color(1));
+  const Color horizon = p.getColor(0x140, Color(1));
+  return f(ptr(colour), ptr(horizon), p.getFloat(0x141, 0.0f), p.getFloat(0x13f, 0.0f));
+}
+
+} // namespace
+
+ZELVIN_DEFINE_BRIDGE(Matte, Matte__new, Matte__Update, matteArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Plastic, Plastic__new, Plastic__Update, plasticArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Dielectric, Dielectric__new, Dielectric__Update, dielectricArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(RoughDielectric, RoughDielectric__new, RoughDielectric__Update, roughDielectricArgs,
+                     setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(ThinDielectric, ThinDielectric__new, ThinDielectric__Update, thinDielectricArgs,
+                     setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(ThinSSS, ThinSSS__new, ThinSSS__Update, thinSSSArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Mirror, Mirror__new, Mirror__Update, mirrorArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Metal, Metal__new, Metal__Update, metalArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(MetallicPaint, MetallicPaint__new, MetallicPaint__Update, metallicPaintArgs,
+                     setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(ShinyMetal, ShinyMetal__new, ShinyMetal__Update, shinyMetalArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(MatteTextured, MatteTextured__new, MatteTextured__Update, matteTexturedArgs,
+                     setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Obj, Obj__new, Obj__Update, objArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(Velvet, Velvet__new, Velvet__Update, velvetArgs, setGenericMatParms)
+
+// The emitter is made empty and then filled by its update.
+SimdRef Emitter::create(const Parms& parms) {
+  SimdRef material = adopt(ZELVIN_CALL(Emitter__Create));
+  updateParms(material.ptr(), parms);
+  return material;
+}
+
+void Emitter::updateParms(void* material, const Parms& p) {
+  const Color radiance = p.getColor(0x142, Color(1));
+  const TextureSlot tex(p, 0x145, 0x146, 0x147);
+  ZELVIN_CALL(Emitter__Update, material, ptr(radiance), p.getFloat(0x143, 0.0f), p.getFloat(0x144, 1.0f),
+              tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
+  ZELVIN_CALL(Material__SetLightDepthCap, material, p.getBool(0x148, false));
+  setOpacityMap(material, p);
+}
+
+} // namespace zelvin

@@ -1,0 +1,336 @@
+// Device construction and the operations that create handles.
+#include "api/simd_device.h"
+
+#include "api/bridges/cameras.h"
+#include "api/bridges/lights.h"
+#include "api/bridges/materials.h"
+#include "api/bridges/renderers.h"
+#include "api/bridges/textures.h"
+#include "api/bridges/tonemappers.h"
+#include "api/bridges/triangle.h"
+#include "api/device_casts.h"
+#include "api/embree_host.h"
+#include "shapes/sphere.h"
+#include "shapes/trianglemesh.h"
+#include "sys/sysinfo.h"
+
+#include "core/tasks/SimdTasks.h"
+
+#include <xmmintrin.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace zelvin {
+
+uint64_t g_time = 0;
+
+namespace {
+
+constexpr uint16_t kMultiCameraType = 0x3004, kSphericalType = 0x506, kPortalType = 0x600d;
+constexpr uint16_t kDataCopied = 0x600f, kDataBorrowed = 0x6010;
+
+[[noreturn]] void unknown(const char* kind, uint16_t code) { throw std::runtime_error(unknownTypeMessage(kind, code)); }
+
+template <typename T>
+_RTHandle* make(uint16_t type) {
+  return new SimdCreateHandle<T>(type);
+}
+
+// The kernel header as every kernel object begins (destructor slot,
+// count, type), read only to adopt a creator's reference.
+struct KernelHeader {
+  void* destructor;
+  int32_t count;
+  uint16_t type;
+};
+
+// A creator that returns its object with a reference already taken hands
+// that reference over to the handle instead of leaking it.
+SimdRef adoptCounted(void* object) {
+  SimdRef ref(object);
+  if (object && reinterpret_cast<const KernelHeader*>(object)->count > 1) RefCount__decref(object);
+  return ref;
+}
+
+const char* dropServerPrefix(const char* path) {
+  static const char kPrefix[] = "server:";
+  return std::strncmp(path, kPrefix, sizeof(kPrefix) - 1) == 0 ? path + sizeof(kPrefix) - 1 : path;
+}
+
+// Width, height and bytes per pixel as the kernels take them: every size
+// must fit their 32-bit arithmetic, which is checked here in 64 bits.
+bool fitsKernelSize(size_t width, size_t height, size_t bytesPerPixel) {
+  if (width > size_t(INT_MAX) || height > size_t(INT_MAX)) return false;
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * bytesPerPixel;
+  return bytes <= uint64_t(INT_MAX);
+}
+
+} // namespace
+
+std::string embreeConfiguration(unsigned long numThreads, const char* cfg) {
+  const uint64_t threads = uint64_t(getNumberOfLogicalThreads()) + uint64_t(numThreads);
+  std::string config = "threads=" + std::to_string(threads);
+  if (cfg) config += std::string(" ") + cfg;
+  return config;
+}
+
+SimdDevice::Lock::Lock(MutexSys& mutex) : mutex_(mutex) {
+  mutex_.lock();
+  ++g_time;
+}
+
+SimdDevice::Lock::~Lock() { mutex_.unlock(); }
+
+SimdDevice::SimdDevice(unsigned long numThreads, const char* cfg) {
+  // Denormals flushed on the calling thread before kernel code runs there.
+  _mm_setcsr(_mm_getcsr() | 0x8000);
+  _mm_setcsr(_mm_getcsr() | 0x40);
+  const std::string config = embreeConfiguration(numThreads, cfg);
+  if (kernels().sampledSpectrumInit) kernels().sampledSpectrumInit();
+  embree::init(config);
+  SimdInitTasks(long(numThreads));
+}
+
+SimdDevice::~SimdDevice() { embree::exit(); }
+
+bool SimdDevice::setPriority(int) { return true; }
+
+Device::__RTMultiCamera* SimdDevice::rtNewMultiCamera() {
+  Lock lock(mutex_);
+  const SimdRef multi = adoptCounted(ZELVIN_CALL(MultiCamera__new));
+  return opaque<__RTMultiCamera>(new SimdConstHandle(multi, kMultiCameraType, SimdConstHandle::MULTICAMERA));
+}
+
+Device::__RTCamera* SimdDevice::rtNewCamera(uint16_t type) {
+  Lock lock(mutex_);
+  switch (type) {
+    case 0x3000: return opaque<__RTCamera>(make<PinHoleCamera>(type));
+    case 0x3001: return opaque<__RTCamera>(make<ParallelCamera>(type));
+    case 0x3002: return opaque<__RTCamera>(make<BakingCamera>(type));
+    case 0x3003: return opaque<__RTCamera>(make<SphericalCamera>(type));
+  }
+  unknown("camera", type);
+}
+
+Device::__RTData* SimdDevice::rtNewData(uint16_t type, size_t bytes, const void* data) {
+  Lock lock(mutex_);
+  if (type != kDataCopied && type != kDataBorrowed) unknown("data buffer", type);
+  if (!data && bytes != 0) throw std::runtime_error("invalid data pointer");
+  const Ref<Data> buffer = type == kDataCopied ? Data::copy(data, bytes) : Data::borrow(const_cast<void*>(data), bytes);
+  return opaque<__RTData>(new ConstHandle<Data>(buffer, type));
+}
+
+Device::__RTData* SimdDevice::rtNewDataFromFile(uint16_t type, const char* path, size_t offset, size_t bytes) {
+  Lock lock(mutex_);
+  if (type != kDataCopied) unknown("data buffer", type);
+  const std::string name = dropServerPrefix(path ? path : "");
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+  if (!file) throw std::runtime_error("cannot open file " + name);
+  const Ref<Data> buffer = Data::allocate(bytes);
+  if (offset > size_t(LONG_MAX) || std::fseek(file.get(), long(offset), SEEK_SET) != 0 ||
+      std::fread(buffer->ptr(), 1, bytes, file.get()) != bytes)
+    throw std::runtime_error("error filling data buffer from file");
+  return opaque<__RTData>(new ConstHandle<Data>(buffer, type));
+}
+
+Device::__RTImage* SimdDevice::rtNewImage(uint16_t type, size_t width, size_t height, const void* data,
+                                          bool copy) {
+  Lock lock(mutex_);
+  return newImage(type, width, height, data, copy);
+}
+
+Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) {
+  static const size_t kBytesPerPixel[] = {3, 4, 12, 16};
+  if (type < 0x4000 || type > 0x4003) unknown("image", type);
+  if (!fitsKernelSize(width, height, kBytesPerPixel[type - 0x4000])) throw std::runtime_error("invalid image size");
+  if (!data && width * height != 0) throw std::runtime_error("invalid image data");
+  void* pixels = const_cast<void*>(data);
+  void* image = nullptr;
+  try {
+    switch (type) {
+      case 0x4000: image = ZELVIN_CALL(Image3c__new, int(width), int(height), pixels, copy); break;
+      case 0x4001: image = ZELVIN_CALL(Image3ca__new, int(width), int(height), pixels, copy); break;
+      case 0x4002: image = ZELVIN_CALL(Image3f__new, int(width), int(height), pixels, copy); break;
+      case 0x4003: image = ZELVIN_CALL(Image3fa__new, int(width), int(height), pixels, copy); break;
+    }
+  } catch (const MissingKernelEntry&) {
+    unknown("image", type);
+  }
+  return opaque<__RTImage>(new SimdConstHandle(SimdRef(image), type, SimdConstHandle::IMAGE));
+}
+
+Device::__RTTexture* SimdDevice::rtNewTexture(uint16_t type) {
+  Lock lock(mutex_);
+  switch (type) {
+    case 0x5000: return opaque<__RTTexture>(make<NearestNeighborTexture>(type));
+    case 0x5001: return opaque<__RTTexture>(make<BilinearTexture>(type));
+  }
+  unknown("texture", type);
+}
+
+Device::__RTMaterial* SimdDevice::rtNewMaterial(uint16_t type) {
+  Lock lock(mutex_);
+  _RTHandle* h = nullptr;
+  switch (type) {
+    case 0x7000: h = make<Matte>(type); break;
+    case 0x7001: h = make<Plastic>(type); break;
+    case 0x7002: case 0x7004: h = make<Dielectric>(type); break;
+    case 0x7003: h = make<RoughDielectric>(type); break;
+    case 0x7005: case 0x700f: h = make<ThinDielectric>(type); break;
+    case 0x7006: h = make<ThinSSS>(type); break;
+    case 0x7007: h = make<Mirror>(type); break;
+    case 0x7008: h = make<Metal>(type); break;
+    case 0x7009: h = make<MetallicPaint>(type); break;
+    case 0x700a: h = make<ShinyMetal>(type); break;
+    case 0x700b: h = make<MatteTextured>(type); break;
+    case 0x700c: h = make<Obj>(type); break;
+    case 0x700d: h = make<Velvet>(type); break;
+    case 0x700e: h = make<Emitter>(type); break;
+    default: unknown("material", type);
+  }
+  return opaque<__RTMaterial>(h);
+}
+
+Device::__RTShape* SimdDevice::rtNewShape(uint16_t type) {
+  Lock lock(mutex_);
+  switch (type) {
+    case 0x8000: return opaque<__RTShape>(make<SimdTriangleMesh>(type));
+    case 0x8001: return opaque<__RTShape>(make<Triangle>(type));
+    case 0x8002: return opaque<__RTShape>(make<Sphere>(type));
+  }
+  unknown("shape", type);
+}
+
+Device::__RTLight* SimdDevice::rtNewLight(uint16_t type) {
+  Lock lock(mutex_);
+  switch (type) {
+    case 0xa000: return opaque<__RTLight>(make<AmbientLight>(type));
+    case 0xa001: return opaque<__RTLight>(make<PointLight>(type));
+    case 0xa002: return opaque<__RTLight>(make<SpotLight>(type));
+    case 0xa003: return opaque<__RTLight>(make<DirectionalLight>(type));
+    case 0xa004: return opaque<__RTLight>(make<DistantLight>(type));
+    case 0xa005: return opaque<__RTLight>(make<HDRILight>(type));
+    case 0xa006: return opaque<__RTLight>(make<TriangleLight>(type));
+    case 0xa007: return opaque<__RTLight>(make<SkyModelLight>(type));
+    case 0xa008: return opaque<__RTLight>(make<IESPointLight>(type));
+  }
+  unknown("light", type);
+}
+
+namespace {
+
+AffineSpace3f transformOf(const float* transform) {
+  return transform ? AffineSpace3f::fromColumns(transform) : AffineSpace3f();
+}
+
+SimdRef materialOf(Device::__RTMaterial* material) {
+  return material ? castParameter(material, "material", ParameterKind::MATERIAL)->object() : SimdRef();
+}
+
+} // namespace
+
+Device::__RTPrimitive* SimdDevice::rtNewShapePrimitive(__RTShape* shape, __RTMaterial* material,
+                                                       const float* transform) {
+  Lock lock(mutex_);
+  const SimdNormalHandle* s = castParameter(shape, "shape", ParameterKind::SHAPE);
+  return opaque<__RTPrimitive>(new PrimitiveHandle(s->object(), SimdRef(), materialOf(material), transformOf(transform)));
+}
+
+Device::__RTPrimitive* SimdDevice::rtNewLightPrimitive(__RTLight* light, __RTMaterial* material,
+                                                       const float* transform) {
+  Lock lock(mutex_);
+  const SimdNormalHandle* l = castParameter(light, "light", ParameterKind::LIGHT);
+  return opaque<__RTPrimitive>(new PrimitiveHandle(SimdRef(), l->object(), materialOf(material), transformOf(transform)));
+}
+
+Device::__RTPrimitive* SimdDevice::rtTransformPrimitive(__RTPrimitive* primitive, const float* transform) {
+  Lock lock(mutex_);
+  const PrimitiveHandle* p = castHandle<PrimitiveHandle>(handleOf(primitive), "primitive");
+  // The given transform applies after the primitive's own.
+  return opaque<__RTPrimitive>(
+      new PrimitiveHandle(p->shape, p->light, p->material, transformOf(transform) * p->transform));
+}
+
+Device::__RTScene* SimdDevice::rtNewScene(uint16_t type) {
+  Lock lock(mutex_);
+  if (type == 0x600b) return opaque<__RTScene>(new FlatSceneHandle());
+  if (type == 0x600c) return opaque<__RTScene>(new InstancingSceneHandle());
+  unknown("scene", type);
+}
+
+void SimdDevice::rtSetPrimitive(__RTScene* scene, uint32_t& id, __RTPrimitive* primitive) {
+  Lock lock(mutex_);
+  SceneHandle* s = castScene(scene);
+  s->setPrimitive(id, dynamic_cast<PrimitiveHandle*>(handleOf(primitive)));
+}
+
+Device::__RTToneMapper* SimdDevice::rtNewToneMapper(uint16_t type) {
+  Lock lock(mutex_);
+  if (type == 0xa500) return opaque<__RTToneMapper>(make<DefaultToneMapper>(type));
+  if (type == 0xa501) return opaque<__RTToneMapper>(make<Uncharted2ToneMapper>(type));
+  unknown("tonemapper", type);
+}
+
+Device::__RTBackplate* SimdDevice::rtNewSpherical() {
+  Lock lock(mutex_);
+  return opaque<__RTBackplate>(make<Spherical>(kSphericalType));
+}
+
+Device::__RTRenderer* SimdDevice::rtNewRenderer(uint16_t type) {
+  Lock lock(mutex_);
+  switch (type) {
+    case 0x9000: return opaque<__RTRenderer>(make<DebugRenderer>(type));
+    case 0x9001: return opaque<__RTRenderer>(make<PathTracer>(type));
+    case 0x9002: return opaque<__RTRenderer>(make<MisPathTracer>(type));
+    case 0x9003: return opaque<__RTRenderer>(make<FastPathTracer>(type));
+    case 0x9004: return opaque<__RTRenderer>(make<VPL>(type));
+    case 0x9005: return opaque<__RTRenderer>(make<ElementTracer>(type));
+  }
+  unknown("renderer", type);
+}
+
+Device::__RTFrameBuffer* SimdDevice::rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count,
+                                                      void** memory, float**) {
+  Lock lock(mutex_);
+  static const size_t kBytesPerPixel[] = {3, 4, 12};
+  if (type < 0x4000 || type > 0x4002) unknown("framebuffer", type);
+  // The swap chain cycles through count buffers and sizes them in 32 bits.
+  if (width == 0 || height == 0 || count == 0 || count > size_t(INT_MAX) ||
+      !fitsKernelSize(width, height, kBytesPerPixel[type - 0x4000]))
+    throw std::runtime_error("invalid framebuffer size");
+  void* chain = nullptr;
+  try {
+    switch (type) {
+      case 0x4000: chain = ZELVIN_CALL(SwapChainRGB8__new, int(width), int(height), int(count), memory); break;
+      case 0x4001: chain = ZELVIN_CALL(SwapChainRGBA8__new, int(width), int(height), int(count), memory); break;
+      case 0x4002: chain = ZELVIN_CALL(SwapChainRGBFloat32__new, int(width), int(height), int(count), memory); break;
+    }
+  } catch (const MissingKernelEntry&) {
+    unknown("framebuffer", type);
+  }
+  return opaque<__RTFrameBuffer>(new SimdConstHandle(SimdRef(chain), type, SimdConstHandle::FRAMEBUFFER));
+}
+
+Device::__RTPortal* SimdDevice::rtNewPortal(__RTScene* scene, __RTPrimitive* primitive) {
+  Lock lock(mutex_);
+  SceneHandle* s = castScene(scene);
+  const SimdRef light = s->createPortal(dynamic_cast<PrimitiveHandle*>(handleOf(primitive)));
+  return opaque<__RTPortal>(new SimdConstHandle(light, kPortalType, SimdConstHandle::PORTAL));
+}
+
+// The five operations that exist for the interface's sake only: no mutex,
+// no effect.
+Device::__RTFrameBuffer* SimdDevice::rtNewFrameBufferFromRaw(uint16_t, size_t, void*, size_t) { return nullptr; }
+const void* SimdDevice::rtMapFrameBufferRaw(__RTFrameBuffer*, size_t&) { return nullptr; }
+void SimdDevice::rtUnmapFrameBufferRaw(__RTFrameBuffer*) {}
+int SimdDevice::rtResizeFrameBuffer(__RTFrameBuffer*, size_t, size_t, float&, float&) { return 0; }
+bool SimdDevice::rtIsRenderingPaused(__RTRenderer*) { return false; }
+
+} // namespace zelvin
+
+extern "C" ZELVIN_API zelvin::Device* create(unsigned long numThreads, const char* cfg) {
+  return new zelvin::SimdDevice(numThreads, cfg);
+}

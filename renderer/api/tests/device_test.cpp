@@ -1,0 +1,234 @@
+#include "api/tests/device_fixture.h"
+
+#include "api/embree_host.h"
+#include "api/exception.h"
+#include "api/render_gate.h"
+#include "api/simd_device.h"
+#include "sys/sysinfo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace zelvin {
+namespace testing {
+namespace {
+
+TEST_F(DeviceTest, ErrorTexts) {
+  D::__RTCamera* camera = device->rtNewCamera(0x3000);
+  D::__RTImage* image = device->rtNewImage(0x4000, 1, 1, "abc", true);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    std::string text;
+  } cases[] = {
+      {"null handle", [&] { device->rtSetFloat1(nullptr, 0x500, 1); }, "invalid handle"},
+      {"commit null", [&] { device->rtCommit(nullptr); }, "invalid handle"},
+      {"key 0", [&] { device->rtSetFloat3(camera, 0, 1, 2, 3); }, "invalid property"},
+      {"key 0, null handle", [&] { device->rtSetInt1(nullptr, 0, 2); }, "invalid property"},
+      {"constant set", [&] { device->rtSetInt1(image, 0x500, 1); }, "cannot modify constant handle"},
+      {"constant commit", [&] { device->rtCommit(image); }, "cannot modify constant handle"},
+      {"constant unset", [&] { device->rtUnSet(image, 5); }, "cannot modify constant handle"},
+      {"missing file", [&] { device->rtNewDataFromFile(0x600f, "server:/no/such/file", 0, 4); },
+       "cannot open file /no/such/file"},
+      {"missing image file", [&] { device->rtNewImageFromFile("/no/such/image.png"); },
+       "cannot open file /no/such/image.png"},
+      {"light", [&] { device->rtNewLight(0xa009); }, "unknown light type: 40969"},
+      {"data", [&] { device->rtNewDataFromFile(0x6010, "x", 0, 1); }, "unknown data buffer type: 24592"},
+      {"material", [&] { device->rtNewMaterial(0x7010); }, "unknown material type: 28688"},
+      {"camera", [&] { device->rtNewCamera(0x3004); }, "unknown camera type: 12292"},
+      {"framebuffer", [&] { device->rtNewFrameBuffer(0x4003, 1, 1, 1, nullptr, nullptr); },
+       "unknown framebuffer type: 16387"},
+      {"unregistered kernel", [&] { device->rtCommit(camera); }, "unknown camera type: 12288"},
+      {"cast", [&] { device->rtSetTexture(camera, 0x101, reinterpret_cast<D::__RTTexture*>(camera)); },
+       "invalid texture handle"},
+      {"image as frame buffer", [&] { device->rtSwapBuffers(reinterpret_cast<D::__RTFrameBuffer*>(image)); },
+       "invalid framebuffer handle"},
+      {"array type", [&] {
+         D::__RTData* data = device->rtNewData(0x600f, 4, "abc");
+         device->rtSetArray(camera, 0x60a, 0xb00c, data, 1, 4, 0);
+       }, "unknown array type: 45068"},
+      {"portal", [&] { device->rtRemovePortal(device->rtNewScene(0x600c), nullptr); }, "need a portal to proceed"},
+      {"update before commit", [&] { device->rtUpdate(camera, nullptr, 0); }, "cannot update uncommitted handle"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(thrownText(c.call), c.text) << c.what;
+}
+
+TEST_F(DeviceTest, UnSetWithKeyZeroIsAZelvinExceptionEvenForANullHandle) {
+  try {
+    device->rtUnSet(nullptr, 0);
+    FAIL();
+  } catch (const ZelvinException& e) {
+    EXPECT_EQ(e.type(), 23);
+    EXPECT_STREQ(e.what(), "invalid property");
+  }
+  device->rtUnSet(nullptr, 5);  // nothing
+}
+
+TEST_F(DeviceTest, CreateStartsEmbreeWithTheThreadCountAndTheCallersConfiguration) {
+  device.reset();
+  device.reset(create(3, "verbose=0"));
+  const std::string expected = "threads=" + std::to_string(getNumberOfLogicalThreads() + 3) + " verbose=0";
+  EXPECT_EQ(embree::configuration(), expected);
+  EXPECT_EQ(embreeConfiguration(0, nullptr), "threads=" + std::to_string(getNumberOfLogicalThreads()));
+}
+
+TEST_F(DeviceTest, NullHandleSetsTheDistributedRenderingGlobals) {
+  device->rtSetInt1(nullptr, 0x6011, 2);
+  device->rtSetInt1(nullptr, 0x6012, 3);
+  device->rtSetInt1(nullptr, 0x6000, 7);
+  EXPECT_EQ(g_serverID, 2);
+  EXPECT_EQ(g_serverCount, 3);
+  // The tiles divide by the count: below 1 is refused and changes nothing.
+  EXPECT_EQ(thrownText([&] { device->rtSetInt1(nullptr, 0x6012, 0); }), "invalid server count");
+  EXPECT_EQ(g_serverCount, 3);
+  g_serverID = 0;
+  g_serverCount = 1;
+}
+
+TEST_F(DeviceTest, TheStubsDoNothingAndTakeNoMutex) {
+  const uint64_t before = g_time;
+  size_t bytes = 7;
+  float sx = 1, sy = 2;
+  EXPECT_EQ(device->rtNewFrameBufferFromRaw(0x4000, 4, nullptr, 1), nullptr);
+  EXPECT_EQ(device->rtMapFrameBufferRaw(nullptr, bytes), nullptr);
+  device->rtUnmapFrameBufferRaw(nullptr);
+  EXPECT_EQ(device->rtResizeFrameBuffer(nullptr, 1, 1, sx, sy), 0);
+  EXPECT_FALSE(device->rtIsRenderingPaused(nullptr));
+  EXPECT_TRUE(device->setPriority(5));
+  EXPECT_EQ(bytes, 7u);
+  EXPECT_EQ(sx, 1.0f);
+  EXPECT_EQ(g_time, before);
+  device->rtNewScene(0x600b);
+  EXPECT_EQ(g_time, before + 1);
+}
+
+TEST_F(DeviceTest, RenderFrameWithFirstAtLastLooksAtNoHandle) {
+  D::RenderFrameParams params{1, 3, 3};
+  device->rtRenderFrame(nullptr, static_cast<D::__RTCamera*>(nullptr), nullptr, nullptr, nullptr, params);
+  params.first = 0;
+  EXPECT_EQ(thrownText([&] {
+              device->rtRenderFrame(nullptr, static_cast<D::__RTCamera*>(nullptr), nullptr, nullptr, nullptr, params);
+            }),
+            "invalid renderer handle");
+}
+
+TEST_F(DeviceTest, DataBuffersAreCopiedOrBorrowedAndHandleCountsBalance) {
+  char bytes[8] = "1234567";
+  D::__RTData* copied = device->rtNewData(0x600f, sizeof(bytes), bytes);
+  D::__RTData* borrowed = device->rtNewData(0x6010, sizeof(bytes), bytes);
+  const auto* c = inside<ConstHandle<Data>>(copied);
+  const auto* b = inside<ConstHandle<Data>>(borrowed);
+  EXPECT_NE(c->object()->ptr(), bytes);
+  EXPECT_EQ(b->object()->ptr(), bytes);
+  // An array value holds the buffer beyond the data handle's life.
+  D::__RTShape* mesh = device->rtNewShape(0x8000);
+  device->rtSetArray(mesh, 0x60a, 0xb00a, borrowed, 0, size_t(-1), 0);
+  device->rtIncRef(borrowed);
+  EXPECT_EQ(b->refCount(), 2);
+  device->rtDecRef(borrowed);
+  device->rtDecRef(borrowed);
+  device->rtDecRef(copied);
+  device->rtDecRef(mesh);
+  device->rtIncRef(nullptr);
+  device->rtDecRef(nullptr);
+  EXPECT_EQ(bytes[0], '1');  // the caller's memory is left alone
+}
+
+TEST_F(DeviceTest, DataFromFileReadsAtTheOffsetAndRefusesShortFiles) {
+  const std::string path = ::testing::TempDir() + "zelvin_data.bin";
+  std::ofstream(path, std::ios::binary) << "0123456789";
+  D::__RTData* data = device->rtNewDataFromFile(0x600f, ("server:" + path).c_str(), 4, 3);
+  EXPECT_EQ(std::string(static_cast<const char*>(inside<ConstHandle<Data>>(data)->object()->ptr()), 3), "456");
+  EXPECT_EQ(thrownText([&] { device->rtNewDataFromFile(0x600f, path.c_str(), 0, 100); }),
+            "error filling data buffer from file");
+  device->rtDecRef(data);
+}
+
+TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
+  EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4002, 1u << 16, 1u << 16, "x", true); }), "invalid image size");
+  EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4000, size_t(1) << 33, 1, "x", true); }), "invalid image size");
+  const std::string path = ::testing::TempDir() + "zelvin_not_an_image.png";
+  std::ofstream(path) << "no picture here";
+  D::__RTImage* image = device->rtNewImageFromFile(path.c_str());
+  EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
+  EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
+  device->rtDecRef(image);
+}
+
+TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesOwn) {
+  D::__RTShape* shape = device->rtNewShape(0x8001);
+  const float up2[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0};
+  const float rotZ[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};  // x -> y, y -> -x
+  D::__RTPrimitive* p = device->rtNewShapePrimitive(shape, nullptr, up2);
+  D::__RTPrimitive* q = device->rtTransformPrimitive(p, rotZ);
+  const AffineSpace3f& moved = inside<PrimitiveHandle>(q)->transform;
+  const Vector3f origin = moved.point({0, 0, 0});
+  EXPECT_NEAR(origin.x, -2, 1e-6);
+  EXPECT_NEAR(origin.y, 0, 1e-6);
+  const Vector3f x = moved.point({1, 0, 0});  // (1, 2, 0) rotated
+  EXPECT_NEAR(x.x, -2, 1e-6);
+  EXPECT_NEAR(x.y, 1, 1e-6);
+  EXPECT_EQ(inside<PrimitiveHandle>(p)->transform.p.y, 2.0f);
+  // A null transform is the identity; a light handle is no shape.
+  EXPECT_EQ(inside<PrimitiveHandle>(device->rtNewShapePrimitive(shape, nullptr, nullptr))->transform.l.vx.x, 1.0f);
+  EXPECT_EQ(thrownText([&] {
+              device->rtNewShapePrimitive(reinterpret_cast<D::__RTShape*>(device->rtNewLight(0xa001)), nullptr, nullptr);
+            }),
+            "invalid shape handle");
+}
+
+TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
+  install<&KernelTable::AmbientLight__new>([](const float* r) {
+    record("AmbientLight__new", v3(r));
+    return newFakeObject("ambient");
+  });
+  install<&KernelTable::AmbientLight__Update>([](void* l, const float* r) {
+    record("AmbientLight__Update", v3(r), {l});
+  });
+  const int live = liveFakeObjects();
+  D::__RTLight* light = device->rtNewLight(0xa000);
+  device->rtCommit(light);
+  void* first = objectOf<SimdNormalHandle>(light);
+  D::__RTPrimitive* primitive = device->rtNewLightPrimitive(light, nullptr, nullptr);
+  device->rtSetFloat3(light, 0x401, 1, 2, 3);
+  device->rtUpdate(light, nullptr, 0);
+  EXPECT_EQ(lastCall("AmbientLight__Update").objects[0], first);
+  EXPECT_EQ(lastCall("AmbientLight__Update").values, (std::vector<double>{1, 2, 3}));
+  device->rtCommit(light);
+  void* second = objectOf<SimdNormalHandle>(light);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(RefCount__GetType(second), 0xa000);
+  EXPECT_EQ(inside<PrimitiveHandle>(primitive)->light.ptr(), first);  // the primitive keeps the first
+  EXPECT_EQ(countOf(first), 1);
+  device->rtDecRef(primitive);
+  device->rtDecRef(light);
+  EXPECT_EQ(liveFakeObjects(), live);
+}
+
+TEST_F(DeviceTest, SetImageNeedsAnImageHandleWithAnObject) {
+  D::__RTTexture* texture = device->rtNewTexture(0x5001);
+  EXPECT_EQ(thrownText([&] { device->rtSetImage(texture, 0x5002, reinterpret_cast<D::__RTImage*>(texture)); }),
+            "invalid image handle");
+  kernels().Image3c__new = nullptr;
+  EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4000, 1, 1, "abc", true); }), "unknown image type: 16384");
+}
+
+TEST_F(DeviceTest, MultiCameraAdoptsTheReferenceItsCreatorTakes) {
+  install<&KernelTable::MultiCamera__new>([] {
+    void* multi = newFakeObject("multicamera");
+    RefCount__incref(multi);  // the multi-camera's creator leaves count 1
+    return multi;
+  });
+  const int live = liveFakeObjects();
+  D::__RTMultiCamera* multi = device->rtNewMultiCamera();
+  void* object = inside<SimdConstHandle>(multi)->object().ptr();
+  EXPECT_EQ(countOf(object), 1);
+  EXPECT_EQ(RefCount__GetType(object), 0x3004);
+  device->rtDecRef(multi);
+  EXPECT_EQ(liveFakeObjects(), live);
+}
+
+} // namespace
+} // namespace testing
+} // namespace zelvin
