@@ -37,8 +37,10 @@ Ground ground(const Parms& p, bool pathTracer) {
   g.reflectance = Color(strengthA * (1 - a.r), strengthA * (1 - a.g), strengthA * (1 - a.b));
   g.colour = strengthB * b;
   g.value = p.getFloat(0x512, 0.0f);
-  // A NaN strength counts as non-zero.
-  g.active = (!isBlack(a) && strengthA != 0) || (!isBlack(b) && strengthB != 0);
+  // Colour A enters as its complement: a white A reflects nothing. A NaN
+  // strength counts as non-zero.
+  const Color complement(1 - a.r, 1 - a.g, 1 - a.b);
+  g.active = (!isBlack(complement) && strengthA != 0) || (!isBlack(b) && strengthB != 0);
   const bool useShininess = p.getBool(0x513, false);
   if (pathTracer) g.shininess = (!useShininess && !isBlack(g.colour)) ? 100.0f : 1.4f;
   else g.shininess = useShininess ? p.getFloat(0x116, 1.4f) : 100.0f;
