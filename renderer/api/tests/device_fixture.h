@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zelvin {
 namespace testing {
@@ -24,6 +25,7 @@ protected:
     device.reset(create(0, nullptr));
   }
   void TearDown() override {
+    for (Device::__RTHandle* h : owned) device->rtDecRef(h);
     device.reset();
     resetKernels();
   }
@@ -38,7 +40,15 @@ protected:
     return inside<T>(h)->object().ptr();
   }
 
+  // A handle that the fixture releases at the end of the test.
+  template <typename H>
+  H* own(H* handle) {
+    owned.push_back(handle);
+    return handle;
+  }
+
   std::unique_ptr<Device> device;
+  std::vector<Device::__RTHandle*> owned;
 };
 
 // The text of what `f` throws, "" when it throws nothing.

@@ -15,8 +15,8 @@ namespace testing {
 namespace {
 
 TEST_F(DeviceTest, ErrorTexts) {
-  D::__RTCamera* camera = device->rtNewCamera(0x3000);
-  D::__RTImage* image = device->rtNewImage(0x4000, 1, 1, "abc", true);
+  D::__RTCamera* camera = own(device->rtNewCamera(0x3000));
+  D::__RTImage* image = own(device->rtNewImage(0x4000, 1, 1, "abc", true));
   struct Case {
     const char* what;
     std::function<void()> call;
@@ -45,10 +45,10 @@ TEST_F(DeviceTest, ErrorTexts) {
       {"image as frame buffer", [&] { device->rtSwapBuffers(reinterpret_cast<D::__RTFrameBuffer*>(image)); },
        "invalid framebuffer handle"},
       {"array type", [&] {
-         D::__RTData* data = device->rtNewData(0x600f, 4, "abc");
+         D::__RTData* data = own(device->rtNewData(0x600f, 4, "abc"));
          device->rtSetArray(camera, 0x60a, 0xb00c, data, 1, 4, 0);
        }, "unknown array type: 45068"},
-      {"portal", [&] { device->rtRemovePortal(device->rtNewScene(0x600c), nullptr); }, "need a portal to proceed"},
+      {"portal", [&] { device->rtRemovePortal(own(device->rtNewScene(0x600c)), nullptr); }, "need a portal to proceed"},
       {"update before commit", [&] { device->rtUpdate(camera, nullptr, 0); }, "cannot update uncommitted handle"},
   };
   for (const Case& c : cases) EXPECT_EQ(thrownText(c.call), c.text) << c.what;
@@ -99,7 +99,7 @@ TEST_F(DeviceTest, TheStubsDoNothingAndTakeNoMutex) {
   EXPECT_EQ(bytes, 7u);
   EXPECT_EQ(sx, 1.0f);
   EXPECT_EQ(g_time, before);
-  device->rtNewScene(0x600b);
+  own(device->rtNewScene(0x600b));
   EXPECT_EQ(g_time, before + 1);
 }
 
@@ -157,11 +157,11 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
 }
 
 TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesOwn) {
-  D::__RTShape* shape = device->rtNewShape(0x8001);
+  D::__RTShape* shape = own(device->rtNewShape(0x8001));
   const float up2[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0};
   const float rotZ[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};  // x -> y, y -> -x
-  D::__RTPrimitive* p = device->rtNewShapePrimitive(shape, nullptr, up2);
-  D::__RTPrimitive* q = device->rtTransformPrimitive(p, rotZ);
+  D::__RTPrimitive* p = own(device->rtNewShapePrimitive(shape, nullptr, up2));
+  D::__RTPrimitive* q = own(device->rtTransformPrimitive(p, rotZ));
   const AffineSpace3f& moved = inside<PrimitiveHandle>(q)->transform;
   const Vector3f origin = moved.point({0, 0, 0});
   EXPECT_NEAR(origin.x, -2, 1e-6);
@@ -171,9 +171,9 @@ TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesO
   EXPECT_NEAR(x.y, 1, 1e-6);
   EXPECT_EQ(inside<PrimitiveHandle>(p)->transform.p.y, 2.0f);
   // A null transform is the identity; a light handle is no shape.
-  EXPECT_EQ(inside<PrimitiveHandle>(device->rtNewShapePrimitive(shape, nullptr, nullptr))->transform.l.vx.x, 1.0f);
+  EXPECT_EQ(inside<PrimitiveHandle>(own(device->rtNewShapePrimitive(shape, nullptr, nullptr)))->transform.l.vx.x, 1.0f);
   EXPECT_EQ(thrownText([&] {
-              device->rtNewShapePrimitive(reinterpret_cast<D::__RTShape*>(device->rtNewLight(0xa001)), nullptr, nullptr);
+              device->rtNewShapePrimitive(reinterpret_cast<D::__RTShape*>(own(device->rtNewLight(0xa001))), nullptr, nullptr);
             }),
             "invalid shape handle");
 }
@@ -207,7 +207,7 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
 }
 
 TEST_F(DeviceTest, SetImageNeedsAnImageHandleWithAnObject) {
-  D::__RTTexture* texture = device->rtNewTexture(0x5001);
+  D::__RTTexture* texture = own(device->rtNewTexture(0x5001));
   EXPECT_EQ(thrownText([&] { device->rtSetImage(texture, 0x5002, reinterpret_cast<D::__RTImage*>(texture)); }),
             "invalid image handle");
   kernels().Image3c__new = nullptr;

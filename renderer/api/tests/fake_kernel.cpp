@@ -15,18 +15,23 @@ namespace {
 std::atomic<int> g_live{0};
 
 void destroyFake(void* object, const void*) {
-  delete static_cast<FakeObject*>(object)->kind;
+  auto* fake = static_cast<FakeObject*>(object);
+  for (void* held : *fake->held) RefCount__decref(held);
+  delete fake->held;
+  delete fake->kind;
   --g_live;
 }
 
 } // namespace
 
-void* newFakeObject(const std::string& kind) {
+void* newFakeObject(const std::string& kind, std::vector<void*> held) {
   auto* object = static_cast<FakeObject*>(kernelAlloc(sizeof(FakeObject)));
   object->destructor = &destroyFake;
   object->count = 0;
   object->type = 0;
   object->kind = new std::string(kind);
+  for (void* h : held) RefCount__incref(h);
+  object->held = new std::vector<void*>(std::move(held));
   ++g_live;
   return object;
 }
@@ -123,7 +128,10 @@ void installCommonFakes() {
   });
   install<&KernelTable::Instance__new>([](void* shape, void* material, void* light, uint32_t id) {
     record("Instance__new", {double(id)}, {shape, material, light});
-    return newFakeObject("instance");
+    std::vector<void*> held;
+    for (void* o : {shape, material, light})
+      if (o) held.push_back(o);
+    return newFakeObject("instance", held);
   });
   install<&KernelTable::FlatScene__new>([](RTCScene, int portals, RTCScene, const void*, uint32_t nl, void** lights,
                                            uint32_t ne, void** env, uint32_t ni, void** instances) {

@@ -18,9 +18,10 @@ struct FakeObject {
   int32_t count;
   uint16_t type;
   std::string* kind;
+  std::vector<void*>* held;  // references the object keeps, as kernel objects do
 };
 
-void* newFakeObject(const std::string& kind);
+void* newFakeObject(const std::string& kind, std::vector<void*> held = {});
 // Fake objects alive now (made and not yet released to count 0).
 int liveFakeObjects();
 int32_t countOf(void* object);
