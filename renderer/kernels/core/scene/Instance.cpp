@@ -1,0 +1,57 @@
+#include "core/scene/Instance.h"
+
+ZELVIN_KERNEL_BEGIN
+
+namespace {
+
+void hold(Instance* self, Shape* shape, Material* material, AreaLight* light) {
+  RefCount__IncRef(shape);
+  RefCount__IncRef(material);
+  RefCount__IncRef(light);
+  self->shape = shape;
+  self->material = material;
+  self->light = light;
+}
+
+void release(Instance* self) {
+  RefCount__DecRef(self->shape);
+  RefCount__DecRef(self->material);
+  RefCount__DecRef(self->light);
+  self->shape = nullptr;
+  self->material = nullptr;
+  self->light = nullptr;
+}
+
+}  // namespace
+
+void Instance__Constructor(Instance* self, Shape* shape, Material* material, AreaLight* light, uint32_t id) {
+  RefCount__Constructor(&self->header, &Instance__Destructor);
+  hold(self, shape, material, light);
+  self->id = id;
+}
+
+void Instance__Destructor(RefCount* self, const vbool& active) {
+  release(reinterpret_cast<Instance*>(self));
+  RefCount__Destructor(self, active);
+}
+
+ZELVIN_KERNEL_EXPORT(void*, Instance__new, (Shape * shape, Material* material, AreaLight* light, uint32_t id),
+                     (shape, material, light, id)) {
+  Instance* instance = kernelNew<Instance>();
+  if (instance) Instance__Constructor(instance, shape, material, light, id);
+  return instance;
+}
+
+// The old objects go first: the caller holds its own reference to every
+// object it passes, so passing those the instance holds keeps them alive.
+ZELVIN_KERNEL_EXPORT(void, Instance__update, (Instance * self, Shape* shape, Material* material, AreaLight* light),
+                     (self, shape, material, light)) {
+  release(self);
+  hold(self, shape, material, light);
+}
+
+ZELVIN_KERNEL_EXPORT(void*, Instance_getShape, (Instance * self), (self)) { return self->shape; }
+ZELVIN_KERNEL_EXPORT(void*, Instance_getMaterial, (Instance * self), (self)) { return self->material; }
+ZELVIN_KERNEL_EXPORT(void*, Instance_getLight, (Instance * self), (self)) { return self->light; }
+
+ZELVIN_KERNEL_END

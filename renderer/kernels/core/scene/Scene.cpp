@@ -1,0 +1,99 @@
+#include "core/scene/Scene.h"
+
+ZELVIN_KERNEL_BEGIN
+
+namespace {
+
+// The light lists are plain arrays, rebuilt on each change, so that light
+// sampling indexes them directly. A failed allocation leaves the list as
+// it was.
+bool append(Light**& list, uint32_t& count, Light* light) {
+  Light** grown = static_cast<Light**>(kernelAlloc((size_t(count) + 1) * sizeof(Light*)));
+  if (!grown) return false;
+  for (uint32_t i = 0; i < count; ++i) grown[i] = list[i];
+  grown[count] = light;
+  RefCount__IncRef(light);
+  kernelFree(list);
+  list = grown;
+  ++count;
+  return true;
+}
+
+// Keeps the entries `drop` refuses, in order; releases the others.
+template <class Drop>
+void removeWhere(Light**& list, uint32_t& count, Drop drop) {
+  Light** kept = static_cast<Light**>(kernelAlloc(size_t(count) * sizeof(Light*)));
+  if (!kept) return;
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    Light* entry = list[i];
+    if (drop(entry))
+      RefCount__DecRef(entry);
+    else
+      kept[n++] = entry;
+  }
+  kernelFree(list);
+  list = kept;
+  count = n;
+}
+
+}  // namespace
+
+void Scene__Init(Scene* self, const SceneSlots& slots, RTCScene scene, RTCScene portalScene) {
+  RefCount__Constructor(&self->header, slots.destructor);
+  self->postIntersect = slots.postIntersect;
+  self->getGeometry = slots.getGeometry;
+  self->checkIfLightIsHit = slots.checkIfLightIsHit;
+  self->getLightLe = slots.getLightLe;
+  self->updateMaterial = slots.updateMaterial;
+  self->intersectionFilter = slots.intersectionFilter;
+  self->occlusionFilter = slots.occlusionFilter;
+  self->lights = self->envLights = nullptr;
+  self->numLights = self->numEnvLights = 0;
+  for (PortalLight*& slot : self->portals) slot = nullptr;
+  self->numPortals = 0;
+  self->scene = scene;
+  self->portalScene = portalScene;
+}
+
+void Scene__AddLight(Scene* self, Light* light) {
+  if (!append(self->lights, self->numLights, light)) return;
+  if (light->lightType == LIGHT_INFINITE) append(self->envLights, self->numEnvLights, light);
+}
+
+void Scene__RemoveLight(Scene* self, Light* light) {
+  // Held for the walk: the light may be one of the entries released.
+  RefCount__IncRef(light);
+  const Shape* key = Light_getShape(light);
+  removeWhere(self->lights, self->numLights,
+              [&](const Light* entry) { return key && entry->shape && entry->shape(entry) == key; });
+  if (light->lightType == LIGHT_INFINITE)
+    removeWhere(self->envLights, self->numEnvLights, [&](const Light* entry) { return entry == light; });
+  RefCount__DecRef(light);
+}
+
+ZELVIN_KERNEL_EXPORT(bool, Scene_UpdateMaterial, (Scene * self, uint32_t id, Material* material),
+                     (self, id, material)) {
+  return self->updateMaterial(self, id, material);
+}
+
+ZELVIN_KERNEL_EXPORT(void, Scene__AddPortalLight, (Scene * self, PortalLight* portal, int32_t slot),
+                     (self, portal, slot)) {
+  // The slot is the portal mesh's geometry id in portalScene; the table
+  // has 100 of them, and an index outside it is not stored.
+  if (slot < 0 || slot >= kScenePortalSlots) return;
+  self->portals[slot] = portal;
+  ++self->numPortals;
+}
+
+ZELVIN_KERNEL_EXPORT(int32_t, Scene__RemovePortalLight, (Scene * self, PortalLight* portal), (self, portal)) {
+  for (int32_t slot = 0; slot < kScenePortalSlots; ++slot) {
+    if (self->portals[slot] != portal) continue;
+    self->portals[slot] = nullptr;
+    --self->numPortals;
+    return slot;
+  }
+  return -1;
+}
+
+ZELVIN_KERNEL_END
