@@ -1,0 +1,27 @@
+#include "Misc/CommandLine.h"
+
+#include "Containers/UnrealString.h"
+
+namespace
+{
+FString& Storage()
+{
+	static FString CommandLine;
+	return CommandLine;
+}
+}
+
+const TCHAR* FCommandLine::Get()
+{
+	return *Storage();
+}
+
+void FCommandLine::Set(const TCHAR* NewCommandLine)
+{
+	Storage() = NewCommandLine;
+}
+
+void FCommandLine::Append(const TCHAR* AppendString)
+{
+	Storage() += AppendString;
+}

@@ -1,0 +1,141 @@
+#include "Math/Matrix.h"
+
+FQuat::FQuat(const FVector& Axis, float AngleRad)
+{
+	const float Half = 0.5f * AngleRad;
+	const float S = FMath::Sin(Half);
+	X = Axis.X * S;
+	Y = Axis.Y * S;
+	Z = Axis.Z * S;
+	W = FMath::Cos(Half);
+}
+
+FQuat::FQuat(const FRotator& Rotator)
+{
+	*this = FQuat(FRotationMatrix(Rotator));
+}
+
+FQuat::FQuat(const FMatrix& InM)
+{
+	// R is the column-vector form of the rotation (the transpose of the unit axes).
+	const FVector AxisX = InM.GetUnitAxis(EAxis::X);
+	const FVector AxisY = InM.GetUnitAxis(EAxis::Y);
+	const FVector AxisZ = InM.GetUnitAxis(EAxis::Z);
+	const float R[3][3] = {{AxisX.X, AxisY.X, AxisZ.X}, {AxisX.Y, AxisY.Y, AxisZ.Y}, {AxisX.Z, AxisY.Z, AxisZ.Z}};
+	const float Trace = R[0][0] + R[1][1] + R[2][2];
+	if (Trace > 0.0f)
+	{
+		const float S = 0.5f / FMath::Sqrt(Trace + 1.0f);
+		W = 0.25f / S;
+		X = (R[2][1] - R[1][2]) * S;
+		Y = (R[0][2] - R[2][0]) * S;
+		Z = (R[1][0] - R[0][1]) * S;
+	}
+	else if (R[0][0] > R[1][1] && R[0][0] > R[2][2])
+	{
+		const float S = 2.0f * FMath::Sqrt(FMath::Max(1.0f + R[0][0] - R[1][1] - R[2][2], 0.0f));
+		W = (R[2][1] - R[1][2]) / S;
+		X = 0.25f * S;
+		Y = (R[0][1] + R[1][0]) / S;
+		Z = (R[0][2] + R[2][0]) / S;
+	}
+	else if (R[1][1] > R[2][2])
+	{
+		const float S = 2.0f * FMath::Sqrt(FMath::Max(1.0f + R[1][1] - R[0][0] - R[2][2], 0.0f));
+		W = (R[0][2] - R[2][0]) / S;
+		X = (R[0][1] + R[1][0]) / S;
+		Y = 0.25f * S;
+		Z = (R[1][2] + R[2][1]) / S;
+	}
+	else
+	{
+		const float S = 2.0f * FMath::Sqrt(FMath::Max(1.0f + R[2][2] - R[0][0] - R[1][1], 0.0f));
+		W = (R[1][0] - R[0][1]) / S;
+		X = (R[0][2] + R[2][0]) / S;
+		Y = (R[1][2] + R[2][1]) / S;
+		Z = 0.25f * S;
+	}
+	Normalize();
+}
+
+FQuat FQuat::operator*(const FQuat& Q) const
+{
+	return {W * Q.X + X * Q.W + Y * Q.Z - Z * Q.Y, W * Q.Y - X * Q.Z + Y * Q.W + Z * Q.X,
+		W * Q.Z + X * Q.Y - Y * Q.X + Z * Q.W, W * Q.W - X * Q.X - Y * Q.Y - Z * Q.Z};
+}
+
+bool FQuat::Equals(const FQuat& Q, float Tolerance) const
+{
+	const bool bSame = FMath::Abs(X - Q.X) <= Tolerance && FMath::Abs(Y - Q.Y) <= Tolerance && FMath::Abs(Z - Q.Z) <= Tolerance
+		&& FMath::Abs(W - Q.W) <= Tolerance;
+	const bool bNegated = FMath::Abs(X + Q.X) <= Tolerance && FMath::Abs(Y + Q.Y) <= Tolerance
+		&& FMath::Abs(Z + Q.Z) <= Tolerance && FMath::Abs(W + Q.W) <= Tolerance;
+	return bSame || bNegated;
+}
+
+FVector FQuat::RotateVector(const FVector& V) const
+{
+	const FVector Q(X, Y, Z);
+	const FVector T = (Q ^ V) * 2.0f;
+	return V + T * W + (Q ^ T);
+}
+
+FVector FQuat::UnrotateVector(const FVector& V) const
+{
+	return Inverse().RotateVector(V);
+}
+
+void FQuat::Normalize(float Tolerance)
+{
+	const float Squared = SizeSquared();
+	if (Squared >= Tolerance)
+	{
+		const float Scale = FMath::InvSqrt(Squared);
+		X *= Scale;
+		Y *= Scale;
+		Z *= Scale;
+		W *= Scale;
+	}
+	else
+	{
+		*this = Identity;
+	}
+}
+
+void FQuat::ToAxisAndAngle(FVector& Axis, float& AngleRad) const
+{
+	AngleRad = GetAngle();
+	const float S = FMath::Sqrt(FMath::Max(1.0f - W * W, 0.0f));
+	Axis = S >= 0.0001f ? FVector(X / S, Y / S, Z / S) : FVector(1.0f, 0.0f, 0.0f);
+}
+
+float FQuat::AngularDistance(const FQuat& Q) const
+{
+	const float Inner = X * Q.X + Y * Q.Y + Z * Q.Z + W * Q.W;
+	return FMath::Acos(2.0f * Inner * Inner - 1.0f);
+}
+
+FRotator FQuat::Rotator() const
+{
+	return FQuatRotationMatrix(*this).Rotator();
+}
+
+FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, float Alpha)
+{
+	float Cos = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
+	const float Sign = Cos < 0.0f ? -1.0f : 1.0f;
+	Cos *= Sign;
+	float ScaleA = 1.0f - Alpha;
+	float ScaleB = Alpha * Sign;
+	if (Cos < 0.9999f)
+	{
+		const float Omega = FMath::Acos(Cos);
+		const float InvSin = 1.0f / FMath::Sin(Omega);
+		ScaleA = FMath::Sin((1.0f - Alpha) * Omega) * InvSin;
+		ScaleB = FMath::Sin(Alpha * Omega) * InvSin * Sign;
+	}
+	FQuat Result(ScaleA * A.X + ScaleB * B.X, ScaleA * A.Y + ScaleB * B.Y, ScaleA * A.Z + ScaleB * B.Z,
+		ScaleA * A.W + ScaleB * B.W);
+	Result.Normalize();
+	return Result;
+}

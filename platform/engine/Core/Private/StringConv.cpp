@@ -1,0 +1,71 @@
+#include "Containers/StringConv.h"
+
+namespace
+{
+constexpr char32_t Replacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence starting at S[I] (I < Length); advances I.
+char32_t DecodeOne(const unsigned char* S, int32 Length, int32& I)
+{
+	const unsigned char Lead = S[I++];
+	if (Lead < 0x80) return Lead;
+	int32 Extra;
+	char32_t Code;
+	char32_t Min;
+	if ((Lead & 0xE0) == 0xC0) { Extra = 1; Code = Lead & 0x1F; Min = 0x80; }
+	else if ((Lead & 0xF0) == 0xE0) { Extra = 2; Code = Lead & 0x0F; Min = 0x800; }
+	else if ((Lead & 0xF8) == 0xF0) { Extra = 3; Code = Lead & 0x07; Min = 0x10000; }
+	else return Replacement;
+	for (int32 K = 0; K < Extra; ++K)
+	{
+		// A missing or bad continuation byte is not consumed: it starts the next character.
+		if (I >= Length || S[I] == 0 || (S[I] & 0xC0) != 0x80) return Replacement;
+		Code = (Code << 6) | (S[I++] & 0x3F);
+	}
+	if (Code < Min || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return Replacement;
+	return Code;
+}
+
+void EncodeOne(char32_t Code, std::string& Out)
+{
+	if (Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) Code = Replacement;
+	if (Code < 0x80)
+	{
+		Out.push_back(static_cast<char>(Code));
+	}
+	else if (Code < 0x800)
+	{
+		Out.push_back(static_cast<char>(0xC0 | (Code >> 6)));
+		Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
+	}
+	else if (Code < 0x10000)
+	{
+		Out.push_back(static_cast<char>(0xE0 | (Code >> 12)));
+		Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
+		Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
+	}
+	else
+	{
+		Out.push_back(static_cast<char>(0xF0 | (Code >> 18)));
+		Out.push_back(static_cast<char>(0x80 | ((Code >> 12) & 0x3F)));
+		Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
+		Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
+	}
+}
+}
+
+FUTF8ToTCHAR::FUTF8ToTCHAR(const ANSICHAR* Source, int32 SourceLength)
+{
+	if (!Source) return;
+	const auto* S = reinterpret_cast<const unsigned char*>(Source);
+	const int32 Length = SourceLength < 0 ? MAX_int32 : SourceLength;
+	int32 I = 0;
+	while (I < Length && S[I] != 0) Converted.push_back(static_cast<TCHAR>(DecodeOne(S, Length, I)));
+}
+
+FTCHARToUTF8::FTCHARToUTF8(const TCHAR* Source, int32 SourceLength)
+{
+	if (!Source) return;
+	const int32 Length = SourceLength < 0 ? MAX_int32 : SourceLength;
+	for (int32 I = 0; I < Length && Source[I] != 0; ++I) EncodeOne(static_cast<char32_t>(Source[I]), Converted);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// Everything of the Core module that engine-facing code uses day to day.
+
+#include "CoreTypes.h"
+#include "Misc/AssertionMacros.h"
+#include "Misc/Char.h"
+#include "Misc/CString.h"
+
+#include "Containers/Array.h"
+#include "Containers/Map.h"
+#include "Containers/MultiMap.h"
+#include "Containers/Set.h"
+#include "Containers/StringConv.h"
+#include "Containers/UnrealString.h"
+#include "Templates/Function.h"
+#include "Templates/Pair.h"
+#include "Templates/SharedPointer.h"
+
+#include "Misc/Guid.h"
+#include "Misc/Name.h"
+#include "Misc/Text.h"
+#include "Misc/Variant.h"
+
+#include "Math/Box.h"
+#include "Math/BoxSphereBounds.h"
+#include "Math/Color.h"
+#include "Math/Float16.h"
+#include "Math/MathUtility.h"
+#include "Math/Matrix.h"
+#include "Math/PackedNormal.h"
+#include "Math/Plane.h"
+#include "Math/Quat.h"
+#include "Math/Rotator.h"
+#include "Math/Transform.h"
+#include "Math/Vector.h"
+#include "Math/Vector2D.h"
+#include "Math/Vector4.h"
+
+#include "Delegates/DelegateMacros.h"
+#include "HAL/Memory.h"
+#include "Misc/CommandLine.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Parse.h"
+#include "Misc/Paths.h"
+#include "Modules/ModuleManager.h"

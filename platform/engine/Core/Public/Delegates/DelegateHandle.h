@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CoreTypes.h"
+
+// Identifies one binding of a multicast delegate, for removing it again.
+class FDelegateHandle
+{
+public:
+	FDelegateHandle() = default;
+	static FDelegateHandle Generate();
+
+	bool IsValid() const { return ID != 0; }
+	void Reset() { ID = 0; }
+	friend bool operator==(const FDelegateHandle& A, const FDelegateHandle& B) { return A.ID == B.ID; }
+	friend bool operator!=(const FDelegateHandle& A, const FDelegateHandle& B) { return A.ID != B.ID; }
+
+private:
+	uint64 ID = 0;
+};

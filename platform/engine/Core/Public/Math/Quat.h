@@ -1,0 +1,63 @@
+#pragma once
+
+// FQuat: a unit quaternion; Q1 * Q2 rotates by Q2 first, then by Q1.
+
+#include "Math/Rotator.h"
+
+struct FMatrix;
+
+struct FQuat
+{
+	float X = 0.0f;
+	float Y = 0.0f;
+	float Z = 0.0f;
+	float W = 1.0f;
+
+	FQuat() = default;
+	constexpr FQuat(float InX, float InY, float InZ, float InW) : X(InX), Y(InY), Z(InZ), W(InW) {}
+	explicit FQuat(EForceInit) : W(0.0f) {}
+	// Rotation of AngleRad radians about the unit vector Axis.
+	FQuat(const FVector& Axis, float AngleRad);
+	explicit FQuat(const FRotator& Rotator);
+	// The rotation part of M (rows taken as unit axes).
+	explicit FQuat(const FMatrix& M);
+
+	static const FQuat Identity;
+
+	FQuat operator*(const FQuat& Q) const;
+	FQuat& operator*=(const FQuat& Q) { *this = *this * Q; return *this; }
+	FVector operator*(const FVector& V) const { return RotateVector(V); }
+	bool operator==(const FQuat& Q) const { return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W; }
+	bool operator!=(const FQuat& Q) const { return !(*this == Q); }
+	// Same rotation within Tolerance (q and -q are the same rotation).
+	bool Equals(const FQuat& Q, float Tolerance = KINDA_SMALL_NUMBER) const;
+
+	FVector RotateVector(const FVector& V) const;
+	FVector UnrotateVector(const FVector& V) const;
+	FQuat Inverse() const { return {-X, -Y, -Z, W}; }
+	float SizeSquared() const { return X * X + Y * Y + Z * Z + W * W; }
+	float Size() const { return FMath::Sqrt(SizeSquared()); }
+	bool IsNormalized() const { return FMath::Abs(1.0f - SizeSquared()) < 0.01f; }
+	void Normalize(float Tolerance = SMALL_NUMBER);
+	FQuat GetNormalized(float Tolerance = SMALL_NUMBER) const { FQuat Q(*this); Q.Normalize(Tolerance); return Q; }
+	void ToAxisAndAngle(FVector& Axis, float& AngleRad) const;
+	float GetAngle() const { return 2.0f * FMath::Acos(W); }
+	// Angle in radians between two rotations.
+	float AngularDistance(const FQuat& Q) const;
+
+	FRotator Rotator() const;
+	FVector Euler() const { return Rotator().Euler(); }
+	static FQuat MakeFromEuler(const FVector& Euler) { return FQuat(FRotator::MakeFromEuler(Euler)); }
+	FVector GetAxisX() const { return RotateVector(FVector(1.0f, 0.0f, 0.0f)); }
+	FVector GetAxisY() const { return RotateVector(FVector(0.0f, 1.0f, 0.0f)); }
+	FVector GetAxisZ() const { return RotateVector(FVector(0.0f, 0.0f, 1.0f)); }
+	FVector GetForwardVector() const { return GetAxisX(); }
+	FVector GetRightVector() const { return GetAxisY(); }
+	FVector GetUpVector() const { return GetAxisZ(); }
+	FVector Vector() const { return GetAxisX(); }
+
+	// Spherical interpolation along the shorter arc; the result is normalised.
+	static FQuat Slerp(const FQuat& A, const FQuat& B, float Alpha);
+};
+
+inline const FQuat FQuat::Identity(0.0f, 0.0f, 0.0f, 1.0f);

@@ -1,0 +1,13 @@
+#pragma once
+
+// The process command line (the launcher sets it; empty until then).
+
+#include "CoreTypes.h"
+
+struct FCommandLine
+{
+	static const TCHAR* Get();
+	static void Set(const TCHAR* NewCommandLine);
+	// Adds text at the end (the caller supplies any separating blank).
+	static void Append(const TCHAR* AppendString);
+};

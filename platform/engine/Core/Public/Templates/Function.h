@@ -1,0 +1,6 @@
+#pragma once
+
+#include <functional>
+
+template <typename Signature>
+using TFunction = std::function<Signature>;

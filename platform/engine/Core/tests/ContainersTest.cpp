@@ -1,0 +1,110 @@
+#include "CoreMinimal.h"
+
+#include <gtest/gtest.h>
+
+TEST(MapTest, KeysIgnoreCaseAndReAddReplacesKeyAndValueInPlace)
+{
+	TMap<FString, int32> Map;
+	Map.Add(TEXT("Alpha"), 1);
+	Map.Add(TEXT("Beta"), 2);
+	Map.Add(TEXT("Gamma"), 3);
+	Map.Add(TEXT("BETA"), 20);
+
+	ASSERT_EQ(Map.Num(), 3);
+	TArray<FString> Keys;
+	Map.GetKeys(Keys);
+	ASSERT_EQ(Keys.Num(), 3);
+	EXPECT_TRUE(Keys[0].Equals(TEXT("Alpha")));
+	EXPECT_TRUE(Keys[1].Equals(TEXT("BETA"))) << "the later spelling replaces the key text";
+	EXPECT_TRUE(Keys[2].Equals(TEXT("Gamma")));
+	ASSERT_NE(Map.Find(TEXT("beta")), nullptr);
+	EXPECT_EQ(*Map.Find(TEXT("beta")), 20);
+	EXPECT_EQ(Map.FindRef(TEXT("missing")), 0);
+}
+
+TEST(MapTest, RemovalKeepsTheOrderOfTheRestAndLookUpsStayValid)
+{
+	TMap<FString, int32> Map;
+	for (int32 I = 0; I < 100; ++I) Map.Add(FString::Printf(TEXT("Key%d"), I), I);
+	EXPECT_EQ(Map.Remove(TEXT("KEY10")), 1);
+	EXPECT_EQ(Map.Remove(TEXT("Key10")), 0);
+	Map.Add(TEXT("Key10"), 1000);
+
+	TArray<int32> Values;
+	Map.GenerateValueArray(Values);
+	ASSERT_EQ(Values.Num(), 100);
+	EXPECT_EQ(Values[9], 9);
+	EXPECT_EQ(Values[10], 11);
+	EXPECT_EQ(Values.Last(), 1000);
+	for (int32 I = 0; I < 100; ++I) EXPECT_EQ(Map.FindChecked(FString::Printf(TEXT("key%d"), I)), I == 10 ? 1000 : I);
+}
+
+TEST(MapTest, EmptyStringIsAnOrdinaryKey)
+{
+	TMap<FString, FString> Map;
+	Map.Add(TEXT(""), TEXT("root"));
+	ASSERT_NE(Map.Find(FString()), nullptr);
+	EXPECT_TRUE(Map.Find(FString())->Equals(TEXT("root")));
+}
+
+TEST(SetTest, KeepsInsertionOrderAndIgnoresRepeats)
+{
+	TSet<int32> Set;
+	for (int32 V : {5, 3, 9, 3, 1}) Set.Add(V);
+	EXPECT_EQ(Set.Num(), 4);
+	EXPECT_EQ(Set.Array(), (TArray<int32>{5, 3, 9, 1}));
+	Set.Remove(3);
+	EXPECT_EQ(Set.Array(), (TArray<int32>{5, 9, 1}));
+	EXPECT_FALSE(Set.Contains(3));
+}
+
+TEST(MultiMapTest, HoldsRepeatedPairsInInsertionOrder)
+{
+	int A = 0, B = 0;
+	TMultiMap<int*, int32> Map;
+	Map.Add(&A, 1);
+	Map.Add(&B, 2);
+	Map.Add(&A, 3);
+	Map.Add(&A, 1);
+
+	TArray<int32> Found;
+	Map.MultiFind(&A, Found);
+	EXPECT_EQ(Found, (TArray<int32>{1, 3, 1}));
+	EXPECT_EQ(Map.Num(&A), 3);
+	EXPECT_EQ(Map.Remove(&A, 1), 2);
+	EXPECT_EQ(Map.Num(), 2);
+	EXPECT_EQ(Map.Remove(&A), 1);
+	EXPECT_FALSE(Map.Contains(&A));
+	EXPECT_TRUE(Map.Contains(&B));
+}
+
+TEST(ArrayTest, RemovalsKeepOrderOrSwapAsAsked)
+{
+	TArray<int32> Array{1, 2, 3, 2, 4};
+	EXPECT_EQ(Array.Remove(2), 2);
+	EXPECT_EQ(Array, (TArray<int32>{1, 3, 4}));
+	Array = {1, 2, 3, 4, 5};
+	Array.RemoveAtSwap(1, 2);
+	EXPECT_EQ(Array, (TArray<int32>{1, 4, 5}));
+	EXPECT_EQ(Array.AddUnique(5), 2);
+	EXPECT_EQ(Array.Find(7), INDEX_NONE);
+}
+
+TEST(SharedPointerTest, WeakPointerExpiresWithTheLastOwner)
+{
+	struct FBase
+	{
+		virtual ~FBase() = default;
+	};
+	struct FDerived : FBase
+	{
+	};
+	TSharedPtr<FBase> Owner = MakeShareable(new FDerived());
+	TWeakPtr<FBase> Weak(Owner);
+	TSharedPtr<FDerived> Derived = StaticCastSharedPtr<FDerived>(Weak.Pin());
+	EXPECT_EQ(Owner.GetSharedReferenceCount(), 2);
+	Derived.Reset();
+	Owner.Reset();
+	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_FALSE(Weak.Pin().IsValid());
+}

@@ -1,0 +1,119 @@
+#include "CoreMinimal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void ExpectVector(const FVector& Actual, const FVector& Expected)
+{
+	EXPECT_TRUE(Actual.Equals(Expected, 1e-4f)) << Actual.X << " " << Actual.Y << " " << Actual.Z;
+}
+}
+
+TEST(RotatorTest, AxesFollowPitchUpYawRightRollRightDown)
+{
+	ExpectVector(FRotator(0, 90, 0).Vector(), FVector(0, 1, 0));
+	ExpectVector(FRotator(90, 0, 0).Vector(), FVector(0, 0, 1));
+	ExpectVector(FRotator(0, 0, 90).RotateVector(FVector(0, 1, 0)), FVector(0, 0, -1));
+	ExpectVector(FRotator(0, 90, 0).Quaternion().RotateVector(FVector(1, 0, 0)), FVector(0, 1, 0));
+	ExpectVector(FVector(0, 0, 5).ToOrientationRotator().Vector(), FVector(0, 0, 1));
+}
+
+TEST(RotatorTest, QuaternionRoundTrip)
+{
+	for (const FRotator& R : {FRotator(10, 20, 30), FRotator(-80, 170, -45), FRotator(0, -135, 179), FRotator(89, 0, 0)})
+	{
+		const FRotator Back = R.Quaternion().Rotator();
+		EXPECT_TRUE(Back.Equals(R, 1e-2f)) << Back.Pitch << " " << Back.Yaw << " " << Back.Roll;
+		ExpectVector(FQuat(R).RotateVector(FVector(1, 2, 3)), FRotationMatrix(R).TransformVector(FVector(1, 2, 3)));
+	}
+}
+
+TEST(TransformTest, MatrixWithNegativeDeterminantGivesNegativeXScale)
+{
+	// A mirror in X combined with a 90 degree yaw, non-uniform scale and a translation.
+	const FMatrix Source = FScaleMatrix(FVector(-2, 3, 4)) * FRotationMatrix(FRotator(0, 90, 0)) * FTranslationMatrix(FVector(1, 2, 3));
+	ASSERT_LT(Source.Determinant(), 0.0f);
+
+	const FTransform Transform(Source);
+	ExpectVector(Transform.GetScale3D(), FVector(-2, 3, 4));
+	ExpectVector(Transform.GetTranslation(), FVector(1, 2, 3));
+	EXPECT_TRUE(Transform.ToMatrixWithScale().Equals(Source, 1e-4f));
+	ExpectVector(Transform.TransformPosition(FVector(1, 1, 1)), Source.TransformPosition(FVector(1, 1, 1)).ToVector());
+}
+
+TEST(TransformTest, CompositionMatchesTheMatrixProduct)
+{
+	// A child turned by a quarter turn under a non-uniformly scaled parent: no shear arises.
+	const FTransform Child(FRotator(0, 90, 0), FVector(10, 0, 0), FVector(2));
+	const FTransform Parent(FRotator(20, -60, 10), FVector(0, 5, 7), FVector(1, 2, 3));
+	const FTransform World = Child * Parent;
+	ExpectVector(World.TransformPosition(FVector(1, 2, 3)),
+		(Child.ToMatrixWithScale() * Parent.ToMatrixWithScale()).TransformPosition(FVector(1, 2, 3)).ToVector());
+	const FTransform Turned(FRotator(0, 30, 0), FVector(10, 0, 0), FVector(2));
+	const FTransform Uniform = Turned * FTransform(FRotator(0, 90, 0), FVector(1, 1, 1), FVector(3));
+	ExpectVector(Uniform.TransformPosition(FVector(1, 0, 0)), FVector(-2, 1 + 3 * (10 + 2 * 0.8660254f), 1));
+	EXPECT_TRUE(World.GetRelativeTransform(Parent).Equals(Child, 1e-3f));
+}
+
+TEST(MatrixTest, InverseAndSingularMatrix)
+{
+	const FMatrix M = FRotationTranslationMatrix(FRotator(10, 20, 30), FVector(4, 5, 6));
+	EXPECT_TRUE((M * M.Inverse()).Equals(FMatrix::Identity, 1e-5f));
+	FMatrix Singular(ForceInit);
+	EXPECT_TRUE(Singular.Inverse().Equals(FMatrix::Identity));
+}
+
+TEST(BoxTest, TouchingBoxesIntersectAndBoundsFollowTheBox)
+{
+	const FBox A(FVector(0, 0, 0), FVector(2, 2, 2));
+	EXPECT_TRUE(A.Intersect(FBox(FVector(2, 0, 0), FVector(3, 1, 1))));
+	EXPECT_FALSE(A.Intersect(FBox(FVector(2.01f, 0, 0), FVector(3, 1, 1))));
+
+	FBox Union = A + FBox(FVector(4, 0, 0), FVector(6, 2, 2));
+	const FBoxSphereBounds Bounds(Union);
+	ExpectVector(Bounds.Origin, FVector(3, 1, 1));
+	ExpectVector(Bounds.BoxExtent, FVector(3, 1, 1));
+	EXPECT_FLOAT_EQ(Bounds.SphereRadius, FMath::Sqrt(11.0f));
+
+	FBox Grown;
+	EXPECT_FALSE(Grown.IsValid);
+	Grown += FVector(1, 2, 3);
+	EXPECT_TRUE(Grown.IsValid);
+	ExpectVector(Grown.Min, FVector(1, 2, 3));
+	ExpectVector(Grown.Max, FVector(1, 2, 3));
+}
+
+TEST(Float16Test, TruncatesAndSaturates)
+{
+	struct FCase
+	{
+		float Input;
+		uint16 Encoded;
+	};
+	const FCase Cases[] = {
+		{1.0f, 0x3C00},
+		{-2.0f, 0xC000},
+		{1.0f + 1.0f / 1024.0f + 1.0f / 4096.0f, 0x3C01},  // extra mantissa bits are cut, not rounded
+		{0.99999f, 0x3BFF},
+		{65504.0f, 0x7BFF},
+		{65535.0f, 0x7BFF},
+		{65536.0f, 0x7BFF},
+		{-1.0e9f, 0xFBFF},
+		{6.0e-5f, 0x0000},   // below 2^-14
+		{-6.0e-5f, 0x8000},
+		{6.104e-5f, 0x0400},  // 2^-14 itself is kept
+	};
+	for (const FCase& Case : Cases) EXPECT_EQ(FFloat16(Case.Input).Encoded, Case.Encoded) << Case.Input;
+	EXPECT_EQ(FFloat16(1.0f / 0.0f).Encoded, 0x7BFF);
+	EXPECT_TRUE(FMath::IsNaN(FFloat16(std::nanf("")).GetFloat()));
+	EXPECT_FLOAT_EQ(FFloat16(0.3f).GetFloat(), 0.2998046875f);
+}
+
+TEST(PackedNormalTest, PacksByTruncation)
+{
+	const FPackedNormal N(FVector(-1, 0, 1));
+	EXPECT_EQ(N.X, 0);
+	EXPECT_EQ(N.Y, 127);
+	EXPECT_EQ(N.Z, 255);
+}

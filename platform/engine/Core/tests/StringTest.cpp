@@ -1,0 +1,98 @@
+#include "CoreMinimal.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringTest, EqualityIgnoresCaseButEqualsDefaultsToExact)
+{
+	const FString Guid(TEXT("ABC-def-Ä"));
+	EXPECT_TRUE(Guid == TEXT("abc-DEF-ä"));
+	EXPECT_FALSE(Guid.Equals(TEXT("abc-DEF-ä")));
+	EXPECT_TRUE(Guid.Equals(TEXT("abc-DEF-ä"), ESearchCase::IgnoreCase));
+	EXPECT_EQ(GetTypeHash(Guid), GetTypeHash(FString(TEXT("abc-DEF-ä"))));
+	EXPECT_TRUE(FString(TEXT("ÄÖÜ")).ToLower().Equals(TEXT("äöü")));
+}
+
+TEST(StringTest, Utf8RoundTripAndInvalidBytes)
+{
+	const char* Utf8 = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";  // a, a-umlaut, euro, emoji
+	const FString Text(UTF8_TO_TCHAR(Utf8));
+	ASSERT_EQ(Text.Len(), 4);
+	EXPECT_EQ(Text[3], static_cast<TCHAR>(0x1F600));
+	EXPECT_STREQ(TCHAR_TO_UTF8(*Text), Utf8);
+
+	// A truncated sequence and a stray continuation byte each become U+FFFD.
+	const FString Bad(UTF8_TO_TCHAR("x\xE2\x82y\x80z"));
+	EXPECT_TRUE(Bad.Equals(FString(TEXT("x\xFFFDy\xFFFDz"))));
+}
+
+TEST(StringTest, ConversionsStopAtTheFirstNul)
+{
+	const char Bytes[] = {'a', 'b', 0, 'c', 'd'};
+	EXPECT_EQ(FUTF8ToTCHAR(Bytes, 5).Length(), 2);
+	const TCHAR Wide[] = {L'x', 0, L'y'};
+	EXPECT_EQ(FString(3, Wide).Len(), 1);
+	EXPECT_EQ(FTCHARToUTF8(Wide, 3).Length(), 1);
+}
+
+TEST(StringTest, PrintfTakesEngineTextForPercentS)
+{
+	const FString Name(TEXT("Corner"));
+	EXPECT_TRUE(FString::Printf(TEXT("%s%d %5.2f %%"), *Name, 3, 1.5).Equals(TEXT("Corner3  1.50 %")));
+	FString Long;
+	for (int32 I = 0; I < 1000; ++I) Long += TEXT("x");
+	EXPECT_EQ(FString::Printf(TEXT("%s!"), *Long).Len(), 1001);
+}
+
+TEST(StringTest, ParseIntoArrayCullsOrKeepsEmptyPieces)
+{
+	TArray<FString> Pieces;
+	EXPECT_EQ(FString(TEXT(" A ,, ,B,")).ParseIntoArray(Pieces, TEXT(","), true), 3);
+	EXPECT_TRUE(Pieces[0].Equals(TEXT(" A ")));
+	EXPECT_TRUE(Pieces[1].Equals(TEXT(" ")));
+	EXPECT_TRUE(Pieces[2].Equals(TEXT("B")));
+	EXPECT_EQ(FString(TEXT("1,,3,")).ParseIntoArray(Pieces, TEXT(","), false), 4);
+	EXPECT_TRUE(Pieces[1].IsEmpty());
+	EXPECT_TRUE(Pieces[3].IsEmpty());
+	EXPECT_EQ(FString().ParseIntoArray(Pieces, TEXT(","), true), 0);
+}
+
+TEST(StringTest, SearchTrimAndSlicing)
+{
+	const FString Options(TEXT("SCENE=a scene=\"b c\""));
+	EXPECT_EQ(Options.Find(TEXT("scene="), ESearchCase::CaseSensitive), 8);
+	EXPECT_EQ(Options.Find(TEXT("scene=")), 0);
+	EXPECT_EQ(Options.Find(TEXT("scene="), ESearchCase::IgnoreCase, ESearchDir::FromEnd), 8);
+	EXPECT_TRUE(FString(TEXT(" \t path \n")).TrimStart().Equals(TEXT("path \n")));
+	EXPECT_TRUE(FString(TEXT(" \t path \n")).TrimStartAndEnd().Equals(TEXT("path")));
+	EXPECT_TRUE(Options.Mid(6, 100).Equals(TEXT("a scene=\"b c\"")));
+	EXPECT_TRUE(Options.Left(-3).IsEmpty());
+	EXPECT_TRUE(Options.Right(4).Equals(TEXT("b c\"")));
+
+	FString Host, Port;
+	ASSERT_TRUE(FString(TEXT("10.0.0.5:4000")).Split(TEXT(":"), &Host, &Port));
+	EXPECT_TRUE(Host.Equals(TEXT("10.0.0.5")));
+	EXPECT_EQ(FCString::Atoi(*Port), 4000);
+	EXPECT_EQ(FCString::Atoi(TEXT("-12abc")), -12);
+	EXPECT_EQ(FCString::Atoi(TEXT("abc")), 0);
+	EXPECT_FLOAT_EQ(FCString::Atof(TEXT(" 2.5x")), 2.5f);
+}
+
+TEST(NameTest, IgnoresCaseAndKeepsTheFirstSpelling)
+{
+	const FName First(TEXT("LightComponent"));
+	const FName Second(TEXT("LIGHTCOMPONENT"));
+	EXPECT_EQ(First, Second);
+	EXPECT_TRUE(Second.ToString().Equals(TEXT("LightComponent")));
+	EXPECT_TRUE(FName().IsNone());
+	EXPECT_EQ(FName(TEXT("None")), FName(NAME_None));
+}
+
+TEST(TextTest, LocalisedTextsAreFoundByNamespaceAndKey)
+{
+	const FText Title = NSLOCTEXT("Quarel", "StartVRFailedTitle", "Error");
+	EXPECT_TRUE(Title.ToString().Equals(TEXT("Error")));
+	FText Found;
+	ASSERT_TRUE(FText::FindText(TEXT("Quarel"), TEXT("StartVRFailedTitle"), Found));
+	EXPECT_TRUE(Found.ToString().Equals(TEXT("Error")));
+	EXPECT_FALSE(FText::FindText(TEXT("Quarel"), TEXT("Unknown"), Found));
+}
