@@ -1,0 +1,45 @@
+#include "core/renderer/MaterialFill.h"
+
+#include "core/scene/DynamicScene.h"
+#include "core/scene/Scene.h"
+#include "materials/Material.h"
+
+ZELVIN_KERNEL_BEGIN
+
+namespace {
+
+// The lanes that hit geometry of `scene`: one shade per distinct geometry
+// and sub-material, into the next record of the pad.
+void shadeGeometries(ScratchPad* pad, const Scene* scene, const LightPath& path, const DifferentialGeometry& dg,
+                     vint& padIndex, int32_t& count, const vbool& lanes) {
+  foreachUnique(lanes, path.ray.geomID, [&](int32_t geomID, const vbool& geometry) {
+    const Instance* primitive = scene->getGeometry(scene, uint32_t(geomID));
+    if (!primitive || !primitive->material) return;
+    const Material* material = primitive->material;
+    const vint subMaterials = material->getSubMatId(material, dg, path.medium, geometry);
+    foreachUnique(geometry, subMaterials, [&](int32_t subMaterial, const vbool& group) {
+      CompositedBRDF& brdf = pad->compositedBRDFs[count];
+      CompositedBRDF__clear(brdf);
+      material->shade(material, path.ray, dg, subMaterial, brdf, group);
+      maskedAssign(group, padIndex, vint(count));
+      ++count;
+    });
+  });
+}
+
+}  // namespace
+
+void renderer_fill_materials(ScratchPad* pad, const Scene* scene, const LightPath& path,
+                             const DifferentialGeometry& dg, vint& padIndex, int32_t& count, const vbool& active) {
+  const RTCRay& ray = path.ray;
+  const vbool hit = active & (ray.geomID >= vint(0));
+  const vbool instanced = hit & (ray.instID >= vint(0));
+  // Hits inside a placed scene: that scene describes the geometry.
+  foreachUnique(instanced, ray.instID, [&](int32_t instID, const vbool& lanes) {
+    if (const Scene* child = DynamicScene__GetInstance(scene, instID))
+      shadeGeometries(pad, child, path, dg, padIndex, count, lanes);
+  });
+  shadeGeometries(pad, scene, path, dg, padIndex, count, andnot(hit, instanced));
+}
+
+ZELVIN_KERNEL_END
