@@ -1,0 +1,208 @@
+#include "core/sampler/PrecomputedSampler.h"
+
+#include <cstring>
+
+#include "core/filters/Filter.h"
+#include "core/random/RandomGenerator.h"
+#include "core/shapes/DifferentialGeometry.h"
+
+ZELVIN_KERNEL_BEGIN
+
+namespace {
+
+// seed(x): 0 becomes 1, otherwise x without its sign bit.
+void seedGenerator(RandomGenerator& rng, uint32_t x) { rng.seed(x == 0 ? 1 : int32_t(x & 0x7fffffffu)); }
+
+// perm = 0 .. n - 1, then swap perm[j] with perm[draw mod n] for every j.
+void shuffle(RandomGenerator& rng, uint32_t* perm, uint32_t n) {
+  for (uint32_t j = 0; j < n; ++j) perm[j] = j;
+  for (uint32_t j = 0; j < n; ++j) {
+    const uint32_t r = rng.draw() % n;
+    const uint32_t t = perm[j];
+    perm[j] = perm[r];
+    perm[r] = t;
+  }
+}
+
+struct Scratch {
+  uint32_t* perm;  // n
+  float* t;        // n: a 1D stretch, or the x of the grid cells
+  float* t2;       // the y of the grid cells
+  uint32_t cells;  // g * g
+
+  Scratch(uint32_t n, uint32_t g)
+      : perm(static_cast<uint32_t*>(kernelAlloc(n * sizeof(uint32_t)))),
+        t(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))),
+        t2(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))),
+        cells(g * g) {}
+  ~Scratch() {
+    kernelFree(perm);
+    kernelFree(t);
+    kernelFree(t2);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+};
+
+// The side of the smallest square grid with at least n cells.
+uint32_t gridSide(uint32_t n) {
+  uint32_t g = uint32_t(sqrt(float(n)));
+  if (g * g < n) ++g;
+  return g;
+}
+
+// 1D dimension m of class i: one shuffled stretch of the second Sobol'
+// dimension, the same in every lane, or one stretch per lane.
+void prepare1D(PrecomputedSampler* s, PrecomputedSample* sets, Scratch& w, uint32_t m, uint32_t i, uint32_t L,
+               uint32_t b) {
+  const uint32_t n = uint32_t(s->setsPerClass);
+  const uint32_t s1 = uint32_t(s->classSeeds[i][0]);
+  RandomGenerator rng;
+  seedGenerator(rng, m * 5419u + i * 5939u + b * 3559u - 7919u * L * n);
+  const int lanes = s->variantScheme ? 4 : 1;
+  for (int k = 0; k < lanes; ++k) {
+    const uint32_t base = s->variantScheme ? (4u * L + uint32_t(k)) * n : L * n;
+    shuffle(rng, w.perm, n);
+    for (uint32_t j = 0; j < n; ++j) w.t[w.perm[j]] = PrecomputedSampler__value(PrecomputedSampler__second(base + j, s1));
+    for (uint32_t c = 0; c < n; ++c) {
+      vfloat& value = sets[c].samples1D[m];
+      if (s->variantScheme)
+        value[k] = w.t[c];
+      else
+        value = vfloat(w.t[c]);
+    }
+  }
+}
+
+// 2D dimension m of class i: a g x g grid of (radical inverse, second
+// Sobol' dimension) points, shuffled over the sets; dimension 0 goes
+// through the pixel filter when there is one.
+void prepare2D(PrecomputedSampler* s, PrecomputedSample* sets, Scratch& w, uint32_t m, uint32_t i, uint32_t L,
+               uint32_t b) {
+  const uint32_t n = uint32_t(s->setsPerClass);
+  const uint32_t g = gridSide(n);
+  const uint32_t s1 = uint32_t(s->classSeeds[i][0]), s2 = uint32_t(s->classSeeds[i][1]);
+  RandomGenerator rng;
+  seedGenerator(rng, m * 3929u + i * 7541u + b * 3559u + 5639u + 6967u * L * n);
+  const bool filtered = m == 0 && s->filter && !s->variantScheme;
+  const int lanes = s->variantScheme ? 4 : 1;
+  for (int k = 0; k < lanes; ++k) {
+    const uint32_t base = s->variantScheme ? (4u * L + uint32_t(k)) * n : L * n;
+    for (uint32_t r = 0; r < g; ++r) {
+      for (uint32_t col = 0; col < g; ++col) {
+        const uint32_t q = r * g + col;
+        w.t[q] = PrecomputedSampler__value(PrecomputedSampler__reverse(base + q) ^ s1);
+        w.t2[q] = max(PrecomputedSampler__value(PrecomputedSampler__second(base + col * g + r, s2)), 1.0f / 8388608.0f);
+      }
+    }
+    shuffle(rng, w.perm, n);
+    if (s->variantScheme) {
+      for (uint32_t c = 0; c < n; ++c) {
+        vvec2f& value = sets[c].samples2D[m];
+        value.x[k] = w.t[w.perm[c]];
+        value.y[k] = w.t2[w.perm[c]];
+      }
+      continue;
+    }
+    // Four sets at a time through the filter's lanes.
+    for (uint32_t c = 0; c < n; c += 4) {
+      vvec2f pairs(vfloat(0.0f), vfloat(0.0f));
+      const uint32_t count = min(4u, n - c);
+      for (uint32_t l = 0; l < count; ++l) {
+        pairs.x[int(l)] = w.t[w.perm[c + l]];
+        pairs.y[int(l)] = w.t2[w.perm[c + l]];
+      }
+      if (filtered) pairs = Filter__Sample(s->filter, pairs) + vfloat(0.5f);
+      for (uint32_t l = 0; l < count; ++l)
+        sets[c + l].samples2D[m] = vvec2f(vfloat(pairs.x[int(l)]), vfloat(pairs.y[int(l)]));
+    }
+  }
+}
+
+// Light slots of class i: the slot's light and its stored sample, either a
+// complete environment sample or the first step of two-step sampling.
+void prepareLights(PrecomputedSampler* s, PrecomputedSample* sets, uint32_t L) {
+  const uint32_t n = uint32_t(s->setsPerClass);
+  const uint32_t slots = s->numSampledLights;
+  DifferentialGeometry unfilled;
+  std::memset(static_cast<void*>(&unfilled), 0, sizeof(unfilled));
+  for (uint32_t l = 0; l < slots; ++l) {
+    for (uint32_t c = 0; c < n; ++c) {
+      PrecomputedSample& set = sets[c];
+      Light* light = s->lights[l];
+      if (s->numLights > uint32_t(kSamplerLightSlots)) {
+        // More lights than slots: the slots walk through all of them.
+        const uint32_t idx = L * n * slots + l * n + c;
+        light = s->lights[uint32_t(floor(float(idx) / 64.0f)) % s->numLights];
+      }
+      set.lights[l] = light;
+      const vvec2f u2 = set.samples2D[s->lightDim2[l]];
+      vfloat u1 = set.samples1D[s->lightDim1[l]];
+      if (light->lightType & 8) {
+        LightSample& out = set.lightSamples[l];
+        out.radiance = light->sample(light, unfilled, out.wi, out.distance, u2, u1, vbool(true));
+      } else {
+        light->sampleS1(light, set.lightSteps[l], u2, u1, vbool(true));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasses, int32_t samplesPerPixel) {
+  kernelFree(sampler->setsAllocation);
+  kernelFree(sampler->classSeedsAllocation);
+  kernelFree(sampler->classOffsetsAllocation);
+  sampler->numClasses = numClasses;
+  sampler->samplesPerPixel = samplesPerPixel;
+  sampler->setsPerClass = 64 * samplesPerPixel;
+  const size_t sets = size_t(numClasses) * size_t(sampler->setsPerClass) + 1;
+  sampler->setsAllocation = kernelAlloc(sets * sizeof(PrecomputedSample));
+  sampler->sets = static_cast<PrecomputedSample*>(sampler->setsAllocation);
+  sampler->classSeedsAllocation = kernelAlloc((size_t(numClasses) + 1) * sizeof(int32_t[2]));
+  sampler->classSeeds = static_cast<int32_t(*)[2]>(sampler->classSeedsAllocation);
+  sampler->classOffsetsAllocation = kernelAlloc((size_t(numClasses) + 1) * sizeof(float[2]));
+  sampler->classOffsets = static_cast<float(*)[2]>(sampler->classOffsetsAllocation);
+}
+
+void PrecomputedSampler__prepareSamples(PrecomputedSampler* sampler, int32_t frame, int32_t level) {
+  for (; sampler; sampler = sampler->next, ++level) {
+    if (frame % 64 != 0) return;
+    const uint32_t L = uint32_t(frame / 64);
+    const uint32_t n = uint32_t(sampler->setsPerClass);
+    if (n == 0 || !sampler->sets) continue;
+    Scratch scratch(n, gridSide(n));
+    for (int32_t i = 0; i < sampler->numClasses; ++i) {
+      PrecomputedSample* sets = sampler->sets + size_t(i) * n;
+      for (int32_t m = 0; m < sampler->numDims1; ++m) prepare1D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
+      for (int32_t m = 0; m < sampler->numDims2; ++m) prepare2D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
+      if (sampler->numSampledLights != 0) prepareLights(sampler, sets, L);
+    }
+  }
+}
+
+void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
+  while (sampler) {
+    kernelFree(sampler->setsAllocation);
+    kernelFree(sampler->classSeedsAllocation);
+    kernelFree(sampler->classOffsetsAllocation);
+    sampler->setsAllocation = nullptr;
+    sampler->sets = nullptr;
+    sampler->classSeedsAllocation = nullptr;
+    sampler->classSeeds = nullptr;
+    sampler->classOffsetsAllocation = nullptr;
+    sampler->classOffsets = nullptr;
+    sampler->numDims1 = 0;
+    sampler->numDims2 = 0;
+    sampler->numLights = 0;
+    sampler->numSampledLights = 0;
+    sampler->ready = false;
+    sampler->variantScheme = false;
+    PrecomputedSampler* next = sampler->next;
+    sampler->next = nullptr;
+    sampler = next;
+  }
+}
+
+ZELVIN_KERNEL_END

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/filters/Filter.h"
+#include "core/renderer/tests/KernelTestSupport.h"
+#include "core/sampler/PrecomputedSampler.h"
+
+ZELVIN_KERNEL_BEGIN
+namespace {
+
+using testing_frame::Owned;
+
+// A sampler configured as the integrators do, with storage of its own.
+struct Configured {
+  std::unique_ptr<PrecomputedSampler> sampler{new PrecomputedSampler()};
+
+  Configured(int classes, int spp, int dims1, int dims2) {
+    PrecomputedSampler__allocate(sampler.get(), classes, spp);
+    sampler->numDims1 = dims1;
+    sampler->numDims2 = dims2;
+    for (int i = 1; i < classes; ++i) {
+      sampler->classSeeds[i][0] = 0x1234567 * i;
+      sampler->classSeeds[i][1] = 0x7654321 * i;
+    }
+    sampler->ready = true;
+  }
+  ~Configured() { PrecomputedSampler__reset(sampler.get()); }
+  PrecomputedSampler* operator->() const { return sampler.get(); }
+
+  const PrecomputedSample& set(int index) const { return sampler->sets[index]; }
+  int count() const { return sampler->numClasses * sampler->setsPerClass; }
+  std::vector<float> column(int lane, bool twoD, int dim, bool second = false, int cls = 0) const {
+    std::vector<float> values;
+    for (int c = 0; c < sampler->setsPerClass; ++c) {
+      const PrecomputedSample& s = set(cls * sampler->setsPerClass + c);
+      values.push_back(twoD ? (second ? s.samples2D[dim].y[lane] : s.samples2D[dim].x[lane]) : s.samples1D[dim][lane]);
+    }
+    return values;
+  }
+};
+
+std::vector<float> sorted(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The unscrambled radical inverses of base .. base + n - 1.
+std::vector<float> radicalInverses(uint32_t base, uint32_t n) {
+  std::vector<float> v;
+  for (uint32_t q = 0; q < n; ++q) v.push_back(PrecomputedSampler__value(PrecomputedSampler__reverse(base + q)));
+  return sorted(v);
+}
+
+class ZELVIN_ISA_SUITE(PrecomputedSampler) : public ::testing::Test {
+ protected:
+  ForceThisBuild build;
+};
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), SequenceHelpers) {
+  EXPECT_EQ(PrecomputedSampler__second(0, 0xdeadbeef), 0xdeadbeefu);
+  EXPECT_EQ(PrecomputedSampler__second(1, 0), 0x80000000u);
+  EXPECT_EQ(PrecomputedSampler__second(2, 0), 0xc0000000u);
+  EXPECT_EQ(PrecomputedSampler__second(3, 0), 0x40000000u);
+  EXPECT_EQ(PrecomputedSampler__reverse(1), 0x80000000u);
+  EXPECT_EQ(PrecomputedSampler__reverse(0xf0), 0x0f000000u);
+  EXPECT_EQ(PrecomputedSampler__value(PrecomputedSampler__reverse(1) ^ 0), 0.5f);
+  EXPECT_LT(PrecomputedSampler__value(0xffffffffu), 1.0f);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), OneSamplePerPixelUsesEveryGridCellOnce) {
+  Configured s(3, 1, 2, 3);  // n = 64, an 8 x 8 grid
+  EXPECT_EQ(s->setsPerClass, 64);
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+  for (int dim = 0; dim < 3; ++dim) {
+    // Class 0 is unscrambled: the first coordinates are the radical
+    // inverses of the 64 cells, each used once.
+    EXPECT_EQ(sorted(s.column(0, true, dim)), radicalInverses(0, 64)) << "dimension " << dim;
+    // The second coordinates: the second Sobol' dimension over the same
+    // cells, at least 2^-23.
+    std::vector<float> second;
+    for (uint32_t q = 0; q < 64; ++q)
+      second.push_back(std::max(PrecomputedSampler__value(PrecomputedSampler__second(q, 0)), 1.0f / 8388608.0f));
+    EXPECT_EQ(sorted(s.column(2, true, dim, true)), sorted(second));
+  }
+  for (int i = 0; i < s.count(); ++i) {
+    const PrecomputedSample& set = s.set(i);
+    for (int d = 0; d < 3; ++d) {
+      ASSERT_TRUE(all(set.samples2D[d].y >= vfloat(1.0f / 8388608.0f)));
+      ASSERT_TRUE(all(set.samples2D[d].x < vfloat(1.0f)) && all(set.samples2D[d].y < vfloat(1.0f)));
+      ASSERT_TRUE(all(set.samples2D[d].x == vfloat(set.samples2D[d].x[0]))) << "the same in every lane";
+    }
+    for (int d = 0; d < 2; ++d) ASSERT_TRUE(all(set.samples1D[d] < vfloat(1.0f)) && all(set.samples1D[d] >= vfloat(0.0f)));
+  }
+  // The 1D values of class 0 are the unscrambled second Sobol' dimension.
+  std::vector<float> sobol;
+  for (uint32_t j = 0; j < 64; ++j) sobol.push_back(PrecomputedSampler__value(PrecomputedSampler__second(j, 0)));
+  EXPECT_EQ(sorted(s.column(1, false, 1)), sorted(sobol));
+  // Other classes are scrambled, and their shuffles differ.
+  EXPECT_NE(s.column(0, true, 0, false, 1), s.column(0, true, 0, false, 0));
+  EXPECT_NE(s.column(0, false, 0, false, 2), s.column(0, false, 0, false, 1));
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ThreeSamplesPerPixelChooseAmongTheFirstCells) {
+  Configured s(1, 3, 1, 1);  // n = 192, a 14 x 14 grid of which 192 cells are used
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+  EXPECT_EQ(sorted(s.column(0, true, 0)), radicalInverses(0, 192));
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), RegeneratesEvery64Frames) {
+  Configured s(2, 1, 2, 2);
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+  const size_t bytes = size_t(s.count()) * sizeof(PrecomputedSample);
+  std::vector<uint8_t> block0(bytes);
+  std::memcpy(block0.data(), s->sets, bytes);
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 65, 0);
+  EXPECT_EQ(std::memcmp(block0.data(), s->sets, bytes), 0) << "frame 65 changes nothing";
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 64, 0);
+  EXPECT_NE(std::memcmp(block0.data(), s->sets, bytes), 0);
+  EXPECT_EQ(sorted(s.column(0, true, 1)), radicalInverses(64, 64)) << "block L = 1";
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+  EXPECT_EQ(std::memcmp(block0.data(), s->sets, bytes), 0) << "the sets depend only on their inputs";
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FilterShapesOnlyThePixelDimension) {
+  Owned<Filter> filter(Filter__new(0x2006));  // extent 2
+  Configured s(1, 2, 1, 2);
+  s->filter = filter.get();
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+  const std::vector<float> px = s.column(0, true, 0), py = s.column(3, true, 0, true);
+  EXPECT_GE(*std::min_element(px.begin(), px.end()), -0.5f);
+  EXPECT_LT(*std::max_element(px.begin(), px.end()), 1.5f);
+  EXPECT_LT(*std::min_element(px.begin(), px.end()), 0.0f) << "offsets reach outside the pixel";
+  EXPECT_GE(*std::min_element(py.begin(), py.end()), -0.5f);
+  EXPECT_EQ(sorted(s.column(0, true, 1)), radicalInverses(0, 128)) << "dimension 1 unfiltered";
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ChainedSamplerIsPreparedWithTheNextLevel) {
+  Configured camera(1, 1, 2, 2), light(1, 1, 2, 2), alone(1, 1, 2, 2);
+  camera->next = light.sampler.get();
+  PrecomputedSampler__prepareSamples(camera.sampler.get(), 0, 0);
+  PrecomputedSampler__prepareSamples(alone.sampler.get(), 0, 1);
+  const size_t bytes = 64 * sizeof(PrecomputedSample);
+  EXPECT_EQ(std::memcmp(light->sets, alone->sets, bytes), 0);
+  EXPECT_NE(std::memcmp(light->sets, camera->sets, bytes), 0) << "the level changes the seeds";
+
+  PrecomputedSampler__reset(camera.sampler.get());
+  EXPECT_EQ(camera->next, nullptr);
+  for (PrecomputedSampler* p : {camera.sampler.get(), light.sampler.get()}) {
+    EXPECT_EQ(p->sets, nullptr);
+    EXPECT_EQ(p->classSeeds, nullptr);
+    EXPECT_EQ(p->numDims1, 0);
+    EXPECT_EQ(p->numDims2, 0);
+    EXPECT_FALSE(p->ready);
+  }
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), PerLaneSequencesDrawFourStretches) {
+  Owned<Filter> filter(Filter__new(0x2002));
+  Configured s(1, 1, 1, 1);
+  s->variantScheme = true;
+  s->filter = filter.get();
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 64, 0);  // L = 1
+  for (int lane = 0; lane < 4; ++lane) {
+    std::vector<float> sobol;
+    for (uint32_t j = 0; j < 64; ++j)
+      sobol.push_back(PrecomputedSampler__value(PrecomputedSampler__second((4 + lane) * 64 + j, 0)));
+    EXPECT_EQ(sorted(s.column(lane, false, 0)), sorted(sobol)) << "lane " << lane;
+    EXPECT_EQ(sorted(s.column(lane, true, 0)), radicalInverses((4 + lane) * 64, 64)) << "unfiltered";
+  }
+}
+
+// Lights that store where their samples came from.
+vvec3f envSample(const Light*, const DifferentialGeometry&, Sample3f& wi, vfloat& dist, const vvec2f& s,
+                 const vfloat& u, const vbool&) {
+  wi.v = vvec3f(s.x, s.y, u);
+  wi.pdf = vfloat(0.5f);
+  dist = vfloat(7.0f);
+  return vvec3f(vfloat(1.0f), vfloat(2.0f), vfloat(3.0f));
+}
+void firstStep(const Light*, Step1Sample& out, const vvec2f& s, vfloat& choice, const vbool&) {
+  out.position = vvec3f(s.x, s.y, choice);
+}
+
+Light* newLight(int32_t type) {
+  Light* light = kernelNew<Light>();
+  Light__Constructor(light, &Light__Destructor, type, nullptr, nullptr, nullptr, &envSample, nullptr, nullptr, nullptr,
+                     nullptr, type & 8 ? nullptr : &firstStep, nullptr, nullptr);
+  return light;
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) {
+  std::vector<std::unique_ptr<Owned<Light>>> lights;
+  for (int i = 0; i < 20; ++i) lights.emplace_back(new Owned<Light>(newLight(i == 1 ? LIGHT_ENVIRONMENT : LIGHT_AREA)));
+  Configured s(2, 1, 3, 3);
+  s->numLights = 20;
+  s->numSampledLights = 2;
+  for (int i = 0; i < 20; ++i) s->lights[i] = lights[size_t(i)]->get();
+  s->lightDim2[0] = 1, s->lightDim1[0] = 1;
+  s->lightDim2[1] = 2, s->lightDim1[1] = 2;
+  const int n = 64, slots = 2, L = 1;
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 64, 0);
+  for (int cls = 0; cls < 2; ++cls) {
+    for (int c = 0; c < n; ++c) {
+      const PrecomputedSample& set = s.set(cls * n + c);
+      for (int l = 0; l < slots; ++l) {
+        const int expected = ((L * n * slots + l * n + c) / 64) % 20;
+        ASSERT_EQ(set.lights[l], lights[size_t(expected)]->get()) << "slot " << l << " set " << c;
+        const vvec2f& u2 = set.samples2D[s->lightDim2[l]];
+        const vfloat& u1 = set.samples1D[s->lightDim1[l]];
+        if (set.lights[l]->lightType & 8) {
+          EXPECT_TRUE(all(set.lightSamples[l].wi.v.x == u2.x) && all(set.lightSamples[l].wi.v.z == u1));
+          EXPECT_TRUE(all(set.lightSamples[l].distance == vfloat(7.0f)));
+          EXPECT_TRUE(all(set.lightSamples[l].radiance.z == vfloat(3.0f)));
+        } else {
+          EXPECT_TRUE(all(set.lightSteps[l].position.y == u2.y) && all(set.lightSteps[l].position.z == u1));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FewLightsKeepTheirSlots) {
+  Owned<Light> a(newLight(LIGHT_AREA)), b(newLight(LIGHT_ENVIRONMENT));
+  Configured s(1, 1, 2, 2);
+  s->numLights = 2;
+  s->numSampledLights = 2;
+  s->lights[0] = a.get();
+  s->lights[1] = b.get();
+  s->lightDim2[1] = 1, s->lightDim1[1] = 1;
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+  for (int c = 0; c < 64; ++c) {
+    ASSERT_EQ(s.set(c).lights[0], a.get());
+    ASSERT_EQ(s.set(c).lights[1], b.get());
+  }
+  EXPECT_EQ(s->sets[64].lights[0], nullptr) << "the spare set stays empty";
+}
+
+}  // namespace
+ZELVIN_KERNEL_END
