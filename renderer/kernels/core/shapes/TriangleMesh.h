@@ -55,14 +55,20 @@ ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const vec
                                                                        int32_t numTriangles);
 
 // The three vertex indices of each lane's triangle (lanes outside `active`
-// get 0).
+// get 0). Gathered through plain int32 memory: a lane write through vint's
+// element reference may be reordered past the vector's later loads (GCC
+// does not see an int32 store alias the vector of 64-bit lanes).
 inline void triangleIndices(const TriangleMesh* mesh, const vint& primID, const vbool& active, vint& a, vint& b,
                             vint& c) {
-  const int32_t* base = reinterpret_cast<const int32_t*>(mesh->triangles);
-  const vint at = primID << 2;
-  a = gather(active, base, at);
-  b = gather(active, base, at + vint(1));
-  c = gather(active, base, at + vint(2));
+  alignas(16) int32_t ia[4] = {0, 0, 0, 0}, ib[4] = {0, 0, 0, 0}, ic[4] = {0, 0, 0, 0};
+  for (int bits = movemask(active); bits; bits &= bits - 1) {
+    const int lane = __builtin_ctz(unsigned(bits));
+    const vec4i& t = mesh->triangles[primID[lane]];
+    ia[lane] = t.x, ib[lane] = t.y, ic[lane] = t.z;
+  }
+  a = vint::load(ia);
+  b = vint::load(ib);
+  c = vint::load(ic);
 }
 
 ZELVIN_KERNEL_END
