@@ -104,7 +104,7 @@ inline void setMap(Texture*& map, const Held<Texture>& texture) {
 }
 
 class EmbreeTest : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() { device = rtcNewDevice(nullptr); }
   static void TearDownTestSuite() {
     rtcReleaseDevice(device);
@@ -127,6 +127,7 @@ class EmbreeTest : public ::testing::Test {
     return ray;
   }
 
+ protected:
   ForceThisBuild build;
   static RTCDevice device;
 };
