@@ -1,0 +1,150 @@
+#include "ObjectRegistry.h"
+
+#include "UObject/Class.h"
+#include "UObject/Package.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+FObjectRegistry& FObjectRegistry::Get()
+{
+	static FObjectRegistry Registry;
+	return Registry;
+}
+
+int32 FObjectRegistry::AddSlot(UObject* Object)
+{
+	int32 Index;
+	if (!FreeSlots.empty())
+	{
+		Index = FreeSlots.back();
+		FreeSlots.pop_back();
+	}
+	else
+	{
+		Index = static_cast<int32>(Slots.size());
+		Slots.emplace_back();
+	}
+	Slots[Index].Object = Object;
+	return Index;
+}
+
+void FObjectRegistry::ReleaseSlot(int32 Index)
+{
+	if (Index < 0 || Index >= static_cast<int32>(Slots.size())) return;
+	Slots[Index].Object = nullptr;
+	++Slots[Index].Serial;
+	FreeSlots.push_back(Index);
+}
+
+UObject* FObjectRegistry::Resolve(int32 Index, int32 Serial, bool bEvenIfPendingKill) const
+{
+	if (Index < 0 || Index >= static_cast<int32>(Slots.size())) return nullptr;
+	const FSlot& Slot = Slots[Index];
+	if (Slot.Serial != Serial || !Slot.Object) return nullptr;
+	return bEvenIfPendingKill || !Slot.Object->IsPendingKill() ? Slot.Object : nullptr;
+}
+
+UObject* FObjectRegistry::FindByName(const UObject* Outer, FName Name) const
+{
+	const auto Found = Names.find(FNameKey{Outer, Name.GetComparisonIndex()});
+	return Found == Names.end() ? nullptr : Found->second;
+}
+
+void FObjectRegistry::AddName(UObject* Object)
+{
+	Names[FNameKey{Object->GetOuter(), Object->GetFName().GetComparisonIndex()}] = Object;
+}
+
+void FObjectRegistry::RemoveName(UObject* Object)
+{
+	const auto Found = Names.find(FNameKey{Object->GetOuter(), Object->GetFName().GetComparisonIndex()});
+	if (Found != Names.end() && Found->second == Object) Names.erase(Found);
+}
+
+FName FObjectRegistry::MakeFreeName(const UObject* Outer, FName Name, UClass* Class, const UObject* Ignore) const
+{
+	auto IsFree = [&](FName Candidate) {
+		const UObject* Holder = FindByName(Outer, Candidate);
+		return !Holder || Holder == Ignore;
+	};
+	if (Name.IsNone())
+	{
+		const FString Base = Class ? Class->GetName() : FString(TEXT("Object"));
+		while (true)
+		{
+			const FName Candidate(Base + TEXT("_") + FString::FromInt(Class ? Class->TakeUniqueNameIndex() : 0));
+			if (IsFree(Candidate)) return Candidate;
+		}
+	}
+	if (IsFree(Name)) return Name;
+	const FString Base = Name.ToString();
+	for (int32 Suffix = 1;; ++Suffix)
+	{
+		const FName Candidate(Base + TEXT("_") + FString::FromInt(Suffix));
+		if (IsFree(Candidate)) return Candidate;
+	}
+}
+
+void FObjectRegistry::LinkToOuter(UObject* Object, UObject* NewOuter)
+{
+	Object->Outer = NewOuter;
+	if (NewOuter) NewOuter->Inners.push_back(Object);
+}
+
+void FObjectRegistry::UnlinkFromOuter(UObject* Object)
+{
+	if (UObject* Outer = Object->Outer)
+	{
+		auto& Inners = Outer->Inners;
+		Inners.erase(std::remove(Inners.begin(), Inners.end(), Object), Inners.end());
+	}
+	Object->Outer = nullptr;
+}
+
+void FObjectRegistry::CollectGarbage()
+{
+	std::vector<UObject*> ToFree;
+	std::vector<UObject*> StillMarked;
+	for (UObject* Object : Marked) (Object->IsRooted() ? StillMarked : ToFree).push_back(Object);
+	Marked = StillMarked;
+	if (ToFree.empty()) return;
+
+	const std::unordered_set<UObject*> Freed(ToFree.begin(), ToFree.end());
+	UObject* Transient = GetTransientPackage();
+	for (UObject* Object : ToFree)
+	{
+		ReleaseSlot(Object->InternalIndex);
+		if (Object->Outer && !Freed.count(Object->Outer)) UnlinkFromOuter(Object);
+		// Inners that stay (rooted ones) move to the transient package.
+		for (UObject* Inner : std::vector<UObject*>(Object->Inners))
+		{
+			if (Freed.count(Inner)) continue;
+			RemoveName(Inner);
+			Inner->Outer = nullptr;
+			LinkToOuter(Inner, Transient);
+			Inner->Name = MakeFreeName(Transient, Inner->Name, Inner->Class);
+			if (!Inner->IsPendingKill()) AddName(Inner);
+		}
+		Object->Inners.clear();
+		Object->bFreedByCollector = true;
+	}
+	for (UObject* Object : ToFree) delete Object;
+}
+
+void FObjectRegistry::Forget(UObject* Object)
+{
+	ReleaseSlot(Object->InternalIndex);
+	RemoveName(Object);
+	UnlinkFromOuter(Object);
+	Marked.erase(std::remove(Marked.begin(), Marked.end(), Object), Marked.end());
+	UObject* Transient = GetTransientPackage();
+	for (UObject* Inner : std::vector<UObject*>(Object->Inners))
+	{
+		RemoveName(Inner);
+		Inner->Outer = nullptr;
+		LinkToOuter(Inner, Transient);
+		if (!Inner->IsPendingKill()) AddName(Inner);
+	}
+	Object->Inners.clear();
+}

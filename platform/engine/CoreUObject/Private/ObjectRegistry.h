@@ -1,0 +1,59 @@
+#pragma once
+
+// The table of live objects behind UObject: slots with serial numbers for
+// weak pointers, the name index per outer, and the objects marked for
+// destruction. Game thread only.
+
+#include "UObject/Object.h"
+
+#include <unordered_map>
+#include <vector>
+
+struct FObjectRegistry
+{
+	static FObjectRegistry& Get();
+
+	int32 AddSlot(UObject* Object);
+	// Frees the slot; weak pointers made from its object stop resolving.
+	void ReleaseSlot(int32 Index);
+	UObject* Resolve(int32 Index, int32 Serial, bool bEvenIfPendingKill) const;
+	int32 GetSerial(int32 Index) const { return Slots[Index].Serial; }
+
+	UObject* FindByName(const UObject* Outer, FName Name) const;
+	void AddName(UObject* Object);
+	void RemoveName(UObject* Object);
+	// Name itself when it is free in Outer (or held by Ignore), else Name_1, Name_2, ...;
+	// for NAME_None the class name with the class's next number.
+	FName MakeFreeName(const UObject* Outer, FName Name, UClass* Class, const UObject* Ignore = nullptr) const;
+
+	// Bookkeeping shared by construction, renaming and freeing.
+	static void LinkToOuter(UObject* Object, UObject* NewOuter);
+	static void UnlinkFromOuter(UObject* Object);
+	// Frees the marked objects that are not in the root set.
+	void CollectGarbage();
+	// Called by ~UObject for an object deleted without the collector.
+	void Forget(UObject* Object);
+
+	std::vector<UObject*> Marked;
+
+private:
+	struct FSlot
+	{
+		UObject* Object = nullptr;
+		int32 Serial = 1;
+	};
+	struct FNameKey
+	{
+		const UObject* Outer;
+		int32 Name;
+		bool operator==(const FNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
+	};
+	struct FNameKeyHash
+	{
+		size_t operator()(const FNameKey& Key) const { return std::hash<const void*>()(Key.Outer) * 31u + static_cast<size_t>(Key.Name); }
+	};
+
+	std::vector<FSlot> Slots;
+	std::vector<int32> FreeSlots;
+	std::unordered_map<FNameKey, UObject*, FNameKeyHash> Names;
+};
