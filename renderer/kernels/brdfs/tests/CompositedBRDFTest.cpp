@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "brdfs/CompositedBRDF.h"
+#include "core/shapes/DifferentialGeometry.h"
 #include "core/tests/ThisBuild.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -80,7 +81,7 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedBRDF), NinthComponentStopsTheProcess) {
 }
 
 TEST_F(ZELVIN_ISA_SUITE(CompositedBRDF), DefaultRhoAveragesValueOverDensity) {
-  const DifferentialGeometry* dg = nullptr;
+  const DifferentialGeometry dg{};
   const vvec3f wo(vfloat(0.0f), vfloat(0.0f), vfloat(1.0f));
   struct Case {
     float cover;
@@ -88,7 +89,7 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedBRDF), DefaultRhoAveragesValueOverDensity) {
   };
   for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.0f}}) {
     const TestLobe l = lobe(DIFFUSE_REFLECTION, vec3f(0.2f, 0.5f, 0.8f), c.cover);
-    const vvec3f rho = defaultRho(&l.base, wo, *dg, vbool(true));
+    const vvec3f rho = defaultRho(&l.base, wo, dg, vbool(true));
     EXPECT_NEAR(rho.x[0], 0.2f * c.share, 1e-5f);
     EXPECT_NEAR(rho.z[3], 0.8f * c.share, 1e-5f);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/renderer/tests/KernelTestSupport.h"
+#include "core/shapes/DifferentialGeometry.h"
 #include "materials/Material.h"
 #include "materials/MaterialExports.h"
 
@@ -43,8 +44,8 @@ TEST_F(ZELVIN_ISA_SUITE(MaterialBase), ConstructorFillsDefaults) {
   EXPECT_FALSE(m->requireLight);
   EXPECT_FALSE(Material__RequireLight(m.get()));
   vMedium medium{vvec3f(vfloat(0.5f)), vfloat(1.5f)};
-  DifferentialGeometry* noHit = nullptr;
-  EXPECT_TRUE(all(m->getSubMatId(m.get(), *noHit, medium, vbool(true)) == vint(0)));
+  const DifferentialGeometry dg{};
+  EXPECT_TRUE(all(m->getSubMatId(m.get(), dg, medium, vbool(true)) == vint(0)));
   m->selectNextMedium(m.get(), medium, vbool(true));
   EXPECT_EQ(medium.eta[2], 1.5f);
 }
