@@ -1,0 +1,74 @@
+#pragma once
+
+// The scene database: every scene object of the level by the GUID the scene
+// file gives it, the base-material library and the texture cache. Nothing is
+// ever removed; it all ends with the level.
+
+#include "CoreMinimal.h"
+#include "QuarelEntity.h"
+#include "UObject/ObjectMacros.h"
+#include "UObject/Object.h"
+
+class UMaterialInterface;
+class UTexture;
+class UTexture2D;
+
+UCLASS()
+class UQuarelData : public UObject
+{
+	GENERATED_BODY(UQuarelData, UObject)
+
+public:
+	// Loads the base-material library, so it must run inside the owner's
+	// construction (the constructor-time finder works only there).
+	UQuarelData();
+
+	// Registration: a GUID registered again (in any letter case) refers to
+	// the later object from then on; the earlier one stays alive and its
+	// reverse look-up still answers. The reference is valid until the next
+	// registration.
+	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid);
+	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid);
+
+	// Null for an unknown GUID; the pointer is valid until the next registration.
+	FQuarelEntity* GetQuarelEntity(const FString& Guid);
+	// Empty for an object that was never registered.
+	FString GetQuarelGuid(UObject* Object) const;
+	FString GetQuarelGuid(IQuarelObject* Object) const;
+
+	// A base material by object name ("Default", "GeneralMaterial_Clipping", ...), or null.
+	UMaterialInterface* GetUnrealMaterial(const FString& Name) const;
+	// Engine materials kept referenced for the level; callers append to it.
+	TArray<UMaterialInterface*>& GetUnrealMaterialsData() { return UnrealMaterialsData; }
+
+	// The texture cached under a file path (or a cube's first face path), or null.
+	UFUNCTION(BlueprintCallable)
+	UTexture* GetTexture(const FString& Name);
+
+	// Run-time textures from JPEG and PNG files, mip chains and cube maps.
+	UTexture2D* LoadTextureFromFile(const FString& ImagePath, bool bLinear, bool bPreserveCoverage);
+	template <typename ChannelType>
+	void GenerateTextureMipmaps(UTexture2D* MipTexture, bool bPreserveCoverage);
+	FString LoadTextureCube(TArray<FString> FacePaths, bool bSRGB);
+
+private:
+	// Every engine object ever registered, in registration order.
+	UPROPERTY()
+	TArray<UObject*> UObjectEntityData;
+	// The owning references of every shared object ever registered.
+	TArray<TSharedPtr<IQuarelObject>> BasicEntityData;
+	// GUID to record; keys compare without regard to letter case.
+	TMap<FString, FQuarelEntity> Entities;
+	TMap<IQuarelObject*, FString> BasicObjectGuids;
+	TMap<UObject*, FString> UObjectGuids;
+	// The base-material library by asset object name.
+	UPROPERTY()
+	TMap<FString, UMaterialInterface*> Materials;
+	UPROPERTY()
+	TArray<UMaterialInterface*> UnrealMaterialsData;
+	// Every texture made at run time.
+	UPROPERTY()
+	TArray<UTexture*> Textures;
+	// File path (or first cube face) to texture.
+	TMap<FString, UTexture*> TextureCache;
+};

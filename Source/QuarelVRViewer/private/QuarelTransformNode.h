@@ -1,0 +1,128 @@
+#pragma once
+
+// The actor of one scene node: hierarchy through its base component,
+// attributes from the scene file, visibility that respects the ancestors, a
+// highlight mode, mobility management, bounding boxes over the subtree, and
+// one action per trigger channel with the propagation of interactions.
+
+#include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
+#include "QuarelInteractionTypes.h"
+#include "QuarelViewerEnums.h"
+
+class FQuarelTransform;
+class USceneComponent;
+class UQuarelActionComponent;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(VisibilityChangeDelegate, bool, val, AQuarelTransformNode*, sender);
+
+UCLASS()
+class AQuarelTransformNode : public AActor
+{
+	GENERATED_BODY(AQuarelTransformNode, AActor)
+
+public:
+	AQuarelTransformNode();
+	virtual ~AQuarelTransformNode();
+
+	// AActor
+	virtual void BeginPlay() override;
+	virtual void PostActorCreated() override;
+
+	// The union of the boxes of the attached children (and, in subclasses,
+	// of the node's own geometry); the invalid zero box without any.
+	virtual FBox GetOverallBoundingBox();
+	// Stores the mode; with bRecursive also on every attached child.
+	virtual void SetNodeHighlight(ENodeHighlight::Type Mode, bool bRecursive);
+	// A plain node has no collision of its own: passes it to the children.
+	virtual void SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response);
+	// Creates the base scene component and makes it the root. Runs when the
+	// actor is created.
+	virtual void SetupBaseComponent();
+
+	USceneComponent* GetBaseComponent() const { return BaseComponent; }
+
+	// Hierarchy. Re-parenting onto the node itself, or an attachment the
+	// engine refuses, returns false.
+	bool SetParent(AQuarelTransformNode* NewParent, FAttachmentTransformRules Rules);
+	bool ChangeParentNode(AQuarelTransformNode* NewParent, FAttachmentTransformRules Rules);
+	bool RemoveChild(AQuarelTransformNode* Child);
+	AQuarelTransformNode* GetParent() const;
+	int32 GetNumOfChildren() const { return Children.Num(); }
+	// The child at that position of the children in the order they were
+	// added; null outside 0 .. GetNumOfChildren() - 1 or when it is gone.
+	AQuarelTransformNode* GetChildAt(int32 Index) const;
+	void SetNodeName(const FString& Name) { NodeName = Name; }
+
+	// Attributes: group and key are stored in lower case, the value as given.
+	void SetValue(FString Value, FString Key, FString Group);
+	// False, leaving OutValue as it was, when the group lacks the key.
+	bool GetValue(FString& OutValue, FString Key, FString Group) const;
+
+	// Binds the node to a shared transform (empty: identity, unbound).
+	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform);
+	TSharedPtr<FQuarelTransform> GetQuarelTransform() const { return QuarelTransform; }
+	// Returns the node and its subtree to static mobility after the load,
+	// unless an action or a movable parent needs them movable.
+	void ResetMobility();
+
+	// True when this node and every ancestor are visible.
+	bool IsVisible() const;
+	void SetVisible(bool bNewVisible);
+	ENodeHighlight::Type GetNodeHighlight() const { return NodeHighlight; }
+
+	// Actions: at most one per channel. Setting one replaces and destroys the
+	// previous action on that channel; null only removes it.
+	void SetInteractionComponent(UQuarelActionComponent* Component, TriggerChannel Channel);
+	UQuarelActionComponent* GetInteractionComponent(TriggerChannel Channel) const;
+
+	// A visible node answers with its own action for the channel or, without
+	// one, hands the call to its parent; a hidden node ends the search with
+	// the empty answer.
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel);
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel);
+	FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel Channel);
+	FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel Channel);
+	// Overlaps reach every action of the node, whatever its channel; the
+	// first action's answer is kept.
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params);
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params);
+	// The action a channel operation started here would reach, without calling it.
+	UQuarelActionComponent* GetPossibleResponder(TriggerChannel Channel) const;
+
+	// World boxes of the 3D objects of the subtree, for collision tests
+	// between parts.
+	TArray<FBox> GetSubTreeBoundingBoxes();
+	// True when a box of one group intersects (or touches) a box of the other.
+	static bool CheckBBoxGroupOverlap(TArray<FBox> GroupA, TArray<FBox> GroupB);
+
+protected:
+	UPROPERTY(Instanced)
+	USceneComponent* BaseComponent = nullptr;
+
+	// The action per channel. Actions are engine components that can be
+	// destroyed behind the node's back, so the node only refers to them weakly.
+	UPROPERTY(EditAnywhere, Instanced)
+	TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>> InteractionComponentsMap;
+
+private:
+	template <typename OperationType>
+	FInteractionPropagationResponse PropagateOnChannel(TriggerChannel Channel, OperationType Operation);
+	template <typename OperationType>
+	FInteractionPropagationResponse PropagateToAllActions(OperationType Operation);
+	bool HasMovableAction() const;
+	void GivePhysicsBoxesToSubtree();
+
+	// Every action in the map, in the order it was set.
+	TArray<TWeakObjectPtr<UQuarelActionComponent>> ActionList;
+	ENodeHighlight::Type NodeHighlight = ENodeHighlight::None;
+	bool bVisible = true;
+	TWeakObjectPtr<AQuarelTransformNode> Parent;
+	TSet<TWeakObjectPtr<AQuarelTransformNode>> Children;
+	// Group to key to value; keys compare without regard to letter case.
+	TMap<FString, TMap<FString, FString>> Attributes;
+	TSharedPtr<FQuarelTransform> QuarelTransform;
+	FString NodeName;
+	// Binding a shared transform before play made the root movable.
+	bool bMadeMovable = false;
+};

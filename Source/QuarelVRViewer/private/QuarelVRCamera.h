@@ -1,0 +1,16 @@
+#pragma once
+
+// The VR camera node: a scene node (with the base node's component set-up)
+// that marks a camera position of the scene.
+
+#include "CoreMinimal.h"
+#include "QuarelTransformNode.h"
+
+UCLASS()
+class AQuarelVRCamera : public AQuarelTransformNode
+{
+	GENERATED_BODY(AQuarelVRCamera, AQuarelTransformNode)
+
+public:
+	AQuarelVRCamera() = default;
+};
