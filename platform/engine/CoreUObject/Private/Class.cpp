@@ -15,8 +15,9 @@ struct FClassTable
 
 	static FClassTable& Get()
 	{
-		static FClassTable Table;
-		return Table;
+		// Never destroyed, like the objects whose classes it holds.
+		static FClassTable* const Table = new FClassTable();
+		return *Table;
 	}
 };
 }

@@ -11,8 +11,8 @@ struct FLoadedAssets
 
 	static FLoadedAssets& Get()
 	{
-		static FLoadedAssets Loaded;
-		return Loaded;
+		static FLoadedAssets* const Loaded = new FLoadedAssets();
+		return *Loaded;
 	}
 };
 

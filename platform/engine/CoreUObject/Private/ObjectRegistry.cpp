@@ -8,8 +8,9 @@
 
 FObjectRegistry& FObjectRegistry::Get()
 {
-	static FObjectRegistry Registry;
-	return Registry;
+	// Never destroyed: objects alive at exit stay reachable (and valid) through it.
+	static FObjectRegistry* const Registry = new FObjectRegistry();
+	return *Registry;
 }
 
 int32 FObjectRegistry::AddSlot(UObject* Object)
