@@ -8,8 +8,13 @@
 ZELVIN_KERNEL_BEGIN
 
 struct vint {
-  typedef int32_t Lanes __attribute__((vector_size(16), may_alias));
-  __m128i m;
+  // The lanes share storage with the vector through a union, so that a lane
+  // written through the int32_t reference of operator[] is seen by later
+  // reads of m (an int32_t store does not alias a plain __m128i).
+  union {
+    __m128i m;
+    int32_t lanes[4];
+  };
 
   vint() = default;
   vint(__m128i v) : m(v) {}
@@ -23,9 +28,8 @@ struct vint {
   static vint load(const int32_t* aligned16) { return _mm_load_si128(reinterpret_cast<const __m128i*>(aligned16)); }
   static vint loadu(const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-  // Lanes through an int32 vector type that may alias __m128i.
-  int32_t operator[](int lane) const { return reinterpret_cast<const Lanes&>(m)[lane]; }
-  int32_t& operator[](int lane) { return reinterpret_cast<Lanes&>(m)[lane]; }
+  int32_t operator[](int lane) const { return lanes[lane]; }
+  int32_t& operator[](int lane) { return lanes[lane]; }
 };
 
 inline void store(int32_t* aligned16, const vint& v) { _mm_store_si128(reinterpret_cast<__m128i*>(aligned16), v.m); }

@@ -148,6 +148,21 @@ TEST(ZELVIN_ISA_SUITE(SimdLanes), GathersReadOnlyActiveLanes) {
   expectLanes(p.z, 0.0f, 6.0f, 3.0f, 0.0f);
 }
 
+// Triangle indices are gathered lane by lane and then combined with vector
+// arithmetic; the optimiser must not reorder the lane writes past the reads.
+__attribute__((noinline)) vint weighedCorners(const int32_t* triangles, const vint& prim, const vbool& active) {
+  const vint i0 = gather(active, triangles, prim * vint(4));
+  const vint i1 = gather(active, triangles, prim * vint(4) + vint(1));
+  const vint i2 = gather(active, triangles, prim * vint(4) + vint(2));
+  return i0 + i1 * vint(10) + i2 * vint(100);
+}
+
+TEST(ZELVIN_ISA_SUITE(SimdLanes), IntGathersAreSeenByLaterArithmetic) {
+  alignas(16) const int32_t triangles[16] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 1, 1, 1, 0};
+  expectLanes(weighedCorners(triangles, vint(0, 1, 2, 3), vbool(true)), 321, 654, 987, 111);
+  expectLanes(weighedCorners(triangles, vint(3, 2, 1, 0), vbool(true, false, true, false)), 111, 0, 654, 0);
+}
+
 TEST(ZELVIN_ISA_SUITE(SimdLanes), UniqueValuesInOrderOfTheirLowestLane) {
   struct Visit {
     int32_t value;
