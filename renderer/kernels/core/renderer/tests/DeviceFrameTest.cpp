@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,60 @@ TEST_F(DeviceFrame, ToneMappersAndTheDebugRendererCommit) {
   d.rtPauseResumeRendering(r);  // no pause slot: nothing happens
   d.rtFinishFrame(r);
   d.rtDecRef(r);
+}
+
+// The whole road: a triangle in a flat scene, a pinhole camera, the debug
+// renderer, an 8-bit frame buffer, and picks through the same camera.
+TEST_F(DeviceFrame, DebugRendererDrawsATriangleThroughThePinholeCamera) {
+  Device::__RTShape* triangle = d.rtNewShape(0x8001);
+  d.rtSetFloat3(triangle, 0x612, -1, -1, 0);
+  d.rtSetFloat3(triangle, 0x613, 1, -1, 0);
+  d.rtSetFloat3(triangle, 0x614, 0, 1, 0);
+  d.rtCommit(triangle);
+  Device::__RTScene* scene = d.rtNewScene(0x600b);
+  d.rtSetInt1(scene, 0x6007, 0);
+  uint32_t slot = 0;
+  Device::__RTPrimitive* primitive = d.rtNewShapePrimitive(triangle, nullptr, nullptr);
+  d.rtSetPrimitive(scene, slot, primitive);
+  d.rtCommit(scene);
+
+  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
+  d.rtSetFloat3(camera, 0x200, 0, 1, 0);
+  d.rtSetFloat3(camera, 0x201, 0, 0, 0);
+  d.rtSetFloat3(camera, 0x202, 0, 0, 3);
+  d.rtSetFloat1(camera, 0x203, 45);
+  d.rtCommit(camera);
+  Device::__RTRenderer* renderer = d.rtNewRenderer(0x9000);
+  d.rtCommit(renderer);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+  d.rtCommit(toneMapper);
+  const int size = 65;  // an odd size puts a pixel centre on the image centre
+  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(0x4000, size, size, 1, nullptr, nullptr);
+
+  Device::RenderFrameParams params{0, 0, 2};
+  d.rtRenderFrame(renderer, camera, scene, toneMapper, fb, params);
+  EXPECT_EQ(d.rtGetLastIterationNumber(renderer), 2);
+  const auto* rgb = static_cast<const uint8_t*>(d.rtMapFrameBuffer(fb, false, -1));
+  const uint8_t* centre = rgb + 3 * (size / 2 + size / 2 * size);
+  // The image centre sees the origin: barycentrics u = 1/4 (vertex b), v = 1/2 (vertex c).
+  EXPECT_NEAR(centre[0], 63, 1);
+  EXPECT_NEAR(centre[1], 127, 1);
+  EXPECT_NEAR(centre[2], 63, 1);
+  EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 3), (std::vector<uint8_t>{0, 0, 255})) << "background";
+
+  float hx = 9, hy = 9, hz = 9;
+  EXPECT_TRUE(d.rtPick(0.5f, 0.5f, hx, hy, hz, camera, scene));
+  EXPECT_NEAR(hx, 0.0f, 1e-4f);
+  EXPECT_NEAR(hy, 0.0f, 1e-4f);
+  EXPECT_NEAR(hz, 0.0f, 1e-4f);
+  int geomID = -9, primID = -9, instID = -9;
+  EXPECT_TRUE(d.rtPickObject(0.5f, 0.5f, camera, scene, geomID, primID, instID));
+  EXPECT_EQ(primID, 0);
+  EXPECT_FALSE(d.rtPickObject(0.02f, 0.02f, camera, scene, geomID, primID, instID));
+
+  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
+           primitive, triangle, scene, camera, renderer, toneMapper, fb})
+    d.rtDecRef(h);
 }
 
 }  // namespace

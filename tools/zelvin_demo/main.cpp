@@ -1,0 +1,88 @@
+// Rendering demo: the first rendered image. Loads libzelvin.so, builds a
+// small scene of meshes through the device, renders it with the debug
+// renderer (barycentric colours, background blue) through a pinhole camera
+// and writes the frame buffer as a PNG, printing what it did.
+//
+//   zelvin_demo [output.png] [path/to/libzelvin.so]
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "image/image.h"
+#include "scene.h"
+
+using namespace zelvin_demo;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// The share of pixels that show geometry (anything but the background blue).
+double coverage(const uint8_t* rgb) {
+  long hit = 0;
+  for (long i = 0; i < long(kWidth) * kHeight; ++i)
+    if (rgb[3 * i] != 0 || rgb[3 * i + 1] != 0 || rgb[3 * i + 2] != 255) ++hit;
+  return double(hit) / (double(kWidth) * kHeight);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string output = argc > 1 ? argv[1] : "zelvin_demo.png";
+  const std::string path = argc > 2 ? argv[2] : ZELVIN_LIBRARY_PATH;
+  std::unique_ptr<zelvin_host::Library> library;
+  try {
+    library.reset(new zelvin_host::Library(path));
+  } catch (const std::exception& e) {
+    std::cerr << "cannot load " << path << ": " << e.what() << "\n";
+    return 1;
+  }
+  std::unique_ptr<Device> device(library->createDevice(0, nullptr));
+  Device& d = *device;
+  std::cout << "device created from " << path << "\n";
+
+  try {
+    const DemoScene scene = buildScene(d);
+    std::cout << "flat scene: " << scene.primitives << " meshes, " << scene.triangles << " triangles\n";
+
+    Device::__RTCamera* camera = zelvin_host::newPinholeCamera(d, {0.3f, 1.6f, 4.5f}, {0, 0.5f, 0}, 45);
+    d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);
+    d.rtCommit(camera);
+    Device::__RTRenderer* renderer = d.rtNewRenderer(0x9000);
+    d.rtCommit(renderer);
+    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+    d.rtCommit(toneMapper);
+    Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(0x4000, kWidth, kHeight, 1, nullptr, nullptr);
+    std::cout << "pinhole camera, debug renderer, RGB 8-bit frame buffer " << kWidth << " x " << kHeight << "\n";
+
+    Device::RenderFrameParams params{0, 0, 1};
+    const auto start = std::chrono::steady_clock::now();
+    d.rtRenderFrame(renderer, camera, scene.scene, toneMapper, frameBuffer, params);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "rendered " << d.rtGetLastIterationNumber(renderer) << " pass in " << ms << " ms\n";
+
+    const auto* pixels = static_cast<const uint8_t*>(d.rtMapFrameBuffer(frameBuffer, false, -1));
+    std::cout << "geometry covers " << int(coverage(pixels) * 100 + 0.5) << "% of the frame\n";
+    zelvin::Ref<zelvin::Image> image(new zelvin::Image3c(
+        kWidth, kHeight, reinterpret_cast<zelvin::Col3uc*>(const_cast<uint8_t*>(pixels)), true, output));
+    d.rtUnmapFrameBuffer(frameBuffer, 0);
+    // The image layer fails silently: look for the file it should have made.
+    std::remove(output.c_str());
+    zelvin::storeImage(image, zelvin::FileName(output));
+    if (!std::ifstream(output).good()) throw std::runtime_error("cannot write " + output);
+    std::cout << "wrote " << output << "\n";
+
+    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
+             camera, renderer, toneMapper, frameBuffer, scene.scene})
+      d.rtDecRef(h);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "demo failed: " << e.what() << "\n";
+    return 1;
+  }
+  device.reset();
+  return 0;
+}
