@@ -117,3 +117,67 @@ TEST(ContentTest, MalformedManifestsAreRejectedWithoutLosingTheAssets)
 	EXPECT_NE(Manifest.FindAsset(TEXT("/Game/Tests/Thing")), nullptr);
 	EXPECT_EQ(Manifest.GetProjectSettings().value("defaultMap", ""), "/Game/Tests/Map");
 }
+
+TEST(ContentTest, ShippedManifestDeclaresTheContentTheViewerNames)
+{
+	FContentManifest Shipped;
+	FString Error;
+	ASSERT_TRUE(Shipped.LoadFromFile(TEXT(QUAREL_CONTENT_MANIFEST_FILE), &Error)) << TCHAR_TO_UTF8(*Error);
+
+	struct FExpected
+	{
+		const TCHAR* Path;
+		const TCHAR* Kind;
+	};
+	const FExpected Expected[] = {
+		{TEXT("Material'/Game/Material/Default.Default'"), TEXT("Material")},
+		{TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/GeneralMaterialTranslucent_Clipping.GeneralMaterialTranslucent_Clipping'"),
+			TEXT("MaterialInstanceConstant")},
+		{TEXT("Material'/Game/Material/LightMapMaterial.LightMapMaterial'"), TEXT("Material")},
+		{TEXT("Material'/Game/Material/XRayMaterial.XRayMaterial'"), TEXT("Material")},
+		{TEXT("/Game/Material/GeneralMatParams"), TEXT("MaterialParameterCollection")},
+		{TEXT("ParticleSystem'/Game/Particles/P_SmokeSpread.P_SmokeSpread'"), TEXT("ParticleSystem")},
+		{TEXT("StaticMesh'/Game/Props/PlaneCorner.PlaneCorner'"), TEXT("StaticMesh")},
+		{TEXT("TextureRenderTarget2D'/Game/Textures/SceneRenderTarget.SceneRenderTarget'"), TEXT("TextureRenderTarget2D")},
+		{TEXT("SoundWave'/Game/SoundFiles/FootstepSound.FootstepSound'"), TEXT("SoundWave")},
+		{TEXT("Texture2D'/Game/QuarelGUI/ButtonsForOptionGUI/FlyButtonON.FlyButtonON'"), TEXT("Texture2D")},
+		{TEXT("/Game/QuarelGUI/QuarelCircleMenuUI"), TEXT("WidgetBlueprint")},
+		{TEXT("/Game/QuarelGUI/MobileShowRoomElement/QuarelMobShowRoomTurorial"), TEXT("WidgetBlueprint")},
+		{TEXT("/Game/VRContent/OculusMotionController/OculusControllerMaterial_Inst"), TEXT("MaterialInstanceConstant")},
+		{TEXT("'/Game/QuarelGUI/GUIMaterials/M_QuickAccessBG'"), TEXT("Material")},
+		{TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'"), TEXT("StaticMesh")},
+		{TEXT("/Game/Maps/BasicLevel"), TEXT("World")},
+	};
+	for (const FExpected& Entry : Expected)
+	{
+		const FContentAsset* Asset = Shipped.FindAsset(Entry.Path);
+		ASSERT_NE(Asset, nullptr) << TCHAR_TO_UTF8(Entry.Path);
+		EXPECT_TRUE(Asset->Kind.Equals(Entry.Kind)) << TCHAR_TO_UTF8(Entry.Path);
+	}
+
+	// Thirteen base materials, each with a clipping variant; instances name parents that exist.
+	int32 ClippingVariants = 0;
+	for (const FString& Path : Shipped.GetAssetPaths())
+	{
+		const FContentAsset* Asset = Shipped.FindAsset(Path);
+		if (Asset->PackageName.StartsWith(TEXT("/Game/Material/ClippingMaterials/")) && Asset->AssetName.EndsWith(TEXT("_Clipping")))
+			++ClippingVariants;
+		if (Asset->Kind.Equals(TEXT("MaterialInstanceConstant")))
+		{
+			EXPECT_NE(Shipped.FindAsset(Asset->GetString("parent")), nullptr) << TCHAR_TO_UTF8(*Path);
+		}
+		if (Asset->Kind.Equals(TEXT("WidgetBlueprint")))
+		{
+			EXPECT_FALSE(Asset->ParentClass.IsEmpty()) << TCHAR_TO_UTF8(*Path);
+		}
+	}
+	EXPECT_EQ(ClippingVariants, 13);
+
+	TSet<FString> ActorNames;
+	for (const auto& Actor : Shipped.FindAsset(TEXT("/Game/Maps/BasicLevel"))->GetProperties()["actors"])
+		ActorNames.Add(FString(UTF8_TO_TCHAR(Actor["name"].get<std::string>().c_str())));
+	for (const TCHAR* Name : {TEXT("TheSun"), TEXT("TheSkyLight"), TEXT("TheSkySphere"), TEXT("TheFog"), TEXT("TheAtmosphere"),
+			 TEXT("GlobalPostProcessVolume")})
+		EXPECT_TRUE(ActorNames.Contains(Name)) << TCHAR_TO_UTF8(Name);
+	EXPECT_EQ(Shipped.GetProjectSettings().value("defaultMap", ""), "/Game/Maps/BasicLevel");
+}
