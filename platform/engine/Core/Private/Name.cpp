@@ -14,10 +14,11 @@ struct FNameTable
 	std::vector<FString> Spellings{FString(TEXT("None"))};
 	TMap<FString, int32> Indexes{{FString(TEXT("None")), 0}};
 
+	// Never destroyed: names stay readable while other statics are torn down.
 	static FNameTable& Get()
 	{
-		static FNameTable Table;
-		return Table;
+		static FNameTable* const Table = new FNameTable();
+		return *Table;
 	}
 };
 }
