@@ -100,7 +100,7 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), NavigationAndTheOtherSlotsDoNothing) {
   CameraIncreaseRadius(camera.get());
   CameraUpdateParams(camera.get(), &v.x, &v.x, &v.x, &f, &f);
   CameraUpdateSize(camera.get(), &v.x);
-  Camera__prepareImage(camera.camera(), vec2f(0.25f, 0.25f));
+  Camera__prepareImage(camera.as<Camera>(), vec2f(0.25f, 0.25f));
   EXPECT_EQ(std::memcmp(before, camera.get(), sizeof before), 0);
 
   vec3f e(7, 7, 7), t(7, 7, 7), u(7, 7, 7);
@@ -111,7 +111,7 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), NavigationAndTheOtherSlotsDoNothing) {
   EXPECT_EQ(a + b, 14.0f);
 
   RTCRay r = markedPacket();
-  camera->base.ray(camera.camera(), r, lanes(0.5f, 0.5f), lanes(0.5f, 0.5f), vbool(true));
+  camera->base.ray(camera.as<Camera>(), r, lanes(0.5f, 0.5f), lanes(0.5f, 0.5f), vbool(true));
   for (int lane = 0; lane < 4; ++lane) expectUntouchedLane(r, lane);
 }
 

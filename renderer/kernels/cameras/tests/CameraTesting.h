@@ -16,26 +16,13 @@
 #include "cameras/PinHoleCamera.h"
 #include "cameras/SphericalCamera.h"
 #include "core/RefCountExports.h"
+#include "core/tests/OwnedKernelObject.h"
 #include "core/tests/ThisBuild.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace testing_cameras {
 
-// One counted reference to a kernel object, released at scope end.
-template <class T>
-class Owned {
- public:
-  explicit Owned(void* object) : object_(static_cast<T*>(object)) { RefCount__incref(object_); }
-  ~Owned() { RefCount__decref(object_); }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  T* operator->() const { return object_; }
-  T* get() const { return object_; }
-  Camera* camera() const { return reinterpret_cast<Camera*>(object_); }
-
- private:
-  T* object_;
-};
+using testing_kernels::Owned;
 
 struct View {
   vec3f from{0, 0, 0}, to{0, 0, -1}, up{0, 1, 0};

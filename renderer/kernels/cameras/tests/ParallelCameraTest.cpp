@@ -12,7 +12,7 @@ class ZELVIN_ISA_SUITE(ParallelCamera) : public ::testing::Test {
 
   RTCRay pixelRay(float width, float height, float x, float y) {
     RTCRay r = markedPacket();
-    camera->base.ray_with_size(camera.camera(), r, lanes(1 / width, 1 / height), lanes(x, y), lanes(0.5f, 0.5f),
+    camera->base.ray_with_size(camera.as<Camera>(), r, lanes(1 / width, 1 / height), lanes(x, y), lanes(0.5f, 0.5f),
                                lanes(0.1f, 0.9f), vbool(true));
     return r;
   }
@@ -44,7 +44,7 @@ TEST_F(ZELVIN_ISA_SUITE(ParallelCamera), PixelOriginsCoverTheSquare) {
 
 TEST_F(ZELVIN_ISA_SUITE(ParallelCamera), RayTakesNormalisedPositionsLikeTheTiles) {
   // What the debug renderer and picking pass for pixel (1, 0) of a 2x2 image.
-  const RTCRay a = rayAt(camera.camera(), 0.75f, 0.25f);
+  const RTCRay a = rayAt(camera.as<Camera>(), 0.75f, 0.25f);
   const RTCRay b = pixelRay(2, 2, 1, 0);
   EXPECT_VEC3_NEAR(laneOf(a.org, 0), vec3f(0.5f, 0.5f, 0), 1e-6f);
   EXPECT_VEC3_NEAR(laneOf(a.org, 0), laneOf(b.org, 0), 0);
@@ -55,7 +55,7 @@ TEST_F(ZELVIN_ISA_SUITE(ParallelCamera), SizesLensAndRenderingLeaveTheRecord) {
   unsigned char before[sizeof(ParallelCamera)];
   std::memcpy(before, camera.get(), sizeof before);
   const vec2f size(640, 100);
-  camera->base.updateSize(camera.camera(), size);
+  camera->base.updateSize(camera.as<Camera>(), size);
   CameraUpdateSize(camera.get(), &size.x);
   CameraDecreaseRadius(camera.get());
   CameraIncreaseRadius(camera.get());
@@ -104,7 +104,7 @@ TEST_F(ZELVIN_ISA_SUITE(ParallelCamera), UpdateParamsAndGetParametersCarryTheExt
 
 TEST_F(ZELVIN_ISA_SUITE(ParallelCamera), LanesOutsideTheMaskKeepTheirRays) {
   RTCRay r = markedPacket();
-  camera->base.ray(camera.camera(), r, lanes(0.5f, 0.5f), lanes(0, 0), vbool(true, false, false, true));
+  camera->base.ray(camera.as<Camera>(), r, lanes(0.5f, 0.5f), lanes(0, 0), vbool(true, false, false, true));
   expectCameraRayFields(r, 0);
   expectUntouchedLane(r, 1);
   expectUntouchedLane(r, 2);

@@ -29,7 +29,7 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), DirectionsThroughImagePositions) {
   for (const DirectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Owned<PinHoleCamera> camera(newPinHole(View{}, c.fov, c.aspect, 0, 1));
-    const RTCRay r = rayAt(camera.camera(), c.px, c.py);
+    const RTCRay r = rayAt(camera.as<Camera>(), c.px, c.py);
     for (int lane = 0; lane < 4; ++lane) {
       EXPECT_VEC3_NEAR(laneOf(r.org, lane), vec3f(0, 0, 0), 0);
       EXPECT_VEC3_NEAR(laneOf(r.dir, lane), normalized(c.expected), 2e-6f);
@@ -41,7 +41,7 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), DirectionsThroughImagePositions) {
 TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), RaysOnlyInActiveLanes) {
   Owned<PinHoleCamera> camera(newPinHole(View{}, 90, 1, 0.5f, 1));
   RTCRay r = markedPacket();
-  camera->base.ray(camera.camera(), r, lanes(0.25f, 0.75f), vvec2f(vfloat(0.5f, 0.1f, 0.5f, 0.9f), vfloat(0.5f)),
+  camera->base.ray(camera.as<Camera>(), r, lanes(0.25f, 0.75f), vvec2f(vfloat(0.5f, 0.1f, 0.5f, 0.9f), vfloat(0.5f)),
                    vbool(true, true, false, false));
   expectCameraRayFields(r, 0);
   expectCameraRayFields(r, 1);
@@ -56,13 +56,13 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), RayWithSizeAdoptsTheImageShapeAndResetsF
   EXPECT_EQ(camera->distance, 7.0f);
   const vec2f rcp = cameraReciprocalSize(vec2f(640, 480));
   RTCRay r = markedPacket();
-  camera->base.ray_with_size(camera.camera(), r, lanes(rcp.x, rcp.y), lanes(0, 0), lanes(0.5f, 0.5f), lanes(0.5f, 0.5f),
+  camera->base.ray_with_size(camera.as<Camera>(), r, lanes(rcp.x, rcp.y), lanes(0, 0), lanes(0.5f, 0.5f), lanes(0.5f, 0.5f),
                              vbool(true));
   EXPECT_EQ(camera->aspect, rcp.y / rcp.x);
   EXPECT_NEAR(camera->aspect, 640.0f / 480.0f, 1e-6f);
   EXPECT_EQ(camera->distance, 3.0f);  // back to the eye-target distance
   // The ray of pixel (0, 0) goes through image position (0.5/640, 0.5/480).
-  const RTCRay expected = rayAt(camera.camera(), 0.5f / 640, 0.5f / 480);
+  const RTCRay expected = rayAt(camera.as<Camera>(), 0.5f / 640, 0.5f / 480);
   EXPECT_VEC3_NEAR(laneOf(r.dir, 0), laneOf(expected.dir, 0), 1e-7f);
 }
 
@@ -70,7 +70,7 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), HighestActiveDifferingLaneSuppliesTheAsp
   Owned<PinHoleCamera> camera(newPinHole(View{}, 90, 1, 0, 1));
   const vvec2f rcp(vfloat(1 / 100.0f, 1 / 200.0f, 1 / 300.0f, 1 / 400.0f), vfloat(1 / 100.0f));
   RTCRay r = markedPacket();
-  camera->base.ray_with_size(camera.camera(), r, rcp, lanes(0, 0), lanes(0, 0), lanes(0.5f, 0.5f),
+  camera->base.ray_with_size(camera.as<Camera>(), r, rcp, lanes(0, 0), lanes(0, 0), lanes(0.5f, 0.5f),
                              vbool(true, true, true, false));
   EXPECT_NEAR(camera->aspect, 3.0f, 1e-6f);
   expectUntouchedLane(r, 3);
@@ -81,14 +81,14 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), PreparedImageLeavesTheRecordToReadOnlyTi
   v.to = vec3f(0, 0, -3);
   Owned<PinHoleCamera> camera(newPinHole(v, 70, 1, 0.25f, 2));
   const vec2f rcp = cameraReciprocalSize(vec2f(640, 480));
-  Camera__prepareImage(camera.camera(), rcp);
+  Camera__prepareImage(camera.as<Camera>(), rcp);
   EXPECT_EQ(camera->aspect, rcp.y / rcp.x);
 
   unsigned char before[sizeof(PinHoleCamera)];
   std::memcpy(before, camera.get(), sizeof before);
   for (int y = 0; y < 480; y += 53) {
     RTCRay r = markedPacket();
-    camera->base.ray_with_size(camera.camera(), r, lanes(rcp.x, rcp.y), vvec2f(vfloat(0, 1, 2, 639), vfloat(float(y))),
+    camera->base.ray_with_size(camera.as<Camera>(), r, lanes(rcp.x, rcp.y), vvec2f(vfloat(0, 1, 2, 639), vfloat(float(y))),
                                lanes(0.3f, 0.7f), lanes(0.2f, 0.9f), vbool(true));
   }
   EXPECT_EQ(std::memcmp(before, camera.get(), sizeof before), 0);
@@ -98,12 +98,12 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), LensRaysMeetOnTheFocalPlane) {
   // Focal distance 4 along Z = -z: the focal plane is z = -4.
   Owned<PinHoleCamera> camera(newPinHole(View{}, 90, 1, 0.5f, 4));
   const float px = 0.2f, py = 0.7f;
-  const RTCRay pinhole = rayAt(camera.camera(), px, py);  // lens centre
+  const RTCRay pinhole = rayAt(camera.as<Camera>(), px, py);  // lens centre
   const vec3f o = laneOf(pinhole.org, 0), d = laneOf(pinhole.dir, 0);
   const vec3f focus = o + d * ((-4.0f - o.z) / d.z);
 
   RTCRay r = markedPacket();
-  camera->base.ray(camera.camera(), r, lanes(px, py), vvec2f(vfloat(1, 0.3f, 0.8f, 0), vfloat(0.25f, 0.6f, 0.1f, 0)),
+  camera->base.ray(camera.as<Camera>(), r, lanes(px, py), vvec2f(vfloat(1, 0.3f, 0.8f, 0), vfloat(0.25f, 0.6f, 0.1f, 0)),
                    vbool(true));
   // Lens sample (1, 0.25): radius 0.5 at a quarter turn, the point 0.5 Y.
   EXPECT_VEC3_NEAR(laneOf(r.org, 0), vec3f(0, 0.5f, 0), 1e-6f);
@@ -121,8 +121,8 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), LensRaysMeetOnTheFocalPlane) {
 TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), LensCentreSampleGivesThePinholeRay) {
   Owned<PinHoleCamera> lens(newPinHole(View{}, 90, 1, 2, 4));
   Owned<PinHoleCamera> plain(newPinHole(View{}, 90, 1, 0, 4));
-  const RTCRay a = rayAt(lens.camera(), 0.1f, 0.9f, 0.5f, 0.5f);
-  const RTCRay b = rayAt(plain.camera(), 0.1f, 0.9f, 0.5f, 0.5f);
+  const RTCRay a = rayAt(lens.as<Camera>(), 0.1f, 0.9f, 0.5f, 0.5f);
+  const RTCRay b = rayAt(plain.as<Camera>(), 0.1f, 0.9f, 0.5f, 0.5f);
   EXPECT_VEC3_NEAR(laneOf(a.org, 0), vec3f(0, 0, 0), 0);
   EXPECT_VEC3_NEAR(laneOf(a.dir, 0), laneOf(b.dir, 0), 0);
 }
@@ -175,7 +175,7 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), UpdaterRederivesAndKeepsTheHeader) {
   PinHoleCamera__Update(camera.get(), &v.up.x, &v.to.x, &v.from.x, &distance, &aspect, &fov, &lens);
   EXPECT_EQ(camera->base.header.count, 2);
   EXPECT_EQ(RefCount__GetType(camera.get()), 0x3000);
-  EXPECT_VEC3_NEAR(laneOf(rayAt(camera.camera(), 0, 0.5f).dir, 0), normalized(vec3f(1, 0, 0.5f)), 2e-6f);
+  EXPECT_VEC3_NEAR(laneOf(rayAt(camera.as<Camera>(), 0, 0.5f).dir, 0), normalized(vec3f(1, 0, 0.5f)), 2e-6f);
   RefCount__decref(camera.get());
 }
 
