@@ -1,0 +1,10 @@
+#include "Physics/PhysicsSettings.h"
+
+#include "UObject/UObjectGlobals.h"
+
+DEFINE_UCLASS(UPhysicsSettings)
+
+UPhysicsSettings* UPhysicsSettings::Get()
+{
+	return GetMutableDefault<UPhysicsSettings>();
+}

@@ -1,0 +1,29 @@
+#include "Rendering/LocalVertexFactory.h"
+
+#include "Rendering/RenderingThread.h"
+
+void FLocalVertexFactory::SetData(const FDataType& InData)
+{
+	checkf(IsInRenderingThread(), TEXT("FLocalVertexFactory::SetData runs on the render thread"));
+	Data = InData;
+	UpdateRHI();
+}
+
+void FLocalVertexFactory::InitRHI()
+{
+	TArray<FVertexElement> Elements;
+	auto Bind = [this, &Elements](const FVertexStreamComponent& Component, uint8 Attribute) {
+		if (Component.VertexBuffer) Elements.Add(AccessStreamComponent(Component, Attribute));
+	};
+	Bind(Data.PositionComponent, PositionAttribute);
+	Bind(Data.TangentBasisComponents[0], TangentXAttribute);
+	Bind(Data.TangentBasisComponents[1], TangentZAttribute);
+	Bind(Data.ColorComponent, ColorAttribute);
+	const int32 NumTexCoords = FMath::Min(Data.TextureCoordinates.Num(), MaxTexCoords);
+	for (int32 I = 0; I < NumTexCoords; ++I)
+	{
+		Bind(Data.TextureCoordinates[I], static_cast<uint8>(FirstTexCoordAttribute + I));
+	}
+	Bind(Data.LightMapCoordinateComponent, LightMapCoordinateAttribute);
+	InitDeclaration(Elements);
+}

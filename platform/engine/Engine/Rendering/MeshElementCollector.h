@@ -1,0 +1,48 @@
+#pragma once
+
+// FMeshElementCollector: where scene proxies put the draws of a frame, per
+// view. Headless, it is the frame's draw record: each added batch is kept,
+// with the proxy it came from, for tests and tools to read.
+
+#include "Rendering/MeshBatch.h"
+#include "Rendering/SceneView.h"
+
+#include "Containers/IndirectArray.h"
+
+class FPrimitiveSceneProxy;
+
+struct FMeshBatchAndRelevance
+{
+	FMeshBatch Mesh;
+	const FPrimitiveSceneProxy* PrimitiveSceneProxy = nullptr;
+};
+
+class FMeshElementCollector
+{
+public:
+	explicit FMeshElementCollector(int32 InNumViews = 1, ERHIFeatureLevel::Type InFeatureLevel = ERHIFeatureLevel::SM5);
+	FMeshElementCollector(const FMeshElementCollector&) = delete;
+	FMeshElementCollector& operator=(const FMeshElementCollector&) = delete;
+
+	// A batch to fill and pass to AddMesh; valid while the collector lives.
+	FMeshBatch& AllocateMesh();
+	// Records a copy of the batch for the view. A batch without vertex
+	// factory, material or elements, or for a view that does not exist, is
+	// not drawn (and counted as rejected).
+	void AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch);
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return FeatureLevel; }
+
+	// The proxy whose batches follow (set by whoever runs the proxies).
+	void SetPrimitive(const FPrimitiveSceneProxy* InPrimitiveSceneProxy) { CurrentProxy = InPrimitiveSceneProxy; }
+
+	int32 GetNumViews() const { return Views.Num(); }
+	const TArray<FMeshBatchAndRelevance>& GetMeshBatches(int32 ViewIndex) const;
+	int32 GetNumRejectedMeshes() const { return NumRejected; }
+
+private:
+	TArray<TArray<FMeshBatchAndRelevance>> Views;
+	TIndirectArray<FMeshBatch> Allocated;
+	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
+	ERHIFeatureLevel::Type FeatureLevel;
+	int32 NumRejected = 0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+// FPrimitiveSceneProxy: the render thread's copy of a primitive component.
+// The constructor (game thread) takes what drawing needs from the component;
+// afterwards the proxy never touches the component again, so the render
+// thread reads only the proxy. Subclasses add their draws in
+// GetDynamicMeshElements and their passes in GetViewRelevance.
+
+#include "Rendering/MeshElementCollector.h"
+#include "Rendering/PrimitiveViewRelevance.h"
+
+class UPrimitiveComponent;
+
+class FPrimitiveSceneProxy
+{
+public:
+	explicit FPrimitiveSceneProxy(const UPrimitiveComponent* InComponent, FName ResourceName = NAME_None);
+	FPrimitiveSceneProxy(const FPrimitiveSceneProxy&) = delete;
+	FPrimitiveSceneProxy& operator=(const FPrimitiveSceneProxy&) = delete;
+	virtual ~FPrimitiveSceneProxy() = default;
+
+	// Adds this primitive's draws for every view whose bit is set in VisibilityMap.
+	virtual void GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily,
+		uint32 VisibilityMap, FMeshElementCollector& Collector) const;
+	// Drawn when shown; dynamic; main pass and custom depth as the component had them.
+	virtual FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View) const;
+	virtual bool CanBeOccluded() const { return true; }
+	virtual uint32 GetMemoryFootprint() const { return sizeof(*this) + GetAllocatedSize(); }
+	uint32 GetAllocatedSize() const { return 0; }
+
+	const FMatrix& GetLocalToWorld() const { return LocalToWorld; }
+	const FBoxSphereBounds& GetBounds() const { return Bounds; }
+	const FBoxSphereBounds& GetLocalBounds() const { return LocalBounds; }
+	bool IsLocalToWorldDeterminantNegative() const { return bIsLocalToWorldDeterminantNegative; }
+	// Takes a new placement (the engine moves a proxy instead of making it again).
+	void SetTransform(const FMatrix& InLocalToWorld, const FBoxSphereBounds& InBounds, const FBoxSphereBounds& InLocalBounds);
+
+	// Visible and not hidden in game, itself and its actor, when the proxy was made.
+	bool IsShown(const FSceneView* View) const;
+	bool IsShadowCast(const FSceneView* View) const;
+	bool ShouldRenderInMainPass() const { return bRenderInMainPass; }
+	bool ShouldRenderCustomDepth() const { return bRenderCustomDepth; }
+	int32 GetCustomDepthStencilValue() const { return CustomDepthStencilValue; }
+	bool IsSelected() const { return bSelected; }
+	bool IsHovered() const { return bHovered; }
+	bool ReceivesDecals() const { return bReceivesDecals; }
+	bool UseEditorDepthTest() const { return bUseEditorDepthTest; }
+	uint8 GetLightingChannelMask() const { return LightingChannelMask; }
+	// Channel 0 only.
+	static uint8 GetDefaultLightingChannelMask() { return 1; }
+	ESceneDepthPriorityGroup GetDepthPriorityGroup(const FSceneView* /*View*/) const { return SDPG_World; }
+	const FSceneInterface& GetScene() const { return *Scene; }
+	FName GetOwnerName() const { return OwnerName; }
+	FName GetResourceName() const { return ResourceName; }
+
+private:
+	FMatrix LocalToWorld = FMatrix::Identity;
+	FBoxSphereBounds Bounds;
+	FBoxSphereBounds LocalBounds;
+	bool bIsLocalToWorldDeterminantNegative = false;
+	bool bShown = true;
+	bool bCastShadow = true;
+	bool bRenderInMainPass = true;
+	bool bRenderCustomDepth = false;
+	int32 CustomDepthStencilValue = 0;
+	bool bSelected = false;
+	bool bHovered = false;
+	bool bReceivesDecals = true;
+	bool bUseEditorDepthTest = true;
+	uint8 LightingChannelMask = 1;
+	const FSceneInterface* Scene;
+	FName OwnerName;
+	FName ResourceName;
+};
+
+namespace StandIn
+{
+// Draws one frame of Proxies for the views of Family into Collector: each
+// proxy that a view draws (its view relevance) adds its dynamic draws for
+// those views. Run it where the proxies may be read (the render thread).
+void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
+	FMeshElementCollector& Collector);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// GPU resources of the headless RHI. A buffer holds a byte copy of what was
+// uploaded, so tests can read what the GPU would have received. Resources
+// are reference counted and freed with their last reference.
+
+#include "CoreMinimal.h"
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+class FRHIResource
+{
+public:
+	FRHIResource() { ++LiveCount(); }
+	FRHIResource(const FRHIResource&) = delete;
+	FRHIResource& operator=(const FRHIResource&) = delete;
+	virtual ~FRHIResource() { --LiveCount(); }
+
+	uint32 AddRef() const { return ++NumRefs; }
+	uint32 Release() const
+	{
+		const uint32 Left = --NumRefs;
+		if (Left == 0) delete this;
+		return Left;
+	}
+	uint32 GetRefCount() const { return NumRefs.load(); }
+
+	// Resources alive now, of every kind (for leak checks).
+	static int32 GetNumLiveResources() { return LiveCount().load(); }
+
+private:
+	static std::atomic<int32>& LiveCount()
+	{
+		static std::atomic<int32> Count{0};
+		return Count;
+	}
+
+	mutable std::atomic<uint32> NumRefs{0};
+};
+
+template <typename T>
+class TRefCountPtr
+{
+public:
+	TRefCountPtr() = default;
+	TRefCountPtr(T* InReference) : Reference(InReference) { if (Reference) Reference->AddRef(); }
+	TRefCountPtr(const TRefCountPtr& Other) : TRefCountPtr(Other.Reference) {}
+	TRefCountPtr(TRefCountPtr&& Other) noexcept : Reference(std::exchange(Other.Reference, nullptr)) {}
+	~TRefCountPtr() { SafeRelease(); }
+	TRefCountPtr& operator=(T* InReference)
+	{
+		if (InReference) InReference->AddRef();
+		T* Old = std::exchange(Reference, InReference);
+		if (Old) Old->Release();
+		return *this;
+	}
+	TRefCountPtr& operator=(const TRefCountPtr& Other) { return *this = Other.Reference; }
+	TRefCountPtr& operator=(TRefCountPtr&& Other) noexcept
+	{
+		if (this != &Other)
+		{
+			SafeRelease();
+			Reference = std::exchange(Other.Reference, nullptr);
+		}
+		return *this;
+	}
+
+	T* GetReference() const { return Reference; }
+	T* operator->() const { return Reference; }
+	operator T*() const { return Reference; }
+	bool IsValid() const { return Reference != nullptr; }
+	void SafeRelease()
+	{
+		if (T* Old = std::exchange(Reference, nullptr)) Old->Release();
+	}
+
+private:
+	T* Reference = nullptr;
+};
+
+// A buffer's bytes and its single lock.
+class FRHIBuffer : public FRHIResource
+{
+public:
+	FRHIBuffer(uint32 InSize, uint32 InUsage) : Size(InSize), Usage(InUsage), Bytes(InSize, 0) {}
+
+	uint32 GetSize() const { return Size; }
+	uint32 GetUsage() const { return Usage; }
+	// The uploaded bytes (GetSize() of them).
+	const uint8* GetData() const { return Bytes.data(); }
+	uint8* GetWritableData() { return Bytes.data(); }
+	bool IsLocked() const { return bLocked; }
+
+	// Null when already locked or when the range does not lie inside the buffer.
+	void* Lock(uint32 Offset, uint32 LockSize)
+	{
+		if (bLocked || Offset > Size || LockSize > Size - Offset) return nullptr;
+		bLocked = true;
+		static uint8 EmptyRange = 0;
+		return Size == 0 ? &EmptyRange : Bytes.data() + Offset;
+	}
+	void Unlock() { bLocked = false; }
+
+private:
+	uint32 Size;
+	uint32 Usage;
+	std::vector<uint8> Bytes;
+	bool bLocked = false;
+};
+
+class FRHIVertexBuffer : public FRHIBuffer
+{
+public:
+	using FRHIBuffer::FRHIBuffer;
+};
+
+class FRHIIndexBuffer : public FRHIBuffer
+{
+public:
+	FRHIIndexBuffer(uint32 InStride, uint32 InSize, uint32 InUsage) : FRHIBuffer(InSize, InUsage), Stride(InStride) {}
+	uint32 GetStride() const { return Stride; }
+
+private:
+	uint32 Stride;
+};
+
+class FRHIUniformBuffer : public FRHIResource
+{
+};
+
+using FVertexBufferRHIRef = TRefCountPtr<FRHIVertexBuffer>;
+using FIndexBufferRHIRef = TRefCountPtr<FRHIIndexBuffer>;
+using FUniformBufferRHIRef = TRefCountPtr<FRHIUniformBuffer>;
+using FVertexBufferRHIParamRef = FRHIVertexBuffer*;
+using FIndexBufferRHIParamRef = FRHIIndexBuffer*;
+using FUniformBufferRHIParamRef = FRHIUniformBuffer*;

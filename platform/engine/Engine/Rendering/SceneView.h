@@ -1,0 +1,39 @@
+#pragma once
+
+// The views a frame is drawn for and the scene their primitives belong to.
+
+#include "Rendering/RHI.h"
+
+class FSceneView;
+
+class FSceneInterface
+{
+public:
+	explicit FSceneInterface(ERHIFeatureLevel::Type InFeatureLevel = ERHIFeatureLevel::SM5) : FeatureLevel(InFeatureLevel) {}
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return FeatureLevel; }
+
+	// The scene primitives belong to here: one for the process.
+	static FSceneInterface& GetDefault();
+
+private:
+	ERHIFeatureLevel::Type FeatureLevel;
+};
+
+class FSceneViewFamily
+{
+public:
+	TArray<const FSceneView*> Views;
+	const FSceneInterface* Scene = &FSceneInterface::GetDefault();
+
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return Scene ? Scene->GetFeatureLevel() : ERHIFeatureLevel::SM5; }
+};
+
+class FSceneView
+{
+public:
+	const FSceneViewFamily* Family = nullptr;
+	FVector ViewLocation = FVector::ZeroVector;
+	FRotator ViewRotation = FRotator::ZeroRotator;
+
+	ERHIFeatureLevel::Type GetFeatureLevel() const { return Family ? Family->GetFeatureLevel() : ERHIFeatureLevel::SM5; }
+};
