@@ -17,6 +17,13 @@ class UQuarelActionComponent : public UActorComponent
 public:
 	UQuarelActionComponent();
 
+	void SetChannel(TriggerChannel NewChannel) { Channel = NewChannel; }
+	TriggerChannel GetChannel() const { return Channel; }
+	void SetPassiveHighlightMode(ENodeHighlight::Type Mode) { PassiveHighlightMode = Mode; }
+	void SetActiveHighlightMode(ENodeHighlight::Type Mode) { ActiveHighlightMode = Mode; }
+	// Gives the owning node, and every node attached below it, the mode.
+	void SetNodeHightlight(ENodeHighlight::Type Mode);
+
 	// Every concrete action answers these itself; the base answers with the
 	// empty answer and never hands the call back to its node.
 	virtual FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel);
@@ -26,6 +33,12 @@ public:
 	virtual FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel Channel);
 	virtual FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel Channel);
 
+	// The channel on which the action answers.
+	TriggerChannel Channel = TriggerChannel::Channel0;
+	// Shown while the action's channel is highlighted.
+	ENodeHighlight::Type PassiveHighlightMode = ENodeHighlight::None;
+	// Shown while the action is hovered or in use.
+	ENodeHighlight::Type ActiveHighlightMode = ENodeHighlight::None;
 	// A node holding an action with this set stays movable after the load
 	// (the grab action sets it).
 	bool bKeepsNodeMovable = false;

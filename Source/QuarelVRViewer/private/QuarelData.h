@@ -12,6 +12,7 @@
 class UMaterialInterface;
 class UTexture;
 class UTexture2D;
+class UTextureLightProfile;
 
 UCLASS()
 class UQuarelData : public UObject
@@ -50,6 +51,8 @@ public:
 	template <typename ChannelType>
 	void GenerateTextureMipmaps(UTexture2D* MipTexture, bool bPreserveCoverage);
 	FString LoadTextureCube(TArray<FString> FacePaths, bool bSRGB);
+	// A light profile from an IES LM-63 file, kept and cached under its path; null on failure.
+	UTextureLightProfile* LoadIESLight(const FString& Path);
 
 private:
 	// Every engine object ever registered, in registration order.

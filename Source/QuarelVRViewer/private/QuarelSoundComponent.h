@@ -15,10 +15,11 @@ class UQuarelSoundComponent : public UActorComponent
 	GENERATED_BODY(UQuarelSoundComponent, UActorComponent)
 
 public:
-	// Files above this size are not read: a sound is decoded whole in memory.
+	// A sound is read and decoded whole into memory, and its path comes from
+	// the scene file: larger files, and Ogg Vorbis streams that would decode
+	// to more sample data, are refused before anything is allocated.
 	static constexpr int64 MaxSoundFileSize = 256ll * 1024 * 1024;
-	// Decoded sample data above this size is refused.
-	static constexpr int64 MaxPCMDataSize = 1024ll * 1024 * 1024;
+	static constexpr int64 MaxPCMDataSize = 512ll * 1024 * 1024;
 
 	UQuarelSoundComponent();
 
@@ -47,5 +48,12 @@ public:
 	UAudioComponent* ac = nullptr;
 
 private:
+	bool LoadWave(const TArray<uint8>& Bytes);
+	bool LoadOggVorbis(const TArray<uint8>& Bytes);
+	// The wave's source file becomes the whole file.
+	void ReplaceRawData(const TArray<uint8>& Bytes);
+	// A fresh sample buffer of Size bytes; the previous one is released.
+	uint8* AllocatePCMData(int32 Size);
+
 	FString FilePath;
 };

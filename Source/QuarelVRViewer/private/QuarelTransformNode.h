@@ -9,6 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "QuarelInteractionTypes.h"
 #include "QuarelViewerEnums.h"
+#include "World/CollisionTypes.h"
 
 class FQuarelTransform;
 class USceneComponent;
@@ -106,11 +107,16 @@ protected:
 	TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>> InteractionComponentsMap;
 
 private:
-	template <typename OperationType>
-	FInteractionPropagationResponse PropagateOnChannel(TriggerChannel Channel, OperationType Operation);
-	template <typename OperationType>
-	FInteractionPropagationResponse PropagateToAllActions(OperationType Operation);
-	bool HasMovableAction() const;
+	using FChannelOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(
+		FInteractionPropagationParamaters, TriggerChannel);
+	using FOverlapOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(FInteractionPropagationParamaters);
+	FInteractionPropagationResponse PropagateOnChannel(
+		const FInteractionPropagationParamaters& Params, TriggerChannel Channel, FChannelOperation Operation);
+	FInteractionPropagationResponse PropagateToAllActions(const FInteractionPropagationParamaters& Params, FOverlapOperation Operation);
+	// The actions that still exist, in the order they were set.
+	TArray<UQuarelActionComponent*> GetLiveActions() const;
+	// True when Node hangs somewhere below this node (through the parent links).
+	bool IsAncestorOf(const AQuarelTransformNode* Node) const;
 	void GivePhysicsBoxesToSubtree();
 
 	// Every action in the map, in the order it was set.

@@ -5,6 +5,23 @@
 #include "CoreMinimal.h"
 #include "UObject/ObjectMacros.h"
 
+// The navigation mode of the viewer.
+UENUM(BlueprintType)
+enum class ENavigationMode : uint8
+{
+	eNone,
+	eDesktop,
+	eAR,
+	eVR,
+	eVRFPS,
+	eMobile,
+	eVRMobile,
+	eMechanical,
+	eARMech,
+	e360,
+	NUM_OF_CHANNELS
+};
+
 // The interaction channel of an input and of a node action; a node holds at
 // most one action per channel.
 UENUM(BlueprintType)

@@ -5,7 +5,11 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/GameState.h"
+#include "QuarelRenderInfo.h"
+#include "QuarelViewerEnums.h"
 
+class AQuarelAnimationManager;
+class AQuarelSceneState;
 class UQuarelData;
 class UQuarelViewerSceneManager;
 
@@ -41,6 +45,25 @@ public:
 	// Stores the state. (The environment actors and the re-application of
 	// the render settings follow the state once the viewer frame binds them.)
 	void SetRenderState(EQuarelSceneRenderState State, bool Reapply);
+
+	// What the scene reader found about the scene as a whole.
+	FVector StartingPosition = FVector::ZeroVector;
+	FVector StartingDirection = FVector(1.0f, 0.0f, 0.0f);
+	float WorldScaleFactor = 1.0f;
+	bool bNoGroundNode = true;
+	FQuarelRenderInfo RenderInfo;
+	UPROPERTY()
+	AQuarelAnimationManager* theMainAnimationManager = nullptr;
+	// Element 0 is the initial state.
+	UPROPERTY()
+	TArray<AQuarelSceneState*> scenestates;
+	// Scene-state group GUID to group name.
+	TMap<FString, FString> SceneStateGroups;
+	UPROPERTY()
+	TArray<AQuarelAnimationManager*> sequences;
+	TMap<FString, AQuarelAnimationManager*> SequencesByGuid;
+	bool bUseLightMapForOptimization = true;
+	ENavigationMode DefaultNavigationMode = ENavigationMode::eDesktop;
 
 	// Set by a clipping node as it begins play: the scene's 3D objects marked
 	// for clipping get their clipping shader at the end of BeginPlay.

@@ -34,7 +34,7 @@ public:
 	void ApplyClipShaderToScene();
 
 private:
-	void ApplyShaderToScene_Internal(AQuarelTransformNode* Node, uint8 ShaderType, const FString& Key, bool bWholeSubtree);
+	void ApplyShaderToScene_Internal(AQuarelTransformNode* Node, EQuarelShaderType ShaderType, const FString& Key, bool bWholeSubtree);
 
 	TWeakObjectPtr<AQuarelTransformNode> SceneRoot;
 	TArray<TWeakObjectPtr<AQuarelClippingNode>> ClipNodes;
