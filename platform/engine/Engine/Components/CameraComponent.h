@@ -1,0 +1,29 @@
+#pragma once
+
+// UCameraComponent: a view point. A player's camera manager looks through
+// the first active camera of its view target (AActor::CalcCamera).
+
+#include "Components/SceneComponent.h"
+#include "GameFramework/CameraTypes.h"
+
+UCLASS()
+class UCameraComponent : public USceneComponent
+{
+	GENERATED_BODY(UCameraComponent, USceneComponent)
+
+public:
+	UCameraComponent();
+	explicit UCameraComponent(const FObjectInitializer& ObjectInitializer) : UCameraComponent() { (void)ObjectInitializer; }
+	UCameraComponent(const UCameraComponent& Other) = default;
+
+	float FieldOfView = 90.0f;
+	float AspectRatio = 16.0f / 9.0f;
+	bool bConstrainAspectRatio = false;
+	// Look along the owning pawn's control rotation rather than the component's own.
+	bool bUsePawnControlRotation = false;
+	bool bLockToHmd = true;
+
+	void SetFieldOfView(float InFieldOfView) { FieldOfView = InFieldOfView; }
+	void SetAspectRatio(float InAspectRatio) { AspectRatio = InAspectRatio; }
+	virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);
+};

@@ -1,0 +1,174 @@
+#pragma once
+
+// USceneComponent: a component with a transform, relative to the component
+// it is attached to (or to the world), and a place in an attachment tree.
+//
+// - Transform: ComponentToWorld = relative transform * parent's world
+//   transform; bAbsoluteLocation/Rotation/Scale make that part a world value.
+// - Attachment refuses a null parent, the component itself and any parent
+//   that hangs below this component (a loop); a refused attachment changes
+//   nothing and returns false.
+// - Mobility: a registered Static component of an initialised actor does
+//   not move (its transform setters change nothing); make it Movable first.
+//   Moving a parent still carries its static children along.
+// - Visibility: SetVisibility(b, true) gives every descendant the same
+//   flag; OnVisibilityChanged runs for each component whose flag changed.
+//   IsVisible() is the own flag and not hidden in game.
+
+#include "Components/ActorComponent.h"
+#include "World/HitResult.h"
+
+class USceneComponent;
+
+UCLASS()
+class USceneComponent : public UActorComponent
+{
+	GENERATED_BODY(USceneComponent, UActorComponent)
+
+public:
+	USceneComponent();
+	explicit USceneComponent(const FObjectInitializer& ObjectInitializer);
+	// A copy keeps the relative transform and the flags, without parent or children.
+	USceneComponent(const USceneComponent& Other);
+
+	FVector RelativeLocation = FVector::ZeroVector;
+	FRotator RelativeRotation = FRotator::ZeroRotator;
+	FVector RelativeScale3D = FVector(1.0f);
+	bool bAbsoluteLocation = false;
+	bool bAbsoluteRotation = false;
+	bool bAbsoluteScale = false;
+	bool bVisible = true;
+	bool bHiddenInGame = false;
+	EComponentMobility::Type Mobility = EComponentMobility::Movable;
+	// World bounds, updated with the transform (CalcBounds).
+	FBoxSphereBounds Bounds;
+
+	// Transform.
+	const FTransform& GetComponentTransform() const { return ComponentToWorld; }
+	const FTransform& GetComponentToWorld() const { return ComponentToWorld; }
+	FVector GetComponentLocation() const { return ComponentToWorld.GetLocation(); }
+	FRotator GetComponentRotation() const { return ComponentToWorld.Rotator(); }
+	FQuat GetComponentQuat() const { return ComponentToWorld.GetRotation(); }
+	FVector GetComponentScale() const { return ComponentToWorld.GetScale3D(); }
+	FVector GetForwardVector() const { return ComponentToWorld.GetUnitAxis(EAxis::X); }
+	FVector GetRightVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Y); }
+	FVector GetUpVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Z); }
+	FTransform GetRelativeTransform() const;
+	// The transform of a socket; there are no sockets here, so the component's own.
+	FTransform GetSocketTransform(FName SocketName) const;
+	FVector GetSocketLocation(FName SocketName) const { return GetSocketTransform(SocketName).GetLocation(); }
+
+	// Transform setters. Sweeps are not simulated: a move never stops at a
+	// blocking hit and OutSweepHitResult, when given, is reset to "no hit".
+	void SetRelativeLocation(FVector NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeRotation(FRotator NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeRotation(const FQuat& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool bSweep = false,
+		FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeLocationAndRotation(FVector NewLocation, const FQuat& NewRotation, bool bSweep = false,
+		FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetRelativeScale3D(FVector NewScale3D);
+	void SetRelativeTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void ResetRelativeTransform();
+	void AddRelativeLocation(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void AddRelativeRotation(FRotator DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void AddLocalOffset(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void AddLocalRotation(FRotator DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetWorldLocation(FVector NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetWorldRotation(FRotator NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetWorldRotation(const FQuat& NewRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetWorldLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool bSweep = false,
+		FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetWorldLocationAndRotation(FVector NewLocation, const FQuat& NewRotation, bool bSweep = false,
+		FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
+	void SetWorldScale3D(FVector NewScale);
+	void SetWorldTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void AddWorldOffset(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void AddWorldRotation(FRotator DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void AddWorldRotation(const FQuat& DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
+		ETeleportType Teleport = ETeleportType::None);
+	void SetAbsolute(bool bNewAbsoluteLocation = false, bool bNewAbsoluteRotation = false, bool bNewAbsoluteScale = false);
+
+	// Mobility.
+	virtual void SetMobility(EComponentMobility::Type NewMobility);
+	EComponentMobility::Type GetMobility() const { return Mobility; }
+	bool IsMovable() const { return Mobility == EComponentMobility::Movable; }
+	// True when the component may not move now (see Mobility above).
+	bool CheckStaticMobilityAndWarn() const { return !CanMove(); }
+	virtual bool IsSimulatingPhysics(FName /*BoneName*/ = NAME_None) const { return false; }
+
+	// Attachment. SetupAttachment only records the parent (for constructors);
+	// registration then attaches keeping the relative transform.
+	void SetupAttachment(USceneComponent* InParent, FName InSocketName = NAME_None);
+	bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName = NAME_None);
+	void DetachFromComponent(const FDetachmentTransformRules& DetachmentRules);
+	USceneComponent* GetAttachParent() const { return AttachParent; }
+	FName GetAttachSocketName() const { return AttachSocketName; }
+	AActor* GetAttachmentRootActor() const;
+	USceneComponent* GetAttachmentRoot() const;
+	const TArray<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
+	int32 GetNumChildrenComponents() const { return AttachChildren.Num(); }
+	USceneComponent* GetChildComponent(int32 ChildIndex) const;
+	// Direct children, or every descendant (depth first) with bIncludeAllDescendants.
+	void GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const;
+	void GetParentComponents(TArray<USceneComponent*>& Parents) const;
+	// True when Other is this component's parent, grandparent, ...
+	bool IsAttachedTo(const USceneComponent* Other) const;
+
+	// Visibility.
+	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
+	void ToggleVisibility(bool bPropagateToChildren = false) { SetVisibility(!bVisible, bPropagateToChildren); }
+	void SetHiddenInGame(bool NewHidden, bool bPropagateToChildren = false);
+	virtual bool IsVisible() const { return bVisible && !bHiddenInGame; }
+
+	// Bounds.
+	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
+	void UpdateBounds();
+
+	// Recomputes the world transform from the parent and the relative
+	// transform, then does the same for the children.
+	void UpdateComponentToWorld(ETeleportType Teleport = ETeleportType::None);
+	// Overlaps of this component and its descendants with the world (see UPrimitiveComponent).
+	virtual void UpdateOverlaps();
+
+	void BeginDestroy() override;
+	void OnRegister() override;
+	void OnComponentDestroyed(bool bDestroyingHierarchy) override;
+
+protected:
+	virtual void OnVisibilityChanged();
+	virtual void OnHiddenInGameChanged();
+	// After the world transform changed.
+	virtual void OnUpdateTransform(ETeleportType /*Teleport*/) {}
+	// Whether a change of the transform is allowed now (see Mobility above).
+	bool CanMove() const;
+
+private:
+	void SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, const FVector& Scale, ETeleportType Teleport);
+	void ApplyWorldTransform(const FTransform& NewWorld, bool bLocation, bool bRotation, bool bScale, ETeleportType Teleport);
+	FTransform ParentWorldTransform() const;
+	void PropagateTransformUpdate(ETeleportType Teleport);
+
+	// Relative rotation kept as a quaternion too, so that rotations set as
+	// quaternions survive without a round trip through a rotator.
+	FQuat RelativeRotationCache = FQuat::Identity;
+	FRotator RelativeRotationCacheSource = FRotator::ZeroRotator;
+	FTransform ComponentToWorld;
+	USceneComponent* AttachParent = nullptr;
+	FName AttachSocketName;
+	TArray<USceneComponent*> AttachChildren;
+};

@@ -1,0 +1,58 @@
+#include "Components/StaticMesh.h"
+
+#include "Content/ContentManifest.h"
+#include "Materials/MaterialInterface.h"
+#include "Physics/BodySetup.h"
+#include "Rendering/ContentAssetProperties.h"
+
+DEFINE_UCLASS(UStaticMesh)
+
+namespace
+{
+bool ReadVector(const nlohmann::json& Properties, const char* Key, FVector& Out)
+{
+	const auto It = Properties.find(Key);
+	if (It == Properties.end() || !It->is_array() || It->size() != 3) return false;
+	for (const auto& Element : *It)
+	{
+		if (!Element.is_number()) return false;
+	}
+	Out = FVector((*It)[0].get<float>(), (*It)[1].get<float>(), (*It)[2].get<float>());
+	return true;
+}
+
+UObject* MakeStaticMesh(const FContentAsset& Asset, UObject* Package, FName Name)
+{
+	UStaticMesh* Mesh = NewObject<UStaticMesh>(Package, Name, RF_Public);
+	const nlohmann::json& Properties = Asset.GetProperties();
+	FVector Min, Max;
+	if (ReadVector(Properties, "boundsMin", Min) && ReadVector(Properties, "boundsMax", Max))
+	{
+		Mesh->LocalBounds = FBox(Min.ComponentMin(Max), Min.ComponentMax(Max));
+	}
+	const auto Materials = Properties.find("materials");
+	if (Materials != Properties.end() && Materials->is_array())
+	{
+		for (const auto& Path : *Materials)
+		{
+			UMaterialInterface* Material = nullptr;
+			if (Path.is_string()) Material = LoadObject<UMaterialInterface>(nullptr, *FString(Path.get<std::string>().c_str()));
+			Mesh->StaticMaterials.Add(Material);
+		}
+	}
+	if (StandIn::GetAssetBool(Properties, "simpleCollision", false))
+	{
+		Mesh->BodySetup = NewObject<UBodySetup>(Mesh, TEXT("BodySetup"));
+		const FVector Size = Mesh->LocalBounds.GetSize();
+		FKBoxElem Box(Size.X, Size.Y, Size.Z);
+		Box.Center = Mesh->LocalBounds.GetCenter();
+		Mesh->BodySetup->AggGeom.BoxElems.Add(Box);
+	}
+	return Mesh;
+}
+
+struct FRegisterStaticMeshFactory
+{
+	FRegisterStaticMeshFactory() { FContentManifest::Get().RegisterFactory(TEXT("StaticMesh"), &MakeStaticMesh); }
+} RegisterStaticMeshFactory;
+}

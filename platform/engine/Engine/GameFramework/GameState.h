@@ -1,0 +1,23 @@
+#pragma once
+
+// AGameState: the game state of a match (AGameMode); it keeps the match state.
+
+#include "GameFramework/GameStateBase.h"
+
+UCLASS()
+class AGameState : public AGameStateBase
+{
+	GENERATED_BODY(AGameState, AGameStateBase)
+
+public:
+	AGameState() = default;
+	explicit AGameState(const FObjectInitializer& ObjectInitializer) : AGameStateBase(ObjectInitializer) {}
+
+	FName MatchState;
+	FName PreviousMatchState;
+
+	void SetMatchState(FName NewState);
+	FName GetMatchState() const { return MatchState; }
+	bool HasMatchStarted() const override;
+	virtual void OnRep_MatchState() {}
+};

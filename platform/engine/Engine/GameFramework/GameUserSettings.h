@@ -1,0 +1,33 @@
+#pragma once
+
+// UGameUserSettings: the user's display settings. Headless, the window mode
+// is kept and each applied change is recorded (World/EngineRecord.h).
+
+#include "CoreUObject.h"
+
+namespace EWindowMode
+{
+enum Type
+{
+	Fullscreen,
+	WindowedFullscreen,
+	Windowed
+};
+}
+
+UCLASS()
+class UGameUserSettings : public UObject
+{
+	GENERATED_BODY(UGameUserSettings, UObject)
+
+public:
+	void SetFullscreenMode(EWindowMode::Type InFullscreenMode) { FullscreenMode = InFullscreenMode; }
+	EWindowMode::Type GetFullscreenMode() const { return FullscreenMode; }
+	// Makes the window take the mode set.
+	void ApplyResolutionSettings(bool bCheckForCommandLineOverrides);
+	void ApplySettings(bool bCheckForCommandLineOverrides) { ApplyResolutionSettings(bCheckForCommandLineOverrides); }
+	void SaveSettings() {}
+
+private:
+	EWindowMode::Type FullscreenMode = EWindowMode::Fullscreen;
+};

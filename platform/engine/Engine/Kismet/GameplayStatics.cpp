@@ -1,0 +1,163 @@
+#include "Kismet/GameplayStatics.h"
+
+#include "GameFramework/Character.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerCameraManager.h"
+#include "GameFramework/PlayerController.h"
+#include "Sound/SoundBase.h"
+#include "World/Engine.h"
+#include "World/EngineRecord.h"
+#include "World/EngineUtils.h"
+
+DEFINE_UCLASS(UGameplayStatics)
+
+namespace
+{
+UWorld* WorldOf(const UObject* WorldContextObject)
+{
+	return IsValid(WorldContextObject) ? UEngine::GetWorldFromContextObject(WorldContextObject) : nullptr;
+}
+
+// The options one by one: the parts between "?"s.
+TArray<FString> SplitOptions(const FString& Options)
+{
+	TArray<FString> Parts;
+	Options.ParseIntoArray(Parts, TEXT("?"), true);
+	return Parts;
+}
+}
+
+void UGameplayStatics::OpenLevel(const UObject* WorldContextObject, FName LevelName, bool bAbsolute, FString Options)
+{
+	FRecordedLevelOpen Open;
+	Open.LevelName = LevelName.ToString();
+	Open.bAbsolute = bAbsolute;
+	Open.Options = Options;
+	FEngineRecord::Get().LevelOpens.Add(Open);
+	if (!GEngine || LevelName.IsNone()) return;
+	(void)WorldContextObject;
+	FString URL = LevelName.ToString();
+	if (!Options.IsEmpty()) URL += Options.StartsWith(TEXT("?")) ? Options : FString(TEXT("?")) + Options;
+	GEngine->SetClientTravel(URL);
+}
+
+void UGameplayStatics::PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier,
+	float StartTime, USoundConcurrency* /*ConcurrencySettings*/, AActor* /*OwningActor*/)
+{
+	if (!IsValid(Sound)) return;
+	FEngineRecord::Get().RecordSound(ERecordedSoundEvent::Play2D, Sound, WorldContextObject, VolumeMultiplier, PitchMultiplier, StartTime);
+}
+
+APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex)
+{
+	const UWorld* World = WorldOf(WorldContextObject);
+	if (!World) return nullptr;
+	const TArray<APlayerController*> Controllers = World->GetPlayerControllers();
+	return Controllers.IsValidIndex(PlayerIndex) ? Controllers[PlayerIndex] : nullptr;
+}
+
+APawn* UGameplayStatics::GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex)
+{
+	const APlayerController* Controller = GetPlayerController(WorldContextObject, PlayerIndex);
+	return Controller ? Controller->GetPawn() : nullptr;
+}
+
+ACharacter* UGameplayStatics::GetPlayerCharacter(const UObject* WorldContextObject, int32 PlayerIndex)
+{
+	return Cast<ACharacter>(GetPlayerPawn(WorldContextObject, PlayerIndex));
+}
+
+APlayerCameraManager* UGameplayStatics::GetPlayerCameraManager(const UObject* WorldContextObject, int32 PlayerIndex)
+{
+	const APlayerController* Controller = GetPlayerController(WorldContextObject, PlayerIndex);
+	return Controller ? Controller->PlayerCameraManager : nullptr;
+}
+
+AGameModeBase* UGameplayStatics::GetGameMode(const UObject* WorldContextObject)
+{
+	const UWorld* World = WorldOf(WorldContextObject);
+	return World ? World->GetAuthGameMode() : nullptr;
+}
+
+AGameStateBase* UGameplayStatics::GetGameState(const UObject* WorldContextObject)
+{
+	const UWorld* World = WorldOf(WorldContextObject);
+	return World ? World->GetGameState() : nullptr;
+}
+
+void UGameplayStatics::GetAllActorsOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors)
+{
+	OutActors.Reset();
+	const UWorld* World = WorldOf(WorldContextObject);
+	if (!World || !*ActorClass) return;
+	for (TActorIterator<AActor> It(World, ActorClass); It; ++It) OutActors.Add(*It);
+}
+
+float UGameplayStatics::GetTimeSeconds(const UObject* WorldContextObject)
+{
+	const UWorld* World = WorldOf(WorldContextObject);
+	return World ? World->GetTimeSeconds() : 0.0f;
+}
+
+bool UGameplayStatics::DeprojectScreenToWorld(APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition,
+	FVector& WorldDirection)
+{
+	if (!IsValid(Player)) return false;
+	return Player->DeprojectScreenPositionToWorld(ScreenPosition.X, ScreenPosition.Y, WorldPosition, WorldDirection);
+}
+
+bool UGameplayStatics::ProjectWorldToScreen(APlayerController const* Player, const FVector& WorldPosition, FVector2D& ScreenPosition,
+	bool bPlayerViewportRelative)
+{
+	return IsValid(Player) && Player->ProjectWorldLocationToScreen(WorldPosition, ScreenPosition, bPlayerViewportRelative);
+}
+
+void UGameplayStatics::GetKeyValue(const FString& Pair, FString& Key, FString& Value)
+{
+	int32 Equals = INDEX_NONE;
+	if (Pair.FindChar(TEXT('='), Equals))
+	{
+		Key = Pair.Left(Equals);
+		Value = Pair.Mid(Equals + 1);
+	}
+	else
+	{
+		Key = Pair;
+		Value.Empty();
+	}
+}
+
+FString UGameplayStatics::ParseOption(FString Options, const FString& Key)
+{
+	for (const FString& Pair : SplitOptions(Options))
+	{
+		FString PairKey, Value;
+		GetKeyValue(Pair, PairKey, Value);
+		if (PairKey.Equals(Key, ESearchCase::IgnoreCase)) return Value;
+	}
+	return FString();
+}
+
+bool UGameplayStatics::HasOption(FString Options, const FString& InKey)
+{
+	for (const FString& Pair : SplitOptions(Options))
+	{
+		FString PairKey, Value;
+		GetKeyValue(Pair, PairKey, Value);
+		if (PairKey.Equals(InKey, ESearchCase::IgnoreCase)) return true;
+	}
+	return false;
+}
+
+int32 UGameplayStatics::GetIntOption(const FString& Options, const FString& Key, int32 DefaultValue)
+{
+	if (!HasOption(Options, Key)) return DefaultValue;
+	const FString Value = ParseOption(Options, Key);
+	return Value.IsEmpty() ? DefaultValue : FCString::Atoi(*Value);
+}
+
+FString UGameplayStatics::GetPlatformName()
+{
+	return TEXT("Linux");
+}

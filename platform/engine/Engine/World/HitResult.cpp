@@ -1,0 +1,33 @@
+#include "World/HitResult.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "GameFramework/Actor.h"
+
+AActor* FHitResult::GetActor() const
+{
+	return Actor.Get();
+}
+
+UPrimitiveComponent* FHitResult::GetComponent() const
+{
+	return Component.Get();
+}
+
+void FHitResult::Reset(float InTime, bool bPreserveTraceData)
+{
+	const FVector SavedStart = TraceStart;
+	const FVector SavedEnd = TraceEnd;
+	*this = FHitResult(InTime);
+	if (bPreserveTraceData)
+	{
+		TraceStart = SavedStart;
+		TraceEnd = SavedEnd;
+	}
+}
+
+FOverlapInfo::FOverlapInfo(UPrimitiveComponent* InComponent, int32 InBodyIndex)
+{
+	OverlapInfo.Component = InComponent;
+	OverlapInfo.Actor = InComponent ? InComponent->GetOwner() : nullptr;
+	OverlapInfo.Item = InBodyIndex;
+}

@@ -1,0 +1,46 @@
+#include "World/Url.h"
+
+#include "Kismet/GameplayStatics.h"
+
+FURL::FURL(const FString& Text)
+{
+	TArray<FString> Parts;
+	int32 Start = 0;
+	for (int32 I = 0; I <= Text.Len(); ++I)
+	{
+		if (I == Text.Len() || Text[I] == TEXT('?'))
+		{
+			Parts.Add(Text.Mid(Start, I - Start));
+			Start = I + 1;
+		}
+	}
+	Map = Parts.Num() > 0 ? Parts[0] : FString();
+	for (int32 I = 1; I < Parts.Num(); ++I)
+	{
+		if (!Parts[I].IsEmpty()) Op.Add(Parts[I]);
+	}
+}
+
+FString FURL::GetOption(const TCHAR* Match, const TCHAR* Default) const
+{
+	const FString Options = OptionsString();
+	if (!UGameplayStatics::HasOption(Options, Match)) return Default;
+	return UGameplayStatics::ParseOption(Options, Match);
+}
+
+bool FURL::HasOption(const TCHAR* Match) const
+{
+	return UGameplayStatics::HasOption(OptionsString(), Match);
+}
+
+void FURL::AddOption(const TCHAR* Option)
+{
+	if (Option && *Option) Op.Add(Option);
+}
+
+FString FURL::OptionsString() const
+{
+	FString Result;
+	for (const FString& Option : Op) Result += FString(TEXT("?")) + Option;
+	return Result;
+}

@@ -1,0 +1,338 @@
+#include "World/World.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "GameFramework/Actor.h"
+#include "GameFramework/GameModeBase.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/PlayerController.h"
+#include "World/GameMapsSettings.h"
+#include "World/WorldDelegates.h"
+
+#include <algorithm>
+
+DEFINE_UCLASS(UWorld)
+
+TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldEndFrame()
+{
+	static TMulticastDelegate<void(UWorld*)> Delegate;
+	return Delegate;
+}
+
+TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldCleanup()
+{
+	static TMulticastDelegate<void(UWorld*)> Delegate;
+	return Delegate;
+}
+
+UWorld::UWorld() : TimerManager(std::make_unique<FTimerManager>())
+{
+}
+
+UWorld::~UWorld() = default;
+
+FString UWorld::GetMapName() const
+{
+	return URL.Map.IsEmpty() ? GetName() : FPaths::GetBaseFilename(URL.Map);
+}
+
+AActor* UWorld::SpawnActor(UClass* Class, const FVector* Location, const FRotator* Rotation, const FActorSpawnParameters& SpawnParameters)
+{
+	FTransform Transform;
+	if (Location) Transform.SetTranslation(*Location);
+	if (Rotation) Transform.SetRotation(Rotation->Quaternion());
+	return SpawnActor(Class, &Transform, SpawnParameters);
+}
+
+AActor* UWorld::SpawnActor(UClass* Class, const FTransform* Transform, const FActorSpawnParameters& SpawnParameters)
+{
+	if (!Class || Class->IsAbstract() || !Class->IsChildOf(AActor::StaticClass()) || IsPendingKill()) return nullptr;
+	ensureMsgf(!SpawnParameters.Template, TEXT("spawning from a template actor is not supported; the class defaults are used"));
+	AActor* Actor = static_cast<AActor*>(StandIn::ConstructObject(Class, this, SpawnParameters.Name, SpawnParameters.ObjectFlags));
+	if (!Actor) return nullptr;
+	AddActorToList(Actor);
+	if (SpawnParameters.Owner) Actor->SetOwner(SpawnParameters.Owner);
+	if (!SpawnParameters.bDeferConstruction) Actor->FinishSpawning(Transform ? *Transform : FTransform::Identity);
+	return Actor;
+}
+
+bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModifyLevel*/)
+{
+	if (!Actor || Actor->bActorIsBeingDestroyed || Actor->IsPendingKill()) return false;
+	Actor->bActorIsBeingDestroyed = true;
+	if (Actor->HasActorBegunPlay() || Actor->IsActorBeginningPlay()) Actor->RouteEndPlay(EEndPlayReason::Destroyed);
+	Actor->Destroyed();
+
+	// Actors hanging below this one stay where they are in the world.
+	TArray<AActor*> Attached;
+	Actor->GetAttachedActors(Attached);
+	for (AActor* Child : Attached)
+	{
+		if (IsValid(Child)) Child->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+	}
+	Actor->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+	Actor->UnregisterAllComponents();
+	RemoveActorFromList(Actor);
+	Actor->MarkPendingKill();
+	return true;
+}
+
+void UWorld::AddActorToList(AActor* Actor)
+{
+	if (Actor && !Actors.Contains(Actor)) Actors.Add(Actor);
+}
+
+void UWorld::RemoveActorFromList(AActor* Actor)
+{
+	Actors.Remove(Actor);
+	if (Actor == GameMode) GameMode = nullptr;
+	if (Actor == GameState) GameState = nullptr;
+	if (APlayerController* Controller = Cast<APlayerController>(Actor)) RemoveController(Controller);
+}
+
+bool UWorld::SetGameMode(const FURL& InURL)
+{
+	URL = InURL;
+	if (GameMode) return true;
+	UClass* ModeClass = UGameMapsSettings::GetGameModeForMapName(URL.Map);
+	if (!ModeClass) ModeClass = AGameModeBase::StaticClass();
+	GameMode = Cast<AGameModeBase>(SpawnActor(ModeClass));
+	if (!GameMode) return false;
+	FString ErrorMessage;
+	GameMode->InitGame(FPaths::GetBaseFilename(URL.Map), URL.OptionsString(), ErrorMessage);
+	return ErrorMessage.IsEmpty();
+}
+
+APlayerController* UWorld::GetFirstPlayerController() const
+{
+	for (const TWeakObjectPtr<APlayerController>& Controller : PlayerControllers)
+	{
+		if (APlayerController* Live = Controller.Get()) return Live;
+	}
+	return nullptr;
+}
+
+TArray<APlayerController*> UWorld::GetPlayerControllers() const
+{
+	TArray<APlayerController*> Result;
+	for (const TWeakObjectPtr<APlayerController>& Controller : PlayerControllers)
+	{
+		if (APlayerController* Live = Controller.Get()) Result.Add(Live);
+	}
+	return Result;
+}
+
+int32 UWorld::GetNumPlayerControllers() const
+{
+	return GetPlayerControllers().Num();
+}
+
+void UWorld::AddController(APlayerController* Controller)
+{
+	if (Controller && !PlayerControllers.Contains(TWeakObjectPtr<APlayerController>(Controller))) PlayerControllers.Add(Controller);
+}
+
+void UWorld::RemoveController(APlayerController* Controller)
+{
+	PlayerControllers.RemoveAll(
+		[Controller](const TWeakObjectPtr<APlayerController>& Entry) { return !Entry.IsValid() || Entry.Get() == Controller; });
+}
+
+void UWorld::InitializeActorsForPlay(const FURL& InURL)
+{
+	URL = InURL;
+	if (bActorsInitialized) return;
+	bActorsInitialized = true;
+	for (AActor* Actor : TArray<AActor*>(Actors))
+	{
+		if (IsValid(Actor) && !Actor->IsActorInitialized()) Actor->InitializeForPlay();
+	}
+}
+
+void UWorld::BeginPlay()
+{
+	if (bBegunPlay) return;
+	if (!bActorsInitialized) InitializeActorsForPlay(URL);
+	if (GameMode) GameMode->StartPlay();
+	// A game mode that does not start play still leaves a playing world.
+	if (!bBegunPlay) DispatchBeginPlayToActors();
+}
+
+void UWorld::DispatchBeginPlayToActors()
+{
+	if (bBegunPlay) return;
+	bBegunPlay = true;
+	for (AActor* Actor : TArray<AActor*>(Actors))
+	{
+		if (IsValid(Actor) && !Actor->IsPendingKillPending() && !Actor->HasActorBegunPlay()) Actor->DispatchBeginPlay();
+	}
+}
+
+void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
+{
+	FWorldDelegates::OnWorldCleanup().Broadcast(this);
+	const TArray<AActor*> Snapshot = Actors;
+	for (AActor* Actor : Snapshot)
+	{
+		if (IsValid(Actor) && (Actor->HasActorBegunPlay() || Actor->IsActorBeginningPlay())) Actor->RouteEndPlay(Reason);
+	}
+	for (AActor* Actor : Snapshot)
+	{
+		if (!IsValid(Actor)) continue;
+		Actor->bActorIsBeingDestroyed = true;
+		Actor->UnregisterAllComponents();
+		Actor->MarkPendingKill();
+	}
+	Actors.Reset();
+	PlayerControllers.Reset();
+	ScenePrimitives.Reset();
+	EndOfFrameUpdates.Reset();
+	GameMode = nullptr;
+	GameState = nullptr;
+	TimerManager = std::make_unique<FTimerManager>();
+	bBegunPlay = false;
+}
+
+void UWorld::BeginDestroy()
+{
+	if (Actors.Num() > 0) EndPlayAndCleanup(EEndPlayReason::Quit);
+	Super::BeginDestroy();
+}
+
+void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking)
+{
+	for (AActor* Actor : Ticking)
+	{
+		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !Actor->HasActorBegunPlay()) continue;
+		float Delta = 0.0f;
+		if (Actor->PrimaryActorTick.TickGroup == Group && Actor->PrimaryActorTick.ConsumeFrame(DeltaSeconds, Delta))
+		{
+			Actor->TickActor(Delta, LEVELTICK_All, Actor->PrimaryActorTick);
+		}
+		if (!IsValid(Actor) || Actor->IsPendingKillPending()) continue;
+		for (UActorComponent* Component : Actor->GetComponents().Array())
+		{
+			if (!IsValid(Component) || !Component->IsRegistered() || Component->PrimaryComponentTick.TickGroup != Group) continue;
+			// Components registered during this frame start ticking with the next one.
+			if (bInTick && Component->GetRegisteredFrame() == FrameNumber) continue;
+			if (Component->PrimaryComponentTick.ConsumeFrame(DeltaSeconds, Delta))
+			{
+				Component->TickComponent(Delta, LEVELTICK_All, &Component->PrimaryComponentTick);
+			}
+		}
+	}
+}
+
+void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
+{
+	if (bInTick) return;
+	bInTick = true;
+	++FrameNumber;
+	DeltaTimeSeconds = DeltaSeconds;
+	TimeSeconds += DeltaSeconds;
+
+	const TArray<AActor*> Ticking = Actors;
+	for (ETickingGroup Group : {TG_PrePhysics, TG_StartPhysics, TG_DuringPhysics, TG_EndPhysics, TG_PostPhysics})
+	{
+		TickGroup(Group, DeltaSeconds, Ticking);
+	}
+	TimerManager->Tick(DeltaSeconds);
+	for (ETickingGroup Group : {TG_PostUpdateWork, TG_LastDemotable}) TickGroup(Group, DeltaSeconds, Ticking);
+
+	SendAllEndOfFrameUpdates();
+	for (APlayerController* Controller : GetPlayerControllers())
+	{
+		if (AHUD* HUD = Controller->GetHUD()) HUD->PostRender();
+	}
+	FWorldDelegates::OnWorldEndFrame().Broadcast(this);
+	bInTick = false;
+}
+
+void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
+{
+	if (Primitive && !ScenePrimitives.Contains(Primitive)) ScenePrimitives.Add(Primitive);
+}
+
+void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
+{
+	ScenePrimitives.Remove(Primitive);
+}
+
+void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
+{
+	const TWeakObjectPtr<UActorComponent> Entry(Component);
+	if (Component && !EndOfFrameUpdates.Contains(Entry)) EndOfFrameUpdates.Add(Entry);
+}
+
+void UWorld::ForgetEndOfFrameUpdate(UActorComponent* Component)
+{
+	EndOfFrameUpdates.Remove(TWeakObjectPtr<UActorComponent>(Component));
+}
+
+void UWorld::SendAllEndOfFrameUpdates()
+{
+	const TArray<TWeakObjectPtr<UActorComponent>> Pending = EndOfFrameUpdates;
+	EndOfFrameUpdates.Reset();
+	for (const TWeakObjectPtr<UActorComponent>& Entry : Pending)
+	{
+		if (UActorComponent* Component = Entry.Get()) Component->DoDeferredRenderUpdates_Concurrent();
+	}
+}
+
+template <typename Predicate>
+bool UWorld::TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params,
+	Predicate Accept) const
+{
+	OutHit = FHitResult(1.0f);
+	OutHit.TraceStart = Start;
+	OutHit.TraceEnd = End;
+	bool bFound = false;
+	for (UPrimitiveComponent* Primitive : ScenePrimitives)
+	{
+		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner()) || !Accept(Primitive)) continue;
+		FHitResult Hit;
+		if (Primitive->LineTraceComponent(Hit, Start, End, Params) && (!bFound || Hit.Time < OutHit.Time))
+		{
+			OutHit = Hit;
+			bFound = true;
+		}
+	}
+	return bFound;
+}
+
+bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return TraceNearest(OutHit, Start, End, Params, [&](const UPrimitiveComponent* Primitive) {
+		return Primitive->GetCollisionResponseToChannel(TraceChannel) == ECR_Block
+			&& ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()) == ECR_Block;
+	});
+}
+
+bool UWorld::LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End,
+	const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params) const
+{
+	return TraceNearest(OutHit, Start, End, Params,
+		[&](const UPrimitiveComponent* Primitive) { return ObjectQueryParams.Contains(Primitive->GetCollisionObjectType()); });
+}
+
+bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	OutHits.Reset();
+	for (UPrimitiveComponent* Primitive : ScenePrimitives)
+	{
+		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner())) continue;
+		const ECollisionResponse Response = FMath::Min(Primitive->GetCollisionResponseToChannel(TraceChannel),
+			ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()));
+		if (Response == ECR_Ignore) continue;
+		FHitResult Hit;
+		if (!Primitive->LineTraceComponent(Hit, Start, End, Params)) continue;
+		Hit.bBlockingHit = Response == ECR_Block;
+		OutHits.Add(Hit);
+	}
+	OutHits.StableSort([](const FHitResult& A, const FHitResult& B) { return A.Time < B.Time; });
+	const int32 FirstBlock = OutHits.IndexOfByPredicate([](const FHitResult& Hit) { return Hit.bBlockingHit; });
+	if (FirstBlock != INDEX_NONE) OutHits.SetNum(FirstBlock + 1);
+	return FirstBlock != INDEX_NONE;
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+// UWorld: the actors of one level, their frame and the queries on them.
+//
+// - SpawnActor (see AActor for the order of an actor's set-up) and
+//   DestroyActor; TActorIterator (World/EngineUtils.h) walks the actors in
+//   spawn order.
+// - BeginPlay: the game mode's StartPlay begins play for every actor in
+//   spawn order (AGameStateBase::HandleBeginPlay). Actors spawned later
+//   begin play at once.
+// - Tick(dt), deterministic: the clock advances by dt; then each tick group
+//   in order (TG_PrePhysics ... TG_PostPhysics), actors in spawn order, each
+//   actor's tick before its components' (in the order they were made); then
+//   the timers (FTimerManager) fire; then TG_PostUpdateWork and later
+//   groups; last, the end-of-frame updates: render states marked dirty are
+//   made again and the HUDs draw. Actors and components spawned during a
+//   frame tick from the next one.
+// - Line traces against the collision of every registered primitive (see
+//   UPrimitiveComponent for shapes and triangles).
+
+#include "CoreUObject.h"
+#include "World/ActorSpawnParameters.h"
+#include "World/CollisionQueryParams.h"
+#include "World/EngineTypes.h"
+#include "World/HitResult.h"
+#include "World/TimerManager.h"
+#include "World/Url.h"
+
+class AActor;
+class AGameModeBase;
+class AGameStateBase;
+class APlayerController;
+class UActorComponent;
+class UPrimitiveComponent;
+
+UCLASS()
+class UWorld : public UObject
+{
+	GENERATED_BODY(UWorld, UObject)
+
+public:
+	UWorld();
+	~UWorld() override;
+
+	UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
+	bool IsGameWorld() const { return true; }
+	// The level's name without its path ("BasicLevel").
+	FString GetMapName() const;
+	const FURL& GetURL() const { return URL; }
+
+	// Spawning. Null for a null or abstract class, or one that is no actor.
+	AActor* SpawnActor(UClass* Class, const FVector* Location = nullptr, const FRotator* Rotation = nullptr,
+		const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters());
+	AActor* SpawnActor(UClass* Class, const FTransform* Transform, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters());
+	template <typename T>
+	T* SpawnActor(const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+	{
+		return Cast<T>(SpawnActor(T::StaticClass(), nullptr, nullptr, SpawnParameters));
+	}
+	template <typename T>
+	T* SpawnActor(const FVector& Location, const FRotator& Rotation, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+	{
+		return Cast<T>(SpawnActor(T::StaticClass(), &Location, &Rotation, SpawnParameters));
+	}
+	template <typename T>
+	T* SpawnActor(UClass* Class, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+	{
+		return Cast<T>(SpawnActor(Class, nullptr, nullptr, SpawnParameters));
+	}
+	template <typename T>
+	T* SpawnActor(UClass* Class, const FVector& Location, const FRotator& Rotation,
+		const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+	{
+		return Cast<T>(SpawnActor(Class, &Location, &Rotation, SpawnParameters));
+	}
+	template <typename T>
+	T* SpawnActor(UClass* Class, const FTransform& Transform, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+	{
+		return Cast<T>(SpawnActor(Class, &Transform, SpawnParameters));
+	}
+	template <typename T>
+	T* SpawnActorDeferred(UClass* Class, const FTransform& Transform, AActor* Owner = nullptr)
+	{
+		FActorSpawnParameters Parameters;
+		Parameters.Owner = Owner;
+		Parameters.bDeferConstruction = true;
+		return Cast<T>(SpawnActor(Class, &Transform, Parameters));
+	}
+	// See AActor::Destroy.
+	bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
+
+	// The living actors in spawn order.
+	const TArray<AActor*>& GetActors() const { return Actors; }
+
+	// Game framework.
+	AGameModeBase* GetAuthGameMode() const { return GameMode; }
+	template <typename T>
+	T* GetAuthGameMode() const { return Cast<T>(GetAuthGameMode()); }
+	AGameStateBase* GetGameState() const { return GameState; }
+	template <typename T>
+	T* GetGameState() const { return Cast<T>(GetGameState()); }
+	void SetGameState(AGameStateBase* NewGameState) { GameState = NewGameState; }
+	// Spawns the game mode of the world's level (its project setting, see
+	// UGameMapsSettings) and runs its InitGame with the URL's options.
+	bool SetGameMode(const FURL& InURL);
+	APlayerController* GetFirstPlayerController() const;
+	template <typename T>
+	T* GetFirstPlayerController() const { return Cast<T>(GetFirstPlayerController()); }
+	// Player controllers in the order they joined.
+	TArray<APlayerController*> GetPlayerControllers() const;
+	int32 GetNumPlayerControllers() const;
+	void AddController(APlayerController* Controller);
+	void RemoveController(APlayerController* Controller);
+
+	// Time.
+	FTimerManager& GetTimerManager() const { return *TimerManager; }
+	float GetTimeSeconds() const { return static_cast<float>(TimeSeconds); }
+	float GetRealTimeSeconds() const { return static_cast<float>(TimeSeconds); }
+	float GetUnpausedTimeSeconds() const { return static_cast<float>(TimeSeconds); }
+	float GetDeltaSeconds() const { return DeltaTimeSeconds; }
+	uint64 GetFrameNumber() const { return FrameNumber; }
+
+	// Play.
+	bool HasBegunPlay() const { return bBegunPlay; }
+	bool AreActorsInitialized() const { return bActorsInitialized; }
+	// Runs the initialisation of every actor spawned before it (the level's
+	// actors and the game mode): PreInitializeComponents and PostInitializeComponents.
+	void InitializeActorsForPlay(const FURL& InURL);
+	// Starts play through the game mode (StartPlay), or directly without one.
+	void BeginPlay();
+	// From AGameStateBase::HandleBeginPlay: every actor begins play.
+	void DispatchBeginPlayToActors();
+	// Ends play for every actor (EndPlay with Reason), destroys them and clears the world.
+	void EndPlayAndCleanup(EEndPlayReason::Type Reason);
+	void Tick(ELevelTick TickType, float DeltaSeconds);
+	void Tick(float DeltaSeconds) { Tick(LEVELTICK_All, DeltaSeconds); }
+
+	// Line traces (see the top). OutHit holds the nearest blocking hit.
+	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+	bool LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End,
+		const FCollisionObjectQueryParams& ObjectQueryParams,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+	// Every hit up to and including the first blocking one, nearest first
+	// (components that only overlap the channel are the non-blocking hits).
+	bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+
+	// Registered primitives with collision, in registration order (traces and overlaps use them).
+	const TArray<UPrimitiveComponent*>& GetScenePrimitives() const { return ScenePrimitives; }
+	void AddScenePrimitive(UPrimitiveComponent* Primitive);
+	void RemoveScenePrimitive(UPrimitiveComponent* Primitive);
+
+	// End-of-frame work.
+	void MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component);
+	void ForgetEndOfFrameUpdate(UActorComponent* Component);
+	void SendAllEndOfFrameUpdates();
+
+	// Engine side: actors report their spawn and destruction.
+	void AddActorToList(AActor* Actor);
+	void RemoveActorFromList(AActor* Actor);
+
+	void BeginDestroy() override;
+
+private:
+	template <typename Predicate>
+	bool TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const;
+	void TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking);
+
+	TArray<AActor*> Actors;
+	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
+	TArray<UPrimitiveComponent*> ScenePrimitives;
+	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
+	AGameModeBase* GameMode = nullptr;
+	AGameStateBase* GameState = nullptr;
+	std::unique_ptr<FTimerManager> TimerManager;
+	FURL URL;
+	double TimeSeconds = 0.0;
+	float DeltaTimeSeconds = 0.0f;
+	uint64 FrameNumber = 0;
+	bool bBegunPlay = false;
+	bool bActorsInitialized = false;
+	bool bInTick = false;
+};
