@@ -8,6 +8,30 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline std::ostream& operator<<(std::ostream& Out, const FVector& V)
+{
+	return Out << "(" << V.X << ", " << V.Y << ", " << V.Z << ")";
+}
+
+inline std::ostream& operator<<(std::ostream& Out, const FRotator& R)
+{
+	return Out << "(pitch " << R.Pitch << ", yaw " << R.Yaw << ", roll " << R.Roll << ")";
+}
+
+inline ::testing::AssertionResult Near(const FVector& Actual, const FVector& Expected, float Tolerance = 1.0e-3f)
+{
+	if (Actual.Equals(Expected, Tolerance)) return ::testing::AssertionSuccess();
+	return ::testing::AssertionFailure() << Actual << " is not " << Expected;
+}
+
+inline ::testing::AssertionResult Near(const FRotator& Actual, const FRotator& Expected, float Tolerance = 1.0e-3f)
+{
+	if (Actual.Equals(Expected, Tolerance)) return ::testing::AssertionSuccess();
+	return ::testing::AssertionFailure() << Actual << " is not " << Expected;
+}
+
 class WorldTest : public ::testing::Test
 {
 protected:

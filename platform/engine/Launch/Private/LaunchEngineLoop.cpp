@@ -1,0 +1,100 @@
+#include "LaunchEngineLoop.h"
+
+#include "Content/ContentManifest.h"
+#include "HAL/PlatformMisc.h"
+#include "World/Engine.h"
+#include "World/GameMapsSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+FEngineLoop GEngineLoop;
+
+namespace
+{
+// The first word of the command line when it is a level, not a switch.
+FString StartupLevelFromCommandLine(const FString& CmdLine)
+{
+	const FString Trimmed = CmdLine.TrimStart();
+	const bool bSwitch = Trimmed.StartsWith(TEXT("-")) || (Trimmed.StartsWith(TEXT("/")) && !Trimmed.StartsWith(TEXT("/Game/")));
+	if (Trimmed.IsEmpty() || bSwitch) return FString();
+	// Up to the first blank outside double quotes (an option value may hold blanks).
+	bool bInQuotes = false;
+	int32 End = 0;
+	for (; End < Trimmed.Len(); ++End)
+	{
+		if (Trimmed[End] == TEXT('"')) bInQuotes = !bInQuotes;
+		else if (Trimmed[End] == TEXT(' ') && !bInQuotes) break;
+	}
+	return Trimmed.Left(End);
+}
+
+void LoadProjectModules()
+{
+	const nlohmann::json& Project = FContentManifest::Get().GetProjectSettings();
+	const auto Modules = Project.find("modules");
+	if (Modules == Project.end() || !Modules->is_array()) return;
+	for (const auto& Name : *Modules)
+	{
+		if (Name.is_string()) FModuleManager::Get().LoadModule(FName(FString(Name.get<std::string>().c_str())));
+	}
+}
+}
+
+int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
+{
+	const FString CommandLine(CmdLine ? CmdLine : TEXT(""));
+	FCommandLine::Set(*CommandLine);
+	FPlatformMisc::ResetExitRequest();
+	FrameCount = 0;
+	MaxFrames = 0;
+	int32 Frames = 0;
+	if (FParse::Value(*CommandLine, TEXT("-Frames="), Frames)) MaxFrames = Frames > 0 ? Frames : 0;
+	StartupURL = StartupLevelFromCommandLine(CommandLine);
+	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
+
+	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
+	return GEngine ? 0 : 1;
+}
+
+int32 FEngineLoop::Init()
+{
+	if (!GEngine) return 1;
+	GEngine->Init();
+	LoadProjectModules();
+	FString Error;
+	if (!GEngine->LoadMap(FURL(StartupURL), Error))
+	{
+		std::fprintf(stderr, "Cannot open the first level: %s\n", TCHAR_TO_UTF8(*Error));
+		return 1;
+	}
+	bInitialized = true;
+	return 0;
+}
+
+void FEngineLoop::Tick()
+{
+	if (!GEngine) return;
+	GEngine->Tick(FrameDeltaSeconds);
+	++FrameCount;
+}
+
+bool FEngineLoop::ShouldExit() const
+{
+	return IsEngineExitRequested() || (MaxFrames > 0 && FrameCount >= MaxFrames);
+}
+
+void FEngineLoop::Exit()
+{
+	if (GEngine)
+	{
+		GEngine->PreExit();
+		GEngine->RemoveFromRoot();
+		GEngine->MarkPendingKill();
+		GEngine = nullptr;
+	}
+	FModuleManager::Get().UnloadModulesAtShutdown();
+	CollectGarbage();
+	bInitialized = false;
+}

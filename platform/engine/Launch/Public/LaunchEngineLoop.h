@@ -1,0 +1,46 @@
+#pragma once
+
+// FEngineLoop: the life of a program on the engine: PreInit (command line,
+// engine object), Init (the project's modules, the first level), Tick (one
+// frame of the fixed length FrameDeltaSeconds) until exit is requested,
+// Exit (the level ends, everything is freed, modules shut down). The game
+// thread is the thread that runs the loop.
+//
+// Command line: an optional first word without a leading "-" is the level
+// to open, with its options ("/Game/Maps/BasicLevel?Option"); without one
+// the project's default map opens. The stand-in's own option -Frames=N ends
+// the loop after N frames, so headless runs end (0 or absent: no bound).
+//
+// Modules: the content manifest's project section may list the modules to
+// load at Init ("modules": ["QuarelVRViewer", ...]); a name without a
+// registered module is skipped.
+
+#include "CoreMinimal.h"
+
+class FEngineLoop
+{
+public:
+	static constexpr float FrameDeltaSeconds = 1.0f / 60.0f;
+
+	// Non-zero when the loop cannot start.
+	int32 PreInit(const TCHAR* CmdLine);
+	// Non-zero (after a message on standard error) when the first level cannot be opened.
+	int32 Init();
+	void Tick();
+	void Exit();
+
+	// Exit was requested, or the frame bound is reached.
+	bool ShouldExit() const;
+	int64 GetFrameCount() const { return FrameCount; }
+	// -Frames=N, or 0 for no bound.
+	int64 GetMaxFrames() const { return MaxFrames; }
+
+private:
+	FString StartupURL;
+	int64 FrameCount = 0;
+	int64 MaxFrames = 0;
+	bool bInitialized = false;
+};
+
+// The program's loop.
+extern FEngineLoop GEngineLoop;
