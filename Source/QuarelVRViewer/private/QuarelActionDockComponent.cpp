@@ -1,0 +1,8 @@
+#include "QuarelActionDockComponent.h"
+
+DEFINE_UCLASS(UQuarelActionDockComponent)
+
+UQuarelActionDockComponent::UQuarelActionDockComponent()
+{
+	PrimaryComponentTick.bCanEverTick = true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Which docks can take which nodes, for the whole process: docks register
+// their dockable nodes as play begins, and a grab of a node tells its docks.
+
+#include "CoreMinimal.h"
+#include "Containers/MultiMap.h"
+
+class AQuarelTransformNode;
+class UQuarelActionDockComponent;
+
+class QuarelDockingManager
+{
+public:
+	// Created empty on first use, never destroyed.
+	static QuarelDockingManager& GetInstance();
+
+	void RegisterNodeWithDock(UQuarelActionDockComponent* Dock, AQuarelTransformNode* Node);
+
+	// Repeated pairs are kept; both hold objects of the current level.
+	TMultiMap<UQuarelActionDockComponent*, AQuarelTransformNode*> DockToNodes;
+	TMultiMap<AQuarelTransformNode*, UQuarelActionDockComponent*> NodeToDocks;
+
+private:
+	QuarelDockingManager() = default;
+};

@@ -1,0 +1,105 @@
+#include "QuarelProtobufReader.h"
+
+#include "Document.pb.h"
+#include "Kismet/GameplayStatics.h"
+#include "Misc/Paths.h"
+#include "QuarelData.h"
+#include "QuarelProtobufReaderConversions.h"
+#include "QuarelSceneFile.h"
+#include "QuarelTransformNode.h"
+#include "QuarelViewerGameState.h"
+#include "Textures/Texture2D.h"
+
+using namespace QuarelReaderConversions;
+
+QuarelProtobufReader::QuarelProtobufReader(FString Path, UWorld* InWorld, AGameState* InGameState)
+{
+	Path.TrimStartInline();
+	ScenePath = Path;
+	World = InWorld;
+	GameState = Cast<AQuarelViewerGameState>(InGameState);
+	// Everything built goes into the viewer's game state and its database.
+	if (!World || !GameState || !GameState->GetQuarelData()) return;
+
+	QuarelProtoBuf::Document Document;
+	const FQuarelSceneFileResult Parse = ParseQuarelSceneFile(TCHAR_TO_UTF8(*ScenePath), Document);
+	if (Parse)
+	{
+		processDocument(Document);
+	}
+	else if (Parse.Status == EQuarelSceneFileStatus::NotADocument)
+	{
+		// The viewer writes no log; after a file that is not a scene, nothing
+		// protobuf says reaches one either.
+		google::protobuf::SetLogHandler(&QuarelProtobufReader::MyLogHandler);
+	}
+}
+
+QuarelProtobufReader::~QuarelProtobufReader() = default;
+
+void QuarelProtobufReader::MyLogHandler(google::protobuf::LogLevel, const char*, int, const std::string& Message)
+{
+	const FString Discarded = ToFString(Message);
+	(void)Discarded;
+}
+
+void QuarelProtobufReader::processDocument(const QuarelProtoBuf::Document& Document)
+{
+	for (const QuarelProtoBuf::Section& Section : Document.sections())
+	{
+		switch (Section.SectionData_case())
+		{
+		case QuarelProtoBuf::Section::kScenegraph:
+			processSceneGraph(Section.scenegraph());
+			break;
+		case QuarelProtoBuf::Section::kSceneRenderInfo:
+			GameState->RenderInfo = processSceneRenderInfo(Section.scenerenderinfo());
+			break;
+		case QuarelProtoBuf::Section::kAnimation:
+			processAnimationSection(Section.animation());
+			break;
+		case QuarelProtoBuf::Section::kVRData:
+			processAssemblySection(Section.vrdata());
+			break;
+		case QuarelProtoBuf::Section::SECTIONDATA_NOT_SET:
+			break;
+		}
+	}
+}
+
+UQuarelData* QuarelProtobufReader::GetDatabase() const
+{
+	return GameState ? GameState->GetQuarelData() : nullptr;
+}
+
+AQuarelTransformNode* QuarelProtobufReader::FindNode(const FString& Guid) const
+{
+	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);
+	return Entity ? Cast<AQuarelTransformNode>(Entity->GetUObject()) : nullptr;
+}
+
+FString QuarelProtobufReader::ResolveFile(const FString& File) const
+{
+	return ResolveSceneFile(ScenePath, File);
+}
+
+UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag,
+	bool bSecondFlag)
+{
+	if (File.IsEmpty() || !Database) return nullptr;
+	FString Resolved;
+	// A Windows path without a drive ("\textures\a.png") is meant below the scene.
+	const bool bWindowsRooted = UGameplayStatics::GetPlatformName().Equals(TEXT("Windows"), ESearchCase::IgnoreCase) &&
+								!File.Contains(TEXT(":"));
+	if (FPaths::IsRelative(File) || bWindowsRooted)
+	{
+		Resolved = JoinInsideFolder(FPaths::GetPath(ScenePath), File);
+		if (Resolved.IsEmpty()) return nullptr;
+	}
+	else
+	{
+		Resolved = File;
+	}
+	if (UTexture2D* Cached = Cast<UTexture2D>(Database->GetTexture(Resolved))) return Cached;
+	return Database->LoadTextureFromFile(Resolved, bFirstFlag, bSecondFlag);
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+// The scene reader: turns one scene file (a serialized QuarelProtoBuf::
+// Document) into the level's content: node actors with meshes, materials,
+// lights, emitters and actions; the render settings; timelines and scene
+// states; disassembly actors and docks. The constructor does the whole load,
+// synchronously; the reader is destroyed right after and keeps nothing of
+// what it built.
+//
+// The section handlers live in files of their own (QuarelProtobufReader*.cpp).
+
+#include "CoreMinimal.h"
+#include "QuarelBasicMaterial.h"
+#include "QuarelRenderInfo.h"
+#include "QuarelViewerEnums.h"
+
+#include <string>
+
+#include <google/protobuf/stubs/logging.h>
+
+namespace QuarelProtoBuf
+{
+class Action;
+class AnimationSection;
+class BasicActionMultiAction;
+class BasicActionPlaySequence;
+class BasicActionSceneState;
+class BasicActionSound;
+class BasicActionMessageBox;
+class BasicActionURL;
+class BasicLight;
+class Document;
+class KeyFrameManager;
+class Light;
+class Material;
+class MaterialData;
+class PolyTable;
+class RenderInfo;
+class SceneGraph;
+class SceneNode;
+class SceneStatesContainer;
+class Texture;
+class TextureData;
+class UVTable;
+class VRSection;
+class Vector3DTable;
+}
+
+class AGameState;
+class AQuarel3DObjectNode;
+class AQuarelAnimationManager;
+class AQuarelEmitterNode;
+class AQuarelLightSourceNode;
+class AQuarelSceneState;
+class AQuarelTransformNode;
+class AQuarelViewerGameState;
+class FQuarelNormalTable;
+class FQuarelTransform;
+class UQuarelActionDockComponent;
+class UWorld;
+class ULightComponent;
+class UMaterialInterface;
+class UQuarelActionComponent;
+class UQuarelData;
+class UTexture2D;
+
+class QuarelProtobufReader
+{
+public:
+	// Loads the file at Path (leading white space removed) into World. A
+	// file that cannot be opened or parsed builds nothing. Only the viewer's
+	// game state can receive a scene; with another one nothing is built.
+	QuarelProtobufReader(FString Path, UWorld* World, AGameState* GameState);
+	~QuarelProtobufReader();
+
+	QuarelProtobufReader(const QuarelProtobufReader&) = delete;
+	QuarelProtobufReader& operator=(const QuarelProtobufReader&) = delete;
+
+	void processDocument(const QuarelProtoBuf::Document& Document);
+
+	// Render settings: also used by scene states for their own settings.
+	FQuarelRenderInfo processSceneRenderInfo(const QuarelProtoBuf::RenderInfo& Info);
+
+	// The scene graph: shared tables, materials, transforms, lights, nodes.
+	void processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph);
+	void processSceneNode(const QuarelProtoBuf::SceneNode& Node);
+
+	// Geometry tables and packed 3D objects.
+	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table);
+	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table);
+	void processUVTable(const QuarelProtoBuf::UVTable& Table);
+	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table);
+	void processNode3DObjectPacked(const QuarelProtoBuf::SceneNode& Node, AQuarel3DObjectNode* Actor);
+
+	// Materials and their textures.
+	void processMaterial(const QuarelProtoBuf::Material& Material);
+	UQuarelBasicMaterial* processMaterialData(const QuarelProtoBuf::MaterialData& Data);
+	UQuarelBasicMaterial* processSpecializedMaterial(const QuarelProtoBuf::MaterialData& Data);
+	UMaterialInterface* GetUnrealMaterial(UQuarelBasicMaterial::EQuarelMaterialType Type, float Alpha, bool bOpacityMask,
+		bool& bTranslucent);
+	void processTextureData(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::TextureData& Data);
+	void LoadUnrealTexture(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::Texture& Texture, const FString& Slot,
+		bool bFirstFlag, bool bSecondFlag);
+
+	// Lights and emitters.
+	void processLight(const QuarelProtoBuf::Light& Light);
+	ULightComponent* processBasicLight(const QuarelProtoBuf::BasicLight& Light);
+	void processNodeLight(const QuarelProtoBuf::SceneNode& Node, AQuarelLightSourceNode* Actor);
+	void processNodeEmitter(const QuarelProtoBuf::SceneNode& Node, AQuarelEmitterNode* Actor);
+
+	// Node actions.
+	UQuarelActionComponent* processAction(const QuarelProtoBuf::Action& Action, TriggerChannel Channel);
+	UQuarelActionComponent* processURLAction(const QuarelProtoBuf::BasicActionURL& Action);
+	UQuarelActionComponent* processMessageBoxAction(const QuarelProtoBuf::BasicActionMessageBox& Action);
+	UQuarelActionComponent* processSceneStateAction(const QuarelProtoBuf::BasicActionSceneState& Action);
+	UQuarelActionComponent* processMultiActionAction(const QuarelProtoBuf::BasicActionMultiAction& Action, TriggerChannel Channel);
+	UQuarelActionComponent* processPlaySequenceAction(const QuarelProtoBuf::BasicActionPlaySequence& Action);
+	UQuarelActionComponent* processSoundAction(const QuarelProtoBuf::BasicActionSound& Action);
+
+	// Timelines and scene states.
+	void processAnimationSection(const QuarelProtoBuf::AnimationSection& Section);
+	void processSceneStatesContainer(const QuarelProtoBuf::SceneStatesContainer& Container);
+	AQuarelSceneState* processSceneState(const QuarelProtoBuf::KeyFrameManager& Timeline);
+	void processKeyFrameManager(const QuarelProtoBuf::KeyFrameManager& Timeline, AQuarelAnimationManager* Manager);
+
+	// Disassembly processes and docking entries.
+	void processAssemblySection(const QuarelProtoBuf::VRSection& Section);
+
+	// Discards protobuf's messages (installed after a failed parse).
+	static void MyLogHandler(google::protobuf::LogLevel Level, const char* FileName, int Line, const std::string& Message);
+
+private:
+	UQuarelData* GetDatabase() const;
+	// A registered node actor by GUID, or null.
+	AQuarelTransformNode* FindNode(const FString& Guid) const;
+	// A path named by the scene file, resolved against the scene's folder;
+	// empty when it names nothing usable.
+	FString ResolveFile(const FString& File) const;
+	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
+	// The node's parent is built and placed, and its transform (if named) exists.
+	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node) const;
+	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
+	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
+	void PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable);
+
+	// GUIDs of the geometry tables already filled; never filled again.
+	TSet<FString> FilledTables;
+	// Per vertex table GUID: an all-zero table of its length (the tangents).
+	TMap<FString, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
+	// World matrix of every node built so far; the root under "".
+	TMap<FString, FMatrix> NodeWorldMatrices;
+	UWorld* World = nullptr;
+	AQuarelViewerGameState* GameState = nullptr;
+	FString ScenePath;
+};
+
+// Fills a dock's targets from a "Docking" attribute value: entries
+// "<node GUID>:<16 numbers>" separated by ";", the numbers by ",", a matrix
+// of the scene file row by row. Missing numbers read as 0, extra ones are
+// ignored; an entry without numbers is skipped.
+void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value);
+
+// Resolves File against the scene at ScenePath and loads it through the
+// database's texture cache (decoding it once); null for an empty name, a
+// path that leaves the scene's folder or a file that does not decode.
+UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag,
+	bool bSecondFlag);

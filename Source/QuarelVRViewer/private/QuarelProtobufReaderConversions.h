@@ -1,0 +1,37 @@
+#pragma once
+
+// Conversions from scene-file values to the engine's: strings from UTF-8,
+// points mirrored in X, matrices transposed into row-vector form and
+// conjugated by the mirror, colours as linear colours, and file paths
+// resolved against the scene's folder.
+
+#include "CoreMinimal.h"
+
+#include <string>
+
+namespace QuarelProtoBuf
+{
+class Color;
+class Matrix;
+class Vertex3D;
+}
+
+namespace QuarelReaderConversions
+{
+FString ToFString(const std::string& Utf8);
+
+// (x, y, z) becomes (-x, y, z); unit scaling is not applied.
+FVector ConvertPoint(const QuarelProtoBuf::Vertex3D& Point);
+FLinearColor ConvertColor(const QuarelProtoBuf::Color& Color);
+// Scene-file elements m00..m33 in row order as 16 doubles.
+FMatrix ConvertMatrix(const double (&Elements)[16]);
+FMatrix ConvertMatrix(const QuarelProtoBuf::Matrix& Matrix);
+
+// Joins a relative File to Folder and normalizes "." and ".." away. Empty
+// when the relative path would climb out of Folder's tree, or File is empty.
+FString JoinInsideFolder(const FString& Folder, const FString& File);
+
+// The rule for IES files and sounds: a relative name is joined to the
+// scene's folder (and may not leave it), any other name is used unchanged.
+FString ResolveSceneFile(const FString& ScenePath, const FString& File);
+}

@@ -1,0 +1,157 @@
+// Geometry tables and the mesh section of a packed 3D object.
+
+#include "QuarelProtobufReader.h"
+
+#include "Quarel3DObjectNode.h"
+#include "QuarelBakeBasicMaterial.h"
+#include "QuarelData.h"
+#include "QuarelGeometry.h"
+#include "QuarelMaterial.h"
+#include "QuarelMeshComponent.h"
+#include "QuarelProtobufReaderConversions.h"
+#include "QuarelTables.h"
+#include "QuarelViewerGameState.h"
+#include "SceneNodes.pb.h"
+#include "Textures/Texture2D.h"
+
+using namespace QuarelReaderConversions;
+
+namespace
+{
+// The shared object registered under Guid as the table type T, or empty.
+// Tables are IQuarelObject's only subclasses of their kind: the registry's
+// entry type tells which one a GUID holds.
+template <typename T>
+TSharedPtr<T> FindShared(UQuarelData* Database, const FString& Guid, EQuarelEntityType::Type Type)
+{
+	FQuarelEntity* Entity = Database->GetQuarelEntity(Guid);
+	if (!Entity || Entity->IsUObject() || Entity->GetEntityType() != Type) return nullptr;
+	return StaticCastSharedPtr<T>(Entity->GetQuarelObject());
+}
+
+// Fills the table registered under Guid once: Fill(Table) sets its
+// elements, then its buffer is started.
+template <typename T, typename FillType>
+bool FillTableOnce(UQuarelData* Database, TSet<FString>& FilledTables, const FString& Guid,
+	EQuarelEntityType::Type Type, FillType Fill)
+{
+	if (FilledTables.Contains(Guid)) return false;
+	TSharedPtr<T> Table = FindShared<T>(Database, Guid, Type);
+	if (!Table) return false;
+	Fill(*Table);
+	Table->InitBuffer();
+	FilledTables.Add(Guid);
+	return true;
+}
+}
+
+void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message)
+{
+	const FString Guid = ToFString(Message.guid());
+	FQuarelVertexTable* Filled = nullptr;
+	if (!FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::VertexTableEntity,
+			[&](FQuarelVertexTable& Table) {
+				Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size());
+				Filled = &Table;
+			}))
+	{
+		return;
+	}
+	// The tangents of every packed object drawn with these positions.
+	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
+	Tangents->FillZero(Filled->Elements.Num());
+	Tangents->InitBuffer();
+	ZeroNormalTables.Add(Guid, Tangents);
+}
+
+void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
+{
+	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, ToFString(Message.guid()),
+		EQuarelEntityType::NormalTableEntity,
+		[&](FQuarelNormalTable& Table) { Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size()); });
+}
+
+void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message)
+{
+	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, ToFString(Message.guid()), EQuarelEntityType::UVTableEntity,
+		[&](FQuarelUVTable& Table) { Table.FillFromFileValues(Message.uvs().data(), Message.uvs_size()); });
+}
+
+void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message)
+{
+	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, ToFString(Message.guid()),
+		EQuarelEntityType::IndexTableEntity,
+		[&](FQuarelIndexTable& Table) { Table.FillFromFileValues(Message.polys().data(), Message.polys_size()); });
+}
+
+void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::SceneNode& Node, AQuarel3DObjectNode* Actor)
+{
+	UQuarelData* Database = GetDatabase();
+	// A "ground" node anywhere limits gaze teleporting to ground targets.
+	FString Ground;
+	if (Actor->GetValue(Ground, TEXT("ground"), FString())) GameState->bNoGroundNode = false;
+
+	const QuarelProtoBuf::Node3DObjectPacked& Packed = Node.node3dobjectpacked();
+	const auto& Channels = Packed.texturecoordinatetables();
+	// Without its diffuse channel the object has no texture coordinates to
+	// draw with: it stays an empty node.
+	const auto Diffuse = Channels.find("Diffuse");
+	if (Diffuse == Channels.end()) return;
+
+	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
+	const FString VerticesGuid = ToFString(Packed.verticestable());
+	Geometry->VertexTable = FindShared<FQuarelVertexTable>(Database, VerticesGuid, EQuarelEntityType::VertexTableEntity);
+	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesGuid))
+	{
+		Geometry->TangentTable = *Tangents;
+	}
+	Geometry->NormalTable =
+		FindShared<FQuarelNormalTable>(Database, ToFString(Packed.normalstable()), EQuarelEntityType::NormalTableEntity);
+
+	// Missing UV tables leave their channel out; the factory binds what there is.
+	bool bBakeCandidate = false;
+	if (TSharedPtr<FQuarelUVTable> UVs =
+			FindShared<FQuarelUVTable>(Database, ToFString(Diffuse->second), EQuarelEntityType::UVTableEntity))
+	{
+		Geometry->UVTables.Add(UVs);
+	}
+	const auto Bake = Channels.find("Bake");
+	if (Bake != Channels.end())
+	{
+		if (TSharedPtr<FQuarelUVTable> UVs =
+				FindShared<FQuarelUVTable>(Database, ToFString(Bake->second), EQuarelEntityType::UVTableEntity))
+		{
+			Geometry->UVTables.Add(UVs);
+		}
+		bBakeCandidate = Packed.has_lightbake();
+	}
+	Geometry->IndexTable =
+		FindShared<FQuarelIndexTable>(Database, ToFString(Packed.polygonstable()), EQuarelEntityType::IndexTableEntity);
+
+	if (Geometry->VertexTable) Geometry->Bounds = Geometry->VertexTable->Bounds;
+	Geometry->InitVertexFactory();
+	Actor->SetGeometry(0, Geometry, true);
+
+	const FString MaterialGuid = ToFString(Packed.materialguid());
+	if (!MaterialGuid.IsEmpty())
+	{
+		TSharedPtr<FQuarelMaterial> Material =
+			FindShared<FQuarelMaterial>(Database, MaterialGuid, EQuarelEntityType::MaterialEntity);
+		UQuarelBasicMaterial* Instance = Material ? Material->GetBasicMaterial() : nullptr;
+		if (bBakeCandidate && GameState->bUseLightMapForOptimization && Instance)
+		{
+			UQuarelBakeBasicMaterial* Copy = UQuarelBakeBasicMaterial::Create(Instance, Actor);
+			if (Copy)
+			{
+				Copy->SetLightMap(LoadOrGetTexture(ScenePath, ToFString(Packed.lightbake().lightmap()), Database, false, false));
+				Actor->SetBasicMaterial(0, Copy);
+				Copy->AttachTo(Material);
+				if (UQuarelMeshComponent* Mesh = Actor->GetMeshComponent()) Mesh->SetCastShadow(false);
+			}
+		}
+		else if (Material)
+		{
+			Actor->SetMaterial(0, Material);
+		}
+	}
+}

@@ -1,0 +1,291 @@
+// The scene graph: the root "T0", the game state's start values, the shared
+// objects in their fixed order, and one node actor per scene node with its
+// attributes, actions, transform, placement, parent and visibility.
+
+#include "QuarelProtobufReader.h"
+
+#include "Components/SceneComponent.h"
+#include "Misc/CString.h"
+#include "Quarel3DObjectNode.h"
+#include "QuarelActionDockComponent.h"
+#include "QuarelActionGrabComponent.h"
+#include "QuarelActionGrabSequenceComponent.h"
+#include "QuarelActionSceneStateListComponent.h"
+#include "QuarelClippingNode.h"
+#include "QuarelData.h"
+#include "QuarelEmitterNode.h"
+#include "QuarelLightSourceNode.h"
+#include "QuarelProtobufReaderConversions.h"
+#include "QuarelTables.h"
+#include "QuarelTransform.h"
+#include "QuarelTransformNode.h"
+#include "QuarelVRCamera.h"
+#include "QuarelViewerGameState.h"
+#include "QuarelViewerSceneManager.h"
+#include "Section.pb.h"
+#include "World/World.h"
+
+using namespace QuarelReaderConversions;
+
+namespace
+{
+// Registers an empty shared table of type T under each message's GUID and
+// hands the message to its fill routine.
+template <typename T, typename MessageList, typename FillType>
+void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelEntityType::Type Type, FillType Fill)
+{
+	for (const auto& Message : Messages)
+	{
+		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()));
+		Fill(Message);
+	}
+}
+
+bool HasAttribute(AQuarelTransformNode* Actor, const TCHAR* Key, FString& OutValue)
+{
+	return Actor->GetValue(OutValue, Key, FString());
+}
+
+bool IsTrue(const FString& Value)
+{
+	return Value.Equals(TEXT("true"), ESearchCase::IgnoreCase);
+}
+
+}
+
+void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	UQuarelData* Database = GetDatabase();
+	float Scale = static_cast<float>(Graph.worldscalefactor());
+	if (Scale == 0.0f) Scale = 1.0f;
+	GameState->WorldScaleFactor = Scale;
+
+	// The unit scale is applied once, here: everything below is in scene units.
+	AQuarelTransformNode* Root = World->SpawnActor<AQuarelTransformNode>();
+	if (Root)
+	{
+		TSharedPtr<FQuarelTransform> RootTransform = MakeShared<FQuarelTransform>();
+		RootTransform->SetTransform(FScaleMatrix(FVector(100.0f * Scale)), false);
+		Root->SetNodeName(TEXT("T0"));
+		Root->SetQuarelTransform(RootTransform);
+		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
+		NodeWorldMatrices.Add(FString(), RootTransform->ToMatrix());
+		GameState->GetSceneManager()->SetTheScene(Root);
+	}
+
+	const double UnitScale = 100.0 * Scale;
+	const auto& Start = Graph.startingposition();
+	GameState->StartingPosition = FVector(static_cast<float>(-Start.x() * UnitScale),
+		static_cast<float>(Start.y() * UnitScale), static_cast<float>(Start.z() * UnitScale));
+	GameState->StartingDirection = ConvertPoint(Graph.startingdirection());
+	GameState->bUseLightMapForOptimization = Graph.uselightmapforoptimization();
+	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
+
+	RegisterTables<FQuarelIndexTable>(Database, Graph.polygons(), EQuarelEntityType::IndexTableEntity,
+		[this](const QuarelProtoBuf::PolyTable& Table) { processPolygonTable(Table); });
+	RegisterTables<FQuarelVertexTable>(Database, Graph.vertices(), EQuarelEntityType::VertexTableEntity,
+		[this](const QuarelProtoBuf::Vector3DTable& Table) { processVerticesTable(Table); });
+	RegisterTables<FQuarelNormalTable>(Database, Graph.normals(), EQuarelEntityType::NormalTableEntity,
+		[this](const QuarelProtoBuf::Vector3DTable& Table) { processNormalsTable(Table); });
+	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
+		[this](const QuarelProtoBuf::UVTable& Table) { processUVTable(Table); });
+	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
+	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())
+	{
+		TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
+		Transform->SetTransform(ConvertMatrix(Message.transformmatrix()), false);
+		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message.guid()));
+	}
+	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
+
+	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes())
+	{
+		UClass* Class = AQuarelTransformNode::StaticClass();
+		EQuarelEntityType::Type Type = EQuarelEntityType::TransformNode;
+		switch (Node.SubType_case())
+		{
+		case QuarelProtoBuf::SceneNode::kNode3DObject:
+		case QuarelProtoBuf::SceneNode::kNode3DObjectPacked:
+			Class = AQuarel3DObjectNode::StaticClass();
+			Type = EQuarelEntityType::Object3DNode;
+			break;
+		case QuarelProtoBuf::SceneNode::kNodeLight:
+			Class = AQuarelLightSourceNode::StaticClass();
+			Type = EQuarelEntityType::LightEntity;
+			break;
+		case QuarelProtoBuf::SceneNode::kNodeEmitter:
+			Class = AQuarelEmitterNode::StaticClass();
+			Type = EQuarelEntityType::EmitterNode;
+			break;
+		case QuarelProtoBuf::SceneNode::kNodeClipPlane:
+			Class = AQuarelClippingNode::StaticClass();
+			Type = EQuarelEntityType::AuxiliaryNode;
+			break;
+		case QuarelProtoBuf::SceneNode::kNodeVRCam:
+			Class = AQuarelVRCamera::StaticClass();
+			Type = EQuarelEntityType::AuxiliaryNode;
+			break;
+		case QuarelProtoBuf::SceneNode::SUBTYPE_NOT_SET:
+			break;
+		}
+		// Nodes are built in file order: a parent listed later, or a
+		// transform that does not exist, leaves the node (and its subtree) out.
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node)) continue;
+		AActor* Actor = World->SpawnActor(Class);
+		if (!Actor) continue;
+		Database->AddUObjectEntity(Actor, Type, ToFString(Node.guid()));
+		// An unpacked object is only a placeholder: no name, no place, no mesh.
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject) processSceneNode(Node);
+	}
+}
+
+void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node)
+{
+	AQuarelTransformNode* Actor = FindNode(ToFString(Node.guid()));
+	if (!Actor) return;
+	Actor->SetNodeName(ToFString(Node.name()));
+	for (const QuarelProtoBuf::Triplet& Attribute : Node.attributes())
+	{
+		Actor->SetValue(ToFString(Attribute.third()), ToFString(Attribute.second()), ToFString(Attribute.first()));
+	}
+
+	FString Value;
+	const TriggerChannel Channel = HasAttribute(Actor, TEXT("Trigger"), Value) ? TriggerChannel::Channel2 : TriggerChannel::Channel1;
+	if (Node.has_action()) Actor->SetInteractionComponent(processAction(Node.action(), Channel), Channel);
+
+	bool bMovable = false;
+	if (HasAttribute(Actor, TEXT("Grabable"), Value))
+	{
+		UQuarelActionGrabComponent* Grab = NewObject<UQuarelActionGrabComponent>(Actor, TEXT("GrabComponent"));
+		Actor->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+		bMovable = IsTrue(Value);
+	}
+	FString SequenceName;
+	if (HasAttribute(Actor, TEXT("GrabableSequence"), SequenceName))
+	{
+		if (IsTrue(SequenceName)) bMovable = true;
+		if (!SequenceName.IsEmpty())
+		{
+			FString SequenceGuid, ScaleText;
+			HasAttribute(Actor, TEXT("GrabableSequenceGuid"), SequenceGuid);
+			HasAttribute(Actor, TEXT("GrabableSequenceScale"), ScaleText);
+			const float Scale = FCString::Atof(*ScaleText);
+			// Next to a grab action this name is taken; the engine then makes
+			// it unique, and the sequence replaces the grab on its channel.
+			UQuarelActionGrabSequenceComponent* Grab =
+				NewObject<UQuarelActionGrabSequenceComponent>(Actor, TEXT("GrabComponent"));
+			Grab->SequenceName = SequenceName;
+			Grab->SequenceGuid = SequenceGuid;
+			Grab->SequenceScale = Scale == 0.0f ? 1.0f : Scale;
+			Actor->SetInteractionComponent(Grab, TriggerChannel::Channel0);
+		}
+	}
+
+	ApplyNodeAttributes(Actor);
+	PlaceNode(Node, Actor, bMovable);
+
+	switch (Node.SubType_case())
+	{
+	case QuarelProtoBuf::SceneNode::kNodeEmitter:
+		if (AQuarelEmitterNode* Emitter = Cast<AQuarelEmitterNode>(Actor)) processNodeEmitter(Node, Emitter);
+		break;
+	case QuarelProtoBuf::SceneNode::kNodeLight:
+		if (AQuarelLightSourceNode* Light = Cast<AQuarelLightSourceNode>(Actor)) processNodeLight(Node, Light);
+		break;
+	case QuarelProtoBuf::SceneNode::kNode3DObjectPacked:
+		if (AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Actor)) processNode3DObjectPacked(Node, Object);
+		break;
+	default:
+		break;
+	}
+	Actor->SetVisible(Node.visibile());
+	if (Node.SubType_case() == QuarelProtoBuf::SceneNode::kNodeVRCam) Actor->SetVisible(false);
+}
+
+void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
+{
+	FString Value;
+	if (HasAttribute(Actor, TEXT("SimulatePhysics"), Value))
+	{
+		Actor->Tags.Add(FName(TEXT("SimulatePhysics")));
+	}
+	else if (HasAttribute(Actor, TEXT("Docking"), Value))
+	{
+		UQuarelActionDockComponent* Dock = NewObject<UQuarelActionDockComponent>(Actor, TEXT("DockComponent"));
+		Dock->RegisterComponent();
+		AddDockingTargets(Dock, Value);
+	}
+	else if (HasAttribute(Actor, TEXT("SceneStateList"), Value))
+	{
+		UQuarelActionSceneStateListComponent* List =
+			NewObject<UQuarelActionSceneStateListComponent>(Actor, TEXT("DisassemblyComponent"));
+		TArray<FString> Names;
+		Value.ParseIntoArray(Names, TEXT(","), true);
+		for (const FString& Name : Names) List->scenestateindeces.Add(Name.TrimStartAndEnd());
+		Actor->SetInteractionComponent(List, TriggerChannel::Channel2);
+	}
+}
+
+TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& Guid) const
+{
+	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);
+	if (!Entity || Entity->IsUObject() || Entity->GetEntityType() != EQuarelEntityType::TransformEntity) return nullptr;
+	return StaticCastSharedPtr<FQuarelTransform>(Entity->GetQuarelObject());
+}
+
+bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node) const
+{
+	const FString ParentGuid = ToFString(Node.parentguid());
+	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid)) return false;
+	const FString TransformGuid = ToFString(Node.transformguid());
+	return TransformGuid.IsEmpty() || FindTransform(TransformGuid);
+}
+
+void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable)
+{
+	const FString ParentGuid = ToFString(Node.parentguid());
+	AQuarelTransformNode* Parent = FindNode(ParentGuid);
+	const FMatrix* ParentWorld = NodeWorldMatrices.Find(ParentGuid);
+	USceneComponent* Root = Actor->GetRootComponent();
+	USceneComponent* ParentRoot = Parent ? Parent->GetRootComponent() : nullptr;
+	if (Root && (bMakeMovable || (ParentRoot && ParentRoot->GetMobility() == EComponentMobility::Movable)))
+	{
+		Root->SetMobility(EComponentMobility::Movable);
+	}
+
+	// Without a transform GUID the node sits at its parent's origin.
+	FMatrix Local = FMatrix::Identity;
+	if (TSharedPtr<FQuarelTransform> Transform = FindTransform(ToFString(Node.transformguid())))
+	{
+		Actor->SetQuarelTransform(Transform);
+		Local = Transform->ToMatrix();
+	}
+
+	// Row vectors: the local matrix applies first, then the parent's.
+	const FMatrix WorldMatrix = ParentWorld ? Local * *ParentWorld : Local;
+	NodeWorldMatrices.Add(ToFString(Node.guid()), WorldMatrix);
+	FTransform Placement;
+	Placement.SetFromMatrix(WorldMatrix);
+	Actor->SetActorTransform(Placement);
+	if (Parent && Parent != Actor) Actor->SetParent(Parent, FAttachmentTransformRules::KeepWorldTransform);
+}
+
+void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)
+{
+	TArray<FString> Entries;
+	Value.ParseIntoArray(Entries, TEXT(";"), true);
+	for (const FString& Entry : Entries)
+	{
+		TArray<FString> Parts;
+		Entry.ParseIntoArray(Parts, TEXT(":"), true);
+		if (Parts.Num() < 2) continue;
+		TArray<FString> Numbers;
+		Parts[1].ParseIntoArray(Numbers, TEXT(","), false);
+		double Elements[16] = {};
+		for (int32 Index = 0; Index < Numbers.Num() && Index < 16; ++Index)
+		{
+			Elements[Index] = FCString::Atof(*Numbers[Index]);
+		}
+		Dock->DockingTargets.Add(Parts[0], ConvertMatrix(Elements));
+	}
+}
