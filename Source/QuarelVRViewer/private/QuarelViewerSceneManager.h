@@ -4,6 +4,7 @@
 // and switches the scene's 3D objects to their clipping shader.
 
 #include "CoreMinimal.h"
+#include "QuarelShaderType.h"
 #include "UObject/ObjectMacros.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -20,8 +21,9 @@ public:
 
 	UQuarelViewerSceneManager();
 
-	void SetTheScene(AQuarelTransformNode* Root) { SceneRoot = Root; }
-	AQuarelTransformNode* GetTheScene() const { return SceneRoot.Get(); }
+	void SetTheScene(AQuarelTransformNode* Root);
+	// Null when unset or gone.
+	AQuarelTransformNode* GetTheScene() const;
 
 	// The node's slot: the one it holds already, else the first slot whose
 	// node is gone; -1 when all eight hold live nodes.

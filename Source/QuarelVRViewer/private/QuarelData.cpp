@@ -1,0 +1,96 @@
+#include "QuarelData.h"
+
+#include "Materials/MaterialInterface.h"
+#include "UObject/ConstructorHelpers.h"
+
+DEFINE_UCLASS(UQuarelData)
+DEFINE_UFUNCTION(UQuarelData, GetTexture)
+
+namespace
+{
+// The base materials and their clipping variants, in loading order.
+const TCHAR* const BaseMaterialAssets[] = {
+	TEXT("Material'/Game/Material/Emitter.Emitter'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/Emitter_Clipping.Emitter_Clipping'"),
+	TEXT("Material'/Game/Material/Default.Default'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/DefaultTranslucent.DefaultTranslucent'"),
+	TEXT("Material'/Game/Material/GeneralMaterial.GeneralMaterial'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/GeneralMaterialTranslucent.GeneralMaterialTranslucent'"),
+	TEXT("Material'/Game/Material/Glass.Glass'"),
+	TEXT("Material'/Game/Material/Mirror.Mirror'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/MirrorTranslucent.MirrorTranslucent'"),
+	TEXT("Material'/Game/Material/Subsurface.Subsurface'"),
+	TEXT("Material'/Game/Material/Water.Water'"),
+	TEXT("Material'/Game/Material/MaskMaterial.MaskMaterial'"),
+	TEXT("Material'/Game/Material/LightMapMaterial.LightMapMaterial'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/LightMapMaterialTranslucent.LightMapMaterialTranslucent'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/Default_Clipping.Default_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/DefaultTranslucent_Clipping.DefaultTranslucent_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/GeneralMaterial_Clipping.GeneralMaterial_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/GeneralMaterialTranslucent_Clipping.GeneralMaterialTranslucent_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/LightMapMaterial_Clipping.LightMapMaterial_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/LightMapMaterialTranslucent_Clipping.LightMapMaterialTranslucent_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/Glass_Clipping.Glass_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/MaskMaterial_Clipping.MaskMaterial_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/Mirror_Clipping.Mirror_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/MirrorTranslucent_Clipping.MirrorTranslucent_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/Subsurface_Clipping.Subsurface_Clipping'"),
+	TEXT("MaterialInstanceConstant'/Game/Material/ClippingMaterials/Water_Clipping.Water_Clipping'"),
+};
+}
+
+UQuarelData::UQuarelData()
+{
+	for (const TCHAR* Asset : BaseMaterialAssets)
+	{
+		// A material the content lacks is left out; look-ups of its key give null.
+		ConstructorHelpers::FObjectFinder<UMaterialInterface> Finder(Asset);
+		if (!Finder.Succeeded()) continue;
+		Materials.Add(Finder.Object->GetName(), Finder.Object);
+		UnrealMaterialsData.Add(Finder.Object);
+	}
+}
+
+FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid)
+{
+	FQuarelEntity Entity(Object, Type);
+	Entity.SetGuid(Guid);
+	BasicEntityData.Add(Object);
+	// An empty pointer gets a record (whose accessors give null) but no reverse entry.
+	if (Object) BasicObjectGuids.Add(Object.Get(), Guid);
+	return Entities.Add(Guid, Entity);
+}
+
+FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid)
+{
+	FQuarelEntity Entity(Object, Type);
+	Entity.SetGuid(Guid);
+	UObjectEntityData.Add(Object);
+	if (Object) UObjectGuids.Add(Object, Guid);
+	return Entities.Add(Guid, Entity);
+}
+
+FQuarelEntity* UQuarelData::GetQuarelEntity(const FString& Guid)
+{
+	return Entities.Find(Guid);
+}
+
+FString UQuarelData::GetQuarelGuid(UObject* Object) const
+{
+	return UObjectGuids.FindRef(Object);
+}
+
+FString UQuarelData::GetQuarelGuid(IQuarelObject* Object) const
+{
+	return BasicObjectGuids.FindRef(Object);
+}
+
+UMaterialInterface* UQuarelData::GetUnrealMaterial(const FString& Name) const
+{
+	return Materials.FindRef(Name);
+}
+
+UTexture* UQuarelData::GetTexture(const FString& Name)
+{
+	return TextureCache.FindRef(Name);
+}

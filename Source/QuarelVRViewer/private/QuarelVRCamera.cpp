@@ -1,0 +1,3 @@
+#include "QuarelVRCamera.h"
+
+DEFINE_UCLASS(AQuarelVRCamera)

@@ -1,0 +1,138 @@
+#include "CoreUObject.h"
+#include "Materials/MaterialInterface.h"
+#include "QuarelData.h"
+#include "QuarelTransform.h"
+#include "QuarelViewerSceneManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The registry under test, with plain objects to register.
+class Registry : public ::testing::Test
+{
+protected:
+	UQuarelData* Data = NewObject<UQuarelData>(GetTransientPackage());
+
+	static TSharedPtr<IQuarelObject> MakeSharedObject() { return MakeShared<FQuarelTransform>(); }
+	static UObject* MakeEngineObject() { return NewObject<UQuarelViewerSceneManager>(GetTransientPackage()); }
+};
+
+TEST_F(Registry, FindsGuidsWithoutRegardToLetterCase)
+{
+	const TSharedPtr<IQuarelObject> Object = MakeSharedObject();
+	Data->AddBasicEntity(Object, EQuarelEntityType::TransformEntity, TEXT("Node-ABC-7f"));
+
+	struct FCase
+	{
+		const TCHAR* Guid;
+		bool bFound;
+	};
+	for (const FCase& Case : {FCase{TEXT("Node-ABC-7f"), true}, FCase{TEXT("node-abc-7F"), true}, FCase{TEXT("NODE-ABC-7F"), true},
+			 FCase{TEXT("Node-ABC-7"), false}, FCase{TEXT("Node-ABC-7f0"), false}, FCase{TEXT(""), false}})
+	{
+		FQuarelEntity* Entity = Data->GetQuarelEntity(Case.Guid);
+		ASSERT_EQ(Entity != nullptr, Case.bFound) << Case.Guid;
+		if (Entity)
+		{
+			EXPECT_EQ(Entity->GetQuarelObject().Get(), Object.Get()) << Case.Guid;
+		}
+	}
+}
+
+TEST_F(Registry, EmptyGuidIsAnOrdinaryKey)
+{
+	UObject* Root = MakeEngineObject();
+	Data->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, TEXT(""));
+	FQuarelEntity* Entity = Data->GetQuarelEntity(TEXT(""));
+	ASSERT_NE(Entity, nullptr);
+	EXPECT_EQ(Entity->GetUObject(), Root);
+	EXPECT_EQ(Entity->GetEntityType(), EQuarelEntityType::TransformNode);
+	EXPECT_TRUE(Data->GetQuarelGuid(Root).IsEmpty());
+	EXPECT_EQ(Data->GetQuarelEntity(TEXT(" ")), nullptr);
+}
+
+TEST_F(Registry, LaterObjectWinsTheGuidWhileTheEarlierKeepsItsOwn)
+{
+	TWeakPtr<IQuarelObject> First;
+	{
+		const TSharedPtr<IQuarelObject> Object = MakeSharedObject();
+		First = Object;
+		Data->AddBasicEntity(Object, EQuarelEntityType::MaterialEntity, TEXT("guid-a"));
+	}
+	const TSharedPtr<IQuarelObject> Second = MakeSharedObject();
+	Data->AddBasicEntity(Second, EQuarelEntityType::TransformEntity, TEXT("GUID-A"));
+
+	FQuarelEntity* Entity = Data->GetQuarelEntity(TEXT("Guid-A"));
+	ASSERT_NE(Entity, nullptr);
+	EXPECT_EQ(Entity->GetQuarelObject().Get(), Second.Get());
+	EXPECT_EQ(Entity->GetEntityType(), EQuarelEntityType::TransformEntity);
+	// The record carries the key as it was registered last.
+	EXPECT_TRUE(Entity->Guid.Equals(TEXT("GUID-A")));
+
+	// The database still owns the first object and still knows its GUID.
+	ASSERT_TRUE(First.IsValid());
+	EXPECT_TRUE(Data->GetQuarelGuid(First.Pin().Get()).Equals(TEXT("guid-a")));
+	EXPECT_TRUE(Data->GetQuarelGuid(Second.Get()).Equals(TEXT("GUID-A")));
+}
+
+TEST_F(Registry, EngineObjectRecordsDoNotHandOutSharedObjectsAndViceVersa)
+{
+	UObject* Engine = MakeEngineObject();
+	const TSharedPtr<IQuarelObject> Shared = MakeSharedObject();
+	Data->AddUObjectEntity(Engine, EQuarelEntityType::Object3DNode, TEXT("engine"));
+	Data->AddBasicEntity(Shared, EQuarelEntityType::VertexTableEntity, TEXT("shared"));
+
+	const FQuarelEntity* EngineRecord = Data->GetQuarelEntity(TEXT("engine"));
+	const FQuarelEntity* SharedRecord = Data->GetQuarelEntity(TEXT("shared"));
+	ASSERT_TRUE(EngineRecord && SharedRecord);
+	EXPECT_TRUE(EngineRecord->IsUObject());
+	EXPECT_FALSE(EngineRecord->GetQuarelObject().IsValid());
+	EXPECT_FALSE(SharedRecord->IsUObject());
+	EXPECT_EQ(SharedRecord->GetUObject(), nullptr);
+	EXPECT_TRUE(Data->GetQuarelGuid(Engine).Equals(TEXT("engine")));
+	EXPECT_TRUE(Data->GetQuarelGuid(Shared.Get()).Equals(TEXT("shared")));
+
+	// A destroyed engine object is no longer handed out.
+	Engine->MarkPendingKill();
+	EXPECT_EQ(Data->GetQuarelEntity(TEXT("engine"))->GetUObject(), nullptr);
+}
+
+TEST_F(Registry, UnknownLookUpsAnswerNothing)
+{
+	const TSharedPtr<IQuarelObject> Stranger = MakeSharedObject();
+	EXPECT_EQ(Data->GetQuarelEntity(TEXT("missing")), nullptr);
+	EXPECT_TRUE(Data->GetQuarelGuid(MakeEngineObject()).IsEmpty());
+	EXPECT_TRUE(Data->GetQuarelGuid(Stranger.Get()).IsEmpty());
+	EXPECT_EQ(Data->GetUnrealMaterial(TEXT("NoSuchMaterial")), nullptr);
+	EXPECT_EQ(Data->GetTexture(TEXT("textures/missing.png")), nullptr);
+}
+
+TEST_F(Registry, NullRegistrationsStoreRecordsWithoutObjects)
+{
+	Data->AddBasicEntity(nullptr, EQuarelEntityType::MaterialEntity, TEXT("no-shared"));
+	Data->AddUObjectEntity(nullptr, EQuarelEntityType::TransformNode, TEXT("no-engine"));
+	ASSERT_NE(Data->GetQuarelEntity(TEXT("no-shared")), nullptr);
+	ASSERT_NE(Data->GetQuarelEntity(TEXT("no-engine")), nullptr);
+	EXPECT_FALSE(Data->GetQuarelEntity(TEXT("no-shared"))->GetQuarelObject().IsValid());
+	EXPECT_EQ(Data->GetQuarelEntity(TEXT("no-engine"))->GetUObject(), nullptr);
+	// A null pointer is not anybody's registered object.
+	EXPECT_TRUE(Data->GetQuarelGuid(static_cast<UObject*>(nullptr)).IsEmpty());
+	EXPECT_TRUE(Data->GetQuarelGuid(static_cast<IQuarelObject*>(nullptr)).IsEmpty());
+}
+
+TEST_F(Registry, LoadsTheBaseMaterialLibraryByObjectName)
+{
+	for (const TCHAR* Key : {TEXT("Emitter"), TEXT("Default"), TEXT("GeneralMaterialTranslucent"), TEXT("LightMapMaterial"),
+			 TEXT("Water"), TEXT("Default_Clipping"), TEXT("LightMapMaterialTranslucent_Clipping"), TEXT("Water_Clipping")})
+	{
+		UMaterialInterface* Material = Data->GetUnrealMaterial(Key);
+		ASSERT_NE(Material, nullptr) << Key;
+		EXPECT_TRUE(Material->GetName().Equals(Key)) << Key;
+	}
+	EXPECT_EQ(Data->GetUnrealMaterial(TEXT("default")), Data->GetUnrealMaterial(TEXT("Default")));
+	// Thirteen base materials and a clipping variant of each, kept referenced.
+	EXPECT_EQ(Data->GetUnrealMaterialsData().Num(), 26);
+	EXPECT_EQ(Data->GetUnrealMaterialsData()[0], Data->GetUnrealMaterial(TEXT("Emitter")));
+}
+}

@@ -1,0 +1,3 @@
+#include "SceneWorld.h"
+
+DEFINE_UCLASS(UTestAction)
