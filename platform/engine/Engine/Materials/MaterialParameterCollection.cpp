@@ -1,6 +1,7 @@
 #include "Materials/KismetMaterialLibrary.h"
 #include "Materials/MaterialParameterCollectionInstance.h"
 #include "UObject/UObjectGlobals.h"
+#include "World/World.h"
 
 DEFINE_UCLASS(UMaterialParameterCollection)
 DEFINE_UCLASS(UMaterialParameterCollectionInstance)
@@ -14,18 +15,6 @@ const RecordType* FindByName(const TArray<RecordType>& Parameters, FName Paramet
 	for (const RecordType& Parameter : Parameters)
 	{
 		if (Parameter.ParameterName == ParameterName) return &Parameter;
-	}
-	return nullptr;
-}
-
-// The world an object belongs to: itself or the nearest outer of class "World".
-UObject* FindWorld(UObject* Object)
-{
-	UClass* const WorldClass = UClass::FindClass(FName(TEXT("World")));
-	if (!WorldClass) return nullptr;
-	for (UObject* Candidate = Object; Candidate; Candidate = Candidate->GetOuter())
-	{
-		if (Candidate->IsA(WorldClass)) return IsValid(Candidate) ? Candidate : nullptr;
 	}
 	return nullptr;
 }
@@ -76,8 +65,8 @@ bool UMaterialParameterCollectionInstance::GetVectorParameterValue(FName Paramet
 UMaterialParameterCollectionInstance* UMaterialParameterCollectionInstance::FindOrCreate(
 	UObject* WorldContextObject, UMaterialParameterCollection* Collection)
 {
-	UObject* World = WorldContextObject ? FindWorld(WorldContextObject) : nullptr;
-	if (!World || !IsValid(Collection)) return nullptr;
+	UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+	if (!IsValid(World) || !IsValid(Collection)) return nullptr;
 	// One instance per collection, named after the collection's full path so
 	// that two collections of the same name in different folders stay apart.
 	FString InstanceName = Collection->GetPathName();

@@ -20,10 +20,11 @@ uint32 CurrentThreadId()
 class FRenderCommandLogStore
 {
 public:
+	// Never destroyed: the render thread may still log while the program exits.
 	static FRenderCommandLogStore& Get()
 	{
-		static FRenderCommandLogStore Store;
-		return Store;
+		static FRenderCommandLogStore* const Store = new FRenderCommandLogStore();
+		return *Store;
 	}
 	void Add(FRenderCommandRecord Record)
 	{

@@ -1,11 +1,14 @@
 #include "ContentAssetFixture.h"
 
+#include "Materials/KismetMaterialLibrary.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceConstant.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialParameterCollection.h"
+#include "Materials/MaterialParameterCollectionInstance.h"
 #include "Textures/Texture2D.h"
 #include "UObject/Casts.h"
+#include "World/World.h"
 
 #include <gtest/gtest.h>
 
@@ -172,4 +175,35 @@ TEST(MaterialsTest, ManifestParameterCollectionsDeclareTheirParameters)
 	EXPECT_EQ(Collection->GetScalarParameterByName(FName(TEXT("EnableClipPlane0")))->DefaultValue, 1.0f);
 	EXPECT_EQ(Collection->GetVectorParameterByName(FName(TEXT("PlanePosition0")))->DefaultValue, FLinearColor(0, 0, 0, 1));
 	EXPECT_EQ(Collection->GetScalarParameterByName(FName(TEXT("PlanePosition0"))), nullptr);
+}
+
+TEST(MaterialsTest, ParameterCollectionValuesBelongToOneWorld)
+{
+	UMaterialParameterCollection* Collection = NewObject<UMaterialParameterCollection>();
+	Collection->ScalarParameters.Add({FName(TEXT("LightMapStrength")), FGuid(), 1.0f});
+	Collection->VectorParameters.Add({FName(TEXT("PlanePosition2")), FGuid(), FLinearColor::Black});
+	UWorld* First = NewObject<UWorld>();
+	UWorld* Second = NewObject<UWorld>();
+	UMaterialInstanceDynamic* InFirst = UMaterialInstanceDynamic::Create(nullptr, First);
+
+	UKismetMaterialLibrary::SetScalarParameterValue(InFirst, Collection, FName(TEXT("LightMapStrength")), 0.25f);
+	UKismetMaterialLibrary::SetVectorParameterValue(First, Collection, FName(TEXT("PlanePosition2")), FLinearColor(100, 0, 50, 1));
+	UKismetMaterialLibrary::SetScalarParameterValue(First, Collection, FName(TEXT("NotDeclared")), 5.0f);
+	EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(First, Collection, FName(TEXT("LightMapStrength"))), 0.25f);
+	EXPECT_EQ(UKismetMaterialLibrary::GetVectorParameterValue(First, Collection, FName(TEXT("PlanePosition2"))), FLinearColor(100, 0, 50, 1));
+	EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(First, Collection, FName(TEXT("NotDeclared"))), 0.0f);
+	EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(Second, Collection, FName(TEXT("LightMapStrength"))), 1.0f);
+	EXPECT_EQ(UMaterialParameterCollectionInstance::FindOrCreate(First, Collection),
+		UMaterialParameterCollectionInstance::FindOrCreate(InFirst, Collection));
+
+	// Without a world or a collection nothing is kept.
+	UKismetMaterialLibrary::SetScalarParameterValue(Collection, Collection, FName(TEXT("LightMapStrength")), 0.5f);
+	UKismetMaterialLibrary::SetScalarParameterValue(First, nullptr, FName(TEXT("LightMapStrength")), 0.5f);
+	EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(nullptr, Collection, FName(TEXT("LightMapStrength"))), 0.0f);
+	EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(First, Collection, FName(TEXT("LightMapStrength"))), 0.25f);
+
+	// A world that ends takes its values with it.
+	First->MarkPendingKill();
+	UWorld* Next = NewObject<UWorld>();
+	EXPECT_EQ(UKismetMaterialLibrary::GetScalarParameterValue(Next, Collection, FName(TEXT("LightMapStrength"))), 1.0f);
 }

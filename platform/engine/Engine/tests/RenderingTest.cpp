@@ -1,3 +1,4 @@
+#include "Components/PrimitiveComponent.h"
 #include "Materials/MaterialRenderProxy.h"
 #include "Rendering/DynamicRHI.h"
 #include "Rendering/LocalVertexFactory.h"
@@ -347,4 +348,33 @@ TEST_F(RenderingTest, GatheringRecordsEachProxysBatchesPerView)
 	EXPECT_TRUE(Mirrored.IsLocalToWorldDeterminantNegative());
 	EXPECT_FALSE(Plain->bUseEditorDepthTest);
 	EXPECT_TRUE(Collector.GetMeshBatches(2).Num() == 0);
+}
+
+TEST_F(RenderingTest, ProxiesCopyWhatTheyDrawFromTheirComponent)
+{
+	UPrimitiveComponent* Component = NewObject<UPrimitiveComponent>();
+	Component->SetRelativeLocation(FVector(10.0f, 0.0f, 0.0f));
+	Component->SetRelativeScale3D(FVector(-1.0f, 1.0f, 1.0f));
+	Component->bRenderCustomDepth = true;
+	Component->CustomDepthStencilValue = 60;
+	Component->bRenderInMainPass = false;
+	Component->LightingChannels.bChannel1 = true;
+
+	const FPrimitiveSceneProxy Proxy(Component);
+	EXPECT_EQ(Proxy.GetLocalToWorld().GetOrigin(), FVector(10.0f, 0.0f, 0.0f));
+	EXPECT_TRUE(Proxy.IsLocalToWorldDeterminantNegative());
+	EXPECT_TRUE(Proxy.ShouldRenderCustomDepth());
+	EXPECT_EQ(Proxy.GetCustomDepthStencilValue(), 60);
+	const FPrimitiveViewRelevance Relevance = Proxy.GetViewRelevance(nullptr);
+	EXPECT_TRUE(Relevance.bDrawRelevance);
+	EXPECT_FALSE(Relevance.bRenderInMainPass);
+	EXPECT_TRUE(Relevance.bUsesLightingChannels);
+
+	// The proxy keeps what the component was when it was made.
+	Component->bHiddenInGame = true;
+	EXPECT_TRUE(Proxy.IsShown(nullptr));
+	const FPrimitiveSceneProxy Hidden(Component);
+	EXPECT_FALSE(Hidden.IsShown(nullptr));
+	EXPECT_FALSE(Hidden.GetViewRelevance(nullptr).bDrawRelevance);
+	EXPECT_FALSE(Hidden.IsShadowCast(nullptr));
 }
