@@ -34,7 +34,7 @@ inline ::testing::AssertionResult Near(const FRotator& Actual, const FRotator& E
 
 class WorldTest : public ::testing::Test
 {
-protected:
+public:
 	void SetUp() override
 	{
 		FEngineRecord::Get().Reset();
@@ -48,6 +48,7 @@ protected:
 		CollectGarbage();
 	}
 
+protected:
 	void BeginPlay() { World->BeginPlay(); }
 
 	template <typename T>
