@@ -1,0 +1,14 @@
+#pragma once
+
+// The head-mounted display calls of blueprints and game code; each does
+// nothing (or answers 0 / false) without a device.
+
+#include "CoreMinimal.h"
+
+class UHeadMountedDisplayFunctionLibrary
+{
+public:
+	static bool IsHeadMountedDisplayEnabled();
+	static bool EnableHMD(bool bEnable);
+	static int32 GetNumOfTrackingSensors();
+};

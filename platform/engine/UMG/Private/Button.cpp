@@ -1,0 +1,3 @@
+#include "Components/Button.h"
+
+DEFINE_UCLASS(UButton)

@@ -1,0 +1,137 @@
+#include "Blueprint/UserWidget.h"
+
+#include "World/World.h"
+#include "GameFramework/PlayerController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+DEFINE_UCLASS(UUserWidget)
+
+struct FWidgetViewport
+{
+	static TArray<TWeakObjectPtr<UUserWidget>>& Widgets()
+	{
+		// Never destroyed, like the objects it refers to.
+		static auto* const List = new TArray<TWeakObjectPtr<UUserWidget>>();
+		return *List;
+	}
+	static int64 NextOrder()
+	{
+		static int64 Order = 0;
+		return ++Order;
+	}
+	// By z-order; equal z-orders in the order they were added.
+	static void Sort(TArray<UUserWidget*>& Widgets)
+	{
+		std::stable_sort(Widgets.begin(), Widgets.end(), [](const UUserWidget* A, const UUserWidget* B) {
+			return A->ViewportZOrder != B->ViewportZOrder ? A->ViewportZOrder < B->ViewportZOrder : A->ViewportOrder < B->ViewportOrder;
+		});
+	}
+};
+
+namespace
+{
+// The class of a layout element: a registered widget class of that name, else a plain widget.
+UClass* LayoutElementClass(const nlohmann::json& Element)
+{
+	const auto Kind = Element.find("class");
+	if (Kind == Element.end() || !Kind->is_string()) return UWidget::StaticClass();
+	UClass* Class = UClass::FindClass(FName(FString(Kind->get<std::string>().c_str())));
+	return Class && Class->IsChildOf(UWidget::StaticClass()) ? Class : UWidget::StaticClass();
+}
+}
+
+void UUserWidget::Initialize()
+{
+	if (bInitialized) return;
+	bInitialized = true;
+	// Blueprints derive from blueprints: every generated class up the chain adds its layout.
+	for (const UClass* Class = GetClass(); Class; Class = Class->GetSuperClass())
+	{
+		const FContentAsset* Asset = Class->GetContentAsset();
+		if (!Asset) continue;
+		const nlohmann::json& Properties = Asset->GetProperties();
+		const auto Layout = Properties.find("widgets");
+		if (Layout == Properties.end() || !Layout->is_array()) continue;
+		for (const nlohmann::json& Element : *Layout)
+		{
+			const auto Name = Element.find("name");
+			if (!Element.is_object() || Name == Element.end() || !Name->is_string()) continue;
+			const FName ElementName(FString(Name->get<std::string>().c_str()));
+			if (GetWidgetFromName(ElementName)) continue;
+			if (UWidget* Widget = NewObject<UWidget>(this, LayoutElementClass(Element), ElementName)) LayoutWidgets.Add(Widget);
+		}
+	}
+	NativeOnInitialized();
+}
+
+UWidget* UUserWidget::GetWidgetFromName(const FName& Name) const
+{
+	for (UWidget* Widget : LayoutWidgets)
+	{
+		if (IsValid(Widget) && Widget->GetFName() == Name) return Widget;
+	}
+	return nullptr;
+}
+
+APlayerController* UUserWidget::GetOwningPlayer() const
+{
+	return Cast<APlayerController>(OwningPlayer.Get());
+}
+
+void UUserWidget::SetOwningPlayer(APlayerController* Player)
+{
+	OwningPlayer = Player;
+}
+
+APawn* UUserWidget::GetOwningPlayerPawn() const
+{
+	APlayerController* Player = GetOwningPlayer();
+	return Player ? Player->GetPawn() : nullptr;
+}
+
+void UUserWidget::AddToViewport(int32 ZOrder)
+{
+	if (bInViewport) return;
+	bInViewport = true;
+	ViewportZOrder = ZOrder;
+	ViewportOrder = FWidgetViewport::NextOrder();
+	FWidgetViewport::Widgets().Add(this);
+	NativeConstruct();
+}
+
+void UUserWidget::RemoveFromParent()
+{
+	if (!bInViewport) return;
+	bInViewport = false;
+	FWidgetViewport::Widgets().RemoveAll([this](const TWeakObjectPtr<UUserWidget>& Entry) { return Entry.Get(true) == this; });
+	NativeDestruct();
+}
+
+UUserWidget* StandIn::CreateUserWidget(UWorld* World, APlayerController* Owner, UClass* Class)
+{
+	if (!World && Owner) World = Owner->GetWorld();
+	if (!World || !Class || !Class->IsChildOf(UUserWidget::StaticClass())) return nullptr;
+	if (!Owner) Owner = World->GetFirstPlayerController();
+	UUserWidget* Widget = NewObject<UUserWidget>(World, Class);
+	if (!Widget) return nullptr;
+	Widget->SetOwningPlayer(Owner);
+	Widget->Initialize();
+	return Widget;
+}
+
+TArray<UUserWidget*> StandIn::GetViewportWidgets(const UWorld* World)
+{
+	TArray<UUserWidget*> Result;
+	TArray<TWeakObjectPtr<UUserWidget>>& Widgets = FWidgetViewport::Widgets();
+	Widgets.RemoveAll([](const TWeakObjectPtr<UUserWidget>& Entry) { return !Entry.IsValid(); });
+	for (const TWeakObjectPtr<UUserWidget>& Entry : Widgets)
+	{
+		UUserWidget* Widget = Entry.Get();
+		if (Widget->GetWorld() == World) Result.Add(Widget);
+	}
+	FWidgetViewport::Sort(Result);
+	return Result;
+}

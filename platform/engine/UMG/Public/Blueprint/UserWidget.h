@@ -1,0 +1,77 @@
+#pragma once
+
+// UUserWidget: a screen or panel, native or made from a widget blueprint
+// (the blueprint's generated class derives from the native parent and
+// lists the named elements of its layout, which are made with the widget).
+//
+// The game viewport keeps the widgets added to it, by z-order; a widget is
+// constructed (NativeConstruct) each time it is added and destructed when
+// it is removed. Widgets made for a world belong to it and end with it.
+
+#include "Components/Widget.h"
+
+class AActor;
+class APawn;
+class APlayerController;
+class UWorld;
+
+UCLASS()
+class UUserWidget : public UWidget
+{
+	GENERATED_BODY(UUserWidget, UWidget)
+
+public:
+	void AddToViewport(int32 ZOrder = 0);
+	void RemoveFromViewport() { RemoveFromParent(); }
+	void RemoveFromParent();
+	bool IsInViewport() const { return bInViewport; }
+	int32 GetViewportZOrder() const { return ViewportZOrder; }
+
+	// The element of the layout with that name, or null.
+	UWidget* GetWidgetFromName(const FName& Name) const;
+
+	APlayerController* GetOwningPlayer() const;
+	void SetOwningPlayer(APlayerController* Player);
+	APawn* GetOwningPlayerPawn() const;
+
+	// Makes the layout's elements; run once by CreateWidget.
+	void Initialize();
+
+protected:
+	virtual void NativeOnInitialized() {}
+	virtual void NativeConstruct() {}
+	virtual void NativeDestruct() {}
+
+private:
+	TArray<UWidget*> LayoutWidgets;
+	TWeakObjectPtr<AActor> OwningPlayer;
+	bool bInitialized = false;
+	bool bInViewport = false;
+	int32 ViewportZOrder = 0;
+	int64 ViewportOrder = 0;
+	friend struct FWidgetViewport;
+};
+
+namespace StandIn
+{
+UUserWidget* CreateUserWidget(UWorld* World, APlayerController* Owner, UClass* Class);
+// The widgets in the game viewport of World, lowest z-order first (equal
+// z-orders in the order they were added).
+TArray<UUserWidget*> GetViewportWidgets(const UWorld* World);
+}
+
+// A widget of Class (which must derive from T) for the world, owned by its
+// first player controller; null for a missing or unrelated class.
+template <typename T = UUserWidget>
+T* CreateWidget(UWorld* World, UClass* Class = T::StaticClass())
+{
+	if (!World || !Class || !Class->IsChildOf(T::StaticClass())) return nullptr;
+	return Cast<T>(StandIn::CreateUserWidget(World, nullptr, Class));
+}
+
+template <typename T = UUserWidget>
+T* CreateWidget(APlayerController* Owner, UClass* Class = T::StaticClass())
+{
+	if (!Owner || !Class || !Class->IsChildOf(T::StaticClass())) return nullptr;
+	return Cast<T>(StandIn::CreateUserWidget(nullptr, Owner, Class));
+}
