@@ -10,6 +10,7 @@
 #include "Textures/TextureCube.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -44,24 +45,32 @@ void FilterMipLevel(const ChannelType* Source, int32 SourceX, int32 SourceY, Cha
 	constexpr float MaxValue = static_cast<float>(std::numeric_limits<ChannelType>::max());
 	for (int32 Y = 0; Y < DestY; ++Y)
 	{
-		for (int32 X = 0; X < DestX; ++X)
+		const ChannelType* Rows[3];
+		for (int32 Row = 0; Row < 3; ++Row) Rows[Row] = Source + static_cast<int64>(Wrap(2 * Y + Row - 1, SourceY)) * SourceX * 4;
+		ChannelType* Out = Dest + static_cast<int64>(Y) * DestX * 4;
+		for (int32 X = 0; X < DestX; ++X, Out += 4)
 		{
+			int32 Columns[3];
+			for (int32 Column = 0; Column < 3; ++Column) Columns[Column] = Wrap(2 * X + Column - 1, SourceX) * 4;
+			// Sums of at most nine 8-bit values are exact in single precision,
+			// so the order of the samples does not change the result.
 			float Sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 			int32 Covered = 0;
 			for (const int32* Offset : Kernel)
 			{
-				const int32 SampleX = Wrap(2 * X + Offset[0], SourceX);
-				const int32 SampleY = Wrap(2 * Y + Offset[1], SourceY);
-				const ChannelType* Sample = Source + (static_cast<int64>(SampleY) * SourceX + SampleX) * 4;
-				for (int32 Channel = 0; Channel < 4; ++Channel) Sum[Channel] += static_cast<float>(Sample[Channel]);
-				if (Sample[0] > 73) ++Covered;
+				const ChannelType* Sample = Rows[Offset[1] + 1] + Columns[Offset[0] + 1];
+				Sum[0] += static_cast<float>(Sample[0]);
+				Sum[1] += static_cast<float>(Sample[1]);
+				Sum[2] += static_cast<float>(Sample[2]);
+				Sum[3] += static_cast<float>(Sample[3]);
+				Covered += Sample[0] > 73 ? 1 : 0;
 			}
 			const float Divisor = bPreserveCoverage ? (9 - Covered) * 0.56f + Covered : 9.0f;
-			ChannelType* Out = Dest + (static_cast<int64>(Y) * DestX + X) * 4;
 			for (int32 Channel = 0; Channel < 4; ++Channel)
 			{
-				const float Value = static_cast<float>(static_cast<int64>(Sum[Channel] / Divisor));
-				Out[Channel] = static_cast<ChannelType>(FMath::Min(Value, MaxValue));
+				// Truncated toward zero, then limited to the channel's range.
+				const float Value = std::trunc(Sum[Channel] / Divisor);
+				Out[Channel] = static_cast<ChannelType>(Value < MaxValue ? Value : MaxValue);
 			}
 		}
 	}
