@@ -14,6 +14,11 @@ struct FBackgroundCase
 	bool bNoAtmosphere;
 };
 
+void PrintTo(const FBackgroundCase& Case, std::ostream* Out)
+{
+	*Out << "background " << Case.BackgroundType << ", backplate " << Case.BackplateType << (*Case.HDRTexture ? ", HDR" : "");
+}
+
 class RenderInfoQueries : public ::testing::TestWithParam<FBackgroundCase>
 {
 };

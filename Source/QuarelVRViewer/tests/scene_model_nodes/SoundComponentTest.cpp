@@ -41,6 +41,11 @@ struct FWaveCase
 	float Duration;
 };
 
+void PrintTo(const FWaveCase& Case, std::ostream* Out)
+{
+	*Out << Case.Channels << " channels, " << Case.Bits << " bits, " << Case.Rate << " Hz, " << Case.DataBytes << " bytes";
+}
+
 class WaveFiles : public SoundComponent, public ::testing::WithParamInterface<FWaveCase>
 {
 };
@@ -50,7 +55,9 @@ TEST_P(WaveFiles, DecodeIntoTheWaveWithTheirHeaderValues)
 	const FWaveCase& Case = GetParam();
 	const TArray<uint8> File = SoundFiles::MakeWave(Case.Channels, Case.Bits, Case.Rate, Case.DataBytes);
 	UQuarelSoundComponent* Sound = MakeSound();
-	Sound->SetFilePath(SoundFiles::Write(TEXT("sounds/case.wav"), File));
+	// One file per case: the cases may run at the same time.
+	const FString Name = FString::Printf(TEXT("sounds/case_%u_%u_%u.wav"), Case.Channels, Case.Bits, Case.Rate);
+	Sound->SetFilePath(SoundFiles::Write(Name, File));
 
 	USoundWave* Wave = Sound->sw;
 	EXPECT_FLOAT_EQ(Wave->Duration, Case.Duration);
