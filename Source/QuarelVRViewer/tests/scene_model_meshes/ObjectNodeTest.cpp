@@ -274,4 +274,37 @@ TEST_F(ObjectNodes, HidingSwitchesTheBoxOffAndEndsItsOverlaps)
 	EXPECT_EQ(Node->boxComponent->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 	EXPECT_EQ(Node->GetMeshComponent()->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 }
+
+TEST_F(ObjectNodes, MissingClippingVariantLeavesTheParent)
+{
+	// The X-ray material has no "_Clipping" variant in the library.
+	AQuarel3DObjectNode* Node = SpawnObject();
+	UMaterialInterface* XRay = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Material/XRayMaterial.XRayMaterial"));
+	ASSERT_NE(XRay, nullptr);
+	UQuarelBasicMaterial* Instance = UQuarelBasicMaterial::Create(UQuarelBasicMaterial::MT_Other, XRay, nullptr);
+	Node->SetBasicMaterial(0, Instance);
+	Node->SetShaderType(EQuarelShaderType::Clipping);
+	EXPECT_EQ(Node->GetShaderType(), EQuarelShaderType::Clipping);
+	EXPECT_EQ(Instance->Parent, XRay);
+
+	UQuarelBasicMaterial* Orphan = UQuarelBasicMaterial::Create(UQuarelBasicMaterial::MT_Other, nullptr, nullptr);
+	AQuarel3DObjectNode* Other = SpawnObject();
+	Other->SetBasicMaterial(0, Orphan);
+	Other->SetShaderType(EQuarelShaderType::Clipping);
+	EXPECT_EQ(Orphan->Parent, nullptr);
+}
+
+TEST_F(ObjectNodes, DestroyedUsersAreSkipped)
+{
+	TSharedPtr<FQuarelMaterial> Shared = MakeSharedMaterial(TEXT("Default"));
+	AQuarel3DObjectNode* Gone = SpawnObject();
+	AQuarel3DObjectNode* Kept = SpawnObject();
+	Gone->SetMaterial(0, Shared);
+	Kept->SetMaterial(0, Shared);
+	Gone->Destroy();
+	CollectGarbage();
+	UQuarelBasicMaterial* Next = MakeInstance(TEXT("Default"));
+	Shared->SetBasicMaterial(Next);
+	EXPECT_EQ(Section0(Kept), Next);
+}
 }
