@@ -1,3 +1,8 @@
 #include "QuarelVRCamera.h"
 
 DEFINE_UCLASS(AQuarelVRCamera)
+
+void AQuarelVRCamera::Show(bool bShow)
+{
+	SetVisible(bShow);
+}

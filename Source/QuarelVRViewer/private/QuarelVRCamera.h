@@ -13,4 +13,9 @@ class AQuarelVRCamera : public AQuarelTransformNode
 
 public:
 	AQuarelVRCamera() = default;
+
+	// Shows or hides the camera marker (the scene manager shows all of them
+	// while teleporting). The rule that hides markers close to the pawn
+	// comes with the navigation pawns.
+	void Show(bool bShow);
 };
