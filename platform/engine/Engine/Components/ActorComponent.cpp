@@ -54,14 +54,25 @@ void UActorComponent::PostDuplicate(bool bDuplicateForPIE)
 bool UActorComponent::Rename(const TCHAR* NewName, UObject* NewOuter, ERenameFlags Flags)
 {
 	if (Flags & REN_Test) return Super::Rename(NewName, NewOuter, Flags);
-	const bool bWasRegistered = bRegistered;
 	AActor* const OldOwner = Owner;
 	if (!Super::Rename(NewName, NewOuter, Flags)) return false;
-	if (GetTypedOuter<AActor>() != OldOwner)
+	if (GetTypedOuter<AActor>() == OldOwner) return true;
+
+	// This component and the components inside it change hands together.
+	TArray<UActorComponent*> Moving = {this};
+	if (OldOwner)
 	{
-		// A component changes hands unregistered; the caller registers it with its new owner.
-		if (bWasRegistered) UnregisterComponent();
-		FindOwner();
+		for (UActorComponent* Component : OldOwner->GetComponents().Array())
+		{
+			if (Component && Component != this && Component->IsIn(this)) Moving.Add(Component);
+		}
+	}
+	for (UActorComponent* Component : Moving)
+	{
+		Component->FindOwner();
+		// Registration stays within the world; a move to another world (or none) unregisters.
+		UWorld* NewWorld = Component->Owner ? Component->Owner->GetWorld() : nullptr;
+		if (Component->bRegistered && NewWorld != Component->World) Component->UnregisterComponent();
 	}
 	return true;
 }

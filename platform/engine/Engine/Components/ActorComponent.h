@@ -1,7 +1,9 @@
 #pragma once
 
 // UActorComponent: a part of an actor. Its owner is the actor among its
-// outers (made with the actor as outer, or renamed into it).
+// outers (made with the actor as outer, or renamed into it). Renamed into
+// another actor, the component and the components inside it change owner
+// together; they stay registered when the new owner is in the same world.
 //
 // A component takes part in the world while it is registered:
 // RegisterComponent -> OnRegister -> render and physics state created ->

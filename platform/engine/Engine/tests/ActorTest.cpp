@@ -102,3 +102,52 @@ TEST_F(ActorLifeTest, ActorIteratorWalksLivingActorsOfTheClassInSpawnOrder)
 	EXPECT_EQ(Walked, TArray<AActor*>({Plain, First}));
 }
 }
+
+namespace
+{
+// A component with a component of its own inside it.
+class UNestingTestComponent : public UActorComponent
+{
+	GENERATED_BODY(UNestingTestComponent, UActorComponent)
+
+public:
+	UNestingTestComponent() { Inner = CreateDefaultSubobject<UActorComponent>(TEXT("Inner")); }
+	void BeginPlay() override
+	{
+		Super::BeginPlay();
+		++BeginPlays;
+	}
+	UActorComponent* Inner = nullptr;
+	int32 BeginPlays = 0;
+};
+DEFINE_UCLASS(UNestingTestComponent)
+
+TEST_F(ActorLifeTest, ComponentsRegisteredWithAPlayingActorBeginPlayAndMoveWithRename)
+{
+	BeginPlay();
+	ARecordingActor* From = Spawn<ARecordingActor>(FVector::ZeroVector, TEXT("From"));
+	ARecordingActor* To = Spawn<ARecordingActor>(FVector::ZeroVector, TEXT("To"));
+	UNestingTestComponent* Component = NewObject<UNestingTestComponent>(From, TEXT("Action"));
+	EXPECT_EQ(Component->GetOwner(), From);
+	EXPECT_EQ(Component->Inner->GetOwner(), From);
+	Component->RegisterComponent();
+	EXPECT_TRUE(Component->IsRegistered());
+	EXPECT_EQ(Component->BeginPlays, 1);
+
+	// Renamed into another actor of the world it keeps its registration; what is inside it follows.
+	ASSERT_TRUE(Component->Rename(nullptr, To));
+	EXPECT_EQ(Component->GetOwner(), To);
+	EXPECT_EQ(Component->Inner->GetOwner(), To);
+	EXPECT_TRUE(To->GetComponents().Contains(Component));
+	EXPECT_TRUE(To->GetComponents().Contains(Component->Inner));
+	EXPECT_FALSE(From->GetComponents().Contains(Component));
+	EXPECT_TRUE(Component->IsRegistered());
+
+	Component->DestroyComponent();
+	EXPECT_FALSE(Component->IsRegistered());
+	EXPECT_FALSE(To->GetComponents().Contains(Component));
+	EXPECT_TRUE(Component->IsPendingKill());
+	EXPECT_TRUE(Component->Inner->IsPendingKill());
+	EXPECT_EQ(To->GetRootComponent(), To->Root);
+}
+}
