@@ -257,3 +257,16 @@ TEST_F(RuntimeTextures, CubeWithAnUnusableFaceIsNeitherMadeNorCached)
 	EXPECT_EQ(Data->LoadTextureCube(Faces, true), FString()) << "fewer than six faces";
 }
 }
+
+namespace
+{
+TEST_F(RuntimeTextures, OversizedCubeFacesAreRefusedBeforeTheCubeIsAllocated)
+{
+	// One pixel more than 4096 by 4096: six such faces would take 400 MB.
+	TArray<FString> Faces;
+	Faces.Add(ImageFiles::WriteSolid("huge-face.png", 4097, 4096, {0, 0, 0, 255}));
+	for (int32 Face = 1; Face < 6; ++Face) Faces.Add(ImageFiles::WriteSolid("tiny-face.png", 1, 1, {0, 0, 0, 255}));
+	EXPECT_EQ(Data->LoadTextureCube(Faces, true), FString());
+	EXPECT_EQ(Data->GetTexture(Faces[0]), nullptr);
+}
+}
