@@ -5,7 +5,10 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/HUD.h"
+#include "GameFramework/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/RenderingThread.h"
 #include "World/GameMapsSettings.h"
 #include "World/WorldDelegates.h"
 
@@ -240,6 +243,7 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 	for (ETickingGroup Group : {TG_PostUpdateWork, TG_LastDemotable}) TickGroup(Group, DeltaSeconds, Ticking);
 
 	SendAllEndOfFrameUpdates();
+	DrawFrame();
 	for (APlayerController* Controller : GetPlayerControllers())
 	{
 		if (AHUD* HUD = Controller->GetHUD()) HUD->PostRender();
@@ -277,6 +281,36 @@ void UWorld::SendAllEndOfFrameUpdates()
 	{
 		if (UActorComponent* Component = Entry.Get()) Component->DoDeferredRenderUpdates_Concurrent();
 	}
+}
+
+void UWorld::DrawFrame()
+{
+	// The view and the proxies travel with the command, which runs where proxies may be read.
+	struct FFrame
+	{
+		FSceneView View;
+		FSceneViewFamily Family;
+		TArray<const FPrimitiveSceneProxy*> Proxies;
+	};
+	auto Frame = std::make_shared<FFrame>();
+	Frame->View.Family = &Frame->Family;
+	if (const APlayerController* Controller = GetFirstPlayerController())
+	{
+		if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager)
+		{
+			Frame->View.ViewLocation = Camera->GetCameraLocation();
+			Frame->View.ViewRotation = Camera->GetCameraRotation();
+		}
+	}
+	Frame->Family.Views.Add(&Frame->View);
+	for (const UPrimitiveComponent* Primitive : ScenePrimitives)
+	{
+		if (IsValid(Primitive) && Primitive->SceneProxy) Frame->Proxies.Add(Primitive->SceneProxy);
+	}
+	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
+		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
+	LastFrameDraws = Draws;
+	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws]() { StandIn::GatherDynamicMeshElements(Frame->Proxies, Frame->Family, *Draws); });
 }
 
 template <typename Predicate>

@@ -13,8 +13,9 @@
 //   actor's tick before its components' (in the order they were made); then
 //   the timers (FTimerManager) fire; then TG_PostUpdateWork and later
 //   groups; last, the end-of-frame updates: render states marked dirty are
-//   made again and the HUDs draw. Actors and components spawned during a
-//   frame tick from the next one.
+//   made again, the scene is drawn (the draw record, GetLastFrameDraws) and
+//   the HUDs draw. Actors and components spawned during a frame tick from
+//   the next one.
 // - Line traces against the collision of every registered primitive (see
 //   UPrimitiveComponent for shapes and triangles).
 
@@ -27,6 +28,7 @@
 #include "World/Url.h"
 
 class AActor;
+class FMeshElementCollector;
 class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
@@ -157,6 +159,14 @@ public:
 	void MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component);
 	void ForgetEndOfFrameUpdate(UActorComponent* Component);
 	void SendAllEndOfFrameUpdates();
+	// Draws the scene proxies of the registered primitives for one view (the
+	// first player's camera, else the world origin looking along +X) on the
+	// render thread; Tick does it at the end of every frame.
+	void DrawFrame();
+	// The draws of the last frame, per view, with the proxies they came from.
+	// With threaded rendering, flush the render commands before reading it.
+	// Valid until the next frame is drawn; null before the first one.
+	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> GetLastFrameDraws() const { return LastFrameDraws; }
 
 	// Engine side: actors report their spawn and destruction.
 	void AddActorToList(AActor* Actor);
@@ -176,6 +186,7 @@ private:
 	AGameModeBase* GameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
+	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
 	FURL URL;
 	double TimeSeconds = 0.0;
 	float DeltaTimeSeconds = 0.0f;

@@ -1,0 +1,116 @@
+#include "Components/PrimitiveComponent.h"
+#include "Rendering/MeshElementCollector.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+#include "WorldFixture.h"
+
+namespace
+{
+// A proxy that counts the frames it is asked to draw in.
+class FCountingProxy : public FPrimitiveSceneProxy
+{
+public:
+	FCountingProxy(const UPrimitiveComponent* Component, int32& InDraws, int32& InAlive)
+		: FPrimitiveSceneProxy(Component), Draws(InDraws), Alive(InAlive)
+	{
+		++Alive;
+	}
+	~FCountingProxy() override { --Alive; }
+	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
+		FMeshElementCollector&) const override
+	{
+		if (VisibilityMap & 1u) ++Draws;
+	}
+
+private:
+	int32& Draws;
+	int32& Alive;
+};
+
+class URenderTestComponent : public UPrimitiveComponent
+{
+	GENERATED_BODY(URenderTestComponent, UPrimitiveComponent)
+
+public:
+	FPrimitiveSceneProxy* CreateSceneProxy() override
+	{
+		++Created;
+		return new FCountingProxy(this, Draws, Alive);
+	}
+	int32 Created = 0;
+	int32 Draws = 0;
+	int32 Alive = 0;
+};
+DEFINE_UCLASS(URenderTestComponent)
+
+class ARenderTestActor : public AActor
+{
+	GENERATED_BODY(ARenderTestActor, AActor)
+
+public:
+	ARenderTestActor()
+	{
+		Mesh = CreateDefaultSubobject<URenderTestComponent>(TEXT("Mesh"));
+		SetRootComponent(Mesh);
+	}
+	URenderTestComponent* Mesh = nullptr;
+};
+DEFINE_UCLASS(ARenderTestActor)
+
+class WorldRenderTest : public WorldTest
+{
+protected:
+	void SetUp() override
+	{
+		WorldTest::SetUp();
+		BeginPlay();
+		Actor = Spawn<ARenderTestActor>();
+		World->Tick(0.1f);
+	}
+	ARenderTestActor* Actor = nullptr;
+};
+
+TEST_F(WorldRenderTest, ProxiesAreMadeAgainOnceAtTheEndOfAFrameThatChangedThem)
+{
+	URenderTestComponent* Mesh = Actor->Mesh;
+	EXPECT_EQ(Mesh->Created, 1);
+	EXPECT_EQ(Mesh->Draws, 1);
+	ASSERT_TRUE(World->GetLastFrameDraws().IsValid());
+	EXPECT_EQ(World->GetLastFrameDraws()->GetNumViews(), 1);
+
+	Mesh->SetRenderCustomDepth(true);
+	Mesh->SetCustomDepthStencilValue(7);
+	EXPECT_EQ(Mesh->Created, 1);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, 2);
+	EXPECT_EQ(Mesh->Alive, 1);
+	EXPECT_TRUE(Mesh->SceneProxy->ShouldRenderCustomDepth());
+	EXPECT_EQ(Mesh->SceneProxy->GetCustomDepthStencilValue(), 7);
+	// The same values again change nothing.
+	Mesh->SetCustomDepthStencilValue(7);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, 2);
+	EXPECT_EQ(Mesh->Draws, 3);
+}
+
+TEST_F(WorldRenderTest, HiddenComponentsAndActorsHaveNoProxyAndAreNotDrawn)
+{
+	URenderTestComponent* Mesh = Actor->Mesh;
+	Mesh->SetVisibility(false);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->SceneProxy, nullptr);
+	EXPECT_EQ(Mesh->Alive, 0);
+	Mesh->SetVisibility(true);
+	Actor->SetActorHiddenInGame(true);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->SceneProxy, nullptr);
+	const int32 Draws = Mesh->Draws;
+	Actor->SetActorHiddenInGame(false);
+	World->Tick(0.1f);
+	EXPECT_NE(Mesh->SceneProxy, nullptr);
+	EXPECT_EQ(Mesh->Draws, Draws + 1);
+
+	Mesh->UnregisterComponent();
+	EXPECT_EQ(Mesh->SceneProxy, nullptr);
+	EXPECT_EQ(Mesh->Alive, 0);
+}
+}
