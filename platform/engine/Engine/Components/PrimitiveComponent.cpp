@@ -76,6 +76,9 @@ struct FPrimitiveOverlaps
 		const ECollisionResponse ToB = A->GetCollisionResponseToChannel(B->GetCollisionObjectType());
 		const ECollisionResponse ToA = B->GetCollisionResponseToChannel(A->GetCollisionObjectType());
 		if (FMath::Min(ToB, ToA) != ECR_Overlap) return false;
+		// Bounding spheres apart: no need to look at the shapes.
+		const float Reach = A->Bounds.SphereRadius + B->Bounds.SphereRadius + KINDA_SMALL_NUMBER;
+		if ((A->Bounds.Origin - B->Bounds.Origin).SizeSquared() > Reach * Reach) return false;
 		return CollisionMath::ShapesOverlap(A->GetWorldCollisionShape(), B->GetWorldCollisionShape());
 	}
 
@@ -204,9 +207,12 @@ void UPrimitiveComponent::UpdateOverlaps()
 	if (ShouldUpdateOverlaps())
 	{
 		TArray<UPrimitiveComponent*> Now;
-		for (UPrimitiveComponent* Other : GetWorld()->GetScenePrimitives())
+		if (bGenerateOverlapEvents && IsQueryCollisionEnabled())
 		{
-			if (FPrimitiveOverlaps::WantOverlap(this, Other)) Now.Add(Other);
+			for (UPrimitiveComponent* Other : GetWorld()->GetScenePrimitives())
+			{
+				if (FPrimitiveOverlaps::WantOverlap(this, Other)) Now.Add(Other);
+			}
 		}
 		for (const FOverlapInfo& Info : TArray<FOverlapInfo>(OverlappingComponents))
 		{

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+template <typename DelegateType>
+FTimerManager::FTimer FTimerManager::MakeTimer(const DelegateType& Delegate)
+{
+	FTimer Timer;
+	Timer.Call = [Delegate]() { Delegate.ExecuteIfBound(); };
+	Timer.IsAlive = [Delegate]() { return Delegate.IsBound(); };
+	Timer.IsBoundTo = [Delegate](const void* Object) { return Delegate.IsBoundToObject(Object); };
+	return Timer;
+}
+
 uint64 FTimerManager::AddTimer(FTimer&& Timer, FTimerHandle& InOutHandle, float InRate, bool InbLoop, float InFirstDelay)
 {
 	ClearTimer(InOutHandle);
@@ -18,19 +28,12 @@ uint64 FTimerManager::AddTimer(FTimer&& Timer, FTimerHandle& InOutHandle, float 
 
 void FTimerManager::SetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& InDelegate, float InRate, bool InbLoop, float InFirstDelay)
 {
-	FTimer Timer;
-	Timer.Call = [InDelegate]() { InDelegate.ExecuteIfBound(); };
-	Timer.IsAlive = [InDelegate]() { return InDelegate.IsBound(); };
-	AddTimer(std::move(Timer), InOutHandle, InRate, InbLoop, InFirstDelay);
+	AddTimer(MakeTimer(InDelegate), InOutHandle, InRate, InbLoop, InFirstDelay);
 }
 
 void FTimerManager::SetTimer(FTimerHandle& InOutHandle, const FTimerDynamicDelegate& InDelegate, float InRate, bool InbLoop, float InFirstDelay)
 {
-	FTimer Timer;
-	Timer.Object = InDelegate.GetUObject();
-	Timer.Call = [InDelegate]() { InDelegate.ExecuteIfBound(); };
-	Timer.IsAlive = [InDelegate]() { return InDelegate.IsBound(); };
-	AddTimer(std::move(Timer), InOutHandle, InRate, InbLoop, InFirstDelay);
+	AddTimer(MakeTimer(InDelegate), InOutHandle, InRate, InbLoop, InFirstDelay);
 }
 
 void FTimerManager::SetTimer(FTimerHandle& InOutHandle, TFunction<void()>&& Callback, float InRate, bool InbLoop, float InFirstDelay)
@@ -38,15 +41,14 @@ void FTimerManager::SetTimer(FTimerHandle& InOutHandle, TFunction<void()>&& Call
 	FTimer Timer;
 	Timer.Call = std::move(Callback);
 	Timer.IsAlive = [] { return true; };
+	Timer.IsBoundTo = [](const void*) { return false; };
 	AddTimer(std::move(Timer), InOutHandle, InRate, InbLoop, InFirstDelay);
 }
 
 FTimerHandle FTimerManager::SetTimerForNextTick(const FTimerDelegate& InDelegate)
 {
 	FTimerHandle Handle;
-	FTimer Timer;
-	Timer.Call = [InDelegate]() { InDelegate.ExecuteIfBound(); };
-	Timer.IsAlive = [InDelegate]() { return InDelegate.IsBound(); };
+	FTimer Timer = MakeTimer(InDelegate);
 	// Due now: the next Tick fires it, whatever its time step.
 	AddTimer(std::move(Timer), Handle, 1.0f, false, 0.0f);
 	return Handle;
@@ -82,7 +84,7 @@ void FTimerManager::ClearTimer(FTimerHandle& InHandle)
 void FTimerManager::ClearAllTimersForObject(const void* Object)
 {
 	if (!Object) return;
-	Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [Object](const FTimer& Timer) { return Timer.Object == Object; }),
+	Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [Object](const FTimer& Timer) { return Timer.IsBoundTo(Object); }),
 		Timers.end());
 }
 

@@ -89,7 +89,7 @@ private:
 		uint64 Order = 0;
 		std::function<void()> Call;
 		std::function<bool()> IsAlive;
-		const void* Object = nullptr;
+		std::function<bool(const void*)> IsBoundTo;
 		double ExpireTime = 0.0;
 		double Rate = 0.0;
 		// Time left while paused.
@@ -98,6 +98,8 @@ private:
 		bool bPaused = false;
 	};
 
+	template <typename DelegateType>
+	static FTimer MakeTimer(const DelegateType& Delegate);
 	uint64 AddTimer(FTimer&& Timer, FTimerHandle& InOutHandle, float InRate, bool InbLoop, float InFirstDelay);
 	FTimer* Find(FTimerHandle Handle);
 	const FTimer* Find(FTimerHandle Handle) const;

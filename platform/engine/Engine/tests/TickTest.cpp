@@ -188,6 +188,8 @@ TEST_F(TimerTest, TimersOfObjectsThatAreGoneNeverFire)
 		TArray<FString>({TEXT("A.Timer"), TEXT("B.Timer"), TEXT("A.Timer"), TEXT("A.Timer")}));
 	EXPECT_TRUE(Timers().IsTimerActive(HandleA));
 	EXPECT_FALSE(Timers().TimerExists(HandleB));
+	Timers().ClearAllTimersForObject(A);
+	EXPECT_FALSE(Timers().TimerExists(HandleA));
 }
 
 TEST_F(TimerTest, SettingAgainRestartsAndRatesOfZeroClear)
