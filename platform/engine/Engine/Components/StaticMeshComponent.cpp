@@ -39,6 +39,11 @@ UBodySetup* UStaticMeshComponent::GetBodySetup()
 	return IsValid(StaticMesh) ? StaticMesh->GetBodySetup() : nullptr;
 }
 
+bool UStaticMeshComponent::LineTraceComponent(FHitResult& OutHit, const FVector Start, const FVector End, const FCollisionQueryParams& Params)
+{
+	return GetBodySetup() && Super::LineTraceComponent(OutHit, Start, End, Params);
+}
+
 FPrimitiveSceneProxy* UStaticMeshComponent::CreateSceneProxy()
 {
 	if (!IsValid(StaticMesh)) return nullptr;

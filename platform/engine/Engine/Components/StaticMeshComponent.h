@@ -27,5 +27,7 @@ public:
 	UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	UBodySetup* GetBodySetup() override;
+	// A mesh without collision (no body setup) is not hit.
+	bool LineTraceComponent(FHitResult& OutHit, const FVector Start, const FVector End, const FCollisionQueryParams& Params) override;
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
 };
