@@ -11,6 +11,7 @@
 #include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
+#include "Rendering/RenderingThread.h"
 #include "World/World.h"
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,8 @@ void UEngine::PreExit()
 	}
 	PendingTravelURL.Empty();
 	if (LocalPlayer) LocalPlayer->PlayerController = nullptr;
+	// Render work queued by the level runs before its objects are freed.
+	FlushRenderingCommands();
 	CollectGarbage();
 }
 
@@ -147,6 +150,7 @@ bool UEngine::LoadMap(const FURL& URL, FString& Error)
 		World->MarkPendingKill();
 		World = nullptr;
 		LocalPlayer->PlayerController = nullptr;
+		FlushRenderingCommands();
 		CollectGarbage();
 	}
 	World = NewObject<UWorld>(GetTransientPackage(), FName(Asset->AssetName));

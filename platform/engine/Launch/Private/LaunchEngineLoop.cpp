@@ -2,6 +2,7 @@
 
 #include "Content/ContentManifest.h"
 #include "HAL/PlatformMisc.h"
+#include "Rendering/RenderingThread.h"
 #include "World/Engine.h"
 #include "World/GameMapsSettings.h"
 
@@ -95,6 +96,8 @@ void FEngineLoop::Exit()
 		GEngine = nullptr;
 	}
 	FModuleManager::Get().UnloadModulesAtShutdown();
+	// Whatever the render thread still has queued runs before the objects go.
+	StopRenderingThread();
 	CollectGarbage();
 	bInitialized = false;
 }

@@ -3,8 +3,10 @@
 // FEngineLoop: the life of a program on the engine: PreInit (command line,
 // engine object), Init (the project's modules, the first level), Tick (one
 // frame of the fixed length FrameDeltaSeconds) until exit is requested,
-// Exit (the level ends, everything is freed, modules shut down). The game
-// thread is the thread that runs the loop.
+// Exit (the level ends, modules shut down, a render thread the program
+// started is stopped, everything is freed). The game thread is the thread
+// that runs the loop; rendering stays in the render module's mode
+// (immediate unless the program starts the render thread).
 //
 // Command line: an optional first word without a leading "-" is the level
 // to open, with its options ("/Game/Maps/BasicLevel?Option"); without one
