@@ -1,7 +1,10 @@
 #include "Components/PrimitiveComponent.h"
 #include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/RenderingThread.h"
 #include "WorldFixture.h"
+
+#include <atomic>
 
 namespace
 {
@@ -9,7 +12,7 @@ namespace
 class FCountingProxy : public FPrimitiveSceneProxy
 {
 public:
-	FCountingProxy(const UPrimitiveComponent* Component, int32& InDraws, int32& InAlive)
+	FCountingProxy(const UPrimitiveComponent* Component, std::atomic<int32>& InDraws, std::atomic<int32>& InAlive)
 		: FPrimitiveSceneProxy(Component), Draws(InDraws), Alive(InAlive)
 	{
 		++Alive;
@@ -22,8 +25,9 @@ public:
 	}
 
 private:
-	int32& Draws;
-	int32& Alive;
+	// Counted on the render thread too.
+	std::atomic<int32>& Draws;
+	std::atomic<int32>& Alive;
 };
 
 class URenderTestComponent : public UPrimitiveComponent
@@ -37,8 +41,8 @@ public:
 		return new FCountingProxy(this, Draws, Alive);
 	}
 	int32 Created = 0;
-	int32 Draws = 0;
-	int32 Alive = 0;
+	std::atomic<int32> Draws{0};
+	std::atomic<int32> Alive{0};
 };
 DEFINE_UCLASS(URenderTestComponent)
 
@@ -103,7 +107,7 @@ TEST_F(WorldRenderTest, HiddenComponentsAndActorsHaveNoProxyAndAreNotDrawn)
 	Actor->SetActorHiddenInGame(true);
 	World->Tick(0.1f);
 	EXPECT_EQ(Mesh->SceneProxy, nullptr);
-	const int32 Draws = Mesh->Draws;
+	const int32 Draws = Mesh->Draws.load();
 	Actor->SetActorHiddenInGame(false);
 	World->Tick(0.1f);
 	EXPECT_NE(Mesh->SceneProxy, nullptr);
@@ -112,5 +116,22 @@ TEST_F(WorldRenderTest, HiddenComponentsAndActorsHaveNoProxyAndAreNotDrawn)
 	Mesh->UnregisterComponent();
 	EXPECT_EQ(Mesh->SceneProxy, nullptr);
 	EXPECT_EQ(Mesh->Alive, 0);
+}
+
+TEST_F(WorldRenderTest, WithARenderThreadTheFramesAreDrawnThereAndOldProxiesGoAfterThem)
+{
+	URenderTestComponent* Mesh = Actor->Mesh;
+	StartRenderingThread();
+	for (int32 Frame = 0; Frame < 5; ++Frame)
+	{
+		// A new proxy every frame: the old one is deleted behind the frames that drew it.
+		Mesh->MarkRenderStateDirty();
+		World->Tick(0.1f);
+	}
+	FlushRenderingCommands();
+	EXPECT_EQ(Mesh->Created, 6);
+	EXPECT_EQ(Mesh->Draws, 6);
+	EXPECT_EQ(Mesh->Alive, 1);
+	StopRenderingThread();
 }
 }
