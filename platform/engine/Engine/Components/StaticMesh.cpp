@@ -25,10 +25,13 @@ UObject* MakeStaticMesh(const FContentAsset& Asset, UObject* Package, FName Name
 {
 	UStaticMesh* Mesh = NewObject<UStaticMesh>(Package, Name, RF_Public);
 	const nlohmann::json& Properties = Asset.GetProperties();
-	FVector Min, Max;
-	if (ReadVector(Properties, "boundsMin", Min) && ReadVector(Properties, "boundsMax", Max))
+	const auto Bounds = Properties.find("bounds");
+	FVector Origin, Extent;
+	if (Bounds != Properties.end() && Bounds->is_object() && ReadVector(*Bounds, "origin", Origin) &&
+		ReadVector(*Bounds, "extent", Extent))
 	{
-		Mesh->LocalBounds = FBox(Min.ComponentMin(Max), Min.ComponentMax(Max));
+		const FVector HalfSize(FMath::Abs(Extent.X), FMath::Abs(Extent.Y), FMath::Abs(Extent.Z));
+		Mesh->LocalBounds = FBox(Origin - HalfSize, Origin + HalfSize);
 	}
 	const auto Materials = Properties.find("materials");
 	if (Materials != Properties.end() && Materials->is_array())

@@ -5,7 +5,8 @@
 // manifest asks for it, a simple collision box around its bounds.
 //
 // Manifest properties (all optional):
-//   "boundsMin": [x, y, z], "boundsMax": [x, y, z]  local bounds (default: a point at the origin)
+//   "bounds": {"origin": [x, y, z], "extent": [x, y, z]}  local bounds, extent
+//                                                 being the half size (default: a point at the origin)
 //   "materials": ["/Game/...", ...]                   the default material of each slot
 //   "simpleCollision": true                           a collision box filling the bounds
 

@@ -25,11 +25,15 @@ using StaticMeshTest = WorldTest;
 TEST_F(StaticMeshTest, MeshAssetsGiveBoundsAndOptionalCollision)
 {
 	UStaticMesh* Plain = Cast<UStaticMesh>(
-		MakeAssetFromManifestEntry(TEXT("StaticMesh"), TEXT("Plane"), R"({"boundsMin": [-50, -50, 0], "boundsMax": [50, 50, 0]})"));
+		MakeAssetFromManifestEntry(TEXT("StaticMesh"), TEXT("Plane"), R"({"bounds": {"origin": [0, 0, 0], "extent": [50, 50, 0]}})"));
 	UStaticMesh* Solid = Cast<UStaticMesh>(MakeAssetFromManifestEntry(
-		TEXT("StaticMesh"), TEXT("Block"), R"({"boundsMin": [-10, -10, -10], "boundsMax": [10, 10, 10], "simpleCollision": true})"));
+		TEXT("StaticMesh"), TEXT("Block"), R"({"bounds": {"origin": [0, 0, 0], "extent": [10, 10, 10]}, "simpleCollision": true})"));
 	ASSERT_NE(Plain, nullptr);
 	ASSERT_NE(Solid, nullptr);
+	// The content's own shapes carry their bounds the same way.
+	UStaticMesh* Cube = LoadObject<UStaticMesh>(nullptr, TEXT("/Engine/BasicShapes/Cube.Cube"));
+	ASSERT_NE(Cube, nullptr);
+	EXPECT_TRUE(Near(Cube->LocalBounds.GetExtent(), FVector(50, 50, 50)));
 	EXPECT_EQ(Plain->GetBodySetup(), nullptr);
 	ASSERT_NE(Solid->GetBodySetup(), nullptr);
 	EXPECT_EQ(Solid->GetBodySetup()->AggGeom.BoxElems.Num(), 1);
