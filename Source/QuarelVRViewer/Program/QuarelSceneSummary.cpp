@@ -1,0 +1,84 @@
+#include "QuarelSceneSummary.h"
+
+#include "Components/LightComponent.h"
+#include "Quarel3DObjectNode.h"
+#include "QuarelController.h"
+#include "QuarelLightSourceNode.h"
+#include "QuarelMeshComponent.h"
+#include "QuarelTransformNode.h"
+#include "QuarelViewerGameMode.h"
+#include "UObject/Enum.h"
+#include "World/EngineUtils.h"
+#include "World/World.h"
+
+#include <set>
+
+namespace
+{
+struct FSceneCounts
+{
+	int32 Nodes = 0;
+	int32 Meshes = 0;
+	int32 PointLights = 0;
+	int32 SpotLights = 0;
+	int32 DirectionalLights = 0;
+	std::set<const void*> Materials;
+};
+
+FSceneCounts CountScene(UWorld* World)
+{
+	FSceneCounts Counts;
+	for (TActorIterator<AQuarelTransformNode> It(World); It; ++It)
+	{
+		++Counts.Nodes;
+		if (auto* Object = Cast<AQuarel3DObjectNode>(*It))
+		{
+			const UQuarelMeshComponent* Mesh = Object->GetMeshComponent();
+			const int32 Sections = Mesh ? Mesh->GetNumSections() : 0;
+			Counts.Meshes += Sections;
+			for (int32 Section = 0; Section < Sections; ++Section)
+			{
+				if (TSharedPtr<FQuarelMaterial> Material = Object->GetMaterial(Section, false)) Counts.Materials.insert(Material.Get());
+			}
+		}
+		const auto* Light = Cast<AQuarelLightSourceNode>(*It);
+		if (!Light || !Light->theLight) continue;
+		switch (Light->theLight->GetLightType())
+		{
+		case LightType_Point: ++Counts.PointLights; break;
+		case LightType_Spot: ++Counts.SpotLights; break;
+		case LightType_Directional: ++Counts.DirectionalLights; break;
+		default: break;
+		}
+	}
+	return Counts;
+}
+
+FString NavigationModeName(UWorld* World)
+{
+	const auto* Controller = Cast<AQuarelController>(World->GetFirstPlayerController());
+	if (!Controller) return TEXT("none (no viewer controller)");
+	const int64 Mode = static_cast<int64>(Controller->GetViewerMode());
+	const UEnum* Modes = FindEnum(TEXT("/Script/QuarelVRViewer"), TEXT("ENavigationMode"));
+	const FString Name = Modes ? Modes->GetNameStringByValue(Mode) : FString();
+	return Name.IsEmpty() ? FString::FromInt(static_cast<int32>(Mode)) : Name;
+}
+}
+
+FString DescribeScene(UWorld* World, int64 Frames)
+{
+	if (!World) return TEXT("No level was open.\n");
+	const auto* GameMode = Cast<AQuarelViewerGameMode>(World->GetAuthGameMode());
+	const FString Scene = GameMode && !GameMode->GetSceneFilePath().IsEmpty() ? GameMode->GetSceneFilePath() : FString(TEXT("(none)"));
+	const FSceneCounts Counts = CountScene(World);
+	return FString::Printf(TEXT("Level: %ls after %lld frames\n"
+								"Scene: %ls\n"
+								"  nodes: %d\n"
+								"  meshes: %d\n"
+								"  materials: %d\n"
+								"  lights: %d point, %d spot, %d directional\n"
+								"Navigation mode: %ls\n"),
+		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
+		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
+		*NavigationModeName(World));
+}

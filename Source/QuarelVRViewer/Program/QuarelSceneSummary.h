@@ -1,0 +1,10 @@
+#pragma once
+
+// What a headless run shows of the scene it had open: the scene file, its
+// nodes, meshes, materials and lights by kind, and the navigation mode.
+
+#include "CoreMinimal.h"
+
+class UWorld;
+
+FString DescribeScene(UWorld* World, int64 Frames);

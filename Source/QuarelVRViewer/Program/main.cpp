@@ -1,0 +1,28 @@
+// The viewer's process: the engine's launcher owns it. At the end of a run
+// a short summary of the scene that was open goes to standard output.
+
+#include "Launch.h"
+#include "LaunchEngineLoop.h"
+#include "QuarelSceneSummary.h"
+#include "World/WorldDelegates.h"
+
+#include <cstdio>
+
+namespace
+{
+// Worlds are cleaned up on every level change too; only the last one,
+// torn down as the loop ends, is described.
+void DescribeSceneAtExit(UWorld* World)
+{
+	if (!GEngineLoop.ShouldExit()) return;
+	const FString Summary = DescribeScene(World, GEngineLoop.GetFrameCount());
+	std::fputs(TCHAR_TO_UTF8(*Summary), stdout);
+	std::fflush(stdout);
+}
+}
+
+int main(int ArgC, char* ArgV[])
+{
+	FWorldDelegates::OnWorldCleanup().AddStatic(&DescribeSceneAtExit);
+	return LaunchMain(ArgC, ArgV);
+}

@@ -1,0 +1,3 @@
+#include "GUI/QuarelARWidget.h"
+
+DEFINE_UCLASS(UQuarelARWidget)

@@ -1,0 +1,51 @@
+#include "GUI/QuarelCircleMenuWidget.h"
+
+DEFINE_UCLASS(UQuarelCircleMenuWidget)
+DEFINE_UFUNCTION_EVENT(UQuarelCircleMenuWidget, ShowButtons)
+
+TSharedPtr<FCircleMenuButton> UQuarelCircleMenuWidget::CreateCircleButton(int32 Index, FString Text, bool bToggle)
+{
+	if (Index < 0) return nullptr;
+	TSharedPtr<FCircleMenuButton> Button = MakeShared<FCircleMenuButton>();
+	Button->Index = Index;
+	Button->Text = Text;
+	Button->bToggle = bToggle;
+	if (Buttons.Num() <= Index) Buttons.SetNum(Index + 1);
+	Buttons[Index] = Button;
+	return Button;
+}
+
+void UQuarelCircleMenuWidget::SetToggleButton(int32 Index, bool bOn)
+{
+	if (!Buttons.IsValidIndex(Index) || !Buttons[Index].IsValid() || !Buttons[Index]->bToggle) return;
+	Buttons[Index]->bToggled = bOn;
+}
+
+void UQuarelCircleMenuWidget::SetViewToggles(bool bFly, bool bWalk, bool bMechanical)
+{
+	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Fly), bFly);
+	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Walk), bWalk);
+	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Mechanical), bMechanical);
+}
+
+void UQuarelCircleMenuWidget::ShowInViewport(bool bShow)
+{
+	if (!bShow)
+	{
+		RemoveFromParent();
+		return;
+	}
+	if (!IsInViewport()) AddToViewport(0);
+	ShowButtons(true, true);
+}
+
+void UQuarelCircleMenuWidget::ShowButtons_Implementation(bool /*bShow*/, bool /*bAnimate*/)
+{
+}
+
+UTexture2D* UQuarelCircleMenuWidget::GetButtonIcon(int32 Index) const
+{
+	if (!Buttons.IsValidIndex(Index) || !Buttons[Index].IsValid()) return nullptr;
+	const FCircleMenuButton& Button = *Buttons[Index];
+	return Button.bToggled ? Button.OnIcon : Button.OffIcon;
+}

@@ -1,0 +1,3 @@
+#include "GUI/QuarelVRMobileCharacterWidget.h"
+
+DEFINE_UCLASS(UQuarelVRMobileCharacterWidget)

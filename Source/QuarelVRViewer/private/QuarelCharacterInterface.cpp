@@ -1,0 +1,3 @@
+#include "QuarelCharacterInterface.h"
+
+DEFINE_UCLASS(UQuarelCharacterInterface)

@@ -1,0 +1,3 @@
+#include "QuarelHighlightManager.h"
+
+DEFINE_UCLASS(UQuarelHighlightManager)

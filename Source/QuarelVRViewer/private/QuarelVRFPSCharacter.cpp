@@ -1,0 +1,3 @@
+#include "QuarelVRFPSCharacter.h"
+
+DEFINE_UCLASS(AQuarelVRFPSCharacter)

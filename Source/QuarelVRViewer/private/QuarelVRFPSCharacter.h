@@ -1,0 +1,13 @@
+#pragma once
+
+// The pawn of seated head-mounted VR: the desktop character seen through
+// the headset.
+
+#include "CoreMinimal.h"
+#include "QuarelDesktopCharacter.h"
+
+UCLASS(config = Game)
+class AQuarelVRFPSCharacter : public AQuarelDesktopCharacter
+{
+	GENERATED_BODY(AQuarelVRFPSCharacter, AQuarelDesktopCharacter)
+};

@@ -1,0 +1,225 @@
+#include "QuarelViewerGameMode.h"
+
+#include "World/Engine.h"
+#include "Components/SceneComponent.h"
+#include "GameFramework/Pawn.h"
+#include "HeadMountedDisplayFunctionLibrary.h"
+#include "IHeadMountedDisplay.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
+#include "Networking/QuarelNetworkActor.h"
+#include "QuarelController.h"
+#include "QuarelHUD.h"
+#include "QuarelProtobufReader.h"
+#include "QuarelViewerGameState.h"
+#include "World/World.h"
+
+DEFINE_UCLASS(AQuarelViewerGameMode)
+DEFINE_UFUNCTION_EXEC(AQuarelViewerGameMode, NavigationMode)
+
+namespace
+{
+// The live-link server of a desktop host that does not name itself.
+const TCHAR* const LocalLinkAddress = TEXT("127.0.0.1");
+constexpr int32 LocalLinkPort = 8888;
+
+// Device kinds of the engine's head-mounted display, by their numbers.
+constexpr int32 HMDTypeWithSensors = 0;
+constexpr int32 HMDTypeRoomScale = 3;
+constexpr int32 HMDTypePhone = 5;
+
+bool IsAsciiLetterOrDigit(TCHAR Char)
+{
+	return (Char >= TEXT('A') && Char <= TEXT('Z')) || (Char >= TEXT('a') && Char <= TEXT('z')) ||
+		(Char >= TEXT('0') && Char <= TEXT('9'));
+}
+
+int32 HeadMountedDisplayType()
+{
+	return GEngine && GEngine->HMDDevice.IsValid() ? GEngine->HMDDevice->GetHMDDeviceType() : INDEX_NONE;
+}
+
+// Room-scale VR needs a room-scale headset, or one that tracks with at
+// least two sensors; any other headset (or none) gives the seated mode.
+ENavigationMode VRModeOfHeadset()
+{
+	const int32 Type = HeadMountedDisplayType();
+	if (Type == HMDTypeRoomScale) return ENavigationMode::eVR;
+	if (Type == HMDTypeWithSensors && UHeadMountedDisplayFunctionLibrary::GetNumOfTrackingSensors() >= 2) return ENavigationMode::eVR;
+	return ENavigationMode::eVRFPS;
+}
+
+// The live-link switch as a word of its own ("-link" or "/link" at the
+// start of the text or after a blank), followed by its value: the text
+// up to the next blank, or a double-quoted text. The bare word, so the
+// value of -link=host:port still begins with its "=".
+bool FindLinkValue(const FString& CommandLine, FString& OutValue)
+{
+	static const FString Word(TEXT("link"));
+	for (int32 At = CommandLine.Find(Word); At != INDEX_NONE; At = CommandLine.Find(Word, ESearchCase::IgnoreCase, ESearchDir::FromStart, At + 1))
+	{
+		const bool bMarked = At >= 1 && (CommandLine[At - 1] == TEXT('-') || CommandLine[At - 1] == TEXT('/'));
+		const bool bWordStart = bMarked && (At == 1 || CommandLine[At - 2] == TEXT(' '));
+		if (bWordStart) return FParse::Value(*CommandLine.Mid(At), *Word, OutValue, true);
+	}
+	return false;
+}
+}
+
+AQuarelViewerGameMode::AQuarelViewerGameMode()
+{
+	GameStateClass = AQuarelViewerGameState::StaticClass();
+	PlayerControllerClass = AQuarelController::StaticClass();
+	HUDClass = AQuarelHUD::StaticClass();
+}
+
+void AQuarelViewerGameMode::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+}
+
+void AQuarelViewerGameMode::InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage)
+{
+	const FString OptionsScene = GetFileName(Options);
+	const FString CommandLine(FCommandLine::Get());
+	if (!OptionsScene.IsEmpty())
+	{
+		SceneFilePath = OptionsScene;
+	}
+	else if (!FParse::Value(*CommandLine, TEXT("scene="), SceneFilePath, true))
+	{
+		SceneFilePath.Empty();
+	}
+	// The switch comes from where the scene came from: options that name a
+	// scene never consult the command line.
+	StartNavigationMode = GetNavigationType(OptionsScene.IsEmpty() ? CommandLine : Options);
+	if (FParse::Param(*Options, TEXT("ShowRoomMode"))) bShowRoomMode = true;
+	Super::InitGame(MapName, Options, ErrorMessage);
+}
+
+void AQuarelViewerGameMode::StartPlay()
+{
+	if (!SceneFilePath.IsEmpty())
+	{
+		// The reader builds the whole scene synchronously in its constructor.
+		QuarelProtobufReader Reader(SceneFilePath, GetWorld(), Cast<AGameState>(GameState));
+	}
+	Super::StartPlay();
+	SetupViewerMode();
+	if (AQuarelViewerGameState* ViewerState = Cast<AQuarelViewerGameState>(GameState))
+	{
+		ViewerState->ApplyRenderInfo(ViewerState->RenderInfo);
+	}
+
+	FString Host;
+	int32 Port = 0;
+	if (!GetLinkInfo(FCommandLine::Get(), Host, Port)) return;
+	NetworkActor = GetWorld() ? GetWorld()->SpawnActor<AQuarelNetworkActor>() : nullptr;
+	if (!NetworkActor) return;
+	if (!Host.IsEmpty()) NetworkActor->SetupNetwork(Host, Port);
+	else NetworkActor->SetupNetworkServer(LocalLinkAddress, LocalLinkPort);
+}
+
+void AQuarelViewerGameMode::NavigationMode(FString NewMode)
+{
+	const ENavigationMode Mode = GetNavigationType(FString(TEXT("-")) + NewMode);
+	AQuarelController* Controller = GetWorld() ? Cast<AQuarelController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	if (!Controller) return;
+	FVector Location = FVector::ZeroVector;
+	FQuat Rotation = FQuat::Identity;
+	if (APawn* Pawn = Controller->GetPawn())
+	{
+		if (USceneComponent* Root = Pawn->GetRootComponent())
+		{
+			Location = Root->GetComponentLocation();
+			Rotation = Root->GetComponentQuat();
+		}
+	}
+	Controller->SetNavigationType(Mode, Location, Rotation);
+}
+
+FString AQuarelViewerGameMode::GetFileName(FString Options)
+{
+	static const FString Key(TEXT("scene="));
+	int32 At = Options.Find(Key, ESearchCase::CaseSensitive);
+	while (At > 0 && IsAsciiLetterOrDigit(Options[At - 1]))
+	{
+		At = Options.Find(Key, ESearchCase::CaseSensitive, ESearchDir::FromStart, At + 1);
+	}
+	if (At == INDEX_NONE) return FString();
+	const FString Value = Options.Mid(At + Key.Len());
+	if (Value.IsEmpty()) return FString();
+	const TCHAR Quote = Value[0];
+	if (Quote == TEXT('"') || Quote == TEXT('\''))
+	{
+		int32 Close = INDEX_NONE;
+		const FString Quoted = Value.Mid(1);
+		return Quoted.FindChar(Quote, Close) ? Quoted.Left(Close) : Quoted;
+	}
+	int32 Blank = INDEX_NONE;
+	return Value.FindChar(TEXT(' '), Blank) ? Value.Left(Blank) : Value;
+}
+
+ENavigationMode AQuarelViewerGameMode::GetNavigationType(FString Text)
+{
+	struct FSwitch
+	{
+		const TCHAR* Word;
+		ENavigationMode Mode;
+	};
+	static const FSwitch Switches[] = {
+		{TEXT("VR"), ENavigationMode::eVR},
+		{TEXT("Desktop"), ENavigationMode::eDesktop},
+		{TEXT("Mobile"), ENavigationMode::eMobile},
+		{TEXT("VRMobile"), ENavigationMode::eVRMobile},
+		{TEXT("Mech"), ENavigationMode::eMechanical},
+		{TEXT("Nav360"), ENavigationMode::e360},
+		{TEXT("ARMech"), ENavigationMode::eARMech},
+	};
+	for (const FSwitch& Switch : Switches)
+	{
+		if (!FParse::Param(*Text, Switch.Word)) continue;
+		return Switch.Mode == ENavigationMode::eVR ? VRModeOfHeadset() : Switch.Mode;
+	}
+	return ENavigationMode::eNone;
+}
+
+bool AQuarelViewerGameMode::GetLinkInfo(FString CommandLine, FString& Host, int32& Port)
+{
+	FString Value;
+	if (!FindLinkValue(CommandLine, Value)) return false;
+	Value.ReplaceInline(TEXT("="), TEXT(""));
+	Value.ReplaceInline(TEXT(" "), TEXT(""));
+	int32 Colon = INDEX_NONE;
+	if (Value.FindChar(TEXT(':'), Colon))
+	{
+		Port = FCString::Atoi(*Value.Mid(Colon + 1));
+		Host = Value.Left(Colon);
+	}
+	return true;
+}
+
+void AQuarelViewerGameMode::SetupViewerMode()
+{
+	AQuarelViewerGameState* ViewerState = Cast<AQuarelViewerGameState>(GameState);
+	if (StartNavigationMode == ENavigationMode::eNone && ViewerState) StartNavigationMode = ViewerState->DefaultNavigationMode;
+
+	AQuarelController* Controller = GetWorld() ? Cast<AQuarelController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	if (!Controller) return;
+	AQuarelHUD* HUD = Cast<AQuarelHUD>(Controller->GetHUD());
+	if (!HUD) return;
+
+	// A phone headset is not used by any of the viewer's modes.
+	if (HeadMountedDisplayType() == HMDTypePhone) GEngine->ShutdownHMD();
+	HUD->SetupViewerWidgets();
+	if (bShowRoomMode)
+	{
+		// The showroom screen runs with the plain pawn.
+		HUD->ShowShowRoom();
+		StartNavigationMode = ENavigationMode::eNone;
+	}
+
+	const FVector Position = ViewerState ? ViewerState->StartingPosition : FVector::ZeroVector;
+	const FVector Direction = ViewerState ? ViewerState->StartingDirection : FVector(1.0f, 0.0f, 0.0f);
+	Controller->SetNavigationType(StartNavigationMode, Position, Direction.ToOrientationRotator().Quaternion());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// A small scene file written for a test: a group with a box under it and a
+// point light, a start pose and a sun background.
+
+#include "SceneBuilder.h"
+
+#include <fstream>
+#include <string>
+
+namespace ViewerFrameScenes
+{
+struct FSceneSettings
+{
+	int NavigationMode = 0;
+	double SunElevation = 40.0;
+	double SunHorizontalAngle = 20.0;
+};
+
+inline std::string WriteSmallScene(const std::string& Path, const FSceneSettings& Settings = FSceneSettings())
+{
+	namespace qsw = quarel_scene_writer;
+	qsw::Document Doc;
+	QuarelProtoBuf::SceneGraph* Graph = qsw::addSceneGraph(Doc);
+	Graph->set_worldscalefactor(1.0);
+	Graph->set_navigationmode(Settings.NavigationMode);
+	qsw::setVertex(Graph->mutable_startingposition(), 1.0, 2.0, 3.0);
+	qsw::setVertex(Graph->mutable_startingdirection(), 0.0, 1.0, 0.0);
+	const qsw::MeshTables Box = qsw::addMeshTables(*Graph, "box", qsw::boxMesh(1.0, 1.0, 1.0));
+	qsw::addGeneralMaterial(*Graph, "red", "Red", 1.0, 0.0, 0.0);
+	qsw::addPointLight(*Graph, "lamp", 100.0);
+	qsw::addTransform(*Graph, "lifted", qsw::translation(0.0, 0.0, 2.0));
+	qsw::addGroupNode(*Graph, "group", "Group", "", "");
+	qsw::addMeshNode(*Graph, "box-node", "Box", "group", "", Box, "red");
+	qsw::addLightNode(*Graph, "lamp-node", "Lamp", "", "lifted", "lamp");
+
+	QuarelProtoBuf::ZelvinRenderInfo* Sun = qsw::addRenderInfo(Doc)->mutable_zelvininfo();
+	Sun->set_backgroundtype(1);
+	Sun->set_solarelevation(Settings.SunElevation);
+	Sun->set_solarhorizontalangle(Settings.SunHorizontalAngle);
+	Sun->set_sunstrength(1.0);
+	Sun->set_skystrength(1.0);
+	return qsw::writeDocument(Doc, Path) ? Path : std::string();
+}
+
+inline std::string WriteGarbage(const std::string& Path)
+{
+	std::ofstream Out(Path, std::ios::binary);
+	Out << "\x0a\xff\xff\xff\xff\x0f this is no scene";
+	return Path;
+}
+}
