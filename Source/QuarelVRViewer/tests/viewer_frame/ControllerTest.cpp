@@ -221,3 +221,11 @@ TEST_F(ControllerTest, AHUDHitBoxHidesTheSceneBehindIt)
 	EXPECT_FALSE(Controller()->GetHitAtScreenPos(Covered, Centre));
 	EXPECT_FALSE(Controller()->GetHitAtScreenPosByChannel(Covered, ECC_Visibility, Centre));
 }
+
+TEST_F(ControllerTest, MinimizeWindowIsAConsoleCommand)
+{
+	UGameViewportClient* Viewport = Controller()->GetLocalPlayer()->ViewportClient;
+	EXPECT_FALSE(Viewport->IsMinimized());
+	Controller()->ConsoleCommand(TEXT("MinimizeWindow"));
+	EXPECT_TRUE(Viewport->IsMinimized());
+}

@@ -106,16 +106,24 @@ TEST_F(SceneManagerTest, VRCamerasAreShownAsASetAndDestroyedOnesAreSkipped)
 {
 	AQuarelVRCamera* Kept = World()->SpawnActor<AQuarelVRCamera>();
 	AQuarelVRCamera* Gone = World()->SpawnActor<AQuarelVRCamera>();
+	AQuarelVRCamera* Unknown = World()->SpawnActor<AQuarelVRCamera>();
+	Unknown->SetVisible(false);
 	Manager()->RegisterVRCamera(Kept);
 	Manager()->RegisterVRCamera(Kept);
 	Manager()->RegisterVRCamera(Gone);
 	Gone->Destroy();
-	Manager()->ShowVRCameras(true);
+
 	Manager()->ShowVRCameras(false);
+	EXPECT_FALSE(Kept->IsVisible());
+	Manager()->ShowVRCameras(true);
+	EXPECT_TRUE(Kept->IsVisible());
+	EXPECT_FALSE(Unknown->IsVisible());
+
+	// One registration, however often it was made.
 	Manager()->UnregisterVRCamera(Kept);
 	Manager()->UnregisterVRCamera(nullptr);
-	Manager()->ShowVRCameras(true);
-	SUCCEED();
+	Manager()->ShowVRCameras(false);
+	EXPECT_TRUE(Kept->IsVisible());
 }
 
 TEST_F(SceneManagerTest, CaptureRunsOnceInTheAskedStateAndRestoresTheRenderState)
