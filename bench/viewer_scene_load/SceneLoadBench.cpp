@@ -1,7 +1,8 @@
 // Loading a large scene: the reader's whole load (parse and build) against
-// the bare protobuf parse of the same file. The scene has 100,100 nodes and
-// 2,000,000 triangles: 100 groups of 1000 meshes of 20 triangles, each mesh
-// with its own four tables and transform.
+// the bare protobuf parse of the same file. The full scene has 100,100 nodes
+// and 2,000,000 triangles: 100 groups of 1000 meshes of 20 triangles, each
+// mesh with its own four tables and transform; a tenth of it shows how the
+// cost grows with the scene.
 //
 // Peak memory is measured in a child process per benchmark (its peak
 // resident size less that of a child that does nothing) and reported as the
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,18 +30,20 @@
 
 namespace
 {
-constexpr int Groups = 100;
 constexpr int NodesPerGroup = 1000;
 constexpr int TrianglesPerMesh = 20;
 
-const std::string& ScenePath()
+// The scene of that many groups, written once per size.
+std::string ScenePath(int Groups)
 {
-	static const std::string Path = [] {
-		const std::string File = (std::filesystem::temp_directory_path() / "quarel-bench-large-scene.vrzel").string();
+	const std::string File = (std::filesystem::temp_directory_path() /
+								 ("quarel-bench-scene-" + std::to_string(Groups) + "-groups.vrzel"))
+								 .string();
+	if (!std::filesystem::exists(File))
+	{
 		quarel_scene_writer::writeDocument(quarel_scene_writer::largeScene(Groups, NodesPerGroup, TrianglesPerMesh), File);
-		return File;
-	}();
-	return Path;
+	}
+	return File;
 }
 
 double ChildPeakMegabytes(const std::function<void()>& Work)
@@ -56,40 +60,54 @@ double ChildPeakMegabytes(const std::function<void()>& Work)
 	return Usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+// Memory freed by earlier runs goes back to the system first, so that the
+// child's growth is its own.
 double PeakMegabytesOf(const std::function<void()>& Work)
 {
-	return ChildPeakMegabytes(Work) - ChildPeakMegabytes([] {});
+	malloc_trim(0);
+	const double Baseline = ChildPeakMegabytes([] {});
+	return ChildPeakMegabytes(Work) - Baseline;
 }
 
-void ParseOnly()
+void ParseOnly(const std::string& Path)
 {
 	QuarelProtoBuf::Document Document;
-	benchmark::DoNotOptimize(ParseQuarelSceneFile(ScenePath(), Document));
+	benchmark::DoNotOptimize(ParseQuarelSceneFile(Path, Document));
 }
 
-void LoadIntoNewWorld()
+void LoadIntoNewWorld(const std::string& Path)
 {
 	UWorld* World = NewObject<UWorld>();
 	AQuarelViewerGameState* GameState = World->SpawnActor<AQuarelViewerGameState>();
 	World->SetGameState(GameState);
-	QuarelProtobufReader Reader(FString(ScenePath().c_str()), World, GameState);
+	QuarelProtobufReader Reader(FString(Path.c_str()), World, GameState);
 	benchmark::DoNotOptimize(World);
+}
+
+void ReportScene(benchmark::State& State, const std::string& Path)
+{
+	State.counters["nodes"] = State.range(0) * (NodesPerGroup + 1) + 1;
+	State.counters["triangles"] = double(State.range(0)) * NodesPerGroup * TrianglesPerMesh;
+	State.counters["file_MB"] = std::filesystem::file_size(Path) / (1024.0 * 1024.0);
 }
 
 void BM_ProtobufParse(benchmark::State& State)
 {
-	for (auto _ : State) ParseOnly();
-	State.counters["peak_MB"] = PeakMegabytesOf(ParseOnly);
-	State.counters["file_MB"] = std::filesystem::file_size(ScenePath()) / (1024.0 * 1024.0);
+	const std::string Path = ScenePath(static_cast<int>(State.range(0)));
+	for (auto _ : State) ParseOnly(Path);
+	State.counters["peak_MB"] = PeakMegabytesOf([&] { ParseOnly(Path); });
+	ReportScene(State, Path);
 }
 
 void BM_SceneLoad(benchmark::State& State)
 {
-	for (auto _ : State) LoadIntoNewWorld();
-	State.counters["peak_MB"] = PeakMegabytesOf(LoadIntoNewWorld);
+	const std::string Path = ScenePath(static_cast<int>(State.range(0)));
+	for (auto _ : State) LoadIntoNewWorld(Path);
+	State.counters["peak_MB"] = PeakMegabytesOf([&] { LoadIntoNewWorld(Path); });
+	ReportScene(State, Path);
 }
 }
 
-// Each load builds a whole level that stays in memory, so few iterations.
-BENCHMARK(BM_ProtobufParse)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each load builds a whole level that stays in memory: one iteration each.
+BENCHMARK(BM_ProtobufParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SceneLoad)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

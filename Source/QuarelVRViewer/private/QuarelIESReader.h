@@ -41,10 +41,10 @@ public:
 	// per texel, and the texture's multiplier. Empty before a parse.
 	std::vector<float> ComputeProfile(float& OutTextureMultiplier) const;
 
+private:
 	// Parses LM-63 text; false (tables cleared) on anything malformed.
 	bool Parse(std::istream& In);
 
-private:
 	UTextureLightProfile* ProfileTexture = nullptr;
 	std::vector<float> VerticalAngles;
 	std::vector<float> HorizontalAngles;

@@ -2,7 +2,6 @@
 
 #include "Document.pb.h"
 #include "Kismet/GameplayStatics.h"
-#include "Misc/Paths.h"
 #include "QuarelData.h"
 #include "QuarelProtobufReaderConversions.h"
 #include "QuarelSceneFile.h"
@@ -86,20 +85,9 @@ FString QuarelProtobufReader::ResolveFile(const FString& File) const
 UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag,
 	bool bSecondFlag)
 {
-	if (File.IsEmpty() || !Database) return nullptr;
-	FString Resolved;
-	// A Windows path without a drive ("\textures\a.png") is meant below the scene.
-	const bool bWindowsRooted = UGameplayStatics::GetPlatformName().Equals(TEXT("Windows"), ESearchCase::IgnoreCase) &&
-								!File.Contains(TEXT(":"));
-	if (FPaths::IsRelative(File) || bWindowsRooted)
-	{
-		Resolved = JoinInsideFolder(FPaths::GetPath(ScenePath), File);
-		if (Resolved.IsEmpty()) return nullptr;
-	}
-	else
-	{
-		Resolved = File;
-	}
+	if (!Database) return nullptr;
+	const FString Resolved = ResolveTextureFile(ScenePath, File, UGameplayStatics::GetPlatformName());
+	if (Resolved.IsEmpty()) return nullptr;
 	if (UTexture2D* Cached = Cast<UTexture2D>(Database->GetTexture(Resolved))) return Cached;
 	return Database->LoadTextureFromFile(Resolved, bFirstFlag, bSecondFlag);
 }

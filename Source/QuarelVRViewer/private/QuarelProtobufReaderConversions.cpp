@@ -76,4 +76,11 @@ FString ResolveSceneFile(const FString& ScenePath, const FString& File)
 	if (File.IsEmpty()) return FString();
 	return FPaths::IsRelative(File) ? JoinInsideFolder(FPaths::GetPath(ScenePath), File) : File;
 }
+
+FString ResolveTextureFile(const FString& ScenePath, const FString& File, const FString& PlatformName)
+{
+	const bool bWindowsRooted = PlatformName.Equals(TEXT("Windows"), ESearchCase::IgnoreCase) && !File.Contains(TEXT(":"));
+	if (bWindowsRooted) return JoinInsideFolder(FPaths::GetPath(ScenePath), File);
+	return ResolveSceneFile(ScenePath, File);
+}
 }

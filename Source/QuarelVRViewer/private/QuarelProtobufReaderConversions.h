@@ -31,6 +31,11 @@ FMatrix ConvertMatrix(const QuarelProtoBuf::Matrix& Matrix);
 // when the relative path would climb out of Folder's tree, or File is empty.
 FString JoinInsideFolder(const FString& Folder, const FString& File);
 
+// The rule for textures: as ResolveSceneFile, and on Windows (PlatformName
+// in any letter case) a name without a drive colon, a rooted one included,
+// is taken below the scene's folder too.
+FString ResolveTextureFile(const FString& ScenePath, const FString& File, const FString& PlatformName);
+
 // The rule for IES files and sounds: a relative name is joined to the
 // scene's folder (and may not leave it), any other name is used unchanged.
 FString ResolveSceneFile(const FString& ScenePath, const FString& File);

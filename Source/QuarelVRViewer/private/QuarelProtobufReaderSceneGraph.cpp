@@ -70,7 +70,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Root->SetQuarelTransform(RootTransform);
 		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
 		NodeWorldMatrices.Add(FString(), RootTransform->ToMatrix());
-		GameState->GetSceneManager()->SetTheScene(Root);
+		if (UQuarelViewerSceneManager* SceneManager = GameState->GetSceneManager()) SceneManager->SetTheScene(Root);
 	}
 
 	const double UnitScale = 100.0 * Scale;

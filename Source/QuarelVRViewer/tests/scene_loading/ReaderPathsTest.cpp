@@ -41,6 +41,30 @@ TEST(ReaderPaths, RelativeNamesStayInsideTheScenesFolder)
 	EXPECT_EQ(std::wstring(*ResolveSceneFile(TEXT("scene.vrzel"), TEXT("a.png"))), L"a.png");
 }
 
+TEST(ReaderPaths, OnWindowsRootedTextureNamesWithoutADriveLieBelowTheScene)
+{
+	const TCHAR* Scene = TEXT("/scenes/s1/scene.vrzel");
+	struct
+	{
+		const TCHAR* Platform;
+		const TCHAR* File;
+		const TCHAR* Expected;
+	} Cases[] = {
+		{TEXT("Windows"), TEXT("\\tex\\a.png"), TEXT("/scenes/s1/tex/a.png")},
+		{TEXT("WINDOWS"), TEXT("/tex/a.png"), TEXT("/scenes/s1/tex/a.png")},
+		{TEXT("Windows"), TEXT("C:\\tex\\a.png"), TEXT("C:\\tex\\a.png")},
+		{TEXT("Windows"), TEXT("\\..\\a.png"), TEXT("")},
+		{TEXT("Mac"), TEXT("C:\\tex\\a.png"), TEXT("C:\\tex\\a.png")},
+		{TEXT("Linux"), TEXT("/tex/a.png"), TEXT("/tex/a.png")},
+		{TEXT("Linux"), TEXT("tex/a.png"), TEXT("/scenes/s1/tex/a.png")},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(std::wstring(*ResolveTextureFile(Scene, Case.File, Case.Platform)), std::wstring(Case.Expected))
+			<< std::wstring(Case.Platform) << " " << std::wstring(Case.File);
+	}
+}
+
 class TextureLookUp : public FSceneLoadTest
 {
 };
