@@ -82,12 +82,12 @@ bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModif
 
 void UWorld::AddActorToList(AActor* Actor)
 {
-	if (Actor && !Actors.Contains(Actor)) Actors.Add(Actor);
+	if (Actor && ActorSet.insert(Actor).second) Actors.Add(Actor);
 }
 
 void UWorld::RemoveActorFromList(AActor* Actor)
 {
-	Actors.Remove(Actor);
+	if (ActorSet.erase(Actor)) Actors.Remove(Actor);
 	if (Actor == GameMode) GameMode = nullptr;
 	if (Actor == GameState) GameState = nullptr;
 	if (APlayerController* Controller = Cast<APlayerController>(Actor)) RemoveController(Controller);
@@ -179,6 +179,15 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	{
 		if (IsValid(Actor) && (Actor->HasActorBegunPlay() || Actor->IsActorBeginningPlay())) Actor->RouteEndPlay(Reason);
 	}
+	// Every list goes at once, before the components unregister, so that
+	// tearing down a large level does not search the lists once per component.
+	Actors.Reset();
+	ActorSet.clear();
+	PlayerControllers.Reset();
+	ScenePrimitives.Reset();
+	ScenePrimitiveSet.clear();
+	EndOfFrameUpdates.Reset();
+	EndOfFrameUpdateSet.clear();
 	for (AActor* Actor : Snapshot)
 	{
 		if (!IsValid(Actor)) continue;
@@ -186,10 +195,6 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 		Actor->UnregisterAllComponents();
 		Actor->MarkPendingKill();
 	}
-	Actors.Reset();
-	PlayerControllers.Reset();
-	ScenePrimitives.Reset();
-	EndOfFrameUpdates.Reset();
 	GameMode = nullptr;
 	GameState = nullptr;
 	TimerManager = std::make_unique<FTimerManager>();
@@ -254,29 +259,29 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 
 void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 {
-	if (Primitive && !ScenePrimitives.Contains(Primitive)) ScenePrimitives.Add(Primitive);
+	if (Primitive && ScenePrimitiveSet.insert(Primitive).second) ScenePrimitives.Add(Primitive);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
 {
-	ScenePrimitives.Remove(Primitive);
+	if (ScenePrimitiveSet.erase(Primitive)) ScenePrimitives.Remove(Primitive);
 }
 
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
 {
-	const TWeakObjectPtr<UActorComponent> Entry(Component);
-	if (Component && !EndOfFrameUpdates.Contains(Entry)) EndOfFrameUpdates.Add(Entry);
+	if (Component && EndOfFrameUpdateSet.insert(Component).second) EndOfFrameUpdates.Add(TWeakObjectPtr<UActorComponent>(Component));
 }
 
 void UWorld::ForgetEndOfFrameUpdate(UActorComponent* Component)
 {
-	EndOfFrameUpdates.Remove(TWeakObjectPtr<UActorComponent>(Component));
+	if (EndOfFrameUpdateSet.erase(Component)) EndOfFrameUpdates.Remove(TWeakObjectPtr<UActorComponent>(Component));
 }
 
 void UWorld::SendAllEndOfFrameUpdates()
 {
 	const TArray<TWeakObjectPtr<UActorComponent>> Pending = EndOfFrameUpdates;
 	EndOfFrameUpdates.Reset();
+	EndOfFrameUpdateSet.clear();
 	for (const TWeakObjectPtr<UActorComponent>& Entry : Pending)
 	{
 		if (UActorComponent* Component = Entry.Get()) Component->DoDeferredRenderUpdates_Concurrent();

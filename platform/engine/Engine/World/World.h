@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 // UWorld: the actors of one level, their frame and the queries on them.
 //
 // - SpawnActor (see AActor for the order of an actor's set-up) and
@@ -179,10 +181,16 @@ private:
 	bool TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const;
 	void TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking);
 
+	// The ordered lists keep registration order; the sets beside them answer
+	// "already listed?" without a scan, so a scene of many nodes loads in
+	// linear time.
 	TArray<AActor*> Actors;
+	std::unordered_set<const AActor*> ActorSet;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
 	TArray<UPrimitiveComponent*> ScenePrimitives;
+	std::unordered_set<const UPrimitiveComponent*> ScenePrimitiveSet;
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
+	std::unordered_set<const UActorComponent*> EndOfFrameUpdateSet;
 	AGameModeBase* GameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
