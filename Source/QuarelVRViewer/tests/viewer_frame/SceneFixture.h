@@ -5,6 +5,8 @@
 
 #include "SceneBuilder.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 
@@ -17,7 +19,14 @@ struct FSceneSettings
 	double SunHorizontalAngle = 20.0;
 };
 
-inline std::string WriteSmallScene(const std::string& Path, const FSceneSettings& Settings = FSceneSettings())
+// The file of that name in the tests' temporary folder.
+inline std::string TempPath(const std::string& Name)
+{
+	return ::testing::TempDir() + "viewer_frame_" + Name;
+}
+
+// Returns the file's path, or an empty one when it cannot be written.
+inline std::string WriteSmallScene(const std::string& Name, const FSceneSettings& Settings = FSceneSettings())
 {
 	namespace qsw = quarel_scene_writer;
 	qsw::Document Doc;
@@ -40,11 +49,13 @@ inline std::string WriteSmallScene(const std::string& Path, const FSceneSettings
 	Sun->set_solarhorizontalangle(Settings.SunHorizontalAngle);
 	Sun->set_sunstrength(1.0);
 	Sun->set_skystrength(1.0);
+	const std::string Path = TempPath(Name);
 	return qsw::writeDocument(Doc, Path) ? Path : std::string();
 }
 
-inline std::string WriteGarbage(const std::string& Path)
+inline std::string WriteGarbage(const std::string& Name)
 {
+	const std::string Path = TempPath(Name);
 	std::ofstream Out(Path, std::ios::binary);
 	Out << "\x0a\xff\xff\xff\xff\x0f this is no scene";
 	return Path;
