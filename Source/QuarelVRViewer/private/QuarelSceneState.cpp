@@ -3,6 +3,7 @@
 #include "AnimationsAndSceneStates.pb.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelProtobufReaderConversions.h"
+#include "QuarelViewerGameState.h"
 
 DEFINE_UCLASS(AQuarelSceneState)
 
@@ -30,4 +31,9 @@ void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf
 	State->isInitial = false;
 	for (const std::string& Guid : Message.idsofnodesshownatcreationtime()) State->shownNodeIds.Add(ToFString(Guid));
 	for (const std::string& Guid : Message.consideredroots()) State->consideredRoots.Add(ToFString(Guid));
+}
+
+void AQuarelSceneState::Apply()
+{
+	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
 }

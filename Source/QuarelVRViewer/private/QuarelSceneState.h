@@ -27,6 +27,12 @@ public:
 	// Fills State from its message; the reader converts the render settings.
 	static void construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message, QuarelProtobufReader* Reader);
 
+	// Applies the state to the scene. For now the render settings (when the
+	// state carries them) go to the owning game state; the reset of the
+	// governed subtrees, the camera move and the key frames come with the
+	// timelines' playback.
+	void Apply();
+
 	bool applyHiddenAttributes = false;
 	bool applyTransforms = false;
 	bool applyRenderingInfo = false;

@@ -41,19 +41,6 @@ constexpr float SunIntensityScale = 3.141f;
 const FRotator DefaultSunRotation(-31.0f, 0.0f, 0.0f);
 const TCHAR* const BasicLevel = TEXT("/Game/Maps/BasicLevel");
 const FName LightMapStrengthParameter(TEXT("LightMapStrength"));
-
-// Scene states apply themselves (a reset to the initial state, render
-// settings, camera, transforms, materials, lights, visibility) once their
-// class offers Apply; until then choosing one only records the index.
-template <typename TState>
-auto ApplySceneState(TState& State, int) -> decltype(State.Apply(), void())
-{
-	State.Apply();
-}
-template <typename TState>
-void ApplySceneState(TState& /*State*/, long)
-{
-}
 }
 
 AQuarelViewerGameState::AQuarelViewerGameState()
@@ -244,6 +231,6 @@ void AQuarelViewerGameState::SetActiveCatalogGuid(FString /*guid*/)
 void AQuarelViewerGameState::SetSceneState(int32 index)
 {
 	if (!scenestates.IsValidIndex(index) || !scenestates[index]) return;
-	ApplySceneState(*scenestates[index], 0);
+	scenestates[index]->Apply();
 	CurrentSceneState = index;
 }

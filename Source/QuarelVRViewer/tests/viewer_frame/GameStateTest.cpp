@@ -237,6 +237,25 @@ TEST_F(GameStateTest, SceneStateIndexesOutsideTheListDoNothing)
 	EXPECT_EQ(GameState()->CurrentSceneState, 1);
 }
 
+TEST_F(GameStateTest, ChosenSceneStatesApplyTheirRenderSettingsWhenTheyCarryThem)
+{
+	OpenLevel();
+	auto* Plain = World()->SpawnActor<AQuarelSceneState>();
+	auto* Lit = World()->SpawnActor<AQuarelSceneState>();
+	for (AQuarelSceneState* State : {Plain, Lit})
+	{
+		State->gameState = GameState();
+		State->renderInfo.SkyStrength = 7.0f;
+		GameState()->scenestates.Add(State);
+	}
+	Lit->applyRenderingInfo = true;
+
+	GameState()->SetSceneState(0);
+	EXPECT_NE(GameState()->RenderInfo.SkyStrength, 7.0f);
+	GameState()->SetSceneState(1);
+	EXPECT_EQ(GameState()->RenderInfo.SkyStrength, 7.0f);
+}
+
 TEST_F(GameStateTest, LoadLevelReopensTheBasicLevelWithTheGivenOptions)
 {
 	OpenLevel();
