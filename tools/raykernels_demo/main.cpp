@@ -1,6 +1,7 @@
 // Plays the desktop host's part for the ray-kernel library: builds a small
 // Embree scene, asks for its bounding sphere and sets the worker priority.
 #include "raykernels/rtcore_additions.h"
+#include "raykernels/task_scheduler.h"
 
 #include <cstdio>
 
@@ -46,7 +47,14 @@ int main() {
   std::printf("two boxes spanning (-1,-1,-1)..(2,4,4)\n");
   std::printf("bounding sphere: centre (%g, %g, %g), radius %g, inverse area %g\n", sphere.centerX,
               sphere.centerY, sphere.centerZ, sphere.radius, sphere.invArea);
-  std::printf("worker priority 0: %s\n", rtcThreadPriority(0) ? "taken by every worker" : "not taken");
+  // Embree builds small scenes on the calling thread, so the scheduler may
+  // not have started any worker yet.
+  const bool taken = rtcThreadPriority(0);
+  if (embree::TaskSchedulerTBB* scheduler = embree::TaskSchedulerTBB::instance())
+    std::printf("worker priority 0: %s by %zu worker threads\n", taken ? "taken" : "refused",
+                scheduler->threadCount());
+  else
+    std::printf("worker priority 0: no worker thread has started yet\n");
 
   rtcReleaseScene(scene);
   rtcReleaseDevice(device);
