@@ -1,4 +1,5 @@
 #include "ContentAssetFixture.h"
+#include "OggVorbisTestFile.h"
 
 #include "Sound/SoundWave.h"
 #include "Sound/VorbisAudioInfo.h"
@@ -6,7 +7,6 @@
 #include "UObject/Casts.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstring>
@@ -70,66 +70,10 @@ FBytes PcmWave(uint16 Channels, uint32 Rate, uint16 Bits, uint32 DataBytes)
 	return Riff(Chunks);
 }
 
-// Encodes Seconds of a 440 Hz tone with libvorbisenc.
+// Seconds of a 440 Hz tone.
 FBytes EncodeOggVorbis(int Channels, long Rate, float Seconds)
 {
-	vorbis_info Info;
-	vorbis_info_init(&Info);
-	if (vorbis_encode_init_vbr(&Info, Channels, Rate, 0.4f) != 0) return {};
-	vorbis_comment Comment;
-	vorbis_comment_init(&Comment);
-	vorbis_dsp_state Dsp;
-	vorbis_analysis_init(&Dsp, &Info);
-	vorbis_block Block;
-	vorbis_block_init(&Dsp, &Block);
-	ogg_stream_state Stream;
-	ogg_stream_init(&Stream, 1);
-	FBytes Out;
-	ogg_page Page;
-	auto Append = [&Out](const ogg_page& P) {
-		Out.insert(Out.end(), P.header, P.header + P.header_len);
-		Out.insert(Out.end(), P.body, P.body + P.body_len);
-	};
-	ogg_packet Header, CommentPacket, Codebook;
-	vorbis_analysis_headerout(&Dsp, &Comment, &Header, &CommentPacket, &Codebook);
-	ogg_stream_packetin(&Stream, &Header);
-	ogg_stream_packetin(&Stream, &CommentPacket);
-	ogg_stream_packetin(&Stream, &Codebook);
-	while (ogg_stream_flush(&Stream, &Page)) Append(Page);
-
-	const long Frames = long(Rate * Seconds);
-	for (long Done = 0; Done <= Frames;)
-	{
-		const long Count = std::min<long>(1024, Frames - Done);
-		if (Count > 0)
-		{
-			float** Buffer = vorbis_analysis_buffer(&Dsp, int(Count));
-			for (long I = 0; I < Count; ++I)
-			{
-				for (int C = 0; C < Channels; ++C) Buffer[C][I] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * float(Done + I) / float(Rate));
-			}
-		}
-		vorbis_analysis_wrote(&Dsp, int(Count));
-		Done += Count > 0 ? Count : 1;
-		ogg_packet Packet;
-		while (vorbis_analysis_blockout(&Dsp, &Block) == 1)
-		{
-			vorbis_analysis(&Block, nullptr);
-			vorbis_bitrate_addblock(&Block);
-			while (vorbis_bitrate_flushpacket(&Dsp, &Packet))
-			{
-				ogg_stream_packetin(&Stream, &Packet);
-				while (ogg_stream_pageout(&Stream, &Page)) Append(Page);
-			}
-		}
-	}
-	while (ogg_stream_flush(&Stream, &Page)) Append(Page);
-	ogg_stream_clear(&Stream);
-	vorbis_block_clear(&Block);
-	vorbis_dsp_clear(&Dsp);
-	vorbis_comment_clear(&Comment);
-	vorbis_info_clear(&Info);
-	return Out;
+	return StandInTesting::EncodeOggVorbis(Channels, Rate, long(Rate * Seconds));
 }
 }
 
