@@ -59,11 +59,8 @@ class WorkerObserver : public tbb::task_scheduler_observer {
   }
 };
 
-// Watches the scheduler of the loading thread for the life of the process;
-// deliberately never destroyed so that it outlives TBB's own shutdown.
-struct ObserverInstaller {
-  ObserverInstaller() { new WorkerObserver; }
-} g_installer;
+// Watches the scheduler of the loading thread until the library unloads.
+WorkerObserver g_observer;
 
 }  // namespace
 
@@ -103,3 +100,9 @@ void TaskSchedulerTBB::removeThread(thread_t thread) {
 RAYKERNELS_API bool rtcThreadPriority(int priority) {
   return embree::TaskSchedulerTBB::threadPriority(priority);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// TBB keeps the record behind an observer of an implicit arena until its
+// own shutdown, after the leak check has run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tbb::detail::r1::observe\n"; }
+#endif
