@@ -55,9 +55,7 @@ ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const vec
                                                                        int32_t numTriangles);
 
 // The three vertex indices of each lane's triangle (lanes outside `active`
-// get 0). Gathered through plain int32 memory: a lane write through vint's
-// element reference may be reordered past the vector's later loads (GCC
-// does not see an int32 store alias the vector of 64-bit lanes).
+// get 0), reading each lane's triangle record once.
 inline void triangleIndices(const TriangleMesh* mesh, const vint& primID, const vbool& active, vint& a, vint& b,
                             vint& c) {
   alignas(16) int32_t ia[4] = {0, 0, 0, 0}, ib[4] = {0, 0, 0, 0}, ic[4] = {0, 0, 0, 0};
