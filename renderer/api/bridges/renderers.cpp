@@ -1,7 +1,5 @@
 #include "api/bridges/renderers.h"
 
-#include <xmmintrin.h>
-
 namespace zelvin {
 namespace renderer_keys {
 
@@ -26,8 +24,7 @@ int elementMode(const Parms& parms) {
 float depthScale(float nearDistance, float farDistance) {
   if (!(farDistance > nearDistance && nearDistance > 0)) return 0.01f;
   const float d = farDistance - nearDistance;
-  const float r = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
-  return 2.0f * r - r * r * d;
+  return 1.0f / d;
 }
 
 Ground ground(const Parms& p, bool pathTracer) {

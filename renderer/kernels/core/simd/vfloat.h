@@ -31,8 +31,7 @@ inline void storeu(float* p, const vfloat& v) { _mm_storeu_ps(p, v.m); }
 inline vfloat operator+(const vfloat& a, const vfloat& b) { return _mm_add_ps(a.m, b.m); }
 inline vfloat operator-(const vfloat& a, const vfloat& b) { return _mm_sub_ps(a.m, b.m); }
 inline vfloat operator*(const vfloat& a, const vfloat& b) { return _mm_mul_ps(a.m, b.m); }
-// Exact division. Where the kernels divide by a computed value they use
-// a * rcp(b), the refined estimate.
+// Exact division.
 inline vfloat operator/(const vfloat& a, const vfloat& b) { return _mm_div_ps(a.m, b.m); }
 inline vfloat operator-(const vfloat& a) { return _mm_xor_ps(a.m, _mm_set1_ps(-0.0f)); }
 inline vfloat& operator+=(vfloat& a, const vfloat& b) { return a = a + b; }
@@ -63,17 +62,12 @@ inline vfloat copysign(const vfloat& b, const vfloat& a) {
 inline vfloat sqrt(const vfloat& a) { return _mm_sqrt_ps(a.m); }
 inline vfloat madd(const vfloat& a, const vfloat& b, const vfloat& c) { return a * b + c; }
 
-// Reciprocal: the processor's estimate refined by one Newton-Raphson step,
-// r * (2 - x * r). rcp(0) and rcp(inf) are NaN, as the formula gives.
-inline vfloat rcp(const vfloat& x) {
-  const vfloat r = _mm_rcp_ps(x.m);
-  return r * (vfloat(2.0f) - x * r);
-}
-// Reciprocal square root: the estimate refined by 0.5 * r * (3 - x * r * r).
-inline vfloat rsqrt(const vfloat& x) {
-  const vfloat r = _mm_rsqrt_ps(x.m);
-  return vfloat(0.5f) * r * (vfloat(3.0f) - x * r * r);
-}
+// Reciprocal and reciprocal square root, exact IEEE operations. The
+// processor's estimate instructions differ between vendors even after a
+// Newton step, so results built on them would differ from machine to
+// machine. rcp(0) is inf, rsqrt(0) inf, rsqrt of a negative NaN.
+inline vfloat rcp(const vfloat& x) { return _mm_div_ps(_mm_set1_ps(1.0f), x.m); }
+inline vfloat rsqrt(const vfloat& x) { return _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(x.m)); }
 
 // Conversions: int to float, float to int truncated (as C++ casts), float
 // to int rounded to nearest even, and the bit patterns.

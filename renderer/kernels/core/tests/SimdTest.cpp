@@ -97,22 +97,17 @@ TEST(ZELVIN_ISA_SUITE(SimdFloat), RoundingMatchesTheCLibrary) {
   EXPECT_EQ(frac(2.75f), 0.75f);
 }
 
-TEST(ZELVIN_ISA_SUITE(SimdFloat), ReciprocalEstimatesAreRefined) {
-  // The estimates alone are good to about 12 bits; one Newton step gives
-  // close to full single precision.
-  double worstRcp = 0, worstRsqrt = 0;
+TEST(ZELVIN_ISA_SUITE(SimdFloat), ReciprocalsAreExactIeeeOperations) {
+  // Bit-identical to the scalar IEEE operations on every processor: no
+  // estimate instruction is involved.
   for (float x = 1e-6f; x < 1e6f; x *= 1.0137f) {
-    for (float s : {x, -x}) {
-      const double r = rcp(vfloat(s))[0];
-      worstRcp = std::max(worstRcp, std::fabs(r * double(s) - 1.0));
-    }
-    const double q = rsqrt(vfloat(x))[0];
-    worstRsqrt = std::max(worstRsqrt, std::fabs(q * std::sqrt(double(x)) - 1.0));
+    for (float s : {x, -x}) EXPECT_EQ(rcp(vfloat(s))[0], 1.0f / s);
+    EXPECT_EQ(rsqrt(vfloat(x))[0], 1.0f / std::sqrt(x));
   }
-  EXPECT_LT(worstRcp, 4e-7);
-  EXPECT_LT(worstRsqrt, 4e-7);
   EXPECT_EQ(rcp(2.0f), rcp(vfloat(2.0f))[0]);  // uniform form = lane form
-  EXPECT_TRUE(std::isnan(rcp(vfloat(0.0f))[0]));  // r * (2 - x * r) with r = inf
+  EXPECT_EQ(rcp(vfloat(0.0f))[0], INFINITY);
+  EXPECT_EQ(rsqrt(vfloat(0.0f))[0], INFINITY);
+  EXPECT_TRUE(std::isnan(rsqrt(vfloat(-1.0f))[0]));
 }
 
 TEST(ZELVIN_ISA_SUITE(SimdLanes), MaskedStoresKeepUnwrittenLanes) {

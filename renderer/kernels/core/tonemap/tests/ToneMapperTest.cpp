@@ -66,10 +66,10 @@ TEST_F(ZELVIN_ISA_SUITE(ToneMapper), DefaultGammaAndVignetting) {
   expectNear(map(vignette.get(), {vec3f(1.0f, 0.5f, 2.0f), 0, 0, 0, 0}), vec3f(v, 0.5f * v, 2.0f * v));
 }
 
-TEST_F(ZELVIN_ISA_SUITE(ToneMapper), GammaZeroGivesNaNRatherThanACrash) {
+TEST_F(ZELVIN_ISA_SUITE(ToneMapper), GammaZeroIsAnInfiniteExponentRatherThanACrash) {
   Owned<ToneMapper> t(makeDefault(0.0f, false));
-  EXPECT_TRUE(std::isnan(t->invGamma));
-  EXPECT_TRUE(std::isnan(map(t.get(), {vec3f(0.5f), 0, 0, 0, 0}).x));
+  EXPECT_EQ(t->invGamma, INFINITY);
+  EXPECT_EQ(map(t.get(), {vec3f(0.5f), 0, 0, 0, 0}).x, 0.0f);  // exp(inf * ln 0.5)
 }
 
 TEST_F(ZELVIN_ISA_SUITE(ToneMapper), FilmicConstantsAndCurve) {
