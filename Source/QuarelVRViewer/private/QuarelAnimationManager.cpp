@@ -53,3 +53,39 @@ void AQuarelAnimationManager::AddKeyFrame(FString Guid, int32 Frame, bool bHidde
 	NoteFrame(Frame);
 	InsertKey(visibilityIds, visibilityKeys, Guid, FQuarelVisibilityKey{Frame, bHidden});
 }
+
+void AQuarelAnimationManager::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+}
+
+void AQuarelAnimationManager::Play(bool, bool, int32, int32, float) {}
+
+void AQuarelAnimationManager::Stop() {}
+
+void AQuarelAnimationManager::seek(float) {}
+
+void AQuarelAnimationManager::ApplyLastFrame() {}
+
+bool AQuarelAnimationManager::GetMatrixValueForTransformAtFrame(FString, int32, FMatrix&)
+{
+	return false;
+}
+
+FMatrix AQuarelAnimationManager::Interpolate(FMatrix A, FMatrix, FVector, double)
+{
+	return A;
+}
+
+UQuarelBasicMaterial* AQuarelAnimationManager::Interpolate(UQuarelBasicMaterial* A, UQuarelBasicMaterial*,
+	TSharedPtr<FQuarelMaterial>, double)
+{
+	return A;
+}
+
+void AQuarelAnimationManager::Interpolate(ULightComponent*, ULightComponent*, TSharedPtr<FQuarelLight>, double) {}
+
+void AQuarelAnimationManager::SetInterpolatedParent(UQuarelBasicMaterial*, UQuarelBasicMaterial*,
+	UQuarelBasicMaterial*, double)
+{
+}

@@ -37,3 +37,12 @@ void AQuarelSceneState::Apply()
 {
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
 }
+
+void AQuarelSceneState::BeginPlay()
+{
+	Super::BeginPlay();
+}
+
+void AQuarelSceneState::Tick(float) {}
+
+void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>&, bool, bool, bool, bool) const {}
