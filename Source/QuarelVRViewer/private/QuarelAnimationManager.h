@@ -7,12 +7,14 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "QuarelEntity.h"
 
 class AQuarelViewerGameState;
 class FQuarelLight;
 class FQuarelMaterial;
 class ULightComponent;
 class UQuarelBasicMaterial;
+class UQuarelData;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(AnimationFinishedDelegate);
 
@@ -119,6 +121,11 @@ public:
 	TMap<FString, TArray<FQuarelVisibilityKey>> visibilityKeys;
 
 protected:
+	// The scene database of the game state; null before the reader set it.
+	UQuarelData* GetDatabase() const;
+	// The shared object registered under Guid when the entry is of that kind.
+	TSharedPtr<IQuarelObject> FindShared(const FString& Guid, EQuarelEntityType::Type Kind) const;
+
 	// Keep every key's material and light alive; may hold duplicates.
 	UPROPERTY()
 	TArray<ULightComponent*> usedBasicLights;

@@ -13,6 +13,7 @@ namespace QuarelProtoBuf
 class SceneState;
 }
 
+class AQuarelTransformNode;
 class QuarelProtobufReader;
 class UTexture;
 
@@ -61,4 +62,13 @@ public:
 
 	UPROPERTY()
 	UTexture* Image = nullptr;
+
+private:
+	// The GUIDs of the shared transforms, materials and lights that the
+	// nodes of the roots' subtrees use, with the root GUIDs themselves.
+	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
+	// The nodes whose visibility the state governs, each root before its subtree.
+	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
+	void ApplyVisibility() const;
+	void ApplyCamera();
 };
