@@ -106,7 +106,9 @@ std::string WriteStatesScene()
 	qsw::addTransformKey(*NowhereTimeline, "t-other", 0, qsw::translation(9, 9, 9));
 	AddMaterialKey(*NowhereTimeline, "mat-other");
 
-	const std::string Path = ::testing::TempDir() + "animation_scene_states.vrzel";
+	// One file per test: tests of this program may run at once.
+	const std::string Path = ::testing::TempDir() + "animation_scene_states_" +
+							 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vrzel";
 	return qsw::writeDocument(Doc, Path) ? Path : std::string();
 }
 }
