@@ -194,85 +194,57 @@ void AQuarelAnimationManager::Tick(float DeltaSeconds)
 
 void AQuarelAnimationManager::seek(float Frame)
 {
-	if (!GetDatabase()) return;
-	for (const FString& Guid : transformIds)
-	{
-		const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		TSharedPtr<FQuarelTransform> Shared =
-			StaticCastSharedPtr<FQuarelTransform>(FindShared(Guid, EQuarelEntityType::TransformEntity));
-		if (!Shared) continue;
-		const FKeyPair Pair = FindKeyPair(*Track, Frame);
-		const FQuarelTransformKey& A = (*Track)[Pair.A];
-		const FQuarelTransformKey& B = (*Track)[Pair.B];
-		Shared->SetTransform(Interpolate(A.Matrix, B.Matrix, B.Centre, Pair.T), true);
-	}
-	for (const FString& Guid : materialIds)
-	{
-		const TArray<FQuarelMaterialKey>* Track = materialKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		TSharedPtr<FQuarelMaterial> Shared =
-			StaticCastSharedPtr<FQuarelMaterial>(FindShared(Guid, EQuarelEntityType::MaterialEntity));
-		if (!Shared) continue;
-		const FKeyPair Pair = FindKeyPair(*Track, Frame);
-		UQuarelBasicMaterial* Current = Shared->GetBasicMaterial();
-		const EBlendMode CurrentBlend = Current ? Current->GetBlendMode() : BLEND_Opaque;
-		UQuarelBasicMaterial* Result = Interpolate((*Track)[Pair.A].Material, (*Track)[Pair.B].Material, Shared, Pair.T);
-		if (!Result) continue;
-		if (Result == Current && Result->GetBlendMode() == CurrentBlend) Shared->UpdateAttachedMaterials();
-		else Shared->SetBasicMaterial(Result);
-	}
-	for (const FString& Guid : lightIds)
-	{
-		const TArray<FQuarelLightKey>* Track = lightKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		TSharedPtr<FQuarelLight> Shared = StaticCastSharedPtr<FQuarelLight>(FindShared(Guid, EQuarelEntityType::LightEntity));
-		if (!Shared) continue;
-		const FKeyPair Pair = FindKeyPair(*Track, Frame);
-		Interpolate((*Track)[Pair.A].Light, (*Track)[Pair.B].Light, Shared, Pair.T);
-	}
+	UQuarelData* Database = GetDatabase();
+	if (!Database) return;
+	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			const FKeyPair Pair = FindKeyPair(Track, Frame);
+			Shared->SetTransform(Interpolate(Track[Pair.A].Matrix, Track[Pair.B].Matrix, Track[Pair.B].Centre, Pair.T), true);
+		});
+	ForEachTrack<FQuarelMaterial>(materialIds, materialKeys, EQuarelEntityType::MaterialEntity,
+		[&](const TArray<FQuarelMaterialKey>& Track, const TSharedPtr<FQuarelMaterial>& Shared) {
+			const FKeyPair Pair = FindKeyPair(Track, Frame);
+			UQuarelBasicMaterial* Current = Shared->GetBasicMaterial();
+			const EBlendMode CurrentBlend = Current ? Current->GetBlendMode() : BLEND_Opaque;
+			UQuarelBasicMaterial* Result = Interpolate(Track[Pair.A].Material, Track[Pair.B].Material, Shared, Pair.T);
+			if (!Result) return;
+			if (Result == Current && Result->GetBlendMode() == CurrentBlend) Shared->UpdateAttachedMaterials();
+			else Shared->SetBasicMaterial(Result);
+		});
+	ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
+		[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+			const FKeyPair Pair = FindKeyPair(Track, Frame);
+			Interpolate(Track[Pair.A].Light, Track[Pair.B].Light, Shared, Pair.T);
+		});
 	for (const FString& Guid : visibilityIds)
 	{
 		const TArray<FQuarelVisibilityKey>* Track = visibilityKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		ApplyHidden(FindNode(GetDatabase(), Guid), (*Track)[FindKeyPair(*Track, Frame).A].bHidden);
+		if (Track && Track->Num() > 0) ApplyHidden(FindNode(Database, Guid), (*Track)[FindKeyPair(*Track, Frame).A].bHidden);
 	}
 }
 
 void AQuarelAnimationManager::ApplyLastFrame()
 {
-	if (!GetDatabase()) return;
-	for (const FString& Guid : transformIds)
-	{
-		const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		TSharedPtr<FQuarelTransform> Shared =
-			StaticCastSharedPtr<FQuarelTransform>(FindShared(Guid, EQuarelEntityType::TransformEntity));
-		if (!Shared) continue;
-		const FQuarelTransformKey& Last = Track->Last();
-		Shared->SetTransform(Interpolate(Last.Matrix, Last.Matrix, Last.Centre, 1.0), true);
-	}
-	for (const FString& Guid : materialIds)
-	{
-		const TArray<FQuarelMaterialKey>* Track = materialKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		TSharedPtr<FQuarelMaterial> Shared =
-			StaticCastSharedPtr<FQuarelMaterial>(FindShared(Guid, EQuarelEntityType::MaterialEntity));
-		if (!Shared) continue;
-		UQuarelBasicMaterial* Last = Track->Last().Material;
-		if (UQuarelBasicMaterial* Result = Interpolate(Last, Last, Shared, 1.0)) Shared->SetBasicMaterial(Result);
-	}
-	for (const FString& Guid : lightIds)
-	{
-		const TArray<FQuarelLightKey>* Track = lightKeys.Find(Guid);
-		if (!Track || Track->Num() == 0) continue;
-		TSharedPtr<FQuarelLight> Shared = StaticCastSharedPtr<FQuarelLight>(FindShared(Guid, EQuarelEntityType::LightEntity));
-		if (Shared) Interpolate(Track->Last().Light, Track->Last().Light, Shared, 1.0);
-	}
+	UQuarelData* Database = GetDatabase();
+	if (!Database) return;
+	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			const FQuarelTransformKey& Last = Track.Last();
+			Shared->SetTransform(Interpolate(Last.Matrix, Last.Matrix, Last.Centre, 1.0), true);
+		});
+	ForEachTrack<FQuarelMaterial>(materialIds, materialKeys, EQuarelEntityType::MaterialEntity,
+		[&](const TArray<FQuarelMaterialKey>& Track, const TSharedPtr<FQuarelMaterial>& Shared) {
+			UQuarelBasicMaterial* Last = Track.Last().Material;
+			if (UQuarelBasicMaterial* Result = Interpolate(Last, Last, Shared, 1.0)) Shared->SetBasicMaterial(Result);
+		});
+	ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
+		[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+			Interpolate(Track.Last().Light, Track.Last().Light, Shared, 1.0);
+		});
 	for (const FString& Guid : visibilityIds)
 	{
 		const TArray<FQuarelVisibilityKey>* Track = visibilityKeys.Find(Guid);
-		if (Track && Track->Num() > 0) ApplyHidden(FindNode(GetDatabase(), Guid), Track->Last().bHidden);
+		if (Track && Track->Num() > 0) ApplyHidden(FindNode(Database, Guid), Track->Last().bHidden);
 	}
 }
 

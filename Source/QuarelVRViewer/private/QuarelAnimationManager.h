@@ -125,6 +125,19 @@ protected:
 	UQuarelData* GetDatabase() const;
 	// The shared object registered under Guid when the entry is of that kind.
 	TSharedPtr<IQuarelObject> FindShared(const FString& Guid, EQuarelEntityType::Type Kind) const;
+	// Visit(track, shared object) for each GUID of Ids, in set order, that has
+	// keys and names a shared object of the kind; the rest are skipped.
+	template <typename SharedType, typename KeyType, typename VisitType>
+	void ForEachTrack(const TSet<FString>& Ids, const TMap<FString, TArray<KeyType>>& Keys, EQuarelEntityType::Type Kind,
+		VisitType&& Visit) const
+	{
+		for (const FString& Guid : Ids)
+		{
+			const TArray<KeyType>* Track = Keys.Find(Guid);
+			if (!Track || Track->Num() == 0) continue;
+			if (TSharedPtr<SharedType> Shared = StaticCastSharedPtr<SharedType>(FindShared(Guid, Kind))) Visit(*Track, Shared);
+		}
+	}
 
 	// Keep every key's material and light alive; may hold duplicates.
 	UPROPERTY()

@@ -126,26 +126,26 @@ void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool
 	(void)bVisibility;
 	(void)bOther;
 	const TSet<FString> Considered = BuildConsideredSet(Roots);
-	if (bTransforms)
-	{
-		for (const FString& Guid : Filtered(transformIds, Considered))
-		{
-			const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
-			TSharedPtr<FQuarelTransform> Shared =
-				StaticCastSharedPtr<FQuarelTransform>(FindShared(Guid, EQuarelEntityType::TransformEntity));
-			if (Track && Track->Num() > 0 && Shared) Shared->SetTransform((*Track)[0].Matrix, true);
-		}
-	}
-	if (bMaterials)
-	{
-		for (const FString& Guid : Filtered(materialIds, Considered))
-		{
-			const TArray<FQuarelMaterialKey>* Track = materialKeys.Find(Guid);
-			TSharedPtr<FQuarelMaterial> Shared =
-				StaticCastSharedPtr<FQuarelMaterial>(FindShared(Guid, EQuarelEntityType::MaterialEntity));
-			if (Track && Track->Num() > 0 && Shared && (*Track)[0].Material) Shared->SetBasicMaterial((*Track)[0].Material);
-		}
-	}
+	// Lights are never reset, and mobility stays as it is.
+	if (bTransforms) ApplyFirstTransforms(Filtered(transformIds, Considered), false);
+	if (bMaterials) ApplyFirstMaterials(Filtered(materialIds, Considered));
+}
+
+void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const
+{
+	ForEachTrack<FQuarelTransform>(Ids, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			Shared->SetTransform(Track[0].Matrix, true);
+			if (bResetMobility) Shared->ResetMobility();
+		});
+}
+
+void AQuarelSceneState::ApplyFirstMaterials(const TSet<FString>& Ids) const
+{
+	ForEachTrack<FQuarelMaterial>(Ids, materialKeys, EQuarelEntityType::MaterialEntity,
+		[&](const TArray<FQuarelMaterialKey>& Track, const TSharedPtr<FQuarelMaterial>& Shared) {
+			if (Track[0].Material) Shared->SetBasicMaterial(Track[0].Material);
+		});
 }
 
 void AQuarelSceneState::Apply()
@@ -162,37 +162,14 @@ void AQuarelSceneState::Apply()
 	}
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
 	if (applyCamera) ApplyCamera();
-	if (applyTransforms)
-	{
-		for (const FString& Guid : transformIds)
-		{
-			const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
-			TSharedPtr<FQuarelTransform> Shared =
-				StaticCastSharedPtr<FQuarelTransform>(FindShared(Guid, EQuarelEntityType::TransformEntity));
-			if (!Track || Track->Num() == 0 || !Shared) continue;
-			Shared->SetTransform((*Track)[0].Matrix, true);
-			Shared->ResetMobility();
-		}
-	}
-	if (applyMaterials)
-	{
-		for (const FString& Guid : materialIds)
-		{
-			const TArray<FQuarelMaterialKey>* Track = materialKeys.Find(Guid);
-			TSharedPtr<FQuarelMaterial> Shared =
-				StaticCastSharedPtr<FQuarelMaterial>(FindShared(Guid, EQuarelEntityType::MaterialEntity));
-			if (Track && Track->Num() > 0 && Shared && (*Track)[0].Material) Shared->SetBasicMaterial((*Track)[0].Material);
-		}
-	}
+	if (applyTransforms) ApplyFirstTransforms(transformIds, true);
+	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)
 	{
-		for (const FString& Guid : lightIds)
-		{
-			const TArray<FQuarelLightKey>* Track = lightKeys.Find(Guid);
-			TSharedPtr<FQuarelLight> Shared =
-				StaticCastSharedPtr<FQuarelLight>(FindShared(Guid, EQuarelEntityType::LightEntity));
-			if (Track && Track->Num() > 0 && Shared && (*Track)[0].Light) Shared->SetLight((*Track)[0].Light);
-		}
+		ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
+			[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+				if (Track[0].Light) Shared->SetLight(Track[0].Light);
+			});
 	}
 	if (applyHiddenAttributes && !isInitial) ApplyVisibility();
 }

@@ -69,6 +69,9 @@ private:
 	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
 	// The nodes whose visibility the state governs, each root before its subtree.
 	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
+	// Each object of Ids takes its first key, whatever its frame.
+	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const;
+	void ApplyFirstMaterials(const TSet<FString>& Ids) const;
 	void ApplyVisibility() const;
 	void ApplyCamera();
 };
