@@ -222,3 +222,35 @@ TEST_F(AnimationWorld, LightsOfAnotherKindBlendOnlyColourAndIntensity)
 		}
 	}
 }
+
+TEST_F(AnimationWorld, SeekKeepsTheSharedInstanceWhileItCanShowTheBlendAndReplacesItOtherwise)
+{
+	UQuarelBasicMaterial* A = MakeMaterial(Type::MT_General, TEXT("GeneralMaterial"));
+	UQuarelBasicMaterial* B = MakeMaterial(Type::MT_General, TEXT("GeneralMaterial"));
+	A->SetScalarParameterValue(TEXT("Specular"), 0.0f);
+	B->SetScalarParameterValue(TEXT("Specular"), 1.0f);
+	UQuarelBasicMaterial* Same = MakeMaterial(Type::MT_General, TEXT("GeneralMaterial"));
+	UQuarelBasicMaterial* Other = MakeMaterial(Type::MT_Mirror, TEXT("GeneralMaterial"));
+	TSharedPtr<FQuarelMaterial> KeepsIt = AddMaterial(TEXT("keeps"), Same);
+	TSharedPtr<FQuarelMaterial> Replaced = AddMaterial(TEXT("replaced"), Other);
+	for (const TCHAR* Guid : {TEXT("keeps"), TEXT("replaced")})
+	{
+		Timeline->AddKeyFrame(Guid, 0, A);
+		Timeline->AddKeyFrame(Guid, 10, B);
+	}
+
+	Timeline->seek(5.0f);
+	EXPECT_EQ(KeepsIt->GetBasicMaterial(), Same);
+	UQuarelBasicMaterial* Made = Replaced->GetBasicMaterial();
+	ASSERT_NE(Made, Other);
+	EXPECT_EQ(Made->GetMaterialType(), Type::MT_General);
+	for (UQuarelBasicMaterial* Shown : {Same, Made})
+	{
+		float Specular = -1.0f;
+		Shown->GetScalarParameterValue(TEXT("Specular"), Specular);
+		EXPECT_NEAR(Specular, 0.5f, 1.0e-6f);
+	}
+	// Further frames reuse the instance made once.
+	Timeline->seek(7.5f);
+	EXPECT_EQ(Replaced->GetBasicMaterial(), Made);
+}
