@@ -4,6 +4,7 @@
 #include "GameFramework/PlayerCameraManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Quarel3DObjectNode.h"
+#include "QuarelBasicMaterial.h"
 #include "QuarelController.h"
 #include "QuarelData.h"
 #include "QuarelLight.h"
@@ -144,8 +145,26 @@ void AQuarelSceneState::ApplyFirstMaterials(const TSet<FString>& Ids) const
 {
 	ForEachTrack<FQuarelMaterial>(Ids, materialKeys, EQuarelEntityType::MaterialEntity,
 		[&](const TArray<FQuarelMaterialKey>& Track, const TSharedPtr<FQuarelMaterial>& Shared) {
-			if (Track[0].Material) Shared->SetBasicMaterial(Track[0].Material);
+			if (Track[0].Material) ShowKeyMaterial(*Shared, Track[0].Material);
 		});
+}
+
+void AQuarelSceneState::ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const
+{
+	// The key itself never becomes the shown instance: a timeline blending
+	// this material later changes the shown instance in place, which would
+	// rewrite the recorded look. The shown instance takes the key's look.
+	UQuarelBasicMaterial* Shown = Shared.GetBasicMaterial();
+	if (!Shown || Shown->GetMaterialType() != Key->GetMaterialType())
+	{
+		Shown = UQuarelBasicMaterial::Create(Key->GetMaterialType(), Key->Parent, gameState);
+	}
+	else if (Shown->Parent != Key->Parent)
+	{
+		Shown->SetMaterialParent(Key->Parent);
+	}
+	Shown->CopyBasicMaterial(Key);
+	Shared.SetBasicMaterial(Shown);
 }
 
 void AQuarelSceneState::Apply()

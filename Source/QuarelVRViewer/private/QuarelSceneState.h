@@ -14,6 +14,8 @@ class SceneState;
 }
 
 class AQuarelTransformNode;
+class FQuarelMaterial;
+class UQuarelBasicMaterial;
 class QuarelProtobufReader;
 class UTexture;
 
@@ -72,6 +74,7 @@ private:
 	// Each object of Ids takes its first key, whatever its frame.
 	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const;
 	void ApplyFirstMaterials(const TSet<FString>& Ids) const;
+	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;
 	void ApplyCamera();
 };

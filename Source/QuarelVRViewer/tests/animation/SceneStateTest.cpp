@@ -1,6 +1,7 @@
 #include "../viewer_frame/ViewerLevelFixture.h"
 #include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
+#include "QuarelBasicMaterial.h"
 #include "QuarelData.h"
 #include "QuarelMaterial.h"
 #include "QuarelSceneState.h"
@@ -148,6 +149,20 @@ protected:
 	{
 		return Of->materialKeys.FindChecked(Guid)[0].Material;
 	}
+	// The shared material shows the key's type, parent and parameters.
+	bool ShowsLookOf(const TCHAR* Guid, UQuarelBasicMaterial* Key) const
+	{
+		UQuarelBasicMaterial* Shown = Material(Guid)->GetBasicMaterial();
+		if (!Shown || Shown->GetMaterialType() != Key->GetMaterialType() || Shown->Parent != Key->Parent) return false;
+		if (Shown->ScalarParameterValues.Num() != Key->ScalarParameterValues.Num()) return false;
+		for (const FScalarParameterValue& Value : Key->ScalarParameterValues)
+		{
+			float ShownValue = 0.0f;
+			if (!Shown->GetScalarParameterValue(Value.ParameterName, ShownValue) || ShownValue != Value.ParameterValue) return false;
+		}
+		return true;
+	}
+
 	// The reader adds tracks in its map's order: compared as sorted lists.
 	static std::vector<std::string> Ids(const TSet<FString>& Set)
 	{
@@ -232,9 +247,9 @@ TEST_F(SceneStateTest, ApplyResetsTheGovernedSubtreeToTheInitialStateFirst)
 
 	// Materials: reset inside the subtree, then the state's own.
 	State(GroupMoves)->Apply();
-	EXPECT_EQ(Material(TEXT("mat-a"))->GetBasicMaterial(), FirstMaterialKey(State(Initial), TEXT("mat-a")));
-	EXPECT_EQ(Material(TEXT("mat-b"))->GetBasicMaterial(), FirstMaterialKey(State(GroupMoves), TEXT("mat-b")));
-	EXPECT_NE(Material(TEXT("mat-other"))->GetBasicMaterial(), FirstMaterialKey(State(GroupMoves), TEXT("mat-other")));
+	EXPECT_TRUE(ShowsLookOf(TEXT("mat-a"), FirstMaterialKey(State(Initial), TEXT("mat-a"))));
+	EXPECT_TRUE(ShowsLookOf(TEXT("mat-b"), FirstMaterialKey(State(GroupMoves), TEXT("mat-b"))));
+	EXPECT_FALSE(ShowsLookOf(TEXT("mat-other"), FirstMaterialKey(State(GroupMoves), TEXT("mat-other"))));
 	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(State(GroupMoves), TEXT("T-A")), 1.0e-4f));
 }
 
@@ -297,4 +312,31 @@ TEST_F(SceneStateTest, WithoutAnInitialStateTheResetIsSkippedAndTheRestApplies)
 		EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(FirstKey(Only, TEXT("t-grp")), 1.0e-4f)) << bNullFirst;
 		EXPECT_FALSE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(Start, TEXT("t-a")), 1.0e-4f)) << bNullFirst;
 	}
+}
+
+TEST_F(SceneStateTest, ATimelineBlendingAnAppliedMaterialLeavesTheRecordedLookIntact)
+{
+	AQuarelSceneState* Moves = State(GroupMoves);
+	UQuarelBasicMaterial* Key = FirstMaterialKey(Moves, TEXT("mat-b"));
+	const TArray<FScalarParameterValue> Recorded = Key->ScalarParameterValues;
+	Moves->Apply();
+	ASSERT_NE(Material(TEXT("mat-b"))->GetBasicMaterial(), Key);
+
+	// A timeline blends the shown instance in place towards another look.
+	UQuarelBasicMaterial* Rough = UQuarelBasicMaterial::Create(Key->GetMaterialType(), Key->Parent, GameState());
+	Rough->CopyBasicMaterial(Key);
+	Rough->SetScalarParameterValue(TEXT("Roughness"), 0.9f);
+	AQuarelAnimationManager* Timeline = World()->SpawnActor<AQuarelAnimationManager>();
+	Timeline->gameState = GameState();
+	Timeline->AddKeyFrame(TEXT("mat-b"), 0, Rough);
+	Timeline->seek(0.0f);
+	EXPECT_FALSE(ShowsLookOf(TEXT("mat-b"), Key));
+
+	ASSERT_EQ(Key->ScalarParameterValues.Num(), Recorded.Num());
+	for (int32 Index = 0; Index < Recorded.Num(); ++Index)
+	{
+		EXPECT_EQ(Key->ScalarParameterValues[Index].ParameterValue, Recorded[Index].ParameterValue);
+	}
+	Moves->Apply();
+	EXPECT_TRUE(ShowsLookOf(TEXT("mat-b"), Key));
 }
