@@ -73,14 +73,19 @@ void BM_TickAgainstPrecomputedWrites(benchmark::State& State)
 	{
 		Precomputed.Add(FTranslationMatrix(FVector(static_cast<float>(Track), 1.0f, 2.0f)));
 	}
+	const auto Tick = [&] { Scene.Timeline->Tick(1.0f / 60.0f); };
+	const auto Writes = [&] {
+		for (int32 Track = 0; Track < NumTracks; ++Track) Scene.Transforms[Track]->SetTransform(Precomputed[Track], true);
+	};
+	// Once untimed: the first write of each node makes it movable.
+	Tick();
+	Writes();
 	double TickSeconds = 0.0;
 	double WriteSeconds = 0.0;
 	for (auto _ : State)
 	{
-		TickSeconds = SecondsOf([&] { Scene.Timeline->Tick(1.0f / 60.0f); });
-		WriteSeconds = SecondsOf([&] {
-			for (int32 Track = 0; Track < NumTracks; ++Track) Scene.Transforms[Track]->SetTransform(Precomputed[Track], true);
-		});
+		TickSeconds = SecondsOf(Tick);
+		WriteSeconds = SecondsOf(Writes);
 		State.SetIterationTime(TickSeconds);
 	}
 	State.counters["tick_ms"] = TickSeconds * 1000.0;
