@@ -98,7 +98,9 @@ UQuarelBasicMaterial* AQuarelAnimationManager::Interpolate(UQuarelBasicMaterial*
 	UQuarelBasicMaterial* Result = Shared->GetBasicMaterial();
 	if (!Result || Result->GetMaterialType() != A->GetMaterialType())
 	{
-		Result = UQuarelBasicMaterial::Create(A->GetMaterialType(), Base, gameState);
+		// Under A's own parent: its root material would show two translucent
+		// keys opaque, as the parent only changes between keys of unlike blend modes.
+		Result = UQuarelBasicMaterial::Create(A->GetMaterialType(), A->Parent, gameState);
 		Result->CopyBasicMaterial(A);
 	}
 	SetInterpolatedParent(Result, A, B, T);

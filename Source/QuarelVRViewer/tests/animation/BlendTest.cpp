@@ -121,6 +121,17 @@ TEST_F(AnimationWorld, MaterialBlendMakesOneInstanceOfTheKeysTypeAndReusesIt)
 	EXPECT_EQ(Metalic, 1.0f);
 }
 
+TEST_F(AnimationWorld, MaterialBlendBetweenTranslucentKeysStaysTranslucentInANewInstance)
+{
+	UQuarelBasicMaterial* A = MakeMaterial(Type::MT_General, TEXT("GeneralMaterialTranslucent"));
+	UQuarelBasicMaterial* B = MakeMaterial(Type::MT_General, TEXT("GeneralMaterialTranslucent"));
+	TSharedPtr<FQuarelMaterial> Shared = AddMaterial(TEXT("m"), MakeMaterial(Type::MT_Metal, TEXT("GeneralMaterial")));
+	UQuarelBasicMaterial* Result = Timeline->Interpolate(A, B, Shared, 0.5);
+	ASSERT_NE(Result, nullptr);
+	EXPECT_EQ(Result->GetBlendMode(), BLEND_Translucent);
+	EXPECT_EQ(Result->Parent, A->Parent);
+}
+
 TEST_F(AnimationWorld, MaterialBlendShowsAnOpaqueToTranslucentBlendThroughTheTranslucentParent)
 {
 	UQuarelBasicMaterial* Opaque = MakeMaterial(Type::MT_General, TEXT("GeneralMaterial"));
