@@ -75,7 +75,7 @@ public:
 	// Transforms turn and move about Centre instead of blending entries.
 	FMatrix Interpolate(FMatrix A, FMatrix B, FVector Centre, double T);
 	// Returns the instance holding the blend: Shared's current one when its
-	// material type is A's, else a new instance of A's type.
+	// material type is A's, else a new instance of A's type under A's parent.
 	UQuarelBasicMaterial* Interpolate(UQuarelBasicMaterial* A, UQuarelBasicMaterial* B,
 		TSharedPtr<FQuarelMaterial> Shared, double T);
 	// Writes the blend into the light component of every node using Shared.
