@@ -49,6 +49,7 @@ const FPlayCase PlayCases[] = {
 	{"ReachingTheEndAppliesLastKeysOnce", true, false, false, 0, 20, 1.0f, {1.0f, 1.0f}, -1, 30, 0.0, true, false, 1, 100.0f},
 	{"StopKeepsThePositionAndBroadcastsNothing", true, false, false, 0, 100, 1.0f, {0.5f, 0.5f}, 1, 15, 0.0, true, false, 0, 15.0f},
 	{"FullRangeIgnoresTheGivenFrames", true, false, true, 70, 80, 1.0f, {0.5f}, -1, 15, 0.0, false, true, 0, 15.0f},
+	{"NotANumberSpeedDoesNotMove", true, false, false, 0, 100, std::numeric_limits<float>::quiet_NaN(), {0.05f}, -1, 0, 0.0, false, true, 0, 0.0f},
 	{"NoKeysNoAdvance", false, false, true, 5, 9, 1.0f, {0.5f, 0.5f}, -1, NoKeysStart, 0.0, false, true, 0, 0.0f},
 };
 }
