@@ -13,6 +13,9 @@ namespace QuarelProtoBuf
 class SceneState;
 }
 
+class AQuarelTransformNode;
+class FQuarelMaterial;
+class UQuarelBasicMaterial;
 class QuarelProtobufReader;
 class UTexture;
 
@@ -24,14 +27,23 @@ class AQuarelSceneState : public AQuarelAnimationManager
 public:
 	AQuarelSceneState() = default;
 
+	// AActor: a state that governs only some subtrees keeps in its transform,
+	// material and light tracks only what those subtrees use.
+	virtual void BeginPlay() override;
+	// A scene state is applied, never played.
+	virtual void Tick(float DeltaSeconds) override;
+
 	// Fills State from its message; the reader converts the render settings.
 	static void construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message, QuarelProtobufReader* Reader);
 
-	// Applies the state to the scene. For now the render settings (when the
-	// state carries them) go to the owning game state; the reset of the
-	// governed subtrees, the camera move and the key frames come with the
-	// timelines' playback.
+	// Makes the scene look as recorded: resets the governed subtrees to the
+	// initial state, then applies render settings, camera, transforms,
+	// materials, lights and visibility as the flags select.
 	void Apply();
+	// Resets, to this state's first keys, the transforms and materials used
+	// inside the subtrees of Roots. Reads this state only.
+	void ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool bVisibility, bool bTransforms, bool bMaterials,
+		bool bOther) const;
 
 	bool applyHiddenAttributes = false;
 	bool applyTransforms = false;
@@ -52,4 +64,17 @@ public:
 
 	UPROPERTY()
 	UTexture* Image = nullptr;
+
+private:
+	// The GUIDs of the shared transforms, materials and lights that the
+	// nodes of the roots' subtrees use, with the root GUIDs themselves.
+	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
+	// The nodes whose visibility the state governs, each root before its subtree.
+	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
+	// Each object of Ids takes its first key, whatever its frame.
+	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const;
+	void ApplyFirstMaterials(const TSet<FString>& Ids) const;
+	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
+	void ApplyVisibility() const;
+	void ApplyCamera();
 };
