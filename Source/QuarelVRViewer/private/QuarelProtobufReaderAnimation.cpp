@@ -3,6 +3,9 @@
 
 #include "QuarelProtobufReader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "AnimationsAndSceneStates.pb.h"
 #include "Components/LightComponent.h"
 #include "QuarelAnimationManager.h"
@@ -12,6 +15,20 @@
 #include "QuarelViewerGameState.h"
 #include "Textures/Texture2D.h"
 #include "World/World.h"
+
+namespace
+{
+// The entries of a protobuf map in ascending key order.
+template <typename MapType>
+std::vector<const typename MapType::value_type*> SortedByKey(const MapType& Map)
+{
+	std::vector<const typename MapType::value_type*> Entries;
+	Entries.reserve(Map.size());
+	for (const auto& Entry : Map) Entries.push_back(&Entry);
+	std::sort(Entries.begin(), Entries.end(), [](const auto* A, const auto* B) { return A->first < B->first; });
+	return Entries;
+}
+}
 
 using namespace QuarelReaderConversions;
 
@@ -84,13 +101,15 @@ void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrame
 	}
 	Manager->timelineName = ToFString(Message.name());
 
-	for (const auto& Track : Message.idstimelines())
+	// Protobuf maps iterate in an order that changes from process to process;
+	// tracks are evaluated in the order they are added, so add them by key.
+	for (const auto* Track : SortedByKey(Message.idstimelines()))
 	{
-		const FString Guid = ToFString(Track.first);
-		for (const auto& Key : Track.second.map())
+		const FString Guid = ToFString(Track->first);
+		for (const auto* Key : SortedByKey(Track->second.map()))
 		{
-			const int32 Frame = Key.first;
-			const QuarelProtoBuf::KeyFrameData& Data = Key.second;
+			const int32 Frame = Key->first;
+			const QuarelProtoBuf::KeyFrameData& Data = Key->second;
 			switch (Data.Subtype_case())
 			{
 			case QuarelProtoBuf::KeyFrameData::kHideShow:

@@ -89,6 +89,22 @@ TEST_F(AnimationLoad, MainTimelineGetsItsRangeAndKeysSortedByFrame)
 		4);
 }
 
+TEST_F(AnimationLoad, TracksAreAddedInGuidOrderWhateverTheMapOrder)
+{
+	// The evaluation order of tracks must not depend on the protobuf map's
+	// per-process iteration order.
+	auto* Main = Animation->mutable_thekeyframemanager();
+	const char* Guids[] = {"h", "c", "f", "a", "g", "b", "e", "d"};
+	for (const char* Guid : Guids) addHideKey(*Main, Guid, 10, true);
+	Load(Doc);
+
+	AQuarelAnimationManager* Timeline = GameState->theMainAnimationManager;
+	ASSERT_NE(Timeline, nullptr);
+	std::wstring Order;
+	for (const FString& Id : Timeline->visibilityIds) Order += *Id;
+	EXPECT_EQ(Order, L"abcdefgh");
+}
+
 TEST_F(AnimationLoad, SequencesAreKeptInOrderAndByGuid)
 {
 	auto* Sequences = Animation->mutable_sequencecontainer();
