@@ -23,4 +23,7 @@ public:
 	// The stereo state now in effect.
 	virtual bool EnableStereo(bool bStereo) = 0;
 	virtual int32 GetNumOfTrackingSensors() const = 0;
+	// The rotation the tracked head pose is relative to.
+	virtual FRotator GetBaseRotation() const = 0;
+	virtual void SetBaseRotation(const FRotator& BaseRot) = 0;
 };
