@@ -106,6 +106,32 @@ TEST(GameModeOptions, LiveLinkTargetFromTheCommandLine)
 	}
 }
 
+TEST(GameModeOptions, LiveLinkServerAddressIsLoopbackUnlessNamed)
+{
+	const struct
+	{
+		const TCHAR* CommandLine;
+		const TCHAR* Address;
+	} Cases[] = {
+		{TEXT("-link"), TEXT("127.0.0.1")},
+		{TEXT("-link -LiveLinkBind=0.0.0.0"), TEXT("0.0.0.0")},
+		{TEXT("-LiveLinkBind=192.168.1.4 -link"), TEXT("192.168.1.4")},
+		{TEXT("-link -LiveLinkBind="), TEXT("127.0.0.1")},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(AQuarelViewerGameMode::GetLinkBindAddress(Case.CommandLine), FString(Case.Address)) << FString(Case.CommandLine);
+		// The option is no link switch of its own.
+		FString Host;
+		int32 Port = -1;
+		EXPECT_TRUE(AQuarelViewerGameMode::GetLinkInfo(Case.CommandLine, Host, Port));
+		EXPECT_TRUE(Host.IsEmpty()) << FString(Case.CommandLine);
+	}
+	FString Host;
+	int32 Port = -1;
+	EXPECT_FALSE(AQuarelViewerGameMode::GetLinkInfo(TEXT("-LiveLinkBind=0.0.0.0"), Host, Port));
+}
+
 class GameModeTest : public ViewerLevelTest
 {
 };
