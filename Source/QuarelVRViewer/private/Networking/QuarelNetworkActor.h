@@ -38,8 +38,12 @@ public:
 	const TSharedPtr<FQuarelNetwork>& GetNetwork() const { return Network; }
 	// Commands executed, by id.
 	const TMap<int32, int64>& GetExecutedCommands() const { return ExecutedCommands; }
+	// The shared transforms the link has set, each once, in first-set order.
+	void NoteTransformSet(const FString& Guid) { SetTransforms.Add(Guid); }
+	const TSet<FString>& GetSetTransforms() const { return SetTransforms; }
 
 private:
 	TSharedPtr<FQuarelNetwork> Network;
 	TMap<int32, int64> ExecutedCommands;
+	TSet<FString> SetTransforms;
 };

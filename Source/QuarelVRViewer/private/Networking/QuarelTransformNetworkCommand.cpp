@@ -37,7 +37,10 @@ void FQuarelTransformNetworkCommand::Execute(AQuarelNetworkActor* Actor)
 		FQuarelEntity* Entity = Data->GetQuarelEntity(Pair.Key);
 		if (!Entity || Entity->GetEntityType() != EQuarelEntityType::TransformEntity) continue;
 		const TSharedPtr<IQuarelObject> Object = Entity->GetQuarelObject();
-		if (auto* Transform = static_cast<FQuarelTransform*>(Object.Get())) Transform->SetTransform(Pair.Value, true);
+		auto* Transform = static_cast<FQuarelTransform*>(Object.Get());
+		if (!Transform) continue;
+		Transform->SetTransform(Pair.Value, true);
+		Actor->NoteTransformSet(Pair.Key);
 	}
 }
 
