@@ -109,6 +109,13 @@ bool LinkConnection::sendAll(const std::uint8_t* data, std::size_t size, Clock::
   return true;
 }
 
+long LinkConnection::receive(std::uint8_t* data, std::size_t size) {
+  ssize_t got;
+  do got = ::recv(socketFd, data, size, 0);
+  while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
 void LinkConnection::closePeer() { closeFd(socketFd); }
 
 void LinkConnection::close() {

@@ -27,6 +27,8 @@ class LinkConnection {
   bool accept(Clock::time_point deadline);
   // All bytes, or false when the connection fails or the deadline passes.
   bool sendAll(const std::uint8_t* data, std::size_t size, Clock::time_point deadline);
+  // Blocking receive from the peer: bytes read, 0 when it closed, -1 on error.
+  long receive(std::uint8_t* data, std::size_t size);
   // Ends the connection to the peer; a listener keeps listening.
   void closePeer();
   void close();
