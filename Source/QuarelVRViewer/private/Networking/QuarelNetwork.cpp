@@ -38,6 +38,8 @@ bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString&
 	if (Mode != 0 && IsRunning()) return false;
 	FIPv4Address Parsed;
 	if (!FIPv4Address::Parse(InAddress, Parsed) || InPort < 0 || InPort > 65535) return false;
+	// A thread that was asked to stop but not yet collected goes first, with its sockets.
+	StopNetwork();
 	// Reusable, so that a reopened level or a restarted viewer binds the port despite TIME_WAIT.
 	FSocket* Socket = FTcpSocketBuilder(Description)
 						  .AsBlocking()
@@ -49,16 +51,12 @@ bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString&
 						  .Listening(1)
 						  .Build();
 	if (!Socket) return false;
-	// A thread that was asked to stop but not yet collected goes first.
-	StopNetwork();
 	ListenSocket = Socket;
-	DestroySocket(ConnectionSocket);
 	Address = InAddress;
 	Port = InPort;
 	Mode = 1;
 	bAcceptAnyPeer = !Parsed.IsLoopbackAddress();
-	StartThread();
-	return true;
+	return StartThread();
 }
 
 bool FQuarelNetwork::StartAsTCPClient(const FString& Description, const FString& Host, int32 InPort)
@@ -66,15 +64,14 @@ bool FQuarelNetwork::StartAsTCPClient(const FString& Description, const FString&
 	if (Mode != 0 && IsRunning()) return false;
 	FIPv4Address Parsed;
 	if (!FIPv4Address::Parse(Host, Parsed) || InPort < 1 || InPort > 65535) return false;
+	StopNetwork();
 	FSocket* Socket = NewClientSocket(Description);
 	if (!Socket) return false;
-	StopNetwork();
 	ConnectionSocket = Socket;
 	Address = Host;
 	Port = InPort;
 	Mode = 2;
-	StartThread();
-	return true;
+	return StartThread();
 }
 
 FSocket* FQuarelNetwork::NewClientSocket(const FString& Description) const
@@ -87,12 +84,16 @@ FSocket* FQuarelNetwork::NewClientSocket(const FString& Description) const
 	return Socket;
 }
 
-void FQuarelNetwork::StartThread()
+bool FQuarelNetwork::StartThread()
 {
 	StopCounter.Reset();
 	StopCounter.Increment();
 	Wake.Reset();
 	Thread = FRunnableThread::Create(this, TEXT("QuarelNetwork"), 0, TPri_Normal, ~uint64(0));
+	if (Thread) return true;
+	// Without its thread the object is not started: sockets go, mode 0.
+	StopNetwork();
+	return false;
 }
 
 void FQuarelNetwork::Stop()

@@ -76,7 +76,7 @@ private:
 	};
 
 	bool IsRunning() const { return StopCounter.GetValue() == 1; }
-	void StartThread();
+	bool StartThread();
 	bool ConnectedTo();
 	void TickServer();
 	void TickClient();

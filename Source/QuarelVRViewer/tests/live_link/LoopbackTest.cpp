@@ -113,6 +113,14 @@ TEST(LiveLinkNetwork, StartsCheckTheirArgumentsAndRunOneNamedThread)
 		EXPECT_EQ(Network.GetMode(), 0);
 	}
 	EXPECT_FALSE(HasThreadNamed("QuarelNetwork"));
+
+	// Stopped through the runnable's Stop only: a new start collects the old thread and rebinds its port.
+	FQuarelNetwork Network;
+	ASSERT_TRUE(Network.StartAsTCPServer(TEXT("S"), TEXT("127.0.0.1"), 0));
+	const int32 Port = Network.GetListenPort();
+	Network.Stop();
+	ASSERT_TRUE(Network.StartAsTCPServer(TEXT("S"), TEXT("127.0.0.1"), Port));
+	EXPECT_EQ(Network.GetListenPort(), Port);
 }
 
 TEST(LiveLinkNetwork, APeerThatSendsAndClosesAtOnceHasEveryFrameApplied)
