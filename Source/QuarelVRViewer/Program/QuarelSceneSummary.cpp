@@ -3,6 +3,7 @@
 #include "Components/LightComponent.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelController.h"
+#include "QuarelLiveLinkSummary.h"
 #include "QuarelLightSourceNode.h"
 #include "QuarelMeshComponent.h"
 #include "QuarelTransformNode.h"
@@ -80,5 +81,5 @@ FString DescribeScene(UWorld* World, int64 Frames)
 								"Navigation mode: %ls\n"),
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
-		*NavigationModeName(World));
+		*NavigationModeName(World)) + DescribeLiveLink(World);
 }

@@ -10,4 +10,9 @@ UCLASS(config = Game)
 class AQuarelVRFPSCharacter : public AQuarelDesktopCharacter
 {
 	GENERATED_BODY(AQuarelVRFPSCharacter, AQuarelDesktopCharacter)
+
+public:
+	// Turns the headset's base rotation instead of the controller: its yaw
+	// loses Val. Without a headset nothing turns.
+	virtual void AddControllerYawInput(float Val) override;
 };

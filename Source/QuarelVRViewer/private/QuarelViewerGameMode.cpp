@@ -117,7 +117,7 @@ void AQuarelViewerGameMode::StartPlay()
 	NetworkActor = GetWorld() ? GetWorld()->SpawnActor<AQuarelNetworkActor>() : nullptr;
 	if (!NetworkActor) return;
 	if (!Host.IsEmpty()) NetworkActor->SetupNetwork(Host, Port);
-	else NetworkActor->SetupNetworkServer(LocalLinkAddress, LocalLinkPort);
+	else NetworkActor->SetupNetworkServer(GetLinkBindAddress(FCommandLine::Get()), LocalLinkPort);
 }
 
 void AQuarelViewerGameMode::NavigationMode(FString NewMode)
@@ -182,6 +182,13 @@ ENavigationMode AQuarelViewerGameMode::GetNavigationType(FString Text)
 		return Switch.Mode == ENavigationMode::eVR ? VRModeOfHeadset() : Switch.Mode;
 	}
 	return ENavigationMode::eNone;
+}
+
+FString AQuarelViewerGameMode::GetLinkBindAddress(FString CommandLine)
+{
+	FString Address;
+	if (!FParse::Value(*CommandLine, TEXT("LiveLinkBind="), Address) || Address.IsEmpty()) return LocalLinkAddress;
+	return Address;
 }
 
 bool AQuarelViewerGameMode::GetLinkInfo(FString CommandLine, FString& Host, int32& Port)

@@ -44,6 +44,9 @@ public:
 	// The live-link switch: false without one. A value "host:port" (blanks
 	// and "=" removed) fills Host and Port; without a colon Host stays empty.
 	static bool GetLinkInfo(FString CommandLine, FString& Host, int32& Port);
+	// The live-link server's address: "127.0.0.1" (loopback peers only)
+	// unless -LiveLinkBind=<IPv4> names another, which takes any peer.
+	static FString GetLinkBindAddress(FString CommandLine);
 
 protected:
 	UPROPERTY()

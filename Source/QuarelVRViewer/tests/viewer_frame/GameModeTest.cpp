@@ -1,5 +1,6 @@
 #include "Components/SceneComponent.h"
 #include "GameFramework/EnvironmentActors.h"
+#include "Networking/QuarelNetwork.h"
 #include "Networking/QuarelNetworkActor.h"
 #include "Quarel360Character.h"
 #include "QuarelDesktopCharacter.h"
@@ -105,6 +106,32 @@ TEST(GameModeOptions, LiveLinkTargetFromTheCommandLine)
 	}
 }
 
+TEST(GameModeOptions, LiveLinkServerAddressIsLoopbackUnlessNamed)
+{
+	const struct
+	{
+		const TCHAR* CommandLine;
+		const TCHAR* Address;
+	} Cases[] = {
+		{TEXT("-link"), TEXT("127.0.0.1")},
+		{TEXT("-link -LiveLinkBind=0.0.0.0"), TEXT("0.0.0.0")},
+		{TEXT("-LiveLinkBind=192.168.1.4 -link"), TEXT("192.168.1.4")},
+		{TEXT("-link -LiveLinkBind="), TEXT("127.0.0.1")},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(AQuarelViewerGameMode::GetLinkBindAddress(Case.CommandLine), FString(Case.Address)) << FString(Case.CommandLine);
+		// The option is no link switch of its own.
+		FString Host;
+		int32 Port = -1;
+		EXPECT_TRUE(AQuarelViewerGameMode::GetLinkInfo(Case.CommandLine, Host, Port));
+		EXPECT_TRUE(Host.IsEmpty()) << FString(Case.CommandLine);
+	}
+	FString Host;
+	int32 Port = -1;
+	EXPECT_FALSE(AQuarelViewerGameMode::GetLinkInfo(TEXT("-LiveLinkBind=0.0.0.0"), Host, Port));
+}
+
 class GameModeTest : public ViewerLevelTest
 {
 };
@@ -166,7 +193,7 @@ TEST_F(GameModeTest, StartUpLoadsTheSceneBeforePlayAndAppliesItsSettingsAfterThe
 {
 	const std::string Scene = ViewerFrameScenes::WriteSmallScene("game_mode_order.vrzel");
 	ASSERT_FALSE(Scene.empty());
-	OpenLevel(FString(TEXT("scene=")) + Scene.c_str(), TEXT("-link=10.1.2.3:4500"));
+	OpenLevel(FString(TEXT("scene=")) + Scene.c_str(), TEXT("-link=127.0.0.1:4500"));
 
 	// The reader built the scene.
 	EXPECT_GE(CountActors<AQuarelTransformNode>(), 4);
@@ -184,20 +211,15 @@ TEST_F(GameModeTest, StartUpLoadsTheSceneBeforePlayAndAppliesItsSettingsAfterThe
 	ASSERT_NE(Link, nullptr);
 	const TArray<AActor*>& Actors = World()->GetActors();
 	EXPECT_GT(Actors.Find(Link), Actors.Find(Pawn));
-	EXPECT_FALSE(Link->IsLinkServer());
-	EXPECT_EQ(Link->GetLinkAddress(), FString(TEXT("10.1.2.3")));
-	EXPECT_EQ(Link->GetLinkPort(), 4500);
+	// A client of the named host (nobody listens there: it keeps retrying until the level ends).
+	ASSERT_TRUE(Link->GetNetwork().IsValid());
+	EXPECT_EQ(Link->GetNetwork()->GetMode(), 2);
+	EXPECT_EQ(Link->GetNetwork()->GetAddress(), FString(TEXT("127.0.0.1")));
+	EXPECT_EQ(Link->GetNetwork()->GetPort(), 4500);
 }
 
-TEST_F(GameModeTest, LinkWithoutHostStartsTheLocalServerAndNoLinkStartsNothing)
+TEST_F(GameModeTest, NoLinkStartsNothing)
 {
-	OpenLevel(FString(), TEXT("-link"));
-	AQuarelNetworkActor* Link = GameMode()->GetNetworkActor();
-	ASSERT_NE(Link, nullptr);
-	EXPECT_TRUE(Link->IsLinkServer());
-	EXPECT_EQ(Link->GetLinkAddress(), FString(TEXT("127.0.0.1")));
-	EXPECT_EQ(Link->GetLinkPort(), 8888);
-
 	OpenLevel(FString(), TEXT("-Desktop"));
 	EXPECT_EQ(GameMode()->GetNetworkActor(), nullptr);
 	EXPECT_EQ(CountActors<AQuarelNetworkActor>(), 0);

@@ -23,4 +23,8 @@ public:
 	// The stereo state now in effect.
 	virtual bool EnableStereo(bool bStereo) = 0;
 	virtual int32 GetNumOfTrackingSensors() const = 0;
+	// The rotation the tracked head pose is relative to; a device without
+	// one keeps none.
+	virtual FRotator GetBaseRotation() const { return FRotator::ZeroRotator; }
+	virtual void SetBaseRotation(const FRotator& /*BaseRot*/) {}
 };

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <thread>
 
 FEngineLoop GEngineLoop;
 
@@ -52,6 +53,8 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	MaxFrames = 0;
 	int32 Frames = 0;
 	if (FParse::Value(*CommandLine, TEXT("-Frames="), Frames)) MaxFrames = Frames > 0 ? Frames : 0;
+	bRealTime = FParse::Param(*CommandLine, TEXT("RealTime"));
+	NextFrameTime = std::chrono::steady_clock::now();
 	StartupURL = StartupLevelFromCommandLine(CommandLine);
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
 
@@ -79,6 +82,14 @@ void FEngineLoop::Tick()
 	if (!GEngine) return;
 	GEngine->Tick(FrameDeltaSeconds);
 	++FrameCount;
+	if (!bRealTime) return;
+	// The next frame starts one frame length after this one began; a loop
+	// that fell behind by more than a frame starts afresh instead of racing.
+	const auto Now = std::chrono::steady_clock::now();
+	const auto Frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FrameDeltaSeconds));
+	NextFrameTime += Frame;
+	if (NextFrameTime + Frame < Now) NextFrameTime = Now;
+	std::this_thread::sleep_until(NextFrameTime);
 }
 
 bool FEngineLoop::ShouldExit() const

@@ -11,13 +11,17 @@
 // Command line: an optional first word without a leading "-" is the level
 // to open, with its options ("/Game/Maps/BasicLevel?Option"); without one
 // the project's default map opens. The stand-in's own option -Frames=N ends
-// the loop after N frames, so headless runs end (0 or absent: no bound).
+// the loop after N frames, so headless runs end (0 or absent: no bound);
+// -RealTime paces the frames to the wall clock (FrameDeltaSeconds each), so
+// a bounded run lasts long enough for a peer, such as a live-link host.
 //
 // Modules: the content manifest's project section may list the modules to
 // load at Init ("modules": ["QuarelVRViewer", ...]); a name without a
 // registered module is skipped.
 
 #include "CoreMinimal.h"
+
+#include <chrono>
 
 class FEngineLoop
 {
@@ -36,12 +40,15 @@ public:
 	int64 GetFrameCount() const { return FrameCount; }
 	// -Frames=N, or 0 for no bound.
 	int64 GetMaxFrames() const { return MaxFrames; }
+	bool IsRealTime() const { return bRealTime; }
 
 private:
 	FString StartupURL;
 	int64 FrameCount = 0;
 	int64 MaxFrames = 0;
 	bool bInitialized = false;
+	bool bRealTime = false;
+	std::chrono::steady_clock::time_point NextFrameTime;
 };
 
 // The program's loop.

@@ -67,6 +67,23 @@ TEST_F(LaunchTest, FramesOptionBoundsTheLoop)
 	EXPECT_EQ(GEngine, nullptr);
 }
 
+TEST_F(LaunchTest, RealTimeIsAnOptionOfItsOwnAndKeepsTheFrameBound)
+{
+	const struct
+	{
+		const TCHAR* CommandLine;
+		bool bRealTime;
+	} Cases[] = {{TEXT("-Frames=3 -RealTime"), true}, {TEXT("-realtime -Frames=3"), true}, {TEXT("-Frames=3"), false},
+		{TEXT("-Frames=3 -RealTimeX"), false}};
+	for (const auto& Case : Cases)
+	{
+		ALaunchTestGameMode::Ticks() = 0;
+		EXPECT_EQ(GuardedMain(Case.CommandLine), 0);
+		EXPECT_EQ(GEngineLoop.IsRealTime(), Case.bRealTime);
+		EXPECT_EQ(GEngineLoop.GetFrameCount(), 3);
+	}
+}
+
 TEST_F(LaunchTest, RequestExitEndsTheLoopBeforeTheNextFrame)
 {
 	ALaunchTestGameMode::ExitAfterFrames() = 3;

@@ -1,0 +1,73 @@
+// The live link on its fixed port 8888, as the game mode starts it. These
+// cases share the port with every other user of it (a CTest resource lock).
+
+#include "Components/SceneComponent.h"
+#include "GameFramework/Pawn.h"
+#include "LinkConnection.h"
+#include "LiveLinkTestSupport.h"
+#include "Networking/QuarelNetwork.h"
+#include "Networking/QuarelNetworkActor.h"
+#include "ViewerLevelFixture.h"
+
+using namespace LiveLinkTest;
+
+namespace
+{
+class LiveLinkPortTest : public ViewerLevelTest
+{
+protected:
+	AQuarelNetworkActor* Link() const { return GameMode()->GetNetworkActor(); }
+
+	// Connects to 8888, sends a move of X and ticks until it ran.
+	void MoveThroughThePort(quarel_link::LinkConnection& Host, float X)
+	{
+		ASSERT_TRUE(Host.connect("127.0.0.1", 8888, Deadline())) << Host.error();
+		const quarel_link::Bytes Move = quarel_link::moveFrame(X, 0, 0);
+		ASSERT_TRUE(Host.sendAll(Move.data(), Move.size(), Deadline())) << Host.error();
+		APawn* Pawn = Controller()->GetPawn();
+		ASSERT_NE(Pawn, nullptr);
+		const float Start = Pawn->GetRootComponent()->RelativeLocation.X;
+		EXPECT_TRUE(WaitUntil([&] {
+			Tick();
+			return Pawn->GetRootComponent()->RelativeLocation.X == Start + X;
+		}));
+	}
+};
+}
+
+TEST_F(LiveLinkPortTest, LinkWithoutHostStartsTheLocalServerOnItsPort)
+{
+	for (const TCHAR* CommandLine : {TEXT("-link"), TEXT("-link=:5000"), TEXT("-link=nohost")})
+	{
+		OpenLevel(FString(), CommandLine);
+		ASSERT_NE(Link(), nullptr) << FString(CommandLine);
+		ASSERT_TRUE(Link()->GetNetwork().IsValid());
+		EXPECT_EQ(Link()->GetNetwork()->GetMode(), 1) << FString(CommandLine);
+		EXPECT_EQ(Link()->GetNetwork()->GetAddress(), FString(TEXT("127.0.0.1")));
+		EXPECT_EQ(Link()->GetNetwork()->GetListenPort(), 8888);
+	}
+}
+
+TEST_F(LiveLinkPortTest, AReopenedLevelBindsThePortAgainWhileTheOldConnectionWaits)
+{
+	quarel_link::LinkConnection First;
+	OpenLevel(FString(), TEXT("-link"));
+	MoveThroughThePort(First, 5.0f);
+	// The level ends with the host still connected: the viewer closes first,
+	// which leaves the port in TIME_WAIT.
+	OpenLevel(FString(), TEXT("-link"));
+	ASSERT_EQ(Link()->GetNetwork()->GetMode(), 1);
+	quarel_link::LinkConnection Second;
+	MoveThroughThePort(Second, 7.0f);
+}
+
+TEST_F(LiveLinkPortTest, EndingTheLevelStopsTheServer)
+{
+	OpenLevel(FString(), TEXT("-link"));
+	ASSERT_EQ(Link()->GetNetwork()->GetMode(), 1);
+	const TSharedPtr<FQuarelNetwork> Network = Link()->GetNetwork();
+	CloseLevel();
+	EXPECT_EQ(Network->GetMode(), 0);
+	quarel_link::LinkConnection Host;
+	EXPECT_FALSE(Host.connect("127.0.0.1", 8888, Deadline(0)));
+}
