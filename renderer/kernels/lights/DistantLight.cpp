@@ -27,6 +27,7 @@ float coneDensity(const DistantLight* d) {
 }
 
 vvec3f coneDirection(const DistantLight* d, const vvec2f& s) {
+  if (!(dot(d->towardsLight, d->towardsLight) > 0.0f)) return vvec3f(vfloat(0.0f));  // no direction, no cone
   const vfloat cosAlpha = vfloat(1.0f) - s.y * vfloat(1.0f - d->cosTheta);
   const vfloat sinAlpha = sqrt(max(vfloat(0.0f), vfloat(1.0f) - cosAlpha * cosAlpha));
   return directionAbout(vvec3f(d->towardsLight), s.x, cosAlpha, sinAlpha);

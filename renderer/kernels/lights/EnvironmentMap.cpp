@@ -1,5 +1,6 @@
 #include "lights/EnvironmentMap.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,8 +47,9 @@ Distribution2D* buildEnvironmentDistribution(const Image* image, uint32_t firstR
   for (uint32_t y = firstRow; y < H; ++y) {
     const float wy = sin((float(y) + 0.5f) * kPi * invH);
     for (uint32_t x = 0; x < W; ++x) {
-      const vec3f c = image->get_nearest_uniform(image, int32_t(x), int32_t(y));
-      // Negative or NaN pixels carry no importance.
+      vec3f c = image->get_nearest_uniform(image, int32_t(x), int32_t(y));
+      // A non-finite pixel counts as black; a negative sum carries no importance.
+      if (!std::isfinite(c.x + c.y + c.z)) c = vec3f(0.0f);
       const float sum = c.x + c.y + c.z;
       weights[size_t(y) * W + x] = sum > 0.0f ? sum * wy : 0.0f;
       A += wy;
