@@ -20,15 +20,20 @@ void setCone(DistantLight* self, const vec3f& direction, const vec3f& radiance, 
   self->cosTheta = cos(self->theta);
 }
 
-// 1 / the cone's solid angle 4π sin²(θ/2).
-float coneDensity(const DistantLight* d) {
+// 1 - cos θ as 2 sin²(θ/2): the difference loses most of its digits in
+// single precision at the small angles of a sun disc, and sampling, density
+// and power must agree on the cone.
+float oneMinusCos(const DistantLight* d) {
   const float s = sin(d->theta * 0.5f);
-  return rcp(kFourPi * s * s);
+  return 2.0f * s * s;
 }
+
+// 1 / the cone's solid angle 4π sin²(θ/2).
+float coneDensity(const DistantLight* d) { return rcp(kTwoPi * oneMinusCos(d)); }
 
 vvec3f coneDirection(const DistantLight* d, const vvec2f& s) {
   if (!(dot(d->towardsLight, d->towardsLight) > 0.0f)) return vvec3f(vfloat(0.0f));  // no direction, no cone
-  const vfloat cosAlpha = vfloat(1.0f) - s.y * vfloat(1.0f - d->cosTheta);
+  const vfloat cosAlpha = vfloat(1.0f) - s.y * vfloat(oneMinusCos(d));
   const vfloat sinAlpha = sqrt(max(vfloat(0.0f), vfloat(1.0f) - cosAlpha * cosAlpha));
   return directionAbout(vvec3f(d->towardsLight), s.x, cosAlpha, sinAlpha);
 }
@@ -65,7 +70,7 @@ vvec3f DistantLight__sample(const Light* light, const DifferentialGeometry&, Sam
 vec3f DistantLight__power(const Light* light, const RTCBoundingSphere& sphere) {
   const DistantLight* d = self(light);
   const float R = sphere.radius;
-  return d->radiance * ((1.0f - d->cosTheta) * (kPi * R * R * kTwoPi));
+  return d->radiance * (oneMinusCos(d) * (kPi * R * R * kTwoPi));
 }
 
 vvec3f DistantLight__emit(const Light* light, const RTCBoundingSphere& sphere, const vvec2f& s1, const vvec2f& s2,

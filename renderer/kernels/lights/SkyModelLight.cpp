@@ -9,11 +9,14 @@ namespace {
 
 const SkyModelLight* self(const Light* light) { return reinterpret_cast<const SkyModelLight*>(light); }
 
-// 1 / the sun cone's solid angle 4π sin²(r/2).
-float sunConeDensity(const SkyModelLight* s) {
+// 1 - cos r as 2 sin²(r/2), which keeps its digits at the sun's radius.
+float sunOneMinusCos(const SkyModelLight* s) {
   const float h = sin(s->sunRadius * 0.5f);
-  return rcp(kFourPi * h * h);
+  return 2.0f * h * h;
 }
+
+// 1 / the sun cone's solid angle 4π sin²(r/2).
+float sunConeDensity(const SkyModelLight* s) { return rcp(kTwoPi * sunOneMinusCos(s)); }
 
 vvec3f SkyModelLight__Le(const EnvironmentLight* light, const vvec3f& w, const vbool& active) {
   const SkyModelLight* s = self(&light->base);
@@ -58,7 +61,7 @@ PortalProposal draw(const SkyModelLight* s, const vvec2f& uv, const vfloat& choi
     p.radiance = select(sky & (pdf > vfloat(0.0f)), L, p.radiance);
   }
   if (any(sun)) {
-    const vfloat cosAlpha = vfloat(1.0f) - uv.y * vfloat(1.0f - cos(s->sunRadius));
+    const vfloat cosAlpha = vfloat(1.0f) - uv.y * vfloat(sunOneMinusCos(s));
     const vfloat sinAlpha = sqrt(max(vfloat(0.0f), vfloat(1.0f) - cosAlpha * cosAlpha));
     const vvec3f wi = directionAbout(vvec3f(-s->sunDirection), uv.x, cosAlpha, sinAlpha);
     p.towardsLight = select(sun, wi, p.towardsLight);

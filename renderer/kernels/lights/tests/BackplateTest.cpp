@@ -52,9 +52,15 @@ TEST_F(ZELVIN_ISA_SUITE(Backplate), TextureCoordinates) {
     const vvec3f L = b->base.eval(&b->base, vvec3f(c.org), -vvec3f(normalize(c.travel)), vbool(c.dome), hit,
                                   vbool(true));
     EXPECT_EQ(hit[0], c.hit);
-    if (!c.hit) EXPECT_EQ(L.x[0] + L.y[0] + L.z[0], 0.0f);
-    if (!std::isnan(c.u)) EXPECT_NEAR(L.x[0], c.u, 1.5f / kSide);
-    if (!std::isnan(c.v)) EXPECT_NEAR(L.y[0], c.v, 1.5f / kSide);
+    if (!c.hit) {
+      EXPECT_EQ(L.x[0] + L.y[0] + L.z[0], 0.0f);
+    }
+    if (!std::isnan(c.u)) {
+      EXPECT_NEAR(L.x[0], c.u, 1.5f / kSide);
+    }
+    if (!std::isnan(c.v)) {
+      EXPECT_NEAR(L.y[0], c.v, 1.5f / kSide);
+    }
   }
 }
 

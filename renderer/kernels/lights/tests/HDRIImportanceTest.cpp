@@ -107,7 +107,9 @@ TEST_F(ZELVIN_ISA_SUITE(HDRIImportance), DrawnCellsFollowTheWeightsAndSkipTheFla
       for (int k = 0; k < 4; ++k) {
         const int x = std::min(W - 1, int(c.uv.x[k] * W)), y = std::min(H - 1, int(c.uv.y[k] * H));
         ++counts[y / 8][x / 16];
-        if (hemisphere) ASSERT_GE(y, H / 2);
+        if (hemisphere) {
+          ASSERT_GE(y, H / 2);
+        }
       }
     }
     double chi2 = 0;

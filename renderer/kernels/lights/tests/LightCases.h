@@ -87,6 +87,9 @@ inline std::vector<LightCase> lightCases() {
        vec3f(2, 3, 4) / kSelection},
       {"distant", [] { return &DistantLight__New(vec3f(0.2f, 0.1f, -1.0f), vec3f(2, 3, 4), 5.0f)->base.base; },
        Density::Solid, {}},
+      // The smallest cone, 0.001 rad, where 1 - cos θ has few digits left.
+      {"distant at angle 0", [] { return &DistantLight__New(vec3f(0.2f, 0.1f, -1.0f), vec3f(2, 3, 4), 0.0f)->base.base; },
+       Density::Solid, {}},
       {"point", [=] { return &PointLight__New(pointAt, I)->base; }, Density::Delta, I / (kSelection * d2)},
       // The shading point lies on the axis: full intensity.
       {"spot", [=] { return &SpotLight__New(pointAt, -d, I, 30, 60)->base; }, Density::Delta, I / (kSelection * d2)},

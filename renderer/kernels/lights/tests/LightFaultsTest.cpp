@@ -68,11 +68,15 @@ void expectFiniteEverywhere(const Light* l, bool dark) {
     const vvec3f E = l->emit(l, sphere, rng.pairs(), rng.pairs(), rng.lanes(), rng.lanes(), ray, cosine, density,
                              vbool(true));
     ASSERT_TRUE(finite(L) && finite(wi.pdf) && finite(E) && finite(density) && finite(cosine) && finite(wi.v));
-    if (dark) ASSERT_EQ(sum(L) + sum(E), 0.0f);
+    if (dark) {
+      ASSERT_EQ(sum(L) + sum(E), 0.0f);
+    }
   }
   const vec3f P = l->power(l, sphere);
   EXPECT_TRUE(std::isfinite(P.x + P.y + P.z));
-  if (dark) EXPECT_EQ(P.x + P.y + P.z, 0.0f);
+  if (dark) {
+    EXPECT_EQ(P.x + P.y + P.z, 0.0f);
+  }
 }
 
 TEST_F(ZELVIN_ISA_SUITE(LightFaults), DegenerateInputsAreBlackNeverNaN) {

@@ -72,10 +72,14 @@ void checkSamples(const LightCase& c) {
   EXPECT_GT(checked, 1000);
   // pdf reads the cell of the direction: a sample on a cell border may
   // fall into the neighbour, whose row weight differs.
-  if (c.density != Density::Delta) EXPECT_GT(double(densityMatches) / checked, 0.99);
+  if (c.density != Density::Delta) {
+    EXPECT_GT(double(densityMatches) / checked, 0.99);
+  }
   // Image lights return the drawn pixel and eval interpolates: they agree
   // away from the block edges.
-  if (radianceChecked) EXPECT_GT(double(radianceMatches) / radianceChecked, 0.85);
+  if (radianceChecked) {
+    EXPECT_GT(double(radianceMatches) / radianceChecked, 0.85);
+  }
 }
 
 TEST_F(ZELVIN_ISA_SUITE(LightSampling), DensityAndRadianceMatchPdfAndEval) {
