@@ -97,7 +97,8 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& f
   }
   // The light expects the sun in world space: it maps directions into the
   // image's frame itself.
-  sky.sunDirection = frame * d;
+  const Vector3f world = frame * d;
+  sky.sunDirection = length(world) > 0 ? normalize(world) : world;
   return sky;
 }
 
