@@ -200,7 +200,22 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), SkyConstantsAndUpdate) {
   EXPECT_EQ(s->sunSolidAngle, 2.5876134e-4f);
   EXPECT_EQ(s->sunCosRadius, 0.9999588f);
   EXPECT_EQ(s->base.base.lightType, 12);
-  const Light* l = &s->base.base;
+  Light* l = &s->base.base;
+  // Sun draws lie within the disc with density 0.5 · selection / Ω.
+  l->selectionProbability = 0.5f;
+  Stream rng(2);
+  const float omega = 2 * 3.14159265f * (1 - std::cos(0.009075712));
+  for (int i = 0; i < 500; ++i) {
+    Sample3f wi;
+    vfloat dist;
+    l->sample(l, shadingPoint(vec3f(0), kUp), wi, dist, rng.pairs(), vfloat(0.5f) + rng.lanes() * vfloat(0.5f),
+              vbool(true));
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_GE(dot(lane(wi.v, k), -s->sunDirection), std::cos(0.009075712f) - 1e-6f);
+      ASSERT_NEAR(wi.pdf[k], 0.5f * 0.5f / omega, 1e-3f * wi.pdf[k]);
+    }
+  }
+  l->selectionProbability = 1.0f;
   // The image term is weighed by the albedo.
   const vvec3f down(vfloat(0), vfloat(0), vfloat(1));
   EXPECT_NEAR(l->eval(l, shadingPoint(vec3f(0), kUp), down, vbool(true)).y[0], 0.4f, 1e-5);
