@@ -29,7 +29,13 @@ function(read_csv file)
   endforeach()
 endfunction()
 
-set(text "// Generated from renderer/lights/data at build time; do not edit.\n\nnamespace zelvin {\n\n")
+# The declaring header gives the arrays their exported visibility.
+if(KIND STREQUAL "spectrum")
+  set(header "lights/SpectrumTables.h")
+else()
+  set(header "lights/skylighthelpers/ArHosekSkyModel.h")
+endif()
+set(text "// Generated from renderer/lights/data at build time; do not edit.\n\n#include \"${header}\"\n\nnamespace zelvin {\n\n")
 
 if(KIND STREQUAL "spectrum")
   read_csv("${DATA}/cie1931_2deg_1nm.csv")
