@@ -1,9 +1,7 @@
 // Matte (0x7000): diffuse reflection, Lambertian at roughness 0 (or NaN)
 // and Oren-Nayar otherwise, of one colour (shared components built at
 // creation) or of a texture (a per-lane component at every hit).
-#include "brdfs/Lambertian.h"
-#include "brdfs/OrenNayar.h"
-#include "materials/MaterialKind.h"
+#include "materials/DiffuseLobe.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -21,25 +19,10 @@ struct Matte {
 void Matte__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg, int32_t,
                   CompositedBRDF& brdf, const vbool& active) {
   const Matte& self = kindOf<Matte>(material);
-  const bool lambertian = zeroOrNaN(self.roughness);
   if (!self.texture.texture) {
-    if (lambertian) {
-      append(brdf, self.lambertian);
-    } else {
-      append(brdf, self.orenNayar);
-    }
-    return;
-  }
-  if (lambertian) {
-    VaryingLambertian* lobe = reserveLobe<VaryingLambertian>(brdf);
-    if (!lobe) return;
-    Lambertian__Constructor(*lobe, TextureSlot__get(self.texture, dg, active), active);
-    append(brdf, *lobe);
+    appendSharedDiffuse(brdf, self.lambertian, self.orenNayar, self.roughness);
   } else {
-    VaryingOrenNayar* lobe = reserveLobe<VaryingOrenNayar>(brdf);
-    if (!lobe) return;
-    OrenNayar__Constructor(*lobe, TextureSlot__get(self.texture, dg, active), self.roughness, active);
-    append(brdf, *lobe);
+    appendPerLaneDiffuse(brdf, TextureSlot__get(self.texture, dg, active), self.roughness, active);
   }
 }
 

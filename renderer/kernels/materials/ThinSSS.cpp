@@ -1,10 +1,8 @@
 // ThinSSS (0x7006): a thin translucent sheet, a diffuse reflection
 // (Lambertian at σ 0 or NaN, Oren-Nayar otherwise; colour or texture,
 // times the reflection weight) and a shared diffuse transmission.
-#include "brdfs/Lambertian.h"
-#include "brdfs/OrenNayar.h"
 #include "brdfs/TransLambertian.h"
-#include "materials/MaterialKind.h"
+#include "materials/DiffuseLobe.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -21,35 +19,15 @@ struct ThinSSS {
   float sigma;
 };
 
-void appendReflection(const ThinSSS& self, const DifferentialGeometry& dg, CompositedBRDF& brdf,
-                      const vbool& active) {
-  const bool lambertian = zeroOrNaN(self.sigma);
-  if (!self.texture.texture) {
-    if (lambertian) {
-      append(brdf, self.lambertian);
-    } else {
-      append(brdf, self.orenNayar);
-    }
-    return;
-  }
-  const vvec3f C = TextureSlot__get(self.texture, dg, active) * vfloat(self.reflectionWeight);
-  if (lambertian) {
-    VaryingLambertian* lobe = reserveLobe<VaryingLambertian>(brdf);
-    if (!lobe) return;
-    Lambertian__Constructor(*lobe, C, active);
-    append(brdf, *lobe);
-  } else {
-    VaryingOrenNayar* lobe = reserveLobe<VaryingOrenNayar>(brdf);
-    if (!lobe) return;
-    OrenNayar__Constructor(*lobe, C, self.sigma, active);
-    append(brdf, *lobe);
-  }
-}
-
 void ThinSSS__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg, int32_t,
                     CompositedBRDF& brdf, const vbool& active) {
   const ThinSSS& self = kindOf<ThinSSS>(material);
-  appendReflection(self, dg, brdf, active);
+  if (!self.texture.texture) {
+    appendSharedDiffuse(brdf, self.lambertian, self.orenNayar, self.sigma);
+  } else {
+    appendPerLaneDiffuse(brdf, TextureSlot__get(self.texture, dg, active) * vfloat(self.reflectionWeight), self.sigma,
+                         active);
+  }
   append(brdf, self.transmission);
 }
 
