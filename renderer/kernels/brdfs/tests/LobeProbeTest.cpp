@@ -189,6 +189,42 @@ TEST_F(ZELVIN_ISA_SUITE(LobeProbe), OrenNayarAlbedoDoesNotDependOnOrientation) {
   EXPECT_EQ(lobe.base.eval(&lobe.base, wo, dg, below, vbool(true)).x[0], 0.0f);
 }
 
+// Rejected microfacet samples: a half vector in the tangent plane (s.y 0)
+// leaves wi as it was; a reflection below the horizon is written but black;
+// a cosine of exactly 0 still has a density.
+TEST_F(ZELVIN_ISA_SUITE(LobeProbe), MicrofacetRejections) {
+  const DifferentialGeometry dg = probe::hitWithNormal(vec3f(0, 0, 1));
+  MicrofacetPlastic coat{};
+  MicrofacetPlastic__Constructor(coat, 1.0f, 1.5f, 0.2f, kWhite);
+  MicrofacetMetal metal{};
+  MicrofacetMetal__Constructor(metal, kWhite, vec3f(0.62f), vec3f(4.8f), 0.2f);
+  const vvec3f grazing = lanes(probe::directionAt(vec3f(0, 0, 1), 85.0f));
+  for (const BRDF* lobe : {&coat.base, &metal.base}) {
+    Sample3f wi;
+    wi.v = lanes(vec3f(7, 7, 7));
+    wi.pdf = vfloat(-1.0f);
+    vvec3f v = lobe->sample(lobe, lanes(vec3f(0, 0, 1)), dg, wi, vvec2f(vfloat(0.3f), vfloat(0.0f)), vbool(true));
+    EXPECT_EQ(v.x[0], 0.0f);
+    EXPECT_EQ(wi.pdf[0], -1.0f) << "untouched";
+    // From 85 degrees a half vector 10 degrees off the normal towards wo's
+    // side reflects below the horizon.
+    bool below = false;
+    for (int i = 0; i < 64 && !below; ++i) {
+      wi.pdf = vfloat(-1.0f);
+      v = lobe->sample(lobe, grazing, dg, wi, vvec2f(vfloat(i / 64.0f), vfloat(0.05f)), vbool(true));
+      if (wi.v.z[0] < 0 && wi.pdf[0] > 0) {
+        below = true;
+        EXPECT_EQ(v.x[0], 0.0f);
+      }
+    }
+    EXPECT_TRUE(below);
+    Sample3f tangent;
+    tangent.v = lanes(vec3f(1, 0, 0));
+    EXPECT_EQ(lobe->eval(lobe, lanes(vec3f(0, 0, 1)), dg, tangent.v, vbool(true)).x[0], 0.0f);
+    EXPECT_GT(lobe->pdf(lobe, lanes(vec3f(0, 0, 1)), dg, tangent, vbool(true))[0], 0.0f);
+  }
+}
+
 TEST_F(ZELVIN_ISA_SUITE(LobeProbe), DiffuseValuesOfTheParts) {
   const DifferentialGeometry dg = probe::hitWithNormal(vec3f(0, 0, 1));
   const vvec3f N = lanes(vec3f(0, 0, 1));
