@@ -37,23 +37,29 @@ void UQuarelActionComponent::OnUnregister()
 	if (UQuarelHighlightManager* Manager = GetHighlightManager()) Manager->UnregisterAction(this);
 }
 
-void UQuarelActionComponent::BeginPlay()
+TArray<AQuarelTransformNode*> UQuarelActionComponent::GetSubtreeBreadthFirst(AQuarelTransformNode* Root)
 {
-	Super::BeginPlay();
-	AQuarelTransformNode* Root = Cast<AQuarelTransformNode>(GetOwner());
-	if (!Root) return;
-	// Breadth first, the owner first; a box already made by another action
-	// of the subtree is kept.
-	TArray<AQuarelTransformNode*> Queue{Root};
+	TArray<AQuarelTransformNode*> Queue;
+	if (Root) Queue.Add(Root);
 	for (int32 Next = 0; Next < Queue.Num(); ++Next)
 	{
 		AQuarelTransformNode* Node = Queue[Next];
-		AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node);
-		if (Object && !Object->boxComponent) Object->SetupBoxCollision();
 		for (int32 Child = 0; Child < Node->GetNumOfChildren(); ++Child)
 		{
 			if (AQuarelTransformNode* ChildNode = Node->GetChildAt(Child)) Queue.Add(ChildNode);
 		}
+	}
+	return Queue;
+}
+
+void UQuarelActionComponent::BeginPlay()
+{
+	Super::BeginPlay();
+	// A box already made by another action of the subtree is kept.
+	for (AQuarelTransformNode* Node : GetSubtreeBreadthFirst(Cast<AQuarelTransformNode>(GetOwner())))
+	{
+		AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node);
+		if (Object && !Object->boxComponent) Object->SetupBoxCollision();
 	}
 }
 

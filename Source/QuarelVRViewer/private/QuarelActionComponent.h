@@ -13,6 +13,7 @@
 #include "QuarelViewerEnums.h"
 
 class UQuarelActionComponent;
+class AQuarelTransformNode;
 class AQuarelViewerGameState;
 class UQuarelHighlightManager;
 
@@ -41,6 +42,9 @@ public:
 	void SetActiveHighlightMode(ENodeHighlight::Type Mode) { ActiveHighlightMode = Mode; }
 	// Gives the owning node, and every node attached below it, the mode.
 	void SetNodeHightlight(ENodeHighlight::Type Mode);
+
+	// The node and every node below it, breadth first in child order.
+	static TArray<AQuarelTransformNode*> GetSubtreeBreadthFirst(AQuarelTransformNode* Root);
 
 	// The passive mode on the node and its subtree.
 	virtual void HighlightNode();
