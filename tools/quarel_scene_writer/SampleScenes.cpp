@@ -146,11 +146,24 @@ Sample actionsSample() {
   for (int k = 0; k <= 4; ++k) {
     addTransformKey(*spin, "t-5", 15 * k, multiply(translation(2.5, 0, 0.2), rotationZ(90 * k)), 2.5, 0, 0.2);
   }
+  // Both states look at the parts from the start position and list the
+  // nodes that were visible when they were made.
+  auto recordView = [](QuarelProtoBuf::SceneState* state, bool withHolder) {
+    state->set_applycamera(true);
+    auto* view = state->mutable_camera()->mutable_cameraposanddir();
+    setVertex(view->mutable_center(), 0, -4, 1.7);
+    setVertex(view->mutable_direction(), 0, 1, 0);
+    state->add_idsofnodesshownatcreationtime("parts");
+    for (int i = 0; i < 6; ++i) {
+      if (i != 4 || withHolder) state->add_idsofnodesshownatcreationtime("part" + std::to_string(i));
+    }
+  };
   auto* states = animation->mutable_thescenestatescontainer();
   auto* initial = states->mutable_initialscenestate();
   initial->set_name("Start");
   initial->mutable_scenestate()->set_guid("state-start");
   initial->mutable_scenestate()->set_applyhiddenattributes(true);
+  recordView(initial->mutable_scenestate(), true);
   addHideKey(*initial, "part4", 0, false);
   auto* hidden = states->add_scenestates();
   hidden->set_name("Holder hidden");
@@ -158,6 +171,7 @@ Sample actionsSample() {
   hidden->mutable_scenestate()->set_groupguid("group-main");
   hidden->mutable_scenestate()->set_applyhiddenattributes(true);
   hidden->mutable_scenestate()->add_consideredroots("parts");
+  recordView(hidden->mutable_scenestate(), false);
   addHideKey(*hidden, "part4", 0, true);
   auto* group = states->add_groups();
   group->set_guid("group-main");

@@ -7,12 +7,14 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "QuarelEntity.h"
 
 class AQuarelViewerGameState;
 class FQuarelLight;
 class FQuarelMaterial;
 class ULightComponent;
 class UQuarelBasicMaterial;
+class UQuarelData;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(AnimationFinishedDelegate);
 
@@ -73,7 +75,7 @@ public:
 	// Transforms turn and move about Centre instead of blending entries.
 	FMatrix Interpolate(FMatrix A, FMatrix B, FVector Centre, double T);
 	// Returns the instance holding the blend: Shared's current one when its
-	// material type is A's, else a new instance of A's type.
+	// material type is A's, else a new instance of A's type under A's parent.
 	UQuarelBasicMaterial* Interpolate(UQuarelBasicMaterial* A, UQuarelBasicMaterial* B,
 		TSharedPtr<FQuarelMaterial> Shared, double T);
 	// Writes the blend into the light component of every node using Shared.
@@ -119,6 +121,24 @@ public:
 	TMap<FString, TArray<FQuarelVisibilityKey>> visibilityKeys;
 
 protected:
+	// The scene database of the game state; null before the reader set it.
+	UQuarelData* GetDatabase() const;
+	// The shared object registered under Guid when the entry is of that kind.
+	TSharedPtr<IQuarelObject> FindShared(const FString& Guid, EQuarelEntityType::Type Kind) const;
+	// Visit(track, shared object) for each GUID of Ids, in set order, that has
+	// keys and names a shared object of the kind; the rest are skipped.
+	template <typename SharedType, typename KeyType, typename VisitType>
+	void ForEachTrack(const TSet<FString>& Ids, const TMap<FString, TArray<KeyType>>& Keys, EQuarelEntityType::Type Kind,
+		VisitType&& Visit) const
+	{
+		for (const FString& Guid : Ids)
+		{
+			const TArray<KeyType>* Track = Keys.Find(Guid);
+			if (!Track || Track->Num() == 0) continue;
+			if (TSharedPtr<SharedType> Shared = StaticCastSharedPtr<SharedType>(FindShared(Guid, Kind))) Visit(*Track, Shared);
+		}
+	}
+
 	// Keep every key's material and light alive; may hold duplicates.
 	UPROPERTY()
 	TArray<ULightComponent*> usedBasicLights;

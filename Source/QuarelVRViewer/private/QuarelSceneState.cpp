@@ -1,13 +1,45 @@
 #include "QuarelSceneState.h"
 
 #include "AnimationsAndSceneStates.pb.h"
+#include "GameFramework/PlayerCameraManager.h"
+#include "Kismet/GameplayStatics.h"
+#include "Quarel3DObjectNode.h"
+#include "QuarelBasicMaterial.h"
+#include "QuarelController.h"
+#include "QuarelData.h"
+#include "QuarelLight.h"
+#include "QuarelLightSourceNode.h"
+#include "QuarelMaterial.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelProtobufReaderConversions.h"
+#include "QuarelTransform.h"
 #include "QuarelViewerGameState.h"
+#include "QuarelViewerSceneManager.h"
 
 DEFINE_UCLASS(AQuarelSceneState)
 
 using namespace QuarelReaderConversions;
+
+namespace
+{
+// Keeps, in their order, only the GUIDs found in Keep.
+TSet<FString> Filtered(const TSet<FString>& Ids, const TSet<FString>& Keep)
+{
+	TSet<FString> Result;
+	for (const FString& Guid : Ids)
+	{
+		if (Keep.Contains(Guid)) Result.Add(Guid);
+	}
+	return Result;
+}
+
+AQuarelTransformNode* ResolveNode(UQuarelData* Database, const FString& Guid)
+{
+	FQuarelEntity* Entity = Database->GetQuarelEntity(Guid);
+	if (!Entity || !Entity->IsUObject()) return nullptr;
+	return Cast<AQuarelTransformNode>(Entity->GetUObject());
+}
+}
 
 void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message,
 	QuarelProtobufReader* Reader)
@@ -34,16 +66,192 @@ void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf
 	for (const std::string& Guid : Message.consideredroots()) State->consideredRoots.Add(ToFString(Guid));
 }
 
-void AQuarelSceneState::Apply()
-{
-	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
-}
-
 void AQuarelSceneState::BeginPlay()
 {
 	Super::BeginPlay();
+	if (consideredRoots.Num() == 0 || isInitial) return;
+	const TSet<FString> Considered = BuildConsideredSet(consideredRoots);
+	transformIds = Filtered(transformIds, Considered);
+	materialIds = Filtered(materialIds, Considered);
+	lightIds = Filtered(lightIds, Considered);
 }
 
 void AQuarelSceneState::Tick(float) {}
 
-void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>&, bool, bool, bool, bool) const {}
+TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots) const
+{
+	TSet<FString> Considered;
+	UQuarelData* Database = GetDatabase();
+	if (!Database) return Considered;
+	auto AddGuidOf = [&](IQuarelObject* Object) {
+		if (!Object) return;
+		const FString Guid = Database->GetQuarelGuid(Object);
+		if (!Guid.IsEmpty()) Considered.Add(Guid);
+	};
+
+	TArray<AQuarelTransformNode*> Queue;
+	for (const FString& Root : Roots)
+	{
+		AQuarelTransformNode* Node = ResolveNode(Database, Root);
+		if (!Node) continue;
+		Considered.Add(Root);
+		AddGuidOf(Node->GetQuarelTransform().Get());
+		Queue.Add(Node);
+	}
+	for (int32 Next = 0; Next < Queue.Num(); ++Next)
+	{
+		AQuarelTransformNode* Node = Queue[Next];
+		if (AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node))
+		{
+			AddGuidOf(Object->GetMaterial(0, false).Get());
+			AddGuidOf(Object->GetQuarelTransform().Get());
+		}
+		if (AQuarelLightSourceNode* LightNode = Cast<AQuarelLightSourceNode>(Node))
+		{
+			AddGuidOf(LightNode->GetLightComponent().Get());
+		}
+		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
+		{
+			AQuarelTransformNode* Child = Node->GetChildAt(Index);
+			if (!Child) continue;
+			AddGuidOf(Child->GetQuarelTransform().Get());
+			Queue.Add(Child);
+		}
+	}
+	return Considered;
+}
+
+void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool bVisibility, bool bTransforms,
+	bool bMaterials, bool bOther) const
+{
+	// Visibility is never reset here, and the fourth flag selects nothing.
+	(void)bVisibility;
+	(void)bOther;
+	const TSet<FString> Considered = BuildConsideredSet(Roots);
+	// Lights are never reset, and mobility stays as it is.
+	if (bTransforms) ApplyFirstTransforms(Filtered(transformIds, Considered), false);
+	if (bMaterials) ApplyFirstMaterials(Filtered(materialIds, Considered));
+}
+
+void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const
+{
+	ForEachTrack<FQuarelTransform>(Ids, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			Shared->SetTransform(Track[0].Matrix, true);
+			if (bResetMobility) Shared->ResetMobility();
+		});
+}
+
+void AQuarelSceneState::ApplyFirstMaterials(const TSet<FString>& Ids) const
+{
+	ForEachTrack<FQuarelMaterial>(Ids, materialKeys, EQuarelEntityType::MaterialEntity,
+		[&](const TArray<FQuarelMaterialKey>& Track, const TSharedPtr<FQuarelMaterial>& Shared) {
+			if (Track[0].Material) ShowKeyMaterial(*Shared, Track[0].Material);
+		});
+}
+
+void AQuarelSceneState::ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const
+{
+	// The key itself never becomes the shown instance: a timeline blending
+	// this material later changes the shown instance in place, which would
+	// rewrite the recorded look. The shown instance takes the key's look.
+	UQuarelBasicMaterial* Shown = Shared.GetBasicMaterial();
+	if (!Shown || Shown->GetMaterialType() != Key->GetMaterialType())
+	{
+		Shown = UQuarelBasicMaterial::Create(Key->GetMaterialType(), Key->Parent, gameState);
+	}
+	else if (Shown->Parent != Key->Parent)
+	{
+		Shown->SetMaterialParent(Key->Parent);
+	}
+	Shown->CopyBasicMaterial(Key);
+	Shared.SetBasicMaterial(Shown);
+}
+
+void AQuarelSceneState::Apply()
+{
+	if (!isInitial && gameState)
+	{
+		// Without an initial state (an empty list or a missing element 0)
+		// there is nothing to reset to; the rest still applies.
+		AQuarelSceneState* Initial = gameState->scenestates.Num() > 0 ? gameState->scenestates[0] : nullptr;
+		if (Initial && Initial != this)
+		{
+			Initial->ApplyToTheseGuidsOnly(consideredRoots, applyHiddenAttributes, applyTransforms, applyMaterials, false);
+		}
+	}
+	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
+	if (applyCamera) ApplyCamera();
+	if (applyTransforms) ApplyFirstTransforms(transformIds, true);
+	if (applyMaterials) ApplyFirstMaterials(materialIds);
+	if (applyLights)
+	{
+		ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
+			[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+				if (Track[0].Light) Shared->SetLight(Track[0].Light);
+			});
+	}
+	if (applyHiddenAttributes && !isInitial) ApplyVisibility();
+}
+
+void AQuarelSceneState::ApplyCamera()
+{
+	if (AQuarelController* Controller = Cast<AQuarelController>(UGameplayStatics::GetPlayerController(this, 0)))
+	{
+		Controller->SetPawnPositionAndDirection(cameraPosition, cameraDirection.ToOrientationRotator());
+	}
+	if (APlayerCameraManager* Camera = UGameplayStatics::GetPlayerCameraManager(this, 0))
+	{
+		Camera->StartCameraFade(1.0f, 0.0f, 0.2f, FLinearColor::Black, false, false);
+	}
+}
+
+TArray<AQuarelTransformNode*> AQuarelSceneState::CollectGovernedNodes() const
+{
+	TArray<AQuarelTransformNode*> Nodes;
+	UQuarelData* Database = GetDatabase();
+	if (!Database) return Nodes;
+	if (consideredRoots.Num() > 0)
+	{
+		for (const FString& Root : consideredRoots)
+		{
+			if (AQuarelTransformNode* Node = ResolveNode(Database, Root)) Nodes.Add(Node);
+		}
+	}
+	else if (UQuarelViewerSceneManager* SceneManager = gameState->GetSceneManager())
+	{
+		TArray<TWeakObjectPtr<AQuarelTransformNode>> Children;
+		SceneManager->ListSceneChildrens(Children);
+		for (const TWeakObjectPtr<AQuarelTransformNode>& Child : Children)
+		{
+			if (Child.IsValid()) Nodes.Add(Child.Get());
+		}
+	}
+	for (int32 Next = 0; Next < Nodes.Num(); ++Next)
+	{
+		AQuarelTransformNode* Node = Nodes[Next];
+		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
+		{
+			if (AQuarelTransformNode* Child = Node->GetChildAt(Index)) Nodes.Add(Child);
+		}
+	}
+	return Nodes;
+}
+
+void AQuarelSceneState::ApplyVisibility() const
+{
+	UQuarelData* Database = GetDatabase();
+	if (!Database) return;
+	if (shownNodeIds.Num() == 0 && consideredRoots.Num() == 0) return;
+	TSet<FString> Shown;
+	for (const FString& Guid : shownNodeIds) Shown.Add(Guid);
+	for (AQuarelTransformNode* Node : CollectGovernedNodes())
+	{
+		if (!Shown.Contains(Database->GetQuarelGuid(Node)) && Node->IsVisible()) Node->SetVisible(false);
+	}
+	for (const FString& Guid : shownNodeIds)
+	{
+		AQuarelTransformNode* Node = ResolveNode(Database, Guid);
+		if (Node && !Node->IsVisible()) Node->SetVisible(true);
+	}
+}

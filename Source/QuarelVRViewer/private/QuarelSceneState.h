@@ -13,6 +13,9 @@ namespace QuarelProtoBuf
 class SceneState;
 }
 
+class AQuarelTransformNode;
+class FQuarelMaterial;
+class UQuarelBasicMaterial;
 class QuarelProtobufReader;
 class UTexture;
 
@@ -63,4 +66,17 @@ public:
 
 	UPROPERTY()
 	UTexture* Image = nullptr;
+
+private:
+	// The GUIDs of the shared transforms, materials and lights that the
+	// nodes of the roots' subtrees use, with the root GUIDs themselves.
+	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
+	// The nodes whose visibility the state governs, each root before its subtree.
+	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
+	// Each object of Ids takes its first key, whatever its frame.
+	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const;
+	void ApplyFirstMaterials(const TSet<FString>& Ids) const;
+	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
+	void ApplyVisibility() const;
+	void ApplyCamera();
 };

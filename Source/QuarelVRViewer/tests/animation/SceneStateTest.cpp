@@ -1,0 +1,342 @@
+#include "../viewer_frame/ViewerLevelFixture.h"
+#include "GameFramework/Pawn.h"
+#include "Quarel3DObjectNode.h"
+#include "QuarelBasicMaterial.h"
+#include "QuarelData.h"
+#include "QuarelMaterial.h"
+#include "QuarelSceneState.h"
+#include "QuarelTransform.h"
+#include "SceneBuilder.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qsw = quarel_scene_writer;
+
+namespace
+{
+// The scene: a group "grp" holding meshes "a" and "b", a mesh "other" and a
+// lamp beside it; an initial state and one state per case below.
+enum EState
+{
+	Initial = 0,
+	GroupMoves,
+	OnlyTheGroup,
+	Camera,
+	HideGroup,
+	ShowOutside,
+	AllOff,
+	NoRootsNoneShown,
+	Nowhere,
+	StateCount
+};
+
+QuarelProtoBuf::SceneState* AddState(QuarelProtoBuf::KeyFrameManager* Timeline, const char* Guid,
+	std::initializer_list<const char*> Roots)
+{
+	Timeline->set_name(Guid);
+	QuarelProtoBuf::SceneState* State = Timeline->mutable_scenestate();
+	State->set_guid(Guid);
+	for (const char* Root : Roots) State->add_consideredroots(Root);
+	return State;
+}
+
+void AddMaterialKey(QuarelProtoBuf::KeyFrameManager& Timeline, const char* Material)
+{
+	qsw::addKey(Timeline, Material, 0)->mutable_material()->mutable_basicmaterialatcurrentframe()->mutable_metal()->set_alpha(1);
+}
+
+std::string WriteStatesScene()
+{
+	qsw::Document Doc;
+	QuarelProtoBuf::SceneGraph* Graph = qsw::addSceneGraph(Doc);
+	Graph->set_worldscalefactor(1.0);
+	Graph->set_navigationmode(1);
+	const qsw::MeshTables Cube = qsw::addMeshTables(*Graph, "cube", qsw::boxMesh(1.0, 1.0, 1.0));
+	for (const char* Material : {"mat-a", "mat-b", "mat-other"}) qsw::addGeneralMaterial(*Graph, Material, Material, 1, 1, 1);
+	qsw::addPointLight(*Graph, "lamp", 100.0);
+	const char* Transforms[] = {"t-grp", "t-a", "t-b", "t-other", "t-lamp"};
+	for (int I = 0; I < 5; ++I) qsw::addTransform(*Graph, Transforms[I], qsw::translation(I, 0, 0));
+	qsw::addGroupNode(*Graph, "grp", "Group", "", "t-grp");
+	qsw::addMeshNode(*Graph, "a", "A", "grp", "t-a", Cube, "mat-a");
+	qsw::addMeshNode(*Graph, "b", "B", "grp", "t-b", Cube, "mat-b");
+	qsw::addMeshNode(*Graph, "other", "Other", "", "t-other", Cube, "mat-other");
+	qsw::addLightNode(*Graph, "lamp-node", "Lamp", "", "t-lamp", "lamp");
+
+	QuarelProtoBuf::SceneStatesContainer* States = qsw::addAnimation(Doc)->mutable_thescenestatescontainer();
+	QuarelProtoBuf::KeyFrameManager* Start = States->mutable_initialscenestate();
+	QuarelProtoBuf::SceneState* StartState = AddState(Start, "start", {"grp"});
+	StartState->set_applytransforms(true);
+	StartState->set_applymaterials(true);
+	StartState->set_applyhiddenattributes(true);
+	for (int I = 0; I < 4; ++I) qsw::addTransformKey(*Start, Transforms[I], 0, qsw::translation(I, 0, 0));
+	AddMaterialKey(*Start, "mat-a");
+
+	QuarelProtoBuf::KeyFrameManager* Moves = States->add_scenestates();
+	QuarelProtoBuf::SceneState* MovesState = AddState(Moves, "group-moves", {"grp"});
+	MovesState->set_applytransforms(true);
+	MovesState->set_applymaterials(true);
+	qsw::addTransformKey(*Moves, "t-grp", 0, qsw::translation(0, 3, 0));
+	qsw::addTransformKey(*Moves, "T-A", 0, qsw::translation(1, 3, 0));
+	qsw::addTransformKey(*Moves, "t-other", 0, qsw::translation(9, 9, 9));
+	AddMaterialKey(*Moves, "mat-b");
+	AddMaterialKey(*Moves, "mat-other");
+	qsw::addKey(*Moves, "lamp", 0)->mutable_light()->mutable_basiclightatcurrentframe()->mutable_pointlight();
+
+	QuarelProtoBuf::KeyFrameManager* Only = States->add_scenestates();
+	AddState(Only, "only-the-group", {"grp"})->set_applytransforms(true);
+	qsw::addTransformKey(*Only, "t-grp", 0, qsw::translation(0, 7, 0));
+
+	QuarelProtoBuf::KeyFrameManager* CameraTimeline = States->add_scenestates();
+	QuarelProtoBuf::SceneState* CameraState = AddState(CameraTimeline, "camera", {});
+	CameraState->set_applycamera(true);
+	qsw::setVertex(CameraState->mutable_camera()->mutable_cameraposanddir()->mutable_center(), 1, 2, 3);
+	qsw::setVertex(CameraState->mutable_camera()->mutable_cameraposanddir()->mutable_direction(), 0, 1, 0);
+	qsw::addTransformKey(*CameraTimeline, "t-other", 0, qsw::translation(9, 9, 9));
+
+	AddState(States->add_scenestates(), "hide-group", {"grp"})->set_applyhiddenattributes(true);
+	QuarelProtoBuf::SceneState* Outside = AddState(States->add_scenestates(), "show-outside", {"grp"});
+	Outside->set_applyhiddenattributes(true);
+	Outside->add_idsofnodesshownatcreationtime("A");
+	Outside->add_idsofnodesshownatcreationtime("other");
+	AddState(States->add_scenestates(), "all-off", {"grp"});
+	AddState(States->add_scenestates(), "no-roots-none-shown", {})->set_applyhiddenattributes(true);
+	QuarelProtoBuf::KeyFrameManager* NowhereTimeline = States->add_scenestates();
+	AddState(NowhereTimeline, "nowhere", {"nowhere"})->set_applytransforms(true);
+	qsw::addTransformKey(*NowhereTimeline, "t-other", 0, qsw::translation(9, 9, 9));
+	AddMaterialKey(*NowhereTimeline, "mat-other");
+
+	// One file per test: tests of this program may run at once.
+	const std::string Path = ::testing::TempDir() + "animation_scene_states_" +
+							 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vrzel";
+	return qsw::writeDocument(Doc, Path) ? Path : std::string();
+}
+}
+
+class SceneStateTest : public ViewerLevelTest
+{
+protected:
+	void SetUp() override
+	{
+		const std::string Scene = WriteStatesScene();
+		ASSERT_FALSE(Scene.empty());
+		OpenLevel(FString(TEXT("scene=")) + Scene.c_str());
+		ASSERT_EQ(GameState()->scenestates.Num(), StateCount);
+		FEngineRecord::Get().Reset();
+	}
+
+	AQuarelSceneState* State(EState Index) const { return GameState()->scenestates[Index]; }
+	UQuarelData* Data() const { return GameState()->GetQuarelData(); }
+
+	TSharedPtr<FQuarelTransform> Transform(const TCHAR* Guid) const
+	{
+		return StaticCastSharedPtr<FQuarelTransform>(Data()->GetQuarelEntity(Guid)->GetQuarelObject());
+	}
+	TSharedPtr<FQuarelMaterial> Material(const TCHAR* Guid) const
+	{
+		return StaticCastSharedPtr<FQuarelMaterial>(Data()->GetQuarelEntity(Guid)->GetQuarelObject());
+	}
+	AQuarelTransformNode* Node(const TCHAR* Guid) const
+	{
+		return Cast<AQuarelTransformNode>(Data()->GetQuarelEntity(Guid)->GetUObject());
+	}
+	static FMatrix FirstKey(const AQuarelSceneState* Of, const TCHAR* Guid)
+	{
+		return Of->transformKeys.FindChecked(Guid)[0].Matrix;
+	}
+	static UQuarelBasicMaterial* FirstMaterialKey(const AQuarelSceneState* Of, const TCHAR* Guid)
+	{
+		return Of->materialKeys.FindChecked(Guid)[0].Material;
+	}
+	// The shared material shows the key's type, parent and parameters.
+	bool ShowsLookOf(const TCHAR* Guid, UQuarelBasicMaterial* Key) const
+	{
+		UQuarelBasicMaterial* Shown = Material(Guid)->GetBasicMaterial();
+		if (!Shown || Shown->GetMaterialType() != Key->GetMaterialType() || Shown->Parent != Key->Parent) return false;
+		if (Shown->ScalarParameterValues.Num() != Key->ScalarParameterValues.Num()) return false;
+		for (const FScalarParameterValue& Value : Key->ScalarParameterValues)
+		{
+			float ShownValue = 0.0f;
+			if (!Shown->GetScalarParameterValue(Value.ParameterName, ShownValue) || ShownValue != Value.ParameterValue) return false;
+		}
+		return true;
+	}
+
+	// The reader adds tracks in its map's order: compared as sorted lists.
+	static std::vector<std::string> Ids(const TSet<FString>& Set)
+	{
+		std::vector<std::string> Out;
+		for (const FString& Guid : Set) Out.push_back(TCHAR_TO_UTF8(*Guid));
+		std::sort(Out.begin(), Out.end());
+		return Out;
+	}
+	// Moves every transform away from its recorded place.
+	void Scatter()
+	{
+		for (const TCHAR* Guid : {TEXT("t-grp"), TEXT("t-a"), TEXT("t-b"), TEXT("t-other")})
+		{
+			Transform(Guid)->SetTransform(FTranslationMatrix(FVector(-50.0f, -50.0f, -50.0f)), true);
+		}
+	}
+};
+
+TEST_F(SceneStateTest, PlayStartKeepsOnlyWhatTheConsideredSubtreesUse)
+{
+	const struct
+	{
+		EState Index;
+		std::vector<std::string> Transforms;
+		std::vector<std::string> Materials;
+		int32 Lights;
+	} Cases[] = {
+		// The initial state keeps everything, roots or not.
+		{Initial, {"t-a", "t-b", "t-grp", "t-other"}, {"mat-a"}, 0},
+		// The group's and its children's transforms and materials, whatever the letter case.
+		{GroupMoves, {"T-A", "t-grp"}, {"mat-b"}, 0},
+		// Without roots the state keeps every key.
+		{Camera, {"t-other"}, {}, 0},
+		// Roots that resolve to nothing leave nothing.
+		{Nowhere, {}, {}, 0},
+	};
+	for (const auto& Case : Cases)
+	{
+		const AQuarelSceneState* Of = State(Case.Index);
+		EXPECT_EQ(Ids(Of->transformIds), Case.Transforms) << Of->timelineName;
+		EXPECT_EQ(Ids(Of->materialIds), Case.Materials) << Of->timelineName;
+		EXPECT_EQ(Of->lightIds.Num(), Case.Lights) << Of->timelineName;
+	}
+	// The keys stay; only the id sets are filtered.
+	EXPECT_TRUE(State(GroupMoves)->transformKeys.Contains(TEXT("t-other")));
+	EXPECT_EQ(State(GroupMoves)->visibilityIds.Num(), 0);
+}
+
+TEST_F(SceneStateTest, ConstructMirrorsTheCameraAndScalesItBy100)
+{
+	EXPECT_TRUE(State(Camera)->cameraPosition.Equals(FVector(-100.0f, 200.0f, 300.0f), 1.0e-3f));
+}
+
+TEST_F(SceneStateTest, CameraJumpsThePawnAndFadesInFromBlack)
+{
+	State(AllOff)->Apply();
+	EXPECT_EQ(FEngineRecord::Get().CameraFades.Num(), 0);
+
+	State(Camera)->Apply();
+	EXPECT_TRUE(Controller()->GetPawn()->GetActorLocation().Equals(State(Camera)->cameraPosition, 1.0e-2f));
+	ASSERT_EQ(FEngineRecord::Get().CameraFades.Num(), 1);
+	const FRecordedCameraFade& Fade = FEngineRecord::Get().CameraFades[0];
+	EXPECT_EQ(Fade.FromAlpha, 1.0f);
+	EXPECT_EQ(Fade.ToAlpha, 0.0f);
+	EXPECT_FLOAT_EQ(Fade.Duration, 0.2f);
+	EXPECT_TRUE(Fade.Color.Equals(FLinearColor::Black));
+	EXPECT_FALSE(Fade.bShouldFadeAudio);
+	EXPECT_FALSE(Fade.bHoldWhenFinished);
+}
+
+TEST_F(SceneStateTest, ApplyResetsTheGovernedSubtreeToTheInitialStateFirst)
+{
+	Scatter();
+	const FMatrix OtherBefore = Transform(TEXT("t-other"))->ToMatrix();
+	State(OnlyTheGroup)->Apply();
+	EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(FirstKey(State(OnlyTheGroup), TEXT("t-grp")), 1.0e-4f));
+	for (const TCHAR* Child : {TEXT("t-a"), TEXT("t-b")})
+	{
+		EXPECT_TRUE(Transform(Child)->ToMatrix().Equals(FirstKey(State(Initial), Child), 1.0e-4f)) << Child;
+	}
+	EXPECT_TRUE(Transform(TEXT("t-other"))->ToMatrix().Equals(OtherBefore, 1.0e-4f));
+
+	// Materials: reset inside the subtree, then the state's own.
+	State(GroupMoves)->Apply();
+	EXPECT_TRUE(ShowsLookOf(TEXT("mat-a"), FirstMaterialKey(State(Initial), TEXT("mat-a"))));
+	EXPECT_TRUE(ShowsLookOf(TEXT("mat-b"), FirstMaterialKey(State(GroupMoves), TEXT("mat-b"))));
+	EXPECT_FALSE(ShowsLookOf(TEXT("mat-other"), FirstMaterialKey(State(GroupMoves), TEXT("mat-other"))));
+	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(State(GroupMoves), TEXT("T-A")), 1.0e-4f));
+}
+
+TEST_F(SceneStateTest, StatesWithoutWorkChangeNothing)
+{
+	Scatter();
+	Node(TEXT("b"))->SetVisible(false);
+	const FMatrix Before = Transform(TEXT("t-a"))->ToMatrix();
+	for (EState Index : {AllOff, NoRootsNoneShown})
+	{
+		State(Index)->Apply();
+		EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(Before, 1.0e-6f));
+		EXPECT_FALSE(Node(TEXT("b"))->IsVisible());
+		EXPECT_TRUE(Node(TEXT("a"))->IsVisible());
+	}
+}
+
+TEST_F(SceneStateTest, InitialStateAppliesEverythingItRecordedButNoVisibility)
+{
+	Scatter();
+	Node(TEXT("other"))->SetVisible(false);
+	State(Initial)->Apply();
+	for (const TCHAR* Guid : {TEXT("t-grp"), TEXT("t-a"), TEXT("t-b"), TEXT("t-other")})
+	{
+		EXPECT_TRUE(Transform(Guid)->ToMatrix().Equals(FirstKey(State(Initial), Guid), 1.0e-4f)) << Guid;
+	}
+	EXPECT_FALSE(Node(TEXT("other"))->IsVisible());
+}
+
+TEST_F(SceneStateTest, HidingARootHidesItsSubtreeAndShownNodesAppearEvenOutsideIt)
+{
+	State(HideGroup)->Apply();
+	EXPECT_FALSE(Node(TEXT("grp"))->IsVisible());
+	// Visited after their hidden root: their own flags are kept.
+	EXPECT_FALSE(Node(TEXT("a"))->IsVisible());
+	Node(TEXT("grp"))->SetVisible(true);
+	EXPECT_TRUE(Node(TEXT("a"))->IsVisible());
+	EXPECT_TRUE(Node(TEXT("b"))->IsVisible());
+
+	Node(TEXT("other"))->SetVisible(false);
+	State(ShowOutside)->Apply();
+	EXPECT_TRUE(Node(TEXT("other"))->IsVisible());
+	// Listed below a hidden ancestor: flagged visible, still not seen.
+	EXPECT_FALSE(Node(TEXT("a"))->IsVisible());
+	Node(TEXT("grp"))->SetVisible(true);
+	EXPECT_TRUE(Node(TEXT("a"))->IsVisible());
+	EXPECT_TRUE(Node(TEXT("b"))->IsVisible());
+}
+
+TEST_F(SceneStateTest, WithoutAnInitialStateTheResetIsSkippedAndTheRestApplies)
+{
+	AQuarelSceneState* Start = State(Initial);
+	AQuarelSceneState* Only = State(OnlyTheGroup);
+	for (const bool bNullFirst : {false, true})
+	{
+		Scatter();
+		GameState()->scenestates.Empty();
+		if (bNullFirst) GameState()->scenestates.Add(nullptr);
+		Only->Apply();
+		EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(FirstKey(Only, TEXT("t-grp")), 1.0e-4f)) << bNullFirst;
+		EXPECT_FALSE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(Start, TEXT("t-a")), 1.0e-4f)) << bNullFirst;
+	}
+}
+
+TEST_F(SceneStateTest, ATimelineBlendingAnAppliedMaterialLeavesTheRecordedLookIntact)
+{
+	AQuarelSceneState* Moves = State(GroupMoves);
+	UQuarelBasicMaterial* Key = FirstMaterialKey(Moves, TEXT("mat-b"));
+	const TArray<FScalarParameterValue> Recorded = Key->ScalarParameterValues;
+	Moves->Apply();
+	ASSERT_NE(Material(TEXT("mat-b"))->GetBasicMaterial(), Key);
+
+	// A timeline blends the shown instance in place towards another look.
+	UQuarelBasicMaterial* Rough = UQuarelBasicMaterial::Create(Key->GetMaterialType(), Key->Parent, GameState());
+	Rough->CopyBasicMaterial(Key);
+	Rough->SetScalarParameterValue(TEXT("Roughness"), 0.9f);
+	AQuarelAnimationManager* Timeline = World()->SpawnActor<AQuarelAnimationManager>();
+	Timeline->gameState = GameState();
+	Timeline->AddKeyFrame(TEXT("mat-b"), 0, Rough);
+	Timeline->seek(0.0f);
+	EXPECT_FALSE(ShowsLookOf(TEXT("mat-b"), Key));
+
+	ASSERT_EQ(Key->ScalarParameterValues.Num(), Recorded.Num());
+	for (int32 Index = 0; Index < Recorded.Num(); ++Index)
+	{
+		EXPECT_EQ(Key->ScalarParameterValues[Index].ParameterValue, Recorded[Index].ParameterValue);
+	}
+	Moves->Apply();
+	EXPECT_TRUE(ShowsLookOf(TEXT("mat-b"), Key));
+}
