@@ -6,7 +6,7 @@ DEFINE_UCLASS(UCountingAction)
 AScriptedPawn::AScriptedPawn()
 {
 	GrabSphere = CreateDefaultSubobject<USphereComponent>(TEXT("GrabSphere"));
-	SetRootComponent(GrabSphere);
+	GrabSphere->SetupAttachment(GetRootComponent());
 	Handler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
 }
 
