@@ -7,7 +7,7 @@ AScriptedPawn::AScriptedPawn()
 {
 	GrabSphere = CreateDefaultSubobject<USphereComponent>(TEXT("GrabSphere"));
 	GrabSphere->SetupAttachment(GetRootComponent());
-	Handler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
+	Handler = GetInteractionHandler();
 }
 
 AQuarelViewerGameState* InteractionWorld::MakeGameState(UWorld* InWorld)

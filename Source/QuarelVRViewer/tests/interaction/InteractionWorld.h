@@ -57,7 +57,6 @@ public:
 
 	UPROPERTY()
 	USphereComponent* GrabSphere = nullptr;
-	UPROPERTY()
 	UQuarelInteractionHandler* Handler = nullptr;
 	// What the pointer trace and the channel-14 trace hit (null: nothing).
 	AActor* PointerHit = nullptr;
