@@ -365,6 +365,8 @@ TEST_P(MultiAction, AdoptsItsSubActionsAndEndsThoseItsModePicksWithoutBeginningT
 	{
 		EXPECT_EQ(Sub->GetOwner(), Node);
 		EXPECT_TRUE(Sub->IsRegistered());
+		// Registering on a node that plays runs the sub-action's own start of play.
+		EXPECT_TRUE(Sub->HasBegunPlay());
 	}
 	std::vector<int32> Order;
 	for (int32 Click = 0; Click < Case.Clicks; ++Click)
