@@ -1,7 +1,9 @@
 #pragma once
 
 // Node action that lets the pawn's grab sphere pick its node up and put it
-// down again.
+// down again. Docks and the disassembly actor listen to its start and end
+// delegates and may move the node when it is released; a node tagged
+// "SimulatePhysics" falls under physics after the release.
 
 #include "CoreMinimal.h"
 #include "QuarelActionComponent.h"
@@ -14,6 +16,22 @@ class UQuarelActionGrabComponent : public UQuarelActionComponent
 public:
 	UQuarelActionGrabComponent();
 
+	// While the sphere overlaps the node: the active mode (nothing while
+	// grabbed); otherwise the passive mode.
+	void HighlightNode() override;
+	// Hangs the node on the request's grab sphere.
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	// Lets it go where it is; listeners of the end may move it.
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
+	// Trigger channels never highlight a grab.
+	FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+
 	bool bIsGrabbed = false;
 	bool bIsOverlapped = false;
+
+private:
+	void SimulateSubtreePhysics();
 };

@@ -1,6 +1,7 @@
 #include "QuarelActionSceneStateComponent.h"
 
 #include "QuarelSceneState.h"
+#include "QuarelViewerGameState.h"
 
 DEFINE_UCLASS(UQuarelActionSceneStateComponent)
 
@@ -28,4 +29,30 @@ AQuarelSceneState* UQuarelActionSceneStateComponent::FindSceneStateByGuidOrName(
 		if (State && State->timelineName == Name) return State;
 	}
 	return nullptr;
+}
+
+FInteractionPropagationResponse UQuarelActionSceneStateComponent::PropagateBeginInteraction(FInteractionPropagationParamaters, TriggerChannel)
+{
+	return AnswerActive(true, true);
+}
+
+FInteractionPropagationResponse UQuarelActionSceneStateComponent::PropagateEndInteraction(FInteractionPropagationParamaters, TriggerChannel)
+{
+	SetNodeHightlight(PassiveHighlightMode);
+	if (AQuarelViewerGameState* State = GetViewerGameState())
+	{
+		if (bByIndex) State->SetSceneState(Index);
+		else if (AQuarelSceneState* Found = FindSceneStateByGuidOrName(State->scenestates)) Found->Apply();
+	}
+	return Answer(true, true);
+}
+
+FInteractionPropagationResponse UQuarelActionSceneStateComponent::PropagateBeginOverlap(FInteractionPropagationParamaters)
+{
+	return AnswerActive(true, true);
+}
+
+FInteractionPropagationResponse UQuarelActionSceneStateComponent::PropagateEndOverlap(FInteractionPropagationParamaters)
+{
+	return AnswerPassive(true, true);
 }

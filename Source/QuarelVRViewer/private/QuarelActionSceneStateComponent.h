@@ -16,6 +16,14 @@ class UQuarelActionSceneStateComponent : public UQuarelActionComponent
 public:
 	UQuarelActionSceneStateComponent();
 
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	// The passive mode, then the chosen state is applied: by index through
+	// the game state (which remembers it as current), else the one found by
+	// GUID or name directly.
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
+
 	void SetByIndex(bool bNewByIndex) { bByIndex = bNewByIndex; }
 	void SetIndex(int32 NewIndex) { Index = NewIndex; }
 	void SetName(FString NewName) { Name = NewName; }

@@ -16,6 +16,14 @@ class UQuarelActionSoundComponent : public UQuarelActionComponent
 public:
 	UQuarelActionSoundComponent();
 
+	// Plays the sound once when the scene file asks for it.
+	void BeginPlay() override;
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	// Each completed click starts a playback of its own.
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
+
 	// Stores the path and loads the file into the sound component at once.
 	void SetFileName(FString fileName);
 	UQuarelSoundComponent* GetSoundComponent() const { return soundcomponent; }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Node action that opens a link when a click on its node completes.
+// Node action that opens a web link when a click on its node completes.
 
 #include "CoreMinimal.h"
 #include "QuarelActionComponent.h"
@@ -12,6 +12,16 @@ class UQuarelActionURLComponent : public UQuarelActionComponent
 
 public:
 	UQuarelActionURLComponent();
+
+	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
+	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
+
+	// Only an http or https address (any letter case) with a host and
+	// without blanks or control characters is handed to the platform: a
+	// scene file must not make the viewer open local files or scripts.
+	static bool IsLaunchableURL(const FString& Address);
 
 	// The address to open.
 	FString URL;

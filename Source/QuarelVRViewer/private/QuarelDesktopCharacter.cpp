@@ -1,5 +1,7 @@
 #include "QuarelDesktopCharacter.h"
 
+#include "QuarelInteractionHandler.h"
+
 #include "World/World.h"
 #include "GameFramework/GameViewportClient.h"
 #include "GameFramework/LocalPlayer.h"
@@ -8,7 +10,10 @@
 DEFINE_UCLASS(AQuarelDesktopCharacter)
 DEFINE_UFUNCTION(AQuarelDesktopCharacter, ToggleMouse)
 
-AQuarelDesktopCharacter::AQuarelDesktopCharacter() = default;
+AQuarelDesktopCharacter::AQuarelDesktopCharacter()
+{
+	InteractionHandler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
+}
 
 void AQuarelDesktopCharacter::SetCharacterView(FRotator Rotation)
 {
@@ -53,7 +58,7 @@ bool AQuarelDesktopCharacter::IsFlying() const
 	return bFlying;
 }
 
-// Nothing to switch while the pawn has no interaction handler.
 void AQuarelDesktopCharacter::ToggleListPicking()
 {
+	if (InteractionHandler) InteractionHandler->SetSceneStateListActive(!InteractionHandler->IsSceneStateListActive());
 }

@@ -6,6 +6,8 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Character.h"
 
+class UQuarelInteractionHandler;
+
 UCLASS(config = Game)
 class AQuarelDesktopCharacter : public ACharacter
 {
@@ -26,6 +28,12 @@ public:
 	void ToggleListPicking();
 
 	bool IsLookEnabled() const { return bLookEnabled; }
+	UQuarelInteractionHandler* GetInteractionHandler() const { return InteractionHandler; }
+
+protected:
+	// What the pawn's presses, grabs and overlaps act through.
+	UPROPERTY()
+	UQuarelInteractionHandler* InteractionHandler = nullptr;
 
 private:
 	bool bLookEnabled = true;

@@ -5,6 +5,9 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
 
+class UQuarelInputHandler;
+class UQuarelInteractionHandler;
+
 UCLASS(config = Game)
 class AQuarelMechanicalCharacter : public APawn
 {
@@ -15,4 +18,14 @@ public:
 
 	// Switches the scene-state list picking of the pawn's interaction.
 	void ToggleListPicking();
+	UQuarelInteractionHandler* GetInteractionHandler() const { return InteractionHandler; }
+	UQuarelInputHandler* GetInputHandler() const { return InputHandler; }
+
+protected:
+	// Clicks and grabs act through the interaction handler; pointer drags,
+	// clicks and pinches come from the input handler.
+	UPROPERTY()
+	UQuarelInteractionHandler* InteractionHandler = nullptr;
+	UPROPERTY()
+	UQuarelInputHandler* InputHandler = nullptr;
 };

@@ -59,6 +59,7 @@ void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf
 	State->cameraDirection = ConvertPoint(Camera.direction());
 
 	State->stateGuid = ToFString(Message.guid());
+	State->groupGuid = ToFString(Message.groupguid());
 	if (Reader) State->renderInfo = Reader->processSceneRenderInfo(Message.renderinginfo());
 	State->isInitial = false;
 	for (const std::string& Guid : Message.idsofnodesshownatcreationtime()) State->shownNodeIds.Add(ToFString(Guid));

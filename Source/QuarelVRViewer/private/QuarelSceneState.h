@@ -54,6 +54,8 @@ public:
 	// Set by the scene reader on element 0 of the game state's list.
 	bool isInitial = false;
 	FString stateGuid;
+	// The scene-state group the state belongs to (the list action groups by it).
+	FString groupGuid;
 	FQuarelRenderInfo renderInfo;
 	// Viewer units (always 100 per scene unit), X mirrored.
 	FVector cameraPosition;

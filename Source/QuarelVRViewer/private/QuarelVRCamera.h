@@ -14,6 +14,9 @@ class AQuarelVRCamera : public AQuarelTransformNode
 public:
 	AQuarelVRCamera() = default;
 
+	// Gains its teleport action ("TeleportComponent", on Channel3).
+	void BeginPlay() override;
+
 	// Shows or hides the camera marker (the scene manager shows all of them
 	// while teleporting). The rule that hides markers close to the pawn
 	// comes with the navigation pawns.

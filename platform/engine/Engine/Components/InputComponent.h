@@ -8,6 +8,8 @@
 
 #include "Components/ActorComponent.h"
 #include "GameFramework/InputCoreTypes.h"
+#include "UObject/FunctionCall.h"
+#include "UObject/WeakObjectPtr.h"
 
 DECLARE_DELEGATE(FInputActionHandlerSignature);
 DECLARE_DELEGATE_OneParam(FInputActionHandlerWithKeySignature, FKey);
@@ -85,6 +87,19 @@ public:
 	{
 		FInputActionBinding& Binding = AddActionBinding(ActionName, KeyEvent);
 		Binding.ActionDelegateWithKey.BindUObject(Object, Func);
+		return Binding;
+	}
+	// Calls the object's reflected function of that name with the payload
+	// appended (the engine's delegate CreateUFunction); nothing once the
+	// object is gone.
+	template <typename... VarTypes>
+	FInputActionBinding& BindActionUFunction(FName ActionName, EInputEvent KeyEvent, UObject* Object, FName FunctionName, VarTypes... Vars)
+	{
+		FInputActionBinding& Binding = AddActionBinding(ActionName, KeyEvent);
+		TWeakObjectPtr<UObject> Target(Object);
+		Binding.ActionDelegate.BindLambda([Target, FunctionName, Vars...]() {
+			if (UObject* Alive = Target.Get()) ProcessEventByName(Alive, FunctionName, Vars...);
+		});
 		return Binding;
 	}
 	template <typename UserClass>

@@ -110,6 +110,11 @@ void UUserWidget::RemoveFromParent()
 	NativeDestruct();
 }
 
+UUserWidget* UUserWidget::CreateWidgetOfClass(UClass* UserWidgetClass, UGameInstance*, UWorld* InWorld, APlayerController* InOwningPlayer)
+{
+	return StandIn::CreateUserWidget(InWorld, InOwningPlayer, UserWidgetClass);
+}
+
 UUserWidget* StandIn::CreateUserWidget(UWorld* World, APlayerController* Owner, UClass* Class)
 {
 	if (!World && Owner) World = Owner->GetWorld();

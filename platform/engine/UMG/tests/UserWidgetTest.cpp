@@ -91,3 +91,17 @@ TEST_F(UserWidgetTest, WidgetsEndWithTheirWorld)
 	Other->MarkPendingKill();
 	World = NewObject<UWorld>(GetTransientPackage(), TEXT("WidgetWorld"));
 }
+
+TEST_F(UserWidgetTest, CreateWidgetOfClassMakesTheBlueprintForTheWorldAndRefusesOtherClasses)
+{
+	UClass* Class = StaticLoadClass(UUserWidget::StaticClass(), nullptr, Tutorial);
+	ASSERT_NE(Class, nullptr);
+	UUserWidget* Widget = UUserWidget::CreateWidgetOfClass(Class, nullptr, World, nullptr);
+	ASSERT_NE(Widget, nullptr);
+	EXPECT_TRUE(Widget->IsA(Class));
+	EXPECT_EQ(Widget->GetWorld(), World);
+	EXPECT_FALSE(Widget->IsInViewport());
+	EXPECT_EQ(UUserWidget::CreateWidgetOfClass(nullptr, nullptr, World, nullptr), nullptr);
+	EXPECT_EQ(UUserWidget::CreateWidgetOfClass(UButton::StaticClass(), nullptr, World, nullptr), nullptr);
+	EXPECT_EQ(UUserWidget::CreateWidgetOfClass(Class, nullptr, nullptr, nullptr), nullptr);
+}

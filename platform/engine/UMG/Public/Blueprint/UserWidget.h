@@ -13,6 +13,7 @@
 class AActor;
 class APawn;
 class APlayerController;
+class UGameInstance;
 class UWorld;
 
 UCLASS()
@@ -33,6 +34,12 @@ public:
 	APlayerController* GetOwningPlayer() const;
 	void SetOwningPlayer(APlayerController* Player);
 	APawn* GetOwningPlayerPawn() const;
+
+	// A widget of the class for InWorld (the stand-in has no game instance,
+	// so InGameInstance is not read), owned by InOwningPlayer or else by the
+	// world's first player controller; null for a missing class or world.
+	static UUserWidget* CreateWidgetOfClass(
+		UClass* UserWidgetClass, UGameInstance* InGameInstance, UWorld* InWorld, APlayerController* InOwningPlayer);
 
 	// Makes the layout's elements; run once by CreateWidget.
 	void Initialize();

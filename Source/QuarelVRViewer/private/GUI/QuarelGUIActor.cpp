@@ -1,0 +1,3 @@
+#include "GUI/QuarelGUIActor.h"
+
+DEFINE_UCLASS(AQuarelGUIActor)

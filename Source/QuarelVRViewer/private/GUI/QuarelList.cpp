@@ -1,0 +1,3 @@
+#include "GUI/QuarelList.h"
+
+DEFINE_UCLASS(UQuarelItemList)

@@ -1,0 +1,3 @@
+#include "GUI/QuarelMessageBox.h"
+
+DEFINE_UCLASS(UQuarelMessageBox)

@@ -1,0 +1,3 @@
+#include "GUI/QuarelOptions.h"
+
+DEFINE_UCLASS(UQuarelOptions)

@@ -1,0 +1,32 @@
+#include "InteractionWorld.h"
+
+DEFINE_UCLASS(AScriptedPawn)
+DEFINE_UCLASS(UCountingAction)
+
+AScriptedPawn::AScriptedPawn()
+{
+	GrabSphere = CreateDefaultSubobject<USphereComponent>(TEXT("GrabSphere"));
+	GrabSphere->SetupAttachment(GetRootComponent());
+	Handler = GetInteractionHandler();
+}
+
+AQuarelViewerGameState* InteractionWorld::MakeGameState(UWorld* InWorld)
+{
+	AQuarelViewerGameState* State = InWorld->SpawnActor<AQuarelViewerGameState>();
+	InWorld->SetGameState(State);
+	return State;
+}
+
+AQuarelController* InteractionWorld::MakeController(UWorld* InWorld)
+{
+	AQuarelController* Player = InWorld->SpawnActor<AQuarelController>();
+	InWorld->AddController(Player);
+	return Player;
+}
+
+AScriptedPawn* InteractionWorld::MakePawn(UWorld* InWorld, AQuarelController* Owner)
+{
+	AScriptedPawn* Made = InWorld->SpawnActor<AScriptedPawn>();
+	Owner->Possess(Made);
+	return Made;
+}
