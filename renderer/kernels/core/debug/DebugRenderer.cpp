@@ -93,9 +93,14 @@ uint32_t DebugRenderer__renderFrame(Renderer* base, Camera* camera, Scene* scene
   return DebugRenderer__pass(reinterpret_cast<DebugRenderer*>(base), camera, scene, swapChain);
 }
 
-// The same pass through the multi-camera's first camera.
+// The same pass through the multi-camera's first camera. Without one (the
+// device refuses that case) the pass draws nothing but still counts.
 uint32_t DebugRenderer__renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper*,
                                          SwapChain* swapChain, int32_t) {
+  if (multi->count < 1) {
+    base->iteration += 1;
+    return 0;
+  }
   return DebugRenderer__pass(reinterpret_cast<DebugRenderer*>(base), multi->cameras[0], scene, swapChain);
 }
 
