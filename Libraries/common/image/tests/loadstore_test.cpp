@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "image_files_fixture.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -10,41 +11,9 @@
 #include <vector>
 
 using namespace zelvin;
-namespace fs = std::filesystem;
+using namespace zelvin::testing_images;
 
 namespace {
-
-class ImageFiles : public ::testing::Test {
-protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zelvin_image_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-           std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  FileName file(const std::string& name) const { return FileName((dir / name).string()); }
-
-  void writeBytes(const FileName& name, const std::string& bytes) const {
-    std::ofstream(name.str(), std::ios::binary) << bytes;
-  }
-  std::string readBytes(const FileName& name) const {
-    std::ifstream in(name.str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path dir;
-};
-
-// 3 x 2 pixels, no two alike, so any flip or mirror shows.
-Ref<Image> picture(float scale) {
-  Ref<Image> image = new Image3f(3, 2, "picture");
-  for (size_t y = 0; y < 2; ++y)
-    for (size_t x = 0; x < 3; ++x)
-      image->set(x, y, {scale * float(1 + x + 3 * y), scale * float(8 - x), scale * float(y + 1), 1.0f});
-  return image;
-}
 
 // The colour of picture pixel (x, y) counted from the picture's top row,
 // read with FreeImage itself.

@@ -1,0 +1,17 @@
+#pragma once
+// A look at an OpenEXR file's header before OpenEXR reads it: OpenEXR
+// allocates what each attribute declares (a size, a preview's width and
+// height) before it reads the bytes, so a few corrupt bytes can ask it for
+// gigabytes.
+
+#include <cstdint>
+#include <cstdio>
+
+namespace zelvin {
+
+// Whether every header of the file starting at `file`'s beginning is whole
+// and each attribute lies inside the fileBytes the file holds, previews
+// fitting their attribute. Leaves the file position anywhere.
+bool exrHeaderIsSound(FILE* file, uint64_t fileBytes);
+
+} // namespace zelvin
