@@ -48,14 +48,70 @@ private:
   uint64_t position_ = 0;
 };
 
+// What OpenEXR reads for each attribute type it knows: a fixed number of
+// bytes (read whatever the declared size says, so any other size puts its
+// reader out of step with the file), or a structure of its own checked
+// below. Other types it reads as the declared number of bytes.
+struct FixedType {
+  const char* name;
+  uint64_t bytes;
+};
+constexpr FixedType kFixedTypes[] = {
+    {"box2i", 16}, {"box2f", 16},   {"chromaticities", 32}, {"compression", 1}, {"double", 8},
+    {"envmap", 1}, {"float", 4},    {"int", 4},             {"keycode", 28},    {"lineOrder", 1},
+    {"m33f", 36},  {"m33d", 72},    {"m44f", 64},           {"m44d", 128},      {"rational", 8},
+    {"tiledesc", 9}, {"timecode", 8}, {"v2i", 8},           {"v2f", 8},         {"v2d", 16},
+    {"v3i", 12},   {"v3f", 12},     {"v3d", 24},            {"deepImageState", 1},
+};
+
+// Channel lists and string vectors are read from memory: at most this big.
+constexpr uint64_t kMaxStructuredValue = uint64_t(1) << 20;
+
+// A channel list: entries of a name, pixel type, linear flag, three
+// reserved bytes and two samplings, ended by an empty name; OpenEXR reads
+// up to that end whatever the size says.
+bool channelListIsSound(const std::string& value, size_t longest) {
+  size_t at = 0;
+  for (;;) {
+    const size_t end = value.find('\0', at);
+    if (end == std::string::npos || end - at > longest) return false;
+    if (end == at) return end + 1 == value.size();
+    at = end + 1 + 16;
+    if (at > value.size()) return false;
+  }
+}
+
+// A string vector: lengths (each read into an allocation) and strings.
+bool stringVectorIsSound(const std::string& value) {
+  size_t at = 0;
+  while (at < value.size()) {
+    if (value.size() - at < 4) return false;
+    const int32_t length = int32_t(littleEndian32(reinterpret_cast<const unsigned char*>(value.data() + at)));
+    at += 4;
+    if (length < 0 || uint64_t(length) > value.size() - at) return false;
+    at += size_t(length);
+  }
+  return true;
+}
+
 // One attribute's value of `size` bytes.
-bool valueIsSound(HeaderReader& in, const std::string& type, uint64_t size) {
+bool valueIsSound(HeaderReader& in, const std::string& type, uint64_t size, size_t longest) {
   if (size > in.left()) return false;
-  if (type != "preview") return in.skip(size);
-  unsigned char dimensions[8];
-  if (size < 8 || !in.bytes(dimensions, 8)) return false;
-  const uint64_t pixels = uint64_t(littleEndian32(dimensions)) * littleEndian32(dimensions + 4);
-  return pixels <= (size - 8) / 4 && in.skip(size - 8);
+  for (const FixedType& fixed : kFixedTypes)
+    if (type == fixed.name) return size == fixed.bytes && in.skip(size);
+  if (type == "preview") {
+    unsigned char dimensions[8];
+    if (size < 8 || !in.bytes(dimensions, 8)) return false;
+    const uint64_t pixels = uint64_t(littleEndian32(dimensions)) * littleEndian32(dimensions + 4);
+    return pixels * 4 == size - 8 && in.skip(size - 8);
+  }
+  if (type == "chlist" || type == "stringvector") {
+    if (size > kMaxStructuredValue) return false;
+    std::string value(size_t(size), '\0');
+    if (!in.bytes(reinterpret_cast<unsigned char*>(&value[0]), value.size())) return false;
+    return type == "chlist" ? channelListIsSound(value, longest) : stringVectorIsSound(value);
+  }
+  return in.skip(size);
 }
 
 // One header: attributes up to an empty name. `attributes` counts them.
@@ -68,7 +124,7 @@ bool headerIsSound(HeaderReader& in, size_t longest, int& attributes) {
     unsigned char size[4];
     if (!in.name(type, longest) || type.empty() || !in.bytes(size, 4)) return false;
     const int32_t declared = int32_t(littleEndian32(size));
-    if (declared < 0 || !valueIsSound(in, type, uint64_t(declared))) return false;
+    if (declared < 0 || !valueIsSound(in, type, uint64_t(declared), longest)) return false;
     ++attributes;
   }
 }

@@ -9,9 +9,11 @@
 
 namespace zelvin {
 
-// Whether every header of the file starting at `file`'s beginning is whole
-// and each attribute lies inside the fileBytes the file holds, previews
-// fitting their attribute. Leaves the file position anywhere.
+// Whether every header of the file starting at `file`'s beginning is whole:
+// each attribute lies inside the fileBytes the file holds and holds what
+// OpenEXR will read from it (fixed sizes, channel lists, string vectors,
+// previews), so that OpenEXR reads the header as we do. Leaves the file
+// position anywhere.
 bool exrHeaderIsSound(FILE* file, uint64_t fileBytes);
 
 } // namespace zelvin

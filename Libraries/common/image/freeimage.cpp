@@ -130,8 +130,10 @@ BYTE* scanline(FIBITMAP* bitmap, size_t row) {
 bool isFloatFormat(FREE_IMAGE_FORMAT format) { return format == FIF_HDR || format == FIF_EXR; }
 
 // Alpha goes into the file only where the format can hold it; otherwise
-// the colours are stored alone rather than nothing at all.
+// the colours are stored alone rather than nothing at all. JPEG's 32 bits
+// are CMYK, which it refuses to take from colours with alpha.
 bool formatTakesAlpha(FREE_IMAGE_FORMAT format) {
+  if (format == FIF_JPEG) return false;
   return isFloatFormat(format) ? FreeImage_FIFSupportsExportType(format, FIT_RGBAF)
                                : FreeImage_FIFSupportsExportBPP(format, 32);
 }

@@ -103,9 +103,23 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   std::string bigPreview = exr;
   bigPreview.insert(8, preview);
   std::string unterminated = exr.substr(0, 8) + "channels";
+  // Found by the fuzzer: OpenEXR reads a channel entry whole whatever the
+  // attribute's size says, then takes the bytes after it for a next
+  // attribute, here one of 1.8 GB.
+  const std::string channel = std::string("A\0", 2) + littleEndian32(1) + std::string(4, '\0') + littleEndian32(1) +
+                              littleEndian32(1) + std::string(1, '\0');
+  const std::string shortChannels = exr.substr(0, 8) + channels + littleEndian32(9) + channel +
+                                    std::string("big\0opaque\0", 11) + littleEndian32(0x70000000) +
+                                    std::string(16, '\0');
+  std::string wrongFixedSize = exr;
+  const std::string compression("compression\0compression\0", 24);
+  const size_t compressionAt = wrongFixedSize.find(compression);
+  ASSERT_NE(compressionAt, std::string::npos);
+  wrongFixedSize.replace(compressionAt + compression.size(), 4, littleEndian32(2));
 
   for (const auto& c : {std::make_pair("attribute.exr", bigAttribute), std::make_pair("negative.exr", negativeAttribute),
-                        std::make_pair("preview.exr", bigPreview), std::make_pair("unterminated.exr", unterminated)}) {
+                        std::make_pair("preview.exr", bigPreview), std::make_pair("unterminated.exr", unterminated),
+                        std::make_pair("channels.exr", shortChannels), std::make_pair("fixed.exr", wrongFixedSize)}) {
     SCOPED_TRACE(c.first);
     writeBytes(file(c.first), c.second);
     ::testing::internal::CaptureStdout();

@@ -71,12 +71,13 @@ TEST_F(ImageFiles, RoundTripsStoreRowZeroAtTheTopAndLoadItAtTheBottom) {
 
 TEST_F(ImageFiles, AlphaIsStoredWhereTheFormatHoldsItAndDroppedOnLoad) {
   const float alpha[6] = {0.0f, 0.25f, 0.5f, 0.75f, 0.125f, 1.0f};  // exact in half floats
-  const FileName png = file("alpha.png"), exr = file("alpha.exr"), hdr = file("alpha.hdr");
-  for (const FileName& name : {png, exr, hdr}) storeImage(picture(0.1f), name, alpha);
+  const FileName png = file("alpha.png"), exr = file("alpha.exr"), hdr = file("alpha.hdr"), jpg = file("alpha.jpg");
+  for (const FileName& name : {png, exr, hdr, jpg}) storeImage(picture(0.1f), name, alpha);
   EXPECT_NEAR(pictureTopDown(png, 1, 1).a, 0.125f, 1.0f / 255.0f);
   EXPECT_EQ(pictureTopDown(exr, 2, 0).a, 0.5f);
-  // Radiance files have no alpha: the colours are stored alone.
+  // Radiance and JPEG files have no alpha (32-bit JPEG is CMYK): the colours are stored alone.
   expectNear(pictureTopDown(hdr, 0, 0), picture(0.1f)->get(0, 0), 0.01f);
+  EXPECT_GT(readBytes(jpg).size(), 100u);
 
   const Ref<Image> loaded = loadImage(png);
   ASSERT_TRUE(loaded.dynamicCast<Image3f>());
