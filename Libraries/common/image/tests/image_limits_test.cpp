@@ -111,6 +111,13 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   const std::string shortChannels = exr.substr(0, 8) + channels + littleEndian32(9) + channel +
                                     std::string("big\0opaque\0", 11) + littleEndian32(0x70000000) +
                                     std::string(16, '\0');
+  // Also found by the fuzzer: OpenEXR sizes its tables of scan lines and of
+  // chunk offsets from the data window before it reads a pixel (7.8 GB here).
+  std::string tallWindow = exr;
+  const std::string window("dataWindow\0box2i\0", 17);
+  const size_t windowAt = tallWindow.find(window);
+  ASSERT_NE(windowAt, std::string::npos);
+  tallWindow.replace(windowAt + window.size() + 4 + 12, 4, littleEndian32(979777741));
   std::string wrongFixedSize = exr;
   const std::string compression("compression\0compression\0", 24);
   const size_t compressionAt = wrongFixedSize.find(compression);
@@ -119,7 +126,8 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
 
   for (const auto& c : {std::make_pair("attribute.exr", bigAttribute), std::make_pair("negative.exr", negativeAttribute),
                         std::make_pair("preview.exr", bigPreview), std::make_pair("unterminated.exr", unterminated),
-                        std::make_pair("channels.exr", shortChannels), std::make_pair("fixed.exr", wrongFixedSize)}) {
+                        std::make_pair("channels.exr", shortChannels), std::make_pair("fixed.exr", wrongFixedSize),
+                        std::make_pair("window.exr", tallWindow)}) {
     SCOPED_TRACE(c.first);
     writeBytes(file(c.first), c.second);
     ::testing::internal::CaptureStdout();

@@ -58,7 +58,9 @@ void DebugRenderer__renderTile(void* data, int, int, int taskIndex, int) {
       for (int32_t s = 0; s < spp; ++s) {
         RTCRay ray;
         Camera__setRayDefaults(ray, vbool(true));
-        ray.Ng = vvec3f(vfloat(0.0f));
+        // A camera whose ray slot writes nothing (the baking camera's) gets
+        // a ray that misses, not whatever the stack held.
+        ray.org = ray.dir = ray.Ng = vvec3f(vfloat(0.0f));
         camera->ray(camera, ray, position, vvec2f(vfloat(0.0f), vfloat(0.0f)), active);
         ray.u = ray.v = vfloat(0.0f);
         if (scene) rtcIntersect4(active, scene, ray);
