@@ -179,14 +179,16 @@ uint64_t ceilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
 
 // OpenEXR sets up, before it reads a pixel, a table of every chunk's offset
 // (which the file must hold, 8 bytes each), a table of bytes per scan line
-// and buffers of whole chunks: each must stay within what the file and the
-// image limits allow.
+// and decompression buffers of whole chunks: each must stay within what the
+// file and the image limits allow.
 bool partIsSound(const Part& part, uint64_t fileBytes) {
   if (!part.hasWindow || !part.hasChannels || part.channels == 0) return false;
   if (part.compression >= sizeof(kLinesPerChunk) / sizeof(kLinesPerChunk[0])) return false;
   const int64_t width = int64_t(part.window[2]) - part.window[0] + 1;
   const int64_t height = int64_t(part.window[3]) - part.window[1] + 1;
-  if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > kImageMaxPixels) return false;
+  if (width < 1 || height < 1) return false;
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (pixels > kImageMaxPixels || pixels > kImageMaxPixelsPerFileByte * fileBytes) return false;
   const uint64_t sampleBytes = 4 * part.channels;  // at most 4 bytes a sample
   uint64_t chunks = 0, chunkPixels = 0;
   if (part.tiled) {
@@ -199,7 +201,11 @@ bool partIsSound(const Part& part, uint64_t fileBytes) {
     chunkPixels = uint64_t(width) * lines;
   }
   if (chunks > fileBytes / 8) return false;
-  return chunkPixels <= kImageMaxPixels && chunkPixels * sampleBytes <= kImageMaxBytes;
+  // The decompressors keep a few buffers of a chunk each: a quarter of the
+  // limit per buffer, and no more than the file's bytes can unpack to.
+  const uint64_t chunkBytes = chunkPixels * sampleBytes;
+  return chunkPixels <= kImageMaxPixels && chunkBytes <= kImageMaxBytes / 4 &&
+         chunkBytes <= kImageMaxPixelsPerFileByte * fileBytes;
 }
 
 } // namespace

@@ -118,6 +118,9 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   const size_t windowAt = tallWindow.find(window);
   ASSERT_NE(windowAt, std::string::npos);
   tallWindow.replace(windowAt + window.size() + 4 + 12, 4, littleEndian32(979777741));
+  // And its decompression buffers from a chunk's declared size (1.26 GB).
+  std::string wideWindow = exr;
+  wideWindow.replace(windowAt + window.size() + 4 + 8, 8, littleEndian32(4194303) + littleEndian32(1));
   std::string wrongFixedSize = exr;
   const std::string compression("compression\0compression\0", 24);
   const size_t compressionAt = wrongFixedSize.find(compression);
@@ -127,7 +130,7 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   for (const auto& c : {std::make_pair("attribute.exr", bigAttribute), std::make_pair("negative.exr", negativeAttribute),
                         std::make_pair("preview.exr", bigPreview), std::make_pair("unterminated.exr", unterminated),
                         std::make_pair("channels.exr", shortChannels), std::make_pair("fixed.exr", wrongFixedSize),
-                        std::make_pair("window.exr", tallWindow)}) {
+                        std::make_pair("tall.exr", tallWindow), std::make_pair("wide.exr", wideWindow)}) {
     SCOPED_TRACE(c.first);
     writeBytes(file(c.first), c.second);
     ::testing::internal::CaptureStdout();
