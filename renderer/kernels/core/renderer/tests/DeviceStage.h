@@ -50,8 +50,6 @@ class DeviceStage {
   D::__RTScene* scene() { return scene_; }
   D::__RTRenderer* renderer() { return renderer_; }
   D::__RTFrameBuffer* frameBuffer() { return frameBuffer_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
 
   // A pinhole camera at (0, 0, 3) looking at the origin.
   D::__RTCamera* pinhole() {
