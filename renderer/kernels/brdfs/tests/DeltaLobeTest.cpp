@@ -203,11 +203,11 @@ TEST_F(ZELVIN_ISA_SUITE(DeltaLobes), PaintGroundEscapeCone) {
   PaintLayersGround__Constructor(ground, vec3f(0), 1 / 1.45f, 1.45f, vec3f(1));
   EXPECT_NEAR(ground.E, 0.47562426f, 1e-5f);
   EXPECT_NEAR(ground.D, 0.66924654f, 1e-5f);
-  EXPECT_NEAR(ground.base.factor[0], ground.E, 0);
+  EXPECT_EQ(ground.base.factor[0], ground.E);  // the same value stored twice
   PaintLayersGround inverted{};
   PaintLayersGround__Constructor(inverted, vec3f(0), 2.0f, 0.5f, vec3f(1));
   EXPECT_EQ(inverted.E, 1.0f);
-  EXPECT_NEAR(inverted.D, 0.318309873f, 0);
+  EXPECT_FLOAT_EQ(inverted.D, 0.318309873f);
   // s.x = 0 draws d = N, so wi = N.
   Sample3f wi;
   ground.base.sample(&ground.base, lanes(N), dg, wi, vvec2f(vfloat(0.0f), vfloat(0.4f)), vbool(true));
