@@ -11,6 +11,7 @@
 
 #include "CoreMinimal.h"
 #include "QuarelBasicMaterial.h"
+#include "QuarelLoadReport.h"
 #include "QuarelRenderInfo.h"
 #include "QuarelViewerEnums.h"
 
@@ -131,14 +132,18 @@ public:
 
 private:
 	UQuarelData* GetDatabase() const;
+	void CountLeftOut(EQuarelLeftOut Reason) const;
 	// A registered node actor by GUID, or null.
 	AQuarelTransformNode* FindNode(const FString& Guid) const;
 	// A path named by the scene file, resolved against the scene's folder;
 	// empty when it names nothing usable.
 	FString ResolveFile(const FString& File) const;
+	// LoadOrGetTexture for the scene, counting a named file that gave no texture.
+	UTexture2D* LoadTexture(const FString& File, bool bFirstFlag, bool bSecondFlag) const;
 	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
-	// The node's parent is built and placed, and its transform (if named) exists.
-	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node) const;
+	// The node's parent is built and placed, and its transform (if named)
+	// exists; otherwise the reason it is left out.
+	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const;
 	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
 	void PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable);
@@ -147,6 +152,10 @@ private:
 	TSet<FString> FilledTables;
 	// Per vertex table GUID: an all-zero table of its length (the tangents).
 	TMap<FString, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
+	// GUIDs of the scene graph's nodes, to tell a parent listed later from
+	// one that is not in the file, and those left out.
+	TSet<FString> ListedNodes;
+	TSet<FString> LeftOutNodes;
 	// World matrix of every node built so far; the root under "".
 	TMap<FString, FMatrix> NodeWorldMatrices;
 	UWorld* World = nullptr;

@@ -98,6 +98,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	}
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
+	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
 	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes())
 	{
 		UClass* Class = AQuarelTransformNode::StaticClass();
@@ -130,7 +131,13 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 		// Nodes are built in file order: a parent listed later, or a
 		// transform that does not exist, leaves the node (and its subtree) out.
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node)) continue;
+		EQuarelLeftOut Reason = EQuarelLeftOut::Count;
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node, Reason))
+		{
+			CountLeftOut(Reason);
+			LeftOutNodes.Add(ToFString(Node.guid()));
+			continue;
+		}
 		AActor* Actor = World->SpawnActor(Class);
 		if (!Actor) continue;
 		Database->AddUObjectEntity(Actor, Type, ToFString(Node.guid()));
@@ -233,12 +240,21 @@ TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& 
 	return StaticCastSharedPtr<FQuarelTransform>(Entity->GetQuarelObject());
 }
 
-bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node) const
+bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const
 {
 	const FString ParentGuid = ToFString(Node.parentguid());
-	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid)) return false;
+	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid))
+	{
+		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
+		else if (GetDatabase()->GetQuarelEntity(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentNotANode;
+		else if (ListedNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentListedLater;
+		else OutReason = EQuarelLeftOut::NodeParentUnknown;
+		return false;
+	}
 	const FString TransformGuid = ToFString(Node.transformguid());
-	return TransformGuid.IsEmpty() || FindTransform(TransformGuid);
+	if (TransformGuid.IsEmpty() || FindTransform(TransformGuid)) return true;
+	OutReason = EQuarelLeftOut::NodeTransformUnknown;
+	return false;
 }
 
 void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable)
