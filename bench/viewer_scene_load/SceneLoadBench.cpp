@@ -46,6 +46,31 @@ std::string ScenePath(int Groups)
 	return File;
 }
 
+// A chain of Depth nested nodes (each the child of the one before), or with
+// bFlat as many nodes side by side under the root; each with its transform.
+std::string NodesScenePath(int Count, bool bFlat)
+{
+	const std::string File = (std::filesystem::temp_directory_path() /
+								 ("quarel-bench-" + std::string(bFlat ? "flat-" : "chain-") + std::to_string(Count) + ".vrzel"))
+								 .string();
+	if (!std::filesystem::exists(File))
+	{
+		using namespace quarel_scene_writer;
+		QuarelProtoBuf::Document Document;
+		QuarelProtoBuf::SceneGraph* Graph = addSceneGraph(Document);
+		std::string Parent;
+		for (int Node = 0; Node < Count; ++Node)
+		{
+			const std::string Guid = "n" + std::to_string(Node);
+			addTransform(*Graph, Guid + "-t", translation(0.0, 0.0, 0.01));
+			addGroupNode(*Graph, Guid, "Node " + std::to_string(Node), Parent, Guid + "-t");
+			if (!bFlat) Parent = Guid;
+		}
+		writeDocument(Document, File);
+	}
+	return File;
+}
+
 double ChildPeakMegabytes(const std::function<void()>& Work)
 {
 	const pid_t Child = fork();
@@ -106,7 +131,20 @@ void BM_SceneLoad(benchmark::State& State)
 	State.counters["peak_MB"] = PeakMegabytesOf([&] { LoadIntoNewWorld(Path); });
 	ReportScene(State, Path);
 }
+
+// A chain against as many nodes side by side: attachment and the placement
+// of children must not grow with the depth.
+void BM_NodeChainLoad(benchmark::State& State)
+{
+	const std::string Path = NodesScenePath(static_cast<int>(State.range(0)), State.range(1) != 0);
+	for (auto _ : State) LoadIntoNewWorld(Path);
+	State.counters["nodes"] = static_cast<double>(State.range(0));
+	State.SetLabel(State.range(1) ? "flat" : "chain");
 }
+}
+
+BENCHMARK(BM_NodeChainLoad)->Args({2000, 0})->Args({8000, 0})->Args({20000, 0})->Args({20000, 1})
+	->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each load builds a whole level that stays in memory: one iteration each.
 BENCHMARK(BM_ProtobufParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

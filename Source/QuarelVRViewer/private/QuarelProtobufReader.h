@@ -156,6 +156,8 @@ private:
 	// one that is not in the file, and those left out.
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;
+	// Per node built so far: whether it and all its ancestors are visible.
+	TMap<FString, bool> NodeVisibility;
 	// World matrix of every node built so far; the root under "".
 	TMap<FString, FMatrix> NodeWorldMatrices;
 	UWorld* World = nullptr;

@@ -71,6 +71,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
 		NodeWorldMatrices.Add(FString(), RootTransform->ToMatrix());
 		if (UQuarelViewerSceneManager* SceneManager = GameState->GetSceneManager()) SceneManager->SetTheScene(Root);
+		NodeVisibility.Add(FString(), Root->IsVisible());
 	}
 
 	const double UnitScale = 100.0 * Scale;
@@ -205,8 +206,15 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	default:
 		break;
 	}
-	Actor->SetVisible(Node.visibile());
-	if (Node.SubType_case() == QuarelProtoBuf::SceneNode::kNodeVRCam) Actor->SetVisible(false);
+	// Parents come before their children, so whether all of a node's
+	// ancestors are visible is known here without a walk up the tree.
+	const bool* ParentVisible = NodeVisibility.Find(ToFString(Node.parentguid()));
+	const AQuarelTransformNode* ParentNode = Actor->GetParent();
+	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
+	// VR camera nodes are never shown.
+	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
+	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
+	NodeVisibility.Add(ToFString(Node.guid()), bAncestorsVisible && bVisible);
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)

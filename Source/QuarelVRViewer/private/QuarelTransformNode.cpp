@@ -55,7 +55,9 @@ bool AQuarelTransformNode::ChangeParentNode(AQuarelTransformNode* NewParent, FAt
 {
 	// A parent from the node's own subtree would close a loop that every
 	// walk up the parents (visibility, propagation) would run around forever.
-	if (NewParent == this || IsAncestorOf(NewParent)) return false;
+	// A node that was never anyone's parent has no subtree to search: a
+	// load, which adds every node as a leaf, then costs no walk up the parents.
+	if (NewParent == this || (NumTimesParent > 0 && IsAncestorOf(NewParent))) return false;
 
 	if (BaseComponent && BaseComponent->GetAttachParent())
 	{
@@ -68,6 +70,7 @@ bool AQuarelTransformNode::ChangeParentNode(AQuarelTransformNode* NewParent, FAt
 	USceneComponent* ParentComponent = NewParent->GetBaseComponent();
 	if (!BaseComponent || !ParentComponent || !BaseComponent->AttachToComponent(ParentComponent, Rules)) return false;
 	Parent = NewParent;
+	++NewParent->NumTimesParent;
 	return true;
 }
 
@@ -171,7 +174,11 @@ bool AQuarelTransformNode::IsVisible() const
 void AQuarelTransformNode::SetVisible(bool bNewVisible)
 {
 	const AQuarelTransformNode* ParentNode = GetParent();
-	const bool bAncestorsVisible = !ParentNode || ParentNode->IsVisible();
+	SetVisibleBelow(bNewVisible, !ParentNode || ParentNode->IsVisible());
+}
+
+void AQuarelTransformNode::SetVisibleBelow(bool bNewVisible, bool bAncestorsVisible)
+{
 	bVisible = bNewVisible;
 	// Children hang below the base component, so this reaches the whole
 	// subtree's components whatever the children's own flags are.

@@ -70,6 +70,9 @@ public:
 	// True when this node and every ancestor are visible.
 	bool IsVisible() const;
 	void SetVisible(bool bNewVisible);
+	// The same when the caller knows whether every ancestor is visible (the
+	// scene reader does, node by node), without a walk up the parents.
+	void SetVisibleBelow(bool bNewVisible, bool bAncestorsVisible);
 	ENodeHighlight::Type GetNodeHighlight() const { return NodeHighlight; }
 
 	// Actions: at most one per channel. Setting one replaces and destroys the
@@ -124,6 +127,9 @@ private:
 	ENodeHighlight::Type NodeHighlight = ENodeHighlight::None;
 	bool bVisible = true;
 	TWeakObjectPtr<AQuarelTransformNode> Parent;
+	// How often the node became another node's parent; while 0 it has no
+	// subtree, so re-parenting it cannot close a loop.
+	int32 NumTimesParent = 0;
 	TSet<TWeakObjectPtr<AQuarelTransformNode>> Children;
 	// Group to key to value; keys compare without regard to letter case.
 	TMap<FString, TMap<FString, FString>> Attributes;

@@ -296,7 +296,12 @@ void USceneComponent::SetupAttachment(USceneComponent* InParent, FName InSocketN
 bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
 {
 	// No parent, the component itself, a parent below this component (a loop), or one that is going away.
-	if (!Parent || Parent == this || Parent->IsAttachedTo(this) || !IsValid(Parent) || IsPendingKill()) return false;
+	// (Without children of its own the component has nothing below it.)
+	if (!Parent || Parent == this || (AttachChildren.Num() > 0 && Parent->IsAttachedTo(this)) || !IsValid(Parent) ||
+		IsPendingKill())
+	{
+		return false;
+	}
 	if (Parent == AttachParent && SocketName == AttachSocketName) return true;
 
 	const FTransform OldWorld = ComponentToWorld;
