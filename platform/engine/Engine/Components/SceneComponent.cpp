@@ -482,6 +482,7 @@ FBoxSphereBounds USceneComponent::CalcBounds(const FTransform& LocalToWorld) con
 void USceneComponent::UpdateBounds()
 {
 	Bounds = CalcBounds(ComponentToWorld);
+	OnBoundsUpdated();
 }
 
 void USceneComponent::UpdateOverlaps()

@@ -138,6 +138,8 @@ public:
 	// Bounds.
 	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
 	void UpdateBounds();
+	// Called after UpdateBounds has set new bounds.
+	virtual void OnBoundsUpdated() {}
 
 	// Recomputes the world transform from the parent and the relative
 	// transform, then does the same for the children.
