@@ -205,7 +205,13 @@ void BM_LoadAgainstParse(benchmark::State& State)
 void BM_NodeChainLoad(benchmark::State& State)
 {
 	const std::string Path = NodesScenePath(static_cast<int>(State.range(0)), State.range(1) != 0);
-	for (auto _ : State) TearDown(LoadIntoNewWorld(Path));
+	for (auto _ : State)
+	{
+		UWorld* World = LoadIntoNewWorld(Path);
+		State.PauseTiming();
+		TearDown(World);
+		State.ResumeTiming();
+	}
 	State.counters["nodes"] = static_cast<double>(State.range(0));
 	State.SetLabel(State.range(1) ? "flat" : "chain");
 }

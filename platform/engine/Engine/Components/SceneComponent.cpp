@@ -524,11 +524,13 @@ void USceneComponent::BeginDestroy()
 		AttachParent->AttachChildren.Remove(this);
 		AttachParent = nullptr;
 	}
-	// Children of other, living actors stay where they are in the world.
+	// Children of other, living actors stay where they are in the world;
+	// those that go as well are only let go.
 	for (USceneComponent* Child : TArray<USceneComponent*>(AttachChildren))
 	{
 		if (!Child) continue;
-		if (Child->IsPendingKill())
+		const AActor* ChildOwner = Child->GetOwner();
+		if (Child->IsPendingKill() || (ChildOwner && ChildOwner != GetOwner() && ChildOwner->IsActorBeingDestroyed()))
 		{
 			Child->AttachParent = nullptr;
 			continue;

@@ -190,10 +190,16 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	OverlapBroadPhase.Reset();
 	EndOfFrameUpdates.Reset();
 	EndOfFrameUpdateSet.clear();
+	// Every actor is marked first: a component that goes then lets go of
+	// children that go too instead of placing them in the world, which would
+	// move each subtree once per ancestor (quadratic in a deep hierarchy).
+	for (AActor* Actor : Snapshot)
+	{
+		if (IsValid(Actor)) Actor->bActorIsBeingDestroyed = true;
+	}
 	for (AActor* Actor : Snapshot)
 	{
 		if (!IsValid(Actor)) continue;
-		Actor->bActorIsBeingDestroyed = true;
 		Actor->UnregisterAllComponents();
 		Actor->MarkPendingKill();
 	}
