@@ -17,6 +17,14 @@ void ResetSweepResult(FHitResult* OutSweepHitResult)
 {
 	if (OutSweepHitResult) *OutSweepHitResult = FHitResult();
 }
+
+// Components live on the game thread only.
+uint64 HierarchyGeneration = 0;
+}
+
+uint64 USceneComponent::GetHierarchyGeneration()
+{
+	return HierarchyGeneration;
 }
 
 USceneComponent::USceneComponent() = default;
@@ -284,6 +292,7 @@ void USceneComponent::SetMobility(EComponentMobility::Type NewMobility)
 {
 	if (Mobility == NewMobility) return;
 	Mobility = NewMobility;
+	++HierarchyGeneration;
 	MarkRenderStateDirty();
 }
 
@@ -314,6 +323,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
 	Parent->AttachChildren.Add(this);
+	++HierarchyGeneration;
 
 	const FTransform ParentTransform = ParentWorldTransform();
 	const FTransform KeptWorld = OldWorld.GetRelativeTransform(ParentTransform);
@@ -359,6 +369,7 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
 	const FTransform OldWorld = ComponentToWorld;
 	AttachParent->AttachChildren.Remove(this);
 	AttachParent = nullptr;
+	++HierarchyGeneration;
 	AttachSocketName = NAME_None;
 
 	if (DetachmentRules.LocationRule == EDetachmentRule::KeepWorld) RelativeLocation = OldWorld.GetTranslation();
@@ -519,6 +530,7 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 
 void USceneComponent::BeginDestroy()
 {
+	++HierarchyGeneration;
 	if (AttachParent)
 	{
 		AttachParent->AttachChildren.Remove(this);
