@@ -20,8 +20,12 @@ class UPrimitiveComponent;
 class FPrimitiveBroadPhase
 {
 public:
-	// Primitive was added to the scene or its bounds changed.
-	void NoteChanged(const UPrimitiveComponent* Primitive) { Changed.insert(Primitive); }
+	// Primitive was added to the scene or its bounds changed. Before the
+	// first query there is nothing to keep up to date.
+	void NoteChanged(const UPrimitiveComponent* Primitive)
+	{
+		if (bBuilt) Changed.insert(Primitive);
+	}
 	void Reset();
 
 	// Every primitive of Primitives whose bounding sphere may touch Bounds'
