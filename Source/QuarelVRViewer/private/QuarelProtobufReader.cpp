@@ -27,7 +27,9 @@ QuarelProtobufReader::QuarelProtobufReader(FString Path, UWorld* InWorld, AGameS
 	Report.Problem = Parse.Problem;
 	if (Parse)
 	{
+		LoadedDocument = &Document;
 		processDocument(Document);
+		LoadedDocument = nullptr;
 	}
 	else if (Parse.Status == EQuarelSceneFileStatus::NotADocument)
 	{

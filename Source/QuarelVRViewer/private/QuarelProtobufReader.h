@@ -148,6 +148,13 @@ private:
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
 	void PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable);
 
+	// The tables of a scene graph of the document this reader loaded, once
+	// they are copied into the scene: their memory goes back before the
+	// nodes are built, so the load's peak holds one copy of the geometry.
+	void ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph);
+	// The document the constructor parsed (null for a document handed in).
+	QuarelProtoBuf::Document* LoadedDocument = nullptr;
+
 	// GUIDs of the geometry tables already filled; never filled again.
 	TSet<FString> FilledTables;
 	// Per vertex table GUID: an all-zero table of its length (the tangents).

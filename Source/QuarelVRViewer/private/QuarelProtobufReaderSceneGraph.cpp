@@ -22,6 +22,7 @@
 #include "QuarelVRCamera.h"
 #include "QuarelViewerGameState.h"
 #include "QuarelViewerSceneManager.h"
+#include "Document.pb.h"
 #include "Section.pb.h"
 #include "World/World.h"
 
@@ -90,6 +91,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		[this](const QuarelProtoBuf::Vector3DTable& Table) { processNormalsTable(Table); });
 	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
 		[this](const QuarelProtoBuf::UVTable& Table) { processUVTable(Table); });
+	ReleaseFilledTables(Graph);
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())
 	{
@@ -311,5 +313,20 @@ void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)
 			Elements[Index] = FCString::Atof(*Numbers[Index]);
 		}
 		Dock->DockingTargets.Add(Parts[0], ConvertMatrix(Elements));
+	}
+}
+
+void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	if (!LoadedDocument) return;
+	for (QuarelProtoBuf::Section& Section : *LoadedDocument->mutable_sections())
+	{
+		if (!Section.has_scenegraph() || &Section.scenegraph() != &Graph) continue;
+		QuarelProtoBuf::SceneGraph* Tables = Section.mutable_scenegraph();
+		// Swapped into temporaries that free them as they go.
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
 	}
 }
