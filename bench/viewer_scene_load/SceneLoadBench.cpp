@@ -7,13 +7,16 @@
 // Peak memory is measured in a child process per benchmark (its peak
 // resident size less that of a child that does nothing) and reported as the
 // counter peak_MB; the load-to-parse ratio of time and memory is the ratio of
-// the two benchmarks' figures.
+// the two benchmarks' figures; BM_LoadAgainstParse reports both ratios, and
+// that of the load with the first frame, directly.
 
 #include "Document.pb.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelSceneFile.h"
 #include "QuarelViewerGameState.h"
 #include "SceneBuilder.h"
+#include "UObject/UObjectGlobals.h"
+#include "World/Url.h"
 #include "World/World.h"
 
 #include <benchmark/benchmark.h>
@@ -23,10 +26,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -42,6 +48,31 @@ std::string ScenePath(int Groups)
 	if (!std::filesystem::exists(File))
 	{
 		quarel_scene_writer::writeDocument(quarel_scene_writer::largeScene(Groups, NodesPerGroup, TrianglesPerMesh), File);
+	}
+	return File;
+}
+
+// A chain of Depth nested nodes (each the child of the one before), or with
+// bFlat as many nodes side by side under the root; each with its transform.
+std::string NodesScenePath(int Count, bool bFlat)
+{
+	const std::string File = (std::filesystem::temp_directory_path() /
+								 ("quarel-bench-" + std::string(bFlat ? "flat-" : "chain-") + std::to_string(Count) + ".vrzel"))
+								 .string();
+	if (!std::filesystem::exists(File))
+	{
+		using namespace quarel_scene_writer;
+		QuarelProtoBuf::Document Document;
+		QuarelProtoBuf::SceneGraph* Graph = addSceneGraph(Document);
+		std::string Parent;
+		for (int Node = 0; Node < Count; ++Node)
+		{
+			const std::string Guid = "n" + std::to_string(Node);
+			addTransform(*Graph, Guid + "-t", translation(0.0, 0.0, 0.01));
+			addGroupNode(*Graph, Guid, "Node " + std::to_string(Node), Parent, Guid + "-t");
+			if (!bFlat) Parent = Guid;
+		}
+		writeDocument(Document, File);
 	}
 	return File;
 }
@@ -75,13 +106,43 @@ void ParseOnly(const std::string& Path)
 	benchmark::DoNotOptimize(ParseQuarelSceneFile(Path, Document));
 }
 
-void LoadIntoNewWorld(const std::string& Path)
+UWorld* LoadIntoNewWorld(const std::string& Path)
 {
 	UWorld* World = NewObject<UWorld>();
+	World->InitializeActorsForPlay(FURL());
 	AQuarelViewerGameState* GameState = World->SpawnActor<AQuarelViewerGameState>();
 	World->SetGameState(GameState);
 	QuarelProtobufReader Reader(FString(Path.c_str()), World, GameState);
 	benchmark::DoNotOptimize(World);
+	return World;
+}
+
+// The viewer's first frame after the load: every actor begins play (each
+// primitive looks for overlaps) and the world ticks once.
+void FirstFrame(UWorld* World)
+{
+	World->BeginPlay();
+	World->Tick(1.0f / 60.0f);
+}
+
+void TearDown(UWorld* World)
+{
+	World->EndPlayAndCleanup(EEndPlayReason::Quit);
+	World->MarkPendingKill();
+	CollectGarbage();
+}
+
+double Seconds(const std::function<void()>& Work)
+{
+	const auto Start = std::chrono::steady_clock::now();
+	Work();
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+double Median(std::vector<double> Values)
+{
+	std::sort(Values.begin(), Values.end());
+	return Values[Values.size() / 2];
 }
 
 void ReportScene(benchmark::State& State, const std::string& Path)
@@ -106,7 +167,59 @@ void BM_SceneLoad(benchmark::State& State)
 	State.counters["peak_MB"] = PeakMegabytesOf([&] { LoadIntoNewWorld(Path); });
 	ReportScene(State, Path);
 }
+
+// The load, and the load with the first frame, against the bare parse of the
+// same file: medians of three runs each, and the peak memory of each.
+void BM_LoadAgainstParse(benchmark::State& State)
+{
+	const std::string Path = ScenePath(static_cast<int>(State.range(0)));
+	// Before any timed run: the children's growth is then their own, not
+	// taken from memory the runs left free here.
+	const double ParsePeak = PeakMegabytesOf([&] { ParseOnly(Path); });
+	const double LoadPeak = PeakMegabytesOf([&] { LoadIntoNewWorld(Path); });
+	std::vector<double> Parse, Load, WithFirstFrame;
+	for (auto _ : State)
+	{
+		for (int Run = 0; Run < 3; ++Run)
+		{
+			Parse.push_back(Seconds([&] { ParseOnly(Path); }));
+			UWorld* World = nullptr;
+			const double Loaded = Seconds([&] { World = LoadIntoNewWorld(Path); });
+			Load.push_back(Loaded);
+			WithFirstFrame.push_back(Loaded + Seconds([&] { FirstFrame(World); }));
+			TearDown(World);
+		}
+	}
+	State.counters["parse_ms"] = Median(Parse) * 1e3;
+	State.counters["load_ms"] = Median(Load) * 1e3;
+	State.counters["load_to_parse"] = Median(Load) / Median(Parse);
+	State.counters["first_frame_to_parse"] = Median(WithFirstFrame) / Median(Parse);
+	State.counters["parse_peak_MB"] = ParsePeak;
+	State.counters["load_peak_MB"] = LoadPeak;
+	State.counters["memory_to_parse"] = LoadPeak / ParsePeak;
+	ReportScene(State, Path);
 }
+
+// A chain against as many nodes side by side: attachment and the placement
+// of children must not grow with the depth.
+void BM_NodeChainLoad(benchmark::State& State)
+{
+	const std::string Path = NodesScenePath(static_cast<int>(State.range(0)), State.range(1) != 0);
+	for (auto _ : State)
+	{
+		UWorld* World = LoadIntoNewWorld(Path);
+		State.PauseTiming();
+		TearDown(World);
+		State.ResumeTiming();
+	}
+	State.counters["nodes"] = static_cast<double>(State.range(0));
+	State.SetLabel(State.range(1) ? "flat" : "chain");
+}
+}
+
+BENCHMARK(BM_LoadAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeChainLoad)->Args({2000, 0})->Args({8000, 0})->Args({20000, 0})->Args({20000, 1})
+	->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each load builds a whole level that stays in memory: one iteration each.
 BENCHMARK(BM_ProtobufParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

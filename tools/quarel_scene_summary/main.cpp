@@ -1,6 +1,7 @@
 // Loads scene files with the scene reader into a headless world of the
 // engine layer, one world each, and prints what was built:
 //   quarel_scene_summary <scene file>...
+#include "QuarelData.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelViewerGameState.h"
 #include "SceneSummary.h"
@@ -26,14 +27,15 @@ int main(int argc, char** argv)
 		}
 		const FSceneSummary Summary = SummarizeScene(World, GameState);
 		std::cout << argv[I] << ":\n";
-		if (Summary.NodesTotal == 0)
+		const FQuarelLoadReport& Report = GameState->GetQuarelData()->GetLoadReport();
+		if (Report.FileFailed())
 		{
-			// The reader reports nothing: a file it could not read leaves the level empty.
-			std::cout << "  nothing loaded (missing, unreadable or not a scene file)\n";
+			std::cout << "  nothing loaded: " << DescribeQuarelSceneFileProblem(Report.Problem) << "\n";
 			++Failures;
 			continue;
 		}
 		PrintSceneSummary(Summary, std::cout);
+		std::cout << TCHAR_TO_UTF8(*Report.Describe(TEXT("  ")));
 	}
 	return Failures == 0 ? 0 : 1;
 }

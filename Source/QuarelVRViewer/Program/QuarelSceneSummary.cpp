@@ -3,11 +3,13 @@
 #include "Components/LightComponent.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelController.h"
+#include "QuarelData.h"
 #include "QuarelLiveLinkSummary.h"
 #include "QuarelLightSourceNode.h"
 #include "QuarelMeshComponent.h"
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameMode.h"
+#include "QuarelViewerGameState.h"
 #include "UObject/Enum.h"
 #include "World/EngineUtils.h"
 #include "World/World.h"
@@ -66,20 +68,37 @@ FString NavigationModeName(UWorld* World)
 }
 }
 
+const FQuarelLoadReport* FindLoadReport(UWorld* World)
+{
+	const auto* GameState = World ? Cast<AQuarelViewerGameState>(World->GetGameState()) : nullptr;
+	const UQuarelData* Database = GameState ? GameState->GetQuarelData() : nullptr;
+	return Database ? &Database->GetLoadReport() : nullptr;
+}
+
+FString DescribeSceneFileProblem(UWorld* World)
+{
+	const FQuarelLoadReport* Report = FindLoadReport(World);
+	if (!Report || !Report->FileFailed()) return FString();
+	return FString::Printf(TEXT("QuarelVRViewer: %ls: %ls\n"), *Report->SceneFile,
+		UTF8_TO_TCHAR(DescribeQuarelSceneFileProblem(Report->Problem)));
+}
+
 FString DescribeScene(UWorld* World, int64 Frames)
 {
 	if (!World) return TEXT("No level was open.\n");
 	const auto* GameMode = Cast<AQuarelViewerGameMode>(World->GetAuthGameMode());
 	const FString Scene = GameMode && !GameMode->GetSceneFilePath().IsEmpty() ? GameMode->GetSceneFilePath() : FString(TEXT("(none)"));
 	const FSceneCounts Counts = CountScene(World);
+	const FQuarelLoadReport* Report = FindLoadReport(World);
 	return FString::Printf(TEXT("Level: %ls after %lld frames\n"
 								"Scene: %ls\n"
 								"  nodes: %d\n"
 								"  meshes: %d\n"
 								"  materials: %d\n"
 								"  lights: %d point, %d spot, %d directional\n"
+								"%ls"
 								"Navigation mode: %ls\n"),
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
-		*NavigationModeName(World)) + DescribeLiveLink(World);
+		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeLiveLink(World);
 }

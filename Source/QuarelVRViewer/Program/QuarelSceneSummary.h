@@ -7,5 +7,14 @@
 #include "CoreMinimal.h"
 
 class UWorld;
+struct FQuarelLoadReport;
 
 FString DescribeScene(UWorld* World, int64 Frames);
+
+// What the scene load of the world's viewer kept of its problems; null
+// without a viewer game state.
+const FQuarelLoadReport* FindLoadReport(UWorld* World);
+
+// One line naming the scene file and why it could not be read; empty when
+// it was read or none was named.
+FString DescribeSceneFileProblem(UWorld* World);

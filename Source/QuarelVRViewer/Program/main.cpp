@@ -1,5 +1,8 @@
 // The viewer's process: the engine's launcher owns it. At the end of a run
-// a short summary of the scene that was open goes to standard output.
+// a short summary of the scene that was open goes to standard output. A
+// scene file that could not be read is named on standard error with the
+// reason, and the process ends with status 2 (after its frames, as the
+// viewer keeps running on an empty level).
 
 #include "Launch.h"
 #include "LaunchEngineLoop.h"
@@ -10,11 +13,21 @@
 
 namespace
 {
+constexpr int SceneFileFailedStatus = 2;
+bool bSceneFileFailed = false;
+
 // Worlds are cleaned up on every level change too; only the last one,
 // torn down as the loop ends, is described.
 void DescribeSceneAtExit(UWorld* World)
 {
 	if (!GEngineLoop.ShouldExit()) return;
+	const FString Problem = DescribeSceneFileProblem(World);
+	if (!Problem.IsEmpty())
+	{
+		bSceneFileFailed = true;
+		std::fputs(TCHAR_TO_UTF8(*Problem), stderr);
+		std::fflush(stderr);
+	}
 	const FString Summary = DescribeScene(World, GEngineLoop.GetFrameCount());
 	std::fputs(TCHAR_TO_UTF8(*Summary), stdout);
 	std::fflush(stdout);
@@ -24,5 +37,6 @@ void DescribeSceneAtExit(UWorld* World)
 int main(int ArgC, char* ArgV[])
 {
 	FWorldDelegates::OnWorldCleanup().AddStatic(&DescribeSceneAtExit);
-	return LaunchMain(ArgC, ArgV);
+	const int Status = LaunchMain(ArgC, ArgV);
+	return bSceneFileFailed && Status == 0 ? SceneFileFailedStatus : Status;
 }

@@ -6,6 +6,7 @@
 
 #include "CoreMinimal.h"
 #include "QuarelEntity.h"
+#include "QuarelLoadReport.h"
 #include "UObject/ObjectMacros.h"
 #include "UObject/Object.h"
 
@@ -54,7 +55,12 @@ public:
 	// A light profile from an IES LM-63 file, kept and cached under its path; null on failure.
 	UTextureLightProfile* LoadIESLight(const FString& Path);
 
+	// What the scene load could not take (the reader fills it).
+	FQuarelLoadReport& GetLoadReport() { return LoadReport; }
+	const FQuarelLoadReport& GetLoadReport() const { return LoadReport; }
+
 private:
+	FQuarelLoadReport LoadReport;
 	// Every engine object ever registered, in registration order.
 	UPROPERTY()
 	TArray<UObject*> UObjectEntityData;

@@ -17,7 +17,8 @@
 namespace
 {
 // Compressed image files above this size are not read. The decoder limits
-// the decoded size on its own, from the image header.
+// the decoded size on its own from the image header, before decoding: to its
+// size cap and to what the file's bytes can hold.
 constexpr int64 MaxImageFileBytes = 256ll * 1024 * 1024;
 // A cube holds six faces of the first face's size in one level.
 constexpr int64 MaxCubeFacePixels = int64(4096) * 4096;
@@ -114,6 +115,9 @@ UTexture2D* UQuarelData::LoadTextureFromFile(const FString& ImagePath, bool bLin
 
 	const int32 SizeX = Decoder->GetWidth();
 	const int32 SizeY = Decoder->GetHeight();
+	// The decoder keeps the file and its own copy of the pixels; neither is
+	// needed once they are here.
+	Decoder.Reset();
 	if (int64(SizeX) * SizeY * BytesPerPixel != Pixels.Num()) return nullptr;
 	UTexture2D* Texture = UTexture2D::CreateTransient(SizeX, SizeY, PF_B8G8R8A8);
 	if (!Texture) return nullptr;

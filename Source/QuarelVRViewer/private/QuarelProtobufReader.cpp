@@ -22,9 +22,14 @@ QuarelProtobufReader::QuarelProtobufReader(FString Path, UWorld* InWorld, AGameS
 
 	QuarelProtoBuf::Document Document;
 	const FQuarelSceneFileResult Parse = ParseQuarelSceneFile(TCHAR_TO_UTF8(*ScenePath), Document);
+	FQuarelLoadReport& Report = GetDatabase()->GetLoadReport();
+	Report.SceneFile = ScenePath;
+	Report.Problem = Parse.Problem;
 	if (Parse)
 	{
+		LoadedDocument = &Document;
 		processDocument(Document);
+		LoadedDocument = nullptr;
 	}
 	else if (Parse.Status == EQuarelSceneFileStatus::NotADocument)
 	{
@@ -71,10 +76,22 @@ UQuarelData* QuarelProtobufReader::GetDatabase() const
 	return GameState ? GameState->GetQuarelData() : nullptr;
 }
 
+void QuarelProtobufReader::CountLeftOut(EQuarelLeftOut Reason) const
+{
+	GetDatabase()->GetLoadReport().Count(Reason);
+}
+
 AQuarelTransformNode* QuarelProtobufReader::FindNode(const FString& Guid) const
 {
 	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);
 	return Entity ? Cast<AQuarelTransformNode>(Entity->GetUObject()) : nullptr;
+}
+
+UTexture2D* QuarelProtobufReader::LoadTexture(const FString& File, bool bFirstFlag, bool bSecondFlag) const
+{
+	UTexture2D* Loaded = LoadOrGetTexture(ScenePath, File, GetDatabase(), bFirstFlag, bSecondFlag);
+	if (!Loaded && !File.IsEmpty()) CountLeftOut(EQuarelLeftOut::TextureNotLoaded);
+	return Loaded;
 }
 
 FString QuarelProtobufReader::ResolveFile(const FString& File) const

@@ -11,6 +11,7 @@
 
 #include "CoreMinimal.h"
 #include "QuarelBasicMaterial.h"
+#include "QuarelLoadReport.h"
 #include "QuarelRenderInfo.h"
 #include "QuarelViewerEnums.h"
 
@@ -131,22 +132,39 @@ public:
 
 private:
 	UQuarelData* GetDatabase() const;
+	void CountLeftOut(EQuarelLeftOut Reason) const;
 	// A registered node actor by GUID, or null.
 	AQuarelTransformNode* FindNode(const FString& Guid) const;
 	// A path named by the scene file, resolved against the scene's folder;
 	// empty when it names nothing usable.
 	FString ResolveFile(const FString& File) const;
+	// LoadOrGetTexture for the scene, counting a named file that gave no texture.
+	UTexture2D* LoadTexture(const FString& File, bool bFirstFlag, bool bSecondFlag) const;
 	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
-	// The node's parent is built and placed, and its transform (if named) exists.
-	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node) const;
+	// The node's parent is built and placed, and its transform (if named)
+	// exists; otherwise the reason it is left out.
+	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const;
 	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
 	void PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable);
+
+	// The tables of a scene graph of the document this reader loaded, once
+	// they are copied into the scene: their memory goes back before the
+	// nodes are built, so the load's peak holds one copy of the geometry.
+	void ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph);
+	// The document the constructor parsed (null for a document handed in).
+	QuarelProtoBuf::Document* LoadedDocument = nullptr;
 
 	// GUIDs of the geometry tables already filled; never filled again.
 	TSet<FString> FilledTables;
 	// Per vertex table GUID: an all-zero table of its length (the tangents).
 	TMap<FString, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
+	// GUIDs of the scene graph's nodes, to tell a parent listed later from
+	// one that is not in the file, and those left out.
+	TSet<FString> ListedNodes;
+	TSet<FString> LeftOutNodes;
+	// Per node built so far: whether it and all its ancestors are visible.
+	TMap<FString, bool> NodeVisibility;
 	// World matrix of every node built so far; the root under "".
 	TMap<FString, FMatrix> NodeWorldMatrices;
 	UWorld* World = nullptr;

@@ -83,7 +83,7 @@ AQuarelSceneState* QuarelProtobufReader::processSceneState(const QuarelProtoBuf:
 	AQuarelSceneState* State = World->SpawnActor<AQuarelSceneState>();
 	if (!State) return nullptr;
 	AQuarelSceneState::construct(State, Message.scenestate(), this);
-	State->Image = LoadOrGetTexture(ScenePath, ToFString(Message.scenestate().image().file()), GetDatabase(), false, false);
+	State->Image = LoadTexture(ToFString(Message.scenestate().image().file()), false, false);
 	processKeyFrameManager(Message, State);
 	return State;
 }

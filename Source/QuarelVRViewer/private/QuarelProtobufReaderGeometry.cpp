@@ -96,7 +96,11 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	// Without its diffuse channel the object has no texture coordinates to
 	// draw with: it stays an empty node.
 	const auto Diffuse = Channels.find("Diffuse");
-	if (Diffuse == Channels.end()) return;
+	if (Diffuse == Channels.end())
+	{
+		CountLeftOut(EQuarelLeftOut::MeshWithoutDiffuseChannel);
+		return;
+	}
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	const FString VerticesGuid = ToFString(Packed.verticestable());
@@ -110,6 +114,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 
 	// Missing UV tables leave their channel out; the factory binds what there is.
 	bool bBakeCandidate = false;
+	bool bTableMissing = !Geometry->VertexTable || !Geometry->NormalTable;
 	if (TSharedPtr<FQuarelUVTable> UVs =
 			FindShared<FQuarelUVTable>(Database, ToFString(Diffuse->second), EQuarelEntityType::UVTableEntity))
 	{
@@ -128,6 +133,10 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	Geometry->IndexTable =
 		FindShared<FQuarelIndexTable>(Database, ToFString(Packed.polygonstable()), EQuarelEntityType::IndexTableEntity);
 
+	if (!Geometry->IndexTable) bTableMissing = true;
+	if (bTableMissing) CountLeftOut(EQuarelLeftOut::MeshMissingTable);
+	else if (!Geometry->IsValidGeometry()) CountLeftOut(EQuarelLeftOut::MeshBadIndex);
+
 	if (Geometry->VertexTable) Geometry->Bounds = Geometry->VertexTable->Bounds;
 	Geometry->InitVertexFactory();
 	Actor->SetGeometry(0, Geometry, true);
@@ -143,7 +152,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 			UQuarelBakeBasicMaterial* Copy = UQuarelBakeBasicMaterial::Create(Instance, Actor);
 			if (Copy)
 			{
-				Copy->SetLightMap(LoadOrGetTexture(ScenePath, ToFString(Packed.lightbake().lightmap()), Database, false, false));
+				Copy->SetLightMap(LoadTexture(ToFString(Packed.lightbake().lightmap()), false, false));
 				Actor->SetBasicMaterial(0, Copy);
 				Copy->AttachTo(Material);
 				if (UQuarelMeshComponent* Mesh = Actor->GetMeshComponent()) Mesh->SetCastShadow(false);

@@ -36,7 +36,9 @@ void QuarelProtobufReader::processMaterial(const QuarelProtoBuf::Material& Messa
 	TSharedPtr<FQuarelMaterial> Material = MakeShared<FQuarelMaterial>();
 	Material->SetMaterialName(ToFString(Message.data().name()));
 	GetDatabase()->AddBasicEntity(Material, EQuarelEntityType::MaterialEntity, ToFString(Message.guid()));
-	Material->SetBasicMaterial(processMaterialData(Message.data()));
+	UQuarelBasicMaterial* Instance = processMaterialData(Message.data());
+	if (!Instance) CountLeftOut(EQuarelLeftOut::MaterialNotBuilt);
+	Material->SetBasicMaterial(Instance);
 }
 
 UQuarelBasicMaterial* QuarelProtobufReader::processMaterialData(const QuarelProtoBuf::MaterialData& Data)
@@ -236,7 +238,7 @@ void QuarelProtobufReader::processTextureData(UQuarelBasicMaterial* Instance, co
 void QuarelProtobufReader::LoadUnrealTexture(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::Texture& Texture,
 	const FString& Slot, bool bFirstFlag, bool bSecondFlag)
 {
-	UTexture2D* Loaded = LoadOrGetTexture(ScenePath, ToFString(Texture.file()), GetDatabase(), bFirstFlag, bSecondFlag);
+	UTexture2D* Loaded = LoadTexture(ToFString(Texture.file()), bFirstFlag, bSecondFlag);
 	if (!Loaded) return;
 	Instance->SetTextureParameterValue(FName(*(Slot + TEXT("Texture"))), Loaded);
 	Instance->SetScalarParameterValue(FName(*(Slot + TEXT("OffsetU"))), ToFloat(Texture.offset().u()));

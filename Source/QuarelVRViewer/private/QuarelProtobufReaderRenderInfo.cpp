@@ -35,6 +35,7 @@ FQuarelRenderInfo QuarelProtobufReader::processSceneRenderInfo(const QuarelProto
 				Faces.Add(JoinInsideFolder(Folder, ToFString(*Face)));
 			}
 			Info.HDRTexture = Database->LoadTextureCube(Faces, true);
+			if (Info.HDRTexture.IsEmpty()) CountLeftOut(EQuarelLeftOut::TextureNotLoaded);
 		}
 	}
 	if (Message.SpecializedRenderInfo_case() == QuarelProtoBuf::RenderInfo::kZelvinInfo)
@@ -49,8 +50,7 @@ FQuarelRenderInfo QuarelProtobufReader::processSceneRenderInfo(const QuarelProto
 		Info.Brightness = static_cast<float>(Zelvin.brightness());
 		if (Zelvin.has_backgroundtexture())
 		{
-			Info.BackgroundTexture =
-				LoadOrGetTexture(ScenePath, ToFString(Zelvin.backgroundtexture().file()), Database, false, false);
+			Info.BackgroundTexture = LoadTexture(ToFString(Zelvin.backgroundtexture().file()), false, false);
 		}
 		if (Zelvin.has_backgroundcolor()) Info.BackgroundColor = ConvertColor(Zelvin.backgroundcolor());
 	}

@@ -22,6 +22,7 @@
 #include "QuarelVRCamera.h"
 #include "QuarelViewerGameState.h"
 #include "QuarelViewerSceneManager.h"
+#include "Document.pb.h"
 #include "Section.pb.h"
 #include "World/World.h"
 
@@ -71,6 +72,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
 		NodeWorldMatrices.Add(FString(), RootTransform->ToMatrix());
 		if (UQuarelViewerSceneManager* SceneManager = GameState->GetSceneManager()) SceneManager->SetTheScene(Root);
+		NodeVisibility.Add(FString(), Root->IsVisible());
 	}
 
 	const double UnitScale = 100.0 * Scale;
@@ -89,6 +91,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		[this](const QuarelProtoBuf::Vector3DTable& Table) { processNormalsTable(Table); });
 	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
 		[this](const QuarelProtoBuf::UVTable& Table) { processUVTable(Table); });
+	ReleaseFilledTables(Graph);
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())
 	{
@@ -98,6 +101,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	}
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
+	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
 	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes())
 	{
 		UClass* Class = AQuarelTransformNode::StaticClass();
@@ -130,7 +134,13 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 		// Nodes are built in file order: a parent listed later, or a
 		// transform that does not exist, leaves the node (and its subtree) out.
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node)) continue;
+		EQuarelLeftOut Reason = EQuarelLeftOut::Count;
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node, Reason))
+		{
+			CountLeftOut(Reason);
+			LeftOutNodes.Add(ToFString(Node.guid()));
+			continue;
+		}
 		AActor* Actor = World->SpawnActor(Class);
 		if (!Actor) continue;
 		Database->AddUObjectEntity(Actor, Type, ToFString(Node.guid()));
@@ -198,8 +208,15 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	default:
 		break;
 	}
-	Actor->SetVisible(Node.visibile());
-	if (Node.SubType_case() == QuarelProtoBuf::SceneNode::kNodeVRCam) Actor->SetVisible(false);
+	// Parents come before their children, so whether all of a node's
+	// ancestors are visible is known here without a walk up the tree.
+	const bool* ParentVisible = NodeVisibility.Find(ToFString(Node.parentguid()));
+	const AQuarelTransformNode* ParentNode = Actor->GetParent();
+	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
+	// VR camera nodes are never shown.
+	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
+	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
+	NodeVisibility.Add(ToFString(Node.guid()), bAncestorsVisible && bVisible);
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
@@ -233,12 +250,21 @@ TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& 
 	return StaticCastSharedPtr<FQuarelTransform>(Entity->GetQuarelObject());
 }
 
-bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node) const
+bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const
 {
 	const FString ParentGuid = ToFString(Node.parentguid());
-	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid)) return false;
+	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid))
+	{
+		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
+		else if (GetDatabase()->GetQuarelEntity(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentNotANode;
+		else if (ListedNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentListedLater;
+		else OutReason = EQuarelLeftOut::NodeParentUnknown;
+		return false;
+	}
 	const FString TransformGuid = ToFString(Node.transformguid());
-	return TransformGuid.IsEmpty() || FindTransform(TransformGuid);
+	if (TransformGuid.IsEmpty() || FindTransform(TransformGuid)) return true;
+	OutReason = EQuarelLeftOut::NodeTransformUnknown;
+	return false;
 }
 
 void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable)
@@ -287,5 +313,20 @@ void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)
 			Elements[Index] = FCString::Atof(*Numbers[Index]);
 		}
 		Dock->DockingTargets.Add(Parts[0], ConvertMatrix(Elements));
+	}
+}
+
+void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	if (!LoadedDocument) return;
+	for (QuarelProtoBuf::Section& Section : *LoadedDocument->mutable_sections())
+	{
+		if (!Section.has_scenegraph() || &Section.scenegraph() != &Graph) continue;
+		QuarelProtoBuf::SceneGraph* Tables = Section.mutable_scenegraph();
+		// Swapped into temporaries that free them as they go.
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
 	}
 }

@@ -10,6 +10,19 @@
 
 DEFINE_UCLASS(AQuarelTransformNode)
 
+namespace
+{
+// Counts every change of a node's highlight, children, parent or actions
+// (game thread only). With the engine's hierarchy generation it tells when
+// a subtree is as a finished pass over it left it.
+uint64 NodeGeneration = 0;
+}
+
+AQuarelTransformNode::FSubtreeStamp AQuarelTransformNode::CurrentStamp()
+{
+	return {NodeGeneration, USceneComponent::GetHierarchyGeneration()};
+}
+
 AQuarelTransformNode::AQuarelTransformNode() = default;
 
 AQuarelTransformNode::~AQuarelTransformNode() = default;
@@ -31,11 +44,20 @@ void AQuarelTransformNode::SetupBaseComponent()
 void AQuarelTransformNode::BeginPlay()
 {
 	Super::BeginPlay();
-	if (bMadeMovable) ResetMobility();
+	// Nodes begin play parents first, and each pass below reaches the whole
+	// subtree: a subtree that a pass already left as it is (nothing changed
+	// since) is not walked again, so a deep hierarchy begins play in linear
+	// time.
+	if (bMadeMovable && !(MobilityStamp == CurrentStamp())) ResetMobility();
 	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children)
 	{
 		AQuarelTransformNode* Child = ChildRef.Get();
-		if (Child && Child->GetLiveActions().Num() == 0) Child->SetNodeHighlight(NodeHighlight, true);
+		if (!Child || Child->GetLiveActions().Num() != 0) continue;
+		if (Child->NodeHighlight == NodeHighlight && Child->HighlightMode == NodeHighlight && Child->HighlightStamp == CurrentStamp())
+		{
+			continue;
+		}
+		Child->SetNodeHighlight(NodeHighlight, true);
 	}
 	if (ActorHasTag(TEXT("SimulatePhysics"))) GivePhysicsBoxesToSubtree();
 }
@@ -55,7 +77,9 @@ bool AQuarelTransformNode::ChangeParentNode(AQuarelTransformNode* NewParent, FAt
 {
 	// A parent from the node's own subtree would close a loop that every
 	// walk up the parents (visibility, propagation) would run around forever.
-	if (NewParent == this || IsAncestorOf(NewParent)) return false;
+	// A node that was never anyone's parent has no subtree to search: a
+	// load, which adds every node as a leaf, then costs no walk up the parents.
+	if (NewParent == this || (NumTimesParent > 0 && IsAncestorOf(NewParent))) return false;
 
 	if (BaseComponent && BaseComponent->GetAttachParent())
 	{
@@ -68,6 +92,8 @@ bool AQuarelTransformNode::ChangeParentNode(AQuarelTransformNode* NewParent, FAt
 	USceneComponent* ParentComponent = NewParent->GetBaseComponent();
 	if (!BaseComponent || !ParentComponent || !BaseComponent->AttachToComponent(ParentComponent, Rules)) return false;
 	Parent = NewParent;
+	++NewParent->NumTimesParent;
+	++NodeGeneration;
 	return true;
 }
 
@@ -77,11 +103,13 @@ bool AQuarelTransformNode::SetParent(AQuarelTransformNode* NewParent, FAttachmen
 	if (!ChangeParentNode(NewParent, Rules)) return false;
 	if (GetLiveActions().Num() == 0) SetNodeHighlight(NewParent->NodeHighlight, true);
 	NewParent->Children.Add(this);
+	++NodeGeneration;
 	return true;
 }
 
 bool AQuarelTransformNode::RemoveChild(AQuarelTransformNode* Child)
 {
+	++NodeGeneration;
 	return Children.Remove(Child) > 0;
 }
 
@@ -155,6 +183,7 @@ void AQuarelTransformNode::ResetMobility()
 	{
 		if (AQuarelTransformNode* Node = Child.Get()) Node->ResetMobility();
 	}
+	MobilityStamp = CurrentStamp();
 }
 
 // Visibility, highlight, collision and bounds
@@ -171,7 +200,11 @@ bool AQuarelTransformNode::IsVisible() const
 void AQuarelTransformNode::SetVisible(bool bNewVisible)
 {
 	const AQuarelTransformNode* ParentNode = GetParent();
-	const bool bAncestorsVisible = !ParentNode || ParentNode->IsVisible();
+	SetVisibleBelow(bNewVisible, !ParentNode || ParentNode->IsVisible());
+}
+
+void AQuarelTransformNode::SetVisibleBelow(bool bNewVisible, bool bAncestorsVisible)
+{
 	bVisible = bNewVisible;
 	// Children hang below the base component, so this reaches the whole
 	// subtree's components whatever the children's own flags are.
@@ -180,6 +213,7 @@ void AQuarelTransformNode::SetVisible(bool bNewVisible)
 
 void AQuarelTransformNode::SetNodeHighlight(ENodeHighlight::Type Mode, bool bRecursive)
 {
+	if (NodeHighlight != Mode) ++NodeGeneration;
 	NodeHighlight = Mode;
 	if (!bRecursive) return;
 	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Array())
@@ -187,6 +221,8 @@ void AQuarelTransformNode::SetNodeHighlight(ENodeHighlight::Type Mode, bool bRec
 		AQuarelTransformNode* Child = ChildRef.Get();
 		if (Child && Child->IsAttachedTo(this)) Child->SetNodeHighlight(Mode, true);
 	}
+	HighlightMode = Mode;
+	HighlightStamp = CurrentStamp();
 }
 
 void AQuarelTransformNode::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
@@ -238,6 +274,7 @@ void AQuarelTransformNode::SetInteractionComponent(UQuarelActionComponent* Compo
 		Replaced->UnregisterComponent();
 		Replaced->DestroyComponent(false);
 	}
+	++NodeGeneration;
 	if (!Previous.IsExplicitlyNull()) ActionList.Remove(Previous);
 	InteractionComponentsMap.Add(Channel, nullptr);
 	if (!Component) return;

@@ -70,6 +70,9 @@ public:
 	// True when this node and every ancestor are visible.
 	bool IsVisible() const;
 	void SetVisible(bool bNewVisible);
+	// The same when the caller knows whether every ancestor is visible (the
+	// scene reader does, node by node), without a walk up the parents.
+	void SetVisibleBelow(bool bNewVisible, bool bAncestorsVisible);
 	ENodeHighlight::Type GetNodeHighlight() const { return NodeHighlight; }
 
 	// Actions: at most one per channel. Setting one replaces and destroys the
@@ -124,6 +127,23 @@ private:
 	ENodeHighlight::Type NodeHighlight = ENodeHighlight::None;
 	bool bVisible = true;
 	TWeakObjectPtr<AQuarelTransformNode> Parent;
+	// How often the node became another node's parent; while 0 it has no
+	// subtree, so re-parenting it cannot close a loop.
+	int32 NumTimesParent = 0;
+
+	// When the last full pass of SetNodeHighlight (with the mode it set) and
+	// of ResetMobility over the subtree ended; a pass started again with
+	// nothing changed since would change nothing.
+	struct FSubtreeStamp
+	{
+		uint64 Nodes = ~uint64(0);
+		uint64 Hierarchy = ~uint64(0);
+		bool operator==(const FSubtreeStamp& Other) const { return Nodes == Other.Nodes && Hierarchy == Other.Hierarchy; }
+	};
+	static FSubtreeStamp CurrentStamp();
+	FSubtreeStamp HighlightStamp;
+	ENodeHighlight::Type HighlightMode = ENodeHighlight::None;
+	FSubtreeStamp MobilityStamp;
 	TSet<TWeakObjectPtr<AQuarelTransformNode>> Children;
 	// Group to key to value; keys compare without regard to letter case.
 	TMap<FString, TMap<FString, FString>> Attributes;

@@ -175,6 +175,9 @@ ENavigationMode AQuarelViewerGameMode::GetNavigationType(FString Text)
 		{TEXT("Mech"), ENavigationMode::eMechanical},
 		{TEXT("Nav360"), ENavigationMode::e360},
 		{TEXT("ARMech"), ENavigationMode::eARMech},
+		// The showroom's switch for AR packages; without it they would open
+		// in the scene file's own mode.
+		{TEXT("ARMode"), ENavigationMode::eAR},
 	};
 	for (const FSwitch& Switch : Switches)
 	{

@@ -4,11 +4,18 @@
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/stubs/logging.h>
 
-#include <filesystem>
-#include <fstream>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <istream>
+#include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,44 +67,140 @@ class FProtobufLogCapture {
   std::lock_guard<std::mutex> Lock;
 };
 
-}  // namespace
+// Walks the top-level fields of a document that did not parse: true when
+// the data runs out inside one (a length past the end, a varint or tag cut
+// off), false when the fields are whole and the fault lies in them. Size is
+// the number of bytes in the data, or -1 when unknown.
+bool EndsInsideAField(google::protobuf::io::ZeroCopyInputStream& Raw, int64_t Size) {
+  using google::protobuf::internal::WireFormatLite;
+  if (Size < 0) return false;
+  google::protobuf::io::CodedInputStream Input(&Raw);
+  Input.SetTotalBytesLimit(SceneFileByteLimit);
+  for (;;) {
+    const uint32_t Tag = Input.ReadTag();
+    if (Tag == 0) return !Input.ConsumedEntireMessage() && Input.CurrentPosition() >= Size;
+    if (!WireFormatLite::SkipField(&Input, Tag)) return Input.CurrentPosition() >= Size;
+    // A file stream skips by seeking, also past its end.
+    if (Input.CurrentPosition() > Size) return true;
+  }
+}
 
-FQuarelSceneFileResult ParseQuarelSceneStream(std::istream& In, QuarelProtoBuf::Document& Out) {
+// Parses Raw into Out; on failure Out is cleared. ReadError tells whether the
+// source failed underneath; Rewind starts it again for the second look at a
+// document that did not parse (null: no second look).
+template <typename RewindType>
+FQuarelSceneFileResult ParseRaw(google::protobuf::io::ZeroCopyInputStream& Raw, QuarelProtoBuf::Document& Out,
+                                bool (*ReadError)(void*), void* Source, RewindType Rewind, int64_t Size) {
   FQuarelSceneFileResult Result;
   Result.Status = EQuarelSceneFileStatus::NotADocument;
+  Result.Problem = EQuarelSceneFileProblem::NotADocument;
   bool bParsed = false;
   {
     FProtobufLogCapture Capture(Result.Log);
-    google::protobuf::io::IstreamInputStream RawInput(&In);
-    google::protobuf::io::CodedInputStream Input(&RawInput);
+    google::protobuf::io::CodedInputStream Input(&Raw);
     Input.SetTotalBytesLimit(SceneFileByteLimit);
-    bParsed = Out.ParseFromCodedStream(&Input);
+    // An end-group or zero tag ends a message for protobuf, also at the
+    // top level: the bytes after it would go unread and garbage starting
+    // with such a byte would pass as an empty scene.
+    bParsed = Out.ParseFromCodedStream(&Input) && Input.ConsumedEntireMessage();
   }
   // A read error looks like the end of the data to protobuf; a document cut
   // at a field boundary would then pass as whole.
-  if (!bParsed || In.bad()) {
+  if (ReadError(Source)) {
     Out.Clear();
+    Result.Problem = EQuarelSceneFileProblem::Unreadable;
+    return Result;
+  }
+  if (!bParsed) {
+    Out.Clear();
+    if (google::protobuf::io::ZeroCopyInputStream* Again = Rewind()) {
+      if (EndsInsideAField(*Again, Size)) Result.Problem = EQuarelSceneFileProblem::CutShort;
+    }
     return Result;
   }
   // Proto3 messages keep unknown fields in this protobuf; a scene file's are
   // only skipped.
   Out.DiscardUnknownFields();
   Result.Status = EQuarelSceneFileStatus::Parsed;
+  Result.Problem = EQuarelSceneFileProblem::None;
   return Result;
+}
+
+class FDescriptor {
+ public:
+  explicit FDescriptor(int InValue) : Value(InValue) {}
+  ~FDescriptor() {
+    if (Value >= 0) ::close(Value);
+  }
+  FDescriptor(const FDescriptor&) = delete;
+  FDescriptor& operator=(const FDescriptor&) = delete;
+  int Value;
+};
+
+FQuarelSceneFileResult CannotOpen(EQuarelSceneFileProblem Problem) {
+  FQuarelSceneFileResult Result;
+  Result.Problem = Problem;
+  return Result;
+}
+
+}  // namespace
+
+const char* DescribeQuarelSceneFileProblem(EQuarelSceneFileProblem Problem) {
+  switch (Problem) {
+    case EQuarelSceneFileProblem::None: return "read";
+    case EQuarelSceneFileProblem::Missing: return "no such file";
+    case EQuarelSceneFileProblem::NotARegularFile: return "not a regular file";
+    case EQuarelSceneFileProblem::Unreadable: return "cannot be read";
+    case EQuarelSceneFileProblem::NotADocument: return "not a scene document";
+    case EQuarelSceneFileProblem::CutShort: return "cut short";
+  }
+  return "cannot be read";
+}
+
+FQuarelSceneFileResult ParseQuarelSceneStream(std::istream& In, QuarelProtoBuf::Document& Out) {
+  google::protobuf::io::IstreamInputStream RawInput(&In);
+  std::unique_ptr<google::protobuf::io::IstreamInputStream> Again;
+  const std::istream::pos_type Start = In.tellg();
+  int64_t Size = -1;
+  if (Start != std::istream::pos_type(-1) && In.seekg(0, std::ios::end)) {
+    Size = static_cast<int64_t>(In.tellg() - Start);
+    In.seekg(Start);
+  }
+  In.clear();
+  auto Rewind = [&]() -> google::protobuf::io::ZeroCopyInputStream* {
+    In.clear();
+    if (Size < 0 || !In.seekg(Start)) return nullptr;
+    Again = std::make_unique<google::protobuf::io::IstreamInputStream>(&In);
+    return Again.get();
+  };
+  return ParseRaw(RawInput, Out, [](void* Source) { return static_cast<std::istream*>(Source)->bad(); }, &In, Rewind, Size);
 }
 
 FQuarelSceneFileResult ParseQuarelSceneFile(const std::string& Utf8Path, QuarelProtoBuf::Document& Out) {
   Out.Clear();
-  FQuarelSceneFileResult Result;
-  std::error_code Error;
-  // A directory opens as a stream that reads nothing, which would parse as
-  // an empty document.
-  if (std::filesystem::is_directory(Utf8Path, Error)) {
-    return Result;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; the
+  // checks then apply to the file that was opened.
+  FDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (File.Value < 0) {
+    return CannotOpen(errno == ENOENT || errno == ENOTDIR ? EQuarelSceneFileProblem::Missing
+                                                          : EQuarelSceneFileProblem::Unreadable);
   }
-  std::ifstream File(Utf8Path, std::ios::binary);
-  if (!File) {
-    return Result;
+  struct stat Status;
+  if (::fstat(File.Value, &Status) != 0) return CannotOpen(EQuarelSceneFileProblem::Unreadable);
+  if (!S_ISREG(Status.st_mode)) return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
+  const int Flags = ::fcntl(File.Value, F_GETFL);
+  if (Flags < 0 || ::fcntl(File.Value, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
+    return CannotOpen(EQuarelSceneFileProblem::Unreadable);
   }
-  return ParseQuarelSceneStream(File, Out);
+
+  google::protobuf::io::FileInputStream RawInput(File.Value);
+  std::unique_ptr<google::protobuf::io::FileInputStream> Again;
+  auto Rewind = [&]() -> google::protobuf::io::ZeroCopyInputStream* {
+    if (::lseek(File.Value, 0, SEEK_SET) != 0) return nullptr;
+    Again = std::make_unique<google::protobuf::io::FileInputStream>(File.Value);
+    return Again.get();
+  };
+  return ParseRaw(RawInput, Out,
+                  [](void* Source) { return static_cast<google::protobuf::io::FileInputStream*>(Source)->GetErrno() != 0; },
+                  &RawInput, Rewind, static_cast<int64_t>(Status.st_size));
 }

@@ -123,6 +123,38 @@ TEST_F(GeometryLoad, ObjectWithoutDiffuseChannelGetsNoMesh)
 	EXPECT_FALSE(Object("no-diffuse")->GetMaterial(0, true));
 }
 
+TEST_F(GeometryLoad, MeshesWithoutDataAreCountedByReason)
+{
+	addMeshNode(*Graph, "whole", "Box", "", "", Box, "mat");
+	MeshTables NoIndices = Box;
+	NoIndices.polygons = "no-such-table";
+	addMeshNode(*Graph, "no-indices", "Box", "", "", NoIndices, "mat");
+	MeshTables NoNormals = Box;
+	NoNormals.normals = Box.vertices;  // a table of another kind
+	addMeshNode(*Graph, "no-normals", "Box", "", "", NoNormals, "mat");
+	auto* BadIndex = Graph->add_polygons();
+	BadIndex->set_guid("bad-p");
+	for (const int Index : {0, 1, 1000}) BadIndex->add_polys(Index);
+	MeshTables Bad = Box;
+	Bad.polygons = "bad-p";
+	addMeshNode(*Graph, "bad-index", "Box", "", "", Bad, "mat");
+	auto* NoDiffuse = addMeshNode(*Graph, "no-diffuse", "Box", "", "", Box, "mat");
+	NoDiffuse->mutable_node3dobjectpacked()->mutable_texturecoordinatetables()->erase("Diffuse");
+	Load(Doc);
+
+	const FQuarelLoadReport& Report = Database()->GetLoadReport();
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::MeshMissingTable), 2);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::MeshBadIndex), 1);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::MeshWithoutDiffuseChannel), 1);
+	for (const char* Guid : {"no-indices", "no-normals", "bad-index"})
+	{
+		ASSERT_NE(Object(Guid), nullptr) << Guid;
+		EXPECT_FALSE(Section0(Guid) && Section0(Guid)->IsValidGeometry()) << Guid;
+	}
+	ASSERT_NE(Section0("whole"), nullptr);
+	EXPECT_TRUE(Section0("whole")->IsValidGeometry());
+}
+
 TEST_F(GeometryLoad, BakedObjectsGetALightMappedCopyWhileTheSceneAsksForIt)
 {
 	Folder.Write("scene/lightmaps/object.png", SceneLoadingFixtures::TinyPng());

@@ -251,6 +251,7 @@ TEST_F(MaterialsLoad, TexturesLoadIntoTheirSlotsWithOffsetAndScale)
 	Made->GetTextureParameterValue(TEXT("NormalTexture"), Normal);
 	EXPECT_EQ(Normal, nullptr);
 	EXPECT_EQ(Database()->GetTexture(Folder.Path("outside.png")), nullptr);
+	EXPECT_EQ(Database()->GetLoadReport().Num(EQuarelLeftOut::TextureNotLoaded), 2);
 
 	// A roughness map wins over the roughness value, and is cached once.
 	UQuarelBasicMaterial* Rough = Instance(TEXT("rough-metal"));

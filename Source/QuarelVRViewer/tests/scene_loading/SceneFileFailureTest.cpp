@@ -43,10 +43,11 @@ TEST_F(SceneFileFailure, UnreadableOrMalformedFilesBuildNothing)
 	{
 		const char* Name;
 		std::string Bytes;
+		EQuarelSceneFileProblem Problem;
 	} Cases[] = {
-		{"garbage", "this is not a scene file at all \xff\xfe"},
-		{"truncated", Whole.substr(0, Whole.size() / 2)},
-		{"cut by one byte", Whole.substr(0, Whole.size() - 1)},
+		{"garbage", "this is not a scene file at all \xff\xfe", EQuarelSceneFileProblem::NotADocument},
+		{"truncated", Whole.substr(0, Whole.size() / 2), EQuarelSceneFileProblem::CutShort},
+		{"cut by one byte", Whole.substr(0, Whole.size() - 1), EQuarelSceneFileProblem::CutShort},
 	};
 	google::protobuf::LogHandler* Before = google::protobuf::SetLogHandler(nullptr);
 	for (const auto& Case : Cases)
@@ -58,6 +59,10 @@ TEST_F(SceneFileFailure, UnreadableOrMalformedFilesBuildNothing)
 		}
 		SCOPED_TRACE(Case.Name);
 		ExpectNothingBuilt();
+		// The database keeps why, for the program to say.
+		EXPECT_EQ(Database()->GetLoadReport().SceneFile, Path);
+		EXPECT_EQ(Database()->GetLoadReport().Problem, Case.Problem);
+		EXPECT_TRUE(Database()->GetLoadReport().FileFailed());
 	}
 	// After a file that is not a scene, protobuf's messages go nowhere.
 	EXPECT_EQ(google::protobuf::SetLogHandler(Before), &QuarelProtobufReader::MyLogHandler);
@@ -70,6 +75,8 @@ TEST_F(SceneFileFailure, MissingFilesAndFoldersBuildNothing)
 		NewWorld();
 		QuarelProtobufReader Reader(Path, World, GameState);
 		ExpectNothingBuilt();
+		// An empty path names no scene: nothing failed.
+		EXPECT_EQ(Database()->GetLoadReport().FileFailed(), !Path.IsEmpty());
 	}
 }
 

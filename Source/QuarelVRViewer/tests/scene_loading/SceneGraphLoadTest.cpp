@@ -157,6 +157,18 @@ TEST_F(SceneGraphLoad, NodesWithUnresolvableParentOrTransformAreLeftOut)
 	}
 	ASSERT_NE(Node("kept"), nullptr);
 	EXPECT_EQ(Node("kept")->GetParent(), Node("late-parent"));
+
+	// Each one is counted by its reason.
+	const FQuarelLoadReport& Report = Database()->GetLoadReport();
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::NodeParentListedLater), 1);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::NodeTransformUnknown), 1);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::NodeParentUnknown), 1);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::NodeParentLeftOut), 1);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::NodeParentNotANode), 1);
+	EXPECT_TRUE(Report.Describe(TEXT("")).StartsWith(
+		FString(TEXT("nodes left out: 5 (parent listed after the node 1, parent unknown 1, parent not a placed transform "
+					 "node 1, parent left out 1, transform unknown 1)\nmeshes without data: 0\n"))))
+		<< *Report.Describe(TEXT(""));
 }
 
 TEST_F(SceneGraphLoad, UnpackedObjectIsAnEmptyActorAtTheOrigin)

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -83,6 +85,31 @@ TEST_F(RuntimeTextures, ExtensionsChooseTheDecoderWithoutRegardToCase)
 		EXPECT_EQ(Texture != nullptr, Case.bLoads) << Case.Name;
 		EXPECT_EQ(Data->GetTexture(Path), Texture) << Case.Name << ": only a loaded texture is cached";
 	}
+}
+
+TEST_F(RuntimeTextures, AFileTooSmallForTheSizeItDeclaresGivesNoTexture)
+{
+	// A small JPEG whose frame header is made to claim 8192 by 8192 pixels:
+	// refused from its header, before any pixel memory is taken.
+	const FString Path = ImageFiles::WriteSolid("claims-8192.jpg", 8, 8, {9, 9, 9, 255}, FIF_JPEG);
+	std::vector<uint8> Bytes;
+	{
+		std::ifstream In(TCHAR_TO_UTF8(*Path), std::ios::binary);
+		Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+	}
+	bool bPatched = false;
+	for (size_t I = 0; I + 8 < Bytes.size() && !bPatched; ++I)
+	{
+		if (Bytes[I] != 0xFF || Bytes[I + 1] != 0xC0) continue;
+		for (size_t At : {I + 5, I + 7}) Bytes[At] = 0x20, Bytes[At + 1] = 0x00;
+		bPatched = true;
+	}
+	ASSERT_TRUE(bPatched);
+	ASSERT_LT(Bytes.size(), 1000u);
+	std::ofstream(TCHAR_TO_UTF8(*Path), std::ios::binary | std::ios::trunc)
+		.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+	EXPECT_EQ(Data->LoadTextureFromFile(Path, false, false), nullptr);
+	EXPECT_EQ(Data->GetTexture(Path), nullptr);
 }
 
 TEST_F(RuntimeTextures, LoadedTextureHoldsThePixelsBlueFirstAndIsCached)

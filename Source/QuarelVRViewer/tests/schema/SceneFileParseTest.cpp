@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,9 @@ TEST_F(SceneFileParse, WireInputsAreTakenWholeOrNotAtAll) {
   const std::vector<FCase> Cases = {
       {"empty file", "", true, ""},
       {"unknown fields 1 and 2", VarintField(1, 9) + Field(2, "x") + Name, true, "scene"},
-      {"end-group tag at the top level ends the document", Name + Tag(7, EndGroup) + "\xff\xff", true, "scene"},
-      {"zero tag at the top level ends the document", Name + std::string(1, '\0') + "\xff\xff", true, "scene"},
+      // Bytes after a tag that ends the document would go unread.
+      {"end-group tag at the top level before more bytes", Name + Tag(7, EndGroup) + "\xff\xff", false, ""},
+      {"zero tag at the top level before more bytes", Name + std::string(1, '\0') + "\xff\xff", false, ""},
       {"end-group tag inside a section", Name + Field(4, Field(1, "s") + Tag(7, EndGroup)), false, ""},
       {"zero tag inside a section", Name + Field(4, Field(1, "s") + std::string(1, '\0')), false, ""},
       {"length past the end of the file", Name + Section.substr(0, Section.size() - 1), false, ""},
@@ -218,7 +220,9 @@ TEST_F(SceneFileParse, AReadErrorRejectsTheFile) {
   Written.set_documentname("scene");
   FFailingBuffer Buffer(Written.SerializeAsString());
   std::istream In(&Buffer);
-  EXPECT_EQ(ParseQuarelSceneStream(In, Parsed).Status, EQuarelSceneFileStatus::NotADocument);
+  const FQuarelSceneFileResult Result = ParseQuarelSceneStream(In, Parsed);
+  EXPECT_EQ(Result.Status, EQuarelSceneFileStatus::NotADocument);
+  EXPECT_EQ(Result.Problem, EQuarelSceneFileProblem::Unreadable);
   EXPECT_EQ(Parsed.ByteSizeLong(), 0u);
 }
 
@@ -245,6 +249,61 @@ TEST_F(SceneFileParse, FilesAreReadInBinaryAndMissingOnesReported) {
     EXPECT_EQ(Parsed.ByteSizeLong(), 0u);
   }
   std::filesystem::remove_all(Folder);
+}
+
+// Each way a path can fail to give a scene, with the reason it is given.
+TEST_F(SceneFileParse, EachFailureNamesItsReason) {
+  const std::filesystem::path Folder = std::filesystem::current_path() / "scene-file-reasons";
+  std::filesystem::create_directories(Folder);
+  Document Written;
+  Written.add_sections()->mutable_scenegraph()->add_scenenodes()->set_name("a node with a name");
+  const std::string Whole = Written.SerializeAsString();
+  auto WriteFile = [&](const char* Name, const std::string& Bytes) {
+    std::ofstream(Folder / Name, std::ios::binary) << Bytes;
+    return (Folder / Name).string();
+  };
+  const std::string Fifo = (Folder / "pipe").string();
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+
+  struct FCase {
+    std::string Path;
+    EQuarelSceneFileStatus Status;
+    EQuarelSceneFileProblem Problem;
+  };
+  using P = EQuarelSceneFileProblem;
+  using S = EQuarelSceneFileStatus;
+  const FCase Cases[] = {
+      {(Folder / "missing.bin").string(), S::CannotOpen, P::Missing},
+      {(Folder / "missing" / "below.bin").string(), S::CannotOpen, P::Missing},
+      {(Folder / "whole.bin" / "below.bin").string(), S::CannotOpen, P::Missing},
+      {Folder.string(), S::CannotOpen, P::NotARegularFile},
+      {Fifo, S::CannotOpen, P::NotARegularFile},
+      {"/dev/null", S::CannotOpen, P::NotARegularFile},
+      // A regular file whose first read fails.
+      {"/proc/self/mem", S::NotADocument, P::Unreadable},
+      {WriteFile("garbage.bin", "this is plain text, no scene\n"), S::NotADocument, P::NotADocument},
+      {WriteFile("end-group.bin", Tag(1, EndGroup) + Whole), S::NotADocument, P::NotADocument},
+      {WriteFile("cut.bin", Whole.substr(0, Whole.size() - 3)), S::NotADocument, P::CutShort},
+      {WriteFile("cut-in-tag.bin", Whole + "\x80"), S::NotADocument, P::CutShort},
+      {WriteFile("whole.bin", Whole), S::Parsed, P::None},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Path);
+    FillParsed();
+    const FQuarelSceneFileResult Result = ParseQuarelSceneFile(Case.Path, Parsed);
+    EXPECT_EQ(Result.Status, Case.Status);
+    EXPECT_EQ(Result.Problem, Case.Problem) << DescribeQuarelSceneFileProblem(Result.Problem);
+    EXPECT_EQ(Parsed.ByteSizeLong(), Case.Problem == P::None ? Whole.size() : 0u);
+  }
+  // The same reasons for bytes handed over as a stream.
+  EXPECT_EQ(ParseBytes(Whole.substr(0, Whole.size() - 1)).Problem, P::CutShort);
+  EXPECT_EQ(ParseBytes("this is plain text").Problem, P::NotADocument);
+  std::filesystem::remove_all(Folder);
+}
+
+TEST(SceneFileLog, ReasonsReadAsWords) {
+  EXPECT_STREQ(DescribeQuarelSceneFileProblem(EQuarelSceneFileProblem::NotARegularFile), "not a regular file");
+  EXPECT_STREQ(DescribeQuarelSceneFileProblem(EQuarelSceneFileProblem::CutShort), "cut short");
 }
 
 TEST(SceneFileLog, ASilencedLogStaysSilenced) {

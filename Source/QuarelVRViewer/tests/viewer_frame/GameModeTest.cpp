@@ -72,7 +72,10 @@ TEST(GameModeOptions, NavigationSwitchesAreWholeWordsInFixedOrder)
 		{TEXT("xVR"), ENavigationMode::eNone},
 		{TEXT("-VRx"), ENavigationMode::eNone},
 		{TEXT("a-VR"), ENavigationMode::eNone},
-		{TEXT("-ARMode"), ENavigationMode::eNone},
+		{TEXT("-ARMode"), ENavigationMode::eAR},
+		{TEXT("-armode"), ENavigationMode::eAR},
+		{TEXT("-ARModex"), ENavigationMode::eNone},
+		{TEXT("-ARMode -Desktop"), ENavigationMode::eDesktop},
 		{TEXT(""), ENavigationMode::eNone},
 	};
 	for (const FSwitchCase& Case : Cases)

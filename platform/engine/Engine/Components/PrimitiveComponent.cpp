@@ -209,7 +209,11 @@ void UPrimitiveComponent::UpdateOverlaps()
 		TArray<UPrimitiveComponent*> Now;
 		if (bGenerateOverlapEvents && IsQueryCollisionEnabled())
 		{
-			for (UPrimitiveComponent* Other : GetWorld()->GetScenePrimitives())
+			// Only primitives whose bounds come near: a level of many meshes
+			// then begins play without testing every pair.
+			TArray<UPrimitiveComponent*> Candidates;
+			GetWorld()->GetOverlapCandidates(this, Candidates);
+			for (UPrimitiveComponent* Other : Candidates)
 			{
 				if (FPrimitiveOverlaps::WantOverlap(this, Other)) Now.Add(Other);
 			}
@@ -554,4 +558,10 @@ void UPrimitiveComponent::BeginDestroy()
 	ClearComponentOverlaps(false, true);
 	ReleaseSceneProxy();
 	Super::BeginDestroy();
+}
+
+void UPrimitiveComponent::OnBoundsUpdated()
+{
+	Super::OnBoundsUpdated();
+	if (UWorld* MyWorld = GetWorld()) MyWorld->NotePrimitiveBoundsChanged(this);
 }

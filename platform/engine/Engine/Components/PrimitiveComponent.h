@@ -104,6 +104,7 @@ public:
 
 	// Overlaps.
 	void UpdateOverlaps() override;
+	void OnBoundsUpdated() override;
 	const TArray<FOverlapInfo>& GetOverlapInfos() const { return OverlappingComponents; }
 	void GetOverlappingComponents(TArray<UPrimitiveComponent*>& OutOverlappingComponents) const;
 	void GetOverlappingActors(TArray<AActor*>& OverlappingActors, TSubclassOf<AActor> ClassFilter = nullptr) const;

@@ -17,6 +17,14 @@ void ResetSweepResult(FHitResult* OutSweepHitResult)
 {
 	if (OutSweepHitResult) *OutSweepHitResult = FHitResult();
 }
+
+// Components live on the game thread only.
+uint64 HierarchyGeneration = 0;
+}
+
+uint64 USceneComponent::GetHierarchyGeneration()
+{
+	return HierarchyGeneration;
 }
 
 USceneComponent::USceneComponent() = default;
@@ -284,6 +292,7 @@ void USceneComponent::SetMobility(EComponentMobility::Type NewMobility)
 {
 	if (Mobility == NewMobility) return;
 	Mobility = NewMobility;
+	++HierarchyGeneration;
 	MarkRenderStateDirty();
 }
 
@@ -296,7 +305,12 @@ void USceneComponent::SetupAttachment(USceneComponent* InParent, FName InSocketN
 bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
 {
 	// No parent, the component itself, a parent below this component (a loop), or one that is going away.
-	if (!Parent || Parent == this || Parent->IsAttachedTo(this) || !IsValid(Parent) || IsPendingKill()) return false;
+	// (Without children of its own the component has nothing below it.)
+	if (!Parent || Parent == this || (AttachChildren.Num() > 0 && Parent->IsAttachedTo(this)) || !IsValid(Parent) ||
+		IsPendingKill())
+	{
+		return false;
+	}
 	if (Parent == AttachParent && SocketName == AttachSocketName) return true;
 
 	const FTransform OldWorld = ComponentToWorld;
@@ -309,6 +323,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	AttachParent = Parent;
 	AttachSocketName = SocketName;
 	Parent->AttachChildren.Add(this);
+	++HierarchyGeneration;
 
 	const FTransform ParentTransform = ParentWorldTransform();
 	const FTransform KeptWorld = OldWorld.GetRelativeTransform(ParentTransform);
@@ -354,6 +369,7 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
 	const FTransform OldWorld = ComponentToWorld;
 	AttachParent->AttachChildren.Remove(this);
 	AttachParent = nullptr;
+	++HierarchyGeneration;
 	AttachSocketName = NAME_None;
 
 	if (DetachmentRules.LocationRule == EDetachmentRule::KeepWorld) RelativeLocation = OldWorld.GetTranslation();
@@ -477,6 +493,7 @@ FBoxSphereBounds USceneComponent::CalcBounds(const FTransform& LocalToWorld) con
 void USceneComponent::UpdateBounds()
 {
 	Bounds = CalcBounds(ComponentToWorld);
+	OnBoundsUpdated();
 }
 
 void USceneComponent::UpdateOverlaps()
@@ -513,16 +530,19 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 
 void USceneComponent::BeginDestroy()
 {
+	++HierarchyGeneration;
 	if (AttachParent)
 	{
 		AttachParent->AttachChildren.Remove(this);
 		AttachParent = nullptr;
 	}
-	// Children of other, living actors stay where they are in the world.
+	// Children of other, living actors stay where they are in the world;
+	// those that go as well are only let go.
 	for (USceneComponent* Child : TArray<USceneComponent*>(AttachChildren))
 	{
 		if (!Child) continue;
-		if (Child->IsPendingKill())
+		const AActor* ChildOwner = Child->GetOwner();
+		if (Child->IsPendingKill() || (ChildOwner && ChildOwner != GetOwner() && ChildOwner->IsActorBeingDestroyed()))
 		{
 			Child->AttachParent = nullptr;
 			continue;

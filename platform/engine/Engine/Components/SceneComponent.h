@@ -138,6 +138,11 @@ public:
 	// Bounds.
 	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
 	void UpdateBounds();
+	// Called after UpdateBounds has set new bounds.
+	virtual void OnBoundsUpdated() {}
+	// Counts every attachment, detachment and change of mobility of any
+	// scene component: equal values mean no hierarchy or mobility changed.
+	static uint64 GetHierarchyGeneration();
 
 	// Recomputes the world transform from the parent and the relative
 	// transform, then does the same for the children.

@@ -185,13 +185,21 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	ActorSet.clear();
 	PlayerControllers.Reset();
 	ScenePrimitives.Reset();
-	ScenePrimitiveSet.clear();
+	ScenePrimitivePositions.clear();
+	RemovedScenePrimitives = 0;
+	OverlapBroadPhase.Reset();
 	EndOfFrameUpdates.Reset();
 	EndOfFrameUpdateSet.clear();
+	// Every actor is marked first: a component that goes then lets go of
+	// children that go too instead of placing them in the world, which would
+	// move each subtree once per ancestor (quadratic in a deep hierarchy).
+	for (AActor* Actor : Snapshot)
+	{
+		if (IsValid(Actor)) Actor->bActorIsBeingDestroyed = true;
+	}
 	for (AActor* Actor : Snapshot)
 	{
 		if (!IsValid(Actor)) continue;
-		Actor->bActorIsBeingDestroyed = true;
 		Actor->UnregisterAllComponents();
 		Actor->MarkPendingKill();
 	}
@@ -259,12 +267,67 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 
 void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 {
-	if (Primitive && ScenePrimitiveSet.insert(Primitive).second) ScenePrimitives.Add(Primitive);
+	if (!Primitive || !ScenePrimitivePositions.emplace(Primitive, ScenePrimitives.Num()).second) return;
+	ScenePrimitives.Add(Primitive);
+	OverlapBroadPhase.NoteChanged(Primitive);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
 {
-	if (ScenePrimitiveSet.erase(Primitive)) ScenePrimitives.Remove(Primitive);
+	const auto Found = ScenePrimitivePositions.find(Primitive);
+	if (Found == ScenePrimitivePositions.end()) return;
+	ScenePrimitives[Found->second] = nullptr;
+	ScenePrimitivePositions.erase(Found);
+	++RemovedScenePrimitives;
+	// Many holes: close up now, so the list stays within twice its live size.
+	if (RemovedScenePrimitives > 64 && RemovedScenePrimitives > ScenePrimitives.Num() / 2) CloseUpScenePrimitives();
+}
+
+void UWorld::CloseUpScenePrimitives() const
+{
+	if (RemovedScenePrimitives == 0) return;
+	int32 Next = 0;
+	for (int32 Index = 0; Index < ScenePrimitives.Num(); ++Index)
+	{
+		UPrimitiveComponent* Primitive = ScenePrimitives[Index];
+		if (!Primitive) continue;
+		ScenePrimitives[Next] = Primitive;
+		ScenePrimitivePositions[Primitive] = Next;
+		++Next;
+	}
+	ScenePrimitives.SetNum(Next);
+	RemovedScenePrimitives = 0;
+}
+
+const TArray<UPrimitiveComponent*>& UWorld::GetScenePrimitives() const
+{
+	CloseUpScenePrimitives();
+	return ScenePrimitives;
+}
+
+void UWorld::NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive)
+{
+	if (ScenePrimitivePositions.count(Primitive)) OverlapBroadPhase.NoteChanged(Primitive);
+}
+
+void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const
+{
+	OutCandidates.Reset();
+	if (!Of) return;
+	std::vector<const UPrimitiveComponent*> Found;
+	OverlapBroadPhase.Query(Of->Bounds, ScenePrimitives, Found);
+	// Only primitives still listed (a removed one is compared, not read), each
+	// once, in list order.
+	std::vector<int32> Positions;
+	Positions.reserve(Found.size());
+	for (const UPrimitiveComponent* Primitive : Found)
+	{
+		const auto Listed = ScenePrimitivePositions.find(Primitive);
+		if (Listed != ScenePrimitivePositions.end()) Positions.push_back(Listed->second);
+	}
+	std::sort(Positions.begin(), Positions.end());
+	Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
+	for (const int32 Position : Positions) OutCandidates.Add(ScenePrimitives[Position]);
 }
 
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 
 // UWorld: the actors of one level, their frame and the queries on them.
@@ -26,6 +27,7 @@
 #include "World/CollisionQueryParams.h"
 #include "World/EngineTypes.h"
 #include "World/HitResult.h"
+#include "World/PrimitiveBroadPhase.h"
 #include "World/TimerManager.h"
 #include "World/Url.h"
 
@@ -153,9 +155,15 @@ public:
 		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
 
 	// Registered primitives with collision, in registration order (traces and overlaps use them).
-	const TArray<UPrimitiveComponent*>& GetScenePrimitives() const { return ScenePrimitives; }
+	const TArray<UPrimitiveComponent*>& GetScenePrimitives() const;
 	void AddScenePrimitive(UPrimitiveComponent* Primitive);
 	void RemoveScenePrimitive(UPrimitiveComponent* Primitive);
+	// The scene primitives whose bounding spheres may touch that of Of (a
+	// superset of those that do, Of itself included when listed), in the
+	// order of GetScenePrimitives: what an overlap test needs to look at.
+	void GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
+	// A primitive's bounds changed (the overlap broad phase follows).
+	void NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive);
 
 	// End-of-frame work.
 	void MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component);
@@ -177,6 +185,7 @@ public:
 	void BeginDestroy() override;
 
 private:
+	void CloseUpScenePrimitives() const;
 	template <typename Predicate>
 	bool TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const;
 	void TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking);
@@ -187,8 +196,12 @@ private:
 	TArray<AActor*> Actors;
 	std::unordered_set<const AActor*> ActorSet;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
-	TArray<UPrimitiveComponent*> ScenePrimitives;
-	std::unordered_set<const UPrimitiveComponent*> ScenePrimitiveSet;
+	// Removal leaves a null in the list (a mesh re-registers its collision
+	// on every geometry change); the list closes up when it is next read.
+	mutable TArray<UPrimitiveComponent*> ScenePrimitives;
+	mutable std::unordered_map<const UPrimitiveComponent*, int32> ScenePrimitivePositions;
+	mutable int32 RemovedScenePrimitives = 0;
+	mutable FPrimitiveBroadPhase OverlapBroadPhase;
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
 	std::unordered_set<const UActorComponent*> EndOfFrameUpdateSet;
 	AGameModeBase* GameMode = nullptr;

@@ -151,3 +151,83 @@ TEST_F(OverlapTest, DestroyingAnActorEndsItsOverlaps)
 	EXPECT_EQ(Sphere->GetOverlapInfos().Num(), 0);
 }
 }
+
+namespace
+{
+// Many spheres scattered over a few hundred units, each on its own actor:
+// what the broad phase finds must be what testing every pair finds, when
+// play begins with all of them, after some move and after some go away.
+class ManySpheresOverlapTest : public WorldTest
+{
+public:
+	struct FPlaced
+	{
+		AOverlapTestActor* Actor;
+		USphereComponent* Sphere;
+	};
+
+	// Spheres on whole-unit positions with radii of whole units plus a half,
+	// so no pair is within a quarter unit of just touching.
+	FVector NextPosition()
+	{
+		const auto Next = [this](uint32 Range) {
+			Seed = Seed * 1103515245u + 12345u;
+			return static_cast<float>((Seed >> 8) % Range);
+		};
+		return FVector(Next(400), Next(400), Next(40));
+	}
+
+	FPlaced Place(int32 Index)
+	{
+		AOverlapTestActor* Actor = Spawn<AOverlapTestActor>();
+		USphereComponent* Shape = Actor->Add<USphereComponent>(*FString::Printf(TEXT("Sphere%d"), Index), NextPosition());
+		Shape->SetSphereRadius(static_cast<float>(Index % 7) * 2.0f + 3.5f);
+		Shape->SetCollisionProfileName(TEXT("OverlapAll"));
+		return {Actor, Shape};
+	}
+
+	void ExpectOverlapsOfEveryPair(const TArray<FPlaced>& Placed)
+	{
+		int32 Pairs = 0;
+		for (const FPlaced& A : Placed)
+		{
+			for (const FPlaced& B : Placed)
+			{
+				if (A.Sphere == B.Sphere) continue;
+				const float Reach = A.Sphere->GetScaledSphereRadius() + B.Sphere->GetScaledSphereRadius();
+				const bool bExpected = FVector::Dist(A.Sphere->GetComponentLocation(), B.Sphere->GetComponentLocation()) <= Reach;
+				Pairs += bExpected ? 1 : 0;
+				ASSERT_EQ(A.Sphere->IsOverlappingComponent(B.Sphere), bExpected) << *A.Sphere->GetName() << " " << *B.Sphere->GetName();
+			}
+		}
+		EXPECT_GT(Pairs, 0);
+	}
+
+	uint32 Seed = 7;
+};
+
+TEST_F(ManySpheresOverlapTest, TheBroadPhaseFindsWhatEveryPairFinds)
+{
+	TArray<FPlaced> Placed;
+	for (int32 Index = 0; Index < 300; ++Index) Placed.Add(Place(Index));
+	BeginPlay();
+	ExpectOverlapsOfEveryPair(Placed);
+
+	// A few moved (kept aside from the hierarchy), then enough to rebuild it.
+	for (int32 Index = 0; Index < 10; ++Index) Placed[Index * 7].Sphere->SetWorldLocation(NextPosition());
+	ExpectOverlapsOfEveryPair(Placed);
+	for (int32 Index = 0; Index < 200; ++Index) Placed[Index].Sphere->SetWorldLocation(NextPosition());
+	ExpectOverlapsOfEveryPair(Placed);
+
+	// Gone ones end their overlaps; new ones arrive after play began.
+	for (int32 Index = 0; Index < 50; ++Index) Placed[Index * 3].Actor->Destroy();
+	CollectGarbage();
+	TArray<FPlaced> Left;
+	for (int32 Index = 0; Index < Placed.Num(); ++Index)
+	{
+		if (Index % 3 != 0 || Index >= 150) Left.Add(Placed[Index]);
+	}
+	for (int32 Index = 300; Index < 340; ++Index) Left.Add(Place(Index));
+	ExpectOverlapsOfEveryPair(Left);
+}
+}

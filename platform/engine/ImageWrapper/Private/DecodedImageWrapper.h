@@ -26,6 +26,10 @@ protected:
 		int32 Width = 0;
 		int32 Height = 0;
 		int32 BitDepth = 8;
+		// The fewest bytes a file of this format can hold the declared image
+		// in: a header that claims more than its file can carry is refused
+		// before the decoder takes memory for it.
+		int64 MinFileBytes = 0;
 	};
 	// Reads the header of Data; false when it is not a valid header of this format.
 	virtual bool ReadHeader(const std::vector<uint8>& Data, FHeader& OutHeader) const = 0;

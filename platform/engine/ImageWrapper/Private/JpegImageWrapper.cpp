@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr int64 MaxPixelsPerJpegByte = 1024;
+
 struct FErrorManager
 {
 	jpeg_error_mgr Base;
@@ -82,7 +84,11 @@ bool ReadJpeg(const std::vector<uint8>& Data, int32& OutWidth, int32& OutHeight,
 bool FJpegImageWrapper::ReadHeader(const std::vector<uint8>& Data, FHeader& OutHeader) const
 {
 	OutHeader.BitDepth = 8;
-	return ReadJpeg(Data, OutHeader.Width, OutHeader.Height, nullptr);
+	if (!ReadJpeg(Data, OutHeader.Width, OutHeader.Height, nullptr)) return false;
+	// Huffman coding spends at least a bit on every 8 by 8 block (512 pixels
+	// a byte for one channel); twice that is allowed.
+	OutHeader.MinFileBytes = int64(OutHeader.Width) * OutHeader.Height / MaxPixelsPerJpegByte;
+	return true;
 }
 
 bool FJpegImageWrapper::DecodeToBGRA8(const std::vector<uint8>& Data, int32 InWidth, int32 InHeight, std::vector<uint8>& OutPixels) const

@@ -4,7 +4,9 @@
 //
 // Images are limited to MaxDimension pixels on a side and MaxPixels in all
 // (256 MiB of BGRA); SetCompressed refuses larger ones from their header,
-// before any pixel memory is taken. Corrupt or truncated data makes
+// before any pixel memory is taken, and so are images that their file is
+// too small to hold (a PNG packs at most 1032 bytes of rows into one, a JPEG
+// is allowed 1024 pixels a byte): a tiny file cannot claim a huge image. Corrupt or truncated data makes
 // SetCompressed or GetRaw return false; it never crashes.
 
 #include "CoreMinimal.h"

@@ -177,7 +177,7 @@ TEST(ImageWrapperTest, OversizeHeadersAreRefusedBeforeDecoding)
 		const std::vector<uint8> Header = PngHeaderOnly(Width, Height);
 		EXPECT_FALSE(Png->SetCompressed(Header.data(), static_cast<int64>(Header.size()))) << Width << "x" << Height;
 	}
-	const std::vector<uint8> Allowed = PngHeaderOnly(8192, 8192);
+	const std::vector<uint8> Allowed = PngHeaderOnly(64, 64);
 	EXPECT_TRUE(Png->SetCompressed(Allowed.data(), static_cast<int64>(Allowed.size())));
 
 	// A real JPEG whose frame header is patched to 20000 by 20000 pixels.
@@ -203,4 +203,35 @@ TEST(ImageWrapperTest, ModuleMakesOneDecoderPerFormat)
 	EXPECT_EQ(&Module(), &Module());
 	EXPECT_FALSE(Module().CreateImageWrapper(EImageFormat::Invalid).IsValid());
 	EXPECT_NE(Module().CreateImageWrapper(EImageFormat::PNG).Get(), Module().CreateImageWrapper(EImageFormat::PNG).Get());
+}
+
+// A header within the size cap whose file is far too small to hold the image
+// (a 8192 by 8192 JPEG in a few hundred bytes would take hundreds of MB to
+// decode); images packed as tightly as their formats allow still decode.
+TEST(ImageWrapperTest, HeadersClaimingMoreThanTheirFileHoldsAreRefused)
+{
+	std::vector<uint8> Jpeg = WriteJpeg(8, 8, false, 9, 9, 9);
+	for (size_t I = 0; I + 8 < Jpeg.size(); ++I)
+	{
+		if (Jpeg[I] == 0xFF && Jpeg[I + 1] == 0xC0)
+		{
+			for (size_t At : {I + 5, I + 7})
+			{
+				Jpeg[At] = 8192 >> 8;
+				Jpeg[At + 1] = 8192 & 0xFF;
+			}
+			break;
+		}
+	}
+	ASSERT_LT(Jpeg.size(), 1000u);
+	TSharedPtr<IImageWrapper> Wrapper = Module().CreateImageWrapper(EImageFormat::JPEG);
+	EXPECT_FALSE(Wrapper->SetCompressed(Jpeg.data(), static_cast<int64>(Jpeg.size())));
+	const std::vector<uint8> PngHeader = PngHeaderOnly(8192, 8192);
+	TSharedPtr<IImageWrapper> Png = Module().CreateImageWrapper(EImageFormat::PNG);
+	EXPECT_FALSE(Png->SetCompressed(PngHeader.data(), static_cast<int64>(PngHeader.size())));
+
+	const std::vector<uint8> SolidPng = WritePng(1024, 1024, PNG_FORMAT_RGB, std::vector<uint8>(1024 * 1024 * 3, 7), 3);
+	EXPECT_EQ(Decode(EImageFormat::PNG, SolidPng).Num(), 1024 * 1024 * 4);
+	EXPECT_EQ(Decode(EImageFormat::JPEG, WriteJpeg(1024, 1024, false, 9, 9, 9)).Num(), 1024 * 1024 * 4);
+	EXPECT_EQ(Decode(EImageFormat::JPEG, WriteJpeg(1024, 1024, true, 9, 9, 9)).Num(), 1024 * 1024 * 4);
 }

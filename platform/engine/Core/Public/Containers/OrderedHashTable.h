@@ -4,12 +4,17 @@
 // hash index from GetTypeHash(key) to positions. Keys compare with
 // operator== (case-insensitive for FString), so every look-up is one hash
 // probe. Removal keeps the order of the remaining elements.
+//
+// The index is open addressing with linear probing in one flat array of
+// (hash, position) slots, at most half full: a look-up reads neighbouring
+// slots instead of chasing list nodes. Positions with the same key lie on
+// one probe run in ascending order, because elements are only appended and
+// a rebuild re-inserts them in order.
 
 #include "Containers/Array.h"
 #include "Templates/TypeHash.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,23 +29,27 @@ public:
 	// Position of the first element with this key, or INDEX_NONE.
 	int32 FindIndex(const KeyType& Key) const
 	{
-		const auto Range = Index.equal_range(GetTypeHash(Key));
-		int32 Best = INDEX_NONE;
-		for (auto It = Range.first; It != Range.second; ++It)
+		if (Slots.empty()) return INDEX_NONE;
+		const uint32 Hash = GetTypeHash(Key);
+		for (size_t Slot = HomeSlot(Hash);; Slot = (Slot + 1) & Mask())
 		{
-			if (KeyOfElement::Get(Elements[It->second]) == Key && (Best == INDEX_NONE || It->second < Best)) Best = It->second;
+			const FSlot& Entry = Slots[Slot];
+			if (Entry.Position == INDEX_NONE) return INDEX_NONE;
+			if (Entry.Hash == Hash && KeyOfElement::Get(Elements[Entry.Position]) == Key) return Entry.Position;
 		}
-		return Best;
 	}
 
 	// Every position with this key, in insertion order.
 	void FindAllIndexes(const KeyType& Key, std::vector<int32>& Out) const
 	{
 		Out.clear();
-		const auto Range = Index.equal_range(GetTypeHash(Key));
-		for (auto It = Range.first; It != Range.second; ++It)
+		if (Slots.empty()) return;
+		const uint32 Hash = GetTypeHash(Key);
+		for (size_t Slot = HomeSlot(Hash);; Slot = (Slot + 1) & Mask())
 		{
-			if (KeyOfElement::Get(Elements[It->second]) == Key) Out.push_back(It->second);
+			const FSlot& Entry = Slots[Slot];
+			if (Entry.Position == INDEX_NONE) break;
+			if (Entry.Hash == Hash && KeyOfElement::Get(Elements[Entry.Position]) == Key) Out.push_back(Entry.Position);
 		}
 		std::sort(Out.begin(), Out.end());
 	}
@@ -50,7 +59,8 @@ public:
 	{
 		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
 		const int32 Position = Num() - 1;
-		Index.emplace(GetTypeHash(KeyOfElement::Get(Elements[Position])), Position);
+		if (Elements.size() * 2 > Slots.size()) Rebuild();
+		else Insert(GetTypeHash(KeyOfElement::Get(Elements[Position])), Position);
 		return Position;
 	}
 
@@ -77,7 +87,7 @@ public:
 	void Empty()
 	{
 		Elements.clear();
-		Index.clear();
+		Slots.clear();
 	}
 
 	ElementType& operator[](int32 Position) { return Elements[Position]; }
@@ -89,13 +99,41 @@ public:
 	auto end() const { return Elements.end(); }
 
 private:
+	struct FSlot
+	{
+		uint32 Hash = 0;
+		int32 Position = INDEX_NONE;
+	};
+
+	size_t Mask() const { return Slots.size() - 1; }
+	// Fibonacci hashing: the top bits of the product pick the slot, so keys
+	// whose hashes differ only in a few bits still spread.
+	size_t HomeSlot(uint32 Hash) const { return static_cast<size_t>((uint64(Hash) * 0x9E3779B97F4A7C15ull) >> Shift); }
+
+	void Insert(uint32 Hash, int32 Position)
+	{
+		size_t Slot = HomeSlot(Hash);
+		while (Slots[Slot].Position != INDEX_NONE) Slot = (Slot + 1) & Mask();
+		Slots[Slot] = FSlot{Hash, Position};
+	}
+
+	// A table at most half full for the elements there are (at least 16 slots).
 	void Rebuild()
 	{
-		Index.clear();
-		for (int32 I = 0; I < Num(); ++I) Index.emplace(GetTypeHash(KeyOfElement::Get(Elements[I])), I);
+		size_t Size = 16;
+		Shift = 60;
+		while (Size < Elements.size() * 2)
+		{
+			Size *= 2;
+			--Shift;
+		}
+		Slots.assign(Elements.empty() ? 0 : Size, FSlot());
+		for (int32 I = 0; I < Num(); ++I) Insert(GetTypeHash(KeyOfElement::Get(Elements[I])), I);
 	}
 
 	std::vector<ElementType> Elements;
-	std::unordered_multimap<uint32, int32> Index;
+	std::vector<FSlot> Slots;
+	// 64 less the number of bits of a slot number.
+	int32 Shift = 60;
 };
 }

@@ -1,0 +1,53 @@
+#include "QuarelLoadReport.h"
+
+const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
+{
+	switch (Reason)
+	{
+	case EQuarelLeftOut::NodeParentListedLater: return TEXT("parent listed after the node");
+	case EQuarelLeftOut::NodeParentUnknown: return TEXT("parent unknown");
+	case EQuarelLeftOut::NodeParentNotANode: return TEXT("parent not a placed transform node");
+	case EQuarelLeftOut::NodeParentLeftOut: return TEXT("parent left out");
+	case EQuarelLeftOut::NodeTransformUnknown: return TEXT("transform unknown");
+	case EQuarelLeftOut::MeshWithoutDiffuseChannel: return TEXT("no diffuse channel");
+	case EQuarelLeftOut::MeshMissingTable: return TEXT("missing table");
+	case EQuarelLeftOut::MeshBadIndex: return TEXT("bad index or short table");
+	case EQuarelLeftOut::MaterialNotBuilt: return TEXT("no base material");
+	case EQuarelLeftOut::TextureNotLoaded: return TEXT("file not loaded");
+	case EQuarelLeftOut::Count: break;
+	}
+	return TEXT("other");
+}
+
+FString FQuarelLoadReport::Describe(const FString& Indent) const
+{
+	struct FGroup
+	{
+		const TCHAR* Title;
+		EQuarelLeftOut First;
+		EQuarelLeftOut Last;
+	};
+	static const FGroup Groups[] = {
+		{TEXT("nodes left out"), EQuarelLeftOut::NodeParentListedLater, EQuarelLeftOut::NodeTransformUnknown},
+		{TEXT("meshes without data"), EQuarelLeftOut::MeshWithoutDiffuseChannel, EQuarelLeftOut::MeshBadIndex},
+		{TEXT("materials not built"), EQuarelLeftOut::MaterialNotBuilt, EQuarelLeftOut::MaterialNotBuilt},
+		{TEXT("textures not built"), EQuarelLeftOut::TextureNotLoaded, EQuarelLeftOut::TextureNotLoaded},
+	};
+	FString Text;
+	for (const FGroup& Group : Groups)
+	{
+		int32 Total = 0;
+		FString Reasons;
+		for (int32 Reason = static_cast<int32>(Group.First); Reason <= static_cast<int32>(Group.Last); ++Reason)
+		{
+			if (LeftOut[Reason] == 0) continue;
+			Total += LeftOut[Reason];
+			if (!Reasons.IsEmpty()) Reasons += TEXT(", ");
+			Reasons += FString::Printf(TEXT("%ls %d"), QuarelLeftOutName(static_cast<EQuarelLeftOut>(Reason)), LeftOut[Reason]);
+		}
+		Text += Indent + FString::Printf(TEXT("%ls: %d"), Group.Title, Total);
+		if (Total > 0) Text += TEXT(" (") + Reasons + TEXT(")");
+		Text += TEXT("\n");
+	}
+	return Text;
+}

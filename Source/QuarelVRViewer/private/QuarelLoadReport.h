@@ -1,0 +1,45 @@
+#pragma once
+
+// What a scene load could not take, kept with the scene database: the
+// scene file's own problem, and every part of the scene that was left out,
+// counted by reason. The viewer writes no log; its summaries show this.
+
+#include "CoreMinimal.h"
+#include "QuarelSceneFile.h"
+
+enum class EQuarelLeftOut : uint8
+{
+	// Nodes, each with its whole subtree.
+	NodeParentListedLater,
+	NodeParentUnknown,
+	NodeParentNotANode,
+	NodeParentLeftOut,
+	NodeTransformUnknown,
+	// Meshes without data: the node stays, without a mesh.
+	MeshWithoutDiffuseChannel,
+	MeshMissingTable,
+	MeshBadIndex,
+	// Materials and textures that could not be built.
+	MaterialNotBuilt,
+	TextureNotLoaded,
+	Count
+};
+
+struct FQuarelLoadReport
+{
+	// The path the reader was given; empty when no scene was read.
+	FString SceneFile;
+	EQuarelSceneFileProblem Problem = EQuarelSceneFileProblem::None;
+	int32 LeftOut[static_cast<int32>(EQuarelLeftOut::Count)] = {};
+
+	void Count(EQuarelLeftOut Reason) { ++LeftOut[static_cast<int32>(Reason)]; }
+	int32 Num(EQuarelLeftOut Reason) const { return LeftOut[static_cast<int32>(Reason)]; }
+	bool FileFailed() const { return !SceneFile.IsEmpty() && Problem != EQuarelSceneFileProblem::None; }
+
+	// "nodes left out: 3 (parent unknown 1, parent left out 2)" and the like,
+	// one line per group, each starting with Indent.
+	FString Describe(const FString& Indent) const;
+};
+
+// The words for a reason, e.g. "parent listed after the node".
+const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason);
