@@ -1,0 +1,71 @@
+#pragma once
+#include "CQuarelColor.h"
+#include "CQuarelEntity.h"
+#include "CQuarelString.h"
+
+#include <map>
+
+namespace Quarel {
+
+// A texture image file a material refers to.
+class QUAREL_CORE_API CQuarelTexture {
+public:
+    explicit CQuarelTexture(const CQuarelString& file) : m_file(file) {}
+    CQuarelString FullFilename(bool /*resolved*/) const { return m_file; }
+    CQuarelString Filename() const { return m_file.RemovePath(); }
+    CQuarelString Folder() const { return m_file.Path(); }
+
+private:
+    CQuarelString m_file;
+};
+
+// Colour, opacity and textures shared by the basic material kinds.
+class QUAREL_CORE_API CQuarelCommonBasicMaterial {
+public:
+    virtual ~CQuarelCommonBasicMaterial() = default;
+    void SetAlpha(double alpha) { m_alpha = alpha; }
+    double Alpha(bool /*effective*/) const { return m_alpha; }
+    virtual CQuarelColor Color() const = 0;
+    void SetTexture(const CQuarelString& path, int type) { m_textures.insert_or_assign(type, CQuarelTexture(path)); }
+    // The texture of the given type, or null.
+    const CQuarelTexture* Texture(int type, bool /*resolved*/) const {
+        auto it = m_textures.find(type);
+        return it == m_textures.end() ? nullptr : &it->second;
+    }
+
+private:
+    double m_alpha = 1.0;
+    std::map<int, CQuarelTexture> m_textures;
+};
+
+class QUAREL_CORE_API CQuarelBasicGeneralMaterial : public CQuarelCommonBasicMaterial {
+public:
+    void SetDiffuse(double r, double g, double b, double a) { m_diffuse = CQuarelColor(r, g, b, a); }
+    void SetAmbient(double r, double g, double b, double a) { m_ambient = CQuarelColor(r, g, b, a); }
+    void SetEmission(double r, double g, double b, double a) { m_emission = CQuarelColor(r, g, b, a); }
+    void SetSpecular(double r, double g, double b, double a) { m_specular = CQuarelColor(r, g, b, a); }
+    CQuarelColor Diffuse() const { return m_diffuse; }
+    CQuarelColor Ambient() const { return m_ambient; }
+    CQuarelColor Emission() const { return m_emission; }
+    CQuarelColor Specular() const { return m_specular; }
+    CQuarelColor Color() const override { return m_diffuse; }
+
+private:
+    CQuarelColor m_diffuse{0.8, 0.8, 0.8, 1}, m_ambient{0, 0, 0, 1}, m_emission{0, 0, 0, 1}, m_specular{0, 0, 0, 1};
+};
+
+// A material of the document.
+class QUAREL_CORE_API CQuarelMaterial : public CQuarelEntity {
+public:
+    static CQuarelMaterial* Create(CQuarelDocument* document);
+    const CQuarelString& Name() const { return m_name; }
+    void SetName(const CQuarelString& name) { m_name = name; }
+    CQuarelBasicGeneralMaterial* BasicMaterialAsGeneralMaterial() { return &m_basic; }
+    CQuarelCommonBasicMaterial* BasicMaterial() { return &m_basic; }
+
+private:
+    CQuarelString m_name;
+    CQuarelBasicGeneralMaterial m_basic;
+};
+
+}  // namespace Quarel
