@@ -1,5 +1,7 @@
 #include "JtkFixtures.h"
 
+#include "JtkBuild.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +12,7 @@
 namespace jtk_test {
 namespace {
 
-JtkTransform* translation(double x, double y, double z) {
-    double e[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-    JtkTransform* t = JtkEntityFactory::createTransform();
-    t->setTElements(e);
-    return t;
-}
+using jtk_build::translation;
 
 JtkMaterial* material(float r, float g, float b, float a) {
     JtkMaterial* m = JtkEntityFactory::createMaterial();
@@ -142,16 +139,8 @@ JtkHierarchy* makeRichTree() {
     p->addAttrib(shared);
 
     JtkShape* tri = JtkEntityFactory::createTriStripSet(1, 0, 1);
-    JtkTexImage* tex = JtkEntityFactory::createTexImage(2);
-    JtkTexImageDescription* d = JtkEntityFactory::createTexImageDescription();
-    d->ref();
-    d->setSize(2, 2, 2, 1);
-    d->setPixelType(JtkPIXEL_UNSIGNED_BYTE, JtkPIXEL_RGBA);
-    const unsigned char px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
-    d->setPixels(0, px, sizeof px);
-    tex->setDescription(d);
-    d->unref();
-    tri->addAttrib(tex);
+    tri->addAttrib(jtk_build::texture(JtkPIXEL_RGBA, 2, 2,
+                                      {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}));
     float nan;
     unsigned payload = 0x7fc01234u;
     std::memcpy(&nan, &payload, 4);
