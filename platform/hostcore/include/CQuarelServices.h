@@ -1,4 +1,5 @@
 #pragma once
+#include "CQuarelString.h"
 #include "QuarelCoreExport.h"
 
 // The host's service singletons that plug-ins receive. The host owns each
@@ -20,7 +21,6 @@ QUAREL_HOST_SERVICE(CQuarelEvaluator, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelBSplineEvaluater, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelBooleanOperationsUtilityBase, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelPolygonTriangulator, SetInstance)
-QUAREL_HOST_SERVICE(CQuarel3DTextGeometryGenerator, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelArchivableFactory, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelCreator, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelEventWatcher, SetInstance)
@@ -28,6 +28,16 @@ QUAREL_HOST_SERVICE(CQuarelTablesCreator, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelSystemHandler, SetInstance)
 QUAREL_HOST_SERVICE(CQuarelUndoManager, setInstance)
 QUAREL_HOST_SERVICE(CQuarelUtf8Evaluater, SetInstance)
+
+// Makes 3D text geometry; plug-ins ask it which font files it can use.
+class QUAREL_CORE_API CQuarel3DTextGeometryGenerator {
+public:
+    virtual ~CQuarel3DTextGeometryGenerator();
+    static void SetInstance(CQuarel3DTextGeometryGenerator* instance);
+    static CQuarel3DTextGeometryGenerator* Instance();
+    // Whether the file is a font the generator can outline.
+    virtual bool IsFontFileSupported(const CQuarelString& file) const;
+};
 
 // Singletons the plug-ins receive through controllers they register.
 class QUAREL_CORE_API CQuarelKeyFrameManager { public: virtual ~CQuarelKeyFrameManager(); };

@@ -34,6 +34,15 @@ public:
     CQuarelString RemovePath() const;
     CQuarelString Path(wchar_t keepSeparator = 0) const;
     CQuarelString RemoveExt() const;
+    // The extension after the last dot of the name, without the dot.
+    CQuarelString Extension() const;
+    // This folder joined with `name` by one separator.
+    CQuarelString CD(const CQuarelString& name) const;
+    // Separators as this system writes them ('/').
+    CQuarelString ReplaceSlashWithSystemSlash() const;
+    CQuarelString Trim() const;
+    // Whether a regular file of this path exists.
+    bool FileExist() const;
 
 private:
     std::wstring m_text;

@@ -25,6 +25,15 @@ QUAREL_HOST_SERVICE_BODY(CQuarelSystemHandler, SetInstance)
 QUAREL_HOST_SERVICE_BODY(CQuarelUndoManager, setInstance)
 QUAREL_HOST_SERVICE_BODY(CQuarelUtf8Evaluater, SetInstance)
 
+bool CQuarel3DTextGeometryGenerator::IsFontFileSupported(const CQuarelString& file) const {
+    const std::wstring& f = file.wide();
+    for (const wchar_t* suffix : {L".ttf", L".otf", L".ttc", L".TTF", L".OTF", L".TTC"}) {
+        std::wstring s(suffix);
+        if (f.size() >= s.size() && f.compare(f.size() - s.size(), s.size(), s) == 0) return true;
+    }
+    return false;
+}
+
 CQuarelKeyFrameManager::~CQuarelKeyFrameManager() = default;
 CQuarelSequenceContainer::~CQuarelSequenceContainer() = default;
 CQuarelSceneStatesContainer::~CQuarelSceneStatesContainer() = default;

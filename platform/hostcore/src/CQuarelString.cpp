@@ -1,5 +1,7 @@
 #include "CQuarelString.h"
 
+#include <sys/stat.h>
+
 namespace Quarel {
 namespace {
 
@@ -87,6 +89,38 @@ CQuarelString CQuarelString::RemoveExt() const {
     size_t dot = m_text.find_last_of(L'.');
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return *this;
     return CQuarelString(m_text.substr(0, dot));
+}
+
+CQuarelString CQuarelString::Extension() const {
+    CQuarelString name = RemovePath();
+    size_t dot = name.m_text.find_last_of(L'.');
+    return dot == std::wstring::npos ? CQuarelString() : CQuarelString(name.m_text.substr(dot + 1));
+}
+
+CQuarelString CQuarelString::CD(const CQuarelString& name) const {
+    if (m_text.empty()) return name;
+    if (m_text.back() == L'/') return *this + name;
+    return *this + CQuarelString(L"/") + name;
+}
+
+CQuarelString CQuarelString::ReplaceSlashWithSystemSlash() const {
+    std::wstring out = m_text;
+    for (auto& c : out)
+        if (c == L'\\') c = L'/';
+    return CQuarelString(out);
+}
+
+CQuarelString CQuarelString::Trim() const {
+    const wchar_t* space = L" \t\r\n\f\v";
+    size_t first = m_text.find_first_not_of(space);
+    if (first == std::wstring::npos) return CQuarelString();
+    size_t last = m_text.find_last_not_of(space);
+    return CQuarelString(m_text.substr(first, last - first + 1));
+}
+
+bool CQuarelString::FileExist() const {
+    struct stat st;
+    return stat(static_cast<const char*>(*this), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace Quarel

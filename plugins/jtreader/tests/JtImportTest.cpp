@@ -33,6 +33,14 @@ QObject* pluginRoot() {
     return root;
 }
 
+// Shuts the plug-in down at the end, as the host does.
+struct ShutDown : ::testing::Environment {
+    void TearDown() override {
+        if (QObject* root = pluginRoot()) qobject_cast<CQuarelExtensionSupportBasic*>(root)->AboutToShutDown();
+    }
+};
+const auto* const shutDown = ::testing::AddGlobalTestEnvironment(new ShutDown);
+
 CQuarelImporter* importer() {
     QObject* root = pluginRoot();
     if (!root) return nullptr;
