@@ -7,16 +7,25 @@
 
 namespace Quarel {
 
-// A texture image file a material refers to.
+// A texture image file a material refers to: a file name, absolute or
+// relative to the texture's folder.
 class QUAREL_CORE_API CQuarelTexture {
 public:
-    explicit CQuarelTexture(const CQuarelString& file) : m_file(file) {}
-    CQuarelString FullFilename(bool /*resolved*/) const { return m_file; }
-    CQuarelString Filename() const { return m_file.RemovePath(); }
-    CQuarelString Folder() const { return m_file.Path(); }
+    explicit CQuarelTexture(const CQuarelString& file) : m_filename(file) {}
+    CQuarelString FullFilename(bool /*resolved*/) const {
+        if (m_folder.IsEmpty() || (!m_filename.IsEmpty() && m_filename.c_str()[0] == L'/')) return m_filename;
+        return m_folder.CD(m_filename);
+    }
+    const CQuarelString& Filename() const { return m_filename; }
+    void SetFilename(const CQuarelString& name) { m_filename = name; }
+    const CQuarelString& Folder() const { return m_folder; }
+    void SetFolder(const CQuarelString& folder) { m_folder = folder; }
+    // The name the file had when the scene was made on another machine.
+    const CQuarelString& RuntimeFilename() const { return m_runtimeFilename; }
+    void SetRuntimeFilename(const CQuarelString& name) { m_runtimeFilename = name; }
 
 private:
-    CQuarelString m_file;
+    CQuarelString m_filename, m_folder, m_runtimeFilename;
 };
 
 // Colour, opacity and textures shared by the basic material kinds.

@@ -41,6 +41,10 @@ public:
     // Separators as this system writes them ('/').
     CQuarelString ReplaceSlashWithSystemSlash() const;
     CQuarelString Trim() const;
+    // Whether any character is outside ASCII.
+    bool HasUnicode() const;
+    // The name as the system's 8-bit file calls take it (UTF-8 here).
+    CQuarelString GetAnsiFileName() const { return *this; }
     // Whether a regular file of this path exists.
     bool FileExist() const;
 

@@ -118,6 +118,12 @@ CQuarelString CQuarelString::Trim() const {
     return CQuarelString(m_text.substr(first, last - first + 1));
 }
 
+bool CQuarelString::HasUnicode() const {
+    for (wchar_t c : m_text)
+        if (static_cast<unsigned>(c) > 127) return true;
+    return false;
+}
+
 bool CQuarelString::FileExist() const {
     struct stat st;
     return stat(static_cast<const char*>(*this), &st) == 0 && S_ISREG(st.st_mode);
