@@ -46,10 +46,9 @@ protected:
     CQuarelSimulationKernel* m_simulationKernel = nullptr;
 };
 
-// The host's base of exporters (the JT import plug-in offers none).
-class QUAREL_CORE_API CQuarelExporter {
-public:
-    virtual ~CQuarelExporter();
-};
+class CQuarelExporter;
+}  // namespace Quarel
+#include "CQuarelExporter.h"
+namespace Quarel {
 
 }  // namespace Quarel

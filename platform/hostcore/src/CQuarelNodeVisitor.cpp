@@ -7,18 +7,20 @@
 
 namespace Quarel {
 
-void CQuarelNodeVisitor::TraverseDocument(CQuarelDocument* document) {
+void CQuarelNodeVisitor::TraverseDocument(CQuarelDocument* document, const CQuarelMatrix& matrix,
+                                          CQuarelSceneNode* parent) {
     if (!document) return;
-    for (auto* root : document->RootNodes()) Visit(root, CQuarelMatrix());
+    for (auto* root : document->RootNodes()) Traverse(root, matrix, parent);
 }
 
-void CQuarelNodeVisitor::Visit(CQuarelSceneNode* node, const CQuarelMatrix& parentWorld) {
+void CQuarelNodeVisitor::Traverse(CQuarelSceneNode* node, const CQuarelMatrix& parentWorld,
+                                  CQuarelSceneNode* parent) {
     // Row-vector convention: local first, then the parent's.
     CQuarelMatrix world = node->LocalMatrix() * parentWorld;
-    if (!Apply(node, world)) return;
+    if (!Apply(node, world, parent)) return;
     std::vector<CQuarelSceneNode*> children;
     node->Children(children, false);
-    for (auto* child : children) Visit(child, world);
+    for (auto* child : children) Traverse(child, world, node);
 }
 
 }  // namespace Quarel

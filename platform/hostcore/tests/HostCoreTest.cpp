@@ -109,8 +109,9 @@ TEST(HostCoreTree, LocalTransformWinsAndTraversalGoesParentFirst) {
 
     struct Recorder : CQuarelNodeVisitor {
         std::vector<std::pair<CQuarelSceneNode*, double>> seen;
-        bool Apply(CQuarelSceneNode* n, const CQuarelMatrix& w) override {
+        bool Apply(CQuarelSceneNode* n, CQuarelMatrix& w, CQuarelSceneNode* parent) override {
             seen.push_back({n, w.M(12)});
+            EXPECT_EQ(parent, n->Parent());
             return true;
         }
     } r;
