@@ -2,7 +2,7 @@
 // the toolkit's bare read of the same file.
 #include "CQuarelDocument.h"
 #include "CQuarelExtensionInterfaces.h"
-#include "JtkEntityFactory.h"
+#include "JtkBuild.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -23,19 +22,7 @@ struct Fixture {
 
     Fixture() {
         JtkEntityFactory::init(0, 0, nullptr);
-        JtkPart* part = JtkEntityFactory::createPart("Big");
-        JtkShape* shape = JtkEntityFactory::createTriStripSet(1, 0, 1);
-        const int v = kTrianglesPerStrip + 2;
-        std::vector<float> xyz(3 * v), n(3 * v), uv(2 * v);
-        for (int s = 0; s < kStrips; ++s) {
-            for (int i = 0; i < v; ++i) {
-                xyz[3 * i] = float(i / 2), xyz[3 * i + 1] = float(i % 2), xyz[3 * i + 2] = float(s);
-                n[3 * i + 2] = 1.0f;
-                uv[2 * i] = float(i) / v, uv[2 * i + 1] = float(i % 2);
-            }
-            shape->addPrimitive(xyz.data(), v, n.data(), v, nullptr, 0, uv.data(), v);
-        }
-        part->addPolyShape(shape, 0);
+        JtkPart* part = jtk_build::stripPart("Big", kStrips, kTrianglesPerStrip);
         JtkCADExporter* e = JtkEntityFactory::createCADExporter();
         e->setOutputFolder(dir.path().toStdString().c_str());
         e->exportTree(part);

@@ -3,7 +3,8 @@
 
 namespace Quarel {
 
-// A 4x4 matrix of doubles stored row by row; identity when made.
+// A 4x4 matrix of doubles stored row by row; identity when made. Points are
+// columns: the translation sits in M(3), M(7) and M(11).
 class QUAREL_CORE_API CQuarelMatrix {
 public:
     CQuarelMatrix();

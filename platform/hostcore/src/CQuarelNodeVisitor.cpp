@@ -15,8 +15,8 @@ void CQuarelNodeVisitor::TraverseDocument(CQuarelDocument* document, const CQuar
 
 void CQuarelNodeVisitor::Traverse(CQuarelSceneNode* node, const CQuarelMatrix& parentWorld,
                                   CQuarelSceneNode* parent) {
-    // Row-vector convention: local first, then the parent's.
-    CQuarelMatrix world = node->LocalMatrix() * parentWorld;
+    // Points are columns: the parent's matrix applies after the node's own.
+    CQuarelMatrix world = parentWorld * node->LocalMatrix();
     if (!Apply(node, world, parent)) return;
     std::vector<CQuarelSceneNode*> children;
     node->Children(children, false);

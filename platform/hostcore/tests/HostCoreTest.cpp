@@ -98,7 +98,7 @@ TEST(HostCoreTree, LocalTransformWinsAndTraversalGoesParentFirst) {
     auto* c = CQuarelTransformNode::Create(doc.get());
     c->SetParent(b);
     b->SetParent(a);
-    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    double t[16] = {1, 0, 0, 2, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     CQuarelMatrix m;
     m.Load(t);
     auto* tr = CQuarelTransform::Create(doc.get());
@@ -110,7 +110,7 @@ TEST(HostCoreTree, LocalTransformWinsAndTraversalGoesParentFirst) {
     struct Recorder : CQuarelNodeVisitor {
         std::vector<std::pair<CQuarelSceneNode*, double>> seen;
         bool Apply(CQuarelSceneNode* n, CQuarelMatrix& w, CQuarelSceneNode* parent) override {
-            seen.push_back({n, w.M(12)});
+            seen.push_back({n, w.M(3)});
             EXPECT_EQ(parent, n->Parent());
             return true;
         }
