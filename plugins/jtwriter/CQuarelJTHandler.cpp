@@ -200,7 +200,7 @@ void CQuarelJTHandler::processMaterial(CQuarelMaterial* material, JtkHierarchy* 
         node->addAttrib(colour->second);
         return;
     }
-    CQuarelCommonBasicMaterial* basic = material->BasicMaterial();
+    auto* basic = dynamic_cast<CQuarelCommonBasicMaterial*>(material->BasicMaterial());
     if (!basic) return;
     const CQuarelTexture* file = basic->Texture(0, false);
     if (file && file->FullFilename(false).FileExist()) {
@@ -225,7 +225,10 @@ void CQuarelJTHandler::processMaterial(CQuarelMaterial* material, JtkHierarchy* 
             return;
         }
     }
-    CQuarelBasicGeneralMaterial* general = material->BasicMaterialAsGeneralMaterial();
+    // A common kind without the general view exports its diffuse colour alone.
+    const CQuarelBasicGeneralMaterial plain;
+    const CQuarelBasicGeneralMaterial* general = material->BasicMaterialAsGeneralMaterial();
+    if (!general) general = &plain;
     auto rgba = [](const CQuarelColor& c, double alpha) {
         return std::vector<float>{float(c.R()), float(c.G()), float(c.B()), float(alpha)};
     };

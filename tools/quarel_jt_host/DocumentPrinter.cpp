@@ -29,7 +29,8 @@ void printNode(std::ostream& out, const CQuarelSceneNode& node, int depth) {
         if (object->TextureCoordinatesTable()) out << ", uvs";
         if (CQuarelMaterial* material = object->Material()) {
             out << ", material " << material->Name().Utf8();
-            if (const CQuarelTexture* t = material->BasicMaterial()->Texture(0, false))
+            auto* basic = dynamic_cast<CQuarelCommonBasicMaterial*>(material->BasicMaterial());
+            if (const CQuarelTexture* t = basic ? basic->Texture(0, false) : nullptr)
                 out << " (" << t->FullFilename(false).Utf8() << ")";
         }
     }

@@ -37,7 +37,11 @@ struct Signer : CQuarelNodeVisitor {
             out << " no material";
             return;
         }
-        CQuarelCommonBasicMaterial* basic = material->BasicMaterial();
+        auto* basic = dynamic_cast<CQuarelCommonBasicMaterial*>(material->BasicMaterial());
+        if (!basic) {
+            out << " other material";
+            return;
+        }
         if (const CQuarelTexture* t = basic->Texture(0, false)) {
             QImage image(CQuarelConvert::CQuarelStringToQString(t->FullFilename(false)));
             image = image.convertToFormat(QImage::Format_ARGB32);

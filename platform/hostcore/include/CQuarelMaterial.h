@@ -4,6 +4,7 @@
 #include "CQuarelString.h"
 
 #include <map>
+#include <memory>
 
 namespace Quarel {
 
@@ -28,10 +29,19 @@ private:
     CQuarelString m_filename, m_folder, m_runtimeFilename;
 };
 
-// Colour, opacity and textures shared by the basic material kinds.
-class QUAREL_CORE_API CQuarelCommonBasicMaterial {
+// What a material is made of; most kinds share colour, opacity and textures
+// (CQuarelCommonBasicMaterial), some carry measured data instead.
+class QUAREL_CORE_API CQuarelBasicMaterial {
 public:
-    virtual ~CQuarelCommonBasicMaterial() = default;
+    virtual ~CQuarelBasicMaterial() = default;
+};
+
+// A material measured from a sample: no colours or textures of its own.
+class QUAREL_CORE_API CQuarelMeasuredMaterial : public CQuarelBasicMaterial {};
+
+// Colour, opacity and textures shared by the basic material kinds.
+class QUAREL_CORE_API CQuarelCommonBasicMaterial : public CQuarelBasicMaterial {
+public:
     void SetAlpha(double alpha) { m_alpha = alpha; }
     double Alpha(bool /*effective*/) const { return m_alpha; }
     virtual CQuarelColor Color() const = 0;
@@ -69,12 +79,16 @@ public:
     static CQuarelMaterial* Create(CQuarelDocument* document);
     const CQuarelString& Name() const { return m_name; }
     void SetName(const CQuarelString& name) { m_name = name; }
-    CQuarelBasicGeneralMaterial* BasicMaterialAsGeneralMaterial() { return &m_basic; }
-    CQuarelCommonBasicMaterial* BasicMaterial() { return &m_basic; }
+    // The general view of the material, or null when it is of another kind.
+    CQuarelBasicGeneralMaterial* BasicMaterialAsGeneralMaterial() {
+        return dynamic_cast<CQuarelBasicGeneralMaterial*>(m_basic.get());
+    }
+    CQuarelBasicMaterial* BasicMaterial() { return m_basic.get(); }
+    void SetBasicMaterial(std::unique_ptr<CQuarelBasicMaterial> basic) { m_basic = std::move(basic); }
 
 private:
     CQuarelString m_name;
-    CQuarelBasicGeneralMaterial m_basic;
+    std::unique_ptr<CQuarelBasicMaterial> m_basic = std::make_unique<CQuarelBasicGeneralMaterial>();
 };
 
 }  // namespace Quarel

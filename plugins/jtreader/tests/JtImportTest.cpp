@@ -282,7 +282,7 @@ TEST_F(Import, TexturesAreNumberedAcrossImportsAndWrittenUpright) {
     auto first = run();
     auto objects = kids(first->RootNodes().at(0));
     EXPECT_EQ(object(objects[0])->Material()->Name(), CQuarelString("TextureMaterial0"));
-    const CQuarelTexture* t = object(objects[0])->Material()->BasicMaterial()->Texture(0, false);
+    const CQuarelTexture* t = object(objects[0])->Material()->BasicMaterialAsGeneralMaterial()->Texture(0, false);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FullFilename(false), CQuarelString((textures + "/0.png").c_str()));
     QImage rgba(QString::fromStdString(textures + "/0.png"));

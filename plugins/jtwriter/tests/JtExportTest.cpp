@@ -208,6 +208,16 @@ TEST_F(Export, TreeShapes) {
              EXPECT_EQ(strip(s, 0), (std::vector<float>{0, 0, 0, 1, 2, 3, 2, 4, 6, 3, 6, 9}));
              EXPECT_EQ(strip(s, 0, 1).size(), 12u);
          }},
+        {"a material of another kind: no attribute",
+         [](Doc& d) {
+             auto* m = CQuarelMaterial::Create(d.doc.get());
+             m->SetBasicMaterial(std::make_unique<CQuarelMeasuredMaterial>());
+             d.object("m", d.triangles({{0, 1, 2}}), nullptr, m);
+         },
+         [](JtkAssembly* r) {
+             EXPECT_EQ(r->child(0)->getMaterial(), nullptr);
+             EXPECT_EQ(r->child(0)->getTexImage(), nullptr);
+         }},
         {"no normal table: strips without normals",
          [](Doc& d) { d.object("n", d.triangles({{0, 1, 2}}, 3, false), nullptr); },
          [](JtkAssembly* r) {
@@ -236,9 +246,9 @@ TEST_F(Export, TexturesAreReusedAndUndecodableOnesGiveColours) {
     broken.close();
     Doc d;
     CQuarelMaterial* textured = d.colour(1, 1, 1);
-    textured->BasicMaterial()->SetTexture(CQuarelString(dir.filePath("t.png").toUtf8().constData()), 0);
+    textured->BasicMaterialAsGeneralMaterial()->SetTexture(CQuarelString(dir.filePath("t.png").toUtf8().constData()), 0);
     CQuarelMaterial* undecodable = d.colour(0.25, 0.5, 0.75);
-    undecodable->BasicMaterial()->SetTexture(CQuarelString(dir.filePath("broken.png").toUtf8().constData()), 0);
+    undecodable->BasicMaterialAsGeneralMaterial()->SetTexture(CQuarelString(dir.filePath("broken.png").toUtf8().constData()), 0);
     d.object("a", d.triangles({{0, 1, 2}}), nullptr, textured);
     d.object("b", d.triangles({{0, 1, 2}}), nullptr, textured);
     d.object("c", d.triangles({{0, 1, 2}}), nullptr, undecodable);
