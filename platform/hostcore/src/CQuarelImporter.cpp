@@ -1,0 +1,8 @@
+#include "CQuarelImporter.h"
+
+namespace Quarel {
+
+CQuarelImporter::~CQuarelImporter() = default;
+CQuarelExporter::~CQuarelExporter() = default;
+
+}  // namespace Quarel

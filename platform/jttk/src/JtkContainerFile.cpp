@@ -1,0 +1,121 @@
+#include "JtkContainerFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace jtk_container {
+namespace {
+
+void putLE(std::string& out, unsigned long long value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+unsigned long long getLE(const std::string& in, size_t at, int bytes) {
+    unsigned long long v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + i]);
+    return v;
+}
+
+}  // namespace
+
+bool parseBody(const std::string& bytes, Body& body, std::string& error) {
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        error = "not a toolkit container (bad header)";
+        return false;
+    }
+    if (getLE(bytes, 8, 4) != kVersion) {
+        error = "unsupported container version " + std::to_string(getLE(bytes, 8, 4));
+        return false;
+    }
+    if (getLE(bytes, 12, 8) != bytes.size() - kHeaderSize) {
+        error = "body length does not match the file size";
+        return false;
+    }
+    if (!body.ParseFromArray(bytes.data() + kHeaderSize, static_cast<int>(bytes.size() - kHeaderSize))) {
+        error = "the container body does not parse";
+        return false;
+    }
+    return true;
+}
+
+bool readBody(const std::string& path, Body& body, std::string& error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot open " + path;
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileSize) {
+        error = "file too large: " + path;
+        return false;
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), f);
+    bool more = std::fgetc(f) != EOF;
+    std::fclose(f);
+    if (got != bytes.size() || more) {
+        error = "the file changed while it was read: " + path;
+        return false;
+    }
+    if (!parseBody(bytes, body, error)) {
+        error += ": " + path;
+        return false;
+    }
+    return true;
+}
+
+std::string frame(const Body& body) {
+    std::string out(kMagic, sizeof kMagic);
+    std::string payload;
+    body.SerializeToString(&payload);
+    putLE(out, kVersion, 4);
+    putLE(out, payload.size(), 8);
+    return out + payload;
+}
+
+StagedFile::StagedFile(std::string path, const std::string& bytes) : m_path(std::move(path)) {
+    std::string pattern = m_path + ".tmp-XXXXXX";
+    int fd = mkstemp(&pattern[0]);
+    if (fd < 0) {
+        m_error = "cannot write " + m_path + ": " + std::strerror(errno);
+        return;
+    }
+    m_staged = pattern;
+    fchmod(fd, 0644);  // mkstemp makes the copy private to its owner
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool closed = ::close(fd) == 0;
+    if (done != bytes.size() || !closed) {
+        m_error = "cannot write " + m_path;
+        return;
+    }
+    m_ok = true;
+}
+
+StagedFile::~StagedFile() {
+    if (!m_staged.empty()) ::unlink(m_staged.c_str());
+}
+
+bool StagedFile::commit() {
+    if (!m_ok) return false;
+    if (::rename(m_staged.c_str(), m_path.c_str()) != 0) {
+        m_error = "cannot replace " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    m_staged.clear();
+    return true;
+}
+
+}  // namespace jtk_container

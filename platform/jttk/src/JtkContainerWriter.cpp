@@ -1,0 +1,203 @@
+#include "JtkContainerFile.h"
+#include "JtkEntityFactory.h"
+
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+// Turns a JT tree into container bodies: one, or in the multi-file layout an
+// assembly body plus one body per part that has shapes.
+
+namespace jtk_container {
+namespace {
+
+// Fills one body's attribute and shape tables, each entity once.
+class Tables {
+public:
+    explicit Tables(Body& body) : m_body(body) {}
+
+    void attributes(const JtkAttribHolder& holder, google::protobuf::RepeatedPtrField<Attribute>* out) {
+        for (auto* a : holder.attribs()) {
+            Attribute* at = out->Add();
+            at->set_table(a->typeID() == JtkTRANSFORM  ? Attribute::TRANSFORM
+                          : a->typeID() == JtkMATERIAL ? Attribute::MATERIAL
+                                                       : Attribute::TEXTURE);
+            at->set_index(index(a));
+        }
+    }
+
+    void shapes(const JtkPart& part, Node& node) {
+        for (int lod = 0; lod < part.numPolyLODs(); ++lod) {
+            Lod* out = node.add_lods();
+            for (int i = 0; i < part.numPolyShapes(lod); ++i) out->add_shape_sets(shape(*part.getPolyShape(lod, i)));
+        }
+    }
+
+private:
+    unsigned index(const JtkAttrib* a) {
+        auto found = m_index.find(a);
+        if (found != m_index.end()) return found->second;
+        unsigned i = 0;
+        if (a->typeID() == JtkTRANSFORM) {
+            i = m_body.transforms_size();
+            double e[16];
+            static_cast<const JtkTransform*>(a)->getTElements(e);
+            auto* out = m_body.add_transforms();
+            for (double v : e) out->add_elements(v);
+        } else if (a->typeID() == JtkMATERIAL) {
+            i = m_body.materials_size();
+            auto* m = static_cast<const JtkMaterial*>(a);
+            auto* out = m_body.add_materials();
+            float c[4];
+            auto put = [&](google::protobuf::RepeatedField<float>* f) { f->Add(c, c + 4); };
+            m->getAmbientColor(c), put(out->mutable_ambient());
+            m->getDiffuseColor(c), put(out->mutable_diffuse());
+            m->getSpecularColor(c), put(out->mutable_specular());
+            m->getEmissionColor(c), put(out->mutable_emission());
+            out->set_shininess(m->getShininess());
+        } else {
+            i = m_body.textures_size();
+            texture(*static_cast<const JtkTexImage*>(a), *m_body.add_textures());
+        }
+        m_index.emplace(a, i);
+        return i;
+    }
+
+    static void texture(const JtkTexImage& t, Texture& out) {
+        out.set_kind(t.textureKind());
+        out.set_setting(t.textureSetting());
+        std::unique_ptr<JtkTexImageDescription, void (*)(JtkTexImageDescription*)> d(
+            JtkEntityFactory::createTexImageDescription(), [](JtkTexImageDescription* p) {
+                p->ref();
+                p->unref();
+            });
+        t.fillDescription(d.get());
+        int dims, h, w, depth;
+        d->getSize(dims, h, w, depth);
+        out.set_dimensions(dims), out.set_height(h), out.set_width(w), out.set_depth(depth);
+        out.set_pixel_data_type(d->getPixelDataType());
+        out.set_pixel_format(d->getPixelFormat());
+        for (int i = 0; i < d->numImages(); ++i)
+            out.add_images(reinterpret_cast<const char*>(d->getPixels(i)), d->getPixelsSize(i));
+    }
+
+    unsigned shape(const JtkShape& s) {
+        auto found = m_shapeIndex.find(&s);
+        if (found != m_shapeIndex.end()) return found->second;
+        unsigned i = m_body.shape_sets_size();
+        ShapeSet* out = m_body.add_shape_sets();
+        out->set_type(s.typeID());
+        int nb, cb, tb;
+        s.getBindings(nb, cb, tb);
+        out->set_normal_binding(nb), out->set_color_binding(cb), out->set_texture_binding(tb);
+        attributes(s, out->mutable_attributes());
+        for (const auto& st : s.strips()) {
+            Strip* o = out->add_strips();
+            o->mutable_vertices()->Add(st.vertices.begin(), st.vertices.end());
+            o->mutable_normals()->Add(st.normals.begin(), st.normals.end());
+            o->mutable_colors()->Add(st.colors.begin(), st.colors.end());
+            o->mutable_tex_coords()->Add(st.texCoords.begin(), st.texCoords.end());
+        }
+        m_shapeIndex.emplace(&s, i);
+        return i;
+    }
+
+    Body& m_body;
+    std::unordered_map<const JtkAttrib*, unsigned> m_index;
+    std::unordered_map<const JtkShape*, unsigned> m_shapeIndex;
+};
+
+void properties(const JtkHierarchy& h, Node& node) {
+    for (int i = 0; i < h.numProperties(); ++i) {
+        JtkString key;
+        JtkProperty* v = nullptr;
+        h.getProperty(i, key, v);
+        Property* p = node.add_properties();
+        p->set_key(key.str());
+        p->set_type(v->valueType());
+        switch (v->valueType()) {
+            case JtkProperty::INTEGER: p->set_integer(v->getInt()); break;
+            case JtkProperty::FLOAT: p->set_real(v->getFloat()); break;
+            case JtkProperty::DATE: {
+                short d[6];
+                v->getDate(d);
+                for (short x : d) p->add_date(x);
+                break;
+            }
+            default: p->set_text(v->getString().str());
+        }
+    }
+}
+
+}  // namespace
+
+std::string safeFileName(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) out.push_back(c == '/' || c == '\\' || c < 0x20 || c == 0x7F ? '_' : char(c));
+    if (out.empty() || out == "." || out == "..") out = "unnamed";
+    if (out.compare(0, 1, ".") == 0) out[0] = '_';
+    return out;
+}
+
+bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bool withShapes,
+               std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
+    Body body;
+    Tables tables(body);
+    std::unordered_map<const JtkHierarchy*, unsigned> index;
+    std::vector<const JtkHierarchy*> order;
+    // Nodes in walk order, parents before children.
+    std::vector<const JtkHierarchy*> stack{root};
+    while (!stack.empty()) {
+        const JtkHierarchy* h = stack.back();
+        stack.pop_back();
+        index.emplace(h, static_cast<unsigned>(order.size()));
+        order.push_back(h);
+        if (h->typeID() == JtkASSEMBLY) {
+            auto* a = static_cast<const JtkAssembly*>(h);
+            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back(a->child(i));
+        }
+    }
+    std::string rootFile = safeFileName(root->name().str()) + ".jt";
+    std::set<std::string> taken{rootFile};
+    for (const JtkHierarchy* h : order) {
+        Node* node = body.add_nodes();
+        node->set_type(h->typeID());
+        node->set_name(h->name().str());
+        node->set_setting(h->setting());
+        tables.attributes(*h, node->mutable_attributes());
+        properties(*h, *node);
+        if (h->typeID() == JtkASSEMBLY) {
+            auto* a = static_cast<const JtkAssembly*>(h);
+            for (int i = 0; i < a->numChildren(); ++i) node->add_children(index.at(a->child(i)));
+        } else if (h->typeID() == JtkINSTANCE) {
+            auto found = index.find(static_cast<const JtkInstance*>(h)->original());
+            if (found == index.end()) {
+                error = "instance " + h->name().str() + " shows a node outside the tree";
+                return false;
+            }
+            node->set_original(found->second);
+        } else if (withShapes) {
+            auto* part = static_cast<const JtkPart*>(h);
+            if (!multiFile) {
+                tables.shapes(*part, *node);
+                continue;
+            }
+            std::string base = safeFileName(h->name().str()), file = base + ".jt";
+            for (int n = 2; taken.count(file); ++n) file = base + "_" + std::to_string(n) + ".jt";
+            taken.insert(file);
+            node->set_part_file(file);
+            Body partBody;
+            Tables partTables(partBody);
+            Node* p = partBody.add_nodes();
+            p->set_type(JtkPART);
+            p->set_name(h->name().str());
+            partTables.shapes(*part, *p);
+            files.emplace_back(folder + "/" + file, frame(partBody));
+        }
+    }
+    files.emplace(files.begin(), folder + "/" + rootFile, frame(body));
+    return true;
+}
+
+}  // namespace jtk_container

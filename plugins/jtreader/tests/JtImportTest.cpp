@@ -1,0 +1,331 @@
+// The import plug-in as the host meets it: loaded with QPluginLoader, cast by
+// interface identifier, fed files the toolkit wrote.
+#include "CQuarel3DObject.h"
+#include "CQuarelDocument.h"
+#include "CQuarelExtensionInterfaces.h"
+#include "CQuarelGeometry.h"
+#include "CQuarelMaterial.h"
+#include "CQuarelTransform.h"
+#include "JtkBuild.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace Quarel;
+
+namespace {
+
+QObject* pluginRoot() {
+    static QPluginLoader loader(QUAREL_JT_READER_PATH);
+    static QObject* root = [] {
+        QObject* r = loader.instance();
+        if (r) qobject_cast<CQuarelExtensionSupportBasic*>(r)->Initialize();
+        return r;
+    }();
+    return root;
+}
+
+// Shuts the plug-in down at the end, as the host does.
+struct ShutDown : ::testing::Environment {
+    void TearDown() override {
+        if (QObject* root = pluginRoot()) qobject_cast<CQuarelExtensionSupportBasic*>(root)->AboutToShutDown();
+    }
+};
+const auto* const shutDown = ::testing::AddGlobalTestEnvironment(new ShutDown);
+
+CQuarelImporter* importer() {
+    QObject* root = pluginRoot();
+    if (!root) return nullptr;
+    auto* importing = qobject_cast<CQuarelExtensionSupportImporting*>(root);
+    return importing ? importing->GetImporterAt(0) : nullptr;
+}
+
+struct Import : ::testing::Test {
+    QTemporaryDir dir;
+    std::string file = dir.filePath("in.jt").toStdString();
+    std::string textures = dir.filePath("tex").toStdString();
+
+    void SetUp() override {
+        ASSERT_NE(importer(), nullptr);
+        QDir().mkpath(QString::fromStdString(textures));
+    }
+    // Writes the tree that `build` makes as a single file.
+    void write(const std::function<JtkHierarchy*()>& build) {
+        JtkEntityFactory::init(0, 0, nullptr);
+        JtkHierarchy* root = build();
+        JtkCADExporter* e = JtkEntityFactory::createCADExporter();
+        e->setOutputFolder(dir.path().toStdString().c_str());
+        e->setFileLayout(JtkCADExporter::SINGLE_FILE);
+        ASSERT_EQ(e->exportTree(root), 1) << e->lastError().getString();
+        std::rename((dir.path().toStdString() + "/" + root->name().str() + ".jt").c_str(), file.c_str());
+        JtkEntityFactory::fini();
+    }
+    std::unique_ptr<CQuarelDocument> run(bool polylines = true, const std::string& path = "") {
+        CQuarelImportParamters p;
+        p.m_fileName = CQuarelString((path.empty() ? file : path).c_str());
+        p.m_textureOutputDirectory = CQuarelString(textures.c_str());
+        p.m_importPolyLines = polylines;
+        return std::unique_ptr<CQuarelDocument>(importer()->Import(p));
+    }
+};
+
+std::vector<CQuarelSceneNode*> kids(const CQuarelSceneNode* n) {
+    std::vector<CQuarelSceneNode*> out;
+    n->Children(out, false);
+    return out;
+}
+
+CQuarel3DObject* object(CQuarelSceneNode* n) { return dynamic_cast<CQuarel3DObject*>(n); }
+
+using jtk_build::texture;
+using jtk_build::translation;
+
+JtkShape* triangleStrips(int normalBinding, int texBinding, std::vector<int> counts, bool withUv = true) {
+    JtkShape* s = JtkEntityFactory::createTriStripSet(normalBinding, 0, texBinding);
+    for (int v : counts) {
+        std::vector<float> xyz(3 * v), n(3 * v, 1.0f), uv(2 * v, 0.5f);
+        for (int i = 0; i < 3 * v; ++i) xyz[i] = float(i);
+        s->addPrimitive(xyz.data(), v, n.data(), v, nullptr, 0, withUv ? uv.data() : nullptr, withUv ? v : 0);
+    }
+    return s;
+}
+
+JtkMaterial* diffuse(float r, float g, float b, float a) {
+    JtkMaterial* m = JtkEntityFactory::createMaterial();
+    float c[4] = {r, g, b, a};
+    m->setDiffuseColor(c);
+    return m;
+}
+
+TEST(ImportPlugin, MetadataCastsAndImporter) {
+    QPluginLoader loader(QUAREL_JT_READER_PATH);
+    QJsonObject meta = loader.metaData();
+    EXPECT_EQ(meta.value("IID").toString(), "com.Quarel.QuarelArvento.Importer.JT/1.0");
+    EXPECT_EQ(meta.value("className").toString(), "CQuarelExtensio_JTImporterRoot");
+    // Qt 5.15's moc leaves an empty "MetaData" object out.
+    EXPECT_TRUE(meta.value("MetaData").toObject().isEmpty());
+    EXPECT_EQ(meta.value("debug").toBool(), false);
+    QObject* root = pluginRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root, loader.instance());  // one root per process
+    EXPECT_STREQ(root->metaObject()->className(), "CQuarelExtensio_JTImporterRoot");
+    EXPECT_NE(root->qt_metacast("com.Quarel.QuarelArvento.CQuarelExtensionSupportImporting/1.0"), nullptr);
+    EXPECT_NE(root->qt_metacast("CQuarelExtensionRoot"), nullptr);
+    auto* importing = qobject_cast<CQuarelExtensionSupportImporting*>(root);
+    EXPECT_EQ(importing->GetImportersCount(), 1);
+    CQuarelImporter* jt = importing->GetImporterAt(0);
+    EXPECT_EQ(jt->ImporterName(), CQuarelString("JT"));
+    EXPECT_TRUE(jt->ImporterRequirements().m_needsFile);
+    std::vector<CQuarelString> ext{CQuarelString("obj")};
+    jt->ListSupportedFileExtensions(ext);
+    ASSERT_EQ(ext.size(), 2u);
+    EXPECT_EQ(ext[1], CQuarelString("jt"));
+}
+
+TEST_F(Import, AssemblyPartAndInstanceTree) {
+    write([] {
+        JtkAssembly* a = JtkEntityFactory::createAssembly("A");
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        p->addPolyShape(triangleStrips(1, 1, {3}), 0);
+        p->addPolyShape(triangleStrips(1, 1, {4}), 0);
+        p->addPolyShape(triangleStrips(1, 1, {4}), 1);  // other levels are ignored
+        a->addChild(p);
+        JtkInstance* i = JtkEntityFactory::createInstance(p);
+        i->setName("I");
+        i->addAttrib(translation(0, 0, 7));
+        a->addChild(i);
+        return a;
+    });
+    auto doc = run();
+    ASSERT_NE(doc, nullptr);
+    auto roots = doc->RootNodes();
+    ASSERT_EQ(roots.size(), 1u);
+    CQuarelSceneNode* a = roots[0];
+    EXPECT_EQ(a->Name(), CQuarelString("A"));
+    EXPECT_TRUE(a->IsAssembly());
+    auto below = kids(a);
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_EQ(below[0]->Name(), CQuarelString("P"));
+    EXPECT_TRUE(below[0]->IsPart());
+    EXPECT_EQ(below[1]->Name(), CQuarelString("I"));
+    EXPECT_EQ(below[1]->LocalMatrix().M(11), 7.0);  // loaded transposed: translation in the last column
+    ASSERT_NE(below[1]->LocalTransform(), nullptr);
+    auto objects = kids(below[0]), copies = kids(below[1]);
+    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_EQ(copies.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(object(copies[i]), nullptr);
+        EXPECT_EQ(object(copies[i])->Geometry(), object(objects[i])->Geometry());
+    }
+    EXPECT_EQ(a->MetaData().Categories().at(0).name, CQuarelString("JtProperties"));
+}
+
+TEST_F(Import, StripsBecomeEvenThenReversedOddTriangles) {
+    write([] {
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        p->addPolyShape(triangleStrips(1, 1, {10, 5, 2}), 0);
+        return p;
+    });
+    auto doc = run();
+    auto* obj = object(kids(doc->RootNodes().at(0)).at(0));
+    ASSERT_NE(obj, nullptr);
+    CQuarelPolygonsTable* polys = obj->Geometry()->PolygonsTable();
+    ASSERT_EQ(polys->Count(), 8 + 3);
+    std::vector<std::vector<int>> want{{10, 11, 12}, {12, 13, 14}, {13, 12, 11}};
+    for (int t = 0; t < 3; ++t) {
+        const CQuarel3DPolygon& poly = polys->At(8 + t);
+        EXPECT_EQ((std::vector<int>{poly.At(0), poly.At(1), poly.At(2)}), want[t]);
+        EXPECT_EQ(poly.Flags(), (std::vector<int>{1, 0, 0}));
+    }
+    EXPECT_EQ(obj->Geometry()->VerticiesTable()->Count(), 17);
+    EXPECT_EQ(obj->Geometry()->VerticiesNormalsTable()->Count(), 17);
+    ASSERT_NE(obj->TextureCoordinatesTable(), nullptr);
+    EXPECT_EQ(obj->TextureCoordinatesTable()->Count(), 17);
+}
+
+TEST_F(Import, NormalsAndCoordinatesOnlyWhereEveryVertexHasOne) {
+    write([] {
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        JtkShape* shortNormals = JtkEntityFactory::createTriStripSet(1, 0, 1);
+        float v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, n[6] = {0, 0, 1, 0, 0, 1};
+        shortNormals->addPrimitive(v, 3, n, 2);  // two normals for three vertices, no uvs
+        p->addPolyShape(shortNormals, 0);
+        JtkShape* someUv = triangleStrips(1, 1, {3});
+        float uv[6] = {0, 0, 1, 0, 0, 1};
+        someUv->addPrimitive(v, 3, v, 3, nullptr, 0, uv, 2);  // short uvs in the second strip
+        p->addPolyShape(someUv, 0);
+        p->addPolyShape(triangleStrips(0, 0, {3}), 0);  // bound to nothing
+        return p;
+    });
+    auto doc = run();
+    auto objects = kids(doc->RootNodes().at(0));
+    ASSERT_EQ(objects.size(), 3u);
+    CQuarelGeometry* g = object(objects[0])->Geometry();
+    EXPECT_EQ(g->VerticiesNormalsTable()->Count(), 0);
+    EXPECT_TRUE(g->VerticiesNormalsTable()->IsIncomplete());
+    EXPECT_EQ(object(objects[0])->TextureCoordinatesTable(), nullptr);
+    EXPECT_EQ(object(objects[1])->TextureCoordinatesTable(), nullptr);
+    EXPECT_EQ(object(objects[1])->Geometry()->VerticiesNormalsTable()->Count(), 6);
+    EXPECT_TRUE(object(objects[2])->Geometry()->VerticiesNormalsTable()->IsIncomplete());
+}
+
+TEST_F(Import, LineStripsOnlyWithTheFlag) {
+    write([] {
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        JtkShape* l = JtkEntityFactory::createLineStripSet();
+        float v[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        l->addPrimitive(v, 4);
+        p->addPolyShape(l, 0);
+        return p;
+    });
+    EXPECT_TRUE(kids(run(false)->RootNodes().at(0)).empty());
+    auto doc = run(true);
+    auto* obj = object(kids(doc->RootNodes().at(0)).at(0));
+    CQuarelPolyLinesTable* lines = obj->Geometry()->PolyLinesTable();
+    ASSERT_EQ(lines->Count(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(lines->At(k).a, k);
+        EXPECT_EQ(lines->At(k).b, k + 1);
+    }
+}
+
+TEST_F(Import, MaterialsFollowTheTreeAndInstancesKeepOwnMaterials) {
+    write([] {
+        JtkAssembly* a = JtkEntityFactory::createAssembly("A");
+        a->addAttrib(diffuse(0.5f, 0.25f, 1.0f, 1.0f));
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        p->addPolyShape(triangleStrips(1, 0, {3}), 0);
+        JtkShape* own = triangleStrips(1, 0, {3});
+        own->addAttrib(diffuse(1, 0, 0, 1));
+        p->addPolyShape(own, 0);
+        a->addChild(p);
+        JtkInstance* i = JtkEntityFactory::createInstance(p);
+        i->setName("I");
+        i->addAttrib(diffuse(0, 1, 0, 0.5f));
+        a->addChild(i);
+        return a;
+    });
+    auto doc = run();
+    CQuarelSceneNode* a = doc->RootNodes().at(0);
+    auto objects = kids(kids(a).at(0)), copies = kids(kids(a).at(1));
+    EXPECT_EQ(object(objects[0])->Material()->Name(), CQuarelString("RGBA:127,63,255,255"));
+    EXPECT_EQ(object(objects[1])->Material()->Name(), CQuarelString("RGBA:255,0,0,255"));
+    EXPECT_EQ(object(copies[0])->Material()->Name(), CQuarelString("RGBA:0,255,0,127"));
+    EXPECT_EQ(object(copies[1])->Material()->Name(), CQuarelString("RGBA:255,0,0,255"));
+    CQuarelBasicGeneralMaterial* g = object(copies[0])->Material()->BasicMaterialAsGeneralMaterial();
+    EXPECT_EQ(g->Diffuse().A(), 1.0);
+    EXPECT_EQ(g->Alpha(false), 0.5);
+}
+
+TEST_F(Import, TexturesAreNumberedAcrossImportsAndWrittenUpright) {
+    write([] {
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        JtkShape* s = triangleStrips(1, 1, {3});
+        s->addAttrib(texture(2, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255}));
+        p->addPolyShape(s, 0);
+        JtkShape* rgb = triangleStrips(1, 1, {3});
+        rgb->addAttrib(texture(1, 3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+        p->addPolyShape(rgb, 0);
+        JtkShape* wide = triangleStrips(1, 1, {3});
+        wide->addAttrib(texture(2, 1, 1, {0, 0, 0, 0, 0, 0, 0, 0}, 5));  // not bytes: refused
+        p->addPolyShape(wide, 0);
+        return p;
+    });
+    auto first = run();
+    auto objects = kids(first->RootNodes().at(0));
+    EXPECT_EQ(object(objects[0])->Material()->Name(), CQuarelString("TextureMaterial0"));
+    const CQuarelTexture* t = object(objects[0])->Material()->BasicMaterialAsGeneralMaterial()->Texture(0, false);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->FullFilename(false), CQuarelString((textures + "/0.png").c_str()));
+    QImage rgba(QString::fromStdString(textures + "/0.png"));
+    EXPECT_EQ(rgba.pixel(0, 1), qRgba(255, 0, 0, 255));  // bottom-left red
+    QImage rgb(QString::fromStdString(textures + "/1.png"));
+    ASSERT_EQ(rgb.size(), QSize(3, 2));
+    EXPECT_EQ(rgb.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(rgb.pixel(2, 0), qRgb(3, 3, 3));
+    EXPECT_EQ(object(objects[2])->Material(), nullptr);
+
+    auto second = run();
+    EXPECT_EQ(object(kids(second->RootNodes().at(0))[0])->Material()->Name(), CQuarelString("TextureMaterial2"));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(textures + "/3.png")));
+}
+
+TEST_F(Import, PropertiesBecomeMetadata) {
+    write([] {
+        JtkAssembly* a = JtkEntityFactory::createAssembly("A");
+        a->addProperty("Material::", JtkEntityFactory::createFloatProperty(-2.9f));
+        a->addProperty("Huge", JtkEntityFactory::createFloatProperty(1e30f));
+        a->addProperty("Count", JtkEntityFactory::createIntProperty(42));
+        a->addProperty("By", JtkEntityFactory::createStringProperty("Ann"));
+        short d[6] = {2017, 5, 3, 14, 7, 9};
+        a->addProperty("Created", JtkEntityFactory::createDateProperty(d));
+        return a;
+    });
+    auto doc = run();
+    const CQuarelMetaData& m = doc->RootNodes().at(0)->MetaData();
+    EXPECT_EQ(m.Value("Material", "JtProperties"), CQuarelString("-2"));
+    EXPECT_EQ(m.Value("Huge", "JtProperties"), CQuarelString("2147483647"));
+    EXPECT_EQ(m.Value("Count", "JtProperties"), CQuarelString("42"));
+    EXPECT_EQ(m.Value("By", "JtProperties"), CQuarelString("Ann"));
+    EXPECT_EQ(m.Value("Created", "JtProperties"), CQuarelString("2017\\5\\3 14:7:9"));
+}
+
+TEST_F(Import, MissingFileGivesAnEmptyDocumentAndNoToolkitGivesNone) {
+    auto doc = run(true, dir.filePath("missing.jt").toStdString());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->EntityCount(), 0u);
+    JtkEntityFactory::setCADUnavailableForTesting(true);
+    EXPECT_EQ(run(), nullptr);
+    JtkEntityFactory::setCADUnavailableForTesting(false);
+    EXPECT_FALSE(JtkEntityFactory::isInitialized());
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// Plays the desktop host's part for the JT plug-ins: loads them through Qt's
+// plug-in loader, hands them services, imports a file and prints what it
+// made; with --export, writes it back as single and multi file, re-imports
+// each and says whether the round trip kept the document.
+#include "CQuarelExtensionInterfaces.h"
+#include "DocumentPrinter.h"
+#include "DocumentSignature.h"
+#include "JtkEntityFactory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QPluginLoader>
+
+#include <iostream>
+#include <memory>
+
+using namespace Quarel;
+
+namespace {
+
+// The toolkit's own reason why a file cannot be read.
+std::string toolkitError(const char* file) {
+    JtkEntityFactory::init(0, 0, nullptr);
+    JtkCADImporter* importer = JtkEntityFactory::createCADImporter();
+    std::string error = importer ? "" : "no CAD importer";
+    if (importer) {
+        importer->setShapeLoadOption(1);
+        importer->import(file);
+        error = importer->lastError().str();
+    }
+    JtkEntityFactory::fini();
+    return error;
+}
+
+// Loads a plug-in, prints its identity, hands it services and initialises it.
+QObject* loadPlugin(QPluginLoader& loader, const char* path) {
+    loader.setFileName(QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath());
+    QJsonObject meta = loader.metaData();
+    std::cout << "plug-in " << path << "\n  IID " << meta.value("IID").toString().toStdString() << "\n  class "
+              << meta.value("className").toString().toStdString() << "\n";
+    QObject* root = loader.instance();
+    auto* basic = qobject_cast<CQuarelExtensionSupportBasic*>(root);
+    if (!basic) {
+        std::cerr << "quarel_jt_host: not a plug-in of this host: " << loader.errorString().toStdString() << "\n";
+        return nullptr;
+    }
+    basic->SetDocumentsContainer(nullptr);
+    basic->SetMessageManager(nullptr);
+    basic->SetNetworkAccessManager(nullptr);
+    basic->Initialize();
+    return root;
+}
+
+std::unique_ptr<CQuarelDocument> importFile(CQuarelImporter& importer, const std::string& file,
+                                            const char* textures, bool polylines) {
+    CQuarelImportParamters params;
+    params.m_fileName = CQuarelString(file.c_str());
+    params.m_textureOutputDirectory = CQuarelString(textures);
+    params.m_importPolyLines = polylines;
+    return std::unique_ptr<CQuarelDocument>(importer.Import(params));
+}
+
+// Exports in each offered format, re-imports and compares; 0 when all equal.
+int roundTrip(QObject* writerRoot, CQuarelImporter& importer, CQuarelDocument& document, const std::string& name,
+              const char* outFolder, const char* textures, bool polylines) {
+    auto* exporting = qobject_cast<CQuarelExtensionSupportExporting*>(writerRoot);
+    if (!exporting || exporting->GetExportersCount() < 1) {
+        std::cerr << "quarel_jt_host: the plug-in offers no exporter\n";
+        return 1;
+    }
+    CQuarelExporter* exporter = exporting->GetExporterAt(0);
+    std::vector<CQuarelExportFormatInfo> formats;
+    exporter->ListSupportedFormats(formats);
+    const std::string original = documentSignature(document);
+    int status = 0;
+    for (const auto& format : formats) {
+        const QString folder = QDir(QString::fromLocal8Bit(outFolder)).filePath(QString::number(format.m_format));
+        QDir().mkpath(folder);
+        const std::string target = QDir(folder).filePath(QString::fromStdString(name) + ".jt").toStdString();
+        exporter->Parameters().m_document = &document;
+        exporter->Parameters().m_targetFile = CQuarelString(target.c_str());
+        exporter->Parameters().m_format = format.m_format;
+        std::cout << "export as \"" << format.m_name.Utf8() << "\" (" << format.m_format << ", ."
+                  << format.m_extension.Utf8() << "): " << (exporter->Export() ? "written" : "FAILED") << "\n";
+        for (const QString& f : QDir(folder).entryList(QDir::Files, QDir::Name))
+            std::cout << "  " << QDir(folder).filePath(f).toStdString() << "\n";
+        auto back = importFile(importer, target, textures, polylines);
+        const bool equal = back && documentSignature(*back) == original;
+        std::cout << "  re-imported: round trip " << (equal ? "equal" : "DIFFERS") << "\n";
+        if (!equal) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 4 && argc != 7) {
+        std::cerr << "usage: quarel_jt_host <import plug-in> <file.jt> <texture folder>"
+                     " [--export <export plug-in> <output folder>]\n";
+        return 2;
+    }
+    const bool polylines = true;
+    QPluginLoader readerLoader;
+    QObject* reader = loadPlugin(readerLoader, argv[1]);
+    auto* importing = qobject_cast<CQuarelExtensionSupportImporting*>(reader);
+    if (!importing || importing->GetImportersCount() < 1) {
+        std::cerr << "quarel_jt_host: the plug-in offers no importer\n";
+        return 1;
+    }
+    CQuarelImporter* importer = importing->GetImporterAt(0);
+    std::vector<CQuarelString> extensions;
+    importer->ListSupportedFileExtensions(extensions);
+    std::cout << "importer " << importer->ImporterName().Utf8() << " for ." << extensions.at(0).Utf8() << "\n";
+
+    std::unique_ptr<CQuarelDocument> document = importFile(*importer, argv[2], argv[3], polylines);
+    int status = 0;
+    if (!document) {
+        std::cout << "no document: the toolkit offers no CAD importer\n";
+        status = 1;
+    } else if (document->EntityCount() == 0) {
+        std::cout << "empty document: " << toolkitError(argv[2]) << "\n";
+        status = 1;
+    } else {
+        std::cout << "imported " << argv[2] << "\n";
+        printDocument(std::cout, *document);
+        if (argc == 7 && std::string(argv[4]) == "--export") {
+            QPluginLoader writerLoader;
+            QObject* writer = loadPlugin(writerLoader, argv[5]);
+            const std::string name = QFileInfo(QString::fromLocal8Bit(argv[2])).completeBaseName().toStdString();
+            status = writer ? roundTrip(writer, *importer, *document, name, argv[6], argv[3], polylines) : 1;
+            if (writer) qobject_cast<CQuarelExtensionSupportBasic*>(writer)->AboutToShutDown();
+        }
+    }
+    qobject_cast<CQuarelExtensionSupportBasic*>(reader)->AboutToShutDown();
+    return status;
+}
