@@ -1,8 +1,8 @@
 #include "integrators/ElementTracer.h"
+#include "integrators/IntegratorSampler.h"
 
 #include "core/filters/Filter.h"
 #include "core/image/Image.h"
-#include "core/random/RandomGenerator.h"
 #include "core/scene/Scene.h"
 #include "core/tasks/SimdTasks.h"
 
@@ -69,50 +69,8 @@ void ElementTracer__Constructor(ElementTracer* self, int32_t maxDepth, float min
 }  // namespace
 
 bool ElementTracer__initSampler(ElementTracer* self, const Scene* scene) {
-  PrecomputedSampler& s = self->sampler;
-  PrecomputedSampler__reset(&s);
-  s.numDims1 = s.numDims2 = 0;
-  s.numLights = s.numSampledLights = 0;
-  s.variantScheme = false;
-  s.next = nullptr;
-  s.filter = nullptr;
-  s.ready = false;
-  PrecomputedSampler__allocate(&s, kElementTracerClasses, self->samplesPerPixel);
-  if (!s.sets || !s.classSeeds || !s.classOffsets) return false;
-
-  RandomGenerator rng;
-  rng.seed(5741);
-  s.classSeeds[0][0] = s.classSeeds[0][1] = 0;
-  s.classOffsets[0][0] = s.classOffsets[0][1] = 0.0f;
-  const float offsetScale = 1.0f / (2.0f * float(kElementTracerClasses));
-  for (int32_t k = 1; k < kElementTracerClasses; ++k) {
-    s.classSeeds[k][0] = int32_t(rng.draw());
-    s.classSeeds[k][1] = int32_t(rng.draw());
-    s.classOffsets[k][0] = rng.drawFloat() * offsetScale;
-    s.classOffsets[k][1] = rng.drawFloat() * offsetScale;
-  }
-
-  s.numDims2 = 2;  // pixel and lens samples
-  s.numDims1 = 1;  // time
-  const uint32_t lights = scene->numLights < uint32_t(kSamplerMaxLights) ? scene->numLights : kSamplerMaxLights;
-  for (uint32_t i = 0; i < lights; ++i) {
-    s.lights[s.numLights++] = scene->lights[i];
-    if (s.numSampledLights < uint32_t(kSamplerLightSlots)) {
-      s.lightDim2[s.numSampledLights] = s.numDims2++;
-      s.lightDim1[s.numSampledLights] = s.numDims1++;
-      ++s.numSampledLights;
-    }
-  }
-  for (uint32_t i = 0; i < s.numLights; ++i)
-    s.lights[i]->selectionProbability = float(s.numSampledLights) / float(s.numLights);
-
-  self->pathDim2Base = s.numDims2;
-  s.numDims2 += self->maxDepth;
-  self->pathDim1Base = s.numDims1;
-  s.numDims1 += self->maxDepth;
-  s.filter = self->filter;
-  s.ready = true;
-  return true;
+  const SamplerLayout layout{kElementTracerClasses, self->samplesPerPixel, self->maxDepth, self->filter};
+  return layoutSampler(self->sampler, layout, scene, self->pathDim2Base, self->pathDim1Base);
 }
 
 ZELVIN_KERNEL_EXPORT(void*, ElementTracer__new,

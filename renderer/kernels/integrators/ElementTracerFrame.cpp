@@ -9,6 +9,8 @@
 #include "core/tasks/SimdTasks.h"
 #include "core/tonemap/ToneMapper.h"
 #include "integrators/ElementTracer.h"
+#include "integrators/IntegratorSampler.h"
+#include "integrators/IntegratorViews.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -30,37 +32,6 @@ struct TileArgs {
   ServerRows servers;
   vec2f rcpSizes[kMultiCameraCapacity];  // as the cameras were prepared; [0] the frame's
 };
-
-// The lanes' cameras and viewport-local pixels.
-struct QuadViews {
-  vint camera;
-  vvec2f pixel;
-  vvec2f rcpSize;
-};
-
-QuadViews frameView(const TileArgs& a, const vint& xs, const vint& ys) {
-  return QuadViews{vint(0), vvec2f(toFloat(xs), toFloat(ys)),
-                   vvec2f(vfloat(a.rcpSizes[0].x), vfloat(a.rcpSizes[0].y))};
-}
-
-// The first camera from 1 on whose viewport holds the pixel, edges
-// included, else camera 0 with the frame pixel.
-QuadViews multiView(const TileArgs& a, const vint& xs, const vint& ys, const vbool& live) {
-  QuadViews v = frameView(a, xs, ys);
-  const vfloat fx = toFloat(xs), fy = toFloat(ys);
-  vbool open = live;
-  for (int32_t k = 1; k < a.multi->count && any(open); ++k) {
-    const vec2f p = a.multi->positions[k], s = a.multi->sizes[k];
-    if (!(s.x > 0 && s.y > 0)) continue;  // an empty viewport claims nothing
-    const vbool in = open & (vfloat(p.x) <= fx) & (fx <= vfloat(p.x + s.x)) & (vfloat(p.y) <= fy) &
-                     (fy <= vfloat(p.y + s.y));
-    maskedAssign(in, v.camera, vint(k));
-    maskedAssign(in, v.pixel, vvec2f(trunc(fx - vfloat(p.x)), trunc(fy - vfloat(p.y))));
-    maskedAssign(in, v.rcpSize, vvec2f(vfloat(a.rcpSizes[k].x), vfloat(a.rcpSizes[k].y)));
-    open = andnot(open, in);
-  }
-  return v;
-}
 
 LightPath cameraPath(const RTCRay& ray, const PrecomputedSample& set) {
   LightPath path;
@@ -90,7 +61,7 @@ void renderQuad(const TileArgs& a, ScratchPad* pad, RandomGenerator& rng, const 
     for (int lane = 0; lane < 4; ++lane)
       if (live[lane]) counts[index[lane]] += 1;
   }
-  const QuadViews views = a.multi ? multiView(a, xs, ys, live) : frameView(a, xs, ys);
+  const QuadViews views = a.multi ? multiView(a.multi, a.rcpSizes, xs, ys, live) : frameView(a.rcpSizes[0], xs, ys);
   const PrecomputedSampler& sampler = self->sampler;
   const int32_t cls = int32_t(rng.draw() % uint32_t(sampler.numClasses));
   vvec3f sum(vfloat(0.0f));
@@ -190,8 +161,7 @@ bool beginPass(ElementTracer* self, const Scene* scene, int32_t accumulate) {
   const int32_t iteration = self->base.iteration;
   if (!self->sampler.ready) {
     if (!ElementTracer__initSampler(self, scene)) return false;
-    // A fresh layout in the middle of a block needs that block now.
-    if (iteration % 64 != 0) PrecomputedSampler__prepareSamples(&self->sampler, iteration - iteration % 64, 0);
+    prepareFreshLayout(self->sampler, iteration);
   }
   PrecomputedSampler__prepareSamples(&self->sampler, iteration, 0);
   return true;

@@ -6,6 +6,7 @@
 #include "core/image/Image.h"
 #include "core/scene/Scene.h"
 #include "integrators/ElementTracer.h"
+#include "integrators/IntegratorViews.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -35,12 +36,7 @@ vvec3f background(const ElementTracer* self, const vvec2f& pixel, const LightPat
   vbool environment = miss & !path.skipEmission;
   if (const Image* image = self->image) {
     const vbool shown = miss & path.straightPath;
-    if (any(shown)) {
-      const float w = float(image->width), h = float(image->height);
-      const vint column = max(min(truncToInt(pixel.x * vfloat(w)), vint(int32_t(image->width) - 1)), vint(0));
-      const vint row = max(min(truncToInt(pixel.y * vfloat(h)), vint(int32_t(image->height) - 1)), vint(0));
-      maskedAssign(shown, colour, image->get_nearest_varying(image, column, row, shown));
-    }
+    if (any(shown)) maskedAssign(shown, colour, backgroundPixel(image, pixel, false, shown));
     environment = andnot(environment, shown);
   }
   if (any(environment)) {
