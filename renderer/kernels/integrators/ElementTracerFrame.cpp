@@ -10,7 +10,7 @@
 #include "core/tonemap/ToneMapper.h"
 #include "integrators/ElementTracer.h"
 #include "integrators/IntegratorSampler.h"
-#include "integrators/IntegratorViews.h"
+#include "integrators/IntegratorTiles.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -33,33 +33,13 @@ struct TileArgs {
   vec2f rcpSizes[kMultiCameraCapacity];  // as the cameras were prepared; [0] the frame's
 };
 
-LightPath cameraPath(const RTCRay& ray, const PrecomputedSample& set) {
-  LightPath path;
-  path.ray = ray;
-  path.ray.time = set.samples1D[0];
-  path.ray.mask = vint(0);
-  path.medium.transmission = vvec3f(vfloat(1.0f));
-  path.medium.eta = vfloat(1.0f);
-  path.depth = 0;
-  path.throughput = vvec3f(vfloat(1.0f));
-  path.clampScale = vfloat(1.0f);
-  path.skipEmission = vbool(false);
-  path.straightPath = vbool(true);
-  return path;
-}
-
 void renderQuad(const TileArgs& a, ScratchPad* pad, RandomGenerator& rng, const vint& xs, const vint& ys,
                 const vint& rows, vbool live, vint& rays) {
   ElementTracer* self = a.self;
   const int32_t iteration = self->base.iteration;
   if (a.counter) {
-    // Pixels already sampled more often than this pass wait for the others.
-    int32_t* counts = a.counter->counts;
-    const vint index = ys * vint(int32_t(a.counter->width)) + xs;
-    live &= !(gather(live, counts, index) > vint(iteration));
+    live = takeSampleCounts(a.counter, iteration, xs, ys, live);
     if (none(live)) return;
-    for (int lane = 0; lane < 4; ++lane)
-      if (live[lane]) counts[index[lane]] += 1;
   }
   const QuadViews views = a.multi ? multiView(a.multi, a.rcpSizes, xs, ys, live) : frameView(a.rcpSizes[0], xs, ys);
   const PrecomputedSampler& sampler = self->sampler;
@@ -70,44 +50,17 @@ void renderQuad(const TileArgs& a, ScratchPad* pad, RandomGenerator& rng, const 
     const PrecomputedSample& set =
         sampler.sets[cls * sampler.setsPerClass + (iteration & 63) * sampler.samplesPerPixel + s];
     RTCRay ray;
-    Camera__setRayDefaults(ray, vbool(true));
-    ray.Ng = vvec3f(vfloat(0.0f));
-    ray.u = ray.v = vfloat(0.0f);
-    const vvec2f& jitter = set.samples2D[0];
-    if (a.multi) {
-      foreachUnique(live, views.camera, [&](int32_t k, const vbool& lanes) {
-        Camera* camera = a.multi->cameras[k];
-        camera->ray_with_size(camera, ray, views.rcpSize, views.pixel, jitter, set.samples2D[1], lanes);
-      });
-    } else {
-      a.camera->ray_with_size(a.camera, ray, views.rcpSize, views.pixel, jitter, set.samples2D[1], live);
-    }
-    LightPath path = cameraPath(ray, set);
-    const vvec2f position = cameraImagePosition(views.rcpSize, views.pixel, jitter);
+    cameraRays(a.camera, a.multi, views, set, ray, live);
+    LightPath path = newCameraPath(ray, set);
+    const vvec2f position = cameraImagePosition(views.rcpSize, views.pixel, set.samples2D[0]);
     const vvec3f c = ElementIntegrator_Li(self, position, path, a.scene, set, rays, alpha, pad, live);
     sum = vvec3f(sum.x + select(live, c.x, vfloat(0.0f)), sum.y + select(live, c.y, vfloat(0.0f)),
                  sum.z + select(live, c.z, vfloat(0.0f)));
   }
   const vfloat n(float(self->samplesPerPixel));
-  vvec3f colour(sum.x / n, sum.y / n, sum.z / n);
-  vfloat weight(1.0f);
-  AccuBuffer* accu = a.accu;
-  const vint entries = rows * vint(int32_t(accu->width)) + xs;
-  for (int lane = 0; lane < 4; ++lane) {
-    if (!live[lane]) continue;
-    AccuPixel& e = accu->sums[entries[lane]];
-    float& alphaSum = accu->alphaSums[entries[lane]];
-    float r = colour.x[lane], g = colour.y[lane], b = colour.z[lane], w = 1.0f, al = alpha[lane];
-    if (a.accumulate) r += e.r, g += e.g, b += e.b, w += e.weight, al += alphaSum;
-    e.r = r, e.g = g, e.b = b, e.weight = w, alphaSum = al;
-    colour.x[lane] = r, colour.y[lane] = g, colour.z[lane] = b, weight[lane] = w;
-  }
-  vvec3f display(colour.x / weight, colour.y / weight, colour.z / weight);
-  FrameBuffer* fb = a.frameBuffer;
-  if (a.toneMapper)
-    display = a.toneMapper->ToneMap(a.toneMapper, display, vfloat(0.0f), vfloat(0.0f), xs, ys,
-                                    vec2ui(fb->width, fb->height), live);
-  fb->set(fb, xs, rows, display, live);
+  const vvec3f colour(sum.x / n, sum.y / n, sum.z / n);
+  const TileOutput out{a.frameBuffer, a.accu, a.toneMapper, a.accumulate != 0, false};
+  writePixels(out, xs, ys, rows, colour, alpha, live);
 }
 
 void ElementTracer__renderTile(void* data, int threadIndex, int, int taskIndex, int) {
