@@ -7,8 +7,8 @@
 #include "core/embree/EmbreeAdapter.h"
 #include "core/renderer/MaterialFill.h"
 #include "core/scene/Scene.h"
-#include "core/simd/vmath.h"
 #include "integrators/ElementTracer.h"
+#include "integrators/IntegratorMath.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -16,33 +16,7 @@ ZELVIN_KERNEL_BEGIN
 namespace {
 
 // Some channel neither 0 nor NaN.
-vbool someLight(const vvec3f& c) {
-  const vfloat zero(0.0f);
-  return ((c.x != zero) & (c.x == c.x)) | ((c.y != zero) & (c.y == c.y)) | ((c.z != zero) & (c.z == c.z));
-}
-
-vvec3f mul(const vvec3f& a, const vvec3f& b) { return vvec3f(a.x * b.x, a.y * b.y, a.z * b.z); }
-vvec3f scale(const vvec3f& a, const vfloat& s) { return vvec3f(a.x * s, a.y * s, a.z * s); }
-vvec3f add(const vvec3f& a, const vvec3f& b) { return vvec3f(a.x + b.x, a.y + b.y, a.z + b.z); }
-
-bool isEnvironmentLight(const Scene* scene, const Light* light) {
-  for (uint32_t i = 0; i < scene->numEnvLights; ++i)
-    if (scene->envLights[i] == light) return true;
-  return false;
-}
-
-void setSegment(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
-                const vfloat& time) {
-  ray.org = org;
-  ray.dir = dir;
-  ray.tnear = tnear;
-  ray.tfar = tfar;
-  ray.time = time;
-  ray.mask = vint(-1);
-  ray.geomID = ray.primID = ray.instID = vint(-1);
-  ray.Ng = vvec3f(vfloat(0.0f));
-  ray.u = ray.v = vfloat(0.0f);
-}
+vbool someLight(const vvec3f& c) { return !blackOrNaN(c); }
 
 // The bounce drawn at a hit: at most one per lane.
 struct Bounce {
@@ -164,7 +138,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
         const CompositedBRDF& brdf = pad->compositedBRDFs[r];
         // Every component's value: the bounce's kind does not select them.
         vvec3f f(vfloat(0.0f));
-        for (uint32_t j = 0; j < brdf.numBrdfs; ++j) f = add(f, brdf.brdfs[j]->eval(brdf.brdfs[j], wo, dg, wi.v, lanes));
+        for (uint32_t j = 0; j < brdf.numBrdfs; ++j) f = colourAdd(f, brdf.brdfs[j]->eval(brdf.brdfs[j], wo, dg, wi.v, lanes));
         const vbool adds = lanes & someLight(f);
         if (none(adds)) return;
         const vfloat& pw = wi.pdf;
@@ -179,7 +153,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
             }
           }
         }
-        maskedAssign(adds, acc, add(acc, scale(mul(radiance, f), w / pw)));
+        maskedAssign(adds, acc, colourAdd(acc, colourScale(colourMul(radiance, f), w / pw)));
       });
     }
 
@@ -217,7 +191,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
     if (none(seen)) continue;
     const vfloat weight = mode == ELEMENT_BRDF_SAMPLING ? vfloat(1.0f)
                                                         : (mode == ELEMENT_LIGHT_SAMPLING ? vfloat(0.0f) : w);
-    maskedAssign(seen, acc, add(acc, scale(mul(le, b.value), weight / pb)));
+    maskedAssign(seen, acc, colourAdd(acc, colourScale(colourMul(le, b.value), weight / pb)));
   }
 
   // Continuation along the bounce.
@@ -229,18 +203,12 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
     else if (depth == 2) next &= specularKind(b.kind);
   }
   if (none(next)) return acc;
-  const vvec3f& c = path.medium.transmission;
-  const vbool tinted = next & ((c.x != vfloat(1.0f)) | (c.y != vfloat(1.0f)) | (c.z != vfloat(1.0f)));
-  vvec3f a(vfloat(1.0f));
-  if (any(tinted)) {
-    const vfloat& t = path.ray.tfar;
-    maskedAssign(tinted, a, vvec3f(exp(t * log(c.x)), exp(t * log(c.y)), exp(t * log(c.z))));
-  }
+  const vvec3f a = mediumAttenuation(path.medium.transmission, path.ray.tfar, next);
   const vbool escaped = andnot(next, b.hit);
-  maskedAssign(escaped, acc, mul(acc, a));
+  maskedAssign(escaped, acc, colourMul(acc, a));
   const vbool onward = next & b.hit;
   if (none(onward)) return acc;
-  const vvec3f value = mul(b.value, a);
+  const vvec3f value = colourMul(b.value, a);
   LightPath continuation;
   continuation.ray = b.ray;
   continuation.medium = path.medium;
@@ -252,7 +220,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
   continuation.skipEmission = vbool(false);
   continuation.straightPath = vbool(true);
   const vvec3f r = ElementIntegrator_Li(self, b.dg, continuation, scene, sample, rayCount, alpha, pad, onward);
-  maskedAssign(onward, acc, add(acc, scale(mul(r, value), vfloat(1.0f) / pb)));
+  maskedAssign(onward, acc, colourAdd(acc, colourScale(colourMul(r, value), vfloat(1.0f) / pb)));
   return acc;
 }
 
