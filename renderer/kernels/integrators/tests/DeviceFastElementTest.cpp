@@ -1,5 +1,6 @@
-// The element tracer as the host reaches it: renderer type 0x9005 of
-// libzelvin's device, its render-element key and a float frame buffer.
+// The element tracer and the fast path tracer as the host reaches them:
+// renderer types 0x9005 and 0x9003 of libzelvin's device, the element
+// tracer's render-element key, a float frame buffer.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,22 @@ TEST_F(DeviceElementTracer, RenderElementsThroughTheDevice) {
     EXPECT_EQ(pixels.second[2], c.corner) << std::hex << c.code;
   }
   EXPECT_EQ(d.rtGetLastIterationNumber(r), 1);
+  d.rtPauseResumeRendering(r);
+  d.rtFinishFrame(r);
+  d.rtDecRef(r);
+}
+
+TEST_F(DeviceElementTracer, TheFastPathTracerRendersItsPasses) {
+  Device::__RTRenderer* r = d.rtNewRenderer(0x9003);
+  d.rtSetInt1(r, 1306, 2);
+  d.rtCommit(r);
+  Device::RenderFrameParams params{0, 0, 3};
+  d.rtRenderFrame(r, camera, scene, linear, fb, params);
+  EXPECT_EQ(d.rtGetLastIterationNumber(r), 3);
+  // No lights: the unlit triangle and the empty background are black.
+  const auto* rgb = static_cast<const float*>(d.rtMapFrameBuffer(fb, false, -1));
+  EXPECT_EQ(rgb[3 * (kSize / 2 + kSize / 2 * kSize)], 0.0f);
+  d.rtPauseResumeRendering(r);
   d.rtPauseResumeRendering(r);
   d.rtFinishFrame(r);
   d.rtDecRef(r);
