@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "cameras/MultiCamera.h"
 #include "core/image/Image.h"
 #include "core/renderer/tests/HostCallbacks.h"
 #include "core/scene/Scene.h"
@@ -21,6 +24,9 @@ void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
 void* PointLight__new(const float* position, const float* intensity);
 void* AmbientLight__new(const float* L);
 void* Matte__new(const float* colour, void* texture, const float* offset, const float* scale, float roughness);
+void* MultiCamera__new();
+bool MultiCamera__addCamera(void* object, const float* position, const float* size, const int* id,
+                            const float* colour, void* camera);
 void* MatteObject__new(const float* diffuse, const float* ior, const float* reflection, const float* roughness);
 }
 
@@ -172,6 +178,35 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenA
       EXPECT_EQ(alpha, 0.0f);
     }
   }
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), MultiCameraPassesWaitForLaggingPixelsAndRegenerateFallenBlocks) {
+  Owned<MultiCamera> multi(MultiCamera__new());
+  const float position[2] = {0, 0}, size[2] = {8, 8}, colour[3] = {1, 1, 1};
+  const int id = 0;
+  ASSERT_TRUE(MultiCamera__addCamera(multi.get(), position, size, &id, colour, camera.get()));
+  Owned<FastPathTracer> t(newFast(FastSettings{}));
+  Owned<SwapChain> chain(newFloatChain(8, 8));
+  const auto pass = [&](int accumulate) {
+    return t->base.renderFrameMulti(&t->base, multi.get(), empty.get(), nullptr, chain.get(), accumulate);
+  };
+  EXPECT_EQ(pass(0), 64u);
+  int32_t* counts = SwapChain__get_sppcounter(chain.get())->counts;
+  t->base.iteration = 128;  // generates block 128
+  counts[0] = 5;
+  counts[1] = 129;
+  EXPECT_EQ(pass(1), 63u);  // the pixel sampled 129 times waits
+  EXPECT_EQ(t->previousIteration, 128);
+  // The counter falls to 5: block 0 is generated again, as a fresh tracer has it.
+  t->base.iteration = 5;
+  pass(1);
+  EXPECT_EQ(t->previousIteration, 5);
+  EXPECT_EQ(t->base.iteration, 6);
+  Owned<FastPathTracer> fresh(newFast(FastSettings{}));
+  pass(1);
+  fresh->base.renderFrameMulti(&fresh->base, multi.get(), empty.get(), nullptr, chain.get(), 0);
+  const size_t bytes = size_t(3 * 64) * sizeof(PrecomputedSample);
+  EXPECT_EQ(std::memcmp(t->sampler.sets, fresh->sampler.sets, bytes), 0);
 }
 
 }  // namespace
