@@ -62,6 +62,8 @@ auto hdriArgs(const Parms& p, F&& f) {
   const Frame frame(p, 0x408);
   const Color colour = p.getColor(0x409, Color(1));
   const SimdRef image = p.getImage(0x40a);
+  // The light's importance distribution is built from the image.
+  if (!image) throw std::runtime_error("missing HDRI image");
   return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
            image.ptr(), p.getBool(0x40b, false));
 }

@@ -40,15 +40,15 @@ struct SkyModelLight {
   static void updateParms(void* object, const Parms& parms);
 
   static constexpr int kWidth = 1024, kHeight = 512;
-  // The sky image (zenith in the last row), the sun direction in the light
-  // frame and the sun colour, from the inverted light frame and the sun
-  // direction d in the zenith-up frame.
+  // The sky image (zenith in the last row), the world sun direction and
+  // the sun colour, from the light frame and the sun direction d in the
+  // zenith-up frame.
   struct Sky {
     std::vector<float> pixels;  // kWidth x kHeight RGB floats
     Vector3f sunDirection;
     Color sunColour;
   };
-  static Sky setSunDirection_private(const LinearSpace3f& inverseFrame, const Vector3f& d, const Color& albedo,
+  static Sky setSunDirection_private(const LinearSpace3f& frame, const Vector3f& d, const Color& albedo,
                                      float skyIntensity, float sunIntensity, float turbidity, float elevation,
                                      double lowestAngle, float belowHorizon);
 };

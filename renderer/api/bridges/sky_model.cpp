@@ -44,9 +44,8 @@ auto skyArgs(const Parms& p, F&& f) {
   // The direction sunlight travels, in a frame whose z axis is the zenith.
   const Vector3f d(-std::cos(k.elevation) * std::cos(k.azimuth), -std::cos(k.elevation) * std::sin(k.azimuth),
                    -std::sin(k.elevation));
-  const AffineSpace3f inverse = k.frame.inverse();
   SkyModelLight::Sky sky =
-      SkyModelLight::setSunDirection_private(inverse.l, d, k.albedo, k.skyIntensity, k.sunIntensity, k.turbidity,
+      SkyModelLight::setSunDirection_private(k.frame.l, d, k.albedo, k.skyIntensity, k.sunIntensity, k.turbidity,
                                              k.elevation, k.lowestAngle, k.belowHorizon);
   const SimdRef image(
       ZELVIN_CALL(Image3f__new, SkyModelLight::kWidth, SkyModelLight::kHeight, sky.pixels.data(), true));
@@ -58,7 +57,7 @@ auto skyArgs(const Parms& p, F&& f) {
 
 } // namespace
 
-SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& inverseFrame, const Vector3f& d,
+SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& frame, const Vector3f& d,
                                                           const Color& albedo, float skyIntensity,
                                                           float sunIntensity, float turbidity, float elevation,
                                                           double lowestAngle, float belowHorizon) {
@@ -96,7 +95,10 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& i
       row[3 * k + 2] = float(scale * (0.055648 * xyz[0] - 0.204043 * xyz[1] + 1.057311 * xyz[2]));
     }
   }
-  sky.sunDirection = inverseFrame * d;
+  // The light expects the sun in world space: it maps directions into the
+  // image's frame itself.
+  const Vector3f world = frame * d;
+  sky.sunDirection = length(world) > 0 ? normalize(world) : world;
   return sky;
 }
 

@@ -434,6 +434,13 @@ TEST_F(BridgeTest, ABackplateWithoutImageGetsAWhiteOneAndSaysSoOnlyAtCreation) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+TEST_F(BridgeTest, AnHdriLightNeedsAnImage) {
+  installCommonFakes();
+  install<&KernelTable::HDRILight__new>([](const float*, const float*, const float*, const float*, const float*,
+                                           void*, bool) { return newFakeObject("hdri"); });
+  EXPECT_THROW(HDRILight::create(p), std::runtime_error);
+}
+
 TEST_F(BridgeTest, AnIesLightNeedsAFullProfile) {
   installCommonFakes();
   install<&KernelTable::IESPointLight__create_helper>([](void*, float*, const float*, const float*) -> void* {
@@ -503,6 +510,16 @@ TEST_F(SkyTest, DefaultsPutTheSunAt18DegreesAndFadeTheMirroredSky) {
   EXPECT_NEAR(red(0, 511), sky, 1e-5);
   EXPECT_NEAR(red(0, 255), 0.5f * sky * std::cos(0.5 / 512 * M_PI / 0.5 * 0.5), 1e-3);  // just below the horizon
   EXPECT_LT(std::fabs(red(0, 0)), 0.01f * std::fabs(sky));                                // near the nadir
+}
+
+TEST_F(SkyTest, TheSunIsPassedInWorldSpace) {
+  // A frame that turns the zenith (local z) onto world x.
+  const float frame[12] = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+  p.set(0x408, Variant::transform(frame));
+  setFloats(0x410, {90});
+  SkyModelLight::create(p);
+  const Values& v = lastCall("SkyModelLight__new").values;
+  expectNear(slice(v, 2, 3), {-1, 0, 0});
 }
 
 TEST_F(SkyTest, ElevationTurbidityAndTheLowestAngle) {

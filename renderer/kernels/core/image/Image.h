@@ -24,9 +24,8 @@ struct vec3uc {
 };
 static_assert(sizeof(vec3uc) == 3, "3 bytes per pixel");
 
-struct vec2ui {
-  uint32_t x, y;
-};
+// The same type as the distributions' and tone mappers' sizes.
+using vec2ui = Vec2<uint32_t>;
 
 struct Image;
 

@@ -133,7 +133,7 @@ bool FlatScene_UpdateMaterial(Scene* base, uint32_t id, Material* material) {
   RefCount__DecRef(instance->material);
   instance->material = material;
 
-  if (material && material->requireLight && emitterAvailable()) {
+  if (material && material->requireLight) {
     if (AreaLight* light = Emitter__AddNewLight(material, instance->shape)) Scene__AddLight(base, asLight(light));
   }
   return true;

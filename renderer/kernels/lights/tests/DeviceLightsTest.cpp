@@ -1,0 +1,136 @@
+// Every light kind, the backplate, an emitter on a mesh and a portal as the
+// host reaches them: libzelvin's device and bridges over the registered
+// kernels, committed from default and set keys into a flat and an
+// instancing scene.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "api/device.h"
+#include "api/handle.h"
+#include "api/scene_handle.h"
+
+extern "C" int32_t Light__getType(void* light);
+
+namespace {
+
+using Device = zelvin::Device;
+
+class DeviceLights : public ::testing::Test {
+ protected:
+  std::unique_ptr<Device> device{create(0, nullptr)};
+  Device& d = *device;
+  std::vector<Device::__RTHandle*> held;
+
+  template <class H>
+  H* hold(H* h) {
+    held.push_back(h);
+    return h;
+  }
+  void TearDown() override {
+    for (auto it = held.rbegin(); it != held.rend(); ++it) d.rtDecRef(*it);
+  }
+
+  Device::__RTImage* image() {
+    std::vector<float> pixels(16 * 8 * 3, 0.5f);
+    pixels[3 * 20] = 40;
+    return hold(d.rtNewImage(0x4002, 16, 8, pixels.data(), true));
+  }
+
+  // Each kind committed from its defaults (and what it cannot do without),
+  // then again with keys set.
+  std::vector<Device::__RTLight*> lights() {
+    std::vector<Device::__RTLight*> out;
+    for (uint16_t type = 0xa000; type <= 0xa008; ++type) {
+      Device::__RTLight* l = hold(d.rtNewLight(type));
+      if (type == 0xa005) d.rtSetImage(l, 0x40a, image());
+      if (type == 0xa008) {
+        zelvin::Ref<zelvin::IESHelper> ies(new zelvin::IESHelper);
+        ies->intensity.assign(zelvin::IESHelper::kWidth * zelvin::IESHelper::kHeight, 1.0f);
+        ies->weights = zelvin::Array2D<float>(zelvin::IESHelper::kHeight, zelvin::IESHelper::kWidth);
+        for (auto& row : ies->weights.data) row.assign(row.size(), 1.0f);
+        ies->value1 = 1;
+        ies->value2 = 3.14159f;
+        d.rtSetIESData(l, 0x415, ies);
+      }
+      d.rtCommit(l);
+      d.rtSetFloat3(l, 0x401, 1, 0.5f, 0.25f);
+      d.rtSetFloat3(l, 0x403, 0.1f, 0.2f, -1);
+      d.rtSetFloat3(l, 0x400, 0, 0, 3);
+      d.rtSetFloat3(l, 0x612, -1, -1, 2);
+      d.rtSetFloat3(l, 0x613, 1, -1, 2);
+      d.rtSetFloat3(l, 0x614, 0, 1, 2);
+      d.rtSetFloat1(l, 0x410, 30);
+      d.rtCommit(l);
+      out.push_back(l);
+    }
+    return out;
+  }
+
+  Device::__RTShape* triangle(float z) {
+    Device::__RTShape* t = hold(d.rtNewShape(0x8001));
+    d.rtSetFloat3(t, 0x612, -1, -1, z);
+    d.rtSetFloat3(t, 0x613, 0, 1, z);
+    d.rtSetFloat3(t, 0x614, 1, -1, z);
+    d.rtCommit(t);
+    return t;
+  }
+};
+
+TEST_F(DeviceLights, EveryKindReachesItsKernelLight) {
+  const int32_t expected[] = {4, 0, 0, 0, 4, 12, 1, 12, 0};
+  const std::vector<Device::__RTLight*> all = lights();
+  for (size_t i = 0; i < all.size(); ++i) {
+    auto* handle = dynamic_cast<zelvin::SimdNormalHandle*>(reinterpret_cast<zelvin::_RTHandle*>(all[i]));
+    ASSERT_TRUE(handle);
+    ASSERT_TRUE(handle->object().ptr()) << i;
+    EXPECT_EQ(Light__getType(handle->object().ptr()), expected[i]) << std::hex << 0xa000 + i;
+  }
+  Device::__RTBackplate* backplate = hold(d.rtNewSpherical());
+  d.rtSetImage(backplate, 0x302, image());
+  d.rtSetFloat1(backplate, 0x303, 50);
+  d.rtCommit(backplate);
+  d.rtSetBool1(backplate, 0x304, true);
+  d.rtCommit(backplate);
+}
+
+TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
+  const std::vector<Device::__RTLight*> all = lights();
+  Device::__RTMaterial* emitter = hold(d.rtNewMaterial(0x700e));
+  d.rtSetFloat3(emitter, 0x401, 3, 3, 3);
+  d.rtCommit(emitter);
+  for (uint16_t kind : {uint16_t(0x600b), uint16_t(0x600c)}) {
+    SCOPED_TRACE(kind);
+    Device::__RTScene* scene = hold(d.rtNewScene(kind));
+    d.rtSetInt1(scene, 0x6007, 0);
+    uint32_t id = 0;
+    d.rtSetPrimitive(scene, id, hold(d.rtNewShapePrimitive(triangle(0), nullptr, nullptr)));
+    id = 1;
+    d.rtSetPrimitive(scene, id, hold(d.rtNewShapePrimitive(triangle(2), emitter, nullptr)));
+    // A flat scene numbers its geometry by slot: the triangle light's
+    // mesh comes right after the two shapes.
+    std::vector<Device::__RTLight*> ordered = {all[6]};
+    for (size_t i = 0; i < all.size(); ++i)
+      if (i != 6) ordered.push_back(all[i]);
+    for (Device::__RTLight* l : ordered) {
+      id = kind == 0x600b ? id + 1 : 0;
+      d.rtSetPrimitive(scene, id, hold(d.rtNewLightPrimitive(l, nullptr, nullptr)));
+    }
+    Device::__RTPortal* portal = hold(d.rtNewPortal(scene, hold(d.rtNewShapePrimitive(triangle(5), nullptr, nullptr))));
+    ASSERT_TRUE(portal);
+    d.rtCommit(scene);
+    auto* handle = dynamic_cast<zelvin::SceneHandle*>(reinterpret_cast<zelvin::_RTHandle*>(scene));
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(handle->kernelScene().ptr());
+    EXPECT_EQ(handle->portalCount(), 1);
+    if (auto* instancing = dynamic_cast<zelvin::InstancingSceneHandle*>(handle)) {
+      // Nine lights, the emitter's mesh light and the portal; four lie at infinity.
+      EXPECT_EQ(instancing->lightCount(), 11u);
+      EXPECT_EQ(instancing->envLightCount(), 4u);
+    }
+  }
+}
+
+}  // namespace
