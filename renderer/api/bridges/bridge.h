@@ -9,6 +9,7 @@
 #include "api/simd_ref.h"
 
 #include <cstdint>
+#include <new>
 
 // A bridge class for SimdCreateHandle<T>: kind name of its "unknown ...
 // type" error, handle role, and the two operations.
@@ -28,8 +29,12 @@ inline const float* ptr(const Vec2<float>& v) { return &v.x; }
 inline const float* ptr(const Vector3f& v) { return &v.x; }
 inline const float* ptr(const Color& c) { return &c.r; }
 
-// Adopts a kernel object that a creator returned with count 0.
-inline SimdRef adopt(void* object) { return SimdRef(object); }
+// Adopts a kernel object that a creator returned with count 0. A creator
+// returns null only when it could not allocate its record.
+inline SimdRef adopt(void* object) {
+  if (!object) throw std::bad_alloc();
+  return SimdRef(object);
+}
 
 // A texture key with its uv offset and scale keys.
 struct TextureSlot {

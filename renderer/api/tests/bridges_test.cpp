@@ -290,6 +290,15 @@ TEST_F(BridgeTest, TheObjMaterialTakesNoGenericMapsAndTheEmitterOnlyTheOpacityMa
   for (const Call& c : calls()) EXPECT_TRUE(c.name != "Material__SetBumpMap" && c.name != "Material__SetNormalMap");
 }
 
+// A creator returns null only when its record could not be allocated: the
+// bridge reports that instead of keeping a null kernel object.
+TEST_F(BridgeTest, ACreatorThatCannotAllocateFailsTheCreate) {
+  installGenericSetters();
+  install<&KernelTable::Mirror__new>([](const float*) -> void* { return nullptr; });
+  EXPECT_THROW(Mirror::create(p), std::bad_alloc);
+  for (const Call& c : calls()) EXPECT_NE(c.name, "Material__SetOpacityMap") << "no setter runs on nothing";
+}
+
 TEST_F(BridgeTest, HandlesOfTwoCodesSharingABridgeStampTheirOwnCode) {
   installGenericSetters();
   install<&KernelTable::Dielectric__new>([](float, const float*, float, const float*, bool, float, void*,
