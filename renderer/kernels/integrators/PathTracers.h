@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "core/dispatch/EntryDispatch.h"
 #include "core/renderer/Renderer.h"
 #include "core/renderer/ScratchPad.h"
 #include "core/sampler/PrecomputedSampler.h"
@@ -56,6 +57,24 @@ struct PathTracer {
   int32_t finishRequests;  // finish requests since the pass started
   int32_t lastPreparedIteration;
 };
+
+// This build's creators, for kernel code and tests.
+ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__new)(
+    const int* depth, const float* minContribution, const float* epsilon, const int* spp, const int* filterType,
+    const bool* groundActive, const bool* groundEnvShadowsOnly, const bool* groundReflectsEnvironment,
+    void* backgroundImage, void* backplate, void* groundMaterial, const float* cropMin, const float* cropMax);
+ZELVIN_KERNEL_HIDDEN void ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__update)(
+    void* tracer, const int* filterType, const bool* groundActive, const bool* groundEnvShadowsOnly,
+    const bool* groundReflectsEnvironment, void* backgroundImage, void* backplate, const float* cropMin,
+    const float* cropMax);
+ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(PathTracer__new)(
+    const int* depth, const float* minContribution, const float* epsilon, const int* spp, const int* filterType,
+    const bool* groundActive, void* backgroundImage, void* backplate, void* groundMaterial, const float* cropMin,
+    const float* cropMax);
+ZELVIN_KERNEL_HIDDEN void ZELVIN_KERNEL_BUILD_NAME(PathTracer__update)(void* tracer, const int* filterType,
+                                                                      const bool* groundActive,
+                                                                      void* backgroundImage, void* backplate,
+                                                                      const float* cropMin, const float* cropMax);
 
 // maxDepth from a creator's depth: no lower clamp.
 inline int32_t clampedDepth(int32_t depth, int32_t limit) { return depth <= limit ? depth : limit; }
