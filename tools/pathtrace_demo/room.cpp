@@ -67,7 +67,7 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   Device::__RTMaterial* plastic = b.material(0x7001, {{0x127, {0.2f, 0.35f, 0.8f}}},
                                             {{0x11f, options.roughPlastic ? 0.5f : 0.01f}});
   Device::__RTMaterial* glass = b.material(0x7002, {});
-  Device::__RTMaterial* emitter = b.material(0x700e, {{0x142, {12, 11, 9}}});
+  Device::__RTMaterial* emitter = b.material(0x700e, {{0x142, {12, 11, 9}}}, {{0x143, 1.0f}});
 
   b.quad({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, white);  // floor, up
   b.quad({-1, -1, 2, -1, 1, 2, 1, 1, 2, 1, -1, 2}, white);  // ceiling, down
