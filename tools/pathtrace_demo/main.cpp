@@ -5,13 +5,14 @@
 //   pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D]
 //                  [--size WxH] [--threads N] [--server ID/COUNT]
 //                  [--png out.png] [--pfm out.pfm] [--library libzelvin.so]
-//   pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T]
+//   pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T | --mean-tolerance T]
 //
 // --threads N runs the tile tasks on N threads in all; --server renders
 // only this process's 4-row bands (compacted into the top of the image).
 // --combine puts the parts of COUNT processes back into one image and
-// compares it with whole.pfm: the largest difference, and whether it is
-// within the tolerance (0: bit-identical).
+// compares it with whole.pfm: the largest difference of a value, and
+// whether it is within the tolerance (0: bit-identical), or the relative
+// difference of the image means (renders whose noise differs).
 
 #include <unistd.h>
 
@@ -118,11 +119,13 @@ int render(const Options& o) {
 
 // Row y of the image lies in process (y / 4) mod n, at its compacted row.
 int combine(int argc, char** argv) {
-  float tolerance = 0;
+  float tolerance = 0, meanTolerance = -1;
   std::vector<std::string> files;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tolerance") == 0 && i + 1 < argc)
       tolerance = std::strtof(argv[++i], nullptr);
+    else if (std::strcmp(argv[i], "--mean-tolerance") == 0 && i + 1 < argc)
+      meanTolerance = std::strtof(argv[++i], nullptr);
     else
       files.push_back(argv[i]);
   }
@@ -136,16 +139,19 @@ int combine(int argc, char** argv) {
     if (pw != w || ph != h) throw std::runtime_error(files[i] + ": another image size");
   }
   const int n = int(parts.size());
-  double largest = 0;
+  double largest = 0, sumParts = 0, sumWhole = 0;
   for (int y = 0; y < h; ++y) {
     const int process = (y / 4) % n, row = ((y / 4) / n) * 4 + y % 4;
-    for (int x = 0; x < 3 * w; ++x)
-      largest = std::max(largest, double(std::fabs(parts[size_t(process)][size_t(row) * 3 * w + x] -
-                                                   whole[size_t(y) * 3 * w + x])));
+    for (int x = 0; x < 3 * w; ++x) {
+      const float a = parts[size_t(process)][size_t(row) * 3 * w + x], b = whole[size_t(y) * 3 * w + x];
+      largest = std::max(largest, double(std::fabs(a - b)));
+      sumParts += a, sumWhole += b;
+    }
   }
-  const bool ok = largest <= double(tolerance);
-  std::printf("%d parts recombined: largest difference %g, %s\n", n, largest,
-              ok ? (largest == 0 ? "identical" : "within tolerance") : "too large");
+  const double relative = std::fabs(sumParts - sumWhole) / std::max(1e-30, std::fabs(sumWhole));
+  const bool ok = meanTolerance >= 0 ? relative <= double(meanTolerance) : largest <= double(tolerance);
+  std::printf("%d part(s) recombined: largest difference %g, means differ by %.3g%%, %s\n", n, largest,
+              100 * relative, ok ? (largest == 0 ? "identical" : "within tolerance") : "too large");
   return ok ? 0 : 1;
 }
 
@@ -158,7 +164,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
       std::cerr << "usage: pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D] [--size WxH]\n"
                    "       [--threads N] [--server ID/COUNT] [--png out.png] [--pfm out.pfm] [--library path]\n"
-                   "       pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T]\n";
+                   "       pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T | --mean-tolerance T]\n";
       return 2;
     }
     return render(o);

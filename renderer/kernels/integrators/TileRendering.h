@@ -34,37 +34,51 @@ struct TileArgs {
   ServerRows servers;   // read once per pass
 };
 
+inline vbool laneMask(int bits) {
+  return vint((bits & 1) ? -1 : 0, (bits & 2) ? -1 : 0, (bits & 4) ? -1 : 0, (bits & 8) ? -1 : 0) != vint(0);
+}
+
 // A group's pixels and the lanes that render them.
 struct GroupLanes {
-  vint x, y;    // image coordinates
-  vint row;     // this process's compacted row
-  vbool active;
+  vint x, y;     // image coordinates
+  vint row;      // this process's compacted row
+  vbool active;  // the pixels this process renders and writes
+  vbool traced;  // active, and the group's pixels of other processes' bands
 };
 
 // The lanes of group g at tile origin (x0, y0) that survive the skip
 // tests, in order: height, band of another process, width, crop window
 // (inclusive bounds, NaN outside); multi-camera passes then skip pixels
 // holding more passes than iteration and count the others.
+//
+// A group whose lanes straddle two bands still traces the lanes of the
+// other band (they are not written): Embree's packet traversal gives
+// last-bit different hits for another set of active rays, so a pixel
+// would otherwise depend on how many processes share the image.
 inline GroupLanes groupLanes(const TileArgs& a, const TileGroup& g, uint32_t x0, uint32_t y0) {
   const FrameBuffer* fb = a.frameBuffer;
   const Renderer& base = a.common->base;
   const bool crop = base.cropMax.x > 0.0f || base.cropMax.y > 0.0f;
   GroupLanes out;
   out.x = out.y = out.row = vint(0);
-  int mask = 0;
+  int mask = 0, traced = 0;
   for (int l = 0; l < 4; ++l) {
     const uint32_t x = x0 + g.x[l], y = y0 + g.y[l];
     out.x[l] = int32_t(x);
     out.y[l] = int32_t(y);
     if (y >= fb->height) continue;
     const int32_t band = int32_t(y >> 2);
-    if ((band - a.servers.id) % a.servers.count != 0) continue;
+    const bool ownBand = (band - a.servers.id) % a.servers.count == 0;
     if (x >= fb->width) continue;
     if (crop) {
       const float fx = float(x), fy = float(y);
       const bool inside = base.cropMin.x <= fx && fx <= base.cropMax.x && base.cropMin.y <= fy &&
                           fy <= base.cropMax.y;
       if (!inside) continue;
+    }
+    if (!ownBand) {
+      traced |= 1 << l;
+      continue;
     }
     if (a.counter) {
       int32_t& count = a.counter->counts[size_t(y) * a.counter->width + x];
@@ -74,7 +88,8 @@ inline GroupLanes groupLanes(const TileArgs& a, const TileGroup& g, uint32_t x0,
     out.row[l] = int32_t(((y >> 2) / uint32_t(a.servers.count)) * 4u + (y & 3u));
     mask |= 1 << l;
   }
-  out.active = vint((mask & 1) ? -1 : 0, (mask & 2) ? -1 : 0, (mask & 4) ? -1 : 0, (mask & 8) ? -1 : 0) != vint(0);
+  out.active = laneMask(mask);
+  out.traced = laneMask(mask == 0 ? 0 : mask | traced);
   return out;
 }
 
@@ -121,10 +136,10 @@ inline void groupCameraRays(const TileArgs& a, const GroupCameras& c, const Grou
   ray.org = ray.dir = ray.Ng = vvec3f(vfloat(0.0f));
   ray.u = ray.v = vfloat(0.0f);
   if (!a.multi) {
-    a.camera->ray_with_size(a.camera, ray, c.rcpSize, c.pixel, set.samples2D[0], set.samples2D[1], lanes.active);
+    a.camera->ray_with_size(a.camera, ray, c.rcpSize, c.pixel, set.samples2D[0], set.samples2D[1], lanes.traced);
     return;
   }
-  foreachUnique(lanes.active, c.camera, [&](int32_t k, const vbool& lanesOfCamera) {
+  foreachUnique(lanes.traced, c.camera, [&](int32_t k, const vbool& lanesOfCamera) {
     Camera* camera = a.multi->cameras[k];
     camera->ray_with_size(camera, ray, c.rcpSize, c.pixel, set.samples2D[0], set.samples2D[1], lanesOfCamera);
   });
@@ -154,7 +169,7 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
   const TracerCommon* self = a.common;
   const PrecomputedSampler& sampler = self->sampler;
   const GroupCameras cameras = groupCameras(a, lanes);
-  const vbool active = lanes.active;
+  const vbool active = lanes.active, traced = lanes.traced;
   vvec3f sum(vfloat(0.0f));
   vfloat alpha(1.0f);
   const uint32_t first = (sampleClass % uint32_t(sampler.numClasses)) * uint32_t(sampler.setsPerClass) +
@@ -168,14 +183,14 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
     const vvec2f offset = set.samples2D[0];
     const vvec2f pixel((cameras.pixel.x + offset.x) * cameras.rcpSize.x,
                        (cameras.pixel.y + offset.y) * cameras.rcpSize.y);
-    const vvec3f L = li(lp, pixel, set, rays, alpha, active);
+    const vvec3f L = li(lp, pixel, set, rays, alpha, traced);
     sum += select(finiteColour(L), L, vvec3f(vfloat(0.0f)));
   }
   const vvec3f mean = sum * vfloat(1.0f / float(self->spp));
 
   AccuBuffer* accu = a.accu;
-  vvec3f display;
-  vfloat weights, alphas;
+  vvec3f display(vfloat(0.0f));
+  vfloat weights(0.0f), alphas(0.0f);
   for (int l = 0; l < 4; ++l) {
     if (!((movemask(active) >> l) & 1)) continue;
     const size_t i = size_t(uint32_t(lanes.row[l])) * accu->width + uint32_t(lanes.x[l]);
