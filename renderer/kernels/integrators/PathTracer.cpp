@@ -6,6 +6,7 @@
 
 #include "core/KernelMemory.h"
 #include "core/random/RandomGenerator.h"
+#include "core/renderer/RenderGate.h"
 #include "integrators/PathTraceIntegrator.h"
 #include "integrators/TracerPass.h"
 
@@ -41,8 +42,11 @@ void PathTrace__PauseResume(Renderer* base) {
   wakeHeldTiles();
 }
 
+// Also through the library's gate: the frame loop stops between passes
+// only there (the next pass clears finishRequests).
 void PathTrace__Finish(Renderer* base) {
   PathTracer* self = reinterpret_cast<PathTracer*>(base);
+  Renderer_requestFinish();
   __atomic_fetch_add(&self->finishRequests, 1, __ATOMIC_ACQ_REL);
   if (__atomic_load_n(&self->pauseRequests, __ATOMIC_ACQUIRE) == 1)
     __atomic_fetch_sub(&self->pauseRequests, 1, __ATOMIC_ACQ_REL);
