@@ -27,12 +27,6 @@
 extern "C" {
 int g_serverID = 0;
 int g_serverCount = 1;
-// The device's render gate: never paused or finished here.
-void RenderSyncInit() {}
-void RenderPauseResume() {}
-void RenderFinishFrame() {}
-void RenderCheckPause() {}
-bool RenderCheckFinish() { return false; }
 void* TriangleMesh__new(const float* positions, const float* motionVectors, const float* normals,
                         const float* texcoords, int numVertices, const int32_t* triangles, int numTriangles);
 uint32_t Shape__add(RTCScene scene, void* shape, float* lower, float* upper);

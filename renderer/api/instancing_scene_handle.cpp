@@ -1,4 +1,5 @@
 #include "api/embree_host.h"
+#include "api/exception.h"
 #include "api/scene_handle.h"
 
 #include <algorithm>
@@ -125,15 +126,18 @@ void InstancingSceneHandle::addInstance(uint32_t& id, SceneHandle* child, const 
   requireBuilt();
   if (!child || !child->mainScene()) throw std::runtime_error("instanced scene not built");
   id = embree::newInstance(mainScene_, child->mainScene());
-  setInstanceTransform(id, transform);
   child->incRef();
   SceneHandle*& entry = children_[id];
   if (entry) entry->decRef();
   entry = child;
+  setInstanceTransform(id, transform);
 }
 
 void InstancingSceneHandle::setInstanceTransform(uint32_t id, const AffineSpace3f& transform) {
   requireBuilt();
+  // Only placed scenes have a transform; Embree aborts on an id it never gave.
+  if (!children_.count(id))
+    throw ZelvinException(ERROR_INVALID_PRIMITIVE, "no instance with id " + std::to_string(id) + " in the scene");
   embree::setTransform(mainScene_, id, transform.l.vx.data());
   embree::update(mainScene_, id);
 }

@@ -57,6 +57,7 @@ typedef struct RTCSceneTy* RTCScene;
   X(void*, SwapChainRGBA8__new, (int width, int height, int count, void** memory))                    \
   X(void*, SwapChainRGBFloat32__new, (int width, int height, int count, void** memory))               \
   X(void*, SwapChain__map, (void* chain, int index))                                                  \
+  X(int, SwapChain__getCount, (void* chain))                                                          \
   X(void, SwapChain__unmap, (void* chain))                                                            \
   X(float*, SwapChain__mapAlpha, (void* chain, int index))                                            \
   X(void, SwapChain__unmapAlpha, (void* chain))                                                       \
@@ -92,6 +93,7 @@ typedef struct RTCSceneTy* RTCScene;
   X(void*, MultiCamera__new, ())                                                                       \
   X(bool, MultiCamera__addCamera, (void* multi, const float* position, const float* size, const int* id, \
                                    const float* colour, void* camera))                                 \
+  X(int, MultiCamera__getCount, (void* multi))                                                        \
   X(void, MultiCamera__removeCamera, (void* multi, int index))                                        \
   X(void, MultiCamera__swapCamera, (void* multi, const int* index))                                   \
   X(int, MultiCamera__selectCamera, (void* multi, const int* x, const int* y, float* px, float* py,   \

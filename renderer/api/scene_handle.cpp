@@ -1,6 +1,7 @@
 #include "api/scene_handle.h"
 
 #include "api/embree_host.h"
+#include "api/exception.h"
 
 #include "core/KernelMemory.h"
 
@@ -105,6 +106,9 @@ FlatSceneHandle::~FlatSceneHandle() {
 }
 
 void FlatSceneHandle::setPrimitive(uint32_t& id, PrimitiveHandle* primitive) {
+  if (id >= kPrimitiveIdLimit)
+    throw ZelvinException(ERROR_INVALID_PRIMITIVE, "primitive id " + std::to_string(id) + " past the limit of " +
+                                                       std::to_string(kPrimitiveIdLimit - 1));
   if (id >= slots_.size()) slots_.resize(size_t(id) + 1, nullptr);
   if (primitive) primitive->incRef();
   if (slots_[id]) slots_[id]->decRef();
@@ -149,12 +153,14 @@ void FlatSceneHandle::create() {
     if (primitive && !primitive->shape && !primitive->light) throw std::runtime_error("invalid primitive");
 
   std::vector<SimdRef> instances, lights, envLights;
+  std::vector<bool> shapes(slots_.size(), false);
   RTCScene scene = embree::newScene(sceneFlags_);
   try {
     const auto addShape = [&](const SimdRef& shape, uint32_t slot) {
       float lower[3], upper[3];
       if (ZELVIN_CALL(Shape__add, scene, shape.ptr(), lower, upper) != slot)
         throw std::runtime_error("ID does not match");
+      shapes[slot] = true;
     };
     const auto addLight = [&](const SimdRef& light) {
       lights.push_back(light);
@@ -219,6 +225,7 @@ void FlatSceneHandle::create() {
   kernelScene_ = fresh;
   embree::deleteScene(mainScene_);
   mainScene_ = scene;
+  built_.swap(shapes);
 }
 
 } // namespace zelvin

@@ -17,6 +17,8 @@ class alignas(64) SceneHandle : public _RTHandle {
 public:
   static constexpr uint16_t kKeyFlags = 0x6007, kKeyFirstName = 0xd000;
   static constexpr int kPortalSlots = 100;  // the kernel scene's portal table
+  // Primitive ids a flat scene takes: its slot table grows to the id named.
+  static constexpr uint32_t kPrimitiveIdLimit = 1u << 24;
 
   SceneHandle();
   ~SceneHandle() override;
@@ -35,6 +37,9 @@ public:
   virtual void deleteObject(size_t) {}
   virtual void addInstance(uint32_t&, SceneHandle*, const AffineSpace3f&) {}
   virtual void setInstanceTransform(uint32_t, const AffineSpace3f&) {}
+  // Whether the main Embree scene holds geometry `id` (Embree itself aborts
+  // on an id it never handed out).
+  virtual bool hasGeometry(uint32_t id) const = 0;
   // A portal light over the primitive's shape, or null without a shape.
   virtual SimdRef createPortal(PrimitiveHandle* primitive);
   void removePortal(const SimdRef& light);
@@ -75,14 +80,18 @@ public:
   SimdRef getShapePrimitive(uint32_t) override { return SimdRef(); }
   SimdRef getLightPrimitive(uint32_t) override { return SimdRef(); }
 
+  bool hasGeometry(uint32_t id) const override { return id < built_.size() && built_[id]; }
+
   size_t slotCount() const { return slots_.size(); }
 
 protected:
   uint16_t kindCode() const override { return 0x600b; }
   SimdRef newKernelScene(RTCScene, RTCScene) override { return SimdRef(); }  // made at commit
+  void resetContent() override { built_.clear(); }
 
 private:
   std::vector<PrimitiveHandle*> slots_;  // each non-null entry holds a handle reference
+  std::vector<bool> built_;              // geometry ids of the last build
 };
 
 class InstancingSceneHandle : public SceneHandle {
@@ -98,6 +107,7 @@ public:
   void deleteObject(size_t id) override;
   void addInstance(uint32_t& id, SceneHandle* child, const AffineSpace3f& transform) override;
   void setInstanceTransform(uint32_t id, const AffineSpace3f& transform) override;
+  bool hasGeometry(uint32_t id) const override { return instances_.count(id) || children_.count(id); }
 
   // Kind 1: the Instance of geometry id; kind 0: the kernel scene of the
   // child placed as instance id; otherwise null.

@@ -3,6 +3,8 @@
 
 #include "image/image.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,11 +15,15 @@ Device::__RTImage* SimdDevice::rtNewImageFromFile(const char* path) {
   std::string name = path ? path : "";
   if (name.compare(0, sizeof(kPrefix) - 1, kPrefix) == 0) name.erase(0, sizeof(kPrefix) - 1);
 
-  // A file that is not there is the host's error and is reported; a file
-  // that is there but cannot be decoded still gives the white pixel, so
-  // that a scene with an unreadable texture builds.
-  if (FILE* file = std::fopen(name.c_str(), "rb")) std::fclose(file);
-  else throw std::runtime_error("cannot open file " + name);
+  // A file that is not there (or not a regular file, which could block the
+  // reader) is the host's error and is reported; a file that is there but
+  // cannot be decoded, or is refused for its size, still gives the white
+  // pixel, so that a scene with an unreadable texture builds.
+  struct stat info;
+  const bool regular = ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  FILE* file = regular ? std::fopen(name.c_str(), "rb") : nullptr;
+  if (!file) throw std::runtime_error("cannot open file " + name);
+  std::fclose(file);
 
   const Ref<Image> image = loadImage(FileName(name), false);
   if (image) {

@@ -17,6 +17,23 @@ void* multiOf(Device::__RTMultiCamera* multi) {
   return castConstant(multi, "multicamera", SimdConstHandle::MULTICAMERA)->object().ptr();
 }
 
+// A pass reads the multi-camera's first camera.
+void* renderableMultiOf(Device::__RTMultiCamera* multi) {
+  void* m = multiOf(multi);
+  if (ZELVIN_CALL(MultiCamera__getCount, m) < 1)
+    throw ZelvinException(ERROR_INVALID_PROPERTY, "multicamera has no camera to render through");
+  return m;
+}
+
+// Embree (built with assertions) aborts on an id it never handed out.
+const SceneHandle* sceneWithGeometry(Device::__RTScene* scene, uint32_t id) {
+  const SceneHandle* s = castScene(scene);
+  if (!s->mainScene()) throw std::runtime_error("scene flags not set");
+  if (!s->hasGeometry(id))
+    throw ZelvinException(ERROR_INVALID_PRIMITIVE, "no geometry with id " + std::to_string(id) + " in the scene");
+  return s;
+}
+
 void* rendererOf(Device::__RTRenderer* renderer) {
   return committedObject(castParameter(renderer, "renderer", ParameterKind::RENDERER), "renderer");
 }
@@ -37,7 +54,13 @@ void* materialOf(Device::__RTMaterial* material) {
 
 const void* SimdDevice::rtMapFrameBuffer(__RTFrameBuffer* frameBuffer, bool, int index) {
   Lock lock(mutex_);
-  return ZELVIN_CALL(SwapChain__map, chainOf(frameBuffer), index);
+  void* chain = chainOf(frameBuffer);
+  const int count = ZELVIN_CALL(SwapChain__getCount, chain);
+  if (index >= count)
+    throw ZelvinException(ERROR_INVALID_PROPERTY, "frame buffer index " + std::to_string(index) +
+                                                      " past the swap chain's " + std::to_string(count) +
+                                                      " buffers");
+  return ZELVIN_CALL(SwapChain__map, chain, index);
 }
 
 void SimdDevice::rtUnmapFrameBuffer(__RTFrameBuffer* frameBuffer, int) {
@@ -91,7 +114,7 @@ void SimdDevice::rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTS
 void SimdDevice::rtRenderFrame(__RTRenderer* renderer, __RTMultiCamera* camera, __RTScene* scene,
                                __RTToneMapper* toneMapper, __RTFrameBuffer* frameBuffer, RenderFrameParams& params) {
   Lock lock(mutex_);
-  renderFrames(renderer, camera, &multiOf, scene, toneMapper, frameBuffer, params,
+  renderFrames(renderer, camera, &renderableMultiOf, scene, toneMapper, frameBuffer, params,
                kernels().Renderer__renderFrameMulti, "Renderer__renderFrameMulti");
 }
 
@@ -104,12 +127,14 @@ void SimdDevice::rtAccumulateFrame(__RTRenderer* renderer, __RTFrameBuffer* a, _
   ZELVIN_CALL(Renderer__accumlateFrame, r, destination, source, toneMapperOf(toneMapper));
 }
 
+// Reaches a renderer during a pass, also a paused one, so takes no mutex
+// (the pass holds it until its tiles are done): the request ends the
+// pass after the tiles in flight.
 void SimdDevice::rtFinishFrame(__RTRenderer* renderer) {
-  Lock lock(mutex_);
   ZELVIN_CALL(Renderer__finish, rendererOf(renderer));
 }
 
-// The one operation that reaches a renderer during a pass: no mutex.
+// Reaches a renderer during a pass: no mutex.
 void SimdDevice::rtPauseResumeRendering(__RTRenderer* renderer) {
   ZELVIN_CALL(Renderer__pauseResume, rendererOf(renderer));
 }
@@ -248,8 +273,7 @@ void SimdDevice::rtUpdatePrimitivesMaterial(int* ids, size_t count, __RTScene* s
 
 void SimdDevice::rtEnableObject(uint32_t id, __RTScene* scene) {
   Lock lock(mutex_);
-  const SceneHandle* s = castScene(scene);
-  if (!s->mainScene()) throw std::runtime_error("scene flags not set");
+  const SceneHandle* s = sceneWithGeometry(scene, id);
   embree::enable(s->mainScene(), id);
   embree::update(s->mainScene(), id);
   embree::commit(s->mainScene());
@@ -257,8 +281,7 @@ void SimdDevice::rtEnableObject(uint32_t id, __RTScene* scene) {
 
 void SimdDevice::rtDisableObject(uint32_t id, __RTScene* scene) {
   Lock lock(mutex_);
-  const SceneHandle* s = castScene(scene);
-  if (!s->mainScene()) throw std::runtime_error("scene flags not set");
+  const SceneHandle* s = sceneWithGeometry(scene, id);
   embree::disable(s->mainScene(), id);
   embree::update(s->mainScene(), id);
   embree::commit(s->mainScene());

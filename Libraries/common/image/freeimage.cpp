@@ -1,11 +1,14 @@
+#include "image/exrheader.h"
 #include "image/image.h"
 
 #include <FreeImage.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace zelvin {
 
@@ -44,12 +47,17 @@ int guardedSeek(fi_handle handle, long offset, int origin) {
 
 long guardedTell(fi_handle handle) { return std::ftell(static_cast<GuardedFile*>(handle)->file); }
 
-FIBITMAP* loadWholeExr(const FileName& fileName) {
+// OpenEXR only sees a file whose header passed our own look.
+FIBITMAP* loadWholeExr(const FileName& fileName, uint64_t fileBytes, int flags) {
   GuardedFile guarded;
   guarded.file = std::fopen(fileName.c_str(), "rb");
   if (!guarded.file) return nullptr;
+  if (!exrHeaderIsSound(guarded.file, fileBytes) || std::fseek(guarded.file, 0, SEEK_SET) != 0) {
+    std::fclose(guarded.file);
+    return nullptr;
+  }
   FreeImageIO io{guardedRead, noWrite, guardedSeek, guardedTell};
-  FIBITMAP* bitmap = FreeImage_LoadFromHandle(FIF_EXR, &io, &guarded, 0);
+  FIBITMAP* bitmap = FreeImage_LoadFromHandle(FIF_EXR, &io, &guarded, flags);
   std::fclose(guarded.file);
   if (bitmap && guarded.ranPastEnd) {
     FreeImage_Unload(bitmap);
@@ -58,9 +66,53 @@ FIBITMAP* loadWholeExr(const FileName& fileName) {
   return bitmap;
 }
 
-FIBITMAP* loadBitmap(FREE_IMAGE_FORMAT format, const FileName& fileName) {
-  if (format == FIF_EXR) return loadWholeExr(fileName);
-  return FreeImage_Load(format, fileName.c_str(), 0);
+FIBITMAP* loadBitmap(FREE_IMAGE_FORMAT format, const FileName& fileName, uint64_t fileBytes, int flags) {
+  if (format == FIF_EXR) return loadWholeExr(fileName, fileBytes, flags);
+  return FreeImage_Load(format, fileName.c_str(), flags);
+}
+
+// The size of a regular file; false for anything else (a FIFO would block).
+bool regularFileBytes(const FileName& fileName, uint64_t& bytes) {
+  struct stat info;
+  if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  bytes = uint64_t(info.st_size);
+  return true;
+}
+
+bool isPnm(FREE_IMAGE_FORMAT format) {
+  switch (format) {
+    case FIF_PBM: case FIF_PBMRAW: case FIF_PGM: case FIF_PGMRAW: case FIF_PPM: case FIF_PPMRAW: case FIF_PFM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bytes of a FreeImage picture of width x height at bitsPerPixel.
+uint64_t bitmapBytes(uint64_t width, uint64_t height, uint64_t bitsPerPixel) {
+  return (width * bitsPerPixel + 31) / 32 * 4 * height;
+}
+
+// Throws when the bitmap's declared size breaks one of the limits: pixels,
+// pixels per byte of its file, bytes as decoded and as converted to floats.
+void checkSize(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, uint64_t fileBytes) {
+  const uint64_t width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
+  const uint64_t pixels = width * height;  // both below 2^32
+  const std::string size = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (pixels > kImageMaxPixels)
+    throw std::runtime_error(size + " is past the limit of " + std::to_string(kImageMaxPixels) + " pixels");
+  const uint64_t perByte = isPnm(format) ? kImageMaxPixelsPerPnmFileByte : kImageMaxPixelsPerFileByte;
+  if (pixels > fileBytes * perByte)
+    throw std::runtime_error(size + " is more than its file of " + std::to_string(fileBytes) + " bytes can hold");
+  const struct {
+    const char* stage;
+    uint64_t bytes;
+  } buffers[] = {{"decoded", bitmapBytes(width, height, FreeImage_GetBPP(bitmap))},
+                 {"as floats", bitmapBytes(width, height, 8 * sizeof(FIRGBF))}};
+  for (const auto& buffer : buffers)
+    if (buffer.bytes > kImageMaxBytes)
+      throw std::runtime_error(size + " needs " + std::to_string(buffer.bytes) + " bytes " + buffer.stage +
+                               ", past the limit of " + std::to_string(kImageMaxBytes));
 }
 
 FREE_IMAGE_FORMAT readableFormat(const FileName& fileName) {
@@ -78,8 +130,10 @@ BYTE* scanline(FIBITMAP* bitmap, size_t row) {
 bool isFloatFormat(FREE_IMAGE_FORMAT format) { return format == FIF_HDR || format == FIF_EXR; }
 
 // Alpha goes into the file only where the format can hold it; otherwise
-// the colours are stored alone rather than nothing at all.
+// the colours are stored alone rather than nothing at all. JPEG's 32 bits
+// are CMYK, which it refuses to take from colours with alpha.
 bool formatTakesAlpha(FREE_IMAGE_FORMAT format) {
+  if (format == FIF_JPEG) return false;
   return isFloatFormat(format) ? FreeImage_FIFSupportsExportType(format, FIT_RGBAF)
                                : FreeImage_FIFSupportsExportBPP(format, 32);
 }
@@ -121,10 +175,23 @@ Bitmap byteBitmap(const Image& image, const float* alpha) {
 } // namespace
 
 Ref<Image> loadFreeImage(const FileName& fileName) {
+  uint64_t fileBytes = 0;
+  if (!regularFileBytes(fileName, fileBytes)) return nullptr;
   const FREE_IMAGE_FORMAT format = readableFormat(fileName);
   if (format == FIF_UNKNOWN) return nullptr;
-  const Bitmap loaded(loadBitmap(format, fileName));
-  if (!loaded) return nullptr;
+  // The header first: FreeImage allocates the declared picture before it
+  // decodes a pixel.
+  if (!FreeImage_FIFSupportsNoPixels(format))
+    throw std::runtime_error(std::string("the size of a ") + FreeImage_GetFormatFromFIF(format) +
+                             " image cannot be checked before decoding it");
+  {
+    const Bitmap header(loadBitmap(format, fileName, fileBytes, FIF_LOAD_NOPIXELS));
+    if (!header) return nullptr;
+    checkSize(header.get(), format, fileBytes);
+  }
+  const Bitmap loaded(loadBitmap(format, fileName, fileBytes, 0));
+  if (!loaded || !FreeImage_HasPixels(loaded.get())) return nullptr;
+  checkSize(loaded.get(), format, fileBytes);  // what the decoder made of it
   const Bitmap converted(FreeImage_ConvertToRGBF(loaded.get()));
   if (!converted) return nullptr;  // a pixel type FreeImage cannot convert
   const size_t width = FreeImage_GetWidth(converted.get());

@@ -90,8 +90,23 @@ Ref<Image> loadImage(const FileName& fileName, bool cache = false);
 // As loadFreeImage, but a failure of memory or the like is reported on
 // standard output and gives null.
 Ref<Image> loadImageFromDisk(const FileName& fileName);
+// Limits on images read from files, checked against the size the header
+// declares before a pixel is decoded, so that a small file cannot make the
+// reader allocate without bound.
+constexpr uint64_t kImageMaxPixels = uint64_t(1) << 26;
+// Of any one pixel buffer: as decoded, and as converted to floats.
+constexpr uint64_t kImageMaxBytes = uint64_t(1) << 30;
+// Pixels per byte of file: above what the strongest compression of the
+// formats read (deflate of one-bit pixels) can reach; for the PNM formats,
+// which store every pixel in at least one bit, eight.
+constexpr uint64_t kImageMaxPixelsPerFileByte = uint64_t(1) << 14;
+constexpr uint64_t kImageMaxPixelsPerPnmFileByte = 8;
+
 // Always an Image3f, or null; the format comes from the content first,
-// then from the file name.
+// then from the file name. Only regular files are read; a file whose
+// declared size breaks a limit above, or whose format cannot be sized
+// before decoding, throws std::runtime_error with the reason; a file that
+// cannot be decoded gives null.
 Ref<Image> loadFreeImage(const FileName& fileName);
 
 // Writes in the format the file name gives, image row 0 as the top row of

@@ -22,7 +22,7 @@ float epsilon(const Parms& parms, float defaultValue);
 Vec2<float> cropEnd(const Vec2<float>& start, const Vec2<float>& size);
 // Key 0x50c: 0xc000..0xc007 -> 0..7, 0xf000..0xf005 -> 9..14, else 8.
 int elementMode(const Parms& parms);
-// 1 / (far - near) by a refined reciprocal estimate when far > near > 0,
+// 1 / (far - near), an exact division, when far > near > 0,
 // else 0.01.
 float depthScale(float nearDistance, float farDistance);
 

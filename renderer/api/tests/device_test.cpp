@@ -6,6 +6,9 @@
 #include "api/simd_device.h"
 #include "sys/sysinfo.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -153,6 +156,23 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
   D::__RTImage* image = device->rtNewImageFromFile(path.c_str());
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
+  device->rtDecRef(image);
+}
+
+TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) {
+  const std::string fifo = ::testing::TempDir() + "zelvin_image_pipe_" + std::to_string(::getpid()) + ".png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(thrownText([&] { device->rtNewImageFromFile(fifo.c_str()); }), "cannot open file " + fifo);
+  ::unlink(fifo.c_str());
+  EXPECT_EQ(thrownText([&] { device->rtNewImageFromFile(::testing::TempDir().c_str()); }),
+            "cannot open file " + ::testing::TempDir());
+
+  const std::string bomb = ::testing::TempDir() + "zelvin_image_bomb.ppm";
+  std::ofstream(bomb, std::ios::binary) << "P6\n60000 60000\n255\n0123456789";
+  ::testing::internal::CaptureStdout();
+  D::__RTImage* image = device->rtNewImageFromFile(bomb.c_str());
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("is past the limit of 67108864 pixels"), std::string::npos);
+  EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   device->rtDecRef(image);
 }
 

@@ -41,6 +41,7 @@ void CameraUpdateSize(void* camera, const float* size);
 void* MultiCamera__new();
 bool MultiCamera__addCamera(void* multi, const float* position, const float* size, const int* id,
                             const float* colour, void* camera);
+int MultiCamera__getCount(void* multi);  // cameras added, 0 .. 10
 void MultiCamera__removeCamera(void* multi, int index);
 void MultiCamera__swapCamera(void* multi, const int* index);
 int MultiCamera__selectCamera(void* multi, const int* x, const int* y, float* px, float* py, float* width,

@@ -76,6 +76,12 @@ ZELVIN_KERNEL_EXPORT(bool, MultiCamera__addCamera,
   return true;
 }
 
+// The host refuses to render through a multi-camera without cameras.
+ZELVIN_KERNEL_EXPORT(int, MultiCamera__getCount, (void* object), (object)) {
+  const MultiCamera* m = multi(object);
+  return m ? m->count : 0;
+}
+
 // The main camera (index 0) cannot be removed.
 ZELVIN_KERNEL_EXPORT(void, MultiCamera__removeCamera, (void* object, int index), (object, index)) {
   MultiCamera* m = multi(object);

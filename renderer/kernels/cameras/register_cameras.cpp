@@ -28,6 +28,7 @@ const zelvin::KernelRegistration registration([](zelvin::KernelTable& t) {
 
   ZELVIN_REGISTER_ENTRY(t, MultiCamera__new);
   ZELVIN_REGISTER_ENTRY(t, MultiCamera__addCamera);
+  ZELVIN_REGISTER_ENTRY(t, MultiCamera__getCount);
   ZELVIN_REGISTER_ENTRY(t, MultiCamera__removeCamera);
   ZELVIN_REGISTER_ENTRY(t, MultiCamera__swapCamera);
   ZELVIN_REGISTER_ENTRY(t, MultiCamera__selectCamera);

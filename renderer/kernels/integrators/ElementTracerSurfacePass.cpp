@@ -13,6 +13,8 @@
 
 ZELVIN_KERNEL_BEGIN
 
+using namespace integrator_math;
+
 namespace {
 
 // Some channel neither 0 nor NaN.

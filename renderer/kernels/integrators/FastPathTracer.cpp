@@ -2,6 +2,7 @@
 
 #include "core/filters/Filter.h"
 #include "core/image/Image.h"
+#include "core/renderer/RenderGate.h"
 #include "core/tasks/SimdTasks.h"
 #include "integrators/IntegratorSampler.h"
 #include "lights/Backplate.h"
@@ -29,8 +30,8 @@ void FastPathTracer__Destructor(RefCount* header, const vbool& active) {
 }
 
 // Pause and finish go through the device's render gate, which the tiles poll.
-void FastPathTrace__PauseResume(Renderer*) { RenderPauseResume(); }
-void FastPathTrace__Finish(Renderer*) { RenderFinishFrame(); }
+void FastPathTrace__PauseResume(Renderer* self) { Renderer_gatePauseResume(self); }
+void FastPathTrace__Finish(Renderer* self) { Renderer_gateFinish(self); }
 
 // Takes the new references before dropping the old, so that passing the
 // objects already held keeps them alive.

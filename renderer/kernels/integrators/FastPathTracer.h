@@ -20,15 +20,6 @@
 #include "core/sampler/PrecomputedSampler.h"
 #include "core/shapes/DifferentialGeometry.h"
 
-extern "C" {
-// The device's render gate: pause, resume and finish requests.
-void RenderSyncInit();
-void RenderPauseResume();
-void RenderFinishFrame();
-void RenderCheckPause();
-bool RenderCheckFinish();
-}
-
 ZELVIN_KERNEL_BEGIN
 
 struct Filter;

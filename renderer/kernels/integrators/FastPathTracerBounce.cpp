@@ -12,6 +12,8 @@
 
 ZELVIN_KERNEL_BEGIN
 
+using namespace integrator_math;
+
 namespace {
 
 // The selected component of each lane, copied off the scratch pad, which

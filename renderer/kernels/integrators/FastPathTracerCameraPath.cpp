@@ -11,6 +11,8 @@
 
 ZELVIN_KERNEL_BEGIN
 
+using namespace integrator_math;
+
 namespace {
 
 vvec3f background(const FastPathTracer* self, const vvec2f& pixel, const LightPath& path, const Scene* scene,

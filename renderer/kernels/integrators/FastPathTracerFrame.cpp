@@ -5,6 +5,7 @@
 #include "cameras/MultiCamera.h"
 #include "core/frame/SwapChain.h"
 #include "core/renderer/Distributed.h"
+#include "core/renderer/RenderGate.h"
 #include "core/tasks/SimdTasks.h"
 #include "integrators/FastPathTracer.h"
 #include "integrators/IntegratorSampler.h"
@@ -75,8 +76,10 @@ void renderGroup(const TileArgs& a, ScratchPad* pad, int32_t group, const vint& 
 }
 
 void FastPathTracer__renderTile(void* data, int threadIndex, int, int taskIndex, int) {
-  if (RenderCheckFinish()) return;
-  RenderCheckPause();
+  // A finish request skips the tiles not yet started; a tile that waited
+  // out a pause renders whole, even when a finish request resumed it.
+  if (Renderer_finishRequested()) return;
+  (void)Renderer_tileMayRun();
   const TileArgs& a = *static_cast<const TileArgs*>(data);
   FastPathTracer* self = a.self;
   if (threadIndex >= self->numPads) return;
@@ -109,10 +112,10 @@ void FastPathTracer__renderTile(void* data, int threadIndex, int, int taskIndex,
   __atomic_fetch_add(&self->rayCount, rays[0] + rays[1] + rays[2] + rays[3], __ATOMIC_RELAXED);
 }
 
-// The gate, the sampler and the sets of the pass. False when the pass
-// cannot render (no sampler storage or scratch pads).
+// The sampler and the sets of the pass (the frame loop resets the render
+// gate once per call, so that a finish between two passes is kept). False
+// when the pass cannot render (no sampler storage or scratch pads).
 bool beginPass(FastPathTracer* self, const Scene* scene, int32_t accumulate) {
-  RenderSyncInit();
   self->rayCount = 0;
   if (!scene || !self->pads) return false;
   if (!accumulate) {

@@ -13,6 +13,8 @@
 
 ZELVIN_KERNEL_BEGIN
 
+using namespace integrator_math;
+
 namespace {
 
 // The background an escaping component ray finds (environment weights

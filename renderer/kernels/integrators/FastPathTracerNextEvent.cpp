@@ -10,6 +10,8 @@
 
 ZELVIN_KERNEL_BEGIN
 
+using namespace integrator_math;
+
 void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeometry& dg, const LightPath& path,
                                const vvec3f& wo, const BounceComponents& bounce, const Scene* scene,
                                const PrecomputedSample& sample, ScratchPad* pad, vvec3f& radiance, vint& rayCount,

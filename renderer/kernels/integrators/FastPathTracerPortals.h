@@ -14,7 +14,7 @@ ZELVIN_KERNEL_BEGIN
 inline vbool throughPortal(const Scene* scene, const vvec3f& origin, const vvec3f& dir, const vfloat& tnear,
                            const vfloat& time, const vint& mask, vfloat& q, const vbool& lanes) {
   RTCRay ray;
-  setSegment(ray, origin, dir, tnear, vfloat(__builtin_inff()), time, mask);
+  integrator_math::setSegment(ray, origin, dir, tnear, vfloat(__builtin_inff()), time, mask);
   rtcIntersect4(lanes, scene->portalScene, ray);
   const vbool hit = lanes & (ray.geomID >= vint(0));
   foreachUnique(hit, ray.geomID, [&](int32_t id, const vbool& group) {

@@ -7,6 +7,8 @@
 #include "lights/Light.h"
 
 ZELVIN_KERNEL_BEGIN
+// Their own namespace: other integrators keep helpers of the same names.
+namespace integrator_math {
 
 inline vvec3f colourMul(const vvec3f& a, const vvec3f& b) { return vvec3f(a.x * b.x, a.y * b.y, a.z * b.z); }
 inline vvec3f colourScale(const vvec3f& a, const vfloat& s) { return vvec3f(a.x * s, a.y * s, a.z * s); }
@@ -68,4 +70,5 @@ inline void setSegment(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const 
   ray.u = ray.v = vfloat(0.0f);
 }
 
+}  // namespace integrator_math
 ZELVIN_KERNEL_END

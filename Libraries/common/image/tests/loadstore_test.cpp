@@ -1,4 +1,5 @@
 #include "image/image.h"
+#include "image_files_fixture.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -10,41 +11,9 @@
 #include <vector>
 
 using namespace zelvin;
-namespace fs = std::filesystem;
+using namespace zelvin::testing_images;
 
 namespace {
-
-class ImageFiles : public ::testing::Test {
-protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("zelvin_image_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-           std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  FileName file(const std::string& name) const { return FileName((dir / name).string()); }
-
-  void writeBytes(const FileName& name, const std::string& bytes) const {
-    std::ofstream(name.str(), std::ios::binary) << bytes;
-  }
-  std::string readBytes(const FileName& name) const {
-    std::ifstream in(name.str(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  fs::path dir;
-};
-
-// 3 x 2 pixels, no two alike, so any flip or mirror shows.
-Ref<Image> picture(float scale) {
-  Ref<Image> image = new Image3f(3, 2, "picture");
-  for (size_t y = 0; y < 2; ++y)
-    for (size_t x = 0; x < 3; ++x)
-      image->set(x, y, {scale * float(1 + x + 3 * y), scale * float(8 - x), scale * float(y + 1), 1.0f});
-  return image;
-}
 
 // The colour of picture pixel (x, y) counted from the picture's top row,
 // read with FreeImage itself.
@@ -102,12 +71,13 @@ TEST_F(ImageFiles, RoundTripsStoreRowZeroAtTheTopAndLoadItAtTheBottom) {
 
 TEST_F(ImageFiles, AlphaIsStoredWhereTheFormatHoldsItAndDroppedOnLoad) {
   const float alpha[6] = {0.0f, 0.25f, 0.5f, 0.75f, 0.125f, 1.0f};  // exact in half floats
-  const FileName png = file("alpha.png"), exr = file("alpha.exr"), hdr = file("alpha.hdr");
-  for (const FileName& name : {png, exr, hdr}) storeImage(picture(0.1f), name, alpha);
+  const FileName png = file("alpha.png"), exr = file("alpha.exr"), hdr = file("alpha.hdr"), jpg = file("alpha.jpg");
+  for (const FileName& name : {png, exr, hdr, jpg}) storeImage(picture(0.1f), name, alpha);
   EXPECT_NEAR(pictureTopDown(png, 1, 1).a, 0.125f, 1.0f / 255.0f);
   EXPECT_EQ(pictureTopDown(exr, 2, 0).a, 0.5f);
-  // Radiance files have no alpha: the colours are stored alone.
+  // Radiance and JPEG files have no alpha (32-bit JPEG is CMYK): the colours are stored alone.
   expectNear(pictureTopDown(hdr, 0, 0), picture(0.1f)->get(0, 0), 0.01f);
+  EXPECT_GT(readBytes(jpg).size(), 100u);
 
   const Ref<Image> loaded = loadImage(png);
   ASSERT_TRUE(loaded.dynamicCast<Image3f>());

@@ -58,7 +58,9 @@ void DebugRenderer__renderTile(void* data, int, int, int taskIndex, int) {
       for (int32_t s = 0; s < spp; ++s) {
         RTCRay ray;
         Camera__setRayDefaults(ray, vbool(true));
-        ray.Ng = vvec3f(vfloat(0.0f));
+        // A camera whose ray slot writes nothing (the baking camera's) gets
+        // a ray that misses, not whatever the stack held.
+        ray.org = ray.dir = ray.Ng = vvec3f(vfloat(0.0f));
         camera->ray(camera, ray, position, vvec2f(vfloat(0.0f), vfloat(0.0f)), active);
         ray.u = ray.v = vfloat(0.0f);
         if (scene) rtcIntersect4(active, scene, ray);
@@ -93,9 +95,14 @@ uint32_t DebugRenderer__renderFrame(Renderer* base, Camera* camera, Scene* scene
   return DebugRenderer__pass(reinterpret_cast<DebugRenderer*>(base), camera, scene, swapChain);
 }
 
-// The same pass through the multi-camera's first camera.
+// The same pass through the multi-camera's first camera. Without one (the
+// device refuses that case) the pass draws nothing but still counts.
 uint32_t DebugRenderer__renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper*,
                                          SwapChain* swapChain, int32_t) {
+  if (multi->count < 1) {
+    base->iteration += 1;
+    return 0;
+  }
   return DebugRenderer__pass(reinterpret_cast<DebugRenderer*>(base), multi->cameras[0], scene, swapChain);
 }
 

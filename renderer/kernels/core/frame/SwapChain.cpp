@@ -67,6 +67,9 @@ ZELVIN_KERNEL_EXPORT(void*, SwapChain__map, (void* chain, int index), (chain, in
   return buffer->map(buffer);
 }
 
+// The host checks a buffer index against it before mapping.
+ZELVIN_KERNEL_EXPORT(int, SwapChain__getCount, (void* chain), (chain)) { return chainOf(chain)->numBuffers; }
+
 ZELVIN_KERNEL_EXPORT(void, SwapChain__unmap, (void* chain), (chain)) { (void)chain; }
 
 ZELVIN_KERNEL_EXPORT(float*, SwapChain__mapAlpha, (void* chain, int index), (chain, index)) {

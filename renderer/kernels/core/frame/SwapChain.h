@@ -7,7 +7,8 @@
 //   SwapChainRGB8__new, SwapChainRGBA8__new, SwapChainRGBFloat32__new
 //       (width, height, buffer count, memory): memory is null or an array
 //       of buffer count pointers, each null or caller-owned pixel memory.
-//   SwapChain__map (chain, index): index < 0 maps the current buffer.
+//   SwapChain__map (chain, index): index < 0 maps the current buffer; the
+//       host checks the index against SwapChain__getCount (chain) first.
 //   SwapChain__unmap (chain): nothing to do.
 //   SwapChain__mapAlpha (chain, index unused): alpha sum / weight per pixel,
 //       0 where no pass contributed.

@@ -11,6 +11,7 @@ const zelvin::KernelRegistration registration([](zelvin::KernelTable& t) {
   ZELVIN_REGISTER_ENTRY(t, SwapChainRGBA8__new);
   ZELVIN_REGISTER_ENTRY(t, SwapChainRGBFloat32__new);
   ZELVIN_REGISTER_ENTRY(t, SwapChain__map);
+  ZELVIN_REGISTER_ENTRY(t, SwapChain__getCount);
   ZELVIN_REGISTER_ENTRY(t, SwapChain__unmap);
   ZELVIN_REGISTER_ENTRY(t, SwapChain__mapAlpha);
   ZELVIN_REGISTER_ENTRY(t, SwapChain__unmapAlpha);

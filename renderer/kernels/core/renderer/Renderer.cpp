@@ -1,6 +1,7 @@
 #include "core/renderer/Renderer.h"
 
 #include "core/frame/SwapChain.h"
+#include "core/renderer/RenderGate.h"
 #include "core/tonemap/ToneMapper.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -79,8 +80,9 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrame,
     self->iteration = first;
   else if (accumulate == 0)
     self->iteration = 0;
+  Renderer_gateReset();
   self->renderFrame(self, c, s, t, f, accumulate);
-  while (self->iteration < last) self->renderFrame(self, c, s, t, f, 1);
+  while (self->iteration < last && !Renderer_finishRequested()) self->renderFrame(self, c, s, t, f, 1);
 }
 
 ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrameMulti,
@@ -101,8 +103,9 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrameMulti,
     self->iteration = 0;
     SPPCounter__reset(SwapChain__get_sppcounter(f));
   }
+  Renderer_gateReset();
   self->renderFrameMulti(self, c, s, t, f, accumulate);
-  while (self->iteration < last) self->renderFrameMulti(self, c, s, t, f, 1);
+  while (self->iteration < last && !Renderer_finishRequested()) self->renderFrameMulti(self, c, s, t, f, 1);
 }
 
 ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame, (void* renderer, void* destination, void* source, void* toneMapper),
@@ -145,9 +148,13 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame, (void* renderer, void* dest
   }
 }
 
+// A kind without a finish slot still ends the frame loop after its pass.
 ZELVIN_KERNEL_EXPORT(void, Renderer__finish, (void* renderer), (renderer)) {
   Renderer* self = rendererOf(renderer);
-  if (self->finish) self->finish(self);
+  if (self->finish)
+    self->finish(self);
+  else
+    Renderer_requestFinish();
 }
 
 ZELVIN_KERNEL_EXPORT(void, Renderer__pauseResume, (void* renderer), (renderer)) {

@@ -9,14 +9,18 @@
 // skip pixels whose sample count is above iteration and raise the count of
 // every pixel they render. The slots return the pass's ray count.
 //
-// Exported (the device calls each with its mutex held, except pauseResume):
+// Exported (the device calls each with its mutex held, except pauseResume
+// and finish, which reach a renderer during a pass):
 //   Renderer__renderFrame, Renderer__renderFrameMulti (renderer, camera or
 //       multi-camera, scene, tone mapper, swap chain, accumulate, first,
-//       last): passes until iteration reaches last, at least one.
+//       last): resets the render gate (RenderGate.h), then passes until
+//       iteration reaches last, at least one; a finish request ends the
+//       loop after the pass it arrives in.
 //   Renderer__accumlateFrame (renderer, destination, source, tone mapper
 //       or null): adds the source chain's mean image to the destination's.
 //   Renderer__pick, Renderer__pickObject: what lies under an image point.
-//   Renderer__finish, Renderer__pauseResume: the kind's slots, when set.
+//   Renderer__finish, Renderer__pauseResume: the kind's slots, when set;
+//       finish without a slot still asks the frame loop to stop.
 //   Renderer__GetIterationNumber, Renderer_getGroundMaterial.
 
 #include <cstdint>

@@ -166,9 +166,17 @@ void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasse
   sampler->classOffsets = static_cast<float(*)[2]>(sampler->classOffsetsAllocation);
 }
 
+namespace {
+int32_t clampDims(int32_t n) { return n < 0 ? 0 : n > kSamplerMaxDims ? kSamplerMaxDims : n; }
+}  // namespace
+
 void PrecomputedSampler__prepareSamples(PrecomputedSampler* sampler, int32_t frame, int32_t level) {
   for (; sampler; sampler = sampler->next, ++level) {
     if (frame % 64 != 0) return;
+    // A set has room for kSamplerMaxDims of each kind: more would write
+    // past samples1D into samples2D and past samples2D into the lights.
+    sampler->numDims1 = clampDims(sampler->numDims1);
+    sampler->numDims2 = clampDims(sampler->numDims2);
     const uint32_t L = uint32_t(frame / 64);
     const uint32_t n = uint32_t(sampler->setsPerClass);
     if (n == 0 || !sampler->sets) continue;

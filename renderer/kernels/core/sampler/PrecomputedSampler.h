@@ -48,8 +48,8 @@ struct PrecomputedSample {
 };
 
 struct PrecomputedSampler {
-  int32_t numDims1;  // 1D dimensions in use, at most 64
-  int32_t numDims2;  // 2D dimensions in use, at most 64
+  int32_t numDims1;  // 1D dimensions in use; prepareSamples caps it at 64
+  int32_t numDims2;  // 2D dimensions in use; prepareSamples caps it at 64
   Light* lights[kSamplerMaxLights];  // the scene's lights, numLights used
   uint32_t numLights;
   uint32_t numSampledLights;  // light slots with precomputed samples, at most 12

@@ -42,12 +42,17 @@ ZELVIN_KERNEL_EXPORT(void*, Instance__new, (Shape * shape, Material* material, A
   return instance;
 }
 
-// The old objects go first: the caller holds its own reference to every
-// object it passes, so passing those the instance holds keeps them alive.
+// The new objects are taken before the old ones go: an object the instance
+// alone holds, passed again, must not be freed on the way.
 ZELVIN_KERNEL_EXPORT(void, Instance__update, (Instance * self, Shape* shape, Material* material, AreaLight* light),
                      (self, shape, material, light)) {
-  release(self);
+  Shape* oldShape = self->shape;
+  Material* oldMaterial = self->material;
+  AreaLight* oldLight = self->light;
   hold(self, shape, material, light);
+  RefCount__DecRef(oldShape);
+  RefCount__DecRef(oldMaterial);
+  RefCount__DecRef(oldLight);
 }
 
 ZELVIN_KERNEL_EXPORT(void*, Instance_getShape, (Instance * self), (self)) { return self->shape; }

@@ -81,9 +81,11 @@ ZELVIN_KERNEL_EXPORT(void, Scene__AddPortalLight, (Scene * self, PortalLight* po
                      (self, portal, slot)) {
   // The slot is the portal mesh's geometry id in portalScene; the table
   // has 100 of them, and an index outside it is not stored.
+  // numPortals counts the filled slots: refilling one leaves it.
   if (slot < 0 || slot >= kScenePortalSlots) return;
+  if (!self->portals[slot] && portal) ++self->numPortals;
+  else if (self->portals[slot] && !portal) --self->numPortals;
   self->portals[slot] = portal;
-  ++self->numPortals;
 }
 
 ZELVIN_KERNEL_EXPORT(int32_t, Scene__RemovePortalLight, (Scene * self, PortalLight* portal), (self, portal)) {

@@ -1,7 +1,7 @@
 #pragma once
 // Scalar (uniform) forms of the lane helpers. Inside the kernel namespace
 // they hide the C library's names, so uniform code gets the same results
-// as the lanes (the same estimates, the same NaN rules).
+// as the lanes (the same exact division and square root, the same NaN rules).
 
 #include <cmath>
 #include <cstdint>

@@ -10,7 +10,6 @@
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"
 #include "integrators/tests/ElementTracerTesting.h"
-#include "integrators/tests/RenderGateStandIn.h"
 
 extern "C" {
 void* FastPathTracer__new(const int* depth, const float* minContribution, const float* epsilon, const int* samples,

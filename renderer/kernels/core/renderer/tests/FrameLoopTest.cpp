@@ -7,6 +7,7 @@
 #include "core/frame/SwapChain.h"
 #include "core/renderer/Renderer.h"
 #include "core/renderer/RendererExports.h"
+#include "core/renderer/tests/HostCallbacks.h"
 #include "core/renderer/tests/KernelTestSupport.h"
 #include "core/tonemap/ToneMapper.h"
 #include "core/tonemap/ToneMapperExports.h"
@@ -24,6 +25,7 @@ struct RecordingRenderer {
   std::vector<int>* passes;
   bool restarts;
   int pauses, finishes;
+  int finishInPass;  // 1-based pass during which the host asks to finish; 0 never
 };
 
 RecordingRenderer* recorderOf(Renderer* r) { return reinterpret_cast<RecordingRenderer*>(r); }
@@ -31,6 +33,7 @@ RecordingRenderer* recorderOf(Renderer* r) { return reinterpret_cast<RecordingRe
 uint32_t recordPass(Renderer* r, int32_t accumulate) {
   RecordingRenderer* self = recorderOf(r);
   self->passes->push_back(accumulate);
+  if (int(self->passes->size()) == self->finishInPass) Renderer__finish(r);
   if (self->restarts && accumulate == 0) r->iteration = 0;
   r->iteration += 1;
   return 0;
@@ -95,6 +98,31 @@ TEST_F(ZELVIN_ISA_SUITE(FrameLoop), PassesUntilTheTargetIteration) {
   }
 }
 
+TEST_F(ZELVIN_ISA_SUITE(FrameLoop), AFinishEndsTheLoopAfterItsPassAndTheNextCallStartsAfresh) {
+  for (const bool multi : {false, true}) {
+    SCOPED_TRACE(multi ? "multi-camera" : "camera");
+    Owned<SwapChain> chain(SwapChainRGB8__new(1, 1, 1, nullptr));
+    const auto render = [&](Renderer* r, int last) {
+      if (multi)
+        Renderer__renderFrameMulti(r, nullptr, nullptr, nullptr, chain.get(), 0, 0, last);
+      else
+        Renderer__renderFrame(r, nullptr, nullptr, nullptr, chain.get(), 0, 0, last);
+    };
+    passes.clear();
+    Owned<RecordingRenderer> r(newRecorder(&passes, true, false));
+    r->finishInPass = 2;
+    render(&r->base, 6);
+    EXPECT_EQ(passes, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(RenderCheckFinish());
+
+    // A request left from before (or between frames) does not cut the next frame.
+    passes.clear();
+    r->finishInPass = 0;
+    render(&r->base, 3);
+    EXPECT_EQ(passes, (std::vector<int>{0, 1, 1}));
+  }
+}
+
 TEST_F(ZELVIN_ISA_SUITE(FrameLoop), MultiCameraCounterComesFromTheSampleCounts) {
   Owned<SwapChain> chain(SwapChainRGB8__new(3, 2, 1, nullptr));
   int32_t* counts = SwapChain__get_sppcounter(chain.get())->counts;
@@ -144,11 +172,14 @@ TEST_F(ZELVIN_ISA_SUITE(FrameLoop), MinimumSamplesOverAWindow) {
 TEST_F(ZELVIN_ISA_SUITE(FrameLoop), PauseAndFinishReachTheKindsSlots) {
   Owned<RecordingRenderer> with(newRecorder(&passes, true, true));
   Owned<RecordingRenderer> without(newRecorder(&passes, true, false));
+  RenderSyncInit();
   Renderer__pauseResume(with.get());
   Renderer__pauseResume(with.get());
   Renderer__finish(with.get());
+  EXPECT_FALSE(RenderCheckFinish()) << "the kind's own slot decides";
   Renderer__pauseResume(without.get());
   Renderer__finish(without.get());
+  EXPECT_TRUE(RenderCheckFinish()) << "without a slot the frame loop is asked to stop";
   EXPECT_EQ(with->pauses, 2);
   EXPECT_EQ(with->finishes, 1);
   EXPECT_EQ(Renderer_getGroundMaterial(with.get()), nullptr);

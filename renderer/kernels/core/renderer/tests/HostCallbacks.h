@@ -5,6 +5,9 @@
 extern "C" {
 extern int g_serverID;
 extern int g_serverCount;
+void RenderSyncInit();
+void RenderFinishFrame();
+bool RenderCheckFinish();
 }
 
 namespace zelvin {

@@ -60,6 +60,25 @@ class ZELVIN_ISA_SUITE(PrecomputedSampler) : public ::testing::Test {
   ForceThisBuild build;
 };
 
+// A set holds 64 dimensions of each kind: asking for more (the integrators
+// ask for up to 66) prepares 64 and says so in the counts; the light slots
+// behind samples2D keep their values.
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), DimensionsAreCappedAtTheSetsRoom) {
+  struct Case {
+    int asked1, asked2, used1, used2;
+  };
+  for (const Case c : {Case{66, 66, 64, 64}, Case{65, 3, 64, 3}, Case{-2, 70, 0, 64}}) {
+    SCOPED_TRACE(testing::Message() << c.asked1 << " " << c.asked2);
+    Configured s(1, 1, c.asked1, c.asked2);
+    Light* const marker = reinterpret_cast<Light*>(uintptr_t(0x5eed0));
+    for (int i = 0; i <= s.count(); ++i) s.sampler->sets[i].lights[0] = marker;
+    PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
+    EXPECT_EQ(s->numDims1, c.used1);
+    EXPECT_EQ(s->numDims2, c.used2);
+    for (int i = 0; i <= s.count(); ++i) ASSERT_EQ(s.sampler->sets[i].lights[0], marker) << "set " << i;
+  }
+}
+
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), SequenceHelpers) {
   EXPECT_EQ(PrecomputedSampler__second(0, 0xdeadbeef), 0xdeadbeefu);
   EXPECT_EQ(PrecomputedSampler__second(1, 0), 0x80000000u);

@@ -90,14 +90,38 @@ TEST_F(ZELVIN_ISA_SUITE(SceneBase), PortalSlotsAreIndexedByTheMeshGeometryId) {
   EXPECT_EQ(Scene__RemovePortalLight(s, portal7), -1);
   EXPECT_EQ(s->numPortals, 1);
 
-  // An occupied slot is overwritten and still counted.
+  // An occupied slot is overwritten: the count is of filled slots.
   Scene__AddPortalLight(s, portal7, 3);
   EXPECT_EQ(s->portals[3], portal7);
-  EXPECT_EQ(s->numPortals, 2);
+  EXPECT_EQ(s->numPortals, 1);
+  EXPECT_EQ(Scene__RemovePortalLight(s, portal7), 3);
+  EXPECT_EQ(s->numPortals, 0);
 
   // The table has 100 slots: an index outside it is not stored.
   for (int slot : {100, -1, 1000}) Scene__AddPortalLight(s, portal3, slot);
-  EXPECT_EQ(s->numPortals, 2);
+  EXPECT_EQ(s->numPortals, 0);
+}
+
+// A material that says when it is destroyed.
+bool materialGone = false;
+void noteGone(RefCount* self, const vbool& active) {
+  materialGone = true;
+  RefCount__Destructor(self, active);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(SceneBase), UpdatingAnInstanceWithTheObjectsOnlyItHoldsKeepsThem) {
+  const Held<TriangleMesh> mesh = test::square(0.0f).build();
+  Material* only = kernelNew<Material>();
+  RefCount__Constructor(&only->header, &noteGone);
+  materialGone = false;
+  const Held<Instance> instance(Instance__new(mesh.get(), only, nullptr, 0));
+  EXPECT_EQ(only->header.count, 1) << "held by the instance alone";
+  Instance__update(instance.get(), mesh.get(), only, nullptr);
+  EXPECT_FALSE(materialGone);
+  EXPECT_EQ(Instance_getMaterial(instance.get()), only);
+  EXPECT_EQ(only->header.count, 1);
+  Instance__update(instance.get(), mesh.get(), nullptr, nullptr);
+  EXPECT_TRUE(materialGone);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(SceneBase), InstanceHoldsOneReferencePerObject) {
