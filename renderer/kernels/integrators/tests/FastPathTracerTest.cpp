@@ -123,6 +123,23 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TilesCropAndServersChooseThePixels) {
   }
 }
 
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), EscapingRaysReadTheBackgroundImageFlipped) {
+  // 4 x 2 pixels numbered 0 to 7 in stored order, under a 16 x 8 frame:
+  // the top of the frame reads the image's last row.
+  std::vector<float> pixels;
+  for (int i = 0; i < 8; ++i) pixels.insert(pixels.end(), {float(i), 0, 0});
+  Owned<Image> image(Image3f__new(4, 2, pixels.data(), true));
+  FastSettings s;
+  s.image = image.get();
+  const Frame f = renderOnce(s, empty.get(), 16, 8);
+  struct Case {
+    int x, y;
+    float stored;
+  };
+  for (const Case c : {Case{1, 1, 4}, Case{14, 1, 7}, Case{1, 6, 0}, Case{14, 6, 3}, Case{6, 1, 5}})
+    EXPECT_EQ(f.at(c.x, c.y)[0], c.stored) << c.x << ", " << c.y;
+}
+
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), PassesAccumulateAndWeighTheLights) {
   Owned<Scene> lit(newFlatScene({}));
   const float position[3] = {0, 0, 1}, intensity[3] = {1, 1, 1};
