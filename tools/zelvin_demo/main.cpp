@@ -1,24 +1,23 @@
-// Rendering demo: the first rendered image. Loads libzelvin.so, builds a
-// small scene of meshes through the device, renders it with the debug
-// renderer (barycentric colours, background blue) through a pinhole camera
-// and writes the frame buffer as a PNG, printing what it did.
+// Rendering demo. Loads libzelvin.so, builds a small scene of meshes
+// through the device, renders it with the debug renderer (barycentric
+// colours, background blue) through a pinhole camera and writes the frame
+// buffer as a PNG; then renders the element tracer's render elements and
+// the fast path tracer into zelvin_*.png beside it, and a z-up scene on the
+// ground plane, printing what it did.
 //
 //   zelvin_demo [output.png] [path/to/libzelvin.so]
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
-#include "image/image.h"
+#include "passes.h"
 #include "scene.h"
 
 using namespace zelvin_demo;
 
 namespace {
-
-constexpr int kWidth = 640, kHeight = 480;
 
 // The share of pixels that show geometry (anything but the background blue).
 double coverage(const uint8_t* rgb) {
@@ -46,7 +45,7 @@ int main(int argc, char** argv) {
 
   try {
     const DemoScene scene = buildScene(d);
-    std::cout << "flat scene: " << scene.primitives << " meshes, " << scene.triangles << " triangles\n";
+    std::cout << "flat scene: " << scene.primitives << " primitives (meshes and lights), " << scene.triangles << " triangles\n";
 
     Device::__RTCamera* camera = zelvin_host::newPinholeCamera(d, {0.3f, 1.6f, 4.5f}, {0, 0.5f, 0}, 45);
     d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);
@@ -66,17 +65,18 @@ int main(int argc, char** argv) {
 
     const auto* pixels = static_cast<const uint8_t*>(d.rtMapFrameBuffer(frameBuffer, false, -1));
     std::cout << "geometry covers " << int(coverage(pixels) * 100 + 0.5) << "% of the frame\n";
-    zelvin::Ref<zelvin::Image> image(new zelvin::Image3c(
-        kWidth, kHeight, reinterpret_cast<zelvin::Col3uc*>(const_cast<uint8_t*>(pixels)), true, output));
     d.rtUnmapFrameBuffer(frameBuffer, 0);
-    // The image layer fails silently: look for the file it should have made.
-    std::remove(output.c_str());
-    zelvin::storeImage(image, zelvin::FileName(output));
-    if (!std::ifstream(output).good()) throw std::runtime_error("cannot write " + output);
+    writePng(d, frameBuffer, output);
     std::cout << "wrote " << output << "\n";
 
+    const size_t slash = output.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+    renderIntegrators(d, scene.scene, camera, folder);
+    const DemoScene ground = buildGroundScene(d);
+    renderGround(d, ground.scene, folder);
+
     for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
-             camera, renderer, toneMapper, frameBuffer, scene.scene})
+             camera, renderer, toneMapper, frameBuffer, scene.scene, ground.scene})
       d.rtDecRef(h);
   } catch (const std::exception& e) {
     std::cout.flush();

@@ -1,6 +1,8 @@
 #pragma once
-// The demo's scene: a floor, two spheres and a pyramid, built through the
-// device operations into a flat scene.
+// The demo's scenes, built through the device operations into flat
+// scenes: a floor, two spheres and a pyramid (y up), and two spheres
+// standing on the renderers' ground plane (z up); matte materials, a point
+// light and an ambient light.
 
 #include "host.h"
 
@@ -17,6 +19,7 @@ struct DemoScene {
 // Every handle it makes but the scene is released again; the scene keeps
 // what it needs.
 DemoScene buildScene(Device& device);
+DemoScene buildGroundScene(Device& device);
 
 // A sphere of `rings` x `segments` quads (2 rings x segments - 2 segments
 // triangles) about `centre`.

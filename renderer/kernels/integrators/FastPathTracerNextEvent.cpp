@@ -1,0 +1,76 @@
+// The fast path tracer's next-event estimation: every light slot of the
+// sample set, one shadow ray each, weighed per BRDF component by the power
+// heuristic (with the competing density of portals and two-step lights).
+
+#include "core/embree/EmbreeAdapter.h"
+#include "core/scene/Scene.h"
+#include "integrators/FastPathTracer.h"
+#include "integrators/FastPathTracerPortals.h"
+#include "integrators/IntegratorMath.h"
+
+ZELVIN_KERNEL_BEGIN
+
+using namespace integrator_math;
+
+void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeometry& dg, const LightPath& path,
+                               const vvec3f& wo, const BounceComponents& bounce, const Scene* scene,
+                               const PrecomputedSample& sample, ScratchPad* pad, vvec3f& radiance, vint& rayCount,
+                               const vbool& active) {
+  const PrecomputedSampler& sampler = self->sampler;
+  const vfloat t0 = vfloat(self->epsilon) * dg.epsScale;
+  for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
+    const Light* light = sample.lights[slot];
+    if (!light) continue;
+    vfloat q(0.0f), distance(0.0f);
+    Sample3f wi;
+    wi.v = vvec3f(vfloat(0.0f));
+    wi.pdf = vfloat(0.0f);
+    vvec3f le(vfloat(0.0f));
+    if (light->lightType & 8) {
+      const LightSample& stored = sample.lightSamples[slot];
+      wi = stored.wi;
+      distance = stored.distance;
+      le = stored.radiance;
+      if (scene->numPortals > 0) {
+        const vbool passes = throughPortal(scene, dg.P, wi.v, t0, path.ray.time, vint(int32_t(path.depth + 1)), q,
+                                           active);
+        maskedAssign(active & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
+      }
+    } else if (light->twoStepSampling) {
+      le = light->sampleS2p(light, dg, wi, distance, sample.lightSteps[slot],
+                            reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights, q,
+                            active);
+    } else {
+      // Lights without a second stage (the triangle) sample at the hit.
+      le = light->sample(light, dg, wi, distance, sample.samples2D[sampler.lightDim2[slot]], vfloat(0.0f), active);
+    }
+    const vbool facing = bounce.anyTransmission | !(dot(dg.Ns, wi.v) <= vfloat(0.0f));
+    const vbool lit = active & facing & ((le.x != vfloat(0.0f)) | (le.y != vfloat(0.0f)) | (le.z != vfloat(0.0f)));
+    if (none(lit)) continue;
+    RTCRay shadow;
+    setSegment(shadow, dg.P, wi.v, t0, distance - t0, path.ray.time, vint(int32_t(path.depth)));
+    rtcOccluded4(lit, scene->scene, shadow);
+    rayCount = select(lit, rayCount + vint(1), rayCount);
+    const vbool open = lit & (shadow.geomID < vint(0));
+    const vfloat& pl = wi.pdf;
+    foreachUnique(open, bounce.material, [&](int32_t r, const vbool& lanes) {
+      const CompositedBRDF& brdf = pad->compositedBRDFs[r];
+      vvec3f f(vfloat(0.0f));
+      for (uint32_t k = 0; k < brdf.numBrdfs; ++k) {
+        const BRDF* c = brdf.brdfs[k];
+        const vvec3f value = c->eval(c, wo, dg, wi.v, lanes);
+        if (light->isDelta) {
+          f = colourAdd(f, value);
+          continue;
+        }
+        const vfloat pc = c->pdf(c, wo, dg, wi, lanes);
+        const vfloat w = pl * pl / (pc * pc + pl * pl + q * q);
+        f = colourAdd(f, select(zeroOrNaN(pc), vvec3f(vfloat(0.0f)), colourScale(value, w)));
+      }
+      const vbool adds = lanes & !blackOrNaN(f);
+      maskedAssign(adds, radiance, colourAdd(radiance, colourScale(colourMul(f, le), vfloat(1.0f) / pl)));
+    });
+  }
+}
+
+ZELVIN_KERNEL_END

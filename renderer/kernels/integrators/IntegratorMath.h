@@ -1,0 +1,74 @@
+#pragma once
+// Colour and test helpers of the integrators' radiance steps (per lane).
+
+#include "core/scene/Scene.h"
+#include "core/simd/simd.h"
+#include "core/simd/vmath.h"
+#include "lights/Light.h"
+
+ZELVIN_KERNEL_BEGIN
+// Their own namespace: other integrators keep helpers of the same names.
+namespace integrator_math {
+
+inline vvec3f colourMul(const vvec3f& a, const vvec3f& b) { return vvec3f(a.x * b.x, a.y * b.y, a.z * b.z); }
+inline vvec3f colourScale(const vvec3f& a, const vfloat& s) { return vvec3f(a.x * s, a.y * s, a.z * s); }
+inline vvec3f colourAdd(const vvec3f& a, const vvec3f& b) { return vvec3f(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline vvec3f colourSub(const vvec3f& a, const vvec3f& b) { return vvec3f(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline vvec3f negated(const vvec3f& a) { return vvec3f(-a.x, -a.y, -a.z); }
+inline vfloat maxChannel(const vvec3f& a) { return max(max(a.x, a.y), a.z); }
+// 0.333 (r + g + b): the ground's grey, with 0.333 rather than a third.
+inline vfloat grey333(const vvec3f& a) { return vfloat(0.333f) * (a.x + a.y + a.z); }
+
+inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | (v != v); }
+// Every channel 0 or NaN.
+inline vbool blackOrNaN(const vvec3f& c) { return zeroOrNaN(c.x) & zeroOrNaN(c.y) & zeroOrNaN(c.z); }
+
+// The same direction in every coordinate; a NaN on either side counts as equal.
+inline vbool sameDirection(const vvec3f& a, const vvec3f& b) {
+  const auto equal = [](const vfloat& p, const vfloat& q) { return (p == q) | (p != p) | (q != q); };
+  return equal(a.x, b.x) & equal(a.y, b.y) & equal(a.z, b.z);
+}
+
+// transmission^t per channel (as exp(t ln T)) where the medium is not clear, else 1.
+inline vvec3f mediumAttenuation(const vvec3f& transmission, const vfloat& t, const vbool& lanes) {
+  const vfloat one(1.0f);
+  const vbool tinted = lanes & ((transmission.x != one) | (transmission.y != one) | (transmission.z != one));
+  vvec3f a(one);
+  if (any(tinted))
+    maskedAssign(tinted, a, vvec3f(exp(t * log(transmission.x)), exp(t * log(transmission.y)),
+                                   exp(t * log(transmission.z))));
+  return a;
+}
+
+// The scene's environment lights at wo (the negated direction towards them), in list order.
+inline vvec3f environmentLe(const Scene* scene, const vvec3f& wo, const vbool& lanes) {
+  vvec3f sum(vfloat(0.0f));
+  for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
+    const EnvironmentLight* light = reinterpret_cast<const EnvironmentLight*>(scene->envLights[i]);
+    sum = colourAdd(sum, light->Le(light, wo, lanes));
+  }
+  return sum;
+}
+
+inline bool isEnvironmentLight(const Scene* scene, const Light* light) {
+  for (uint32_t i = 0; i < scene->numEnvLights; ++i)
+    if (scene->envLights[i] == light) return true;
+  return false;
+}
+
+// A fresh ray segment: mask all bits, no hit.
+inline void setSegment(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
+                       const vfloat& time, const vint& mask = vint(-1)) {
+  ray.org = org;
+  ray.dir = dir;
+  ray.tnear = tnear;
+  ray.tfar = tfar;
+  ray.time = time;
+  ray.mask = mask;
+  ray.geomID = ray.primID = ray.instID = vint(-1);
+  ray.Ng = vvec3f(vfloat(0.0f));
+  ray.u = ray.v = vfloat(0.0f);
+}
+
+}  // namespace integrator_math
+ZELVIN_KERNEL_END

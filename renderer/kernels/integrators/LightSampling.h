@@ -1,0 +1,42 @@
+#pragma once
+// One light slot of a sample set at a hit, as both path tracers sample it:
+// the stored sample of an image-mapped environment, the second step of
+// two-step sampling, or the light's own sample with the slot's 2D value.
+
+#include "core/sampler/PrecomputedSampler.h"
+#include "core/scene/Scene.h"
+#include "core/shapes/DifferentialGeometry.h"
+#include "lights/Light.h"
+
+ZELVIN_KERNEL_BEGIN
+
+// otherPdf (0 unless the light writes it) is the density of the other
+// environment strategy. portalForm (the MIS path tracer) takes sampleS2p
+// for two-step surface lights, else sampleS2 serves every two-step light.
+// A light without two-step sampling uses its own sample: its default
+// second step returns black (a triangle light would get no light sample).
+inline vvec3f sampleLightSlot(const PrecomputedSampler& sampler, const PrecomputedSample& set, uint32_t slot,
+                              const Scene* scene, const DifferentialGeometry& dg, bool portalForm, Sample3f& wi,
+                              vfloat& distance, vfloat& otherPdf, const vbool& lanes) {
+  const Light* light = set.lights[slot];
+  otherPdf = vfloat(0.0f);
+  wi.v = vvec3f(vfloat(0.0f));
+  wi.pdf = vfloat(0.0f);
+  distance = vfloat(0.0f);
+  if (light->lightType & 8) {
+    const LightSample& stored = set.lightSamples[slot];
+    wi = stored.wi;
+    distance = stored.distance;
+    return stored.radiance;
+  }
+  if (light->twoStepSampling && (!portalForm || (light->lightType & 1))) {
+    if (portalForm)
+      return light->sampleS2p(light, dg, wi, distance, set.lightSteps[slot],
+                              reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights,
+                              otherPdf, lanes);
+    return light->sampleS2(light, dg, wi, distance, set.lightSteps[slot], lanes);
+  }
+  return light->sample(light, dg, wi, distance, set.samples2D[sampler.lightDim2[slot]], vfloat(0.0f), lanes);
+}
+
+ZELVIN_KERNEL_END

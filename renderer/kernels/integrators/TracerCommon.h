@@ -1,0 +1,37 @@
+#pragma once
+// What both path tracer records share: construction, update, release and
+// the sampler set-up: the dimensions of a path,
+// the scene's lights and the per-class scramble seeds.
+//
+// Dimensions: 1D 0 time, 2D 0 pixel offset, 2D 1 lens; one 2D and one 1D
+// per sampled light (the first 12 lights); then bounceDims of each from
+// firstBounceDim2 / firstBounceDim1 on.
+
+#include "integrators/PathTracers.h"
+
+ZELVIN_KERNEL_BEGIN
+
+struct Scene;
+
+// Rebuilds the sampler for the scene's lights with numClasses classes; the
+// sets are empty until prepared (TracerCommon__prepareBlock).
+void TracerCommon__initSampler(TracerCommon* self, const Scene* scene, int32_t numClasses, int32_t bounceDims);
+
+// Regenerates the block of 64 passes that holds iteration, whatever the
+// iteration within it: after a rebuild, a first pass at any iteration
+// (or a multi-camera pass) reads prepared sets.
+void TracerCommon__prepareBlock(TracerCommon* self, int32_t iteration);
+
+// Creation-time fields both records share: depth clamped to depthLimit,
+// the filter made and counted, the images counted, an empty sampler.
+void TracerCommon__construct(TracerCommon* self, int32_t depth, int32_t depthLimit, float minContribution,
+                             float epsilon, int32_t spp, int32_t filterType, Image* backgroundImage,
+                             Backplate* backplate, Material* groundMaterial, const vec2f& cropMin,
+                             const vec2f& cropMax);
+// Drops the old image and backplate first, then takes the new ones.
+void TracerCommon__update(TracerCommon* self, Image* backgroundImage, Backplate* backplate, const vec2f& cropMin,
+                          const vec2f& cropMax);
+// Frees the sampler and releases filter, image, backplate, ground material.
+void TracerCommon__destruct(TracerCommon* self);
+
+ZELVIN_KERNEL_END

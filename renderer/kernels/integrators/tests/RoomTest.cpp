@@ -1,0 +1,157 @@
+// The two path tracers on the demo room through the device: they agree
+// block by block, pause and finish from another thread end a long render,
+// and a render is the same at one and at every thread.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "api/device.h"
+#include "room.h"
+
+namespace {
+
+using zelvin::Device;
+using pathtrace_room::Room;
+
+constexpr int kWidth = 64, kHeight = 48;
+
+struct RoomStage {
+  std::unique_ptr<Device> device;
+  Room room;
+  Device::__RTFrameBuffer* frame;
+
+  explicit RoomStage(const pathtrace_room::RoomOptions& options = {}, long threads = 0)
+      : device(create(threads, nullptr)) {
+    room = pathtrace_room::buildRoom(*device, kWidth, kHeight, options);
+    frame = device->rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
+  }
+  ~RoomStage() {
+    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, room.toneMapper, room.camera,
+                                                                            room.scene})
+      device->rtDecRef(h);
+  }
+  std::vector<float> pixels() {
+    const auto* rgb = static_cast<const float*>(device->rtMapFrameBuffer(frame, false, -1));
+    std::vector<float> out(rgb, rgb + 3 * kWidth * kHeight);
+    device->rtUnmapFrameBuffer(frame, 0);
+    return out;
+  }
+  // Pass k's own image for k = 1 .. passes (differences of the means).
+  std::vector<std::vector<double>> passImages(Device::__RTRenderer* tracer, int passes) {
+    std::vector<std::vector<double>> out;
+    std::vector<double> previous(3 * kWidth * kHeight, 0.0);
+    for (int k = 1; k <= passes; ++k) {
+      Device::RenderFrameParams params{k == 1 ? 0 : 1, 0, k};
+      device->rtRenderFrame(tracer, room.camera, room.scene, room.toneMapper, frame, params);
+      const std::vector<float> mean = pixels();
+      std::vector<double> pass(mean.size());
+      for (size_t i = 0; i < mean.size(); ++i) pass[i] = k * double(mean[i]) - (k - 1) * previous[i];
+      for (size_t i = 0; i < mean.size(); ++i) previous[i] = mean[i];
+      out.push_back(pass);
+    }
+    return out;
+  }
+};
+
+// Per 8 x 8 block: the mean over its pixels and channels of every pass.
+struct BlockStats {
+  std::vector<double> mean, error;
+};
+
+BlockStats blocks(const std::vector<std::vector<double>>& passes) {
+  const int bx = kWidth / 8, by = kHeight / 8, n = int(passes.size());
+  BlockStats s;
+  for (int b = 0; b < bx * by; ++b) {
+    std::vector<double> perPass;
+    for (const auto& image : passes) {
+      double sum = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          for (int c = 0; c < 3; ++c) sum += image[size_t(3 * ((b / bx * 8 + y) * kWidth + b % bx * 8 + x) + c)];
+      perPass.push_back(sum / 192);
+    }
+    double m = 0, v = 0;
+    for (double x : perPass) m += x;
+    m /= n;
+    for (double x : perPass) v += (x - m) * (x - m);
+    s.mean.push_back(m);
+    s.error.push_back(std::sqrt(v / (n - 1) / n));
+  }
+  return s;
+}
+
+// Blocks of pixels that share sample sets are not independent; the error
+// is the spread of the passes. Over 48 blocks a few are expected past 3
+// standard errors by chance: all stay within 4.5 and nine in ten within 3.
+TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
+  pathtrace_room::RoomOptions options;
+  options.roughPlastic = true;
+  RoomStage stage(options);
+  Device& d = *stage.device;
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 4, 1);
+  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, 0x9001, 4, 1);
+  const BlockStats a = blocks(stage.passImages(mis, 96)), b = blocks(stage.passImages(pt, 96));
+  int within3 = 0;
+  for (size_t i = 0; i < a.mean.size(); ++i) {
+    const double combined = std::sqrt(a.error[i] * a.error[i] + b.error[i] * b.error[i]) + 1e-9;
+    const double z = std::fabs(a.mean[i] - b.mean[i]) / combined;
+    EXPECT_LE(z, 4.5) << "block " << i << ": " << a.mean[i] << " against " << b.mean[i] << " +- " << combined;
+    within3 += z <= 3;
+  }
+  EXPECT_GE(within3 * 10, int(a.mean.size()) * 9);
+  d.rtDecRef(mis);
+  d.rtDecRef(pt);
+}
+
+// A render of many passes ends early on a finish from another thread,
+// also while paused (the finish resumes), for both tracers. A request
+// that comes before the render call starts is cleared by it, so the
+// finish is repeated until the render returns.
+TEST(PathTracerRoom, PauseAndFinishFromAnotherThreadEndTheRender) {
+  RoomStage stage;
+  Device& d = *stage.device;
+  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+    for (bool pauseFirst : {false, true}) {
+      Device::__RTRenderer* tracer = pathtrace_room::newTracer(d, type, 4, 1);
+      Device::RenderFrameParams params{0, 0, 1 << 20};
+      std::atomic<bool> done{false};
+      std::thread render([&] {
+        d.rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame, params);
+        done = true;
+      });
+      if (pauseFirst) d.rtPauseResumeRendering(tracer);
+      while (!done) {
+        d.rtFinishFrame(tracer);
+        std::this_thread::yield();
+      }
+      render.join();
+      EXPECT_LT(d.rtGetLastIterationNumber(tracer), 1 << 20) << std::hex << type;
+      d.rtDecRef(tracer);
+    }
+  }
+}
+
+TEST(PathTracerRoom, OneThreadRendersTheSameBytesAsAll) {
+  std::vector<float> images[2];
+  for (int run = 0; run < 2; ++run) {
+    const long logical = long(std::thread::hardware_concurrency());
+    RoomStage stage({}, run == 0 ? 1 - logical : 0);
+    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+      Device::__RTRenderer* tracer = pathtrace_room::newTracer(*stage.device, type, 5, 2);
+      Device::RenderFrameParams params{0, 0, 3};
+      stage.device->rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame,
+                                  params);
+      const std::vector<float> p = stage.pixels();
+      images[run].insert(images[run].end(), p.begin(), p.end());
+      stage.device->rtDecRef(tracer);
+    }
+  }
+  EXPECT_TRUE(images[0] == images[1]);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The path tracers' records, sampler set-up and tile lanes, in each build.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "core/filters/Filter.h"
+#include "core/frame/AccuBuffer.h"
+#include "core/frame/FrameBuffer.h"
+#include "core/random/RandomGenerator.h"
+#include "core/scene/Scene.h"
+#include "integrators/TileRendering.h"
+#include "integrators/TracerCommon.h"
+#include "lights/Light.h"
+
+ZELVIN_KERNEL_BEGIN
+namespace {
+
+struct Tracers {
+  MisPathTracer* mis;
+  PathTracer* pt;
+};
+
+Tracers makeTracers(int depth, int spp) {
+  const float minContribution = 0.01f, epsilon = 1e-4f, crop[2] = {0, 0};
+  const int filter = 0x2002;
+  const bool yes = true, no = false;
+  Tracers t;
+  t.mis = static_cast<MisPathTracer*>(ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__new)(
+      &depth, &minContribution, &epsilon, &spp, &filter, &no, &yes, &no, nullptr, nullptr, nullptr, crop, crop));
+  t.pt = static_cast<PathTracer*>(ZELVIN_KERNEL_BUILD_NAME(PathTracer__new)(
+      &depth, &minContribution, &epsilon, &spp, &filter, &no, nullptr, nullptr, nullptr, crop, crop));
+  RefCount__IncRef(t.mis);
+  RefCount__IncRef(t.pt);
+  return t;
+}
+
+void release(Tracers& t) {
+  RefCount__DecRef(t.mis);
+  RefCount__DecRef(t.pt);
+}
+
+TEST(ZELVIN_ISA_SUITE(PathTracerRecords), DepthIsClampedFromAboveOnly) {
+  const struct {
+    int depth, mis, pt;
+  } cases[] = {{100, 37, 38}, {39, 37, 38}, {38, 37, 38}, {37, 37, 37}, {0, 0, 0}, {-5, -5, -5}};
+  for (const auto& c : cases) {
+    Tracers t = makeTracers(c.depth, 1);
+    EXPECT_EQ(t.mis->common.maxDepth, c.mis) << c.depth;
+    EXPECT_EQ(t.pt->common.maxDepth, c.pt) << c.depth;
+    EXPECT_FALSE(t.mis->common.sampler.ready);
+    EXPECT_EQ(t.mis->common.base.iteration, 0);
+    release(t);
+  }
+}
+
+TEST(ZELVIN_ISA_SUITE(PathTracerRecords), UpdateKeepsTheFilterMadeAtCreation) {
+  Tracers t = makeTracers(5, 1);
+  Filter* filter = t.mis->common.filter;
+  const int other = 0x2005;
+  const bool yes = true;
+  const float lo[2] = {2, 2}, hi[2] = {5, 5};
+  ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__update)(t.mis, &other, &yes, &yes, &yes, nullptr, nullptr, lo, hi);
+  EXPECT_EQ(t.mis->common.filter, filter);
+  EXPECT_TRUE(t.mis->common.base.groundActive);
+  EXPECT_TRUE(t.mis->common.base.groundReflectsEnvironment);
+  EXPECT_EQ(t.mis->common.base.cropMax.x, 5.0f);
+  ZELVIN_KERNEL_BUILD_NAME(PathTracer__update)(t.pt, &other, &yes, nullptr, nullptr, lo, hi);
+  EXPECT_TRUE(t.pt->common.base.groundActive);
+  EXPECT_FALSE(t.pt->common.base.groundReflectsEnvironment);
+  release(t);
+}
+
+TEST(ZELVIN_ISA_SUITE(PathTracerRecords), PathTracerPauseTogglesAndFinishResumes) {
+  Tracers t = makeTracers(5, 1);
+  Renderer* base = &t.pt->common.base;
+  base->pauseResume(base);
+  EXPECT_EQ(t.pt->pauseRequests, 1);
+  base->pauseResume(base);
+  EXPECT_EQ(t.pt->pauseRequests, 0);
+  base->pauseResume(base);
+  base->finish(base);
+  EXPECT_EQ(t.pt->pauseRequests, 0);
+  EXPECT_EQ(t.pt->finishRequests, 1);
+  base->finish(base);
+  EXPECT_EQ(t.pt->finishRequests, 2);
+  release(t);
+}
+
+// A scene record holding n bare lights.
+struct LightScene {
+  Scene scene{};
+  std::vector<Light> lights;
+  std::vector<Light*> pointers;
+  explicit LightScene(uint32_t n) : lights(n), pointers(n) {
+    for (uint32_t i = 0; i < n; ++i) {
+      lights[i] = Light{};
+      lights[i].selectionProbability = 1.0f;
+      pointers[i] = &lights[i];
+    }
+    scene.lights = pointers.data();
+    scene.numLights = n;
+  }
+};
+
+TEST(ZELVIN_ISA_SUITE(PathTracerSampler), DimensionsLightsAndSets) {
+  const struct {
+    uint32_t lights;
+    uint32_t sampled;
+    float probability;
+  } cases[] = {{0, 0, 1.0f}, {3, 3, 1.0f}, {20, 12, 0.6f}};
+  for (const auto& c : cases) {
+    Tracers t = makeTracers(10, 2);
+    LightScene scene(c.lights);
+    TracerCommon__initSampler(&t.mis->common, &scene.scene, kMisClasses, t.mis->common.maxDepth + 1);
+    const PrecomputedSampler& s = t.mis->common.sampler;
+    EXPECT_TRUE(s.ready);
+    EXPECT_EQ(s.numSampledLights, c.sampled);
+    EXPECT_EQ(s.numLights, c.lights);
+    EXPECT_EQ(t.mis->common.firstBounceDim1, int32_t(1 + c.sampled));
+    EXPECT_EQ(t.mis->common.firstBounceDim2, int32_t(2 + c.sampled));
+    EXPECT_EQ(s.numDims1, int32_t(1 + c.sampled + 11));
+    EXPECT_EQ(s.numDims2, int32_t(2 + c.sampled + 11));
+    EXPECT_EQ(s.numClasses * s.setsPerClass + 1, 385);
+    for (uint32_t i = 0; i < c.sampled; ++i) EXPECT_EQ(s.lightDim2[i], int32_t(2 + i));
+    for (const Light& l : scene.lights) EXPECT_FLOAT_EQ(l.selectionProbability, c.probability);
+    release(t);
+  }
+}
+
+TEST(ZELVIN_ISA_SUITE(PathTracerSampler), ClassSeedsKeepTwoOfFourDraws) {
+  Tracers t = makeTracers(4, 2);
+  LightScene scene(0);
+  TracerCommon__initSampler(&t.pt->common, &scene.scene, kPathClasses, t.pt->common.maxDepth);
+  const PrecomputedSampler& s = t.pt->common.sampler;
+  EXPECT_EQ(s.numClasses * s.setsPerClass + 1, 8193);
+  EXPECT_EQ(s.numDims1, 1 + 4);
+  RandomGenerator rng;
+  rng.seed(5741);
+  EXPECT_EQ(s.classSeeds[0][0], 0);
+  EXPECT_EQ(s.classSeeds[0][1], 0);
+  for (int c = 1; c <= kPathClasses; ++c) {
+    const int32_t a = int32_t(rng.draw()), b = int32_t(rng.draw());
+    rng.draw(), rng.draw();
+    ASSERT_EQ(s.classSeeds[c][0], a) << c;
+    ASSERT_EQ(s.classSeeds[c][1], b) << c;
+  }
+  release(t);
+}
+
+TEST(ZELVIN_ISA_SUITE(PathTracerSampler), LightsPastTheTableAreNeverChosen) {
+  Tracers t = makeTracers(4, 1);
+  LightScene scene(1030);
+  TracerCommon__initSampler(&t.pt->common, &scene.scene, kPathClasses, t.pt->common.maxDepth);
+  EXPECT_EQ(t.pt->common.sampler.numLights, 1024u);
+  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, 12.0f / 1024.0f);
+  EXPECT_EQ(scene.lights[1029].selectionProbability, 0.0f);
+  release(t);
+}
+
+TEST(ZELVIN_ISA_SUITE(TileOrder), EveryPixelOnceInBothOrders) {
+  std::set<std::pair<int, int>> mis, pt;
+  for (int g = 0; g < 16; ++g)
+    for (int l = 0; l < 4; ++l) {
+      mis.insert({kMisTileGroups[g].x[l], kMisTileGroups[g].y[l]});
+      pt.insert({pathTileGroup(g).x[l], pathTileGroup(g).y[l]});
+    }
+  EXPECT_EQ(mis.size(), 64u);
+  EXPECT_EQ(pt.size(), 64u);
+  EXPECT_EQ(kMisTileGroups[13].sampleClass, 2);
+  const TileGroup g9 = pathTileGroup(9);  // group 1 shifted down by 4
+  EXPECT_EQ(g9.x[1], 3);
+  EXPECT_EQ(g9.y[2], 6);
+}
+
+TEST(ZELVIN_ISA_SUITE(TileOrder), PathTileSeeds) {
+  EXPECT_EQ(pathTileSeed(0, 0, 0), 1);
+  EXPECT_EQ(pathTileSeed(1, 0, 0), 917);
+  EXPECT_EQ(pathTileSeed(0, 1, 1), 81551 + 3433);
+  EXPECT_EQ(pathTileSeed(0, 0, 1), 3433);
+}
+
+// Group lanes over a frame buffer of width x height.
+struct LaneStage {
+  FrameBuffer fb{};
+  TracerCommon common{};
+  TileArgs args{};
+  LaneStage(uint32_t width, uint32_t height, int serverID, int serverCount) {
+    fb.width = width, fb.height = height;
+    args.common = &common;
+    args.frameBuffer = &fb;
+    args.servers = ServerRows{serverID, serverCount};
+  }
+  // Rendered (x, y) -> row, over one tile at (x0, y0) in the MIS order.
+  std::vector<std::array<int, 3>> lanes(uint32_t x0, uint32_t y0) {
+    std::vector<std::array<int, 3>> out;
+    for (const TileGroup& g : kMisTileGroups) {
+      const GroupLanes l = groupLanes(args, g, x0, y0);
+      for (int i = 0; i < 4; ++i)
+        if ((movemask(l.active) >> i) & 1) out.push_back({l.x[i], l.y[i], l.row[i]});
+    }
+    return out;
+  }
+};
+
+TEST(ZELVIN_ISA_SUITE(TileLanes), EdgesBandsAndCrop) {
+  {
+    LaneStage s(9, 6, 0, 1);  // the second tile column holds one pixel column
+    EXPECT_EQ(s.lanes(8, 0).size(), 6u);
+    EXPECT_EQ(s.lanes(0, 0).size(), 48u);
+  }
+  {
+    LaneStage s(8, 16, 1, 2);  // rows 4-7 and 12-15 to rows 0-3 and 4-7
+    for (const auto& l : s.lanes(0, 0)) EXPECT_EQ(l[2], l[1] - 4);
+    for (const auto& l : s.lanes(0, 8)) EXPECT_EQ(l[2], l[1] - 8);
+    EXPECT_EQ(s.lanes(0, 0).size() + s.lanes(0, 8).size(), 64u);
+  }
+  {
+    LaneStage s(8, 8, 0, 1);
+    s.common.base.cropMin = vec2f(2, 2);
+    s.common.base.cropMax = vec2f(5, 5);
+    const auto lanes = s.lanes(0, 0);
+    EXPECT_EQ(lanes.size(), 16u);  // both bounds inclusive
+    for (const auto& l : lanes) EXPECT_TRUE(l[0] >= 2 && l[0] <= 5 && l[1] >= 2 && l[1] <= 5);
+    s.common.base.cropMin = vec2f(NAN, 0);
+    EXPECT_TRUE(s.lanes(0, 0).empty());
+  }
+}
+
+TEST(ZELVIN_ISA_SUITE(TileLanes), SampleCountsAboveIterationWait) {
+  LaneStage s(8, 8, 0, 1);
+  SPPCounter counter{};
+  std::vector<int32_t> counts(64, 3);
+  counts[9] = 4;  // pixel (1, 1)
+  counter.width = counter.height = 8;
+  counter.counts = counts.data();
+  s.args.counter = &counter;
+  s.common.base.iteration = 3;
+  EXPECT_EQ(s.lanes(0, 0).size(), 63u);
+  EXPECT_EQ(counts[9], 4);
+  EXPECT_EQ(counts[0], 4);
+}
+
+}  // namespace
+ZELVIN_KERNEL_END

@@ -1,0 +1,176 @@
+// Path tracer demo: renders the room (room.h) through the device with the
+// MIS path tracer or the path tracer, pass by pass with a progress line,
+// and writes a PNG (clamped, gamma 2.2) and the float image (PFM).
+//
+//   pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D]
+//                  [--size WxH] [--threads N] [--server ID/COUNT]
+//                  [--png out.png] [--pfm out.pfm] [--library libzelvin.so]
+//   pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T | --mean-tolerance T]
+//
+// --threads N runs the tile tasks on N threads in all; --server renders
+// only this process's 4-row bands (compacted into the top of the image).
+// --combine puts the parts of COUNT processes back into one image and
+// compares it with whole.pfm: the largest difference of a value, and
+// whether it is within the tolerance (0: bit-identical), or the relative
+// difference of the image means (renders whose noise differs).
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+#include "pfm.h"
+#include "room.h"
+
+using namespace pathtrace_room;
+
+namespace {
+
+struct Options {
+  std::string tracer = "mis";
+  int passes = 8, samples = 1, depth = 6, width = 320, height = 240;
+  int threads = 0;  // 0: the device's default
+  int serverID = 0, serverCount = 1;
+  std::string png, pfm, library = ZELVIN_LIBRARY_PATH;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* v = argv[++i];
+    if (a == "--tracer") o.tracer = v;
+    else if (a == "--passes") o.passes = std::atoi(v);
+    else if (a == "--samples") o.samples = std::atoi(v);
+    else if (a == "--depth") o.depth = std::atoi(v);
+    else if (a == "--threads") o.threads = std::atoi(v);
+    else if (a == "--png") o.png = v;
+    else if (a == "--pfm") o.pfm = v;
+    else if (a == "--library") o.library = v;
+    else if (a == "--size") {
+      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
+    } else if (a == "--server") {
+      if (std::sscanf(v, "%d/%d", &o.serverID, &o.serverCount) != 2) return false;
+    } else
+      return false;
+  }
+  return (o.tracer == "mis" || o.tracer == "pt") && o.passes >= 1 && o.width >= 1 && o.height >= 1 &&
+         o.serverCount >= 1 && o.serverID >= 0 && o.serverID < o.serverCount;
+}
+
+uint8_t display(float v) {
+  const float c = std::min(1.0f, std::max(0.0f, v));
+  return uint8_t(std::lround(std::pow(c, 1.0f / 2.2f) * 255.0f));
+}
+
+void writePng(const std::string& path, const std::vector<float>& rgb, int width, int height) {
+  std::vector<uint8_t> bytes(rgb.size());
+  std::transform(rgb.begin(), rgb.end(), bytes.begin(), display);
+  zelvin::Ref<zelvin::Image> image(
+      new zelvin::Image3c(width, height, reinterpret_cast<zelvin::Col3uc*>(bytes.data()), true, path));
+  std::remove(path.c_str());
+  zelvin::storeImage(image, zelvin::FileName(path));
+  if (!std::ifstream(path).good()) throw std::runtime_error("cannot write " + path);
+}
+
+int render(const Options& o) {
+  zelvin_host::Library library(o.library);
+  const long logical = sysconf(_SC_NPROCESSORS_CONF);
+  std::unique_ptr<zelvin::Device> device(library.createDevice(o.threads > 0 ? o.threads - logical : 0, nullptr));
+  zelvin::Device& d = *device;
+  d.rtSetInt1(nullptr, 0x6011, o.serverID);
+  d.rtSetInt1(nullptr, 0x6012, o.serverCount);
+  const Room room = buildRoom(d, o.width, o.height);
+  Device::__RTRenderer* tracer = newTracer(d, o.tracer == "mis" ? 0x9002 : 0x9001, o.depth, o.samples);
+  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, o.width, o.height, 1, nullptr, nullptr);
+  std::printf("%s path tracer, %d x %d, %d sample(s) a pass, depth %d, server %d of %d\n",
+              o.tracer == "mis" ? "MIS" : "plain", o.width, o.height, o.samples, o.depth, o.serverID,
+              o.serverCount);
+  for (int pass = 0; pass < o.passes; ++pass) {
+    Device::RenderFrameParams params{pass == 0 ? 0 : 1, 0, pass + 1};
+    const auto start = std::chrono::steady_clock::now();
+    d.rtRenderFrame(tracer, room.camera, room.scene, room.toneMapper, frame, params);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("pass %d of %d: %.1f ms\n", d.rtGetLastIterationNumber(tracer), o.passes, ms);
+    std::fflush(stdout);
+  }
+  const auto* pixels = static_cast<const float*>(d.rtMapFrameBuffer(frame, false, -1));
+  const std::vector<float> rgb(pixels, pixels + size_t(o.width) * size_t(o.height) * 3);
+  d.rtUnmapFrameBuffer(frame, 0);
+  double sum = 0;
+  for (float v : rgb) sum += v;
+  std::printf("mean radiance %.4f\n", sum / double(rgb.size()));
+  if (!o.png.empty()) writePng(o.png, rgb, o.width, o.height), std::printf("wrote %s\n", o.png.c_str());
+  if (!o.pfm.empty()) pfm::write(o.pfm, rgb, o.width, o.height), std::printf("wrote %s\n", o.pfm.c_str());
+  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, tracer, room.toneMapper, room.camera, room.scene})
+    d.rtDecRef(h);
+  return 0;
+}
+
+// Row y of the image lies in process (y / 4) mod n, at its compacted row.
+int combine(int argc, char** argv) {
+  float tolerance = 0, meanTolerance = -1;
+  std::vector<std::string> files;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tolerance") == 0 && i + 1 < argc)
+      tolerance = std::strtof(argv[++i], nullptr);
+    else if (std::strcmp(argv[i], "--mean-tolerance") == 0 && i + 1 < argc)
+      meanTolerance = std::strtof(argv[++i], nullptr);
+    else
+      files.push_back(argv[i]);
+  }
+  if (files.size() < 2) throw std::runtime_error("--combine needs the whole image and the parts");
+  int w, h;
+  const std::vector<float> whole = pfm::read(files[0], w, h);
+  std::vector<std::vector<float>> parts;
+  for (size_t i = 1; i < files.size(); ++i) {
+    int pw, ph;
+    parts.push_back(pfm::read(files[i], pw, ph));
+    if (pw != w || ph != h) throw std::runtime_error(files[i] + ": another image size");
+  }
+  const int n = int(parts.size());
+  double largest = 0, sumParts = 0, sumWhole = 0;
+  for (int y = 0; y < h; ++y) {
+    const int process = (y / 4) % n, row = ((y / 4) / n) * 4 + y % 4;
+    for (int x = 0; x < 3 * w; ++x) {
+      const float a = parts[size_t(process)][size_t(row) * 3 * w + x], b = whole[size_t(y) * 3 * w + x];
+      largest = std::max(largest, double(std::fabs(a - b)));
+      sumParts += a, sumWhole += b;
+    }
+  }
+  const double relative = std::fabs(sumParts - sumWhole) / std::max(1e-30, std::fabs(sumWhole));
+  const bool ok = meanTolerance >= 0 ? relative <= double(meanTolerance) : largest <= double(tolerance);
+  std::printf("%d part(s) recombined: largest difference %g, means differ by %.3g%%, %s\n", n, largest,
+              100 * relative, ok ? (largest == 0 ? "identical" : "within tolerance") : "too large");
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc > 1 && std::strcmp(argv[1], "--combine") == 0) return combine(argc, argv);
+    Options o;
+    if (!parse(argc, argv, o)) {
+      std::cerr << "usage: pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D] [--size WxH]\n"
+                   "       [--threads N] [--server ID/COUNT] [--png out.png] [--pfm out.pfm] [--library path]\n"
+                   "       pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T | --mean-tolerance T]\n";
+      return 2;
+    }
+    return render(o);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "pathtrace_demo failed: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,122 @@
+#include "room.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace pathtrace_room {
+namespace {
+
+struct Builder {
+  Device& d;
+  Device::__RTScene* scene;
+  uint32_t slot = 0;
+
+  void put(Device::__RTPrimitive* primitive) {
+    uint32_t id = slot++;
+    d.rtSetPrimitive(scene, id, primitive);
+    d.rtDecRef(primitive);
+  }
+  void shape(Device::__RTShape* shape, Device::__RTMaterial* material) {
+    d.rtCommit(shape);
+    put(d.rtNewShapePrimitive(shape, material, nullptr));
+    d.rtDecRef(shape);
+  }
+  // A quad with corners a, b, c, d in order, facing (b - a) x (c - a).
+  void quad(std::initializer_list<float> corners, Device::__RTMaterial* material) {
+    zelvin_host::QuadMesh m;
+    m.positions.assign(corners.begin(), corners.end());
+    const float* p = m.positions.data();
+    const float ux = p[3] - p[0], uy = p[4] - p[1], uz = p[5] - p[2];
+    const float vx = p[6] - p[0], vy = p[7] - p[1], vz = p[8] - p[2];
+    const float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    m.normals.clear();
+    for (int i = 0; i < 4; ++i) m.normals.insert(m.normals.end(), n, n + 3);
+    shape(zelvin_host::newTriangleMesh(d, m), material);
+  }
+  Device::__RTMaterial* material(uint16_t type, std::initializer_list<std::pair<uint16_t, zelvin::Vector3f>> colours,
+                                 std::initializer_list<std::pair<uint16_t, float>> floats = {}) {
+    Device::__RTMaterial* m = d.rtNewMaterial(type);
+    for (const auto& c : colours) d.rtSetFloat3(m, c.first, c.second.x, c.second.y, c.second.z);
+    for (const auto& f : floats) d.rtSetFloat1(m, f.first, f.second);
+    d.rtCommit(m);
+    return m;
+  }
+};
+
+// The six faces of an axis-aligned box, facing outwards.
+void box(Builder& b, float x0, float y0, float z0, float x1, float y1, float z1, Device::__RTMaterial* m) {
+  b.quad({x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1}, m);  // top
+  b.quad({x0, y0, z0, x0, y1, z0, x1, y1, z0, x1, y0, z0}, m);  // bottom
+  b.quad({x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1}, m);  // front
+  b.quad({x1, y1, z0, x0, y1, z0, x0, y1, z1, x1, y1, z1}, m);  // back
+  b.quad({x0, y1, z0, x0, y0, z0, x0, y0, z1, x0, y1, z1}, m);  // left
+  b.quad({x1, y0, z0, x1, y1, z0, x1, y1, z1, x1, y0, z1}, m);  // right
+}
+
+}  // namespace
+
+Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
+  Room room;
+  room.scene = d.rtNewScene(0x600b);
+  d.rtSetInt1(room.scene, 0x6007, 0);
+  Builder b{d, room.scene};
+
+  Device::__RTMaterial* white = b.material(0x7000, {{0x10c, {0.75f, 0.75f, 0.75f}}});
+  Device::__RTMaterial* red = b.material(0x7000, {{0x10c, {0.7f, 0.12f, 0.1f}}});
+  Device::__RTMaterial* green = b.material(0x7000, {{0x10c, {0.12f, 0.6f, 0.15f}}});
+  Device::__RTMaterial* plastic = b.material(0x7001, {{0x127, {0.2f, 0.35f, 0.8f}}},
+                                            {{0x11f, options.roughPlastic ? 0.5f : 0.01f}});
+  Device::__RTMaterial* glass = b.material(0x7002, {});
+  Device::__RTMaterial* emitter = b.material(0x700e, {{0x142, {12, 11, 9}}}, {{0x143, 1.0f}});
+
+  b.quad({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, white);  // floor, up
+  b.quad({-1, -1, 2, -1, 1, 2, 1, 1, 2, 1, -1, 2}, white);  // ceiling, down
+  b.quad({-1, 1, 0, 1, 1, 0, 1, 1, 2, -1, 1, 2}, white);    // back wall, towards -y
+  b.quad({-1, -1, 0, -1, 1, 0, -1, 1, 2, -1, -1, 2}, red);  // left wall, towards +x
+  b.quad({1, 1, 0, 1, -1, 0, 1, -1, 2, 1, 1, 2}, green);    // right wall, towards -x
+  b.quad({-0.3f, -0.3f, 1.98f, -0.3f, 0.3f, 1.98f, 0.3f, 0.3f, 1.98f, 0.3f, -0.3f, 1.98f}, emitter);
+  box(b, 0.1f, 0.05f, 0, 0.7f, 0.65f, 0.7f, plastic);
+  if (options.glassSphere) {
+    Device::__RTShape* sphere = d.rtNewShape(0x8002);
+    d.rtSetFloat3(sphere, 0x600, -0.4f, -0.25f, 0.35f);
+    d.rtSetFloat1(sphere, 0x602, 0.35f);
+    d.rtSetInt1(sphere, 0x603, 24);
+    d.rtSetInt1(sphere, 0x604, 48);
+    b.shape(sphere, glass);
+  }
+  if (options.pointLight) {
+    Device::__RTLight* point = d.rtNewLight(0xa001);
+    d.rtSetFloat3(point, 0x400, 0.5f, -0.6f, 1.6f);
+    d.rtSetFloat3(point, 0x401, 1, 0.95f, 0.85f);
+    d.rtSetFloat1(point, 0x402, 2.0f);
+    d.rtCommit(point);
+    b.put(d.rtNewLightPrimitive(point, nullptr, nullptr));
+    d.rtDecRef(point);
+  }
+  for (Device::__RTMaterial* m : {white, red, green, plastic, glass, emitter}) d.rtDecRef(m);
+  d.rtCommit(room.scene);
+
+  room.camera = d.rtNewCamera(0x3000);
+  d.rtSetFloat3(room.camera, 0x200, 0, 0, 1);
+  d.rtSetFloat3(room.camera, 0x201, 0, 0, 0.95f);
+  d.rtSetFloat3(room.camera, 0x202, 0, -3.4f, 1.0f);
+  d.rtSetFloat1(room.camera, 0x203, 40);
+  d.rtSetFloat1(room.camera, 0x204, float(width) / float(height));
+  d.rtCommit(room.camera);
+  room.toneMapper = d.rtNewToneMapper(0xa500);
+  d.rtCommit(room.toneMapper);
+  return room;
+}
+
+Device::__RTRenderer* newTracer(Device& d, uint16_t type, int depth, int samples) {
+  Device::__RTRenderer* r = d.rtNewRenderer(type);
+  d.rtSetInt1(r, 1280, depth);
+  d.rtSetInt1(r, 1306, samples);
+  // Colour A white and colour B black: no ground plane.
+  d.rtSetFloat3(r, 1293, 1, 1, 1);
+  d.rtSetFloat3(r, 1296, 0, 0, 0);
+  d.rtCommit(r);
+  return r;
+}
+
+}  // namespace pathtrace_room
