@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -80,7 +81,17 @@ private:
 	void WriteString(const FString& Text)
 	{
 		const FTCHARToUTF8 Utf8(*Text, Text.Len());
-		Out += nlohmann::json(std::string(Utf8.Get(), Utf8.Length())).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+		const char* const Begin = Utf8.Get();
+		const char* const End = Begin + Utf8.Length();
+		// Plain printable ASCII needs no escaping; anything else goes through nlohmann's escaper.
+		if (std::all_of(Begin, End, [](char C) { return C >= 0x20 && C != '"' && C != '\\' && C != 0x7f; }))
+		{
+			Out += '"';
+			Out.append(Begin, End);
+			Out += '"';
+			return;
+		}
+		Out += nlohmann::json(std::string(Begin, End)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 	}
 
 	void BeginItem(bool& bFirst)
