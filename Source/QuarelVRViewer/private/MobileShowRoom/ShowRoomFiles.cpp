@@ -2,6 +2,7 @@
 
 #include "Serialization/JsonSerializer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -12,17 +13,26 @@ namespace ShowRoomFiles
 {
 FString ReadText(const FString& Path)
 {
-	const FTCHARToUTF8 NativePath(*Path);
-	// Only regular files: a FIFO or device would block or never end.
+	// Checked through the descriptor, so the check applies to the file read;
+	// non-blocking, so a FIFO does not wait for a writer. Only regular files,
+	// read to their end whatever size they had when opened.
+	const int Descriptor = ::open(FTCHARToUTF8(*Path).Get(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+	if (Descriptor < 0) return FString();
 	struct stat Info;
-	if (::stat(NativePath.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)) return FString();
-	FILE* File = std::fopen(NativePath.Get(), "rb");
-	if (!File) return FString();
 	std::string Bytes;
-	char Buffer[65536];
-	size_t Read = 0;
-	while ((Read = std::fread(Buffer, 1, sizeof(Buffer), File)) > 0) Bytes.append(Buffer, Read);
-	std::fclose(File);
+	if (::fstat(Descriptor, &Info) == 0 && S_ISREG(Info.st_mode))
+	{
+		char Buffer[65536];
+		for (;;)
+		{
+			const ssize_t Read = ::read(Descriptor, Buffer, sizeof(Buffer));
+			if (Read < 0 && errno == EINTR) continue;
+			if (Read < 0) Bytes.clear(); // a failed read is no file
+			if (Read <= 0) break;
+			Bytes.append(Buffer, static_cast<size_t>(Read));
+		}
+	}
+	::close(Descriptor);
 	return FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
 }
 

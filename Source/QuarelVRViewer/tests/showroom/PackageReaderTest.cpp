@@ -2,6 +2,8 @@
 #include "MobileShowRoom/QuarelShowRoomPackage.h"
 #include "ShowRoomFixture.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 using ShowRoomPackageReader = ShowRoomFixture;
@@ -95,9 +97,12 @@ TEST_F(ShowRoomPackageReader, MissingOrUnreadableFilesGiveADefaultRecord)
 {
 	Write("ShowRoom/Shared Packages/p/p.json", "[1]");
 	std::filesystem::create_directories("ShowRoom/Shared Packages/dir/dir.json");
+	// A FIFO without a writer would block a plain read.
+	std::filesystem::create_directories("ShowRoom/Shared Packages/fifo");
+	ASSERT_EQ(::mkfifo("ShowRoom/Shared Packages/fifo/fifo.json", 0644), 0);
 	QuarelShowRoomPackage Reader;
 	for (const TCHAR* Path : {TEXT("ShowRoom/Shared Packages/none/none.json"), TEXT("ShowRoom/Shared Packages/p/p.json"),
-			 TEXT("ShowRoom/Shared Packages/dir/dir.json"), TEXT("")})
+			 TEXT("ShowRoom/Shared Packages/dir/dir.json"), TEXT("ShowRoom/Shared Packages/fifo/fifo.json"), TEXT("")})
 	{
 		const FPackageData Data = Reader.ReadPackage(Reader.GetData(Path));
 		EXPECT_TRUE(Data.ID.IsEmpty() && Data.Title.IsEmpty() && Data.Tags.Num() == 0 && Data.Likes == 0) << Path;
