@@ -9,6 +9,9 @@
 // it is removed. Widgets made for a world belong to it and end with it.
 
 #include "Components/Widget.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
+#include "Layout/Geometry.h"
 
 class AActor;
 class APawn;
@@ -41,6 +44,18 @@ protected:
 	virtual void NativeOnInitialized() {}
 	virtual void NativeConstruct() {}
 	virtual void NativeDestruct() {}
+	virtual void NativeTick(const FGeometry& /*MyGeometry*/, float /*InDeltaTime*/) {}
+
+	// Input (see Blueprint/WidgetInput.h); by default nothing is handled.
+	virtual FReply NativeOnKeyDown(const FGeometry&, const FKeyEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnKeyUp(const FGeometry&, const FKeyEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnMouseButtonDown(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnMouseButtonUp(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual void NativeOnMouseEnter(const FGeometry&, const FPointerEvent&) {}
+	virtual void NativeOnMouseLeave(const FPointerEvent&) {}
+	virtual FReply NativeOnTouchStarted(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnTouchMoved(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnTouchEnded(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 
 private:
 	TArray<UWidget*> LayoutWidgets;
@@ -50,6 +65,7 @@ private:
 	int32 ViewportZOrder = 0;
 	int64 ViewportOrder = 0;
 	friend struct FWidgetViewport;
+	friend struct FWidgetInput;
 };
 
 namespace StandIn
