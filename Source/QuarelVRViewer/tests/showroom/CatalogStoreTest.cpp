@@ -68,7 +68,7 @@ TEST_F(ShowRoomCatalogStore, DiscoversCatalogFoldersInListOrder)
 	Write("ShowRoom/Ignored Catalogs/ignored/ignored.json", R"({"GUID": "ignored"})");
 
 	QuarelMobShowRoomCatalog Catalog;
-	Catalog.GameState = GameState;
+	Catalog.GameState = ShowRoomGameState;
 	EXPECT_EQ(Joined(Guids(Catalog.GetCatalogs())), "c1;c2;single;;");
 	// Not cleared between calls.
 	EXPECT_EQ(Catalog.GetCatalogs().Num(), 8);
@@ -78,7 +78,7 @@ TEST_F(ShowRoomCatalogStore, NoFolderListOrNoGameStateGivesNoCatalogs)
 {
 	QuarelMobShowRoomCatalog Catalog;
 	EXPECT_EQ(Catalog.GetCatalogs().Num(), 0);
-	Catalog.GameState = GameState;
+	Catalog.GameState = ShowRoomGameState;
 	EXPECT_EQ(Catalog.GetCatalogs().Num(), 0);
 	Write("ShowRoom/tmp.json", "not json");
 	EXPECT_EQ(Catalog.GetCatalogs().Num(), 0);
@@ -118,7 +118,7 @@ TEST_F(ShowRoomCatalogStore, PathsThatLeaveTheDataDirectoryNameNoCatalog)
 	Write(CatalogFile("bad"), R"({"GUID": "../x"})");
 	Write(CatalogFile("ok"), R"({"GUID": "ok"})");
 	QuarelMobShowRoomCatalog Catalog;
-	Catalog.GameState = GameState;
+	Catalog.GameState = ShowRoomGameState;
 	EXPECT_EQ(Joined(Guids(Catalog.GetCatalogs())), "ok;");
 }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 // A fresh folder in the temporary directory as the current directory, so the
-// relative data directory "ShowRoom" resolves inside it.
+// relative data directory "ShowRoom" resolves inside it; tests that need the
+// viewer's level open it there.
 
+#include "../viewer_frame/ViewerLevelFixture.h"
 #include "MobileShowRoom/QuarelMobShowRoomCatalog.h"
 #include "QuarelViewerGameState.h"
 #include "UObject/UObjectGlobals.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,12 +15,7 @@
 #include <string>
 #include <unistd.h>
 
-inline std::ostream& operator<<(std::ostream& Out, const FString& Text)
-{
-	return Out << TCHAR_TO_UTF8(*Text);
-}
-
-class ShowRoomFixture : public ::testing::Test
+class ShowRoomFixture : public ViewerLevelTest
 {
 protected:
 	void SetUp() override
@@ -32,10 +27,11 @@ protected:
 		std::filesystem::remove_all(Root);
 		std::filesystem::create_directories(Root / "ShowRoom");
 		std::filesystem::current_path(Root);
-		GameState = NewObject<AQuarelViewerGameState>(GetTransientPackage());
+		ShowRoomGameState = NewObject<AQuarelViewerGameState>(GetTransientPackage());
 	}
 	void TearDown() override
 	{
+		ViewerLevelTest::TearDown();
 		std::filesystem::current_path(Previous);
 		std::filesystem::remove_all(Root);
 	}
@@ -67,7 +63,7 @@ protected:
 	template <class Store = QuarelMobShowRoomCatalog>
 	void OpenStore(Store& Catalog)
 	{
-		Catalog.GameState = GameState;
+		Catalog.GameState = ShowRoomGameState;
 		const TArray<FShowRoomCatalog> Catalogs = Catalog.GetCatalogs();
 		ASSERT_GT(Catalogs.Num(), 0);
 		Catalog.SetActiveCatalog(Catalogs[0]);
@@ -76,5 +72,5 @@ protected:
 
 	std::filesystem::path Previous;
 	std::filesystem::path Root;
-	AQuarelViewerGameState* GameState = nullptr;
+	AQuarelViewerGameState* ShowRoomGameState = nullptr;
 };

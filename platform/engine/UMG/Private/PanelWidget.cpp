@@ -1,5 +1,7 @@
 #include "Components/PanelWidget.h"
 
+#include "Blueprint/UserWidget.h"
+
 DEFINE_UCLASS(UPanelSlot)
 DEFINE_UCLASS(UPanelWidget)
 
@@ -12,6 +14,7 @@ UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
 	NewSlot->Content = Content;
 	Content->Slot = NewSlot;
 	Slots.Add(NewSlot);
+	if (UUserWidget* UserWidget = Cast<UUserWidget>(Content)) UserWidget->NativeConstruct();
 	return NewSlot;
 }
 
@@ -25,10 +28,12 @@ bool UPanelWidget::RemoveChildAt(int32 Index)
 	if (!Slots.IsValidIndex(Index)) return false;
 	UPanelSlot* Removed = Slots[Index];
 	Slots.RemoveAt(Index);
-	if (Removed->Content && Removed->Content->Slot == Removed) Removed->Content->Slot = nullptr;
+	UWidget* Content = Removed->Content;
+	if (Content && Content->Slot == Removed) Content->Slot = nullptr;
 	Removed->Content = nullptr;
 	Removed->Parent = nullptr;
 	Removed->MarkPendingKill();
+	if (UUserWidget* UserWidget = Cast<UUserWidget>(Content)) UserWidget->NativeDestruct();
 	return true;
 }
 

@@ -6,7 +6,9 @@
 //
 // The game viewport keeps the widgets added to it, by z-order; a widget is
 // constructed (NativeConstruct) each time it is added and destructed when
-// it is removed. Widgets made for a world belong to it and end with it.
+// it is removed. A user widget added to a panel is constructed then, as its
+// on-screen representation is built, and destructed when it leaves the
+// panel. Widgets made for a world belong to it and end with it.
 
 #include "Components/Widget.h"
 #include "Input/Events.h"
@@ -66,6 +68,7 @@ private:
 	int64 ViewportOrder = 0;
 	friend struct FWidgetViewport;
 	friend struct FWidgetInput;
+	friend class UPanelWidget;
 };
 
 namespace StandIn

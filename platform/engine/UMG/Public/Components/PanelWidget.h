@@ -1,7 +1,8 @@
 #pragma once
 
 // UPanelWidget: a widget that holds children, each in a slot of the
-// panel's slot class, in child order.
+// panel's slot class, in child order. A user widget is constructed when it
+// is added and destructed when it is removed.
 
 #include "Components/PanelSlot.h"
 #include "Components/Widget.h"
