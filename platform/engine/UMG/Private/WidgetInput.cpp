@@ -51,7 +51,7 @@ void FWidgetInput::MouseEnter(UWidget* Widget, const FVector2D& ScreenPosition)
 
 void FWidgetInput::MouseLeave(UWidget* Widget)
 {
-	if (!Widget || !IsValid(Widget) || !Widget->bHovered) return;
+	if (!Widget || !IsValid(Widget)) return;
 	Widget->bHovered = false;
 	if (UUserWidget* Target = Cast<UUserWidget>(Widget)) Target->NativeOnMouseLeave(FPointerEvent());
 }

@@ -15,7 +15,8 @@ struct FWidgetInput
 	static FReply TouchEnded(UWidget* Widget, const FVector2D& ScreenPosition);
 	static FReply MouseButtonDown(UWidget* Widget, const FVector2D& ScreenPosition);
 	static FReply MouseButtonUp(UWidget* Widget, const FVector2D& ScreenPosition);
-	// The pointer enters or leaves the widget: it counts as hovered in between.
+	// The pointer (a mouse, or a finger on a touch screen) enters or leaves
+	// the widget: it counts as hovered in between.
 	static void MouseEnter(UWidget* Widget, const FVector2D& ScreenPosition);
 	static void MouseLeave(UWidget* Widget);
 	static FReply KeyDown(UWidget* Widget, const FKey& Key);
