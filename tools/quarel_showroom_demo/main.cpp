@@ -1,14 +1,18 @@
-// The showroom's road from the data directory to an open scene, headless:
+// The showroom screen, headless, over the showroom in the current folder:
 //   quarel_showroom_demo [DPI scale]   (run where "ShowRoom" is)
-// Lists the first catalog's packages as the browser lays out its tiles (the
-// plus tile first), clicks the first package in mobile 3D, and opens the
-// viewer's level with the options that click writes.
-#include "MobileShowRoom/QuarelMobShowRoomCatalog.h"
-#include "MobileShowRoom/QuarelShowRoomPackage.h"
-#include "MobileShowRoom/ShowRoomBrowserRules.h"
+// Opens the viewer's level on the showroom, prints the tiles with their grid
+// cells, clicks the first package in mobile 3D, and prints the level options
+// the click wrote and the scene the reopened level holds.
+#include "Blueprint/WidgetInput.h"
+#include "Components/UniformGridPanel.h"
+#include "GameFramework/GameViewportClient.h"
+#include "GameFramework/PlayerController.h"
+#include "MobileShowRoom/QuarelShowRoomWidget.h"
+#include "MobileShowRoom/QuarelShowRoomWidgetElement.h"
+#include "QuarelHUD.h"
 #include "QuarelSceneSummary.h"
-#include "QuarelViewerGameState.h"
 #include "World/Engine.h"
+#include "World/EngineRecord.h"
 #include "World/World.h"
 
 #include <cstdio>
@@ -21,65 +25,71 @@ void Print(const FString& Text)
 	std::printf("%s\n", TCHAR_TO_UTF8(*Text));
 }
 
-UWorld* OpenBasicLevel(const FString& Options)
+int64 FramesTicked = 0;
+
+void Tick(float Seconds)
+{
+	for (int32 Frame = 0; Frame < static_cast<int32>(Seconds * 60.0f + 0.5f); ++Frame, ++FramesTicked) GEngine->Tick(1.0f / 60.0f);
+}
+
+UQuarelShowRoomWidget* OpenShowRoom()
 {
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	GEngine->Init();
 	FString Error;
-	FString Url(TEXT("/Game/Maps/BasicLevel"));
-	if (!Options.IsEmpty()) Url += FString(TEXT("?")) + Options;
-	if (!GEngine->LoadMap(FURL(Url), Error)) Print(FString(TEXT("cannot open the level: ")) + Error);
-	return GEngine->GetGameWorld();
+	// As the HUD's way back to the showroom opens it.
+	if (!GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel?scene=\"h\" -ShowRoomMode")), Error)) Print(FString(TEXT("cannot open the level: ")) + Error);
+	UWorld* World = GEngine->GetGameWorld();
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	const AQuarelHUD* HUD = Player ? Cast<AQuarelHUD>(Player->GetHUD()) : nullptr;
+	UQuarelShowRoomWidget* Browser = HUD ? HUD->GetShowRoomWidget() : nullptr;
+	return Browser && Browser->IsInViewport() ? Browser : nullptr;
 }
 }
 
 int main(int ArgC, char** ArgV)
 {
 	const float DPIScale = ArgC > 1 ? std::strtof(ArgV[1], nullptr) : 1.0f;
-	UWorld* World = OpenBasicLevel(FString());
-	AQuarelViewerGameState* GameState = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
-	if (!GameState)
+	UQuarelShowRoomWidget* Browser = OpenShowRoom();
+	if (!Browser)
 	{
-		Print(TEXT("no viewer game state"));
+		Print(TEXT("the showroom screen did not open"));
+		return 1;
+	}
+	// The DPI scale is the viewport's shorter side over 1080.
+	GEngine->GameViewport->SetViewportSize(FVector2D(DPIScale * 1080.0f * 16.0f / 9.0f, DPIScale * 1080.0f));
+	Browser->FillData();
+	Print(FString::Printf(TEXT("catalog \"%s\" (%s), DPI scale %.2f"), *Browser->ActiveCatalog.Title, *Browser->ActiveCatalog.GUID, DPIScale));
+
+	UQuarelShowRoomWidgetElement* First = nullptr;
+	for (UPanelSlot* Slot : Browser->ModelsContainer->GetSlots())
+	{
+		const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Slot);
+		auto* Tile = Cast<UQuarelShowRoomWidgetElement>(Slot->Content);
+		const FString Title = Tile ? Tile->GetPackageData().Title : FString(TEXT("Add 3D Model"));
+		Print(FString::Printf(TEXT("tile (%d, %d): %s"), Cell ? Cell->Column : -1, Cell ? Cell->Row : -1, *Title));
+		if (Tile && !First) First = Tile;
+	}
+	if (!First)
+	{
+		Print(TEXT("no package to open"));
 		return 1;
 	}
 
-	QuarelMobShowRoomCatalog Store;
-	Store.GameState = GameState;
-	const TArray<FShowRoomCatalog> Catalogs = Store.GetCatalogs();
-	if (Catalogs.Num() == 0)
+	Print(FString(TEXT("click on ")) + First->GetPackageData().Title);
+	FWidgetInput::MouseButtonDown(First, FVector2D(0.0f, 0.0f));
+	FWidgetInput::MouseButtonUp(First, FVector2D(0.0f, 0.0f));
+	Print(Browser->ProgressBarWidget && Browser->ProgressBarWidget->IsInViewport() ? TEXT("progress bar shown") : TEXT("no progress bar"));
+	Tick(1.1f);
+	const TArray<FRecordedLevelOpen>& Opens = FEngineRecord::Get().LevelOpens;
+	if (Opens.Num() == 0)
 	{
-		Print(TEXT("no catalogs under ShowRoom"));
+		Print(TEXT("no level was opened"));
 		return 1;
 	}
-	const FString ShowRoomPath = GameState->GetDataDirectory() + TEXT("/");
-	const FShowRoomCatalog& Active = Catalogs[0];
-	Print(FString::Printf(TEXT("catalog \"%s\" (%s): %d packages"), *Active.Title, *Active.GUID, Active.Packages.Num()));
-
-	const int32 Columns = ShowRoomBrowserRules::ColumnCount(DPIScale);
-	Print(FString::Printf(TEXT("DPI scale %.2f, columns: %d"), DPIScale, Columns));
-	Print(TEXT("tile (0, 0): Add 3D Model"));
-	TArray<FPackageData> Packages;
-	for (const FString& Id : Active.Packages)
-	{
-		QuarelShowRoomPackage Reader;
-		Packages.Add(Reader.ReadPackage(Reader.GetData(QuarelShowRoomPackage::PackageFilePath(GameState->GetDataDirectory(), Id))));
-		const FIntPoint Cell = ShowRoomBrowserRules::Cell(Packages.Num(), Columns);
-		Print(FString::Printf(TEXT("tile (%d, %d): %s [%s], preview %s"), Cell.X, Cell.Y, *Packages.Last().Title, *Packages.Last().ID,
-			*Packages.Last().ImageResource.Link));
-	}
-
-	FString ScenePath;
-	if (Packages.Num() == 0 || !ShowRoomBrowserRules::ScenePath(ShowRoomPath, Packages[0], ScenePath))
-	{
-		Print(TEXT("the first package names no scene"));
-		return 1;
-	}
-	const FString Options = ShowRoomBrowserRules::LevelOptions(ScenePath, ShowRoomBrowserRules::ModeSwitch(ENavigationMode::eMobile, false));
-	Print(FString(TEXT("click on ")) + Packages[0].Title + TEXT(": level options: ") + Options);
-	GameState->LoadLevel(Options);
-	for (int32 Frame = 0; Frame < 3; ++Frame) GEngine->Tick(1.0f / 60.0f);
-	std::fputs(TCHAR_TO_UTF8(*DescribeScene(GEngine->GetGameWorld(), 3)), stdout);
+	Print(FString(TEXT("level options: ")) + Opens.Last().Options);
+	Tick(0.1f);
+	std::fputs(TCHAR_TO_UTF8(*DescribeScene(GEngine->GetGameWorld(), FramesTicked)), stdout);
 	GEngine->PreExit();
 	return 0;
 }

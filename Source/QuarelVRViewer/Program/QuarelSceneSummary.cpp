@@ -4,6 +4,7 @@
 #include "Quarel3DObjectNode.h"
 #include "QuarelController.h"
 #include "QuarelLiveLinkSummary.h"
+#include "QuarelShowRoomSummary.h"
 #include "QuarelLightSourceNode.h"
 #include "QuarelMeshComponent.h"
 #include "QuarelTransformNode.h"
@@ -81,5 +82,5 @@ FString DescribeScene(UWorld* World, int64 Frames)
 								"Navigation mode: %ls\n"),
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
-		*NavigationModeName(World)) + DescribeLiveLink(World);
+		*NavigationModeName(World)) + DescribeLiveLink(World) + DescribeShowRoom(World);
 }
