@@ -75,8 +75,8 @@ FPackageData QuarelShowRoomPackage::ReadPackage(FString Text)
 	return Data;
 }
 
-FString QuarelShowRoomPackage::PackageFilePath(const FString& DataDirectory, const FString& Id)
+FString QuarelShowRoomPackage::PackageFilePath(const FString& ShowRoomPath, const FString& Id)
 {
 	if (!ShowRoomFiles::IsContainedPath(Id)) return FString();
-	return DataDirectory + TEXT("/") + TEXT("Shared Packages/") + Id + TEXT("/") + Id + TEXT(".json");
+	return ShowRoomPath + TEXT("Shared Packages/") + Id + TEXT("/") + Id + TEXT(".json");
 }

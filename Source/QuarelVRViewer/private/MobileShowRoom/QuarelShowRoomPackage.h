@@ -41,7 +41,8 @@ public:
 	// that would leave the data directory reads as empty.
 	FPackageData ReadPackage(FString Text);
 
-	// The package file of Id below DataDirectory; empty (no file) for an id
-	// that would leave it.
-	static FString PackageFilePath(const FString& DataDirectory, const FString& Id);
+	// The package file of Id: ShowRoomPath (the data directory and "/", or
+	// empty) + "Shared Packages/" + Id + "/" + Id + ".json"; empty (no file)
+	// for an id that would leave the data directory.
+	static FString PackageFilePath(const FString& ShowRoomPath, const FString& Id);
 };

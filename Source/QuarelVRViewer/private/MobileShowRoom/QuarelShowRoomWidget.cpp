@@ -165,9 +165,7 @@ void UQuarelShowRoomWidget::GetAllPackages()
 		UQuarelShowRoomWidgetElement* Tile = World ? CreateWidget<UQuarelShowRoomWidgetElement>(World, *ElementClass) : nullptr;
 		if (!Tile) continue;
 		// An id that would leave the data directory names no file: the tile reads as empty.
-		const FString DataDirectory = ShowRoomPath.IsEmpty() ? FString() : ShowRoomPath.LeftChop(1);
-		const FString PackageFile = QuarelShowRoomPackage::PackageFilePath(DataDirectory, Id);
-		Tile->SetModelPath(ShowRoomPath.IsEmpty() && !PackageFile.IsEmpty() ? PackageFile.Mid(1) : PackageFile);
+		Tile->SetModelPath(QuarelShowRoomPackage::PackageFilePath(ShowRoomPath, Id));
 		Tile->HoveredWidget = MobileHoveredData;
 		Tile->ShowRoomPath = ShowRoomPath;
 		Tile->OnModelClicked.AddDynamic(this, &UQuarelShowRoomWidget::ApplyModel);

@@ -111,10 +111,11 @@ TEST_F(ShowRoomPackageReader, MissingOrUnreadableFilesGiveADefaultRecord)
 
 TEST_F(ShowRoomPackageReader, PackageIdsThatLeaveTheDataDirectoryNameNoFile)
 {
-	EXPECT_TRUE(QuarelShowRoomPackage::PackageFilePath(TEXT("ShowRoom"), TEXT("p 1")).Equals(TEXT("ShowRoom/Shared Packages/p 1/p 1.json")));
+	EXPECT_TRUE(QuarelShowRoomPackage::PackageFilePath(TEXT("ShowRoom/"), TEXT("p 1")).Equals(TEXT("ShowRoom/Shared Packages/p 1/p 1.json")));
+	EXPECT_TRUE(QuarelShowRoomPackage::PackageFilePath(TEXT(""), TEXT("a/b")).Equals(TEXT("Shared Packages/a/b/a/b.json")));
 	for (const TCHAR* Id : {TEXT("../../x"), TEXT("/abs"), TEXT("a/../../b"), TEXT("C:x"), TEXT("\\x"), TEXT("..")})
 	{
-		EXPECT_TRUE(QuarelShowRoomPackage::PackageFilePath(TEXT("ShowRoom"), Id).IsEmpty()) << Id;
+		EXPECT_TRUE(QuarelShowRoomPackage::PackageFilePath(TEXT("ShowRoom/"), Id).IsEmpty()) << Id;
 	}
 }
 }

@@ -52,6 +52,19 @@ TEST_F(ShowRoomScreen, ListsTheFirstCatalogAfterThePlusTile)
 	EXPECT_EQ(Browser->ModelsBox->GetVisibility(), ESlateVisibility::Visible);
 }
 
+TEST_F(ShowRoomScreen, APackageIdThatWouldLeaveTheFolderGivesAnEmptyTile)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	Write(CatalogFile("c1"), R"({"GUID": "c1", "Packages": ["../p2"]})");
+	// Where "Shared Packages/../p2/../p2.json" leads.
+	Write("ShowRoom/p2.json", R"({"Package": {"ID": "p2", "Title": "SENTINEL"}})");
+	UQuarelShowRoomWidget* Browser = OpenShowRoom();
+	ASSERT_TRUE(Browser);
+	ASSERT_EQ(Browser->PackagesData.Num(), 1);
+	EXPECT_TRUE(Browser->PackagesData[0].Title.IsEmpty());
+	EXPECT_TRUE(Browser->PackagesData[0].ID.IsEmpty());
+}
+
 TEST_F(ShowRoomScreen, WithoutCatalogsOnlyThePlusTile)
 {
 	UQuarelShowRoomWidget* Browser = OpenShowRoom();
