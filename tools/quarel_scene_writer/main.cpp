@@ -1,5 +1,8 @@
-// Writes the sample scenes into a folder: quarel_scene_writer <folder>.
+// Writes the sample scenes and the sample showroom (<folder>/ShowRoom) into a
+// folder: quarel_scene_writer <folder>.
 #include "SampleScenes.h"
+#include "SampleShowRoom.h"
+#include <string>
 
 #include <cstdio>
 #include <filesystem>
@@ -25,5 +28,11 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s: %s\n", path.c_str(), sample.description.c_str());
   }
+  std::string showRoomError;
+  if (!quarel_scene_writer::writeSampleShowRoom(folder, showRoomError)) {
+    std::fprintf(stderr, "%s\n", showRoomError.c_str());
+    return 1;
+  }
+  std::printf("wrote %s: the sample showroom\n", (folder / "ShowRoom").c_str());
   return 0;
 }

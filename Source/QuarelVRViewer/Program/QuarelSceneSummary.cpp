@@ -5,6 +5,7 @@
 #include "QuarelController.h"
 #include "QuarelData.h"
 #include "QuarelLiveLinkSummary.h"
+#include "QuarelShowRoomSummary.h"
 #include "QuarelLightSourceNode.h"
 #include "QuarelMeshComponent.h"
 #include "QuarelTransformNode.h"
@@ -100,5 +101,5 @@ FString DescribeScene(UWorld* World, int64 Frames)
 								"Navigation mode: %ls\n"),
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
-		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeLiveLink(World);
+		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeLiveLink(World) + DescribeShowRoom(World);
 }

@@ -6,9 +6,14 @@
 //
 // The game viewport keeps the widgets added to it, by z-order; a widget is
 // constructed (NativeConstruct) each time it is added and destructed when
-// it is removed. Widgets made for a world belong to it and end with it.
+// it is removed. A user widget added to a panel is constructed then, as its
+// on-screen representation is built, and destructed when it leaves the
+// panel. Widgets made for a world belong to it and end with it.
 
 #include "Components/Widget.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
+#include "Layout/Geometry.h"
 
 class AActor;
 class APawn;
@@ -48,6 +53,18 @@ protected:
 	virtual void NativeOnInitialized() {}
 	virtual void NativeConstruct() {}
 	virtual void NativeDestruct() {}
+	virtual void NativeTick(const FGeometry& /*MyGeometry*/, float /*InDeltaTime*/) {}
+
+	// Input (see Blueprint/WidgetInput.h); by default nothing is handled.
+	virtual FReply NativeOnKeyDown(const FGeometry&, const FKeyEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnKeyUp(const FGeometry&, const FKeyEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnMouseButtonDown(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnMouseButtonUp(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual void NativeOnMouseEnter(const FGeometry&, const FPointerEvent&) {}
+	virtual void NativeOnMouseLeave(const FPointerEvent&) {}
+	virtual FReply NativeOnTouchStarted(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnTouchMoved(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnTouchEnded(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 
 private:
 	TArray<UWidget*> LayoutWidgets;
@@ -57,6 +74,8 @@ private:
 	int32 ViewportZOrder = 0;
 	int64 ViewportOrder = 0;
 	friend struct FWidgetViewport;
+	friend struct FWidgetInput;
+	friend class UPanelWidget;
 };
 
 namespace StandIn

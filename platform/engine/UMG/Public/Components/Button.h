@@ -1,8 +1,9 @@
 #pragma once
 
-// UButton: a clickable element. A click broadcasts OnClicked.
+// UButton: a clickable element with a style. A click broadcasts OnClicked.
 
 #include "Components/Widget.h"
+#include "Styling/SlateTypes.h"
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnButtonClickedEvent);
 
@@ -14,4 +15,7 @@ class UButton : public UWidget
 public:
 	UPROPERTY(BlueprintAssignable)
 	FOnButtonClickedEvent OnClicked;
+
+	void SetStyle(const FButtonStyle& InStyle) { WidgetStyle = InStyle; }
+	FButtonStyle WidgetStyle;
 };

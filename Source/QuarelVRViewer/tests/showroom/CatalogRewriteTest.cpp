@@ -1,0 +1,133 @@
+// Removing a package id: the pretty rewrite of the active catalog's own file,
+// all or nothing.
+#include "ShowRoomFixture.h"
+
+#include "MobileShowRoom/ShowRoomFiles.h"
+
+namespace
+{
+using ShowRoomCatalogRewrite = ShowRoomFixture;
+
+// Moving the temporary file over the catalog fails, as on a full or read-only disk.
+class FailingMoveStore : public QuarelMobShowRoomCatalog
+{
+protected:
+	bool MoveOver(const FString&, const FString&) override { return false; }
+};
+
+const std::string FirstCatalog = R"({"Extra": {"keep": [1, 2]}, "packages": ["p1", "P1", "p2"], "GUID": "c1",
+	"Title": "Zürich 東京", "Logo Resources": [{"GUID": "old"}], "StructureVersion": 2, "Version": "1.0"})";
+
+TEST_F(ShowRoomCatalogRewrite, RewritesTheActiveFileInThePrettyLayout)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	Write(CatalogFile("c1"), FirstCatalog);
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	Catalog.DeletePackageIDFromCatalog(TEXT("p1"));
+
+	EXPECT_EQ(Read(CatalogFile("c1")),
+		"{\n"
+		"\t\"Extra\": {\n"
+		"\t\t\"keep\": [\n"
+		"\t\t\t1,\n"
+		"\t\t\t2\n"
+		"\t\t]\n"
+		"\t},\n"
+		"\t\"Packages\": [\n"
+		"\t\t\"p2\"\n"
+		"\t],\n"
+		"\t\"GUID\": \"c1\",\n"
+		"\t\"Title\": \"Zürich 東京\",\n"
+		"\t\"Logo Resources\": {\n"
+		"\t\t\"GUID\": \"\",\n"
+		"\t\t\"Link\": \"\",\n"
+		"\t\t\"Type\": \"\",\n"
+		"\t\t\"Version\": \"\"\n"
+		"\t},\n"
+		"\t\"StructureVersion\": \"2\",\n"
+		"\t\"Version\": \"1.0\",\n"
+		"\t\"VisibleTags\": []\n"
+		"}");
+	const FShowRoomCatalog Active = Catalog.UpdateCatalog();
+	ASSERT_EQ(Active.Packages.Num(), 1);
+	EXPECT_TRUE(Active.Packages[0].Equals(TEXT("p2")));
+	EXPECT_TRUE(Active.Title.Equals(TEXT("Zürich 東京")));
+	EXPECT_FALSE(std::filesystem::exists(CatalogFile("c1") + ".tmp"));
+
+	// An id the catalog does not list still rewrites, to the same text.
+	const std::string Rewritten = Read(CatalogFile("c1"));
+	Catalog.DeletePackageIDFromCatalog(TEXT("absent"));
+	EXPECT_EQ(Read(CatalogFile("c1")), Rewritten);
+}
+
+TEST_F(ShowRoomCatalogRewrite, TheRewriteStartsFromTheActiveCatalogsOwnFile)
+{
+	WriteFolderList(R"({"Path": "c1"}, {"Path": "c2"})");
+	Write(CatalogFile("c1"), R"({"GUID": "c1", "Packages": ["a", "b"], "OnlyFirst": 1})");
+	Write(CatalogFile("c2"), R"({"GUID": "c2", "Packages": ["z"], "OnlySecond": 2})");
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	Catalog.DeletePackageIDFromCatalog(TEXT("a"));
+	const std::string First = Read(CatalogFile("c1"));
+	EXPECT_NE(First.find("OnlyFirst"), std::string::npos);
+	EXPECT_EQ(First.find("OnlySecond"), std::string::npos);
+	EXPECT_EQ(First.find("\"a\""), std::string::npos);
+	EXPECT_EQ(Read(CatalogFile("c2")), R"({"GUID": "c2", "Packages": ["z"], "OnlySecond": 2})");
+}
+
+TEST_F(ShowRoomCatalogRewrite, FailuresKeepTheOldFileAndTheActiveCatalog)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bBlockTemporary;   // a folder where the temporary file would go
+		bool bFailMove;         // the rename over the catalog fails
+		const char* FileGuid;   // the file no longer holds the active catalog
+	};
+	const FCase Cases[] = {
+		{"temporary file cannot be created", true, false, "c1"},
+		{"rename fails", false, true, "c1"},
+		{"file now holds another catalog", false, false, "other"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		WriteFolderList(R"({"Path": "c1"})");
+		Write(CatalogFile("c1"), R"({"GUID": "c1", "Packages": ["p1", "p2"]})");
+		const std::string Temporary = TCHAR_TO_UTF8(*ShowRoomFiles::TemporaryPathFor(CatalogFile("c1").c_str()));
+		std::filesystem::remove_all(Temporary);
+		if (Case.bBlockTemporary) std::filesystem::create_directories(Temporary);
+		FailingMoveStore FailingStore;
+		QuarelMobShowRoomCatalog PlainStore;
+		QuarelMobShowRoomCatalog& Catalog = Case.bFailMove ? FailingStore : PlainStore;
+		OpenStore(Catalog);
+		const std::string Current = std::string(R"({"GUID": ")") + Case.FileGuid + R"(", "Packages": ["p1", "p2"]})";
+		Write(CatalogFile("c1"), Current);
+
+		Catalog.DeletePackageIDFromCatalog(TEXT("p1"));
+		EXPECT_EQ(Read(CatalogFile("c1")), Current) << Case.Name;
+		EXPECT_EQ(Catalog.UpdateCatalog().Packages.Num(), 2) << Case.Name;
+		EXPECT_FALSE(std::filesystem::is_regular_file(Temporary)) << Case.Name;
+		std::filesystem::remove_all(Temporary);
+	}
+}
+
+TEST_F(ShowRoomCatalogRewrite, AnActivePathOutsideTheDataDirectoryIsNeverWritten)
+{
+	Write("x.json", R"({"GUID": "../../x", "Packages": ["p"]})");
+	WriteFolderList(R"({"Path": "ok"})");
+	Write(CatalogFile("ok"), R"({"GUID": "ok"})");
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	FShowRoomCatalog Escaping;
+	Escaping.GUID = TEXT("../../x");
+	Escaping.Packages.Add(TEXT("p"));
+	Catalog.SetActiveCatalog(Escaping);
+	Catalog.SetActiveCatalogPath(TEXT("ShowRoom/Local Catalogs/../../x.json"));
+	Catalog.DeletePackageIDFromCatalog(TEXT("p"));
+	Catalog.WriteNewDataOnCatalogPath(TEXT("{}"), TEXT("ShowRoom/../x.json"));
+	Catalog.WriteNewDataOnCatalogPath(TEXT("{}"), TEXT("/tmp/x.json"));
+	EXPECT_EQ(Read("x.json"), R"({"GUID": "../../x", "Packages": ["p"]})");
+	EXPECT_EQ(Catalog.UpdateCatalog().Packages.Num(), 1);
+}
+}
