@@ -4,6 +4,7 @@
 #include "core/renderer/MaterialFill.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
+#include "integrators/ShadowCatcher.h"
 #include "lights/PortalLight.h"
 #include "materials/Material.h"
 
@@ -271,6 +272,23 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   RTCRay next = lp.ray;
   chosenRay(scratch, v.chosen, continuing, next);
   const vbool missed = continuing & (next.geomID < vint(0));
+  // The ground below a vertex above it, on a copy of the path; its
+  // colour at most 1 a channel.
+  const vbool ground = t.base.groundActive ? missed & !(hit.P.z <= vfloat(0.0f)) & !(wi.z >= vfloat(0.0f))
+                                           : vbool(false);
+  if (any(ground)) {
+    DifferentialGeometry g = hit;
+    groundHit(g, t.base.groundMaterial, hit.P, wi, ground);
+    LightPath copy = lp;
+    setRay(copy.ray, g.P, wi, vfloat(0.0f), vfloat(INFINITY), lp.ray.time, vint(int32_t(lp.depth) + 1), ground);
+    copy.depth = lp.depth + 1;
+    maskedAssign(ground, copy.throughput, lp.throughput * value);
+    maskedAssign(ground, copy.skipEmission, vbool(true));
+    maskedAssign(ground, copy.straightPath, lp.straightPath & sameDirection(wi, lp.ray.dir));
+    vfloat discarded(0.0f);
+    const vvec3f r = LiMatteObject(self, copy, pixel, g, scene, sample, discarded, rays, scratch, ground);
+    L += select(ground, value * min(r, vvec3f(vfloat(1.0f))) * (vfloat(1.0f) / (pc * v.selectProbability)), kBlack);
+  }
   const vbool onLight = continuing & !missed & endedOnLight;
   const vbool absorbing = onLight & absorbs(lp.medium);
   if (any(absorbing)) maskedAssign(absorbing, L, L * attenuation(lp.medium, next.tfar));
@@ -328,8 +346,15 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
     } else {
       L += environmentRadiance(scene, wo, missed);
     }
-    // The ground plane's shadow catcher is not part of this tracer yet:
-    // lanes that see it keep the background.
+    if (t.base.groundActive) {
+      const vbool ground = seesGround(lp.ray.org, wo, missed);
+      if (any(ground)) {
+        DifferentialGeometry g;
+        groundHit(g, t.base.groundMaterial, lp.ray.org, wo, ground);
+        lp.depth = 1;
+        L += select(ground, LiMatteObject(self, lp, pixel, g, scene, sample, alpha, rays, scratch, ground), kBlack);
+      }
+    }
   }
   const vbool hit = active & !missed;
   if (none(hit)) return L;
