@@ -95,6 +95,7 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   }
   for (Device::__RTMaterial* m : {white, red, green, plastic, glass, emitter}) d.rtDecRef(m);
   d.rtCommit(room.scene);
+  room.primitives = b.slot;
 
   room.camera = d.rtNewCamera(0x3000);
   d.rtSetFloat3(room.camera, 0x200, 0, 0, 1);

@@ -136,6 +136,44 @@ TEST(PathTracerRoom, PauseAndFinishFromAnotherThreadEndTheRender) {
   }
 }
 
+// Each light kind of the lights demo (but the IES point light, which needs
+// a measured profile) lights the room without its point light, finite in
+// both tracers.
+TEST(PathTracerRoom, EveryLightKindRendersFinite) {
+  pathtrace_room::RoomOptions options;
+  options.pointLight = false;
+  RoomStage stage(options);
+  Device& d = *stage.device;
+  std::vector<float> sky(32 * 16 * 3, 0.5f);
+  Device::__RTImage* image = d.rtNewImage(0x4002, 32, 16, sky.data(), true);
+  for (uint16_t kind : {0xa000, 0xa001, 0xa002, 0xa003, 0xa004, 0xa005, 0xa006, 0xa007}) {
+    Device::__RTLight* l = d.rtNewLight(kind);
+    if (kind == 0xa005) d.rtSetImage(l, 0x40a, image);
+    d.rtSetFloat3(l, 0x400, 0.2f, -0.2f, 1.5f);
+    d.rtSetFloat3(l, 0x403, 0.2f, 0.1f, -1);
+    d.rtSetFloat3(l, 0x401, 1, 0.9f, 0.8f);
+    d.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, 0x613, 0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, 0x614, 0, 0.5f, 1.9f);
+    d.rtSetFloat3(l, 0x409, 1, 0.9f, 0.8f);
+    d.rtCommit(l);
+    Device::__RTPrimitive* p = d.rtNewLightPrimitive(l, nullptr, nullptr);
+    uint32_t slot = stage.room.primitives;
+    d.rtSetPrimitive(stage.room.scene, slot, p);
+    d.rtCommit(stage.room.scene);
+    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+      Device::__RTRenderer* tracer = pathtrace_room::newTracer(d, type, 5, 1);
+      Device::RenderFrameParams params{0, 0, 2};
+      d.rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame, params);
+      for (float v : stage.pixels()) ASSERT_TRUE(std::isfinite(v)) << std::hex << kind << " " << type;
+      d.rtDecRef(tracer);
+    }
+    d.rtDecRef(p);
+    d.rtDecRef(l);
+  }
+  d.rtDecRef(image);
+}
+
 TEST(PathTracerRoom, OneThreadRendersTheSameBytesAsAll) {
   std::vector<float> images[2];
   for (int run = 0; run < 2; ++run) {
