@@ -5,7 +5,6 @@
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
 #include "integrators/ShadowCatcher.h"
-#include "lights/PortalLight.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -17,28 +16,6 @@ const vvec3f kBlack(vfloat(0.0f));
 inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | isnan(v); }
 inline vbool hasKind(const vint& kind, uint32_t bits) { return (kind & vint(int32_t(bits))) != vint(0); }
 inline vfloat square(const vfloat& v) { return v * v; }
-
-// The portal density along dir from the hit for the lanes whose probe
-// passes through a portal of the scene (0 elsewhere); lanes that pass
-// through one come back in through.
-vfloat portalDensity(const MisPathTracer* self, const Scene* scene, const DifferentialGeometry& hit,
-                     const vvec3f& dir, const vfloat& time, int32_t mask, const vbool& lanes, vbool& through) {
-  RTCRay probe = {};
-  setRay(probe, hit.P, dir, vfloat(self->common.epsilon) * hit.epsScale, vfloat(INFINITY), time, vint(mask),
-         vbool(true));
-  rtcIntersect4(lanes, scene->portalScene, probe);
-  through = lanes & (probe.geomID >= vint(0));
-  vfloat density(0.0f);
-  foreachUnique(through, probe.geomID, [&](int32_t g, const vbool& portalLanes) {
-    const PortalLight* portal = g < kScenePortalSlots ? scene->portals[g] : nullptr;
-    if (!portal) return;
-    DifferentialGeometry dg;
-    dg.portalPdf = vfloat(0.0f);
-    PortalLight__postIntersect(portal, probe, dg, portalLanes);
-    maskedAssign(portalLanes, density, dg.portalPdf);
-  });
-  return density;
-}
 
 // Per-vertex state of the bounce loop that steps 4 and 5 share.
 struct Vertex {
@@ -67,7 +44,8 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
     vvec3f radiance = sampleLightSlot(sampler, sample, i, scene, hit, true, wi, distance, otherPdf, lanes);
     if ((light->lightType & 8) && scene->numPortals != 0) {
       vbool through;
-      otherPdf = portalDensity(self, scene, hit, wi.v, lp.ray.time, int32_t(lp.depth) + 1, lanes, through);
+      otherPdf = portalPdfAlong(scene, hit, wi.v, self->common.epsilon, lp.ray.time, int32_t(lp.depth) + 1, lanes,
+                                through);
       radiance = select(through & !zeroOrNaN(otherPdf), radiance, kBlack);
     }
     const vbool shadowLanes =
@@ -120,7 +98,7 @@ vvec3f escapingRadiance(const MisPathTracer* self, const vvec2f& pixel, const Di
     vfloat portalPdf(0.0f);
     vbool through(true);
     if (scene->numPortals != 0)
-      portalPdf = portalDensity(self, scene, hit, wi, lp.ray.time, int32_t(lp.depth), envLanes, through);
+      portalPdf = portalPdfAlong(scene, hit, wi, t.epsilon, lp.ray.time, int32_t(lp.depth), envLanes, through);
     const vbool specular = hasKind(kind, BRDF_SPECULAR);
     for (uint32_t e = 0; e < scene->numEnvLights; ++e) {
       const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[e]);

@@ -5,7 +5,6 @@
 #include "integrators/MisPathTraceIntegrator.h"
 #include "integrators/PathHelpers.h"
 #include "integrators/PathTraceIntegrator.h"
-#include "lights/PortalLight.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -24,23 +23,6 @@ RTCRay groundRay(const DifferentialGeometry& g, const vvec3f& dir, float epsilon
   RTCRay ray = {};
   setRay(ray, g.P, dir, vfloat(epsilon) * g.epsScale, tfar, time, vint(mask), vbool(true));
   return ray;
-}
-
-// The portal density of dir for the lanes whose ray passes a portal.
-vfloat groundPortalPdf(const Scene* scene, const DifferentialGeometry& g, const vvec3f& dir, float epsilon,
-                       const vfloat& time, const vbool& lanes) {
-  RTCRay probe = groundRay(g, dir, epsilon, time, vfloat(INFINITY), 0);
-  rtcIntersect4(lanes, scene->portalScene, probe);
-  vfloat q(0.0f);
-  foreachUnique(lanes & (probe.geomID >= vint(0)), probe.geomID, [&](int32_t id, const vbool& portalLanes) {
-    const PortalLight* portal = id < kScenePortalSlots ? scene->portals[id] : nullptr;
-    if (!portal) return;
-    DifferentialGeometry dg;
-    dg.portalPdf = vfloat(0.0f);
-    PortalLight__postIntersect(portal, probe, dg, portalLanes);
-    maskedAssign(portalLanes, q, dg.portalPdf);
-  });
-  return q;
 }
 
 // The continuation of the path from the ground along d.
@@ -94,7 +76,8 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
         vfloat dist, other, q(0.0f);
         vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, true, wi, dist, other, lanes);
         if (isEnv && scene->numPortals != 0) {
-          q = groundPortalPdf(scene, g, wi.v, t.epsilon, lp.ray.time, lanes);
+          vbool through;
+          q = portalPdfAlong(scene, g, wi.v, t.epsilon, lp.ray.time, 0, lanes, through);
           L = select(zeroOrNaN(q), kBlack, L);
         }
         vbool lit = lanes & (maxComponent(L) > vfloat(0.0f));
