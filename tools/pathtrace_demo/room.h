@@ -14,6 +14,7 @@ struct RoomOptions {
   bool roughPlastic = false;  // the box's plastic rough instead of near-smooth
   bool glassSphere = true;
   bool pointLight = true;
+  bool panel = true;  // the emitting panel under the ceiling
 };
 
 struct Room {

@@ -219,11 +219,21 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   const int32_t dim = int32_t(lp.depth) - 1;
   const vvec2f& s2 = sample.samples2D[t.firstBounceDim2 + dim];
   const vfloat& s1 = sample.samples1D[t.firstBounceDim1 + dim];
+  // The sampling writes its values in every lane: each slot's lanes are
+  // taken from a copy of their own.
   foreachUnique(alive, v.slot, [&](int32_t k, const vbool& lanes) {
-    const vint chosen = CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, v.values,
+    vvec3f values[maxComponents];
+    Sample3f samples[maxComponents];
+    for (uint32_t c = 0; c < maxComponents; ++c) values[c] = v.values[c], samples[c] = v.samples[c];
+    const vint chosen = CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, values,
                                                scratch->componentKinds, v.anySideLighting, v.skipLightSampling,
-                                               scratch->componentRays, t.epsilon, lp.ray.time, v.samples,
+                                               scratch->componentRays, t.epsilon, lp.ray.time, samples,
                                                v.selectProbability, s2, s1, vint(int32_t(lp.depth)), lanes);
+    for (uint32_t c = 0; c < scratch->compositedBRDFs[k].numBrdfs; ++c) {
+      maskedAssign(lanes, v.values[c], values[c]);
+      maskedAssign(lanes, v.samples[c].v, samples[c].v);
+      maskedAssign(lanes, v.samples[c].pdf, samples[c].pdf);
+    }
     maskedAssign(lanes, v.chosen, chosen);
   });
   for (uint32_t c = 0; c < maxComponents; ++c) maskedAssign(alive, scratch->escapeHandled[c], vbool(false));

@@ -159,9 +159,16 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
     wi.pdf = vfloat(0.0f);
     vint kind(0);
     vvec3f f(kBlack);
+    // A single component writes its direction in every lane: each slot's
+    // lanes are taken from a copy of their own.
     foreachUnique(live, slot, [&](int32_t k, const vbool& lanes) {
-      const vvec3f fk = CompositedBRDF__sample(scratch->compositedBRDFs[k], wo, hit, wi, kind, s2, s1, BRDF_ALL, lanes);
+      Sample3f wk = wi;
+      vint kindK = kind;
+      const vvec3f fk = CompositedBRDF__sample(scratch->compositedBRDFs[k], wo, hit, wk, kindK, s2, s1, BRDF_ALL, lanes);
       maskedAssign(lanes, f, fk);
+      maskedAssign(lanes, wi.v, wk.v);
+      maskedAssign(lanes, wi.pdf, wk.pdf);
+      maskedAssign(lanes, kind, kindK);
     });
     end(live & !((maxComponent(f) > vfloat(0.0f)) & (wi.pdf > vfloat(0.0f))));
     if (none(live)) return result;

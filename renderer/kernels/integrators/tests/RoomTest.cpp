@@ -91,11 +91,29 @@ BlockStats blocks(const std::vector<std::vector<double>>& passes) {
 TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
   pathtrace_room::RoomOptions options;
   options.roughPlastic = true;
+  options.panel = false;  // its caustics through the glass are fireflies of the MIS tracer alone
   RoomStage stage(options);
   Device& d = *stage.device;
-  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 4, 1);
-  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, 0x9001, 4, 1);
-  const BlockStats a = blocks(stage.passImages(mis, 96)), b = blocks(stage.passImages(pt, 96));
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 8, 1);
+  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, 0x9001, 8, 1);
+  const auto misPasses = stage.passImages(mis, 96), ptPasses = stage.passImages(pt, 96);
+  const BlockStats a = blocks(misPasses), b = blocks(ptPasses);
+  // The whole image's means, as one block: the strongest test.
+  std::vector<std::vector<double>> wholeA, wholeB;
+  for (const auto* in : {&misPasses, &ptPasses}) {
+    auto& out = in == &misPasses ? wholeA : wholeB;
+    for (const auto& image : *in) {
+      double sum = 0;
+      for (double v : image) sum += v;
+      out.push_back({sum / double(image.size())});
+    }
+  }
+  double ma = 0, mb = 0, va = 0, vb = 0;
+  const double n = double(wholeA.size());
+  for (size_t k = 0; k < wholeA.size(); ++k) ma += wholeA[k][0] / n, mb += wholeB[k][0] / n;
+  for (size_t k = 0; k < wholeA.size(); ++k)
+    va += (wholeA[k][0] - ma) * (wholeA[k][0] - ma), vb += (wholeB[k][0] - mb) * (wholeB[k][0] - mb);
+  EXPECT_NEAR(ma, mb, 3 * std::sqrt((va + vb) / (n - 1) / n)) << "image means";
   int within3 = 0;
   for (size_t i = 0; i < a.mean.size(); ++i) {
     const double combined = std::sqrt(a.error[i] * a.error[i] + b.error[i] * b.error[i]) + 1e-9;
