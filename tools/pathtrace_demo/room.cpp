@@ -74,7 +74,7 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   b.quad({-1, 1, 0, 1, 1, 0, 1, 1, 2, -1, 1, 2}, white);    // back wall, towards -y
   b.quad({-1, -1, 0, -1, 1, 0, -1, 1, 2, -1, -1, 2}, red);  // left wall, towards +x
   b.quad({1, 1, 0, 1, -1, 0, 1, -1, 2, 1, 1, 2}, green);    // right wall, towards -x
-  b.quad({-0.3f, -0.3f, 1.98f, -0.3f, 0.3f, 1.98f, 0.3f, 0.3f, 1.98f, 0.3f, -0.3f, 1.98f}, emitter);
+  if (options.panel) b.quad({-0.3f, -0.3f, 1.98f, -0.3f, 0.3f, 1.98f, 0.3f, 0.3f, 1.98f, 0.3f, -0.3f, 1.98f}, emitter);
   box(b, 0.1f, 0.05f, 0, 0.7f, 0.65f, 0.7f, plastic);
   if (options.glassSphere) {
     Device::__RTShape* sphere = d.rtNewShape(0x8002);
@@ -95,6 +95,7 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   }
   for (Device::__RTMaterial* m : {white, red, green, plastic, glass, emitter}) d.rtDecRef(m);
   d.rtCommit(room.scene);
+  room.primitives = b.slot;
 
   room.camera = d.rtNewCamera(0x3000);
   d.rtSetFloat3(room.camera, 0x200, 0, 0, 1);

@@ -14,12 +14,14 @@ struct RoomOptions {
   bool roughPlastic = false;  // the box's plastic rough instead of near-smooth
   bool glassSphere = true;
   bool pointLight = true;
+  bool panel = true;  // the emitting panel under the ceiling
 };
 
 struct Room {
   Device::__RTScene* scene = nullptr;
   Device::__RTCamera* camera = nullptr;
   Device::__RTToneMapper* toneMapper = nullptr;  // the identity (gamma 1)
+  uint32_t primitives = 0;                        // slots 0 .. primitives - 1 are used
 };
 
 // The scene, a pinhole camera for a width x height image and a tone

@@ -6,7 +6,9 @@
 #include "core/sampler/PrecomputedSampler.h"
 #include "core/scene/Scene.h"
 #include "core/shapes/DifferentialGeometry.h"
+#include "integrators/PathHelpers.h"
 #include "lights/Light.h"
+#include "lights/PortalLight.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -37,6 +39,27 @@ inline vvec3f sampleLightSlot(const PrecomputedSampler& sampler, const Precomput
     return light->sampleS2(light, dg, wi, distance, set.lightSteps[slot], lanes);
   }
   return light->sample(light, dg, wi, distance, set.samples2D[sampler.lightDim2[slot]], vfloat(0.0f), lanes);
+}
+
+// The portal density of the direction dir from the hit (the ray starting
+// at epsilon times its error bound) in the lanes whose probe passes a portal
+// of the scene (through); 0 elsewhere. The probe is not counted.
+inline vfloat portalPdfAlong(const Scene* scene, const DifferentialGeometry& hit, const vvec3f& dir, float epsilon,
+                             const vfloat& time, int32_t mask, const vbool& lanes, vbool& through) {
+  RTCRay probe = {};
+  setRay(probe, hit.P, dir, vfloat(epsilon) * hit.epsScale, vfloat(INFINITY), time, vint(mask), vbool(true));
+  rtcIntersect4(lanes, scene->portalScene, probe);
+  through = lanes & (probe.geomID >= vint(0));
+  vfloat density(0.0f);
+  foreachUnique(through, probe.geomID, [&](int32_t g, const vbool& portalLanes) {
+    const PortalLight* portal = g < kScenePortalSlots ? scene->portals[g] : nullptr;
+    if (!portal) return;
+    DifferentialGeometry dg;
+    dg.portalPdf = vfloat(0.0f);
+    PortalLight__postIntersect(portal, probe, dg, portalLanes);
+    maskedAssign(portalLanes, density, dg.portalPdf);
+  });
+  return density;
 }
 
 ZELVIN_KERNEL_END

@@ -4,7 +4,7 @@
 #include "core/renderer/MaterialFill.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
-#include "lights/PortalLight.h"
+#include "integrators/ShadowCatcher.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -16,28 +16,6 @@ const vvec3f kBlack(vfloat(0.0f));
 inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | isnan(v); }
 inline vbool hasKind(const vint& kind, uint32_t bits) { return (kind & vint(int32_t(bits))) != vint(0); }
 inline vfloat square(const vfloat& v) { return v * v; }
-
-// The portal density along dir from the hit for the lanes whose probe
-// passes through a portal of the scene (0 elsewhere); lanes that pass
-// through one come back in through.
-vfloat portalDensity(const MisPathTracer* self, const Scene* scene, const DifferentialGeometry& hit,
-                     const vvec3f& dir, const vfloat& time, int32_t mask, const vbool& lanes, vbool& through) {
-  RTCRay probe = {};
-  setRay(probe, hit.P, dir, vfloat(self->common.epsilon) * hit.epsScale, vfloat(INFINITY), time, vint(mask),
-         vbool(true));
-  rtcIntersect4(lanes, scene->portalScene, probe);
-  through = lanes & (probe.geomID >= vint(0));
-  vfloat density(0.0f);
-  foreachUnique(through, probe.geomID, [&](int32_t g, const vbool& portalLanes) {
-    const PortalLight* portal = g < kScenePortalSlots ? scene->portals[g] : nullptr;
-    if (!portal) return;
-    DifferentialGeometry dg;
-    dg.portalPdf = vfloat(0.0f);
-    PortalLight__postIntersect(portal, probe, dg, portalLanes);
-    maskedAssign(portalLanes, density, dg.portalPdf);
-  });
-  return density;
-}
 
 // Per-vertex state of the bounce loop that steps 4 and 5 share.
 struct Vertex {
@@ -66,7 +44,8 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
     vvec3f radiance = sampleLightSlot(sampler, sample, i, scene, hit, true, wi, distance, otherPdf, lanes);
     if ((light->lightType & 8) && scene->numPortals != 0) {
       vbool through;
-      otherPdf = portalDensity(self, scene, hit, wi.v, lp.ray.time, int32_t(lp.depth) + 1, lanes, through);
+      otherPdf = portalPdfAlong(scene, hit, wi.v, self->common.epsilon, lp.ray.time, int32_t(lp.depth) + 1, lanes,
+                                through);
       radiance = select(through & !zeroOrNaN(otherPdf), radiance, kBlack);
     }
     const vbool shadowLanes =
@@ -119,7 +98,7 @@ vvec3f escapingRadiance(const MisPathTracer* self, const vvec2f& pixel, const Di
     vfloat portalPdf(0.0f);
     vbool through(true);
     if (scene->numPortals != 0)
-      portalPdf = portalDensity(self, scene, hit, wi, lp.ray.time, int32_t(lp.depth), envLanes, through);
+      portalPdf = portalPdfAlong(scene, hit, wi, t.epsilon, lp.ray.time, int32_t(lp.depth), envLanes, through);
     const vbool specular = hasKind(kind, BRDF_SPECULAR);
     for (uint32_t e = 0; e < scene->numEnvLights; ++e) {
       const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[e]);
@@ -240,11 +219,21 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   const int32_t dim = int32_t(lp.depth) - 1;
   const vvec2f& s2 = sample.samples2D[t.firstBounceDim2 + dim];
   const vfloat& s1 = sample.samples1D[t.firstBounceDim1 + dim];
+  // The sampling writes its values in every lane: each slot's lanes are
+  // taken from a copy of their own.
   foreachUnique(alive, v.slot, [&](int32_t k, const vbool& lanes) {
-    const vint chosen = CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, v.values,
+    vvec3f values[maxComponents];
+    Sample3f samples[maxComponents];
+    for (uint32_t c = 0; c < maxComponents; ++c) values[c] = v.values[c], samples[c] = v.samples[c];
+    const vint chosen = CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, values,
                                                scratch->componentKinds, v.anySideLighting, v.skipLightSampling,
-                                               scratch->componentRays, t.epsilon, lp.ray.time, v.samples,
+                                               scratch->componentRays, t.epsilon, lp.ray.time, samples,
                                                v.selectProbability, s2, s1, vint(int32_t(lp.depth)), lanes);
+    for (uint32_t c = 0; c < scratch->compositedBRDFs[k].numBrdfs; ++c) {
+      maskedAssign(lanes, v.values[c], values[c]);
+      maskedAssign(lanes, v.samples[c].v, samples[c].v);
+      maskedAssign(lanes, v.samples[c].pdf, samples[c].pdf);
+    }
     maskedAssign(lanes, v.chosen, chosen);
   });
   for (uint32_t c = 0; c < maxComponents; ++c) maskedAssign(alive, scratch->escapeHandled[c], vbool(false));
@@ -271,6 +260,23 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   RTCRay next = lp.ray;
   chosenRay(scratch, v.chosen, continuing, next);
   const vbool missed = continuing & (next.geomID < vint(0));
+  // The ground below a vertex above it, on a copy of the path; its
+  // colour at most 1 a channel.
+  const vbool ground = t.base.groundActive ? missed & !(hit.P.z <= vfloat(0.0f)) & !(wi.z >= vfloat(0.0f))
+                                           : vbool(false);
+  if (any(ground)) {
+    DifferentialGeometry g = hit;
+    groundHit(g, t.base.groundMaterial, hit.P, wi, ground);
+    LightPath copy = lp;
+    setRay(copy.ray, g.P, wi, vfloat(0.0f), vfloat(INFINITY), lp.ray.time, vint(int32_t(lp.depth) + 1), ground);
+    copy.depth = lp.depth + 1;
+    maskedAssign(ground, copy.throughput, lp.throughput * value);
+    maskedAssign(ground, copy.skipEmission, vbool(true));
+    maskedAssign(ground, copy.straightPath, lp.straightPath & sameDirection(wi, lp.ray.dir));
+    vfloat discarded(0.0f);
+    const vvec3f r = LiMatteObject(self, copy, pixel, g, scene, sample, discarded, rays, scratch, ground);
+    L += select(ground, value * min(r, vvec3f(vfloat(1.0f))) * (vfloat(1.0f) / (pc * v.selectProbability)), kBlack);
+  }
   const vbool onLight = continuing & !missed & endedOnLight;
   const vbool absorbing = onLight & absorbs(lp.medium);
   if (any(absorbing)) maskedAssign(absorbing, L, L * attenuation(lp.medium, next.tfar));
@@ -328,8 +334,15 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
     } else {
       L += environmentRadiance(scene, wo, missed);
     }
-    // The ground plane's shadow catcher is not part of this tracer yet:
-    // lanes that see it keep the background.
+    if (t.base.groundActive) {
+      const vbool ground = seesGround(lp.ray.org, wo, missed);
+      if (any(ground)) {
+        DifferentialGeometry g;
+        groundHit(g, t.base.groundMaterial, lp.ray.org, wo, ground);
+        lp.depth = 1;
+        L += select(ground, LiMatteObject(self, lp, pixel, g, scene, sample, alpha, rays, scratch, ground), kBlack);
+      }
+    }
   }
   const vbool hit = active & !missed;
   if (none(hit)) return L;

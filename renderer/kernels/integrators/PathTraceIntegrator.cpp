@@ -4,6 +4,7 @@
 #include "core/renderer/MaterialFill.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
+#include "integrators/ShadowCatcher.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -103,7 +104,20 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
         const vbool env = andnot(missed, image) & !lp.skipEmission;
         if (any(env)) radiance += select(env, pathWeight * environmentRadiance(scene, wo, env), kBlack);
       }
-      if (t.base.groundActive) maskedAssign(seesGround(lp.ray.org, wo, missed), alpha, vfloat(0.0f));
+      const vbool ground = t.base.groundActive ? seesGround(lp.ray.org, wo, missed) : vbool(false);
+      if (any(ground)) {
+        // The catcher's reflections advance the shared depth: the other
+        // lanes go on from this one's. Its colour is weighted like any
+        // other term of the path.
+        maskedAssign(ground, alpha, vfloat(0.0f));
+        DifferentialGeometry g = hit;
+        groundHit(g, t.base.groundMaterial, lp.ray.org, wo, ground);
+        const uint32_t depth = lp.depth;
+        const vvec3f weight = pathWeight;
+        const vvec3f R = LiMatteObject(self, lp, pixel, g, scene, sample, alpha, rays, scratch, ground);
+        lp.depth = depth;
+        radiance += select(ground, weight * R, kBlack);
+      }
       end(missed);
       if (none(live)) return result;
     }
@@ -145,9 +159,16 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
     wi.pdf = vfloat(0.0f);
     vint kind(0);
     vvec3f f(kBlack);
+    // A single component writes its direction in every lane: each slot's
+    // lanes are taken from a copy of their own.
     foreachUnique(live, slot, [&](int32_t k, const vbool& lanes) {
-      const vvec3f fk = CompositedBRDF__sample(scratch->compositedBRDFs[k], wo, hit, wi, kind, s2, s1, BRDF_ALL, lanes);
+      Sample3f wk = wi;
+      vint kindK = kind;
+      const vvec3f fk = CompositedBRDF__sample(scratch->compositedBRDFs[k], wo, hit, wk, kindK, s2, s1, BRDF_ALL, lanes);
       maskedAssign(lanes, f, fk);
+      maskedAssign(lanes, wi.v, wk.v);
+      maskedAssign(lanes, wi.pdf, wk.pdf);
+      maskedAssign(lanes, kind, kindK);
     });
     end(live & !((maxComponent(f) > vfloat(0.0f)) & (wi.pdf > vfloat(0.0f))));
     if (none(live)) return result;

@@ -140,23 +140,27 @@ double mean(const std::vector<double>& v) {
 
 // Pixels that share a sample set are not independent, so the error comes
 // from the spread of the passes' own means (k M_k - (k - 1) M_(k-1)).
+void imageMean(Furnace& f, uint16_t type, int depth, int passes, double& m, double& error) {
+  std::vector<int> counts;
+  for (int k = 1; k <= passes; ++k) counts.push_back(k);
+  const auto images = f.render(type, depth, counts);
+  std::vector<double> passMeans;
+  for (int k = 1; k <= passes; ++k)
+    passMeans.push_back(k * mean(images[size_t(k - 1)]) - (k - 1) * (k > 1 ? mean(images[size_t(k - 2)]) : 0));
+  m = mean(passMeans);
+  double variance = 0;
+  for (double x : passMeans) variance += (x - m) * (x - m);
+  error = std::sqrt(variance / (passes - 1) / passes);
+}
+
 TEST(PathTracerFurnace, WallRadianceAfterEachDepth) {
   Furnace f;
-  constexpr int kPasses = 48;
-  std::vector<int> counts;
-  for (int k = 1; k <= kPasses; ++k) counts.push_back(k);
   for (int level : {0, 1}) {
     Build build(level);
     for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)})
       for (int depth : {1, 3}) {
-        const auto images = f.render(type, depth, counts);
-        std::vector<double> passMeans;
-        for (int k = 1; k <= kPasses; ++k)
-          passMeans.push_back(k * mean(images[size_t(k - 1)]) - (k - 1) * (k > 1 ? mean(images[size_t(k - 2)]) : 0));
-        const double m = mean(passMeans);
-        double variance = 0;
-        for (double x : passMeans) variance += (x - m) * (x - m);
-        const double error = std::sqrt(variance / (kPasses - 1) / kPasses);
+        double m, error;
+        imageMean(f, type, depth, 48, m, error);
         const double expected = 1 - std::pow(1 - f.share, depth);
         EXPECT_NEAR(m, expected, 3 * error)
             << "mean " << m << " expected " << expected << " type " << std::hex << type << std::dec << " depth "

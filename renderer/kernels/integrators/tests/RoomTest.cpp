@@ -91,11 +91,29 @@ BlockStats blocks(const std::vector<std::vector<double>>& passes) {
 TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
   pathtrace_room::RoomOptions options;
   options.roughPlastic = true;
+  options.panel = false;  // its caustics through the glass are fireflies of the MIS tracer alone
   RoomStage stage(options);
   Device& d = *stage.device;
-  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 4, 1);
-  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, 0x9001, 4, 1);
-  const BlockStats a = blocks(stage.passImages(mis, 96)), b = blocks(stage.passImages(pt, 96));
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 8, 1);
+  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, 0x9001, 8, 1);
+  const auto misPasses = stage.passImages(mis, 96), ptPasses = stage.passImages(pt, 96);
+  const BlockStats a = blocks(misPasses), b = blocks(ptPasses);
+  // The whole image's means, as one block: the strongest test.
+  std::vector<std::vector<double>> wholeA, wholeB;
+  for (const auto* in : {&misPasses, &ptPasses}) {
+    auto& out = in == &misPasses ? wholeA : wholeB;
+    for (const auto& image : *in) {
+      double sum = 0;
+      for (double v : image) sum += v;
+      out.push_back({sum / double(image.size())});
+    }
+  }
+  double ma = 0, mb = 0, va = 0, vb = 0;
+  const double n = double(wholeA.size());
+  for (size_t k = 0; k < wholeA.size(); ++k) ma += wholeA[k][0] / n, mb += wholeB[k][0] / n;
+  for (size_t k = 0; k < wholeA.size(); ++k)
+    va += (wholeA[k][0] - ma) * (wholeA[k][0] - ma), vb += (wholeB[k][0] - mb) * (wholeB[k][0] - mb);
+  EXPECT_NEAR(ma, mb, 3 * std::sqrt((va + vb) / (n - 1) / n)) << "image means";
   int within3 = 0;
   for (size_t i = 0; i < a.mean.size(); ++i) {
     const double combined = std::sqrt(a.error[i] * a.error[i] + b.error[i] * b.error[i]) + 1e-9;
@@ -134,6 +152,44 @@ TEST(PathTracerRoom, PauseAndFinishFromAnotherThreadEndTheRender) {
       d.rtDecRef(tracer);
     }
   }
+}
+
+// Each light kind of the lights demo (but the IES point light, which needs
+// a measured profile) lights the room without its point light, finite in
+// both tracers.
+TEST(PathTracerRoom, EveryLightKindRendersFinite) {
+  pathtrace_room::RoomOptions options;
+  options.pointLight = false;
+  RoomStage stage(options);
+  Device& d = *stage.device;
+  std::vector<float> sky(32 * 16 * 3, 0.5f);
+  Device::__RTImage* image = d.rtNewImage(0x4002, 32, 16, sky.data(), true);
+  for (uint16_t kind : {0xa000, 0xa001, 0xa002, 0xa003, 0xa004, 0xa005, 0xa006, 0xa007}) {
+    Device::__RTLight* l = d.rtNewLight(kind);
+    if (kind == 0xa005) d.rtSetImage(l, 0x40a, image);
+    d.rtSetFloat3(l, 0x400, 0.2f, -0.2f, 1.5f);
+    d.rtSetFloat3(l, 0x403, 0.2f, 0.1f, -1);
+    d.rtSetFloat3(l, 0x401, 1, 0.9f, 0.8f);
+    d.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, 0x613, 0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, 0x614, 0, 0.5f, 1.9f);
+    d.rtSetFloat3(l, 0x409, 1, 0.9f, 0.8f);
+    d.rtCommit(l);
+    Device::__RTPrimitive* p = d.rtNewLightPrimitive(l, nullptr, nullptr);
+    uint32_t slot = stage.room.primitives;
+    d.rtSetPrimitive(stage.room.scene, slot, p);
+    d.rtCommit(stage.room.scene);
+    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+      Device::__RTRenderer* tracer = pathtrace_room::newTracer(d, type, 5, 1);
+      Device::RenderFrameParams params{0, 0, 2};
+      d.rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame, params);
+      for (float v : stage.pixels()) ASSERT_TRUE(std::isfinite(v)) << std::hex << kind << " " << type;
+      d.rtDecRef(tracer);
+    }
+    d.rtDecRef(p);
+    d.rtDecRef(l);
+  }
+  d.rtDecRef(image);
 }
 
 TEST(PathTracerRoom, OneThreadRendersTheSameBytesAsAll) {
