@@ -80,24 +80,3 @@ void VPL_endFrame(VPL* self, int32_t n) {
 }
 
 ZELVIN_KERNEL_END
-
-ZELVIN_KERNEL_BEGIN
-
-// The camera tiles are not built yet: a frame runs its schedule and
-// pre-pass and renders no pixels.
-uint32_t VPL_renderFrame(Renderer* base, Camera*, Scene* scene, ToneMapper*, SwapChain*, int32_t accumulate) {
-  VPL* self = reinterpret_cast<VPL*>(base);
-  const int32_t n = VPL_beginFrame(self, scene, accumulate);
-  VPL_endFrame(self, n);
-  return self->rayCount;
-}
-
-uint32_t VPL_renderFrameMulti(Renderer* base, MultiCamera*, Scene* scene, ToneMapper*, SwapChain*,
-                              int32_t accumulate) {
-  VPL* self = reinterpret_cast<VPL*>(base);
-  const int32_t n = VPL_beginFrame(self, scene, accumulate);
-  VPL_endFrame(self, n);
-  return self->rayCount;
-}
-
-ZELVIN_KERNEL_END

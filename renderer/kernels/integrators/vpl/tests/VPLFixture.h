@@ -5,10 +5,11 @@
 
 #include <embree3/rtcore.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/KernelMemory.h"
-#include "core/renderer/tests/KernelTestSupport.h"
+#include "core/renderer/tests/SceneFixture.h"
 #include "core/scene/FlatScene.h"
 #include "core/scene/Instance.h"
 #include "core/shapes/TriangleMesh.h"
@@ -52,6 +53,24 @@ inline std::vector<Face> boxFaces(float h) {
   return faces;
 }
 
+// A UV sphere of radius r around the origin, as faces (rings x segments
+// quads, each two triangles; the poles' degenerate halves left out).
+inline std::vector<Face> sphereFaces(float r, int rings, int segments) {
+  auto point = [&](int i, int j) {
+    const float theta = float(M_PI) * float(i) / float(rings), phi = 2.0f * float(M_PI) * float(j) / float(segments);
+    return vec3f(r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta));
+  };
+  std::vector<Face> faces;
+  for (int i = 0; i < rings; ++i) {
+    for (int j = 0; j < segments; ++j) {
+      const vec3f a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+      if (i != rings - 1) faces.push_back({a, b, c});
+      if (i != 0) faces.push_back({a, c, d});
+    }
+  }
+  return faces;
+}
+
 // A flat scene of the faces (one geometry each, all of one material) and
 // the lights, each taking a reference; count 0.
 inline Scene* newScene(const std::vector<Face>& faces, Material* material, const std::vector<Light*>& lights) {
@@ -90,6 +109,19 @@ inline Light* newPointLight(const vec3f& position, const vec3f& intensity) {
 inline Material* newMatte(float albedo) {
   const float colour[3] = {albedo, albedo, albedo}, offset[2] = {0, 0}, scale[2] = {1, 1};
   return static_cast<Material*>(Matte__new(colour, nullptr, offset, scale, 0.0f));
+}
+
+inline void OrthoCamera__rayWithSize(Camera* self, RTCRay& ray, const vvec2f& rcpSize, const vvec2f& pixel,
+                                     const vvec2f& jitter, const vvec2f& lens, const vbool& active) {
+  testing_frame::OrthoCamera__ray(self, ray, cameraImagePosition(rcpSize, pixel, jitter), lens, active);
+}
+
+// The frame tests' orthographic camera (SceneFixture.h) with the tiles'
+// pixel form: rays from z = 1 down -z over [-1, 1]^2.
+inline Camera* newTileCamera() {
+  Camera* camera = testing_frame::newOrthoCamera();
+  camera->ray_with_size = &OrthoCamera__rayWithSize;
+  return camera;
 }
 
 struct RecordParams {

@@ -1,0 +1,115 @@
+// Frames: the virtual light schedule, the tiles and the image of a closed
+// Lambertian sphere.
+
+#include <cmath>
+
+#include "core/frame/AccuBuffer.h"
+#include "core/frame/FrameExports.h"
+#include "core/frame/SwapChain.h"
+#include "core/scene/Scene.h"
+#include "integrators/vpl/tests/VPLFixture.h"
+
+ZELVIN_KERNEL_BEGIN
+namespace testing_vpl {
+namespace {
+
+class ZELVIN_ISA_SUITE(VPLFrame) : public ::testing::Test {
+ protected:
+  ForceThisBuild build_;
+};
+
+uint32_t frame(VPL* record, Camera* camera, Scene* scene, SwapChain* chain, int accumulate) {
+  return record->base.renderFrame(&record->base, camera, scene, nullptr, chain, accumulate);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(VPLFrame), ScheduleOfPrepassesAndGatheredSlots) {
+  Owned<Material> matte(newMatte(0.5f));
+  Owned<Scene> scene(newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
+  Owned<Camera> camera(newTileCamera());
+  Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(1, 1, 1, nullptr)));
+  Owned<VPL> record(newRecord(RecordParams()));
+  // The fill index a frame gathers from (slots fill - 1 and fill - 2).
+  auto gathered = [&](int accumulate) {
+    int fill = -1;
+    record->base.renderFrame = record->base.renderFrame;  // the real slot
+    frame(record.get(), camera.get(), scene.get(), chain.get(), accumulate);
+    fill = record->fillIndex + 2;  // the frame left the next frame's value
+    return fill;
+  };
+  EXPECT_EQ(gathered(0), 256);
+  EXPECT_EQ(record->virtualLightCounts[0], 3) << "the first frame ran a pre-pass";
+  EXPECT_EQ(gathered(1), 254);
+  EXPECT_EQ(gathered(1), 252);
+  for (int k = 3; k < 128; ++k) gathered(1);
+  EXPECT_EQ(record->base.iteration, 128);
+  EXPECT_EQ(record->fillIndex, 0);
+  record->virtualLightCounts[0] = 0;
+  EXPECT_EQ(gathered(1), 256);
+  EXPECT_EQ(record->virtualLightCounts[0], 3) << "frame 128 ran a new pre-pass";
+  // A counter that went back runs a pre-pass and gathers its own slots.
+  record->base.iteration = 5;
+  record->lastCounter = 40;
+  record->virtualLightCounts[0] = 0;
+  EXPECT_EQ(gathered(1), 246);
+  EXPECT_EQ(record->virtualLightCounts[0], 3);
+  EXPECT_EQ(record->lastCounter, 5);
+}
+
+// Camera inside a closed sphere of radius R with a point light I at its
+// centre: every surface point gets I / R^2 directly and the walls'
+// interreflection adds rho^k of it per bounce, so the image's radiance is
+// rho I / (pi R^2) (1 + rho + ... + rho^L) for light paths of L bounces.
+TEST_F(ZELVIN_ISA_SUITE(VPLFrame), ClosedSphereRadiance) {
+  const float rho = 0.5f, radius = 4.0f, intensity = 1.0f;
+  Owned<Material> matte(newMatte(rho));
+  Owned<Scene> scene(newScene(sphereFaces(radius, 48, 96), matte.get(),
+                              {newPointLight(vec3f(0, 0, 0), vec3f(intensity, intensity, intensity))}));
+  Owned<Camera> camera(newTileCamera());
+  const int size = 8;
+  Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(size, size, 1, nullptr)));
+  RecordParams p;
+  p.lightPathDepth = 2;
+  Owned<VPL> record(newRecord(p));
+  uint32_t rays = 0;
+  for (int f = 0; f < 128; ++f) rays += frame(record.get(), camera.get(), scene.get(), chain.get(), f == 0 ? 0 : 1);
+  EXPECT_GT(rays, uint32_t(128 * size * size));
+  const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+  double mean = 0.0;
+  for (int i = 0; i < size * size; ++i) {
+    ASSERT_EQ(accu->sums[i].weight, 128.0f);
+    EXPECT_EQ(accu->alphaSums[i], 128.0f);
+    mean += accu->sums[i].g / accu->sums[i].weight;
+  }
+  mean /= size * size;
+  const double expected = rho * intensity / (M_PI * radius * radius) * (1 + rho + rho * rho);
+  EXPECT_NEAR(mean, expected, 0.01 * expected);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(VPLFrame), CropWindowAndOddSizes) {
+  Owned<Material> matte(newMatte(0.5f));
+  Owned<Scene> scene(newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
+  Owned<Camera> camera(newTileCamera());
+  struct Case {
+    int width, height;
+    vec2f lower, upper;
+    int rendered;
+  };
+  const Case cases[] = {{13, 9, {0, 0}, {0, 0}, 13 * 9}, {24, 24, {10, 10}, {20, 20}, 11 * 11},
+                        {24, 24, {3, 4}, {3, 4}, 1}};
+  for (const Case& c : cases) {
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(c.width, c.height, 1, nullptr)));
+    RecordParams p;
+    p.cropLower = c.lower;
+    p.cropUpper = c.upper;
+    Owned<VPL> record(newRecord(p));
+    frame(record.get(), camera.get(), scene.get(), chain.get(), 0);
+    const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+    int rendered = 0;
+    for (int i = 0; i < c.width * c.height; ++i) rendered += accu->sums[i].weight == 1.0f;
+    EXPECT_EQ(rendered, c.rendered) << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace
+}  // namespace testing_vpl
+ZELVIN_KERNEL_END
