@@ -48,6 +48,16 @@ vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, LightPath& path, const Scene
   if (any(escaped)) {
     maskedAssign(escaped, alpha, vfloat(0.0f));
     L = select(escaped, VPL_background(self, scene, pixel, path.ray, escaped), L);
+    // Only escaped rays from above going down reach the ground: it never
+    // hides geometry.
+    const vbool ground = self->base.groundActive ? escaped & (path.ray.org.z > vfloat(0.0f)) &
+                                                       (path.ray.dir.z < vfloat(0.0f))
+                                                 : vbool(false);
+    if (any(ground)) {
+      const DifferentialGeometry dg = VPL_groundPoint(self, path.ray.org, path.ray.dir);
+      path.depth = 1;
+      L = select(ground, L + LiMatteObject(self, path, pixel, dg, scene, samples, alpha, rayCount, pad, ground), L);
+    }
   }
   const vbool surface = active & !escaped;
   if (none(surface)) return L;

@@ -427,9 +427,33 @@ vvec3f attenuation(const vMedium& medium, const vfloat& distance) {
                 pow(medium.transmission.z, distance));
 }
 
+// An escaped sample going down from above the ground: the ground's
+// radiance, capped at 1.
+void groundSample(Gathering& g, const Visited& v, const vbool& lanes, ScratchPad* nested) {
+  const VPL* self = g.self;
+  const DifferentialGeometry dg = VPL_groundPoint(self, g.dg.P, v.dir);
+  LightPath path = g.path;
+  path.ray = vplRay(dg.P, v.dir, vfloat(0.0f), vfloat(kVplInfinity), g.path.ray.time, vint(int32_t(g.depth) + 1));
+  path.depth = g.depth + 1;
+  path.throughput = g.path.throughput * v.value;
+  path.skipEmission = vbool(true);
+  path.straightPath = g.path.straightPath & vplSameDirection(v.dir, g.path.ray.dir);
+  vfloat alpha(0.0f);
+  const vvec3f Lm = LiMatteObject(self, path, g.pixel, dg, g.scene, g.samples, alpha, g.rayCount, nested, lanes);
+  const vfloat inv = rcp(v.pdf * g.selection);
+  const vfloat one(1.0f);
+  const vvec3f c(min(Lm.x, one) * inv, min(Lm.y, one) * inv, min(Lm.z, one) * inv);
+  maskedAssign(lanes, g.L, g.L + v.value * c);
+}
+
 // Phase 3, other samples: continue the path at the sample ray's hit.
 void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   const VPL* self = g.self;
+  ScratchPad* nested = g.depth == 1 ? g.pad + 1 : g.pad;
+  if (self->base.groundActive) {
+    const vbool ground = lanes & (v.ray.geomID < vint(0)) & (g.dg.P.z > vfloat(0.0f)) & (v.dir.z < vfloat(0.0f));
+    if (any(ground)) groundSample(g, v, ground, nested);
+  }
   const vbool hit = lanes & (v.ray.geomID >= vint(0));
   const vbool lightHit = hit & usable(v.lightHit) & !isnan(v.lightHit);
   const vbool tinted = lightHit & mediumTints(g.path.medium);
@@ -457,7 +481,6 @@ void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   vvec3f value = v.value;
   const vbool tintedNext = next & mediumTints(path.medium);
   if (any(tintedNext)) maskedAssign(tintedNext, value, value * attenuation(path.medium, v.ray.tfar));
-  ScratchPad* nested = g.depth == 1 ? g.pad + 1 : g.pad;
   const vvec3f Lr = VPL_Li(self, g.pixel, dg, path, g.scene, g.samples, g.rayCount, nested, next);
   const vfloat limit = vfloat(0.1f * float(self->base.iteration) + 50.0f) * path.clampScale;
   const vfloat inv = rcp(v.pdf * g.selection);

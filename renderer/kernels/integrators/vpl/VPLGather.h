@@ -28,6 +28,17 @@ vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, LightPath& path, const Scene
 vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, DifferentialGeometry dg, LightPath& path, const Scene* scene,
               const PrecomputedSample* const* samples, vint& rayCount, ScratchPad* pad, const vbool& active);
 
+// The ground point dg (plane z = 0) as a shadow catcher: a difference to
+// add to the background (shadows negative, reflections positive); writes
+// the point's coverage into alpha on straight camera paths.
+vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, const DifferentialGeometry& dg,
+                     const Scene* scene, const PrecomputedSample* const* samples, vfloat& alpha, vint& rayCount,
+                     ScratchPad* pad, const vbool& active);
+
+// The ground point that an escaped ray from above going down meets, as a
+// hit record of the ground material.
+DifferentialGeometry VPL_groundPoint(const VPL* self, const vvec3f& origin, const vvec3f& dir);
+
 // The background of escaped rays: backplate, else background image
 // (row flipped, clamped), else the environment lights.
 vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, const RTCRay& ray, const vbool& lanes);

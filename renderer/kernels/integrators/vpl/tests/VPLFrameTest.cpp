@@ -113,3 +113,72 @@ TEST_F(ZELVIN_ISA_SUITE(VPLFrame), CropWindowAndOddSizes) {
 }  // namespace
 }  // namespace testing_vpl
 ZELVIN_KERNEL_END
+
+ZELVIN_KERNEL_BEGIN
+namespace testing_vpl {
+namespace {
+
+// A square at z = 0.5 shadows the ground from a point light off to the
+// side; the camera looks straight down onto the ground plane.
+class ZELVIN_ISA_SUITE(VPLGround) : public ::testing::Test {
+ protected:
+  struct Image {
+    std::vector<float> green, alpha;
+  };
+  Image render(bool groundActive) {
+    Owned<Material> matte(newMatte(0.5f));
+    const float h = 0.3f;
+    const std::vector<Face> occluder = {{{-h, -h, 0.5f}, {h, -h, 0.5f}, {h, h, 0.5f}},
+                                        {{-h, -h, 0.5f}, {h, h, 0.5f}, {-h, h, 0.5f}}};
+    Owned<Scene> scene(newScene(occluder, matte.get(), {newPointLight(vec3f(2, 0, 2), vec3f(1, 1, 1))}));
+    Owned<Camera> camera(newTileCamera());
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(8, 8, 1, nullptr)));
+    const float diffuse[3] = {0.5f, 0.5f, 0.5f}, ior = 1.4f, reflection[3] = {0, 0, 0}, shininess = 100.0f;
+    Owned<Material> ground(static_cast<Material*>(MatteObject__new(diffuse, &ior, reflection, &shininess)));
+    RecordParams p;
+    p.groundActive = groundActive;
+    p.groundMaterial = ground.get();
+    Owned<VPL> record(newRecord(p));
+    frame(record.get(), camera.get(), scene.get(), chain.get(), 0);
+    const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+    Image image;
+    for (int i = 0; i < 64; ++i) {
+      image.green.push_back(accu->sums[i].g);
+      image.alpha.push_back(accu->alphaSums[i]);
+    }
+    return image;
+  }
+  ForceThisBuild build_;
+};
+
+TEST_F(ZELVIN_ISA_SUITE(VPLGround), CatchesTheShadowOnly) {
+  const Image on = render(true), off = render(false);
+  int shadowed = 0, open = 0, objects = 0;
+  for (int i = 0; i < 64; ++i) {
+    const int x = i % 8;
+    if (off.alpha[i] != 0.0f) {  // the camera ray hit the square
+      EXPECT_EQ(on.alpha[i], off.alpha[i]);
+      EXPECT_EQ(on.green[i], off.green[i]) << "the ground never hides geometry";
+      ++objects;
+      continue;
+    }
+    EXPECT_EQ(off.green[i], 0.0f) << "without the ground an escaped ray shows the black background";
+    if (on.green[i] < 0.0f) {
+      ++shadowed;
+      EXPECT_GT(on.alpha[i], 0.0f);
+      EXPECT_LE(on.alpha[i], 1.0f);
+      EXPECT_LT(x, 4) << "the shadow falls away from the light";
+    } else {
+      ++open;
+      EXPECT_EQ(on.green[i], 0.0f) << "an unshadowed ground point adds nothing";
+      EXPECT_EQ(on.alpha[i], 0.0f);
+    }
+  }
+  EXPECT_GE(objects, 4);
+  EXPECT_GE(shadowed, 2);
+  EXPECT_GE(open, 30);
+}
+
+}  // namespace
+}  // namespace testing_vpl
+ZELVIN_KERNEL_END
