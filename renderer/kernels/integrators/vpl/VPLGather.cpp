@@ -49,8 +49,9 @@ struct Gathering {
   vvec3f L = vvec3f(vfloat(0.0f));
 };
 
-// A portal hit's density; 0 where no portal sits in the hit slot.
-vfloat portalDensity(const Scene* scene, const RTCRay& ray, const vbool& lanes) {
+}  // namespace
+
+vfloat VPL_portalDensity(const Scene* scene, const RTCRay& ray, const vbool& lanes) {
   vfloat density(0.0f);
   foreachUnique(lanes, ray.geomID, [&](int32_t id, const vbool& same) {
     if (id < 0 || id >= kScenePortalSlots || !scene->portals[id]) return;
@@ -61,7 +62,9 @@ vfloat portalDensity(const Scene* scene, const RTCRay& ray, const vbool& lanes) 
   return density;
 }
 
-vbool usable(const vfloat& p) { return (p > vfloat(0.0f)) | (p < vfloat(0.0f)); }
+namespace {
+
+vbool usable(const vfloat& p) { return vplNonZero(p); }
 
 // Phase 1: one sample per BRDF component, its ray traced.
 void sampleBrdfs(Gathering& g, vbool& active) {
@@ -193,7 +196,7 @@ void sampleLights(Gathering& g, const vbool& active) {
       if (scene->numPortals != 0) {
         RTCRay portalRay = vplRay(g.dg.P, wi.v, e, vfloat(kVplInfinity), g.path.ray.time, mask);
         rtcIntersect4(lightLanes, scene->portalScene, portalRay);
-        otherPdf = portalDensity(scene, portalRay, lightLanes & (portalRay.geomID >= vint(0)));
+        otherPdf = VPL_portalDensity(scene, portalRay, lightLanes & (portalRay.geomID >= vint(0)));
         Le = select(usable(otherPdf) & !isnan(otherPdf), Le, vvec3f(vfloat(0.0f)));
       }
     } else if (light->lightType & 1) {
@@ -249,7 +252,7 @@ vvec3f escapedBackground(Gathering& g, int b, const vbool& escaped) {
     const vbool missed = remaining & (ray.geomID < vint(0));
     B = select(missed, vvec3f(vfloat(0.0f)), B);
     remaining = remaining & !missed;
-    portalPdf = portalDensity(scene, ray, remaining);
+    portalPdf = VPL_portalDensity(scene, ray, remaining);
     remaining = remaining & usable(portalPdf) & !isnan(portalPdf);
   }
   const vbool specular = (kind & vint(int32_t(BRDF_SPECULAR))) != vint(0);

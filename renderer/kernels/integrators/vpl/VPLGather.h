@@ -42,6 +42,10 @@ DifferentialGeometry VPL_groundPoint(const VPL* self, const vvec3f& origin, cons
 // The background of escaped rays: backplate, else background image
 // (row flipped, clamped), else the environment lights.
 vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, const RTCRay& ray, const vbool& lanes);
+// The density of the portal that each lane's ray hit in the portal
+// scene; 0 where no portal sits in the hit slot.
+vfloat VPL_portalDensity(const Scene* scene, const RTCRay& ray, const vbool& lanes);
+
 // The background image's pixel at the normalised position (rows flipped,
 // indices clamped).
 vvec3f VPL_backgroundPixel(const Image* image, const vvec2f& pixel, const vbool& lanes);

@@ -18,18 +18,6 @@ constexpr float kGrey = 0.333f;
 
 vfloat largest(const vvec3f& c) { return max(c.x, max(c.y, c.z)); }
 
-vfloat portalPdf(const Scene* scene, const RTCRay& ray, const vbool& lanes) {
-  vfloat q(0.0f);
-  foreachUnique(lanes, ray.geomID, [&](int32_t id, const vbool& same) {
-    if (id < 0 || id >= kScenePortalSlots || !scene->portals[id]) return;
-    DifferentialGeometry hit{};
-    PortalLight__postIntersect(scene->portals[id], ray, hit, same);
-    maskedAssign(same, q, hit.portalPdf);
-  });
-  return q;
-}
-
-vbool positivePdf(const vfloat& p) { return (p > vfloat(0.0f)) | (p < vfloat(0.0f)); }
 
 }  // namespace
 
@@ -91,8 +79,8 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
             RTCRay portal = vplRay(dg.P, wi.v, e, vfloat(kVplInfinity), time, vint(0));
             rtcIntersect4(valid, scene->portalScene, portal);
             const vbool through = valid & (portal.geomID >= vint(0));
-            q = portalPdf(scene, portal, through);
-            Le = select(through & positivePdf(q) & !isnan(q), Le, vvec3f(vfloat(0.0f)));
+            q = VPL_portalDensity(scene, portal, through);
+            Le = select(through & vplNonZero(q) & !isnan(q), Le, vvec3f(vfloat(0.0f)));
           }
           far = shadowsOnly ? vfloat(kVplInfinity) : distance - e;
         } else {
@@ -119,7 +107,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         if (none(lanes)) continue;
         if (environment) {
           const vfloat pC = brdf->pdf(brdf, wo, dg, wi, lanes);
-          lanes = lanes & positivePdf(pC) & !isnan(pC);
+          lanes = lanes & vplNonZero(pC) & !isnan(pC);
           const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * vplPowerWeight(wi.pdf, pC, q) * rcp(wi.pdf);
           maskedAssign(lanes, L, L - f * g);
         } else {
@@ -139,7 +127,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         for (uint32_t k = 0; k < scene->numEnvLights && any(blocked); ++k) {
           const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[k]);
           const vfloat pE = env->base.pdf(&env->base, dg, d.v, blocked);
-          const vbool lanes = blocked & positivePdf(pE) & !isnan(pE);
+          const vbool lanes = blocked & vplNonZero(pE) & !isnan(pE);
           if (none(lanes)) continue;
           const vvec3f Le = env->Le(env, -d.v, lanes);
           const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * vplPowerWeight(d.pdf, pE) * rcp(d.pdf);

@@ -14,6 +14,9 @@ inline vbool vplNotBlack(const vvec3f& c) {
   return (c.x > zero) | (c.x < zero) | (c.y > zero) | (c.y < zero) | (c.z > zero) | (c.z < zero);
 }
 
+// Neither 0 nor NaN.
+inline vbool vplNonZero(const vfloat& p) { return (p > vfloat(0.0f)) | (p < vfloat(0.0f)); }
+
 // Equal, or one of them NaN.
 inline vbool vplEqualOrNaN(const vfloat& a, const vfloat& b) { return (a == b) | isnan(a) | isnan(b); }
 

@@ -8,6 +8,7 @@
 #include "core/renderer/MaterialFill.h"
 #include "core/scene/Instance.h"
 #include "core/scene/Scene.h"
+#include "integrators/vpl/VPLHelpers.h"
 #include "integrators/vpl/VPLSampling.h"
 #include "lights/PortalLight.h"
 #include "materials/Material.h"
@@ -16,20 +17,10 @@ ZELVIN_KERNEL_BEGIN
 
 namespace {
 
-constexpr float kInf = __builtin_inff();
-
-// Some channel is neither 0 nor NaN.
-vbool notBlack(const vvec3f& c) {
-  return (c.x > vfloat(0.0f)) | (c.x < vfloat(0.0f)) | (c.y > vfloat(0.0f)) | (c.y < vfloat(0.0f)) |
-         (c.z > vfloat(0.0f)) | (c.z < vfloat(0.0f));
-}
-
 // Some channel is not 0 (NaN counts as not 0).
 vbool carriesPower(const vvec3f& c) {
   return (c.x != vfloat(0.0f)) | (c.y != vfloat(0.0f)) | (c.z != vfloat(0.0f));
 }
-
-vbool equalOrNaN(const vfloat& a, const vfloat& b) { return (a == b) | isnan(a) | isnan(b); }
 
 vec3f lane3(const vvec3f& v, int lane) { return vec3f(v.x[lane], v.y[lane], v.z[lane]); }
 
@@ -115,18 +106,14 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
   const vbool environment = (lightTypes & vint(8)) != vint(0);
 
   // Emission.
-  RTCRay ray;
-  ray.org = ray.dir = ray.Ng = vvec3f(vfloat(0.0f));
-  ray.tnear = ray.time = ray.u = ray.v = vfloat(0.0f);
-  ray.tfar = vfloat(kInf);
-  ray.mask = vint(-1);
-  ray.geomID = ray.primID = ray.instID = vint(-1);
+  RTCRay ray = vplRay(vvec3f(vfloat(0.0f)), vvec3f(vfloat(0.0f)), vfloat(0.0f), vfloat(kVplInfinity), vfloat(0.0f),
+                      vint(-1));
   vfloat cosine(0.0f), density(0.0f);
   vvec3f Le(vfloat(0.0f));
   const vbool portalLanes = scene->numPortals > 0 ? active & environment : vbool(false);
   if (any(portalLanes)) {
     Le = emitThroughPortals(self, scene, sets, lights, ray, cosine, density, portalLanes);
-    active = active & !(portalLanes & !notBlack(Le));
+    active = active & !(portalLanes & !vplNotBlack(Le));
     if (none(active)) return;
   }
   const vbool plainLanes = active & !portalLanes;
@@ -189,7 +176,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
         wi.v = vvec3f(vfloat(0.0f));
         wi.pdf = vfloat(0.0f);
         const vvec3f f = brdf->sample(brdf, wo, dg, wi, s2, lanes);
-        const vbool sampled = lanes & (wi.pdf > vfloat(0.0f)) & notBlack(f);
+        const vbool sampled = lanes & (wi.pdf > vfloat(0.0f)) & vplNotBlack(f);
         const vbool rough = sampled & !(brdf->factor <= vfloat(kVplRoughFactor));
         if (any(rough)) {
           const vvec3f albedo = brdf->rho(brdf, wo, dg, rough);
@@ -259,18 +246,10 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
     active = active & !(share == vfloat(0.0f)) & !isnan(share);
     if (none(active)) return;
 
-    RTCRay bounce;
-    bounce.org = dg.P;
-    bounce.dir = chosenDir;
-    bounce.tnear = vfloat(self->epsilon) * dg.epsScale;
-    bounce.tfar = vfloat(kInf);
-    bounce.time = vfloat(0.0f);
-    bounce.mask = vint(-1);
-    bounce.Ng = vvec3f(vfloat(0.0f));
-    bounce.u = bounce.v = vfloat(0.0f);
-    bounce.geomID = bounce.primID = bounce.instID = vint(-1);
+    RTCRay bounce = vplRay(dg.P, chosenDir, vfloat(self->epsilon) * dg.epsScale, vfloat(kVplInfinity),
+                           vfloat(0.0f), vint(-1));
     rtcIntersect4(active, scene->scene, bounce);
-    active = active & (bounce.geomID >= vint(0)) & notBlack(chosenValue) & (chosenPdf > vfloat(0.0f));
+    active = active & (bounce.geomID >= vint(0)) & vplNotBlack(chosenValue) & (chosenPdf > vfloat(0.0f));
     if (none(active)) return;
     power = select(active, power * chosenValue * rcp(chosenPdf * share), power);
 
@@ -282,8 +261,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
     });
     scene->postIntersect(scene, bounce, dg, active);
 
-    const vbool straight = equalOrNaN(chosenDir.x, path.ray.dir.x) & equalOrNaN(chosenDir.y, path.ray.dir.y) &
-                           equalOrNaN(chosenDir.z, path.ray.dir.z);
+    const vbool straight = vplSameDirection(chosenDir, path.ray.dir);
     maskedAssign(active, path.straightPath, path.straightPath & straight);
     maskedAssign(active, path.ray.org, dg.P);
     maskedAssign(active, path.ray.dir, chosenDir);

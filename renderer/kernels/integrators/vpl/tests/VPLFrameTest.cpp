@@ -30,11 +30,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLFrame), ScheduleOfPrepassesAndGatheredSlots) {
   Owned<VPL> record(newRecord(RecordParams()));
   // The fill index a frame gathers from (slots fill - 1 and fill - 2).
   auto gathered = [&](int accumulate) {
-    int fill = -1;
-    record->base.renderFrame = record->base.renderFrame;  // the real slot
     frame(record.get(), camera.get(), scene.get(), chain.get(), accumulate);
-    fill = record->fillIndex + 2;  // the frame left the next frame's value
-    return fill;
+    return record->fillIndex + 2;  // the frame leaves the next frame's value
   };
   EXPECT_EQ(gathered(0), 256);
   EXPECT_EQ(record->virtualLightCounts[0], 3) << "the first frame ran a pre-pass";

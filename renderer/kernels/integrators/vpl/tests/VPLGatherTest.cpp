@@ -1,0 +1,77 @@
+// Gathering: virtual lights of the two slots below the fill index, their
+// clamp, and the background image look-up.
+
+#include <cmath>
+
+#include "core/frame/AccuBuffer.h"
+#include "core/frame/FrameExports.h"
+#include "core/frame/SwapChain.h"
+#include "core/image/Image.h"
+#include "integrators/vpl/VPLGather.h"
+#include "integrators/vpl/tests/VPLFixture.h"
+
+extern "C" void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
+
+ZELVIN_KERNEL_BEGIN
+namespace testing_vpl {
+namespace {
+
+class ZELVIN_ISA_SUITE(VPLGather) : public ::testing::Test {
+ protected:
+  ForceThisBuild build_;
+};
+
+// A white Lambertian floor at z = 0 seen from above, no lights: the only
+// light is one very bright virtual light just above the floor, so every
+// pixel that gathers it gets exactly the clamp 0.3 sqrt(n + 5).
+TEST_F(ZELVIN_ISA_SUITE(VPLGather), TwoSlotsBelowTheFillIndexClamped) {
+  struct Case {
+    int fill, slot, iteration;
+    bool lit;
+  };
+  const Case cases[] = {{256, 255, 1, true}, {256, 254, 1, true}, {256, 253, 1, false}, {254, 255, 1, false},
+                        {1, 0, 1, true},     {0, 0, 1, false},    {0, 255, 1, false},   {200, 198, 44, true}};
+  Owned<Material> white(newMatte(1.0f));
+  const std::vector<Face> floor = {{{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}}, {{-2, -2, 0}, {2, 2, 0}, {-2, 2, 0}}};
+  Owned<Scene> scene(newScene(floor, white.get(), {}));
+  Owned<Camera> camera(newTileCamera());
+  for (const Case& c : cases) {
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(4, 4, 1, nullptr)));
+    Owned<VPL> record(newRecord(RecordParams()));
+    record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), 0);
+    VirtualLight_Constructor(record->virtualLights[c.slot][0], vec3f(0, 0, 0.05f), vec3f(0, 0, -1),
+                             vec3f(1e9f, 1e9f, 1e9f), 1e-4f, 0.3f);
+    record->virtualLightCounts[c.slot] = 1;
+    record->fillIndex = c.fill;
+    record->base.iteration = c.iteration;
+    record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), 1);
+    const float clamp = 0.3f * std::sqrt(float(c.iteration + 5));
+    const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+    for (int i = 0; i < 16; ++i) {
+      ASSERT_EQ(accu->sums[i].weight, 2.0f);
+      EXPECT_EQ(accu->sums[i].r, c.lit ? clamp : 0.0f) << "fill " << c.fill << " slot " << c.slot << " pixel " << i;
+    }
+  }
+}
+
+TEST_F(ZELVIN_ISA_SUITE(VPLGather), BackgroundImageRowsFlippedAndClamped) {
+  // Pixel (x, y) of a 4 x 2 image holds the colour (x, y, 0).
+  std::vector<float> pixels;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) pixels.insert(pixels.end(), {float(x), float(y), 0.0f});
+  Owned<Image> image(Image3f__new(4, 2, pixels.data(), true));
+  struct Case {
+    float x, y;
+    float column, row;
+  };
+  const Case cases[] = {{1.0f, 0.0f, 3, 1}, {0.0f, 1.0f, 0, 0}, {-0.5f, 2.0f, 0, 0}, {0.3f, 0.7f, 1, 0}};
+  for (const Case& c : cases) {
+    const vvec3f colour = VPL_backgroundPixel(image.get(), vvec2f(vfloat(c.x), vfloat(c.y)), vbool(true));
+    EXPECT_EQ(colour.x[0], c.column) << c.x << ", " << c.y;
+    EXPECT_EQ(colour.y[0], c.row) << c.x << ", " << c.y;
+  }
+}
+
+}  // namespace
+}  // namespace testing_vpl
+ZELVIN_KERNEL_END
