@@ -6,6 +6,8 @@
 #include "core/frame/AccuBuffer.h"
 #include "core/frame/FrameExports.h"
 #include "core/frame/SwapChain.h"
+#include "cameras/CameraExports.h"
+#include "cameras/MultiCamera.h"
 #include "core/scene/Scene.h"
 #include "integrators/vpl/tests/VPLFixture.h"
 
@@ -174,6 +176,43 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGround), CatchesTheShadowOnly) {
   EXPECT_GE(objects, 4);
   EXPECT_GE(shadowed, 2);
   EXPECT_GE(open, 30);
+}
+
+}  // namespace
+}  // namespace testing_vpl
+ZELVIN_KERNEL_END
+
+ZELVIN_KERNEL_BEGIN
+namespace testing_vpl {
+namespace {
+
+class ZELVIN_ISA_SUITE(VPLMultiFrame) : public ::testing::Test {
+ protected:
+  ForceThisBuild build_;
+};
+
+// A pixel whose sample count is already above the iteration counter is
+// left alone; every other pixel is rendered and counted once.
+TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), SkipsPixelsAheadAndCountsTheOthers) {
+  Owned<Material> matte(newMatte(0.5f));
+  Owned<Scene> scene(newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
+  Owned<Camera> main(newTileCamera()), inset(newTileCamera());
+  Owned<MultiCamera> multi(MultiCamera__new());
+  const float origin[2] = {0, 0}, whole[2] = {8, 8}, corner[2] = {4, 4}, small[2] = {3, 3}, colour[3] = {1, 1, 1};
+  const int ids[2] = {0, 1};
+  ASSERT_TRUE(MultiCamera__addCamera(multi.get(), origin, whole, &ids[0], colour, main.get()));
+  ASSERT_TRUE(MultiCamera__addCamera(multi.get(), corner, small, &ids[1], colour, inset.get()));
+  Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(8, 8, 1, nullptr)));
+  int32_t* counts = SwapChain__get_sppcounter(chain.get())->counts;
+  counts[2 * 8 + 5] = 7;
+  Owned<VPL> record(newRecord(RecordParams()));
+  record->base.renderFrameMulti(&record->base, multi.get(), scene.get(), nullptr, chain.get(), 0);
+  const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_EQ(counts[i], i == 2 * 8 + 5 ? 7 : 1) << i;
+    EXPECT_EQ(accu->sums[i].weight, i == 2 * 8 + 5 ? 0.0f : 1.0f) << i;
+  }
+  EXPECT_EQ(record->base.iteration, 1);
 }
 
 }  // namespace
