@@ -2,6 +2,7 @@
 // Lambertian sphere.
 
 #include <cmath>
+#include <cstring>
 
 #include "core/frame/AccuBuffer.h"
 #include "core/frame/FrameExports.h"
@@ -213,6 +214,45 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), SkipsPixelsAheadAndCountsTheOthers) {
     EXPECT_EQ(accu->sums[i].weight, i == 2 * 8 + 5 ? 0.0f : 1.0f) << i;
   }
   EXPECT_EQ(record->base.iteration, 1);
+}
+
+}  // namespace
+}  // namespace testing_vpl
+ZELVIN_KERNEL_END
+
+ZELVIN_KERNEL_BEGIN
+namespace testing_vpl {
+namespace {
+
+// The accumulated image of a few frames of the closed sphere, every object
+// made and rendered by the build of the given level.
+std::vector<AccuPixel> sphereImage(int level) {
+  forceKernelLevel(level);
+  std::vector<AccuPixel> pixels;
+  {
+    Owned<Material> matte(newMatte(0.6f));
+    Owned<Scene> scene(newScene(sphereFaces(3.0f, 16, 32), matte.get(),
+                                {newPointLight(vec3f(0.5f, 0, 0), vec3f(1, 1, 1))}));
+    Owned<Camera> camera(newTileCamera());
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(8, 8, 1, nullptr)));
+    RecordParams p;
+    p.lightPathDepth = 4;
+    Owned<VPL> record(newRecord(p));
+    for (int f = 0; f < 4; ++f)
+      record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), f == 0 ? 0 : 1);
+    const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+    pixels.assign(accu->sums, accu->sums + 64);
+  }
+  forceKernelLevel(-1);
+  return pixels;
+}
+
+// Exact IEEE arithmetic only: both builds give the same bits.
+TEST(ZELVIN_ISA_SUITE(VPLBuilds), SameImageInBothBuilds) {
+  const std::vector<AccuPixel> sse2 = sphereImage(0), sse41 = sphereImage(1);
+  ASSERT_EQ(sse2.size(), sse41.size());
+  EXPECT_EQ(0, std::memcmp(sse2.data(), sse41.data(), sse2.size() * sizeof(AccuPixel)));
+  EXPECT_GT(sse2[27].g, 0.0f);
 }
 
 }  // namespace
