@@ -54,6 +54,25 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGather), TwoSlotsBelowTheFillIndexClamped) {
   }
 }
 
+// A point light 4 above a white Lambertian floor, no virtual lights: the
+// pixels below it show I cos / (pi d^2) (the sample's place in the pixel
+// moves it by at most 0.3%).
+TEST_F(ZELVIN_ISA_SUITE(VPLGather), DirectLightOfAPointLight) {
+  Owned<Material> white(newMatte(1.0f));
+  const std::vector<Face> floor = {{{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}}, {{-4, -4, 0}, {4, 4, 0}, {-4, 4, 0}}};
+  Owned<Scene> scene(newScene(floor, white.get(), {newPointLight(vec3f(0, 0, 4), vec3f(1, 1, 1))}));
+  Owned<Camera> camera(newTileCamera());
+  Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(16, 16, 1, nullptr)));
+  RecordParams p;
+  p.lightPathDepth = 0;
+  Owned<VPL> record(newRecord(p));
+  uint32_t rays = record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), 0);
+  EXPECT_EQ(rays, 256u * 3u) << "camera ray, BRDF sample ray and shadow ray per pixel";
+  const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+  const float expected = 1.0f / (16.0f * float(M_PI));
+  for (int i : {7 * 16 + 7, 7 * 16 + 8, 8 * 16 + 7, 8 * 16 + 8}) EXPECT_NEAR(accu->sums[i].g, expected, 0.01f * expected);
+}
+
 TEST_F(ZELVIN_ISA_SUITE(VPLGather), BackgroundImageRowsFlippedAndClamped) {
   // Pixel (x, y) of a 4 x 2 image holds the colour (x, y, 0).
   std::vector<float> pixels;
