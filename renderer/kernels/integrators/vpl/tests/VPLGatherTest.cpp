@@ -2,12 +2,16 @@
 // clamp, and the background image look-up.
 
 #include <cmath>
+#include <utility>
 
 #include "core/frame/AccuBuffer.h"
 #include "core/frame/FrameExports.h"
 #include "core/frame/SwapChain.h"
 #include "core/image/Image.h"
+#include "brdfs/CompositedBRDF.h"
+#include "brdfs/Lambertian.h"
 #include "integrators/vpl/VPLGather.h"
+#include "materials/Material.h"
 #include "integrators/vpl/tests/VPLFixture.h"
 
 extern "C" void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
@@ -71,6 +75,72 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGather), DirectLightOfAPointLight) {
   const AccuBuffer* accu = SwapChain__get_accu(chain.get());
   const float expected = 1.0f / (16.0f * float(M_PI));
   for (int i : {7 * 16 + 7, 7 * 16 + 8, 8 * 16 + 7, 8 * 16 + 8}) EXPECT_NEAR(accu->sums[i].g, expected, 0.01f * expected);
+}
+
+// A white Lambertian lobe that claims the given roughness factor.
+struct FactorMaterial {
+  Material base;
+  Lambertian lobe;
+};
+
+void FactorMaterial__shade(const Material* self, const RTCRay&, const DifferentialGeometry&, int32_t,
+                           CompositedBRDF& brdf, const vbool&) {
+  CompositedBRDF__add(brdf, &reinterpret_cast<const FactorMaterial*>(self)->lobe.base);
+}
+
+Material* newFactorMaterial(float factor) {
+  FactorMaterial* m = kernelNew<FactorMaterial>();
+  Material__Constructor(&m->base, &Material__Destructor, &FactorMaterial__shade, nullptr, nullptr, nullptr);
+  Lambertian__Constructor(m->lobe, vec3f(1, 1, 1));
+  m->lobe.base.factor = vfloat(factor);
+  return &m->base;
+}
+
+// A point light lights only components rougher than 0.95.
+TEST_F(ZELVIN_ISA_SUITE(VPLGather), DeltaLightsLightOnlyRoughComponents) {
+  struct Case {
+    float factor;
+    bool lit;
+  };
+  const Case cases[] = {{0.5f, false}, {0.95f, false}, {0.9501f, true}, {1.0f, true}};
+  const std::vector<Face> floor = {{{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}}, {{-4, -4, 0}, {4, 4, 0}, {-4, 4, 0}}};
+  Owned<Camera> camera(newTileCamera());
+  for (const Case& c : cases) {
+    Owned<Material> material(newFactorMaterial(c.factor));
+    Owned<Scene> scene(newScene(floor, material.get(), {newPointLight(vec3f(0, 0, 4), vec3f(1, 1, 1))}));
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(4, 4, 1, nullptr)));
+    RecordParams p;
+    p.lightPathDepth = 0;
+    Owned<VPL> record(newRecord(p));
+    record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), 0);
+    const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+    for (int i = 0; i < 16; ++i) {
+      if (c.lit) EXPECT_GT(accu->sums[i].g, 0.0f) << c.factor;
+      else EXPECT_EQ(accu->sums[i].g, 0.0f) << c.factor;
+    }
+  }
+}
+
+// Samples at least 0.95 rough gather virtual lights; smoother ones continue
+// the path instead (here out of the scene).
+TEST_F(ZELVIN_ISA_SUITE(VPLGather), RoughSamplesGatherVirtualLights) {
+  const std::pair<float, bool> cases[] = {{0.9499f, false}, {0.95f, true}, {1.0f, true}};
+  const std::vector<Face> floor = {{{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}}, {{-2, -2, 0}, {2, 2, 0}, {-2, 2, 0}}};
+  Owned<Camera> camera(newTileCamera());
+  for (const auto& c : cases) {
+    Owned<Material> material(newFactorMaterial(c.first));
+    Owned<Scene> scene(newScene(floor, material.get(), {}));
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(4, 4, 1, nullptr)));
+    Owned<VPL> record(newRecord(RecordParams()));
+    record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), 0);
+    VirtualLight_Constructor(record->virtualLights[253][0], vec3f(0, 0, 0.05f), vec3f(0, 0, -1),
+                             vec3f(1e9f, 1e9f, 1e9f), 1e-4f, 0.3f);
+    record->virtualLightCounts[253] = 1;
+    record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), 1);
+    const float clamp = 0.3f * std::sqrt(6.0f);
+    const AccuBuffer* accu = SwapChain__get_accu(chain.get());
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(accu->sums[i].b, c.second ? clamp : 0.0f) << c.first;
+  }
 }
 
 TEST_F(ZELVIN_ISA_SUITE(VPLGather), BackgroundImageRowsFlippedAndClamped) {
