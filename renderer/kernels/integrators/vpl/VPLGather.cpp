@@ -462,7 +462,7 @@ void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   const vbool tinted = lightHit & mediumTints(g.path.medium);
   if (any(tinted)) maskedAssign(tinted, g.L, g.L * attenuation(g.path.medium, v.ray.tfar));
   const vbool next = hit & !lightHit;
-  if (none(next) || g.depth >= uint32_t(self->cameraPathDepth) + 1) return;
+  if (none(next) || g.depth >= VPL_cameraDepthLimit(self)) return;
 
   DifferentialGeometry dg{};
   g.scene->postIntersect(g.scene, v.ray, dg, next);

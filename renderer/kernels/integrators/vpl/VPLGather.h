@@ -21,6 +21,12 @@ ZELVIN_KERNEL_BEGIN
 constexpr float kVplDeltaFactor = 0.95f;   // delta lights light only components rougher than this
 constexpr float kVplGatherFactor = 0.95f;  // samples at least this rough gather virtual lights
 
+// The depth from which camera paths no longer continue: cameraPathDepth
+// + 1, a negative depth counting as 0 (unsigned, it would never stop).
+inline uint32_t VPL_cameraDepthLimit(const VPL* self) {
+  return uint32_t(self->cameraPathDepth > 0 ? self->cameraPathDepth : 0) + 1;
+}
+
 vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, LightPath& path, const Scene* scene,
               const PrecomputedSample* const* samples, vint& rayCount, vfloat& alpha, ScratchPad* pad,
               const vbool& active);

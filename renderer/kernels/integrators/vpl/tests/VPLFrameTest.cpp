@@ -85,6 +85,21 @@ TEST_F(ZELVIN_ISA_SUITE(VPLFrame), ClosedSphereRadiance) {
   EXPECT_NEAR(mean, expected, 0.01 * expected);
 }
 
+// Inside a closed mirror box only the depth limit ends a camera path; a
+// negative limit counts as 0 and ends them at the first hit.
+TEST_F(ZELVIN_ISA_SUITE(VPLFrame), NegativeCameraDepthEndsPaths) {
+  const float white[3] = {1, 1, 1};
+  Owned<Material> mirror(static_cast<Material*>(Mirror__new(white)));
+  Owned<Scene> scene(newScene(boxFaces(2.0f), mirror.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
+  Owned<Camera> camera(newTileCamera());
+  Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(4, 4, 1, nullptr)));
+  RecordParams p;
+  p.cameraPathDepth = -5;
+  Owned<VPL> record(newRecord(p));
+  const uint32_t rays = frame(record.get(), camera.get(), scene.get(), chain.get(), 0);
+  EXPECT_EQ(rays, 16u * 2u) << "the camera ray and one mirror sample per pixel";
+}
+
 TEST_F(ZELVIN_ISA_SUITE(VPLFrame), CropWindowAndOddSizes) {
   Owned<Material> matte(newMatte(0.5f));
   Owned<Scene> scene(newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
