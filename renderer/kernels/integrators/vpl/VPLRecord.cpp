@@ -47,7 +47,8 @@ void VPL__Constructor(VPL* self, int32_t lightPathDepth, int32_t cameraPathDepth
   self->cameraPathDepth = cameraPathDepth < kVplMaxCameraPathDepth + 1 ? cameraPathDepth : kVplMaxCameraPathDepth;
   self->minContribution = minContribution;
   self->epsilon = epsilon;
-  self->spp = spp;
+  // Sample tables are sized by it and pixels divided by it: at least 1.
+  self->spp = spp > 0 ? spp : 1;
   self->base.iteration = 0;
   self->lastCounter = 0;
   self->filter = Filter__new(filterType);

@@ -28,6 +28,15 @@ TEST_F(ZELVIN_ISA_SUITE(VPLRecord), DepthsAreCappedAboveOnly) {
   }
 }
 
+TEST_F(ZELVIN_ISA_SUITE(VPLRecord), SamplesPerPixelAtLeastOne) {
+  for (const int spp : {-3, 0, 1, 4}) {
+    RecordParams p;
+    p.spp = spp;
+    Owned<VPL> record(newRecord(p));
+    EXPECT_EQ(record->spp, spp > 0 ? spp : 1) << spp;
+  }
+}
+
 TEST_F(ZELVIN_ISA_SUITE(VPLRecord), StartsEmptyWithPadsForEveryTaskThread) {
   Owned<VPL> record(newRecord(RecordParams()));
   EXPECT_EQ(record->fillIndex, 256);
