@@ -62,6 +62,11 @@ inline void clearFilters(RTCScene scene, unsigned geomID) {
   embree_detail::setGeometryFilters(scene, geomID, nullptr, nullptr, nullptr);
 }
 
+// The bounds of a committed scene, as Embree 2's rtcGetBounds gave them.
+inline void rtcGetBounds(RTCScene scene, RTCBounds& bounds) {
+  rtcGetSceneBounds(scene, &bounds);
+}
+
 // Embree 3 has no debug hook; the passes still call it where they did.
 inline void rtcDebug() {}
 

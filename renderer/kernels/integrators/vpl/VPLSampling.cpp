@@ -1,0 +1,133 @@
+// Sample-table set-up and light selection.
+
+#include "integrators/vpl/VPLSampling.h"
+
+#include "core/KernelMemory.h"
+#include "core/distribution/Distribution2D.h"
+#include "core/embree/EmbreeAdapter.h"
+#include "core/scene/Scene.h"
+
+ZELVIN_KERNEL_BEGIN
+
+namespace {
+
+constexpr int32_t kPortalDims1D = 2;
+
+// Empty configuration over fresh storage, unchained, not ready.
+void initialise(PrecomputedSampler* sampler, int32_t stride, int32_t classes, bool lightKind) {
+  PrecomputedSampler__allocate(sampler, classes, stride);
+  sampler->numDims1 = sampler->numDims2 = 0;
+  sampler->numLights = 0;
+  sampler->numSampledLights = 0;
+  sampler->next = nullptr;
+  sampler->ready = false;
+  sampler->filter = nullptr;
+  sampler->variantScheme = lightKind;
+}
+
+int32_t nonNegative(int32_t depth) { return depth < 0 ? 0 : depth; }
+
+}  // namespace
+
+int32_t VPL_lightPathLimit(const VPL* self, const Scene* scene) {
+  const int32_t limit = scene->numPortals > 0 ? kSamplerMaxDims - 3 - kPortalDims1D : kVplMaxLightPathDepth;
+  const int32_t depth = nonNegative(self->lightPathDepth);
+  return depth < limit ? depth : limit;
+}
+
+RTCBoundingSphere VPL_boundingSphere(const Scene* scene) {
+  RTCBounds bounds{};
+  if (scene->scene) rtcGetBounds(scene->scene, bounds);
+  const vec3f lower(bounds.lower_x, bounds.lower_y, bounds.lower_z);
+  const vec3f upper(bounds.upper_x, bounds.upper_y, bounds.upper_z);
+  const vec3f centre = (lower + upper) * 0.5f;
+  const float radius = length(centre - upper);
+  RTCBoundingSphere sphere{};
+  sphere.centerX = centre.x;
+  sphere.centerY = centre.y;
+  sphere.centerZ = centre.z;
+  sphere.radius = radius;
+  sphere.invArea = rcp(float(M_PI) * radius * radius);
+  return sphere;
+}
+
+void VPL__initSampler(VPL* self, const Scene* scene) {
+  PrecomputedSampler* camera = &self->cameraSampler;
+  PrecomputedSampler__reset(camera);
+  initialise(camera, self->spp, 3, false);
+  initialise(&self->auxCameraSampler, self->spp, 3, false);
+  camera->numDims1 += 1;
+  camera->numDims2 += 2;
+  const uint32_t tableLights = scene->numLights < uint32_t(kSamplerMaxLights) ? scene->numLights : kSamplerMaxLights;
+  for (uint32_t i = 0; i < tableLights; ++i) {
+    camera->lights[camera->numLights++] = scene->lights[i];
+    if (camera->numSampledLights < uint32_t(kSamplerLightSlots)) {
+      camera->lightDim2[camera->numSampledLights] = camera->numDims2++;
+      camera->lightDim1[camera->numSampledLights] = camera->numDims1++;
+      camera->numSampledLights += 1;
+    }
+  }
+  // Lights the table has no room for are never sampled directly.
+  for (uint32_t i = 0; i < scene->numLights; ++i)
+    scene->lights[i]->selectionProbability =
+        i < tableLights ? float(camera->numSampledLights) / float(camera->numLights) : 0.0f;
+  const int32_t bounces = nonNegative(self->cameraPathDepth) + 2;
+  self->gatherSample2D = camera->numDims2;
+  camera->numDims2 += bounces;
+  self->gatherSample1D = camera->numDims1;
+  camera->numDims1 += bounces;
+  self->auxCameraSampler.numDims2 = 1;
+  camera->next = &self->auxCameraSampler;
+  camera->filter = self->filter;
+  camera->ready = true;
+  VPL__initLightSampler(self, scene);
+}
+
+void VPL__initLightSampler(VPL* self, const Scene* scene) {
+  PrecomputedSampler* light = &self->lightSampler;
+  PrecomputedSampler__reset(light);
+  initialise(light, self->spp, 1, true);
+  initialise(&self->auxLightSampler, 8 * self->spp, 1, true);
+  const int32_t a = light->numDims1, c = light->numDims2;
+  self->lightSelectSample1D = a;
+  self->portalPositionSample1D = a + 1;
+  self->lightPathSample2D = c + 2;
+  self->lightPathSample1D = a + 2;
+  const int32_t bounces = VPL_lightPathLimit(self, scene);
+  light->numDims2 = c + bounces + 3;
+  light->numDims1 = a + bounces + 3;
+  if (scene->numPortals > 0) {
+    self->portalSelectSample1D = light->numDims1;
+    self->portalEmitSample1D = light->numDims1 + 1;
+    light->numDims1 += kPortalDims1D;
+    self->auxLightSampler.numDims1 += 1;
+    self->auxLightSampler.numDims2 += 1;
+    light->next = &self->auxLightSampler;
+  }
+  light->ready = true;
+  VPL_computeLightSamplingCDF(self, scene);
+}
+
+void VPL_computeLightSamplingCDF(VPL* self, const Scene* scene) {
+  const uint32_t n = scene->numLights;
+  const RTCBoundingSphere sphere = VPL_boundingSphere(scene);
+  float* weights = static_cast<float*>(kernelAlloc(sizeof(float) * (size_t(n) + 1)));
+  float largest = 0.0f;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Light* light = scene->lights[i];
+    const vec3f power = light->power(light, sphere);
+    weights[i] = power.x + power.y + power.z;
+    largest = max(largest, weights[i]);
+  }
+  for (uint32_t i = 0; i < n; ++i) weights[i] = weights[i] > self->epsilon ? weights[i] + largest : 0.0f;
+  kernelFree(self->lightPdf);
+  kernelFree(self->lightCdf);
+  self->lightPdf = static_cast<float*>(kernelAlloc(sizeof(float) * (size_t(n) + 1)));
+  self->lightCdf = static_cast<float*>(kernelAlloc(sizeof(float) * (size_t(n) + 1)));
+  Distribution1D__Create(weights, n, self->lightPdf, self->lightCdf);
+  for (uint32_t i = 0; i < n; ++i) self->lightPdf[i] = self->lightPdf[i] / float(n);
+  self->numSelectableLights = int32_t(n);
+  kernelFree(weights);
+}
+
+ZELVIN_KERNEL_END

@@ -1,0 +1,136 @@
+// Virtual point light demo: a matte and a plastic sphere on a matte floor,
+// lit by a point light and a triangle area light, with the ground on,
+// rendered by the virtual point light integrator (0x9004) through the
+// device in this process. Prints the passes, the time per pass and the
+// rays per second, and writes the image as a PNG.
+//
+//   zelvin_vpl_demo [output.png] [passes]
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "api/device_casts.h"
+#include "api/simd_device.h"
+#include "host.h"
+#include "core/Kernel.h"
+#include "image/image.h"
+#include "integrators/vpl/VPL.h"
+
+using Device = zelvin::Device;
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+
+Device::__RTMaterial* material(Device& d, uint16_t type, uint16_t colourKey, float r, float g, float b) {
+  Device::__RTMaterial* m = d.rtNewMaterial(type);
+  d.rtSetFloat3(m, colourKey, r, g, b);
+  d.rtCommit(m);
+  return m;
+}
+
+Device::__RTShape* sphere(Device& d, float x, float y, float z, float radius) {
+  Device::__RTShape* s = d.rtNewShape(0x8002);
+  d.rtSetFloat3(s, 0x600, x, y, z);
+  d.rtSetFloat1(s, 0x602, radius);
+  d.rtSetInt1(s, 0x603, 32);
+  d.rtSetInt1(s, 0x604, 64);
+  d.rtCommit(s);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string output = argc > 1 ? argv[1] : "zelvin_vpl_demo.png";
+  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 16;
+  try {
+    std::unique_ptr<Device> device(new zelvin::SimdDevice(0, nullptr));
+    Device& d = *device;
+    Device::__RTScene* scene = d.rtNewScene(0x600b);
+    d.rtSetInt1(scene, 0x6007, 0);
+    Device::__RTMaterial* matte = material(d, 0x7000, 0x10c, 0.7f, 0.7f, 0.7f);
+    Device::__RTMaterial* red = material(d, 0x7000, 0x10c, 0.8f, 0.25f, 0.2f);
+    Device::__RTMaterial* plastic = material(d, 0x7001, 0x127, 0.2f, 0.35f, 0.8f);
+    uint32_t next = 0;
+    auto put = [&](Device::__RTPrimitive* primitive) {
+      uint32_t slot = next++;
+      d.rtSetPrimitive(scene, slot, primitive);
+      d.rtDecRef(primitive);
+    };
+    Device::__RTShape* floor = zelvin_host::newTriangleMesh(d, zelvin_host::QuadMesh());
+    d.rtCommit(floor);
+    const float floorTransform[12] = {6, 0, 0, 0, 6, 0, 0, 0, 1, -3, -3, 0};  // the unit quad as 6 x 6
+    Device::__RTShape* left = sphere(d, -0.8f, 0.0f, 0.7f, 0.7f);
+    Device::__RTShape* right = sphere(d, 0.9f, 0.3f, 0.5f, 0.5f);
+    put(d.rtNewShapePrimitive(floor, matte, floorTransform));
+    put(d.rtNewShapePrimitive(left, red, nullptr));
+    put(d.rtNewShapePrimitive(right, plastic, nullptr));
+    Device::__RTLight* point = d.rtNewLight(0xa001);
+    d.rtSetFloat3(point, 0x400, 1.5f, -2.0f, 3.0f);
+    d.rtSetFloat1(point, 0x402, 30.0f);
+    d.rtCommit(point);
+    Device::__RTLight* area = d.rtNewLight(0xa006);
+    d.rtSetFloat3(area, 0x612, -2.0f, 1.0f, 2.5f);
+    d.rtSetFloat3(area, 0x613, -1.0f, 2.0f, 2.5f);
+    d.rtSetFloat3(area, 0x614, -2.0f, 2.0f, 2.5f);
+    d.rtSetFloat3(area, 0x409, 8.0f, 7.5f, 7.0f);
+    d.rtCommit(area);
+    // The area light's triangle is geometry 3; the point light adds none.
+    put(d.rtNewLightPrimitive(area, nullptr, nullptr));
+    put(d.rtNewLightPrimitive(point, nullptr, nullptr));
+    d.rtCommit(scene);
+    std::cout << "flat scene: floor, matte and plastic sphere, point and triangle light\n";
+
+    Device::__RTCamera* camera = d.rtNewCamera(0x3000);
+    d.rtSetFloat3(camera, 0x200, 0, 0, 1);
+    d.rtSetFloat3(camera, 0x201, 0, 0, 0.5f);
+    d.rtSetFloat3(camera, 0x202, 0.5f, -5.0f, 2.0f);
+    d.rtSetFloat1(camera, 0x203, 45);
+    d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);
+    d.rtCommit(camera);
+    Device::__RTRenderer* renderer = d.rtNewRenderer(0x9004);
+    d.rtSetInt1(renderer, 0x501, 3);  // light path bounces
+    d.rtSetInt1(renderer, 0x502, 3);  // camera path bounces
+    d.rtCommit(renderer);
+    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+    d.rtCommit(toneMapper);
+    Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(0x4000, kWidth, kHeight, 1, nullptr, nullptr);
+    std::cout << "virtual point light integrator (0x9004), ground on, " << kWidth << " x " << kHeight << "\n";
+
+    const auto* record = static_cast<const zelvin::sse2::VPL*>(zelvin::committedObject(
+        zelvin::castParameter(renderer, "renderer", zelvin::ParameterKind::RENDERER), "renderer"));
+    double rays = 0, totalMs = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+      Device::RenderFrameParams params{pass == 0 ? 0 : 1, 0, pass + 1};
+      const auto start = std::chrono::steady_clock::now();
+      d.rtRenderFrame(renderer, camera, scene, toneMapper, frameBuffer, params);
+      totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      rays += record->rayCount;
+    }
+    std::printf("%d passes, %.1f ms per pass, %.2f Mrays/s\n", d.rtGetLastIterationNumber(renderer),
+                totalMs / passes, rays / (totalMs * 1e3));
+
+    const auto* pixels = static_cast<const uint8_t*>(d.rtMapFrameBuffer(frameBuffer, false, -1));
+    zelvin::Ref<zelvin::Image> image(new zelvin::Image3c(
+        kWidth, kHeight, reinterpret_cast<zelvin::Col3uc*>(const_cast<uint8_t*>(pixels)), true, output));
+    d.rtUnmapFrameBuffer(frameBuffer, 0);
+    std::remove(output.c_str());
+    zelvin::storeImage(image, zelvin::FileName(output));
+    if (!std::ifstream(output).good()) throw std::runtime_error("cannot write " + output);
+    std::cout << "wrote " << output << "\n";
+    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
+             floor, left, right, matte, red, plastic, point, area, camera, renderer, toneMapper, frameBuffer, scene})
+      d.rtDecRef(h);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "demo failed: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
