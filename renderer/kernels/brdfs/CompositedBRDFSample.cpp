@@ -27,12 +27,18 @@ struct ComponentSamples {
   vfloat total = vfloat(0.0f);
 };
 
+// A component may write every lane of what it is handed; the caller's value
+// and sample change in the active lanes only, so lanes of other materials in
+// the same packet keep theirs.
 void sampleComponent(const BRDF* c, const vvec3f& wo, const DifferentialGeometry& dg, const vvec2f& s,
                      const vbool& active, vvec3f& value, Sample3f& sample, vbool& valid, vfloat& weight) {
-  maskedAssign(active, sample.pdf, vfloat(0.0f));
-  value = c->sample(c, wo, dg, sample, s, active);
-  valid = active & validSample(value, sample.pdf);
-  weight = weightOf(value, sample.pdf, valid);
+  Sample3f drawn = sample;
+  drawn.pdf = vfloat(0.0f);
+  const vvec3f f = c->sample(c, wo, dg, drawn, s, active);
+  writeSample(sample, active, drawn.v, drawn.pdf);
+  maskedAssign(active, value, f);
+  valid = active & validSample(f, drawn.pdf);
+  weight = weightOf(f, drawn.pdf, valid);
 }
 
 // The first valid component k whose cumulative probability reaches ss
@@ -71,9 +77,10 @@ vvec3f CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, cons
   if (n == 1) {
     const BRDF* c = brdf.brdfs[0];
     if (!(c->type & allowedKinds)) return black();
-    maskedAssign(active, wi.pdf, vfloat(0.0f));
-    const vvec3f value = c->sample(c, wo, dg, wi, s, active);
-    const vbool valid = active & validSample(value, wi.pdf);
+    vvec3f value;
+    vbool valid;
+    vfloat weight;
+    sampleComponent(c, wo, dg, s, active, value, wi, valid, weight);
     maskedAssign(valid, kind, vint(int32_t(c->type)));
     return onlyWhere(valid, value);
   }

@@ -141,6 +141,48 @@ struct Tracing {
   vint index;
 };
 
+// A packet can hold lanes of several materials: sampling one material's
+// composite leaves the other lanes' directions, densities and values alone.
+TEST_F(ZELVIN_ISA_SUITE(CompositedSample), InactiveLanesKeepWhatTheyHold) {
+  Lambertian diffuse{}, other{};
+  Lambertian__Constructor(diffuse, vec3f(0.5f));
+  Lambertian__Constructor(other, vec3f(0.25f));
+  const vbool mine(true, false, true, false);
+  const vvec3f kept = lanes(vec3f(7, 8, 9));
+  for (size_t n : {1u, 2u}) {
+    SCOPED_TRACE(n);
+    compose(n == 1 ? std::initializer_list<const BRDF*>{&diffuse.base}
+                   : std::initializer_list<const BRDF*>{&diffuse.base, &other.base});
+    Sample3f wi;
+    wi.v = kept;
+    wi.pdf = vfloat(-1.0f);
+    vint kind(-1);
+    CompositedBRDF__sample(*brdf, wo, dg, wi, kind, s, vfloat(0.25f), BRDF_ALL, mine);
+    for (int lane : {1, 3}) {
+      EXPECT_EQ(wi.v.x[lane], 7.0f);
+      EXPECT_EQ(wi.v.z[lane], 9.0f);
+      EXPECT_EQ(wi.pdf[lane], -1.0f);
+      EXPECT_EQ(kind[lane], -1);
+    }
+    EXPECT_GT(wi.pdf[0], 0.0f);
+
+    Tracing t;
+    for (size_t k = 0; k < n; ++k) {
+      t.values[k] = kept;
+      t.samples[k].v = kept;
+      t.samples[k].pdf = vfloat(-1.0f);
+      t.kinds[k] = vint(-1);
+    }
+    t.index = CompositedBRDF__sample(*brdf, wo, dg, nullptr, t.values, t.kinds, t.crosses, t.allSpecular, t.rays,
+                                     0.25f, vfloat(0.0f), t.samples, t.probability, s, vfloat(0.25f), vint(0),
+                                     vbool(false));
+    for (size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(t.values[k].y[1], 8.0f) << "nothing active: nothing written";
+      EXPECT_EQ(t.samples[k].pdf[2], -1.0f);
+    }
+  }
+}
+
 TEST_F(ZELVIN_ISA_SUITE(CompositedSample), TracingFormFlagsChoiceAndRays) {
   // A large triangle at z = 1 above the hit, facing it.
   using testing_frame::Owned;
