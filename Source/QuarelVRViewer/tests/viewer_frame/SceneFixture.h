@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -19,10 +21,11 @@ struct FSceneSettings
 	double SunHorizontalAngle = 20.0;
 };
 
-// The file of that name in the tests' temporary folder.
+// The file of that name in the tests' temporary folder, owned by this process:
+// the folder is shared with other builds' runs of the same tests.
 inline std::string TempPath(const std::string& Name)
 {
-	return ::testing::TempDir() + "viewer_frame_" + Name;
+	return ::testing::TempDir() + "viewer_frame_" + std::to_string(::getpid()) + "_" + Name;
 }
 
 // Returns the file's path, or an empty one when it cannot be written.
