@@ -146,6 +146,7 @@ TEST_F(DeviceTest, DataFromFileReadsAtTheOffsetAndRefusesShortFiles) {
   EXPECT_EQ(thrownText([&] { device->rtNewDataFromFile(0x600f, path.c_str(), 0, 100); }),
             "error filling data buffer from file");
   device->rtDecRef(data);
+  std::remove(path.c_str());
 }
 
 TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
@@ -157,6 +158,7 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
   device->rtDecRef(image);
+  std::remove(path.c_str());
 }
 
 TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) {
@@ -174,6 +176,7 @@ TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) 
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("is past the limit of 67108864 pixels"), std::string::npos);
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   device->rtDecRef(image);
+  std::remove(bomb.c_str());
 }
 
 TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesOwn) {
