@@ -4,7 +4,8 @@
 //
 //   quarel_link_host --connect 127.0.0.1:8888 [--timeout S] SCRIPT
 //   quarel_link_host --listen [ADDRESS:]PORT [--timeout S] SCRIPT
-// SCRIPT "-" reads standard input. The timeout (default 30 s) bounds the
+// SCRIPT "-" reads standard input. When listening, the first line printed
+// names the bound port (port 0 picks a free one). The timeout (default 30 s) bounds the
 // whole run: connecting, waiting for the viewer and sending.
 
 #include "LinkConnection.h"
@@ -68,8 +69,15 @@ int main(int argc, char** argv) {
 
   const auto deadline = quarel_link::Clock::now() + std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
   quarel_link::LinkConnection link;
-  const bool connected = mode == "--connect" ? link.connect(host, port, deadline)
-                                             : link.listen(host, port) && link.accept(deadline);
+  bool connected = false;
+  if (mode == "--connect") {
+    connected = link.connect(host, port, deadline);
+  } else if (link.listen(host, port)) {
+    // The bound port, so a caller that asked for port 0 can hand it to the viewer.
+    std::printf("quarel_link_host: listening on %s:%d\n", host.c_str(), link.boundPort());
+    std::fflush(stdout);
+    connected = link.accept(deadline);
+  }
   if (!connected) {
     std::fprintf(stderr, "quarel_link_host: %s\n", link.error().c_str());
     return 1;

@@ -139,24 +139,26 @@ TEST_F(DeviceTest, DataBuffersAreCopiedOrBorrowedAndHandleCountsBalance) {
 }
 
 TEST_F(DeviceTest, DataFromFileReadsAtTheOffsetAndRefusesShortFiles) {
-  const std::string path = ::testing::TempDir() + "zelvin_data.bin";
+  const std::string path = ::testing::TempDir() + "zelvin_data_" + std::to_string(::getpid()) + ".bin";
   std::ofstream(path, std::ios::binary) << "0123456789";
   D::__RTData* data = device->rtNewDataFromFile(0x600f, ("server:" + path).c_str(), 4, 3);
   EXPECT_EQ(std::string(static_cast<const char*>(inside<ConstHandle<Data>>(data)->object()->ptr()), 3), "456");
   EXPECT_EQ(thrownText([&] { device->rtNewDataFromFile(0x600f, path.c_str(), 0, 100); }),
             "error filling data buffer from file");
   device->rtDecRef(data);
+  std::remove(path.c_str());
 }
 
 TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
   EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4002, 1u << 16, 1u << 16, "x", true); }), "invalid image size");
   EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4000, size_t(1) << 33, 1, "x", true); }), "invalid image size");
-  const std::string path = ::testing::TempDir() + "zelvin_not_an_image.png";
+  const std::string path = ::testing::TempDir() + "zelvin_not_an_image_" + std::to_string(::getpid()) + ".png";
   std::ofstream(path) << "no picture here";
   D::__RTImage* image = device->rtNewImageFromFile(path.c_str());
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
   device->rtDecRef(image);
+  std::remove(path.c_str());
 }
 
 TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) {
@@ -167,13 +169,14 @@ TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) 
   EXPECT_EQ(thrownText([&] { device->rtNewImageFromFile(::testing::TempDir().c_str()); }),
             "cannot open file " + ::testing::TempDir());
 
-  const std::string bomb = ::testing::TempDir() + "zelvin_image_bomb.ppm";
+  const std::string bomb = ::testing::TempDir() + "zelvin_image_bomb_" + std::to_string(::getpid()) + ".ppm";
   std::ofstream(bomb, std::ios::binary) << "P6\n60000 60000\n255\n0123456789";
   ::testing::internal::CaptureStdout();
   D::__RTImage* image = device->rtNewImageFromFile(bomb.c_str());
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("is past the limit of 67108864 pixels"), std::string::npos);
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   device->rtDecRef(image);
+  std::remove(bomb.c_str());
 }
 
 TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesOwn) {

@@ -1,4 +1,5 @@
 #include "../viewer_frame/ViewerLevelFixture.h"
+#include "../viewer_frame/SceneFixture.h"
 #include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelBasicMaterial.h"
@@ -108,7 +109,7 @@ std::string WriteStatesScene()
 	AddMaterialKey(*NowhereTimeline, "mat-other");
 
 	// One file per test: tests of this program may run at once.
-	const std::string Path = ::testing::TempDir() + "animation_scene_states_" +
+	const std::string Path = ViewerFrameScenes::TempFolder() + "animation_scene_states_" +
 							 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vrzel";
 	return qsw::writeDocument(Doc, Path) ? Path : std::string();
 }

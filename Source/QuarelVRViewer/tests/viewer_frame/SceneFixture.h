@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,10 +22,33 @@ struct FSceneSettings
 	double SunHorizontalAngle = 20.0;
 };
 
-// The file of that name in the tests' temporary folder.
+// A folder of this process's own in the tests' temporary folder, removed
+// when the process ends: other builds' runs of the same tests share the
+// temporary folder and may write the same names at once.
+inline const std::string& TempFolder()
+{
+	struct FFolder
+	{
+		std::string Path;
+		FFolder()
+		{
+			std::string Pattern = ::testing::TempDir() + "viewer_tests_XXXXXX";
+			if (::mkdtemp(Pattern.data())) Path = Pattern + "/";
+		}
+		~FFolder()
+		{
+			std::error_code Ignored;
+			if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
+		}
+	};
+	static const FFolder Folder;
+	return Folder.Path;
+}
+
+// The file of that name in this process's temporary folder.
 inline std::string TempPath(const std::string& Name)
 {
-	return ::testing::TempDir() + "viewer_frame_" + Name;
+	return TempFolder() + "viewer_frame_" + Name;
 }
 
 // Returns the file's path, or an empty one when it cannot be written.
