@@ -130,7 +130,9 @@ Sample actionsSample() {
   box->set_title("Hello");
   box->set_text("This part shows a message.");
   addAttribute(*nodes[1], "", "Trigger", "");
-  nodes[2]->mutable_action()->mutable_basicaction()->mutable_scenestate()->set_index(0);
+  auto* nextState = nodes[2]->mutable_action()->mutable_basicaction()->mutable_scenestate();
+  nextState->set_byindex(true);
+  nextState->set_index(0);
   addAttribute(*nodes[3], "", "Grabable", "true");
   addAttribute(*nodes[4], "", "Docking",
                "part3:1,0,0,0,0,1,0,0,0,0,1,0.4,0,0,0,1;");

@@ -118,6 +118,9 @@ void UQuarelActionGrabSequenceComponent::DrawCurve(AQuarelAnimationManager* Mana
 			SplineComp->GetTangentAtSplinePoint(Index + 1, ESplineCoordinateSpace::Local), true);
 		Segment->SetStaticMesh(BeamMesh);
 		Segment->SetMobility(EComponentMobility::Movable);
+		// The beam is only drawn: it takes no traces and no overlaps (the
+		// grab sphere moves along it).
+		Segment->SetCollisionEnabled(ECollisionEnabled::NoCollision);
 		Segment->RegisterComponent();
 	}
 }

@@ -6,10 +6,15 @@ DEFINE_UCLASS(UQuarelItem)
 DEFINE_UFUNCTION(UQuarelItem, ObjectButtonClicked)
 DEFINE_UFUNCTION(UQuarelItem, ObjectCreated)
 
+void UQuarelItem::NativeOnInitialized()
+{
+	Super::NativeOnInitialized();
+	ObjectButton = Cast<UButton>(GetWidgetFromName(TEXT("ObjectButton")));
+}
+
 void UQuarelItem::NativeConstruct()
 {
 	Super::NativeConstruct();
-	ObjectButton = Cast<UButton>(GetWidgetFromName(TEXT("ObjectButton")));
 	if (ObjectButton) ObjectButton->OnClicked.AddUniqueDynamic(this, &UQuarelItem::ObjectButtonClicked);
 }
 

@@ -33,6 +33,8 @@ public:
 	FObjectClicked OnObjectClicked;
 
 protected:
+	// The layout's elements are found by name once the widget is made.
+	void NativeOnInitialized() override;
 	void NativeConstruct() override;
 	void NativeDestruct() override;
 

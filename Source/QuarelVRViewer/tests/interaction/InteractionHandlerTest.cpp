@@ -78,6 +78,22 @@ TEST_F(InteractionHandler, AnOverlappedPressGoesToItsNodeAndAChangedResponderEnd
 	EXPECT_EQ(LampAction->Ends, 0);
 }
 
+TEST_F(InteractionHandler, APressOnAnOverlappedNodeWithoutAResponderLightsTheChannel)
+{
+	Overlap(Lamp);
+	Handler()->BeginInteraction();
+	Handler()->EndInteraction();
+	// The grab sphere now rests on a node that answers overlaps only on Channel0.
+	AQuarelTransformNode* Crate = Spawn();
+	GiveAction<UCountingAction>(Crate, TriggerChannel::Channel0);
+	EndOverlap(Lamp);
+	Overlap(Crate);
+	Handler()->BeginInteraction();
+	EXPECT_EQ(HighlightOf(Lamp), 4);
+	EXPECT_EQ(Handler()->EndInteraction(), nullptr);
+	EXPECT_EQ(LampAction->Ends, 1);
+}
+
 TEST_F(InteractionHandler, WhileAnAnswerHoldsOverlapsOfOtherRespondersAreIgnored)
 {
 	Overlap(Lamp);

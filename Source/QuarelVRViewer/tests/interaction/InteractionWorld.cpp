@@ -1,13 +1,17 @@
 #include "InteractionWorld.h"
 
+#include "GameFramework/CharacterMovementComponent.h"
+
 DEFINE_UCLASS(AScriptedPawn)
 DEFINE_UCLASS(UCountingAction)
 
 AScriptedPawn::AScriptedPawn()
 {
 	GrabSphere = CreateDefaultSubobject<USphereComponent>(TEXT("GrabSphere"));
-	SetRootComponent(GrabSphere);
-	Handler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
+	GrabSphere->SetupAttachment(GetRootComponent());
+	Handler = GetInteractionHandler();
+	// Stays where the test puts it: no floor, no gravity.
+	GetCharacterMovement()->SetMovementMode(MOVE_None);
 }
 
 AQuarelViewerGameState* InteractionWorld::MakeGameState(UWorld* InWorld)

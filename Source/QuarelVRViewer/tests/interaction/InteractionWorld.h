@@ -6,7 +6,7 @@
 // an interaction handler, and a virtual clock.
 
 #include "Components/SphereComponent.h"
-#include "GameFramework/Pawn.h"
+#include "QuarelDesktopCharacter.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelActionComponent.h"
 #include "QuarelCharacterInterface.h"
@@ -27,11 +27,11 @@ inline std::ostream& operator<<(std::ostream& Out, const FString& Text)
 	return Out << TCHAR_TO_UTF8(*Text);
 }
 
-// A pawn whose traces hit what the test says.
+// A desktop character whose traces hit what the test says.
 UCLASS()
-class AScriptedPawn : public APawn, public IQuarelCharacterInterface
+class AScriptedPawn : public AQuarelDesktopCharacter
 {
-	GENERATED_BODY(AScriptedPawn, APawn)
+	GENERATED_BODY(AScriptedPawn, AQuarelDesktopCharacter)
 
 public:
 	AScriptedPawn();
@@ -57,7 +57,6 @@ public:
 
 	UPROPERTY()
 	USphereComponent* GrabSphere = nullptr;
-	UPROPERTY()
 	UQuarelInteractionHandler* Handler = nullptr;
 	// What the pointer trace and the channel-14 trace hit (null: nothing).
 	AActor* PointerHit = nullptr;

@@ -1,0 +1,174 @@
+#include "Components/BoxComponent.h"
+#include "InteractionWorld.h"
+#include "QuarelActionDockComponent.h"
+#include "QuarelActionGrabComponent.h"
+#include "QuarelData.h"
+#include "QuarelDockingManager.h"
+#include "QuarelTransform.h"
+
+namespace
+{
+class Grab : public InteractionWorld
+{
+protected:
+	AQuarelTransformNode* Part = Spawn();
+	AQuarel3DObjectNode* Shell = Spawn<AQuarel3DObjectNode>(Part);
+	AQuarel3DObjectNode* Screw = Spawn<AQuarel3DObjectNode>(Spawn(Part));
+	UQuarelActionGrabComponent* GrabAction = GiveAction<UQuarelActionGrabComponent>(Part);
+
+	void SetUp() override
+	{
+		InteractionWorld::SetUp();
+		for (AQuarelTransformNode* Node : {static_cast<AQuarelTransformNode*>(Part), static_cast<AQuarelTransformNode*>(Shell)})
+		{
+			Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		}
+	}
+	void PickUpAndRelease()
+	{
+		Overlap(Part);
+		Handler()->BeginGrab();
+		EXPECT_EQ(HighlightOf(Shell), 0);
+		EXPECT_TRUE(Part->IsAttachedTo(Pawn));
+		EndOverlap(Part);
+		Handler()->EndGrab();
+	}
+};
+
+TEST_F(Grab, CarriesTheNodeOnTheSphereAndShowsItsModesAroundTheGrab)
+{
+	World->BeginPlay();
+	Overlap(Part);
+	EXPECT_EQ(HighlightOf(Shell), 51);
+	Handler()->BeginGrab();
+	EXPECT_EQ(Handler()->GetGrabbed().FindRef(TriggerChannel::Channel0), Part);
+	EXPECT_EQ(Part->GetRootComponent()->GetAttachParent(), Pawn->GrabSphere);
+	EXPECT_EQ(HighlightOf(Screw), 0);
+	// Still overlapped at the release: the active mode comes back.
+	Handler()->EndGrab();
+	EXPECT_EQ(Part->GetRootComponent()->GetAttachParent(), nullptr);
+	EXPECT_EQ(HighlightOf(Screw), 51);
+	EndOverlap(Part);
+	EXPECT_EQ(HighlightOf(Screw), 1);
+	EXPECT_FALSE(Shell->boxComponent->IsSimulatingPhysics());
+}
+
+TEST_F(Grab, ATaggedNodeFallsUnderPhysicsWithItsWholeSubtreeAfterTheRelease)
+{
+	Part->Tags.Add(TEXT("SimulatePhysics"));
+	World->BeginPlay();
+	PickUpAndRelease();
+	EXPECT_TRUE(Shell->boxComponent->IsSimulatingPhysics());
+	EXPECT_TRUE(Screw->boxComponent->IsSimulatingPhysics());
+	EXPECT_EQ(HighlightOf(Shell), 1);
+}
+
+TEST_F(Grab, WithoutASphereTheGrabOnlyAnswers)
+{
+	World->BeginPlay();
+	const FInteractionPropagationResponse Answer = GrabAction->PropagateBeginInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
+	EXPECT_TRUE(Answer.bHandled);
+	EXPECT_FALSE(GrabAction->bIsGrabbed);
+	EXPECT_FALSE(Part->GetRootComponent()->GetAttachParent());
+	// Hovering never lights a grab.
+	Part->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
+	EXPECT_EQ(HighlightOf(Part), 0);
+}
+
+// Two docks (A, B) that can take the part; the part registered under "part".
+class Dock : public Grab
+{
+protected:
+	AQuarelTransformNode* StationA = Spawn();
+	AQuarel3DObjectNode* PadA = Spawn<AQuarel3DObjectNode>(StationA);
+	UQuarelActionDockComponent* DockA = MakeDock(StationA, FVector(10.0f, 0.0f, 0.0f));
+
+	UQuarelActionDockComponent* MakeDock(AQuarelTransformNode* Station, FVector Offset)
+	{
+		UQuarelActionDockComponent* Made = NewObject<UQuarelActionDockComponent>(Station);
+		Made->RegisterComponent();
+		Made->DockingTargets.Add(TEXT("PART"), FTranslationMatrix(Offset));
+		return Made;
+	}
+	void SetUp() override
+	{
+		Grab::SetUp();
+		GameState->GetQuarelData()->AddUObjectEntity(Part, EQuarelEntityType::TransformNode, TEXT("part"));
+		StationA->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+		StationA->SetActorLocation(FVector(500.0f, 0.0f, 0.0f));
+	}
+	void Arm(UQuarelActionDockComponent* Target) { Target->OnSubmeshStartOverlap(nullptr, Part, nullptr, 0, false, FHitResult()); }
+	void Disarm(UQuarelActionDockComponent* Target) { Target->OnSubmeshEndOverlap(nullptr, Part, nullptr, 0); }
+};
+
+TEST_F(Dock, AReleaseWhileArmedSnapsThePartIntoItsPoseUnderTheDock)
+{
+	World->BeginPlay();
+	EXPECT_TRUE(DockA->DockableNodes.Contains(Part));
+	EXPECT_NE(PadA->boxComponent, nullptr);
+	Overlap(Part);
+	Handler()->BeginGrab();
+	EXPECT_EQ(HighlightOf(PadA), 5);
+	Arm(DockA);
+	Arm(DockA);
+	EXPECT_EQ(HighlightOf(PadA), 55);
+	Handler()->EndGrab();
+	EXPECT_TRUE(Part->GetActorLocation().Equals(FVector(510.0f, 0.0f, 0.0f), 1e-3f));
+	EXPECT_TRUE(Part->IsAttachedTo(StationA));
+	EXPECT_EQ(HighlightOf(PadA), 0);
+	EXPECT_FALSE(DockA->bIsArmed);
+	// Grabbed again, the part leaves the dock for the sphere.
+	Handler()->BeginGrab();
+	EXPECT_TRUE(Part->IsAttachedTo(Pawn));
+}
+
+TEST_F(Dock, LeavingTheDockAfterArmingReleasesWhereThePartWasLetGo)
+{
+	World->BeginPlay();
+	Pawn->SetActorLocation(FVector(0.0f, 300.0f, 0.0f));
+	Overlap(Part);
+	Handler()->BeginGrab();
+	Arm(DockA);
+	Disarm(DockA);
+	EXPECT_EQ(HighlightOf(PadA), 5);
+	const FVector Before = Part->GetActorLocation();
+	Handler()->EndGrab();
+	EXPECT_TRUE(Part->GetActorLocation().Equals(Before));
+	EXPECT_FALSE(Part->IsAttachedTo(StationA));
+	EXPECT_EQ(HighlightOf(PadA), 0);
+}
+
+TEST_F(Dock, TwoArmedDocksSnapInTurnAndTheLastDecides)
+{
+	AQuarelTransformNode* StationB = Spawn();
+	StationB->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	StationB->SetActorLocation(FVector(0.0f, 800.0f, 0.0f));
+	Spawn<AQuarel3DObjectNode>(StationB);
+	UQuarelActionDockComponent* DockB = MakeDock(StationB, FVector(0.0f, 0.0f, 20.0f));
+	World->BeginPlay();
+	Overlap(Part);
+	Handler()->BeginGrab();
+	Arm(DockA);
+	Arm(DockB);
+	Handler()->EndGrab();
+	EXPECT_TRUE(Part->GetActorLocation().Equals(FVector(0.0f, 800.0f, 20.0f), 1e-3f));
+	EXPECT_TRUE(Part->IsAttachedTo(StationB));
+}
+
+TEST_F(Dock, ADockThatEndsPlayLeavesNoPairsBehind)
+{
+	World->BeginPlay();
+	TArray<UQuarelActionDockComponent*> Docks;
+	QuarelDockingManager::GetInstance().NodeToDocks.MultiFind(Part, Docks);
+	EXPECT_EQ(Docks.Num(), 1);
+	DockA->DestroyComponent();
+	Docks.Empty();
+	QuarelDockingManager::GetInstance().NodeToDocks.MultiFind(Part, Docks);
+	EXPECT_EQ(Docks.Num(), 0);
+	EXPECT_FALSE(QuarelDockingManager::GetInstance().DockToNodes.Contains(DockA));
+	// A grab after the dock is gone reaches no dock.
+	Overlap(Part);
+	Handler()->BeginGrab();
+	EXPECT_EQ(HighlightOf(PadA), 0);
+}
+}
