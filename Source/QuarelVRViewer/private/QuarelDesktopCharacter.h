@@ -117,6 +117,11 @@ protected:
 	UStaticMeshComponent* PreviewPlane = nullptr;
 	UPROPERTY()
 	AQuarelPreviewLinesActor* LinesActor = nullptr;
+	float SpeedFactor = 0.4f;
+	float LookSensitivity = 0.5f;
+	float BoostValue = 0.0f;
+	float BaseTurnRate = 90.0f;
+	float BaseLookUpRate = 90.0f;
 
 private:
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly)
@@ -134,11 +139,6 @@ private:
 	UPROPERTY(VisibleAnywhere)
 	UQuarelInteractionHandler* InteractionHandler = nullptr;
 
-	float SpeedFactor = 0.4f;
-	float LookSensitivity = 0.5f;
-	float BoostValue = 0.0f;
-	float BaseTurnRate = 90.0f;
-	float BaseLookUpRate = 90.0f;
 
 	FVector LastSafeLocation = FVector::ZeroVector;
 	bool bHasSafeLocation = false;

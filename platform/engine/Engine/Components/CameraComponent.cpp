@@ -1,6 +1,8 @@
 #include "Components/CameraComponent.h"
 
 #include "GameFramework/Pawn.h"
+#include "IHeadMountedDisplay.h"
+#include "World/Engine.h"
 
 DEFINE_UCLASS(UCameraComponent)
 
@@ -19,15 +21,28 @@ void UCameraComponent::FollowControlRotation()
 	if (!View.Equals(GetComponentRotation())) SetWorldRotation(View);
 }
 
+void UCameraComponent::FollowDisplay()
+{
+	IHeadMountedDisplay* Display = bLockToHmd && GEngine ? GEngine->HMDDevice.Get() : nullptr;
+	if (!Display || !Display->IsHMDEnabled()) return;
+	FQuat Orientation;
+	FVector Position;
+	Display->GetCurrentOrientationAndPosition(Orientation, Position);
+	const FQuat Base = Display->GetBaseRotation().Quaternion();
+	SetRelativeLocationAndRotation(Base.RotateVector(Position), Base * Orientation);
+}
+
 void UCameraComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
 	FollowControlRotation();
+	FollowDisplay();
 }
 
 void UCameraComponent::GetCameraView(float /*DeltaTime*/, FMinimalViewInfo& DesiredView)
 {
 	FollowControlRotation();
+	FollowDisplay();
 	DesiredView.Location = GetComponentLocation();
 	DesiredView.Rotation = GetComponentRotation();
 	if (bUsePawnControlRotation)

@@ -3,7 +3,8 @@
 // UCameraComponent: a view point. A player's camera manager looks through
 // the first active camera of its view target (AActor::CalcCamera). With
 // bUsePawnControlRotation its world rotation is the owning pawn's view
-// rotation.
+// rotation; with bLockToHmd and an enabled display its relative transform is
+// the tracked head.
 
 #include "Components/SceneComponent.h"
 #include "GameFramework/CameraTypes.h"
@@ -35,4 +36,7 @@ public:
 
 private:
 	void FollowControlRotation();
+	// Locked to an enabled display: the relative transform is the tracked head
+	// under the display's base rotation.
+	void FollowDisplay();
 };
