@@ -1,6 +1,7 @@
 #include "QuarelSceneSummary.h"
 
 #include "Components/LightComponent.h"
+#include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelController.h"
 #include "QuarelLightSourceNode.h"
@@ -8,6 +9,7 @@
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameMode.h"
 #include "UObject/Enum.h"
+#include "UObject/FunctionCall.h"
 #include "World/EngineUtils.h"
 #include "World/World.h"
 
@@ -81,4 +83,16 @@ FString DescribeScene(UWorld* World, int64 Frames)
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
 		*NavigationModeName(World));
+}
+
+FString DescribePawn(UWorld* World)
+{
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+	if (!Pawn) return TEXT("no pawn");
+	FVector Location = Pawn->GetActorLocation();
+	FRotator Rotation = Pawn->GetActorRotation();
+	ProcessEventByName(Pawn, TEXT("GetView"), Location, Rotation);
+	return FString::Printf(TEXT("%ls viewing from (%.1f, %.1f, %.1f) along pitch %.1f yaw %.1f roll %.1f"), *Pawn->GetClass()->GetName(),
+		Location.X, Location.Y, Location.Z, Rotation.Pitch, Rotation.Yaw, Rotation.Roll);
 }

@@ -8,3 +8,7 @@
 class UWorld;
 
 FString DescribeScene(UWorld* World, int64 Frames);
+
+// The possessed pawn's class and its view (the pawn contract's GetView), or
+// that there is none.
+FString DescribePawn(UWorld* World);

@@ -15,14 +15,24 @@ namespace
 void DescribeSceneAtExit(UWorld* World)
 {
 	if (!GEngineLoop.ShouldExit()) return;
-	const FString Summary = DescribeScene(World, GEngineLoop.GetFrameCount());
+	const FString Summary = DescribeScene(World, GEngineLoop.GetFrameCount()) + TEXT("Pawn after the run: ") + DescribePawn(World) + TEXT("\n");
 	std::fputs(TCHAR_TO_UTF8(*Summary), stdout);
 	std::fflush(stdout);
+}
+
+// The pawn as the first frame leaves it, before any scripted input has acted.
+void DescribePawnAtStart(UWorld* World)
+{
+	static bool bDescribed = false;
+	if (bDescribed || !World || GEngineLoop.GetFrameCount() != 0) return;
+	bDescribed = true;
+	std::fputs(TCHAR_TO_UTF8(*(FString(TEXT("Pawn at the start: ")) + DescribePawn(World) + TEXT("\n"))), stdout);
 }
 }
 
 int main(int ArgC, char* ArgV[])
 {
 	FWorldDelegates::OnWorldCleanup().AddStatic(&DescribeSceneAtExit);
+	FWorldDelegates::OnWorldEndFrame().AddStatic(&DescribePawnAtStart);
 	return LaunchMain(ArgC, ArgV);
 }

@@ -235,3 +235,18 @@ TEST_F(DesktopCharacterTest, LinesActorLivesWithThePawn)
 	EXPECT_FALSE(Lines.IsValid());
 }
 }
+
+namespace
+{
+TEST_F(DesktopCharacterTest, WalksAlongTheViewHeading)
+{
+	Controller->SetControlRotation(FRotator(-30.0f, 90.0f, 0.0f));
+	World->Tick(1.0f / 60.0f);
+	const FVector Start = Pawn->GetActorLocation();
+	Walk(0.25f);
+	const FVector Moved = Pawn->GetActorLocation() - Start;
+	EXPECT_NEAR(Moved.X, 0.0f, 0.01f);
+	EXPECT_NEAR(Moved.Y, 100.0f * 0.8660254f, 2.0f) << "the horizontal part of the view direction";
+	EXPECT_NEAR(Moved.Z, 0.0f, 0.01f);
+}
+}

@@ -89,7 +89,7 @@ TEST_F(SeatedVRCharacterTest, TurningMovesTheDisplaysBaseYaw)
 	}
 	EXPECT_NEAR(Headset->GetBaseRotation().Yaw, -45.0f, 1e-3f);
 	EXPECT_NEAR(Controller()->GetControlRotation().Yaw, 0.0f, 1e-5f) << "the controller keeps its rotation";
-	EXPECT_NEAR(Pawn->GetCamera()->GetComponentRotation().Yaw, -45.0f, 1e-3f) << "the camera follows the display";
+	EXPECT_NEAR(Pawn->GetCamera()->GetComponentRotation().Yaw, 45.0f, 1e-3f) << "turning right turns the view right";
 }
 
 // Level requests: with pitch the two shortest-arc steps only approach the heading.
@@ -108,6 +108,8 @@ TEST_F(SeatedVRCharacterTest, SetCharacterViewTurnsToTheHeadingOnly)
 		Tick();
 		Pawn->SetCharacterView(Each.Requested);
 		EXPECT_NEAR(Headset->GetBaseRotation().Yaw, Each.BaseYaw, 1e-2f);
+		Tick();
+		EXPECT_NEAR(FRotator::NormalizeAxis(Pawn->GetCamera()->GetComponentRotation().Yaw - Each.Requested.Yaw), 0.0f, 1e-2f);
 	}
 }
 

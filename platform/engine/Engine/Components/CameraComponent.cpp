@@ -28,7 +28,8 @@ void UCameraComponent::FollowDisplay()
 	FQuat Orientation;
 	FVector Position;
 	Display->GetCurrentOrientationAndPosition(Orientation, Position);
-	const FQuat Base = Display->GetBaseRotation().Quaternion();
+	// The base rotation is what counts as forward: the view turns against it.
+	const FQuat Base = Display->GetBaseRotation().Quaternion().Inverse();
 	SetRelativeLocationAndRotation(Base.RotateVector(Position), Base * Orientation);
 }
 

@@ -37,6 +37,6 @@ public:
 private:
 	void FollowControlRotation();
 	// Locked to an enabled display: the relative transform is the tracked head
-	// under the display's base rotation.
+	// under the inverse of the display's base rotation.
 	void FollowDisplay();
 };

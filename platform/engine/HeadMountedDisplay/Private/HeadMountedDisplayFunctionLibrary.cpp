@@ -47,7 +47,8 @@ void UHeadMountedDisplayFunctionLibrary::GetOrientationAndPosition(FRotator& Dev
 	FQuat Orientation;
 	FVector Position;
 	HMD->GetCurrentOrientationAndPosition(Orientation, Position);
-	const FQuat Base = HMD->GetBaseRotation().Quaternion();
+	// The base rotation is what counts as forward: the view turns against it.
+	const FQuat Base = HMD->GetBaseRotation().Quaternion().Inverse();
 	DeviceRotation = (Base * Orientation).Rotator();
 	DevicePosition = Base.RotateVector(Position);
 }

@@ -35,7 +35,8 @@ public:
 	virtual bool EnableStereo(bool bStereo) = 0;
 	virtual int32 GetNumOfTrackingSensors() const = 0;
 
-	// The rotation applied beneath the tracked head orientation.
+	// The orientation that counts as forward: the view is the tracked head
+	// under its inverse, so lowering its yaw by v turns the view by +v.
 	virtual void SetBaseRotation(const FRotator& /*BaseRotation*/) {}
 	virtual FRotator GetBaseRotation() const { return FRotator::ZeroRotator; }
 	virtual void SetTrackingOrigin(EHMDTrackingOrigin::Type /*Origin*/) {}

@@ -12,12 +12,17 @@
 // to open, with its options ("/Game/Maps/BasicLevel?Option"); without one
 // the project's default map opens. The stand-in's own option -Frames=N ends
 // the loop after N frames, so headless runs end (0 or absent: no bound).
+// -InputScript=path plays player input from a file (StandInInputScript.h).
+// -StandInHMD=Type[,Sensors] puts a stand-in head-mounted display of that
+// device type (and tracking-sensor count, default 2) in before the first
+// level opens, so the VR modes start headless.
 //
 // Modules: the content manifest's project section may list the modules to
 // load at Init ("modules": ["QuarelVRViewer", ...]); a name without a
 // registered module is skipped.
 
 #include "CoreMinimal.h"
+#include "StandInInputScript.h"
 
 class FEngineLoop
 {
@@ -39,6 +44,9 @@ public:
 
 private:
 	FString StartupURL;
+	FStandInInputScript InputScript;
+	int32 StandInDisplayType = -1;
+	int32 StandInDisplaySensors = 2;
 	int64 FrameCount = 0;
 	int64 MaxFrames = 0;
 	bool bInitialized = false;
