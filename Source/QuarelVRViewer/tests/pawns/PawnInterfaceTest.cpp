@@ -6,6 +6,7 @@
 #include "QuarelDesktopCharacter.h"
 #include "QuarelMechanicalCharacter.h"
 #include "QuarelVRFPSCharacter.h"
+#include "QuarelVRMobileCharacter.h"
 #include "UObject/FunctionCall.h"
 
 namespace
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Pawns, EveryPawn,
 	::testing::Values(FPawnCase{"desktop", &AQuarelDesktopCharacter::StaticClass, true},
 		FPawnCase{"seated VR", &AQuarelVRFPSCharacter::StaticClass, true},
 		FPawnCase{"mechanical", &AQuarelMechanicalCharacter::StaticClass, false},
-		FPawnCase{"360", &AQuarel360Character::StaticClass, false}));
+		FPawnCase{"360", &AQuarel360Character::StaticClass, false},
+		FPawnCase{"mobile VR", &AQuarelVRMobileCharacter::StaticClass, false}));
 
 TEST_F(PawnInterfaceTest, PawnsWithoutGrabbingShareOneEmptyMapPerClass)
 {
