@@ -1,5 +1,7 @@
 #include "SampleScenes.h"
 
+#include <cmath>
+
 namespace quarel_scene_writer {
 
 namespace {
@@ -235,6 +237,37 @@ Sample renderSettingsSample() {
 
 }  // namespace
 
+// Somewhere to walk: a floor marked "ground", a 30 degree ramp up onto a
+// box, and a VR camera node to teleport to.
+Sample pawnsSample() {
+  Sample sample{"pawns.vrzel", "a ground floor, a 30 degree ramp, a box and a VR camera node", {}};
+  SceneGraph* graph = startScene(sample.document, "Walkabout");
+  graph->set_navigationmode(1);
+  const MeshTables floor = addMeshTables(*graph, "floor", boxMesh(20, 20, 0.1));
+  const MeshTables ramp = addMeshTables(*graph, "ramp", boxMesh(3, 2, 0.1));
+  const MeshTables box = addMeshTables(*graph, "box", boxMesh(2, 2, 1.5));
+  addGeneralMaterial(*graph, "mat-floor", "Concrete", 0.6, 0.6, 0.58);
+  addGeneralMaterial(*graph, "mat-box", "Red", 0.8, 0.1, 0.1);
+  addTransform(*graph, "t-floor", translation(0, 0, -0.05));
+  // Turned 30 degrees about the scene's Y axis, rising towards +X.
+  const double angle = 30.0 * M_PI / 180.0;
+  Matrix4 tilt = identity();
+  tilt[0] = std::cos(angle);
+  tilt[2] = -std::sin(angle);
+  tilt[8] = std::sin(angle);
+  tilt[10] = std::cos(angle);
+  addTransform(*graph, "t-ramp", multiply(translation(2.7, 0, 0.75), tilt));
+  addTransform(*graph, "t-box", translation(5, 0, 0.75));
+  addTransform(*graph, "t-camera", translation(-3, 3, 1.7));
+  auto* ground = addMeshNode(*graph, "floor", "Floor", "", "t-floor", floor, "mat-floor");
+  addAttribute(*ground, "", "ground", "1");
+  addMeshNode(*graph, "ramp", "Ramp", "", "t-ramp", ramp, "mat-floor");
+  addMeshNode(*graph, "box", "Box", "", "t-box", box, "mat-box");
+  addGroupNode(*graph, "camera", "Corner view", "", "t-camera")->mutable_nodevrcam();
+  addOutdoorSettings(sample.document);
+  return sample;
+}
+
 std::vector<Sample> sampleScenes() {
   std::vector<Sample> samples;
   samples.push_back(boxSample());
@@ -242,6 +275,7 @@ std::vector<Sample> sampleScenes() {
   samples.push_back(iesSample());
   samples.push_back(actionsSample());
   samples.push_back(renderSettingsSample());
+  samples.push_back(pawnsSample());
   return samples;
 }
 

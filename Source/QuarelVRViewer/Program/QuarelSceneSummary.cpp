@@ -1,6 +1,7 @@
 #include "QuarelSceneSummary.h"
 
 #include "Components/LightComponent.h"
+#include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelController.h"
 #include "QuarelData.h"
@@ -12,6 +13,7 @@
 #include "QuarelViewerGameMode.h"
 #include "QuarelViewerGameState.h"
 #include "UObject/Enum.h"
+#include "UObject/FunctionCall.h"
 #include "World/EngineUtils.h"
 #include "World/World.h"
 
@@ -102,4 +104,16 @@ FString DescribeScene(UWorld* World, int64 Frames)
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
 		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeLiveLink(World) + DescribeShowRoom(World);
+}
+
+FString DescribePawn(UWorld* World)
+{
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+	if (!Pawn) return TEXT("no pawn");
+	FVector Location = Pawn->GetActorLocation();
+	FRotator Rotation = Pawn->GetActorRotation();
+	ProcessEventByName(Pawn, TEXT("GetView"), Location, Rotation);
+	return FString::Printf(TEXT("%ls viewing from (%.1f, %.1f, %.1f) along pitch %.1f yaw %.1f roll %.1f"), *Pawn->GetClass()->GetName(),
+		Location.X, Location.Y, Location.Z, Rotation.Pitch, Rotation.Yaw, Rotation.Roll);
 }

@@ -18,3 +18,6 @@ const FQuarelLoadReport* FindLoadReport(UWorld* World);
 // One line naming the scene file and why it could not be read; empty when
 // it was read or none was named.
 FString DescribeSceneFileProblem(UWorld* World);
+// The possessed pawn's class and its view (the pawn contract's GetView), or
+// that there is none.
+FString DescribePawn(UWorld* World);

@@ -28,15 +28,25 @@ void DescribeSceneAtExit(UWorld* World)
 		std::fputs(TCHAR_TO_UTF8(*Problem), stderr);
 		std::fflush(stderr);
 	}
-	const FString Summary = DescribeScene(World, GEngineLoop.GetFrameCount());
+	const FString Summary = DescribeScene(World, GEngineLoop.GetFrameCount()) + TEXT("Pawn after the run: ") + DescribePawn(World) + TEXT("\n");
 	std::fputs(TCHAR_TO_UTF8(*Summary), stdout);
 	std::fflush(stdout);
+}
+
+// The pawn as the first frame leaves it, before any scripted input has acted.
+void DescribePawnAtStart(UWorld* World)
+{
+	static bool bDescribed = false;
+	if (bDescribed || !World || GEngineLoop.GetFrameCount() != 0) return;
+	bDescribed = true;
+	std::fputs(TCHAR_TO_UTF8(*(FString(TEXT("Pawn at the start: ")) + DescribePawn(World) + TEXT("\n"))), stdout);
 }
 }
 
 int main(int ArgC, char* ArgV[])
 {
 	FWorldDelegates::OnWorldCleanup().AddStatic(&DescribeSceneAtExit);
+	FWorldDelegates::OnWorldEndFrame().AddStatic(&DescribePawnAtStart);
 	const int Status = LaunchMain(ArgC, ArgV);
 	return bSceneFileFailed && Status == 0 ? SceneFileFailedStatus : Status;
 }

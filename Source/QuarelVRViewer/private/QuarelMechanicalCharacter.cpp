@@ -1,19 +1,228 @@
 #include "QuarelMechanicalCharacter.h"
 
-#include "Components/SceneComponent.h"
+#include "Components/CameraComponent.h"
+#include "Components/InputComponent.h"
+#include "GameFramework/MovementComponent.h"
+#include "GameFramework/PlayerController.h"
+#include "QuarelController.h"
+#include "QuarelHUD.h"
+#include "QuarelHighlightManager.h"
 #include "QuarelInputHandler.h"
 #include "QuarelInteractionHandler.h"
+#include "QuarelPointerNavigation.h"
+#include "QuarelTransformNode.h"
+#include "QuarelViewerGameState.h"
+#include "QuarelViewerSceneManager.h"
+#include "World/World.h"
 
 DEFINE_UCLASS(AQuarelMechanicalCharacter)
+DEFINE_UFUNCTION(AQuarelMechanicalCharacter, OnClick)
+DEFINE_UFUNCTION(AQuarelMechanicalCharacter, GetView)
 
 AQuarelMechanicalCharacter::AQuarelMechanicalCharacter()
 {
-	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("Root")));
+	PrimaryActorTick.bCanEverTick = true;
+	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("TheRoot")));
+	MechanicalCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("MechanicalCamera"));
+	MechanicalCamera->SetupAttachment(GetRootComponent());
+	MechanicalCamera->bLockToHmd = false;
+	MechanicalCamera->bUsePawnControlRotation = false;
+	MechanicalCamera->SetWorldRotation(FRotator(-45.0f, 90.0f, 0.0f));
+	MovementComponent = CreateDefaultSubobject<UFloatingPawnMovement>(TEXT("MovementComponent"));
+	MovementComponent->SetUpdatedComponent(GetRootComponent());
 	InteractionHandler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
-	InputHandler = CreateDefaultSubobject<UQuarelInputHandler>(TEXT("InputHandler"));
+	InputHandler = CreateDefaultSubobject<UQuarelInputHandler>(TEXT("QuarelInputHandler"));
+}
+
+void AQuarelMechanicalCharacter::BeginPlay()
+{
+	Super::BeginPlay();
+	if (auto* State = GetWorld() ? GetWorld()->GetGameState<AQuarelViewerGameState>() : nullptr)
+	{
+		if (UQuarelViewerSceneManager* Scene = State->GetSceneManager())
+		{
+			const FBox Bound = Scene->GetSceneBound();
+			OrbitCenter = Bound.GetCenter();
+			const float Distance = 1.5f * (Bound.Max - Bound.Min).Size();
+			GetRootComponent()->SetWorldLocation(OrbitCenter - MechanicalCamera->GetForwardVector() * Distance);
+		}
+	}
+	InputHandler->SetInputMax(2);
+}
+
+void AQuarelMechanicalCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UpdateNavigation(DeltaSeconds);
+}
+
+void AQuarelMechanicalCharacter::SetupPlayerInputComponent(UInputComponent* Input)
+{
+	Super::SetupPlayerInputComponent(Input);
+	if (!Input) return;
+	InputHandler->AddActionBinding(Input, TEXT("Interact"), 0);
+	InputHandler->AddActionBinding(Input, TEXT("Interact2"), 1);
+	InputHandler->ClickDelegate.BindUObject(this, &AQuarelMechanicalCharacter::OnClick);
+	Input->BindAxis(TEXT("MouseWheel"), this, &AQuarelMechanicalCharacter::OnMouseWheel);
+	Input->BindAction(TEXT("ToggleList"), IE_Pressed, this, &AQuarelMechanicalCharacter::OnToggleListPressed);
+	Input->BindAction(TEXT("ToggleList"), IE_Released, this, &AQuarelMechanicalCharacter::OnToggleListReleased);
+	Input->BindAction(TEXT("ToggleMenu"), IE_Released, this, &AQuarelMechanicalCharacter::OnToggleMenu);
+}
+
+UPawnMovementComponent* AQuarelMechanicalCharacter::GetMovementComponent() const
+{
+	return MovementComponent;
+}
+
+void AQuarelMechanicalCharacter::OnClick(int32 InputIndex)
+{
+	if (InputIndex != 0 || !InputHandler->GetInputData().IsValidIndex(0)) return;
+	const int32 Count = InputHandler->GetInputData()[0].ClickCount;
+	if (Count == 1) PerfromInteraction();
+	else if (Count == 2) FocusToHitTarget();
+}
+
+void AQuarelMechanicalCharacter::OnMouseWheel(float Value)
+{
+	PendingZoom += Value * ZoomSpeed;
+}
+
+void AQuarelMechanicalCharacter::OnToggleListPressed()
+{
+	InteractionHandler->SetSceneStateListActive(true);
+	InteractionHandler->BeginInteraction();
+}
+
+void AQuarelMechanicalCharacter::OnToggleListReleased()
+{
+	InteractionHandler->EndInteraction();
+	InteractionHandler->SetSceneStateListActive(false);
+}
+
+void AQuarelMechanicalCharacter::OnToggleMenu()
+{
+	auto* Player = Cast<APlayerController>(GetController());
+	if (auto* HUD = Player ? Cast<AQuarelHUD>(Player->GetHUD()) : nullptr) HUD->ShowMenu(!HUD->IsMenuShown());
 }
 
 void AQuarelMechanicalCharacter::ToggleListPicking()
 {
-	if (InteractionHandler) InteractionHandler->SetSceneStateListActive(!InteractionHandler->IsSceneStateListActive());
+	InteractionHandler->SetSceneStateListActive(!InteractionHandler->IsSceneStateListActive());
+}
+
+void AQuarelMechanicalCharacter::UpdateNavigation(float DeltaSeconds)
+{
+	QuarelPointerNavigation::ReadPointers(InputHandler->GetInputData(), RotationSpeed, ZoomSpeed * 0.05f, PendingRotation, PendingZoom,
+		LastPinchDistance);
+	if (bFollowTarget)
+	{
+		PendingRotation = FRotator::ZeroRotator;
+		PendingZoom = 0.0f;
+		FollowMechTarget(DeltaSeconds);
+		return;
+	}
+	const float T = QuarelPointerNavigation::SmoothingStep(DeltaSeconds);
+	const FRotator Step = QuarelPointerNavigation::ScaledRotation(PendingRotation, T);
+	SetOrbit(Step);
+	PendingRotation -= Step;
+
+	const float Zoom = T * PendingZoom;
+	const FVector Location = GetRootComponent()->GetComponentLocation();
+	const FVector Moved = Location + (OrbitCenter - Location) * Zoom;
+	if (Moved.Size() <= MaxDistanceFromOrigin) GetRootComponent()->SetWorldLocation(Moved);
+	PendingZoom -= Zoom;
+}
+
+void AQuarelMechanicalCharacter::SetOrbit(FRotator Step)
+{
+	bFollowTarget = false;
+	const FQuat Turn = QuarelPointerNavigation::MakeTurn(MechanicalCamera, Step);
+	MechanicalCamera->SetWorldRotation(Turn * MechanicalCamera->GetComponentQuat());
+	const FVector Location = GetRootComponent()->GetComponentLocation();
+	GetRootComponent()->SetWorldLocation(OrbitCenter + Turn.RotateVector(Location - OrbitCenter));
+}
+
+void AQuarelMechanicalCharacter::PerfromInteraction()
+{
+	InteractionHandler->BeginInteraction();
+	if (InteractionHandler->EndInteraction()) return;
+	auto* State = GetWorld() ? GetWorld()->GetGameState<AQuarelViewerGameState>() : nullptr;
+	if (UQuarelHighlightManager* Highlights = State ? State->GetHighlightManager() : nullptr)
+	{
+		Highlights->HighlightActions(InteractionHandler->GetTriggerChannel());
+		Highlights->RequestUnHighlightAll(1.0f);
+	}
+}
+
+void AQuarelMechanicalCharacter::FocusToHitTarget()
+{
+	FHitResult Hit(1.0f);
+	if (!GetHitTargetByChannel(Hit, ECC_Pawn)) return;
+	AQuarelTransformNode* Node = Cast<AQuarelTransformNode>(Hit.GetActor());
+	if (!Node) return;
+	if (Node == FocusedNode.Get())
+	{
+		auto* State = GetWorld() ? GetWorld()->GetGameState<AQuarelViewerGameState>() : nullptr;
+		UQuarelViewerSceneManager* Scene = State ? State->GetSceneManager() : nullptr;
+		if (Scene)
+		{
+			// No top-level node above: the hit node stays focused.
+			if (AQuarelTransformNode* Root = Scene->GetNodeRoot(Node)) Node = Root;
+		}
+	}
+	FocusedNode = Node;
+	const FBox Bound = Node->GetOverallBoundingBox();
+	if (!Bound.IsValid) return;
+	OrbitCenter = Bound.GetCenter();
+	FocusDistance = 1.5f * (Bound.Max - Bound.Min).Size();
+	bFollowTarget = true;
+}
+
+void AQuarelMechanicalCharacter::FollowMechTarget(float DeltaSeconds)
+{
+	const FVector Target = OrbitCenter - MechanicalCamera->GetForwardVector() * FocusDistance;
+	const FVector Location = GetRootComponent()->GetComponentLocation();
+	const float S = FMath::Clamp(10.0f * DeltaSeconds, 0.0f, 1.0f);
+	const FVector Moved = Location + (Target - Location) * S;
+	GetRootComponent()->SetWorldLocation(Moved);
+	if (50.0f * DeltaSeconds > (Target - Moved).Size())
+	{
+		GetRootComponent()->SetWorldLocation(Target);
+		bFollowTarget = false;
+	}
+}
+
+bool AQuarelMechanicalCharacter::GetHitTarget(FHitResult& Hit)
+{
+	auto* Viewer = Cast<AQuarelController>(GetController());
+	if (!Viewer) return false;
+	FVector2D Click;
+	if (InputHandler->GetValidClick(Click)) return Viewer->GetHitAtScreenPos(Hit, Click);
+	return Viewer->GetHitAtScreenPos(Hit, false);
+}
+
+bool AQuarelMechanicalCharacter::GetHitTargetByChannel(FHitResult& Hit, ECollisionChannel Channel)
+{
+	auto* Viewer = Cast<AQuarelController>(GetController());
+	if (!Viewer) return false;
+	FVector2D Click;
+	if (InputHandler->GetValidClick(Click)) return Viewer->GetHitAtScreenPosByChannel(Hit, Channel, Click);
+	return Viewer->GetHitAtScreenPosByChannel(Hit, Channel, false);
+}
+
+void AQuarelMechanicalCharacter::GetView(FVector& OutLocation, FRotator& OutRotation)
+{
+	OutLocation = GetRootComponent()->GetComponentLocation();
+	OutRotation = MechanicalCamera->GetComponentRotation();
+}
+
+TMap<TriggerChannel, AQuarelTransformNode*>& AQuarelMechanicalCharacter::GetGrabbed()
+{
+	static TMap<TriggerChannel, AQuarelTransformNode*> Nothing;
+	return Nothing;
+}
+
+AQuarelTransformNode* AQuarelMechanicalCharacter::GetFocusedNode() const
+{
+	return FocusedNode.Get();
 }

@@ -1,11 +1,180 @@
 #include "QuarelVRMobileCharacter.h"
 
-#include "Components/SceneComponent.h"
+#include "Components/CameraComponent.h"
+#include "Components/InputComponent.h"
+#include "Components/StaticMesh.h"
+#include "Components/StaticMeshComponent.h"
+#include "GameFramework/MovementComponent.h"
+#include "IHeadMountedDisplay.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "QuarelController.h"
+#include "QuarelInteractionHandler.h"
+#include "UObject/ConstructorHelpers.h"
+#include "World/Engine.h"
+#include "World/World.h"
 
 DEFINE_UCLASS(AQuarelVRMobileCharacter)
+DEFINE_UFUNCTION(AQuarelVRMobileCharacter, GetView)
+
+namespace
+{
+IHeadMountedDisplay* GetDisplay()
+{
+	return GEngine ? GEngine->HMDDevice.Get() : nullptr;
+}
+}
 
 AQuarelVRMobileCharacter::AQuarelVRMobileCharacter()
 {
-	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("Root")));
+	PrimaryActorTick.bCanEverTick = true;
+	SetRootComponent(CreateDefaultSubobject<USceneComponent>(TEXT("TheRoot")));
+	MobileOrigin = CreateDefaultSubobject<USceneComponent>(TEXT("MobileOrigin"));
+	MobileOrigin->SetupAttachment(GetRootComponent());
+	MobileOrigin->SetRelativeLocation(FVector(0.0f, 0.0f, 180.0f));
+	MobileCamera = CreateDefaultSubobject<UCameraComponent>(TEXT("MobileCamera"));
+	MobileCamera->SetupAttachment(MobileOrigin);
+	MobileCamera->bLockToHmd = true;
+	MobileCamera->bUsePawnControlRotation = false;
+	UFloatingPawnMovement* Floating = CreateDefaultSubobject<UFloatingPawnMovement>(TEXT("MovementComponent"));
+	Floating->SetUpdatedComponent(GetRootComponent());
+	MovementComponent = Floating;
+
+	static ConstructorHelpers::FObjectFinder<UStaticMesh> PlaneMesh(TEXT("StaticMesh'/Game/Props/Plane.Plane'"));
+	static ConstructorHelpers::FObjectFinder<UMaterial> PlaneMaterial(TEXT("Material'/Game/QuarelGUI/GUIMat.GUIMat'"));
+	PreviewPlane = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("PreviewPlane"));
+	PreviewPlane->SetupAttachment(MobileCamera);
+	PreviewPlane->SetVisibility(false);
+	// A picture in front of the eyes, never something to point at.
+	PreviewPlane->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	if (PlaneMesh.Object) PreviewPlane->SetStaticMesh(PlaneMesh.Object);
+	if (PlaneMaterial.Object) PreviewPlane->SetMaterial(0, PlaneMaterial.Object);
+	PreviewPlane->SetRelativeLocation(FVector(70.0f, 0.0f, -20.0f));
+	PreviewPlane->SetRelativeRotation(FRotator(0.0f, 90.0f, 60.0f));
+	PreviewPlane->SetAbsolute(false, false, true);
+	PreviewPlane->SetWorldScale3D(FVector(0.04f, 0.02f, 1.0f));
+
+	InteractionHandler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
+	InteractionHandler->SetInteractionMode(EInteractionMode::Free);
 }
 
+void AQuarelVRMobileCharacter::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(TapTimerHandle);
+	Super::EndPlay(EndPlayReason);
+	if (IHeadMountedDisplay* Display = GetDisplay()) Display->EnableHMD(false);
+}
+
+void AQuarelVRMobileCharacter::SetupPlayerInputComponent(UInputComponent* Input)
+{
+	if (!Input) return;
+	Input->BindAction(TEXT("Interact"), IE_Pressed, this, &AQuarelVRMobileCharacter::InteractionStarted);
+	Input->BindAction(TEXT("Interact"), IE_Released, this, &AQuarelVRMobileCharacter::InteractionStoped);
+	Input->BindAxis(TEXT("Turn"), this, &AQuarelVRMobileCharacter::Turn);
+	Input->BindAxis(TEXT("LookUp"), this, &AQuarelVRMobileCharacter::LookUp);
+}
+
+void AQuarelVRMobileCharacter::InteractionStoped()
+{
+	// A fourth tap inside the window neither counts nor restarts it.
+	if (TapCount >= 3) return;
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimer(TapTimerHandle, this, &AQuarelVRMobileCharacter::ResetTap, TapWindow, false);
+	}
+	++TapCount;
+}
+
+void AQuarelVRMobileCharacter::ResetTap()
+{
+	IHeadMountedDisplay* Display = GetDisplay();
+	if (TapCount == 2 && Display) Display->EnableStereo(!Display->IsStereoEnabled());
+	TapCount = 0;
+}
+
+void AQuarelVRMobileCharacter::Turn(float Value)
+{
+	FRotator Rotation = MobileCamera->GetComponentRotation();
+	Rotation.Yaw += Value;
+	MobileCamera->SetWorldRotation(Rotation);
+}
+
+void AQuarelVRMobileCharacter::LookUp(float Value)
+{
+	FRotator Rotation = MobileCamera->GetComponentRotation();
+	Rotation.Pitch = FMath::Clamp(Rotation.Pitch - Value, -89.0f, 89.0f);
+	MobileCamera->SetWorldRotation(Rotation);
+}
+
+void AQuarelVRMobileCharacter::ToggleFreeActionInteraction()
+{
+	InteractionHandler->EnableFreeActionInteraction(!InteractionHandler->GetFreeInteractionData().bFreeActionEnabled);
+}
+
+void AQuarelVRMobileCharacter::ToggleTeleportation()
+{
+	InteractionHandler->SetTeleportationActive(!InteractionHandler->IsTeleportationActive());
+}
+
+void AQuarelVRMobileCharacter::EnableInteraction(bool bEnable)
+{
+	InteractionHandler->EnableFreeActionInteraction(bEnable);
+	InteractionHandler->EnableFreeNavigation(bEnable);
+}
+
+bool AQuarelVRMobileCharacter::IsTeleportActive() const
+{
+	return InteractionHandler->IsTeleportationActive();
+}
+
+bool AQuarelVRMobileCharacter::IsListPickingActive() const
+{
+	return InteractionHandler->IsSceneStateListActive();
+}
+
+void AQuarelVRMobileCharacter::ToggleListPicking()
+{
+	InteractionHandler->SetSceneStateListActive(!InteractionHandler->IsSceneStateListActive());
+}
+
+bool AQuarelVRMobileCharacter::GetHitTarget(FHitResult& OutHit)
+{
+	auto* Viewer = Cast<AQuarelController>(GetController());
+	return Viewer && Viewer->GetHitAtScreenPos(OutHit, false);
+}
+
+bool AQuarelVRMobileCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel)
+{
+	auto* Viewer = Cast<AQuarelController>(GetController());
+	return Viewer && Viewer->GetHitAtScreenPosByChannel(OutHit, Channel, false);
+}
+
+void AQuarelVRMobileCharacter::ShowPreviewTexture(FVector /*Location*/, UTexture* Texture)
+{
+	auto* Instance = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
+	if (!Instance)
+	{
+		Instance = UMaterialInstanceDynamic::Create(PreviewPlane->GetMaterial(0), this);
+		PreviewPlane->SetMaterial(0, Instance);
+		if (Instance) Instance->SetScalarParameterValue(TEXT("Opacity"), 1.0f);
+	}
+	PreviewPlane->SetVisibility(true);
+	if (Instance) Instance->SetTextureParameterValue(TEXT("DiffuseTexture"), Texture);
+}
+
+void AQuarelVRMobileCharacter::HidePreviewTexture()
+{
+	PreviewPlane->SetVisibility(false);
+}
+
+void AQuarelVRMobileCharacter::GetView(FVector& OutLocation, FRotator& OutRotation)
+{
+	OutLocation = GetRootComponent()->GetComponentLocation();
+	OutRotation = MobileCamera->GetComponentRotation();
+}
+
+TMap<TriggerChannel, AQuarelTransformNode*>& AQuarelVRMobileCharacter::GetGrabbed()
+{
+	static TMap<TriggerChannel, AQuarelTransformNode*> Nothing;
+	return Nothing;
+}

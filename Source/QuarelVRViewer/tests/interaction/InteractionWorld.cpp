@@ -1,5 +1,7 @@
 #include "InteractionWorld.h"
 
+#include "GameFramework/CharacterMovementComponent.h"
+
 DEFINE_UCLASS(AScriptedPawn)
 DEFINE_UCLASS(UCountingAction)
 
@@ -8,6 +10,8 @@ AScriptedPawn::AScriptedPawn()
 	GrabSphere = CreateDefaultSubobject<USphereComponent>(TEXT("GrabSphere"));
 	GrabSphere->SetupAttachment(GetRootComponent());
 	Handler = GetInteractionHandler();
+	// Stays where the test puts it: no floor, no gravity.
+	GetCharacterMovement()->SetMovementMode(MOVE_None);
 }
 
 AQuarelViewerGameState* InteractionWorld::MakeGameState(UWorld* InWorld)

@@ -29,7 +29,7 @@ inline std::ostream& operator<<(std::ostream& Out, const FString& Text)
 
 // A desktop character whose traces hit what the test says.
 UCLASS()
-class AScriptedPawn : public AQuarelDesktopCharacter, public IQuarelCharacterInterface
+class AScriptedPawn : public AQuarelDesktopCharacter
 {
 	GENERATED_BODY(AScriptedPawn, AQuarelDesktopCharacter)
 

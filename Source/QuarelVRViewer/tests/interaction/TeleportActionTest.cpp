@@ -64,6 +64,8 @@ TEST_F(TeleportAction, WithApplyOrientationThePawnLooksAlongTheMarkersYAxis)
 
 TEST_F(TeleportAction, HoverInTeleportModeLightsTheMarkerAndShowsThePreviewFromItsPlace)
 {
+	// Markers within 500 of the pawn stay hidden when shown again after the capture.
+	Pawn->SetActorLocation(FVector(-1000.0f, 0.0f, 0.0f));
 	World->BeginPlay();
 	const FInteractionPropagationResponse Elsewhere = Marker->PropagateBeginHover(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
 	EXPECT_FALSE(Elsewhere.bHandled);

@@ -108,6 +108,9 @@ TEST_F(SceneManagerTest, VRCamerasAreShownAsASetAndDestroyedOnesAreSkipped)
 	AQuarelVRCamera* Gone = World()->SpawnActor<AQuarelVRCamera>();
 	AQuarelVRCamera* Unknown = World()->SpawnActor<AQuarelVRCamera>();
 	Unknown->SetVisible(false);
+	// Markers show only 500 or more away from the pawn.
+	Kept->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Kept->SetActorLocation(FVector(1000.0f, 0.0f, 0.0f));
 	Manager()->RegisterVRCamera(Kept);
 	Manager()->RegisterVRCamera(Kept);
 	Manager()->RegisterVRCamera(Gone);

@@ -139,3 +139,20 @@ FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, float Alpha)
 	Result.Normalize();
 	return Result;
 }
+
+FQuat FQuat::FindBetweenVectors(const FVector& A, const FVector& B)
+{
+	const float NormAB = FMath::Sqrt(A.SizeSquared() * B.SizeSquared());
+	const float W = NormAB + FVector::DotProduct(A, B);
+	FQuat Result;
+	if (W >= 1e-6f * NormAB)
+	{
+		Result = FQuat(A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X, W);
+	}
+	else
+	{
+		Result = FMath::Abs(A.X) > FMath::Abs(A.Y) ? FQuat(-A.Z, 0.0f, A.X, 0.0f) : FQuat(0.0f, -A.Z, A.Y, 0.0f);
+	}
+	Result.Normalize();
+	return Result;
+}

@@ -40,6 +40,8 @@ public:
 	// Components of a spawned actor are registered with it when this is set.
 	bool bAutoRegister = true;
 	bool bAutoActivate = false;
+	// InitializeComponent runs when the owner initialises its components.
+	bool bWantsInitializeComponent = false;
 
 	AActor* GetOwner() const { return Owner; }
 	template <typename T>
@@ -59,6 +61,9 @@ public:
 
 	virtual void OnRegister();
 	virtual void OnUnregister();
+	// Once per component, before the owner's PostInitializeComponents, when bWantsInitializeComponent is set.
+	virtual void InitializeComponent() { bHasBeenInitialized = true; }
+	bool HasBeenInitialized() const { return bHasBeenInitialized; }
 	virtual void BeginPlay();
 	virtual void EndPlay(const EEndPlayReason::Type EndPlayReason);
 	virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction);
@@ -109,6 +114,7 @@ protected:
 	virtual void OnDestroyPhysicsState() { bPhysicsStateCreated = false; }
 
 private:
+	bool bHasBeenInitialized = false;
 	void FindOwner();
 	void ExecuteRegisterEvents();
 	void ExecuteUnregisterEvents();

@@ -9,6 +9,17 @@ DEFINE_UCLASS(UAudioComponent)
 UAudioComponent::UAudioComponent()
 {
 	bAutoActivate = true;
+	PrimaryComponentTick.bCanEverTick = true;
+}
+
+void UAudioComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (bAutoDestroy && bPlaying && !IsPlaying())
+	{
+		Stop();
+		DestroyComponent();
+	}
 }
 
 UAudioComponent::UAudioComponent(const UAudioComponent& Other)

@@ -37,6 +37,8 @@ public:
 	void Activate(bool bReset = false) override;
 	void Deactivate() override;
 	void OnUnregister() override;
+	// An auto-destroying component is destroyed once its sound has ended.
+	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
 private:
 	bool bPlaying = false;

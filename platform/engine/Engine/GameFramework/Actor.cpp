@@ -58,6 +58,10 @@ void AActor::InitializeForPlay()
 {
 	if (bActorInitialized) return;
 	PreInitializeComponents();
+	for (UActorComponent* Component : GetComponents().Array())
+	{
+		if (IsValid(Component) && Component->bWantsInitializeComponent && !Component->HasBeenInitialized()) Component->InitializeComponent();
+	}
 	PostInitializeComponents();
 	bActorInitialized = true;
 }

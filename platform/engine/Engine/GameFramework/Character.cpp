@@ -1,6 +1,7 @@
 #include "GameFramework/Character.h"
 
 #include "Components/CapsuleComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
 
 DEFINE_UCLASS(ACharacter)
 
@@ -10,5 +11,12 @@ ACharacter::ACharacter()
 	CapsuleComponent->InitCapsuleSize(34.0f, 88.0f);
 	CapsuleComponent->SetCollisionProfileName(TEXT("Pawn"));
 	SetRootComponent(CapsuleComponent);
+	CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>(TEXT("CharMoveComp"));
+	CharacterMovement->SetUpdatedComponent(CapsuleComponent);
 	bUseControllerRotationYaw = true;
+}
+
+UPawnMovementComponent* ACharacter::GetMovementComponent() const
+{
+	return CharacterMovement;
 }

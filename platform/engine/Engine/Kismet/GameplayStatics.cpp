@@ -1,5 +1,6 @@
 #include "Kismet/GameplayStatics.h"
 
+#include "Components/AudioComponent.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameStateBase.h"
@@ -47,6 +48,30 @@ void UGameplayStatics::PlaySound2D(const UObject* WorldContextObject, USoundBase
 {
 	if (!IsValid(Sound)) return;
 	FEngineRecord::Get().RecordSound(ERecordedSoundEvent::Play2D, Sound, WorldContextObject, VolumeMultiplier, PitchMultiplier, StartTime);
+}
+
+UAudioComponent* UGameplayStatics::SpawnSoundAttached(USoundBase* Sound, USceneComponent* AttachToComponent, FName AttachPointName,
+	FVector Location, FRotator Rotation, EAttachLocation::Type LocationType, bool bStopWhenAttachedToDestroyed, float VolumeMultiplier,
+	float PitchMultiplier, float StartTime, USoundAttenuation* /*AttenuationSettings*/, USoundConcurrency* /*ConcurrencySettings*/,
+	bool bAutoDestroy)
+{
+	if (!IsValid(Sound) || !IsValid(AttachToComponent)) return nullptr;
+	AActor* Owner = AttachToComponent->GetOwner();
+	UAudioComponent* Audio = NewObject<UAudioComponent>(Owner ? static_cast<UObject*>(Owner) : AttachToComponent);
+	Audio->bAutoActivate = false;
+	Audio->bAutoDestroy = bAutoDestroy;
+	Audio->bStopWhenOwnerDestroyed = bStopWhenAttachedToDestroyed;
+	Audio->VolumeMultiplier = VolumeMultiplier;
+	Audio->PitchMultiplier = PitchMultiplier;
+	Audio->SetSound(Sound);
+	const FAttachmentTransformRules Rules =
+		LocationType == EAttachLocation::KeepWorldPosition ? FAttachmentTransformRules::KeepWorldTransform : FAttachmentTransformRules::KeepRelativeTransform;
+	Audio->AttachToComponent(AttachToComponent, Rules, AttachPointName);
+	if (LocationType == EAttachLocation::KeepWorldPosition) Audio->SetWorldLocationAndRotation(Location, Rotation);
+	else Audio->SetRelativeLocationAndRotation(Location, Rotation);
+	Audio->RegisterComponent();
+	Audio->Play(StartTime);
+	return Audio;
 }
 
 APlayerController* UGameplayStatics::GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex)

@@ -17,8 +17,22 @@ class AGameStateBase;
 class APawn;
 class APlayerCameraManager;
 class APlayerController;
+class UAudioComponent;
+class USceneComponent;
+class USoundAttenuation;
 class USoundBase;
 class USoundConcurrency;
+
+namespace EAttachLocation
+{
+enum Type : uint8
+{
+	KeepRelativeOffset,
+	KeepWorldPosition,
+	SnapToTarget,
+	SnapToTargetIncludingScale
+};
+}
 
 UCLASS()
 class UGameplayStatics : public UObject
@@ -35,6 +49,14 @@ public:
 	static void PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.0f,
 		float PitchMultiplier = 1.0f, float StartTime = 0.0f, USoundConcurrency* ConcurrencySettings = nullptr,
 		AActor* OwningActor = nullptr);
+
+	// A new audio component of the sound under AttachToComponent, playing
+	// (null for a null sound or component).
+	static UAudioComponent* SpawnSoundAttached(USoundBase* Sound, USceneComponent* AttachToComponent, FName AttachPointName = NAME_None,
+		FVector Location = FVector::ZeroVector, FRotator Rotation = FRotator::ZeroRotator,
+		EAttachLocation::Type LocationType = EAttachLocation::KeepRelativeOffset, bool bStopWhenAttachedToDestroyed = false,
+		float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f, float StartTime = 0.0f,
+		USoundAttenuation* AttenuationSettings = nullptr, USoundConcurrency* ConcurrencySettings = nullptr, bool bAutoDestroy = true);
 
 	// Players (index 0 is the local player).
 	static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);

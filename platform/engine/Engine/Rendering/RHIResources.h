@@ -130,9 +130,19 @@ class FRHIUniformBuffer : public FRHIResource
 {
 };
 
+// A texture on the render side; headless, a handle without texels.
+class FRHITexture : public FRHIResource
+{
+};
+
+class FRHITexture2D : public FRHITexture
+{
+};
+
 using FVertexBufferRHIRef = TRefCountPtr<FRHIVertexBuffer>;
 using FIndexBufferRHIRef = TRefCountPtr<FRHIIndexBuffer>;
 using FUniformBufferRHIRef = TRefCountPtr<FRHIUniformBuffer>;
+using FTexture2DRHIRef = TRefCountPtr<FRHITexture2D>;
 using FVertexBufferRHIParamRef = FRHIVertexBuffer*;
 using FIndexBufferRHIParamRef = FRHIIndexBuffer*;
 using FUniformBufferRHIParamRef = FRHIUniformBuffer*;

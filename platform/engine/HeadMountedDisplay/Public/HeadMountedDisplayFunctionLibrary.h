@@ -4,6 +4,7 @@
 // nothing (or answers 0 / false) without a device.
 
 #include "CoreMinimal.h"
+#include "IHeadMountedDisplay.h"
 
 class UHeadMountedDisplayFunctionLibrary
 {
@@ -11,4 +12,7 @@ public:
 	static bool IsHeadMountedDisplayEnabled();
 	static bool EnableHMD(bool bEnable);
 	static int32 GetNumOfTrackingSensors();
+	static void SetTrackingOrigin(EHMDTrackingOrigin::Type Origin);
+	// The tracked head with the base rotation applied.
+	static void GetOrientationAndPosition(FRotator& DeviceRotation, FVector& DevicePosition);
 };

@@ -17,8 +17,21 @@ public:
 	bool IsStereoEnabled() const override { return bStereo; }
 	bool EnableStereo(bool bInStereo) override;
 	int32 GetNumOfTrackingSensors() const override { return NumTrackingSensors; }
+	void SetBaseRotation(const FRotator& InBaseRotation) override { BaseRotation = InBaseRotation; }
 	FRotator GetBaseRotation() const override { return BaseRotation; }
-	void SetBaseRotation(const FRotator& BaseRot) override { BaseRotation = BaseRot; }
+	void SetTrackingOrigin(EHMDTrackingOrigin::Type InOrigin) override { TrackingOrigin = InOrigin; }
+	EHMDTrackingOrigin::Type GetTrackingOrigin() const override { return TrackingOrigin; }
+	void GetCurrentOrientationAndPosition(FQuat& CurrentOrientation, FVector& CurrentPosition) override
+	{
+		CurrentOrientation = HeadOrientation;
+		CurrentPosition = HeadPosition;
+	}
+	// Where tests and the launcher put the head.
+	void SetHeadPose(const FQuat& Orientation, const FVector& Position)
+	{
+		HeadOrientation = Orientation;
+		HeadPosition = Position;
+	}
 
 	// Puts a device of that kind into GEngine->HMDDevice (GEngine must exist).
 	static TSharedPtr<FStandInHeadMountedDisplay, ESPMode::ThreadSafe> Install(EHMDDeviceType::Type DeviceType, int32 NumTrackingSensors);
@@ -29,4 +42,7 @@ private:
 	bool bEnabled = true;
 	bool bStereo = false;
 	FRotator BaseRotation = FRotator::ZeroRotator;
+	EHMDTrackingOrigin::Type TrackingOrigin = EHMDTrackingOrigin::Eye;
+	FQuat HeadOrientation = FQuat::Identity;
+	FVector HeadPosition = FVector::ZeroVector;
 };

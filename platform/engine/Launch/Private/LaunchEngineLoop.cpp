@@ -3,6 +3,7 @@
 #include "Content/ContentManifest.h"
 #include "HAL/PlatformMisc.h"
 #include "Rendering/RenderingThread.h"
+#include "StandInHeadMountedDisplay.h"
 #include "World/Engine.h"
 #include "World/GameMapsSettings.h"
 
@@ -56,6 +57,25 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	bRealTime = FParse::Param(*CommandLine, TEXT("RealTime"));
 	NextFrameTime = std::chrono::steady_clock::now();
 	StartupURL = StartupLevelFromCommandLine(CommandLine);
+	InputScript = FStandInInputScript();
+	FString ScriptPath;
+	if (FParse::Value(*CommandLine, TEXT("-InputScript="), ScriptPath))
+	{
+		FString Error;
+		const bool bLoaded = InputScript.LoadFromFile(ScriptPath, Error);
+		if (!Error.IsEmpty()) std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*Error));
+		if (!bLoaded) return 1;
+	}
+	StandInDisplayType = -1;
+	StandInDisplaySensors = 2;
+	FString Display;
+	if (FParse::Value(*CommandLine, TEXT("-StandInHMD="), Display))
+	{
+		FString Type = Display;
+		FString Sensors;
+		if (Display.Split(TEXT(","), &Type, &Sensors)) StandInDisplaySensors = FMath::Max(FCString::Atoi(*Sensors), 0);
+		StandInDisplayType = FMath::Max(FCString::Atoi(*Type), 0);
+	}
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
 
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
@@ -67,6 +87,7 @@ int32 FEngineLoop::Init()
 	if (!GEngine) return 1;
 	GEngine->Init();
 	LoadProjectModules();
+	if (StandInDisplayType >= 0) FStandInHeadMountedDisplay::Install(StandInDisplayType, StandInDisplaySensors);
 	FString Error;
 	if (!GEngine->LoadMap(FURL(StartupURL), Error))
 	{
@@ -80,6 +101,7 @@ int32 FEngineLoop::Init()
 void FEngineLoop::Tick()
 {
 	if (!GEngine) return;
+	InputScript.Apply(GEngine->GetGameWorld(), FrameCount);
 	GEngine->Tick(FrameDeltaSeconds);
 	++FrameCount;
 	if (!bRealTime) return;

@@ -14,12 +14,17 @@
 // the loop after N frames, so headless runs end (0 or absent: no bound);
 // -RealTime paces the frames to the wall clock (FrameDeltaSeconds each), so
 // a bounded run lasts long enough for a peer, such as a live-link host.
+// -InputScript=path plays player input from a file (StandInInputScript.h).
+// -StandInHMD=Type[,Sensors] puts a stand-in head-mounted display of that
+// device type (and tracking-sensor count, default 2) in before the first
+// level opens, so the VR modes start headless.
 //
 // Modules: the content manifest's project section may list the modules to
 // load at Init ("modules": ["QuarelVRViewer", ...]); a name without a
 // registered module is skipped.
 
 #include "CoreMinimal.h"
+#include "StandInInputScript.h"
 
 #include <chrono>
 
@@ -44,6 +49,9 @@ public:
 
 private:
 	FString StartupURL;
+	FStandInInputScript InputScript;
+	int32 StandInDisplayType = -1;
+	int32 StandInDisplaySensors = 2;
 	int64 FrameCount = 0;
 	int64 MaxFrames = 0;
 	bool bInitialized = false;

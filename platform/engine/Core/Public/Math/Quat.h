@@ -56,6 +56,9 @@ struct FQuat
 	FVector GetUpVector() const { return GetAxisZ(); }
 	FVector Vector() const { return GetAxisX(); }
 
+	// The shortest rotation taking the direction of A to that of B (a half
+	// turn about some axis normal to A when they are opposite).
+	static FQuat FindBetweenVectors(const FVector& A, const FVector& B);
 	// Spherical interpolation along the shorter arc; the result is normalised.
 	static FQuat Slerp(const FQuat& A, const FQuat& B, float Alpha);
 };

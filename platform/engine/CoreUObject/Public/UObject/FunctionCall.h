@@ -4,11 +4,31 @@
 
 #include "UObject/Class.h"
 
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
 namespace StandIn
 {
 // The function to run for Name on Object: the most derived registration of
 // Name, else of Name followed by "_Implementation".
 UFunction* FindEventFunction(const UObject* Object, FName Name);
+
+// Output parameters: what the function left in the record goes back to
+// the caller's non-const lvalue arguments.
+template <typename TupleType, typename... ArgTypes, std::size_t... Index>
+void CopyOutputs(TupleType& Stored, std::index_sequence<Index...>, ArgTypes&&... Args)
+{
+	[[maybe_unused]] auto CopyOne = [](auto&& Target, auto& Value) {
+		using TargetType = decltype(Target);
+		if constexpr (std::is_lvalue_reference_v<TargetType> && !std::is_const_v<std::remove_reference_t<TargetType>> &&
+			std::is_copy_assignable_v<std::remove_reference_t<TargetType>>)
+		{
+			Target = Value;
+		}
+	};
+	(CopyOne(std::forward<ArgTypes>(Args), std::get<Index>(Stored)), ...);
+}
 }
 
 // Runs the function registered as Name for the object's class through
@@ -29,5 +49,6 @@ RetType ProcessEventByName(UObject* Object, FName Name, ArgTypes&&... Args)
 	}
 	FParms Parms(std::forward<ArgTypes>(Args)...);
 	Object->ProcessEvent(Function, Parms);
+	StandIn::CopyOutputs(Parms.Args, std::index_sequence_for<ArgTypes...>(), std::forward<ArgTypes>(Args)...);
 	if constexpr (!std::is_void_v<RetType>) return Parms.Result;
 }

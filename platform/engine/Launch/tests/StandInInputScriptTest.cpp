@@ -1,0 +1,68 @@
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerInput.h"
+#include "StandInInputScript.h"
+#include "World/World.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(StandInInputScript, ReadsEventsInFrameOrderAndReportsBadLines)
+{
+	FStandInInputScript Script;
+	FString Error;
+	ASSERT_TRUE(Script.LoadFromString(TEXT("# a comment\n"
+										   "5 Jump 1   # press\n"
+										   "\n"
+										   "2 MoveForward 0.5\n"
+										   "5 Jump 0\n"
+										   "x Jump 1\n"
+										   "-1 Jump 1\n"
+										   "3 Jump\n"
+										   "4 Jump 1 extra\n"),
+		Error));
+	const TArray<FStandInInputScript::FEvent>& Events = Script.GetEvents();
+	ASSERT_EQ(Events.Num(), 3);
+	EXPECT_EQ(Events[0].Frame, 2);
+	EXPECT_EQ(Events[0].Name, FName(TEXT("MoveForward")));
+	EXPECT_FLOAT_EQ(Events[0].Value, 0.5f);
+	EXPECT_FLOAT_EQ(Events[1].Value, 1.0f) << "same frame: file order";
+	EXPECT_FLOAT_EQ(Events[2].Value, 0.0f);
+	for (const TCHAR* Line : {TEXT("line 6"), TEXT("line 7"), TEXT("line 8"), TEXT("line 9")}) EXPECT_TRUE(Error.Contains(Line)) << Line;
+	EXPECT_FALSE(Error.Contains(TEXT("line 1:")));
+	EXPECT_TRUE(Script.IsFinished(6));
+	EXPECT_FALSE(Script.IsFinished(5));
+
+	FString Missing;
+	EXPECT_FALSE(FStandInInputScript().LoadFromFile(TEXT("/nonexistent/input.txt"), Missing));
+	EXPECT_FALSE(Missing.IsEmpty());
+}
+
+TEST(StandInInputScript, PressesActionKeysAndHoldsAxisValuesThroughTheMappings)
+{
+	UWorld* World = NewObject<UWorld>(GetTransientPackage());
+	APlayerController* Player = World->SpawnActor<APlayerController>();
+	World->AddController(Player);
+	if (!Player->PlayerInput) Player->PlayerInput = NewObject<UPlayerInput>(Player);
+	UPlayerInput* Input = Player->PlayerInput;
+	Input->ActionMappings.Reset();
+	Input->AxisMappings.Reset();
+	Input->AddActionMapping(FInputActionKeyMapping(TEXT("Jump"), FKey(TEXT("SpaceBar"))));
+	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("MoveForward"), FKey(TEXT("W")), 1.0f));
+	Input->AddAxisMapping(FInputAxisKeyMapping(TEXT("LookUp"), FKey(TEXT("Down")), -1.0f));
+
+	FStandInInputScript Script;
+	FString Error;
+	ASSERT_TRUE(Script.LoadFromString(TEXT("0 Jump 1\n0 MoveForward 0.5\n0 LookUp 2\n0 Nothing 1\n1 Jump 0\n"), Error));
+	Script.Apply(World, 0);
+	EXPECT_TRUE(Input->IsPressed(FKey(TEXT("SpaceBar"))));
+	EXPECT_FLOAT_EQ(Input->GetKeyValue(FKey(TEXT("W"))), 0.5f);
+	EXPECT_FLOAT_EQ(Input->GetKeyValue(FKey(TEXT("Down"))), -2.0f) << "the key value that the mapping scales to the scripted value";
+	Script.Apply(World, 1);
+	EXPECT_FALSE(Input->IsPressed(FKey(TEXT("SpaceBar"))));
+
+	World->EndPlayAndCleanup(EEndPlayReason::Quit);
+	World->MarkPendingKill();
+	CollectGarbage();
+}
+}
