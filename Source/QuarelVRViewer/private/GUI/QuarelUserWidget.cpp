@@ -1,5 +1,6 @@
 #include "GUI/QuarelUserWidget.h"
 
+#include "GameFramework/LocalPlayer.h"
 #include "QuarelController.h"
 #include "QuarelVRPawn.h"
 
@@ -9,7 +10,8 @@ DEFINE_UFUNCTION(UQuarelUserWidget, HideWidget)
 
 bool UQuarelUserWidget::PassToVRPawn(UQuarelUserWidget* Widget)
 {
-	auto* Controller = Cast<AQuarelController>(GetOwningPlayer());
+	const ULocalPlayer* LocalPlayer = GetOwningLocalPlayer();
+	auto* Controller = LocalPlayer ? Cast<AQuarelController>(LocalPlayer->GetPlayerController(GetWorld())) : nullptr;
 	if (!Controller || Controller->GetViewerMode() != ENavigationMode::eVR) return false;
 	if (auto* Pawn = Cast<AQuarelVRPawn>(Controller->GetPawn())) Pawn->SetUserWidget(Widget);
 	return true;
@@ -22,5 +24,5 @@ void UQuarelUserWidget::ShowWidget()
 
 void UQuarelUserWidget::HideWidget()
 {
-	if (!PassToVRPawn(nullptr)) RemoveFromParent();
+	if (!PassToVRPawn(nullptr)) RemoveFromViewport();
 }
