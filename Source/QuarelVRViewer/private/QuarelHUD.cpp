@@ -262,7 +262,7 @@ void AQuarelHUD::OnCircleMenuClick(int32 ButtonID)
 	bool bHandled = false;
 	if (IsDesktopMode() && DesktopCharacterWidget) bHandled = HandleOn(DesktopCharacterWidget);
 	else if (CurrentNavMode == ENavigationMode::eMechanical && MechanicalCharacterWidget) bHandled = HandleOn(MechanicalCharacterWidget);
-	if (!bHandled && ButtonID == static_cast<int32>(EGeneralMenuButtonType::Help)) ShowHelp(true);
+	if (!bHandled && ButtonID == static_cast<int32>(EGeneralMenuButtonType::eHelp)) ShowHelp(true);
 }
 
 void AQuarelHUD::ShowHelp(bool bShow)

@@ -21,24 +21,6 @@ void UQuarelCircleMenuWidget::SetToggleButton(int32 Index, bool bOn)
 	Buttons[Index]->bToggled = bOn;
 }
 
-void UQuarelCircleMenuWidget::SetViewToggles(bool bFly, bool bWalk, bool bMechanical)
-{
-	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Fly), bFly);
-	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Walk), bWalk);
-	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Mechanical), bMechanical);
-}
-
-void UQuarelCircleMenuWidget::ShowInViewport(bool bShow)
-{
-	if (!bShow)
-	{
-		RemoveFromParent();
-		return;
-	}
-	if (!IsInViewport()) AddToViewport(0);
-	ShowButtons(true, true);
-}
-
 void UQuarelCircleMenuWidget::ShowButtons_Implementation(bool /*bShow*/, bool /*bAnimate*/)
 {
 }

@@ -13,11 +13,11 @@ class UTexture2D;
 UENUM(BlueprintType)
 enum class EGeneralMenuButtonType : uint8
 {
-	Fly,
-	Walk,
-	Mechanical,
-	Help,
-	List
+	eFlyView,
+	eWalkingView,
+	eMechanicalView,
+	eHelp,
+	eListPicking
 };
 
 // One sector button. Direction and offset are 2D vectors of the menu's material.
@@ -50,13 +50,8 @@ public:
 	// A new record at Index (replacing one there; the list grows with empty
 	// entries up to it), toggled off; null for a negative index.
 	TSharedPtr<FCircleMenuButton> CreateCircleButton(int32 Index, FString Text, bool bToggle);
-	// Ignored for a button that does not toggle.
+	// Ignored for a button that does not toggle or an index without a record.
 	void SetToggleButton(int32 Index, bool bOn);
-	// The toggles of the general menu's view buttons: fly, walk, mechanical.
-	void SetViewToggles(bool bFly, bool bWalk, bool bMechanical);
-	// Showing adds the menu to the viewport (when it is not there) and plays
-	// the show animation; hiding removes it.
-	void ShowInViewport(bool bShow);
 	// The show animation (a blueprint event).
 	UFUNCTION(BlueprintNativeEvent)
 	void ShowButtons(bool bShow, bool bAnimate) { ProcessEventByName(this, TEXT("ShowButtons"), bShow, bAnimate); }

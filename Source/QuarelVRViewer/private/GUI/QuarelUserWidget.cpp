@@ -8,10 +8,15 @@ DEFINE_UCLASS(UQuarelUserWidget)
 DEFINE_UFUNCTION(UQuarelUserWidget, ShowWidget)
 DEFINE_UFUNCTION(UQuarelUserWidget, HideWidget)
 
-bool UQuarelUserWidget::PassToVRPawn(UQuarelUserWidget* Widget)
+AQuarelController* UQuarelUserWidget::GetViewerController() const
 {
 	const ULocalPlayer* LocalPlayer = GetOwningLocalPlayer();
-	auto* Controller = LocalPlayer ? Cast<AQuarelController>(LocalPlayer->GetPlayerController(GetWorld())) : nullptr;
+	return LocalPlayer ? Cast<AQuarelController>(LocalPlayer->GetPlayerController(GetWorld())) : nullptr;
+}
+
+bool UQuarelUserWidget::PassToVRPawn(UQuarelUserWidget* Widget)
+{
+	AQuarelController* Controller = GetViewerController();
 	if (!Controller || Controller->GetViewerMode() != ENavigationMode::eVR) return false;
 	if (auto* Pawn = Cast<AQuarelVRPawn>(Controller->GetPawn())) Pawn->SetUserWidget(Widget);
 	return true;

@@ -17,6 +17,11 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void HideWidget();
 
+protected:
+	// The owning local player's controller for this widget's world when it is
+	// the viewer's controller; null otherwise.
+	class AQuarelController* GetViewerController() const;
+
 private:
 	// Decided at every call, from the mode of the owning local player's
 	// controller: true in head-mounted VR, where the pawn (when it is the VR

@@ -121,7 +121,7 @@ TEST_F(HUDTest, HelpButtonSwapsTheMenuForTheHelpScreenWithTheCursor)
 
 	HUD()->ShowMenu(true);
 	ASSERT_TRUE(HUD()->IsMenuShown());
-	HUD()->GetGeneralCircleMenu()->OnButtonClicked.Execute(static_cast<int32>(EGeneralMenuButtonType::Help));
+	HUD()->GetGeneralCircleMenu()->OnButtonClicked.Execute(static_cast<int32>(EGeneralMenuButtonType::eHelp));
 	EXPECT_FALSE(HUD()->IsMenuShown());
 	EXPECT_TRUE(HUD()->IsHelpVisible());
 	EXPECT_TRUE(Controller()->bShowMouseCursor);
@@ -149,7 +149,7 @@ TEST_F(HUDTest, MenuButtonsShowTheFlyOrWalkState)
 	UQuarelCircleMenuWidget* Menu = HUD()->GetGeneralCircleMenu();
 	const TArray<UTexture2D*>& Icons = HUD()->GetCircleMenuIcons();
 
-	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::Fly));
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eFlyView));
 	EXPECT_TRUE(Character->IsFlying());
 	HUD()->ShowMenu(true);
 	EXPECT_EQ(Menu->GetButtonIcon(0), Icons[5]);
@@ -159,12 +159,12 @@ TEST_F(HUDTest, MenuButtonsShowTheFlyOrWalkState)
 	HUD()->ShowMenu(false);
 
 	// The mechanical screen marks its own button and sends fly back to the desktop pawn.
-	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::Mechanical));
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eMechanicalView));
 	EXPECT_EQ(Controller()->GetViewerMode(), ENavigationMode::eMechanical);
 	HUD()->ShowMenu(true);
 	EXPECT_EQ(Menu->GetButtonIcon(2), Icons[7]);
 	EXPECT_EQ(Menu->GetButtonIcon(0), Icons[0]);
-	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::Walk));
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eWalkingView));
 	EXPECT_EQ(Controller()->GetViewerMode(), ENavigationMode::eDesktop);
 	EXPECT_FALSE(HUD()->IsMenuShown());
 	HUD()->OnCircleMenuClick(1000);
