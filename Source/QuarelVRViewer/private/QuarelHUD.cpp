@@ -163,10 +163,10 @@ void AQuarelHUD::CreateGeneralCircleMenu()
 		TSharedPtr<FCircleMenuButton> Button = GeneralCircleMenu->CreateCircleButton(Index, Spec.Text, Spec.bToggle);
 		if (!Button.IsValid()) continue;
 		Button->Direction = Spec.Direction;
-		Button->Cone = Spec.Cone;
+		Button->ConeAngle = Spec.Cone;
 		Button->Offset = Spec.Direction * Spec.OffsetFactor;
-		Button->OffIcon = Icon(Spec.OffIcon);
-		Button->OnIcon = Icon(Spec.OnIcon);
+		Button->Icon = Icon(Spec.OffIcon);
+		Button->ToggledIcon = Icon(Spec.OnIcon);
 	}
 }
 

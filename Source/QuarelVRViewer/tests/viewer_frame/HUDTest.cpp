@@ -75,17 +75,17 @@ TEST_F(HUDTest, SetUpMakesEveryScreenAndSharesOneCircleMenu)
 	const FString Texts[] = {TEXT("Fly View"), TEXT("Walking View"), TEXT("Mechanical View"), TEXT("Help")};
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
-		EXPECT_EQ(Buttons[Index]->Text, Texts[Index]);
-		EXPECT_EQ(Buttons[Index]->bToggle, Index != 3);
+		EXPECT_EQ(Buttons[Index]->Label, Texts[Index]);
+		EXPECT_EQ(Buttons[Index]->bToggleButton, Index != 3);
 		EXPECT_EQ(Buttons[Index]->Index, Index);
 	}
 	EXPECT_NEAR(Buttons[0]->Direction.X, -0.848048f, 1.0e-6f);
 	EXPECT_NEAR(Buttons[1]->Direction.Y, 1.0f, 1.0e-6f);
-	EXPECT_NEAR(Buttons[3]->Cone, 0.207912f, 1.0e-6f);
+	EXPECT_NEAR(Buttons[3]->ConeAngle, 0.207912f, 1.0e-6f);
 	EXPECT_NEAR(Buttons[0]->Offset.X, -0.848048f * 0.015f, 1.0e-7f);
 	EXPECT_NEAR(Buttons[0]->Offset.Y, 0.529919f * -0.015f, 1.0e-7f);
 	EXPECT_NEAR(Buttons[3]->Offset.Y, 0.052f, 1.0e-7f);
-	EXPECT_EQ(Buttons[3]->OnIcon, nullptr);
+	EXPECT_EQ(Buttons[3]->ToggledIcon, nullptr);
 }
 
 TEST_F(HUDTest, ScreensWaitForBeginPlayAndSoDoesThePendingInfoBox)
