@@ -1,4 +1,5 @@
 #include "GUI/QuarelMessageBox.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GUI/QuarelUserWidget.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelVRPawn.h"
@@ -21,12 +22,21 @@ enum class EPawn
 	None,
 };
 
+enum class EOwner
+{
+	Viewer,
+	// A controller of the world that no local player plays.
+	Unplayed,
+	// The viewer's controller, its local player holding no controller.
+	LocalPlayerWithoutController,
+};
+
 struct FWhereCase
 {
 	const char* Name;
 	ENavigationMode Mode;
 	EPawn Pawn;
-	bool bOwnerHasLocalPlayer;
+	EOwner Owner;
 	EShownOn Expected;
 };
 }
@@ -49,11 +59,11 @@ protected:
 		if (Pawn == EPawn::None) Controller()->UnPossess();
 	}
 
-	UQuarelUserWidget* MakeWidget(bool bOwnerHasLocalPlayer)
+	UQuarelUserWidget* MakeWidget(EOwner Owner = EOwner::Viewer)
 	{
 		auto* Widget = CreateWidget<UQuarelMessageBox>(Controller(), UQuarelMessageBox::StaticClass());
-		// A controller of the world that no local player plays.
-		if (!bOwnerHasLocalPlayer) Widget->SetOwningPlayer(World()->SpawnActor<APlayerController>());
+		if (Owner == EOwner::Unplayed) Widget->SetOwningPlayer(World()->SpawnActor<APlayerController>());
+		if (Owner == EOwner::LocalPlayerWithoutController) Controller()->GetLocalPlayer()->PlayerController = nullptr;
 		return Widget;
 	}
 
@@ -63,20 +73,22 @@ protected:
 TEST_F(WidgetBaseTest, ShowGoesToTheViewportTheVRPanelOrNowhere)
 {
 	const FWhereCase Cases[] = {
-		{"desktop", ENavigationMode::eDesktop, EPawn::ModePawn, true, EShownOn::Viewport},
-		{"mechanical", ENavigationMode::eMechanical, EPawn::ModePawn, true, EShownOn::Viewport},
-		{"mobile VR is not head-mounted", ENavigationMode::eVRMobile, EPawn::ModePawn, true, EShownOn::Viewport},
-		{"head-mounted VR", ENavigationMode::eVR, EPawn::ModePawn, true, EShownOn::VRPanel},
-		{"head-mounted VR, another pawn", ENavigationMode::eVR, EPawn::DesktopPawn, true, EShownOn::Nowhere},
-		{"head-mounted VR, no pawn", ENavigationMode::eVR, EPawn::None, true, EShownOn::Nowhere},
-		{"head-mounted VR, owner without local player", ENavigationMode::eVR, EPawn::ModePawn, false, EShownOn::Viewport},
+		{"desktop", ENavigationMode::eDesktop, EPawn::ModePawn, EOwner::Viewer, EShownOn::Viewport},
+		{"mechanical", ENavigationMode::eMechanical, EPawn::ModePawn, EOwner::Viewer, EShownOn::Viewport},
+		{"mobile VR is not head-mounted", ENavigationMode::eVRMobile, EPawn::ModePawn, EOwner::Viewer, EShownOn::Viewport},
+		{"head-mounted VR", ENavigationMode::eVR, EPawn::ModePawn, EOwner::Viewer, EShownOn::VRPanel},
+		{"head-mounted VR, another pawn", ENavigationMode::eVR, EPawn::DesktopPawn, EOwner::Viewer, EShownOn::Nowhere},
+		{"head-mounted VR, no pawn", ENavigationMode::eVR, EPawn::None, EOwner::Viewer, EShownOn::Nowhere},
+		{"head-mounted VR, owner without local player", ENavigationMode::eVR, EPawn::ModePawn, EOwner::Unplayed, EShownOn::Viewport},
+		{"head-mounted VR, local player without controller", ENavigationMode::eVR, EPawn::ModePawn, EOwner::LocalPlayerWithoutController,
+			EShownOn::Viewport},
 	};
 	for (const FWhereCase& Case : Cases)
 	{
 		OpenLevel();
 		EnterMode(Case.Mode, Case.Pawn);
 		AQuarelVRPawn* VRPawn = Cast<AQuarelVRPawn>(Controller()->GetPawn());
-		UQuarelUserWidget* Widget = MakeWidget(Case.bOwnerHasLocalPlayer);
+		UQuarelUserWidget* Widget = MakeWidget(Case.Owner);
 		Widget->ShowWidget();
 		EXPECT_EQ(Widget->IsInViewport(), Case.Expected == EShownOn::Viewport) << Case.Name;
 		EXPECT_EQ(Widget->GetViewportZOrder(), 0) << Case.Name;
@@ -85,6 +97,7 @@ TEST_F(WidgetBaseTest, ShowGoesToTheViewportTheVRPanelOrNowhere)
 			EXPECT_EQ(VRPawn->GetUserWidget(), Case.Expected == EShownOn::VRPanel ? Widget : nullptr) << Case.Name;
 		}
 		Widget->HideWidget();
+		Controller()->GetLocalPlayer()->PlayerController = Controller();
 		EXPECT_FALSE(Widget->IsInViewport()) << Case.Name;
 		if (VRPawn)
 		{
@@ -98,8 +111,8 @@ TEST_F(WidgetBaseTest, HideInHeadMountedVREmptiesThePanelWhateverItShows)
 	EnterMode(ENavigationMode::eVR, EPawn::ModePawn);
 	auto* Pawn = Cast<AQuarelVRPawn>(Controller()->GetPawn());
 	ASSERT_NE(Pawn, nullptr);
-	UQuarelUserWidget* Shown = MakeWidget(true);
-	UQuarelUserWidget* Other = MakeWidget(true);
+	UQuarelUserWidget* Shown = MakeWidget();
+	UQuarelUserWidget* Other = MakeWidget();
 	Shown->ShowWidget();
 	Other->ShowWidget();
 	EXPECT_EQ(Pawn->GetUserWidget(), Other) << "the last shown replaces the first";
@@ -109,7 +122,7 @@ TEST_F(WidgetBaseTest, HideInHeadMountedVREmptiesThePanelWhateverItShows)
 
 TEST_F(WidgetBaseTest, TheModeAtTheCallDecides)
 {
-	UQuarelUserWidget* Widget = MakeWidget(true);
+	UQuarelUserWidget* Widget = MakeWidget();
 	Widget->ShowWidget();
 	ASSERT_TRUE(Widget->IsInViewport());
 	EnterMode(ENavigationMode::eVR, EPawn::ModePawn);
