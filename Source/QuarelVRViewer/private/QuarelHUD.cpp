@@ -163,10 +163,10 @@ void AQuarelHUD::CreateGeneralCircleMenu()
 		TSharedPtr<FCircleMenuButton> Button = GeneralCircleMenu->CreateCircleButton(Index, Spec.Text, Spec.bToggle);
 		if (!Button.IsValid()) continue;
 		Button->Direction = Spec.Direction;
-		Button->Cone = Spec.Cone;
+		Button->ConeAngle = Spec.Cone;
 		Button->Offset = Spec.Direction * Spec.OffsetFactor;
-		Button->OffIcon = Icon(Spec.OffIcon);
-		Button->OnIcon = Icon(Spec.OnIcon);
+		Button->Icon = Icon(Spec.OffIcon);
+		Button->ToggledIcon = Icon(Spec.OnIcon);
 	}
 }
 
@@ -262,7 +262,7 @@ void AQuarelHUD::OnCircleMenuClick(int32 ButtonID)
 	bool bHandled = false;
 	if (IsDesktopMode() && DesktopCharacterWidget) bHandled = HandleOn(DesktopCharacterWidget);
 	else if (CurrentNavMode == ENavigationMode::eMechanical && MechanicalCharacterWidget) bHandled = HandleOn(MechanicalCharacterWidget);
-	if (!bHandled && ButtonID == static_cast<int32>(EGeneralMenuButtonType::Help)) ShowHelp(true);
+	if (!bHandled && ButtonID == static_cast<int32>(EGeneralMenuButtonType::eHelp)) ShowHelp(true);
 }
 
 void AQuarelHUD::ShowHelp(bool bShow)

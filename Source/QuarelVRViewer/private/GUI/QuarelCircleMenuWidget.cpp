@@ -8,8 +8,8 @@ TSharedPtr<FCircleMenuButton> UQuarelCircleMenuWidget::CreateCircleButton(int32 
 	if (Index < 0) return nullptr;
 	TSharedPtr<FCircleMenuButton> Button = MakeShared<FCircleMenuButton>();
 	Button->Index = Index;
-	Button->Text = Text;
-	Button->bToggle = bToggle;
+	Button->Label = Text;
+	Button->bToggleButton = bToggle;
 	if (Buttons.Num() <= Index) Buttons.SetNum(Index + 1);
 	Buttons[Index] = Button;
 	return Button;
@@ -17,26 +17,13 @@ TSharedPtr<FCircleMenuButton> UQuarelCircleMenuWidget::CreateCircleButton(int32 
 
 void UQuarelCircleMenuWidget::SetToggleButton(int32 Index, bool bOn)
 {
-	if (!Buttons.IsValidIndex(Index) || !Buttons[Index].IsValid() || !Buttons[Index]->bToggle) return;
+	if (!Buttons.IsValidIndex(Index) || !Buttons[Index].IsValid() || !Buttons[Index]->bToggleButton) return;
 	Buttons[Index]->bToggled = bOn;
 }
 
-void UQuarelCircleMenuWidget::SetViewToggles(bool bFly, bool bWalk, bool bMechanical)
+bool UQuarelCircleMenuWidget::IsButtonActive(int32 Index) const
 {
-	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Fly), bFly);
-	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Walk), bWalk);
-	SetToggleButton(static_cast<int32>(EGeneralMenuButtonType::Mechanical), bMechanical);
-}
-
-void UQuarelCircleMenuWidget::ShowInViewport(bool bShow)
-{
-	if (!bShow)
-	{
-		RemoveFromParent();
-		return;
-	}
-	if (!IsInViewport()) AddToViewport(0);
-	ShowButtons(true, true);
+	return Buttons.IsValidIndex(Index) && Buttons[Index].IsValid() && Buttons[Index]->bToggleButton && Buttons[Index]->bToggled;
 }
 
 void UQuarelCircleMenuWidget::ShowButtons_Implementation(bool /*bShow*/, bool /*bAnimate*/)
@@ -47,5 +34,5 @@ UTexture2D* UQuarelCircleMenuWidget::GetButtonIcon(int32 Index) const
 {
 	if (!Buttons.IsValidIndex(Index) || !Buttons[Index].IsValid()) return nullptr;
 	const FCircleMenuButton& Button = *Buttons[Index];
-	return Button.bToggled ? Button.OnIcon : Button.OffIcon;
+	return Button.bToggled ? Button.ToggledIcon : Button.Icon;
 }

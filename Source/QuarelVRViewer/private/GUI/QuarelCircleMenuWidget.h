@@ -5,6 +5,7 @@
 #include "CoreMinimal.h"
 #include "GUI/QuarelUserWidget.h"
 
+class UBorder;
 class UImage;
 class UMaterialInstanceDynamic;
 class UTexture2D;
@@ -13,27 +14,32 @@ class UTexture2D;
 UENUM(BlueprintType)
 enum class EGeneralMenuButtonType : uint8
 {
-	Fly,
-	Walk,
-	Mechanical,
-	Help,
-	List
+	eFlyView,
+	eWalkingView,
+	eMechanicalView,
+	eHelp,
+	eListPicking
 };
 
-// One sector button. Direction and offset are 2D vectors of the menu's material.
+// One sector button, as its owner describes it. Direction points outwards
+// from the centre (x right, y up); Offset moves the sector's apex by a
+// fraction of the menu's size (x right, y down).
 struct FCircleMenuButton
 {
 	FVector2D Direction = FVector2D::ZeroVector;
-	float Cone = 0.0f;
+	// 1 - cos(half the sector's opening angle).
+	float ConeAngle = 0.0f;
 	FVector2D Offset = FVector2D::ZeroVector;
-	UTexture2D* OffIcon = nullptr;
-	UTexture2D* OnIcon = nullptr;
-	UImage* Image = nullptr;
-	UMaterialInstanceDynamic* Material = nullptr;
-	bool bToggle = false;
+	UTexture2D* Icon = nullptr;
+	UTexture2D* ToggledIcon = nullptr;
+	UImage* IconImage = nullptr;
+	UBorder* SectorBorder = nullptr;
+	UMaterialInstanceDynamic* SectorMaterial = nullptr;
+	bool bToggleButton = false;
 	bool bToggled = false;
-	int32 Index = 0;
-	FString Text;
+	int32 Index = -1;
+	// Shown in the centre while the button is hovered.
+	FString Label;
 };
 
 // Executed with the button's index when the pointer is released over it.
@@ -50,13 +56,10 @@ public:
 	// A new record at Index (replacing one there; the list grows with empty
 	// entries up to it), toggled off; null for a negative index.
 	TSharedPtr<FCircleMenuButton> CreateCircleButton(int32 Index, FString Text, bool bToggle);
-	// Ignored for a button that does not toggle.
+	// Ignored for a button that does not toggle or an index without a record.
 	void SetToggleButton(int32 Index, bool bOn);
-	// The toggles of the general menu's view buttons: fly, walk, mechanical.
-	void SetViewToggles(bool bFly, bool bWalk, bool bMechanical);
-	// Showing adds the menu to the viewport (when it is not there) and plays
-	// the show animation; hiding removes it.
-	void ShowInViewport(bool bShow);
+	// A toggle button that is on; false for an index without a record.
+	bool IsButtonActive(int32 Index) const;
 	// The show animation (a blueprint event).
 	UFUNCTION(BlueprintNativeEvent)
 	void ShowButtons(bool bShow, bool bAnimate) { ProcessEventByName(this, TEXT("ShowButtons"), bShow, bAnimate); }

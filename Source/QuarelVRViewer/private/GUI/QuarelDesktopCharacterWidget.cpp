@@ -1,18 +1,58 @@
 #include "GUI/QuarelDesktopCharacterWidget.h"
 
+#include "GUI/QuarelScreenSupport.h"
 #include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
 
 DEFINE_UCLASS(UQuarelDesktopCharacterWidget)
+DEFINE_UFUNCTION(UQuarelDesktopCharacterWidget, EnableFlyMode)
+DEFINE_UFUNCTION_EVENT(UQuarelDesktopCharacterWidget, ShowDot)
 DEFINE_UFUNCTION_EVENT(UQuarelDesktopCharacterWidget, ShowInfoBox)
-DEFINE_UFUNCTION(UQuarelDesktopCharacterWidget, ToggleMouse)
-DEFINE_UFUNCTION(UQuarelDesktopCharacterWidget, ShowCircleMenu)
-DEFINE_UFUNCTION(UQuarelDesktopCharacterWidget, OnCircleMenuClick)
+DEFINE_UFUNCTION(UQuarelDesktopCharacterWidget, SwitchToMechanicalMode)
 
-void UQuarelDesktopCharacterWidget::ShowInfoBox_Implementation(const FText& Title, const FText& Text)
+void UQuarelDesktopCharacterWidget::NativeConstruct()
+{
+	Super::NativeConstruct();
+	ShowDot(false);
+}
+
+void UQuarelDesktopCharacterWidget::NativeDestruct()
+{
+	Super::NativeDestruct();
+}
+
+void UQuarelDesktopCharacterWidget::ShowDot(bool bShow)
+{
+	bDotShown = bShow;
+	ProcessEventByName(this, TEXT("ShowDot"), bShow);
+}
+
+void UQuarelDesktopCharacterWidget::ShowDot_Implementation(bool /*bShow*/)
+{
+}
+
+void UQuarelDesktopCharacterWidget::ShowInfoBox(const FText& Title, const FText& Text)
 {
 	ShownInfoTitle = Title;
 	ShownInfoText = Text;
+	ProcessEventByName(this, TEXT("ShowInfoBox"), Title, Text);
+}
+
+void UQuarelDesktopCharacterWidget::ShowInfoBox_Implementation(const FText& /*Title*/, const FText& /*Text*/)
+{
+}
+
+void UQuarelDesktopCharacterWidget::EnableFlyMode(bool bEnable)
+{
+	if (auto* Character = QuarelScreen::GetPawnOf<AQuarelDesktopCharacter>(GetViewerController())) Character->SetFlyMode(bEnable);
+}
+
+void UQuarelDesktopCharacterWidget::SwitchToMechanicalMode()
+{
+	FVector Location;
+	FQuat Rotation;
+	if (!QuarelScreen::GetStartingPose(GetWorld(), Location, Rotation)) return;
+	if (AQuarelController* Controller = GetViewerController()) Controller->SetNavigationType(ENavigationMode::eMechanical, Location, Rotation);
 }
 
 void UQuarelDesktopCharacterWidget::ToggleMouse(bool bShow)
@@ -20,55 +60,41 @@ void UQuarelDesktopCharacterWidget::ToggleMouse(bool bShow)
 	if (auto* Character = Cast<AQuarelDesktopCharacter>(GetOwningPlayerPawn())) Character->ToggleMouse(bShow);
 }
 
-void UQuarelDesktopCharacterWidget::ShowCircleMenu(bool bShow)
+void UQuarelDesktopCharacterWidget::ToggleListPicking()
+{
+	if (auto* Character = QuarelScreen::GetPawnOf<AQuarelDesktopCharacter>(GetViewerController())) Character->ToggleListPicking();
+}
+
+void UQuarelDesktopCharacterWidget::ShowCircleMenu(bool show)
 {
 	bool bFlying = false;
 	if (auto* Character = Cast<AQuarelDesktopCharacter>(GetOwningPlayerPawn()))
 	{
-		Character->ToggleMouse(bShow);
+		Character->ToggleMouse(show);
 		bFlying = Character->IsFlying();
 	}
-	if (CircleMenu) CircleMenu->ShowInViewport(bShow);
-	ShowMenuBG(bShow);
-	if (CircleMenu) CircleMenu->SetViewToggles(bFlying, !bFlying, false);
+	QuarelScreen::ShowOrHideMenu(CircleMenu, show);
+	ShowMenuBG(show);
+	QuarelScreen::SetViewToggles(CircleMenu, bFlying, !bFlying, false);
 }
 
-bool UQuarelDesktopCharacterWidget::OnCircleMenuClick(EGeneralMenuButtonType Button)
+bool UQuarelDesktopCharacterWidget::OnCircleMenuClick(EGeneralMenuButtonType button)
 {
-	switch (Button)
+	switch (button)
 	{
-	case EGeneralMenuButtonType::Fly:
+	case EGeneralMenuButtonType::eFlyView:
 		EnableFlyMode(true);
 		return true;
-	case EGeneralMenuButtonType::Walk:
+	case EGeneralMenuButtonType::eWalkingView:
 		EnableFlyMode(false);
 		return true;
-	case EGeneralMenuButtonType::Mechanical:
+	case EGeneralMenuButtonType::eMechanicalView:
 		SwitchToMechanicalMode();
 		return true;
-	case EGeneralMenuButtonType::List:
+	case EGeneralMenuButtonType::eListPicking:
 		ToggleListPicking();
 		return true;
 	default:
 		return false;
 	}
-}
-
-void UQuarelDesktopCharacterWidget::EnableFlyMode(bool bFly)
-{
-	if (auto* Character = Cast<AQuarelDesktopCharacter>(GetOwningPlayerPawn())) Character->SetFlyMode(bFly);
-}
-
-void UQuarelDesktopCharacterWidget::SwitchToMechanicalMode()
-{
-	auto* Controller = Cast<AQuarelController>(GetOwningPlayer());
-	APawn* Pawn = GetOwningPlayerPawn();
-	if (!Controller) return;
-	Controller->SetNavigationType(ENavigationMode::eMechanical, Pawn ? Pawn->GetActorLocation() : FVector::ZeroVector,
-		Pawn ? Pawn->GetActorQuat() : FQuat::Identity);
-}
-
-void UQuarelDesktopCharacterWidget::ToggleListPicking()
-{
-	if (auto* Character = Cast<AQuarelDesktopCharacter>(GetOwningPlayerPawn())) Character->ToggleListPicking();
 }

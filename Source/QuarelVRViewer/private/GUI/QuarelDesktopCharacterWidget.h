@@ -1,7 +1,9 @@
 #pragma once
 
-// The screen of the desktop and mobile modes: info box, centre dot and the
-// general circle menu of the desktop character.
+// The screen of the desktop and mobile modes. It turns a general-menu
+// button into a call on the desktop character or the viewer controller,
+// keeps the menu's view toggles in step with the character, and raises the
+// blueprint's centre-dot, info-box and menu-background events.
 
 #include "CoreMinimal.h"
 #include "GUI/QuarelCircleMenuWidget.h"
@@ -12,38 +14,48 @@ class UQuarelDesktopCharacterWidget : public UQuarelUserWidget
 	GENERATED_BODY(UQuarelDesktopCharacterWidget, UQuarelUserWidget)
 
 public:
-	// The radial menu the screen shows; the HUD sets it.
+	// The general circle menu, set by the HUD; shared with the mechanical screen.
 	UPROPERTY()
 	UQuarelCircleMenuWidget* CircleMenu = nullptr;
 
-	// Blueprint events; the native part keeps the last info box shown.
+	// The viewer controller's desktop character flies or walks.
+	UFUNCTION(BlueprintCallable)
+	void EnableFlyMode(bool bEnable);
+	// Mechanical navigation at the scene's starting pose.
+	UFUNCTION(BlueprintCallable)
+	void SwitchToMechanicalMode();
+
+	// Blueprint events. The stand-in of the blueprint keeps the last values
+	// raised, for whoever reads the screen; the native defaults do nothing.
 	UFUNCTION(BlueprintNativeEvent)
-	void ShowInfoBox(const FText& Title, const FText& Text) { ProcessEventByName(this, TEXT("ShowInfoBox"), Title, Text); }
+	void ShowDot(bool bShow);
+	virtual void ShowDot_Implementation(bool bShow);
+	UFUNCTION(BlueprintNativeEvent)
+	void ShowInfoBox(const FText& Title, const FText& Text);
 	virtual void ShowInfoBox_Implementation(const FText& Title, const FText& Text);
-	UFUNCTION(BlueprintImplementableEvent)
-	void ShowDot(bool bShow) { ProcessEventByName(this, TEXT("ShowDot"), bShow); }
 	UFUNCTION(BlueprintImplementableEvent)
 	void ShowMenuBG(bool bShow) { ProcessEventByName(this, TEXT("ShowMenuBG"), bShow); }
 
-	// The desktop character's cursor; nothing with another pawn.
-	UFUNCTION(BlueprintCallable)
+	// The owning player's desktop character shows or hides the cursor.
 	void ToggleMouse(bool bShow);
-	// Shows or hides the menu with the cursor; the fly and walk buttons
-	// tell whether the character flies.
-	UFUNCTION(BlueprintCallable)
-	void ShowCircleMenu(bool bShow);
-	// True for the buttons this screen handles: fly, walk, mechanical, list.
-	UFUNCTION()
-	bool OnCircleMenuClick(EGeneralMenuButtonType Button);
+	// Opens or closes the general menu with the cursor and sets the view
+	// toggles from the owning player's character (walking without one).
+	void ShowCircleMenu(bool show);
+	void ToggleListPicking();
+	// False for the buttons the HUD handles itself: help and unknown ones.
+	bool OnCircleMenuClick(EGeneralMenuButtonType button);
 
 	const FText& GetShownInfoTitle() const { return ShownInfoTitle; }
 	const FText& GetShownInfoText() const { return ShownInfoText; }
+	bool IsDotShown() const { return bDotShown; }
+
+protected:
+	// The centre dot starts hidden at every construction.
+	void NativeConstruct() override;
+	void NativeDestruct() override;
 
 private:
-	void EnableFlyMode(bool bFly);
-	void SwitchToMechanicalMode();
-	void ToggleListPicking();
-
 	FText ShownInfoTitle;
 	FText ShownInfoText;
+	bool bDotShown = false;
 };

@@ -1,6 +1,9 @@
 #include "GUI/QuarelItem.h"
 
 #include "Components/Button.h"
+#include "Components/Image.h"
+#include "Components/TextBlock.h"
+#include "Textures/Texture2D.h"
 
 DEFINE_UCLASS(UQuarelItem)
 DEFINE_UFUNCTION(UQuarelItem, ObjectButtonClicked)
@@ -9,13 +12,21 @@ DEFINE_UFUNCTION(UQuarelItem, ObjectCreated)
 void UQuarelItem::NativeOnInitialized()
 {
 	Super::NativeOnInitialized();
+	Text = Cast<UTextBlock>(GetWidgetFromName(TEXT("Text")));
 	ObjectButton = Cast<UButton>(GetWidgetFromName(TEXT("ObjectButton")));
+	ItemImage = Cast<UImage>(GetWidgetFromName(TEXT("ItemImage")));
 }
 
 void UQuarelItem::NativeConstruct()
 {
 	Super::NativeConstruct();
-	if (ObjectButton) ObjectButton->OnClicked.AddUniqueDynamic(this, &UQuarelItem::ObjectButtonClicked);
+	if (ObjectButton) ObjectButton->OnClicked.AddDynamic(this, &UQuarelItem::ObjectButtonClicked);
+	if (Text) Text->SetText(FText::FromString(ItemText));
+	if (ItemImage)
+	{
+		ItemImage->SetVisibility(ESlateVisibility::Visible);
+		ItemImage->SetBrushFromTexture(Cast<UTexture2D>(Image), false);
+	}
 }
 
 void UQuarelItem::NativeDestruct()

@@ -8,7 +8,9 @@
 #include "GUI/QuarelUserWidget.h"
 
 class UButton;
+class UImage;
 class UQuarelItem;
+class UTextBlock;
 class UTexture;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FObjectClicked, UQuarelItem*, item);
@@ -26,6 +28,8 @@ public:
 	void ObjectCreated(UQuarelItem* /*ObjectNam*/) {}
 
 	UButton* GetObjectButton() const { return ObjectButton; }
+	UTextBlock* GetTextBlock() const { return Text; }
+	UImage* GetItemImage() const { return ItemImage; }
 
 	FString ItemText;
 	UPROPERTY()
@@ -35,9 +39,14 @@ public:
 protected:
 	// The layout's elements are found by name once the widget is made.
 	void NativeOnInitialized() override;
+	// Binds the click and shows the text and the picture; a missing element is skipped.
 	void NativeConstruct() override;
 	void NativeDestruct() override;
 
 	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	UTextBlock* Text = nullptr;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
 	UButton* ObjectButton = nullptr;
+	UPROPERTY(EditAnywhere, BlueprintReadWrite)
+	UImage* ItemImage = nullptr;
 };

@@ -1,3 +1,35 @@
 #include "GUI/QuarelList.h"
 
+#include "Components/ScrollBox.h"
+#include "Components/TextBlock.h"
+#include "GUI/QuarelItem.h"
+#include "UObject/ConstructorHelpers.h"
+
 DEFINE_UCLASS(UQuarelItemList)
+
+UQuarelItemList::UQuarelItemList()
+{
+	static ConstructorHelpers::FClassFinder<UQuarelItem> ItemClass(TEXT("/Game/QuarelGUI/QuarelItemUI"));
+	ObjectElementClass = ItemClass.Class;
+}
+
+void UQuarelItemList::NativeOnInitialized()
+{
+	Super::NativeOnInitialized();
+	NameText = Cast<UTextBlock>(GetWidgetFromName(TEXT("NameText")));
+	ObjectsElements = Cast<UScrollBox>(GetWidgetFromName(TEXT("ObjectsElements")));
+}
+
+void UQuarelItemList::NativeConstruct()
+{
+	Super::NativeConstruct();
+	if (NameText) NameText->SetText(FText::FromString(ListName));
+	if (!ObjectsElements) return;
+	// An entry already placed moves to the end, so the order stays that of items.
+	for (UQuarelItem* Item : items) ObjectsElements->AddChild(Item);
+}
+
+void UQuarelItemList::NativeDestruct()
+{
+	Super::NativeDestruct();
+}

@@ -1,52 +1,53 @@
 #include "GUI/QuarelMechanicalCharacterWidget.h"
 
+#include "GUI/QuarelScreenSupport.h"
 #include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelMechanicalCharacter.h"
 
 DEFINE_UCLASS(UQuarelMechanicalCharacterWidget)
-DEFINE_UFUNCTION(UQuarelMechanicalCharacterWidget, ShowCircleMenu)
-DEFINE_UFUNCTION(UQuarelMechanicalCharacterWidget, OnCircleMenuClick)
 
-void UQuarelMechanicalCharacterWidget::ShowCircleMenu(bool bShow)
+void UQuarelMechanicalCharacterWidget::SwitchToDesktopNavigation(bool fly)
 {
-	ShowMenuBG(bShow);
-	if (!CircleMenu) return;
-	CircleMenu->ShowInViewport(bShow);
-	CircleMenu->SetViewToggles(false, false, true);
+	FVector Location;
+	FQuat Rotation;
+	if (!QuarelScreen::GetStartingPose(GetWorld(), Location, Rotation)) return;
+	AQuarelController* Controller = GetViewerController();
+	if (!Controller) return;
+	Controller->SetNavigationType(ENavigationMode::eDesktop, Location, Rotation);
+	// Walking is where a new desktop character starts.
+	if (!fly) return;
+	if (auto* Character = QuarelScreen::GetPawnOf<AQuarelDesktopCharacter>(Controller)) Character->SetFlyMode(true);
 }
 
-bool UQuarelMechanicalCharacterWidget::OnCircleMenuClick(EGeneralMenuButtonType Button)
+void UQuarelMechanicalCharacterWidget::ToggleListPicking()
 {
-	switch (Button)
+	if (auto* Character = QuarelScreen::GetPawnOf<AQuarelMechanicalCharacter>(GetViewerController())) Character->ToggleListPicking();
+}
+
+void UQuarelMechanicalCharacterWidget::ShowCircleMenu(bool show)
+{
+	ShowMenuBG(show);
+	QuarelScreen::ShowOrHideMenu(CircleMenu, show);
+	QuarelScreen::SetViewToggles(CircleMenu, false, false, true);
+}
+
+bool UQuarelMechanicalCharacterWidget::OnCircleMenuClick(EGeneralMenuButtonType button)
+{
+	switch (button)
 	{
-	case EGeneralMenuButtonType::Fly:
+	case EGeneralMenuButtonType::eFlyView:
 		SwitchToDesktopNavigation(true);
 		return true;
-	case EGeneralMenuButtonType::Walk:
+	case EGeneralMenuButtonType::eWalkingView:
 		SwitchToDesktopNavigation(false);
 		return true;
-	case EGeneralMenuButtonType::Mechanical:
+	case EGeneralMenuButtonType::eMechanicalView:
 		return true;
-	case EGeneralMenuButtonType::List:
+	case EGeneralMenuButtonType::eListPicking:
 		ToggleListPicking();
 		return true;
 	default:
 		return false;
 	}
-}
-
-void UQuarelMechanicalCharacterWidget::SwitchToDesktopNavigation(bool bFly)
-{
-	auto* Controller = Cast<AQuarelController>(GetOwningPlayer());
-	if (!Controller) return;
-	APawn* Pawn = GetOwningPlayerPawn();
-	Controller->SetNavigationType(ENavigationMode::eDesktop, Pawn ? Pawn->GetActorLocation() : FVector::ZeroVector,
-		Pawn ? Pawn->GetActorQuat() : FQuat::Identity);
-	if (auto* Character = Cast<AQuarelDesktopCharacter>(Controller->GetPawn())) Character->SetFlyMode(bFly);
-}
-
-void UQuarelMechanicalCharacterWidget::ToggleListPicking()
-{
-	if (auto* Character = Cast<AQuarelMechanicalCharacter>(GetOwningPlayerPawn())) Character->ToggleListPicking();
 }

@@ -1,3 +1,13 @@
 #include "GUI/QuarelMessageBox.h"
 
 DEFINE_UCLASS(UQuarelMessageBox)
+
+void UQuarelMessageBox::NativeConstruct()
+{
+	Super::NativeConstruct();
+}
+
+void UQuarelMessageBox::NativeDestruct()
+{
+	Super::NativeDestruct();
+}

@@ -12,8 +12,13 @@ class UQuarelMessageBox : public UQuarelUserWidget
 	GENERATED_BODY(UQuarelMessageBox, UQuarelUserWidget)
 
 public:
-	UPROPERTY(VisibleAnywhere, BlueprintReadOnly)
-	FString Title;
+	// Set by the owner before the box is first shown; the layout reads them.
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly)
 	FString Text;
+	UPROPERTY(VisibleAnywhere, BlueprintReadOnly)
+	FString Title;
+
+protected:
+	void NativeConstruct() override;
+	void NativeDestruct() override;
 };

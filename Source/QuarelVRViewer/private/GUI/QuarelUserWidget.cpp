@@ -1,5 +1,6 @@
 #include "GUI/QuarelUserWidget.h"
 
+#include "GameFramework/LocalPlayer.h"
 #include "QuarelController.h"
 #include "QuarelVRPawn.h"
 
@@ -7,9 +8,15 @@ DEFINE_UCLASS(UQuarelUserWidget)
 DEFINE_UFUNCTION(UQuarelUserWidget, ShowWidget)
 DEFINE_UFUNCTION(UQuarelUserWidget, HideWidget)
 
+AQuarelController* UQuarelUserWidget::GetViewerController() const
+{
+	const ULocalPlayer* LocalPlayer = GetOwningLocalPlayer();
+	return LocalPlayer ? Cast<AQuarelController>(LocalPlayer->GetPlayerController(GetWorld())) : nullptr;
+}
+
 bool UQuarelUserWidget::PassToVRPawn(UQuarelUserWidget* Widget)
 {
-	auto* Controller = Cast<AQuarelController>(GetOwningPlayer());
+	AQuarelController* Controller = GetViewerController();
 	if (!Controller || Controller->GetViewerMode() != ENavigationMode::eVR) return false;
 	if (auto* Pawn = Cast<AQuarelVRPawn>(Controller->GetPawn())) Pawn->SetUserWidget(Widget);
 	return true;
@@ -22,5 +29,5 @@ void UQuarelUserWidget::ShowWidget()
 
 void UQuarelUserWidget::HideWidget()
 {
-	if (!PassToVRPawn(nullptr)) RemoveFromParent();
+	if (!PassToVRPawn(nullptr)) RemoveFromViewport();
 }

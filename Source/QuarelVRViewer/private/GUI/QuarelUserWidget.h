@@ -17,8 +17,14 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void HideWidget();
 
+protected:
+	// The owning local player's controller for this widget's world when it is
+	// the viewer's controller; null otherwise.
+	class AQuarelController* GetViewerController() const;
+
 private:
-	// True when the owning controller runs head-mounted VR; then the pawn
-	// (when it is the VR pawn) carries the widget.
+	// Decided at every call, from the mode of the owning local player's
+	// controller: true in head-mounted VR, where the pawn (when it is the VR
+	// pawn; else nobody) carries the widget.
 	bool PassToVRPawn(UQuarelUserWidget* Widget);
 };

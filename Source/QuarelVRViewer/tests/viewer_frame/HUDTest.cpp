@@ -75,17 +75,17 @@ TEST_F(HUDTest, SetUpMakesEveryScreenAndSharesOneCircleMenu)
 	const FString Texts[] = {TEXT("Fly View"), TEXT("Walking View"), TEXT("Mechanical View"), TEXT("Help")};
 	for (int32 Index = 0; Index < 4; ++Index)
 	{
-		EXPECT_EQ(Buttons[Index]->Text, Texts[Index]);
-		EXPECT_EQ(Buttons[Index]->bToggle, Index != 3);
+		EXPECT_EQ(Buttons[Index]->Label, Texts[Index]);
+		EXPECT_EQ(Buttons[Index]->bToggleButton, Index != 3);
 		EXPECT_EQ(Buttons[Index]->Index, Index);
 	}
 	EXPECT_NEAR(Buttons[0]->Direction.X, -0.848048f, 1.0e-6f);
 	EXPECT_NEAR(Buttons[1]->Direction.Y, 1.0f, 1.0e-6f);
-	EXPECT_NEAR(Buttons[3]->Cone, 0.207912f, 1.0e-6f);
+	EXPECT_NEAR(Buttons[3]->ConeAngle, 0.207912f, 1.0e-6f);
 	EXPECT_NEAR(Buttons[0]->Offset.X, -0.848048f * 0.015f, 1.0e-7f);
 	EXPECT_NEAR(Buttons[0]->Offset.Y, 0.529919f * -0.015f, 1.0e-7f);
 	EXPECT_NEAR(Buttons[3]->Offset.Y, 0.052f, 1.0e-7f);
-	EXPECT_EQ(Buttons[3]->OnIcon, nullptr);
+	EXPECT_EQ(Buttons[3]->ToggledIcon, nullptr);
 }
 
 TEST_F(HUDTest, ScreensWaitForBeginPlayAndSoDoesThePendingInfoBox)
@@ -121,7 +121,7 @@ TEST_F(HUDTest, HelpButtonSwapsTheMenuForTheHelpScreenWithTheCursor)
 
 	HUD()->ShowMenu(true);
 	ASSERT_TRUE(HUD()->IsMenuShown());
-	HUD()->GetGeneralCircleMenu()->OnButtonClicked.Execute(static_cast<int32>(EGeneralMenuButtonType::Help));
+	HUD()->GetGeneralCircleMenu()->OnButtonClicked.Execute(static_cast<int32>(EGeneralMenuButtonType::eHelp));
 	EXPECT_FALSE(HUD()->IsMenuShown());
 	EXPECT_TRUE(HUD()->IsHelpVisible());
 	EXPECT_TRUE(Controller()->bShowMouseCursor);
@@ -149,7 +149,7 @@ TEST_F(HUDTest, MenuButtonsShowTheFlyOrWalkState)
 	UQuarelCircleMenuWidget* Menu = HUD()->GetGeneralCircleMenu();
 	const TArray<UTexture2D*>& Icons = HUD()->GetCircleMenuIcons();
 
-	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::Fly));
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eFlyView));
 	EXPECT_TRUE(Character->IsFlying());
 	HUD()->ShowMenu(true);
 	EXPECT_EQ(Menu->GetButtonIcon(0), Icons[5]);
@@ -159,12 +159,12 @@ TEST_F(HUDTest, MenuButtonsShowTheFlyOrWalkState)
 	HUD()->ShowMenu(false);
 
 	// The mechanical screen marks its own button and sends fly back to the desktop pawn.
-	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::Mechanical));
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eMechanicalView));
 	EXPECT_EQ(Controller()->GetViewerMode(), ENavigationMode::eMechanical);
 	HUD()->ShowMenu(true);
 	EXPECT_EQ(Menu->GetButtonIcon(2), Icons[7]);
 	EXPECT_EQ(Menu->GetButtonIcon(0), Icons[0]);
-	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::Walk));
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eWalkingView));
 	EXPECT_EQ(Controller()->GetViewerMode(), ENavigationMode::eDesktop);
 	EXPECT_FALSE(HUD()->IsMenuShown());
 	HUD()->OnCircleMenuClick(1000);

@@ -52,6 +52,7 @@ void UUserWidget::Initialize()
 	{
 		const FContentAsset* Asset = Class->GetContentAsset();
 		if (!Asset) continue;
+		MakeLayoutAnimations(*Asset);
 		const nlohmann::json& Properties = Asset->GetProperties();
 		const auto Layout = Properties.find("widgets");
 		if (Layout == Properties.end() || !Layout->is_array()) continue;
@@ -86,6 +87,12 @@ void UUserWidget::SetOwningPlayer(APlayerController* Player)
 	OwningPlayer = Player;
 }
 
+ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const
+{
+	APlayerController* Player = GetOwningPlayer();
+	return Player ? Player->GetLocalPlayer() : nullptr;
+}
+
 APawn* UUserWidget::GetOwningPlayerPawn() const
 {
 	APlayerController* Player = GetOwningPlayer();
@@ -107,6 +114,7 @@ void UUserWidget::RemoveFromParent()
 	if (!bInViewport) return;
 	bInViewport = false;
 	FWidgetViewport::Widgets().RemoveAll([this](const TWeakObjectPtr<UUserWidget>& Entry) { return Entry.Get(true) == this; });
+	StopAllAnimations();
 	NativeDestruct();
 }
 

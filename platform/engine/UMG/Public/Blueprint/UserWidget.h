@@ -10,7 +10,9 @@
 // on-screen representation is built, and destructed when it leaves the
 // panel. Widgets made for a world belong to it and end with it.
 
+#include "Animation/WidgetAnimation.h"
 #include "Components/Widget.h"
+#include "World/TimerManager.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "Layout/Geometry.h"
@@ -18,6 +20,7 @@
 class AActor;
 class APawn;
 class APlayerController;
+class ULocalPlayer;
 class UGameInstance;
 class UWorld;
 
@@ -39,6 +42,27 @@ public:
 	APlayerController* GetOwningPlayer() const;
 	void SetOwningPlayer(APlayerController* Player);
 	APawn* GetOwningPlayerPawn() const;
+	// The local player of the owning player controller; null without one.
+	ULocalPlayer* GetOwningLocalPlayer() const;
+
+	// The layout's animation with that name, or null (what the generated
+	// class's animation members are set from).
+	UWidgetAnimation* GetAnimationFromName(const FName& Name) const;
+
+	// Runs the animation on the world clock: from StartAtTime to its end,
+	// then NumLoopsToPlay - 1 whole loops (0: for ever), at PlaybackSpeed;
+	// every mode takes that long. Its finished events are raised when the
+	// time is over. Playing it again restarts it; a non-positive speed, no
+	// animation or no world plays nothing.
+	void PlayAnimation(UWidgetAnimation* InAnimation, float StartAtTime = 0.0f, int32 NumLoopsToPlay = 1,
+		EUMGSequencePlayMode::Type PlayMode = EUMGSequencePlayMode::Forward, float PlaybackSpeed = 1.0f);
+	// Stops it without raising its finished events.
+	void StopAnimation(const UWidgetAnimation* InAnimation);
+	bool IsAnimationPlaying(const UWidgetAnimation* InAnimation) const;
+	// Finished events by animation; binding the same object and function twice binds once.
+	void BindToAnimationFinished(UWidgetAnimation* Animation, FWidgetAnimationDynamicEvent Delegate);
+	void UnbindFromAnimationFinished(UWidgetAnimation* Animation, FWidgetAnimationDynamicEvent Delegate);
+	void UnbindAllFromAnimationFinished(UWidgetAnimation* Animation);
 
 	// A widget of the class for InWorld (the stand-in has no game instance,
 	// so InGameInstance is not read), owned by InOwningPlayer or else by the
@@ -67,7 +91,26 @@ protected:
 	virtual FReply NativeOnTouchEnded(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 
 private:
+	void MakeLayoutAnimations(const struct FContentAsset& Asset);
+	void AnimationFinished(UWidgetAnimation* Animation);
+	// Destruction stops what plays, silently.
+	void StopAllAnimations();
+
+	struct FAnimationState
+	{
+		TWeakObjectPtr<UWidgetAnimation> Animation;
+		FTimerHandle Timer;
+		bool bEndless = false;
+		TArray<FWidgetAnimationDynamicEvent> Finished;
+	};
+	FAnimationState* FindAnimationState(const UWidgetAnimation* Animation);
+	const FAnimationState* FindAnimationState(const UWidgetAnimation* Animation) const;
+	FAnimationState& AnimationState(UWidgetAnimation* Animation);
+
 	TArray<UWidget*> LayoutWidgets;
+	UPROPERTY()
+	TArray<UWidgetAnimation*> LayoutAnimations;
+	TArray<FAnimationState> Animations;
 	TWeakObjectPtr<AActor> OwningPlayer;
 	bool bInitialized = false;
 	bool bInViewport = false;

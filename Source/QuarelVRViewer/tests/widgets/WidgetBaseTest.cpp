@@ -1,0 +1,134 @@
+#include "GUI/QuarelMessageBox.h"
+#include "GameFramework/LocalPlayer.h"
+#include "GUI/QuarelUserWidget.h"
+#include "QuarelDesktopCharacter.h"
+#include "QuarelVRPawn.h"
+#include "StandInHeadMountedDisplay.h"
+#include "ViewerLevelFixture.h"
+
+namespace
+{
+enum class EShownOn
+{
+	Viewport,
+	VRPanel,
+	Nowhere,
+};
+
+enum class EPawn
+{
+	ModePawn,
+	DesktopPawn,
+	None,
+};
+
+enum class EOwner
+{
+	Viewer,
+	// A controller of the world that no local player plays.
+	Unplayed,
+	// The viewer's controller, its local player holding no controller.
+	LocalPlayerWithoutController,
+};
+
+struct FWhereCase
+{
+	const char* Name;
+	ENavigationMode Mode;
+	EPawn Pawn;
+	EOwner Owner;
+	EShownOn Expected;
+};
+}
+
+class WidgetBaseTest : public ViewerLevelTest
+{
+protected:
+	void SetUp() override { OpenLevel(); }
+
+	void EnterMode(ENavigationMode Mode, EPawn Pawn)
+	{
+		if (Mode == ENavigationMode::eVR)
+		{
+			Headset = FStandInHeadMountedDisplay::Install(3, 2);
+			Headset->EnableStereo(true);
+		}
+		Controller()->SetNavigationType(Mode, FVector::ZeroVector, FQuat::Identity);
+		ASSERT_EQ(Controller()->GetViewerMode(), Mode);
+		if (Pawn == EPawn::DesktopPawn) Controller()->Possess(World()->SpawnActor<AQuarelDesktopCharacter>());
+		if (Pawn == EPawn::None) Controller()->UnPossess();
+	}
+
+	UQuarelUserWidget* MakeWidget(EOwner Owner = EOwner::Viewer)
+	{
+		auto* Widget = CreateWidget<UQuarelMessageBox>(Controller(), UQuarelMessageBox::StaticClass());
+		if (Owner == EOwner::Unplayed) Widget->SetOwningPlayer(World()->SpawnActor<APlayerController>());
+		if (Owner == EOwner::LocalPlayerWithoutController) Controller()->GetLocalPlayer()->PlayerController = nullptr;
+		return Widget;
+	}
+
+	decltype(FStandInHeadMountedDisplay::Install(3, 2)) Headset;
+};
+
+TEST_F(WidgetBaseTest, ShowGoesToTheViewportTheVRPanelOrNowhere)
+{
+	const FWhereCase Cases[] = {
+		{"desktop", ENavigationMode::eDesktop, EPawn::ModePawn, EOwner::Viewer, EShownOn::Viewport},
+		{"mechanical", ENavigationMode::eMechanical, EPawn::ModePawn, EOwner::Viewer, EShownOn::Viewport},
+		{"mobile VR is not head-mounted", ENavigationMode::eVRMobile, EPawn::ModePawn, EOwner::Viewer, EShownOn::Viewport},
+		{"head-mounted VR", ENavigationMode::eVR, EPawn::ModePawn, EOwner::Viewer, EShownOn::VRPanel},
+		{"head-mounted VR, another pawn", ENavigationMode::eVR, EPawn::DesktopPawn, EOwner::Viewer, EShownOn::Nowhere},
+		{"head-mounted VR, no pawn", ENavigationMode::eVR, EPawn::None, EOwner::Viewer, EShownOn::Nowhere},
+		{"head-mounted VR, owner without local player", ENavigationMode::eVR, EPawn::ModePawn, EOwner::Unplayed, EShownOn::Viewport},
+		{"head-mounted VR, local player without controller", ENavigationMode::eVR, EPawn::ModePawn, EOwner::LocalPlayerWithoutController,
+			EShownOn::Viewport},
+	};
+	for (const FWhereCase& Case : Cases)
+	{
+		OpenLevel();
+		EnterMode(Case.Mode, Case.Pawn);
+		AQuarelVRPawn* VRPawn = Cast<AQuarelVRPawn>(Controller()->GetPawn());
+		UQuarelUserWidget* Widget = MakeWidget(Case.Owner);
+		Widget->ShowWidget();
+		EXPECT_EQ(Widget->IsInViewport(), Case.Expected == EShownOn::Viewport) << Case.Name;
+		EXPECT_EQ(Widget->GetViewportZOrder(), 0) << Case.Name;
+		if (VRPawn)
+		{
+			EXPECT_EQ(VRPawn->GetUserWidget(), Case.Expected == EShownOn::VRPanel ? Widget : nullptr) << Case.Name;
+		}
+		Widget->HideWidget();
+		Controller()->GetLocalPlayer()->PlayerController = Controller();
+		EXPECT_FALSE(Widget->IsInViewport()) << Case.Name;
+		if (VRPawn)
+		{
+			EXPECT_EQ(VRPawn->GetUserWidget(), nullptr) << Case.Name;
+		}
+	}
+}
+
+TEST_F(WidgetBaseTest, HideInHeadMountedVREmptiesThePanelWhateverItShows)
+{
+	EnterMode(ENavigationMode::eVR, EPawn::ModePawn);
+	auto* Pawn = Cast<AQuarelVRPawn>(Controller()->GetPawn());
+	ASSERT_NE(Pawn, nullptr);
+	UQuarelUserWidget* Shown = MakeWidget();
+	UQuarelUserWidget* Other = MakeWidget();
+	Shown->ShowWidget();
+	Other->ShowWidget();
+	EXPECT_EQ(Pawn->GetUserWidget(), Other) << "the last shown replaces the first";
+	Shown->HideWidget();
+	EXPECT_EQ(Pawn->GetUserWidget(), nullptr);
+}
+
+TEST_F(WidgetBaseTest, TheModeAtTheCallDecides)
+{
+	UQuarelUserWidget* Widget = MakeWidget();
+	Widget->ShowWidget();
+	ASSERT_TRUE(Widget->IsInViewport());
+	EnterMode(ENavigationMode::eVR, EPawn::ModePawn);
+	Widget->HideWidget();
+	EXPECT_TRUE(Widget->IsInViewport()) << "hidden by the head-mounted rule: only the VR panel is emptied";
+	EnterMode(ENavigationMode::eDesktop, EPawn::ModePawn);
+	Widget->HideWidget();
+	EXPECT_FALSE(Widget->IsInViewport());
+}
