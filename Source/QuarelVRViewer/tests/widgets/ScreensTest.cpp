@@ -146,7 +146,12 @@ TEST_F(ScreensTest, ModeSwitchesGoToTheScenesStartingPose)
 		EXPECT_EQ(Controller()->GetViewerMode(), Case.To) << Case.Name;
 		APawn* Pawn = Controller()->GetPawn();
 		ASSERT_NE(Pawn, nullptr) << Case.Name;
-		EXPECT_TRUE(Pawn->GetActorLocation().Equals(Location, 1.0e-3f)) << Case.Name;
+		// Flying keeps the eye where the walking pawn had it: the capsule rises to it.
+		const FVector Reached = Pawn->GetActorLocation();
+		EXPECT_NEAR(Reached.X, Location.X, 1.0e-3f) << Case.Name;
+		EXPECT_NEAR(Reached.Y, Location.Y, 1.0e-3f) << Case.Name;
+		if (Case.bFlying) EXPECT_GT(Reached.Z, Location.Z) << Case.Name;
+		else EXPECT_NEAR(Reached.Z, Location.Z, 1.0e-3f) << Case.Name;
 		EXPECT_TRUE(Controller()->GetControlRotation().Equals(View, 1.0e-3f)) << Case.Name;
 		EXPECT_FALSE(Location.Equals(FVector(-500.0f, 0.0f, 0.0f), 1.0f)) << "the fixture tells the poses apart";
 		if (Case.To == ENavigationMode::eDesktop)
