@@ -8,9 +8,17 @@
 
 namespace
 {
+// FChar::ToLower with ASCII, the common case of names and keys, done here.
+inline TCHAR Lower(TCHAR Char)
+{
+	const uint32 C = static_cast<uint32>(Char);
+	if (C < 0x80) return (C >= 'A' && C <= 'Z') ? static_cast<TCHAR>(C + 32) : Char;
+	return FChar::ToLower(Char);
+}
+
 bool CharsEqual(TCHAR A, TCHAR B, ESearchCase::Type SearchCase)
 {
-	return SearchCase == ESearchCase::CaseSensitive ? A == B : FChar::ToLower(A) == FChar::ToLower(B);
+	return SearchCase == ESearchCase::CaseSensitive ? A == B : Lower(A) == Lower(B);
 }
 
 bool MatchesAt(const std::wstring& Text, int32 At, const std::wstring& Sub, ESearchCase::Type SearchCase)
@@ -46,7 +54,7 @@ std::wstring WidenFormat(const TCHAR* Format)
 }
 }
 
-FString::FString(const ANSICHAR* Text) : Data(FUTF8ToTCHAR(Text).Get())
+FString::FString(const ANSICHAR* Text) : Data(std::move(FUTF8ToTCHAR(Text).Converted))
 {
 }
 
@@ -71,8 +79,8 @@ int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 		TCHAR B = Other.Data[I];
 		if (SearchCase == ESearchCase::IgnoreCase)
 		{
-			A = FChar::ToLower(A);
-			B = FChar::ToLower(B);
+			A = Lower(A);
+			B = Lower(B);
 		}
 		if (A != B) return A < B ? -1 : 1;
 	}
@@ -316,7 +324,7 @@ uint32 GetTypeHash(const FString& Text)
 	uint32 Hash = 2166136261u;
 	for (const TCHAR* P = *Text; *P; ++P)
 	{
-		Hash ^= static_cast<uint32>(FChar::ToLower(*P));
+		Hash ^= static_cast<uint32>(Lower(*P));
 		Hash *= 16777619u;
 	}
 	return Hash;
