@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 
 namespace
 {
@@ -26,17 +28,17 @@ public:
 		static FRenderCommandLogStore* const Store = new FRenderCommandLogStore();
 		return *Store;
 	}
-	void Add(FRenderCommandRecord Record)
+	void Add(const FString& Name, const FString& Detail, bool bRanOnRenderThread)
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		if (static_cast<int32>(Records.size()) >= StandIn::RenderCommandLogCapacity) Records.pop_front();
-		Records.push_back(std::move(Record));
+		Records.push_back({&Intern(Name), &Intern(Detail), bRanOnRenderThread});
 	}
 	TArray<FRenderCommandRecord> Copy()
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		TArray<FRenderCommandRecord> Result;
-		for (const FRenderCommandRecord& Record : Records) Result.Add(Record);
+		for (const FStoredRecord& Record : Records) Result.Add({*Record.Name, *Record.Detail, Record.bRanOnRenderThread});
 		return Result;
 	}
 	void Clear()
@@ -46,8 +48,27 @@ public:
 	}
 
 private:
+	// Names and details are type names that repeat across a whole run: each
+	// distinct text is kept once and the full log holds pointers to them.
+	struct FStoredRecord
+	{
+		const FString* Name;
+		const FString* Detail;
+		bool bRanOnRenderThread;
+	};
+	struct FExactHash
+	{
+		size_t operator()(const FString& Text) const { return std::hash<std::wstring_view>()(std::wstring_view(*Text, Text.Len())); }
+	};
+	struct FExactEqual
+	{
+		bool operator()(const FString& A, const FString& B) const { return A.Equals(B, ESearchCase::CaseSensitive); }
+	};
+	const FString& Intern(const FString& Text) { return *Texts.insert(Text).first; }
+
 	std::mutex Mutex;
-	std::deque<FRenderCommandRecord> Records;
+	std::deque<FStoredRecord> Records;
+	std::unordered_set<FString, FExactHash, FExactEqual> Texts;
 };
 
 struct FQueuedCommand
@@ -60,7 +81,7 @@ struct FQueuedCommand
 void Run(const FQueuedCommand& Command, bool bOnRenderThread)
 {
 	Command.Work(FRHICommandListExecutor::GetImmediateCommandList());
-	FRenderCommandLogStore::Get().Add({Command.Name, Command.Detail, bOnRenderThread});
+	FRenderCommandLogStore::Get().Add(Command.Name, Command.Detail, bOnRenderThread);
 }
 
 // The render thread: one worker that runs queued commands in order.
