@@ -5,10 +5,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace
 {
@@ -28,11 +29,24 @@ public:
 		static FRenderCommandLogStore* const Store = new FRenderCommandLogStore();
 		return *Store;
 	}
-	void Add(const FString& Name, const FString& Detail, bool bRanOnRenderThread)
+	// Command names and details are type names that repeat across a whole
+	// run: each distinct text is kept once, and queued commands and the log
+	// hold pointers to it.
+	const FString* Intern(std::wstring_view Text)
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		auto Found = Texts.find(Text);
+		if (Found != Texts.end()) return Found->second.get();
+		auto Stored = std::make_unique<FString>(static_cast<int32>(Text.size()), Text.data());
+		const FString* Result = Stored.get();
+		Texts.emplace(std::wstring_view(**Result, Result->Len()), std::move(Stored));
+		return Result;
+	}
+	void Add(const FString* Name, const FString* Detail, bool bRanOnRenderThread)
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		if (static_cast<int32>(Records.size()) >= StandIn::RenderCommandLogCapacity) Records.pop_front();
-		Records.push_back({&Intern(Name), &Intern(Detail), bRanOnRenderThread});
+		Records.push_back({Name, Detail, bRanOnRenderThread});
 	}
 	TArray<FRenderCommandRecord> Copy()
 	{
@@ -48,33 +62,22 @@ public:
 	}
 
 private:
-	// Names and details are type names that repeat across a whole run: each
-	// distinct text is kept once and the full log holds pointers to them.
 	struct FStoredRecord
 	{
 		const FString* Name;
 		const FString* Detail;
 		bool bRanOnRenderThread;
 	};
-	struct FExactHash
-	{
-		size_t operator()(const FString& Text) const { return std::hash<std::wstring_view>()(std::wstring_view(*Text, Text.Len())); }
-	};
-	struct FExactEqual
-	{
-		bool operator()(const FString& A, const FString& B) const { return A.Equals(B, ESearchCase::CaseSensitive); }
-	};
-	const FString& Intern(const FString& Text) { return *Texts.insert(Text).first; }
 
 	std::mutex Mutex;
 	std::deque<FStoredRecord> Records;
-	std::unordered_set<FString, FExactHash, FExactEqual> Texts;
+	std::unordered_map<std::wstring_view, std::unique_ptr<FString>> Texts;
 };
 
 struct FQueuedCommand
 {
-	FString Name;
-	FString Detail;
+	const FString* Name;
+	const FString* Detail;
 	StandIn::FRenderCommandWork Work;
 };
 
@@ -222,7 +225,8 @@ namespace StandIn
 {
 void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const FString& Detail)
 {
-	FQueuedCommand Command{FString(Name), Detail, std::move(Work)};
+	FRenderCommandLogStore& Log = FRenderCommandLogStore::Get();
+	FQueuedCommand Command{Log.Intern(Name ? Name : TEXT("")), Log.Intern(std::wstring_view(*Detail, Detail.Len())), std::move(Work)};
 	FRenderingThread& Thread = FRenderingThread::Get();
 	if (IsInRenderingThread()) Run(Command, Thread.IsRunning());
 	else if (!Thread.Push(Command)) Run(Command, false);
