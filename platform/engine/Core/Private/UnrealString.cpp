@@ -287,7 +287,20 @@ int32 FString::ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delimiter,
 
 FString FString::FromInt(int32 Value)
 {
-	return Printf(TEXT("%d"), Value);
+	// Decimal digits as "%d" writes them, without the formatting machinery:
+	// automatic object names number every object made.
+	TCHAR Digits[12];
+	TCHAR* End = Digits + 12;
+	TCHAR* Start = End;
+	// In 64 bits so that the most negative value has a magnitude.
+	uint64 Magnitude = Value < 0 ? uint64(-int64(Value)) : uint64(Value);
+	do
+	{
+		*--Start = static_cast<TCHAR>(TEXT('0') + Magnitude % 10);
+		Magnitude /= 10;
+	} while (Magnitude != 0);
+	if (Value < 0) *--Start = TEXT('-');
+	return FString(static_cast<int32>(End - Start), Start);
 }
 
 FString FString::Join(const TArray<FString>& Parts, const TCHAR* Separator)
