@@ -58,7 +58,7 @@ FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQu
 	BasicEntityData.Add(Object);
 	// An empty pointer gets a record (whose accessors give null) but no reverse entry.
 	if (Object) BasicObjectGuids.Add(Object.Get(), Guid);
-	return Entities.Add(Guid, Entity);
+	return Entities.Add(Guid, std::move(Entity));
 }
 
 FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid)
@@ -67,7 +67,7 @@ FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType:
 	Entity.SetGuid(Guid);
 	UObjectEntityData.Add(Object);
 	if (Object) UObjectGuids.Add(Object, Guid);
-	return Entities.Add(Guid, Entity);
+	return Entities.Add(Guid, std::move(Entity));
 }
 
 FQuarelEntity* UQuarelData::GetQuarelEntity(const FString& Guid)

@@ -152,6 +152,8 @@ bool UQuarelMeshComponent::GetPhysicsTriMeshData(FTriMeshCollisionData* Collisio
 		const TArray<int32>& Indices = Geometry.IndexTable->Elements;
 		const int32 NumTriangles = Indices.Num() / 3;
 		const int32* Corner = Indices.GetData();
+		CollisionData->Indices.Reserve(CollisionData->Indices.Num() + NumTriangles);
+		CollisionData->MaterialIndices.Reserve(CollisionData->MaterialIndices.Num() + NumTriangles);
 		for (int32 Triangle = 0; Triangle < NumTriangles; ++Triangle, Corner += 3)
 		{
 			CollisionData->Indices.Add(FTriIndices(Corner[0] + VertexBase, Corner[1] + VertexBase, Corner[2] + VertexBase));

@@ -127,11 +127,19 @@ float FMatrix::RotDeterminant() const
 
 FMatrix FMatrix::Inverse() const
 {
-	const float Det = Determinant();
+	// The first row's cofactors give the determinant (as Determinant() sums
+	// them) and the inverse's first column: each is worked out once.
+	float FirstRow[4];
+	float Det = 0.0f;
+	for (int32 J = 0; J < 4; ++J)
+	{
+		FirstRow[J] = Cofactor(M, 0, J);
+		Det += M[0][J] * FirstRow[J];
+	}
 	if (Det == 0.0f || !FMath::IsFinite(Det)) return FMatrix();
 	FMatrix Result(ForceInit);
 	for (int32 I = 0; I < 4; ++I)
-		for (int32 J = 0; J < 4; ++J) Result.M[J][I] = Cofactor(M, I, J) / Det;
+		for (int32 J = 0; J < 4; ++J) Result.M[J][I] = (I == 0 ? FirstRow[J] : Cofactor(M, I, J)) / Det;
 	return Result;
 }
 

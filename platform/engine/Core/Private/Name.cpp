@@ -1,18 +1,24 @@
 #include "Misc/Name.h"
 
-#include "Containers/Map.h"
+#include "Containers/OrderedHashTable.h"
 
 #include <mutex>
-#include <vector>
 
 namespace
 {
+struct FSpellingOf
+{
+	static const FString& Get(const FString& Spelling) { return Spelling; }
+};
+
 // Names can be made on any thread (the live-link thread names its runnable).
 struct FNameTable
 {
 	std::mutex Lock;
-	std::vector<FString> Spellings{FString(TEXT("None"))};
-	TMap<FString, int32> Indexes{{FString(TEXT("None")), 0}};
+	// Each name's first spelling, at its index, found by case-blind text.
+	StandIn::TOrderedHashTable<FString, FString, FSpellingOf> Spellings;
+
+	FNameTable() { Spellings.Append(FString(TEXT("None"))); }
 
 	// Never destroyed: names stay readable while other statics are torn down.
 	static FNameTable& Get()
@@ -28,15 +34,9 @@ FName::FName(const TCHAR* Text)
 	if (!Text || !*Text) return;
 	FNameTable& Table = FNameTable::Get();
 	std::lock_guard<std::mutex> Guard(Table.Lock);
-	const FString Key(Text);
-	if (const int32* Existing = Table.Indexes.Find(Key))
-	{
-		Index = *Existing;
-		return;
-	}
-	Index = static_cast<int32>(Table.Spellings.size());
-	Table.Spellings.push_back(Key);
-	Table.Indexes.Add(Key, Index);
+	FString Key(Text);
+	const int32 Existing = Table.Spellings.FindIndex(Key);
+	Index = Existing != INDEX_NONE ? Existing : Table.Spellings.Append(std::move(Key));
 }
 
 FString FName::ToString() const

@@ -1,5 +1,7 @@
 #include "Containers/StringConv.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr char32_t Replacement = 0xFFFD;
@@ -58,9 +60,15 @@ FUTF8ToTCHAR::FUTF8ToTCHAR(const ANSICHAR* Source, int32 SourceLength)
 {
 	if (!Source) return;
 	const auto* S = reinterpret_cast<const unsigned char*>(Source);
-	const int32 Length = SourceLength < 0 ? MAX_int32 : SourceLength;
+	// Up to the first NUL: the text is sized once, and plain ASCII needs no decoding.
+	const int32 Length = static_cast<int32>(SourceLength < 0 ? std::strlen(Source) : strnlen(Source, static_cast<size_t>(SourceLength)));
+	Converted.reserve(static_cast<size_t>(Length));
 	int32 I = 0;
-	while (I < Length && S[I] != 0) Converted.push_back(static_cast<TCHAR>(DecodeOne(S, Length, I)));
+	while (I < Length)
+	{
+		if (S[I] < 0x80) Converted.push_back(static_cast<TCHAR>(S[I++]));
+		else Converted.push_back(static_cast<TCHAR>(DecodeOne(S, Length, I)));
+	}
 }
 
 FTCHARToUTF8::FTCHARToUTF8(const TCHAR* Source, int32 SourceLength)

@@ -8,9 +8,17 @@
 
 namespace
 {
+// FChar::ToLower with ASCII, the common case of names and keys, done here.
+inline TCHAR Lower(TCHAR Char)
+{
+	const uint32 C = static_cast<uint32>(Char);
+	if (C < 0x80) return (C >= 'A' && C <= 'Z') ? static_cast<TCHAR>(C + 32) : Char;
+	return FChar::ToLower(Char);
+}
+
 bool CharsEqual(TCHAR A, TCHAR B, ESearchCase::Type SearchCase)
 {
-	return SearchCase == ESearchCase::CaseSensitive ? A == B : FChar::ToLower(A) == FChar::ToLower(B);
+	return SearchCase == ESearchCase::CaseSensitive ? A == B : Lower(A) == Lower(B);
 }
 
 bool MatchesAt(const std::wstring& Text, int32 At, const std::wstring& Sub, ESearchCase::Type SearchCase)
@@ -46,7 +54,7 @@ std::wstring WidenFormat(const TCHAR* Format)
 }
 }
 
-FString::FString(const ANSICHAR* Text) : Data(FUTF8ToTCHAR(Text).Get())
+FString::FString(const ANSICHAR* Text) : Data(std::move(FUTF8ToTCHAR(Text).Converted))
 {
 }
 
@@ -71,8 +79,8 @@ int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 		TCHAR B = Other.Data[I];
 		if (SearchCase == ESearchCase::IgnoreCase)
 		{
-			A = FChar::ToLower(A);
-			B = FChar::ToLower(B);
+			A = Lower(A);
+			B = Lower(B);
 		}
 		if (A != B) return A < B ? -1 : 1;
 	}
@@ -279,7 +287,20 @@ int32 FString::ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delimiter,
 
 FString FString::FromInt(int32 Value)
 {
-	return Printf(TEXT("%d"), Value);
+	// Decimal digits as "%d" writes them, without the formatting machinery:
+	// automatic object names number every object made.
+	TCHAR Digits[12];
+	TCHAR* End = Digits + 12;
+	TCHAR* Start = End;
+	// In 64 bits so that the most negative value has a magnitude.
+	uint64 Magnitude = Value < 0 ? uint64(-int64(Value)) : uint64(Value);
+	do
+	{
+		*--Start = static_cast<TCHAR>(TEXT('0') + Magnitude % 10);
+		Magnitude /= 10;
+	} while (Magnitude != 0);
+	if (Value < 0) *--Start = TEXT('-');
+	return FString(static_cast<int32>(End - Start), Start);
 }
 
 FString FString::Join(const TArray<FString>& Parts, const TCHAR* Separator)
@@ -316,7 +337,7 @@ uint32 GetTypeHash(const FString& Text)
 	uint32 Hash = 2166136261u;
 	for (const TCHAR* P = *Text; *P; ++P)
 	{
-		Hash ^= static_cast<uint32>(FChar::ToLower(*P));
+		Hash ^= static_cast<uint32>(Lower(*P));
 		Hash *= 16777619u;
 	}
 	return Hash;

@@ -77,6 +77,14 @@ TEST(StringTest, SearchTrimAndSlicing)
 	EXPECT_FLOAT_EQ(FCString::Atof(TEXT(" 2.5x")), 2.5f);
 }
 
+TEST(StringTest, FromIntWritesWhatPercentDWrites)
+{
+	for (const int32 Value : {0, 7, -1, 10, 123456789, MAX_int32, MIN_int32})
+	{
+		EXPECT_TRUE(FString::FromInt(Value).Equals(FString::Printf(TEXT("%d"), Value))) << Value;
+	}
+}
+
 TEST(NameTest, IgnoresCaseAndKeepsTheFirstSpelling)
 {
 	const FName First(TEXT("LightComponent"));

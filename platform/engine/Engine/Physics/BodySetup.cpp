@@ -20,6 +20,8 @@ void DropBrokenTriangles(FTriMeshCollisionData& Data)
 	const bool bHasMaterials = Data.MaterialIndices.Num() == Data.Indices.Num();
 	TArray<FTriIndices> Kept;
 	TArray<uint16> KeptMaterials;
+	Kept.Reserve(Data.Indices.Num());
+	if (bHasMaterials) KeptMaterials.Reserve(Data.Indices.Num());
 	for (int32 I = 0; I < Data.Indices.Num(); ++I)
 	{
 		const FTriIndices& Tri = Data.Indices[I];

@@ -5,8 +5,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace
 {
@@ -26,17 +29,30 @@ public:
 		static FRenderCommandLogStore* const Store = new FRenderCommandLogStore();
 		return *Store;
 	}
-	void Add(FRenderCommandRecord Record)
+	// Command names and details are type names that repeat across a whole
+	// run: each distinct text is kept once, and queued commands and the log
+	// hold pointers to it.
+	const FString* Intern(std::wstring_view Text)
+	{
+		std::lock_guard<std::mutex> Lock(Mutex);
+		auto Found = Texts.find(Text);
+		if (Found != Texts.end()) return Found->second.get();
+		auto Stored = std::make_unique<FString>(static_cast<int32>(Text.size()), Text.data());
+		const FString* Result = Stored.get();
+		Texts.emplace(std::wstring_view(**Result, Result->Len()), std::move(Stored));
+		return Result;
+	}
+	void Add(const FString* Name, const FString* Detail, bool bRanOnRenderThread)
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		if (static_cast<int32>(Records.size()) >= StandIn::RenderCommandLogCapacity) Records.pop_front();
-		Records.push_back(std::move(Record));
+		Records.push_back({Name, Detail, bRanOnRenderThread});
 	}
 	TArray<FRenderCommandRecord> Copy()
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
 		TArray<FRenderCommandRecord> Result;
-		for (const FRenderCommandRecord& Record : Records) Result.Add(Record);
+		for (const FStoredRecord& Record : Records) Result.Add({*Record.Name, *Record.Detail, Record.bRanOnRenderThread});
 		return Result;
 	}
 	void Clear()
@@ -46,21 +62,29 @@ public:
 	}
 
 private:
+	struct FStoredRecord
+	{
+		const FString* Name;
+		const FString* Detail;
+		bool bRanOnRenderThread;
+	};
+
 	std::mutex Mutex;
-	std::deque<FRenderCommandRecord> Records;
+	std::deque<FStoredRecord> Records;
+	std::unordered_map<std::wstring_view, std::unique_ptr<FString>> Texts;
 };
 
 struct FQueuedCommand
 {
-	FString Name;
-	FString Detail;
+	const FString* Name;
+	const FString* Detail;
 	StandIn::FRenderCommandWork Work;
 };
 
 void Run(const FQueuedCommand& Command, bool bOnRenderThread)
 {
 	Command.Work(FRHICommandListExecutor::GetImmediateCommandList());
-	FRenderCommandLogStore::Get().Add({Command.Name, Command.Detail, bOnRenderThread});
+	FRenderCommandLogStore::Get().Add(Command.Name, Command.Detail, bOnRenderThread);
 }
 
 // The render thread: one worker that runs queued commands in order.
@@ -201,7 +225,8 @@ namespace StandIn
 {
 void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const FString& Detail)
 {
-	FQueuedCommand Command{FString(Name), Detail, std::move(Work)};
+	FRenderCommandLogStore& Log = FRenderCommandLogStore::Get();
+	FQueuedCommand Command{Log.Intern(Name ? Name : TEXT("")), Log.Intern(std::wstring_view(*Detail, Detail.Len())), std::move(Work)};
 	FRenderingThread& Thread = FRenderingThread::Get();
 	if (IsInRenderingThread()) Run(Command, Thread.IsRunning());
 	else if (!Thread.Push(Command)) Run(Command, false);

@@ -59,8 +59,17 @@ public:
 	{
 		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
 		const int32 Position = Num() - 1;
-		if (Elements.size() * 2 > Slots.size()) Rebuild();
-		else Insert(GetTypeHash(KeyOfElement::Get(Elements[Position])), Position);
+		const uint32 Hash = GetTypeHash(KeyOfElement::Get(Elements[Position]));
+		if (Elements.size() * 2 > Slots.size())
+		{
+			std::vector<uint32> Hashes = HashesByPosition();
+			Hashes[Position] = Hash;
+			Rebuild(Hashes);
+		}
+		else
+		{
+			Insert(Hash, Position);
+		}
 		return Position;
 	}
 
@@ -68,8 +77,11 @@ public:
 	void RemoveIndexes(const std::vector<int32>& Positions)
 	{
 		if (Positions.empty()) return;
+		const std::vector<uint32> Hashes = HashesByPosition();
 		std::vector<ElementType> Kept;
+		std::vector<uint32> KeptHashes;
 		Kept.reserve(Elements.size() - Positions.size());
+		KeptHashes.reserve(Kept.capacity());
 		size_t Next = 0;
 		for (int32 I = 0; I < Num(); ++I)
 		{
@@ -79,9 +91,10 @@ public:
 				continue;
 			}
 			Kept.push_back(std::move(Elements[I]));
+			KeptHashes.push_back(Hashes[I]);
 		}
 		Elements = std::move(Kept);
-		Rebuild();
+		Rebuild(KeptHashes);
 	}
 
 	void Empty()
@@ -118,7 +131,20 @@ private:
 	}
 
 	// A table at most half full for the elements there are (at least 16 slots).
-	void Rebuild()
+	// The hash of each element by position, from the slots (keys are not hashed again).
+	std::vector<uint32> HashesByPosition() const
+	{
+		std::vector<uint32> Hashes(Elements.size(), 0);
+		for (const FSlot& Entry : Slots)
+		{
+			if (Entry.Position != INDEX_NONE) Hashes[Entry.Position] = Entry.Hash;
+		}
+		return Hashes;
+	}
+
+	// Slots for every element, inserted in position order so that among equal
+	// keys the earlier one is found first.
+	void Rebuild(const std::vector<uint32>& Hashes)
 	{
 		size_t Size = 16;
 		Shift = 60;
@@ -128,7 +154,7 @@ private:
 			--Shift;
 		}
 		Slots.assign(Elements.empty() ? 0 : Size, FSlot());
-		for (int32 I = 0; I < Num(); ++I) Insert(GetTypeHash(KeyOfElement::Get(Elements[I])), I);
+		for (int32 I = 0; I < Num(); ++I) Insert(Hashes[I], I);
 	}
 
 	std::vector<ElementType> Elements;
