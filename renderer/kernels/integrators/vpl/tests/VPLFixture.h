@@ -71,9 +71,10 @@ inline std::vector<Face> sphereFaces(float r, int rings, int segments) {
   return faces;
 }
 
-// A flat scene of the faces (one geometry each, all of one material) and
+// A flat scene of the faces (one geometry each, face i of materials[i]) and
 // the lights, each taking a reference; count 0.
-inline Scene* newScene(const std::vector<Face>& faces, Material* material, const std::vector<Light*>& lights) {
+inline Scene* newScene(const std::vector<Face>& faces, const std::vector<Material*>& materials,
+                       const std::vector<Light*>& lights) {
   RTCDevice device = rtcNewDevice(nullptr);
   RTCScene scene = rtcNewScene(device);
   rtcReleaseDevice(device);
@@ -86,7 +87,7 @@ inline Scene* newScene(const std::vector<Face>& faces, Material* material, const
     vec3f lower, upper;
     const uint32_t id = mesh->base.add(scene, &mesh->base, lower, upper);
     Instance* instance = kernelNew<Instance>();
-    Instance__Constructor(instance, &mesh->base, material, nullptr, id);
+    Instance__Constructor(instance, &mesh->base, materials[i], nullptr, id);
     RefCount__IncRef(instance);
     instances[i] = instance;
   }
@@ -100,6 +101,11 @@ inline Scene* newScene(const std::vector<Face>& faces, Material* material, const
                               uint32_t(faces.size()), instances);
   rtcReleaseScene(scene);
   return static_cast<Scene*>(flat);
+}
+
+// All faces of one material.
+inline Scene* newScene(const std::vector<Face>& faces, Material* material, const std::vector<Light*>& lights) {
+  return newScene(faces, std::vector<Material*>(faces.size(), material), lights);
 }
 
 inline Light* newPointLight(const vec3f& position, const vec3f& intensity) {
