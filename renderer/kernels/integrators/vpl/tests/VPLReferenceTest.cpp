@@ -7,6 +7,7 @@
 #include "core/frame/FrameExports.h"
 #include "core/frame/SwapChain.h"
 #include "integrators/vpl/tests/VPLFixture.h"
+#include "materials/MaterialExports.h"
 
 extern "C" void* PathTracer__new(const int* depth, const float* minContribution, const float* epsilon,
                                  const int* spp, const int* filterType, const bool* groundActive,
@@ -80,6 +81,41 @@ TEST_F(ZELVIN_ISA_SUITE(VPLReference), DiffuseBoxAgainstThePathTracer) {
   const double earlyLoss = border - ringMean(early, 0, 1), lateLoss = border - ringMean(late, 0, 1);
   EXPECT_GT(earlyLoss, 0.0);
   EXPECT_GT(earlyLoss, lateLoss);
+}
+
+// A plastic floor at z = -3 under a point light, seen from above, against
+// the whole set-up mirrored in the plane z = x - 1 and
+// seen through a mirror of reflectance m lying in that plane: every pixel
+// sees the mirrored point of the same plastic under the mirrored light,
+// so the image is m times the direct one.
+TEST_F(ZELVIN_ISA_SUITE(VPLReference), PlasticInAMirrorIsTheDirectViewTimesTheMirror) {
+  const float m = 0.6f, colour[3] = {0.5f, 0.5f, 0.5f}, specular[3] = {0.4f, 0.4f, 0.4f}, offset[2] = {0, 0},
+              scale[2] = {1, 1}, reflectance[3] = {m, m, m};
+  Owned<Material> plastic(static_cast<Material*>(
+      Plastic__new(colour, nullptr, offset, scale, specular, 1.5f, 0.2f, nullptr, offset, scale)));
+  Owned<Material> mirror(static_cast<Material*>(Mirror__new(reflectance)));
+  auto swapped = [](const vec3f& p) { return vec3f(p.z + 1, p.y, p.x - 1); };
+  const float h = 1.5f;
+  const std::vector<Face> floor = {{{-h, -h, -3}, {h, -h, -3}, {h, h, -3}}, {{-h, -h, -3}, {h, h, -3}, {-h, h, -3}}};
+  const vec3f light(1.5f, 0.2f, 0.3f);
+  std::vector<Face> mirrored;
+  for (const Face& f : floor) mirrored.push_back({swapped(f.a), swapped(f.c), swapped(f.b)});
+  const float g = 1.2f;  // the mirror, on z = x - 1, under the whole view
+  mirrored.push_back({{-g, -h, -g - 1}, {g, -h, g - 1}, {g, h, g - 1}});
+  mirrored.push_back({{-g, -h, -g - 1}, {g, h, g - 1}, {-g, h, -g - 1}});
+  Owned<Scene> direct(newScene(floor, plastic.get(), {newPointLight(light, vec3f(1, 1, 1))}));
+  Owned<Scene> seen(newScene(mirrored, {plastic.get(), plastic.get(), mirror.get(), mirror.get()},
+                             {newPointLight(swapped(light), vec3f(1, 1, 1))}));
+  RecordParams p;
+  p.lightPathDepth = 0;
+  Owned<VPL> a(newRecord(p)), b(newRecord(p));
+  const std::vector<double> view = render(&a->base, direct.get(), 4), reflected = render(&b->base, seen.get(), 4);
+  double lit = 0;
+  for (size_t i = 0; i < view.size(); ++i) {
+    EXPECT_NEAR(reflected[i], m * view[i], 1e-4 * view[i] + 1e-9) << i;
+    lit += view[i];
+  }
+  EXPECT_GT(lit, 0.0);
 }
 
 }  // namespace
