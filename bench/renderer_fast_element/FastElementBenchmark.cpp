@@ -176,6 +176,7 @@ void timePasses(benchmark::State& state, Setup& setup) {
   zelvin::sse2::PacketRecording recording;
   setup.pass();
   recording.stop();
+  recording.replay(setup.embreeScene());  // pages the packets in
   const int replays = 3;
   const Clock::time_point start = Clock::now();
   for (int k = 0; k < replays; ++k) recording.replay(setup.embreeScene());

@@ -173,6 +173,7 @@ void BM_VPLFrame(benchmark::State& state) {
   zelvin::sse2::PacketRecording recording;
   setup.render(1);
   recording.stop();
+  recording.replay(setup.embreeScene());  // pages the packets in
   const int replays = 5;
   const Clock::time_point start = Clock::now();
   for (int k = 0; k < replays; ++k) recording.replay(setup.embreeScene());

@@ -59,8 +59,7 @@ __attribute__((noinline, cold)) void recordPacket(PacketRecorder& recorder, cons
   TracedPacket packet;
   std::memcpy(packet.valid, query.valid, sizeof packet.valid);
   packet.ray = rays;
-  static_assert(sizeof packet.packet == sizeof(RTCRay), "the caller's packet as it was passed in");
-  std::memcpy(packet.packet, query.context.ray, sizeof(RTCRay));
+  store(packet.mask, query.context.ray->mask);
   packet.occluded = occluded;
   recorder.record(packet);
 }

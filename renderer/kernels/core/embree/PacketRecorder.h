@@ -16,9 +16,9 @@ namespace zelvin {
 struct TracedPacket {
   alignas(16) int32_t valid[4];  // the lanes handed to Embree (-1 on)
   RTCRay4 ray;                   // the rays as Embree got them
-  // The caller's packet (the kernels' RTCRay), which filters read through
-  // the intersect context.
-  alignas(16) unsigned char packet[18 * 16];
+  // The caller's masks (path depths): with the rays' times all that filters
+  // read of the caller's packet besides what Embree hands them.
+  alignas(16) int32_t mask[4];
   bool occluded;  // rtcOccluded4, else rtcIntersect4
 };
 

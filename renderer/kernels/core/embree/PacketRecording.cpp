@@ -3,6 +3,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <cstring>
+
 ZELVIN_KERNEL_BEGIN
 
 PacketRecording::PacketRecording() { g_packetRecorder.store(this); }
@@ -28,11 +30,15 @@ size_t PacketRecording::rays() const {
 
 void PacketRecording::replay(RTCScene scene) const {
   tbb::parallel_for(tbb::blocked_range<size_t>(0, packets_.size(), 64), [&](const tbb::blocked_range<size_t>& r) {
+    RTCRay caller;
+    std::memset(&caller, 0, sizeof caller);
     IntersectContext context;
     rtcInitIntersectContext(&context.embree);
+    context.ray = &caller;
     for (size_t i = r.begin(); i != r.end(); ++i) {
       const TracedPacket& p = packets_[i];
-      context.ray = reinterpret_cast<const RTCRay*>(p.packet);
+      caller.mask = vint::load(p.mask);
+      caller.time = vfloat::load(p.ray.time);
       if (p.occluded) {
         RTCRay4 ray = p.ray;
         ::rtcOccluded4(p.valid, scene, &context.embree, &ray);
