@@ -204,7 +204,9 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), PortalPowerDoesNotDependOnHowPortalsOrLight
       if (record->virtualLightCounts[s] > 0) sum += record->virtualLights[s][0].power.y;
     }
     means[c] = sum / kVplSlots;
-    EXPECT_GE(deposits, kVplSlots - 4) << cases[c].what << ": paths from the portal hit the box";
+    // A path whose 8 direction proposals all lie behind the portal (one in
+    // 2^8 under a uniform sky) is black and ends; all others hit the box.
+    EXPECT_GE(deposits, kVplSlots - 4) << cases[c].what;
     EXPECT_NEAR(means[c], expected, 0.05 * expected) << cases[c].what;
   }
   EXPECT_NEAR(means[1], means[0], 1e-4 * means[0]);
