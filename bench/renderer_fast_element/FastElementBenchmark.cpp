@@ -6,18 +6,22 @@
 //   BM_ElementTracerPass/<mode>/<level>  one pass of element mode 0, 4 or 8
 //   BM_Embree4CameraRays/<level>         rtcIntersect4 alone on the camera rays
 // Each reports rays per second from the pass's own ray count (the camera
-// rays for the baseline); level 0 is SSE2, 1 SSE4.1.
+// rays for the baseline); level 0 is SSE2, 1 SSE4.1. The passes also report
+// "embree/pass": the time of one pass's packets (recorded once) traced
+// again through Embree's own rtcIntersect4/rtcOccluded4, over the pass time.
 
 #include <benchmark/benchmark.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "cameras/Camera.h"
 #include "cameras/CameraExports.h"
 #include "core/RefCountExports.h"
+#include "core/embree/PacketRecording.h"
 #include "core/frame/FrameExports.h"
 #include "core/renderer/Renderer.h"
 #include "core/renderer/RendererExports.h"
@@ -154,21 +158,42 @@ void reportRays(benchmark::State& state, uint64_t rays, uint64_t passes) {
   state.counters["rays/pixel"] = double(rays) / double(passes) / (double(kWidth) * kHeight);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Timed passes, then one recorded pass replayed against the mean pass time.
+void timePasses(benchmark::State& state, Setup& setup) {
+  uint64_t rays = 0, passes = 0;
+  double passSeconds = 0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    rays += setup.pass(), ++passes;
+    passSeconds += seconds(start);
+  }
+  reportRays(state, rays, passes);
+
+  zelvin::sse2::PacketRecording recording;
+  setup.pass();
+  recording.stop();
+  recording.replay(setup.embreeScene());  // pages the packets in
+  const int replays = 3;
+  const Clock::time_point start = Clock::now();
+  for (int k = 0; k < replays; ++k) recording.replay(setup.embreeScene());
+  state.counters["embree/pass"] = seconds(start) / replays / (passSeconds / double(passes));
+}
+
 void BM_FastPathTracerPass(benchmark::State& state) {
   Setup setup(int(state.range(0)));
   setup.fastPathTracer();
-  uint64_t rays = 0, passes = 0;
-  for (auto _ : state) rays += setup.pass(), ++passes;
-  reportRays(state, rays, passes);
+  timePasses(state, setup);
 }
 BENCHMARK(BM_FastPathTracerPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ElementTracerPass(benchmark::State& state) {
   Setup setup(int(state.range(1)));
   setup.elementTracer(int(state.range(0)));
-  uint64_t rays = 0, passes = 0;
-  for (auto _ : state) rays += setup.pass(), ++passes;
-  reportRays(state, rays, passes);
+  timePasses(state, setup);
 }
 BENCHMARK(BM_ElementTracerPass)->ArgsProduct({{0, 4, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 

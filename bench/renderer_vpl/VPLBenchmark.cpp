@@ -2,7 +2,9 @@
 //
 //   BM_VPLFrame/<level>           one accumulating pass at 1280 x 720 of a
 //       closed box with two spheres and a point light; reports rays/s
-//       (level 0 SSE2, 1 SSE4.1)
+//       (level 0 SSE2, 1 SSE4.1), and "embree/frame": the time of the
+//       same frame's packets (recorded once) traced again through Embree's
+//       own rtcIntersect4/rtcOccluded4, over the frame time
 //   BM_VPLPrepass/<level>/<depth> a restart of accumulation on a 1 x 1
 //       image: set-up, pre-pass of 256 light paths and one pixel; reports
 //       the virtual lights stored and the time per virtual light
@@ -11,13 +13,16 @@
 
 #include <embree3/rtcore.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "cameras/CameraExports.h"
 #include "core/RefCountExports.h"
+#include "core/embree/PacketRecording.h"
 #include "core/frame/FrameExports.h"
 #include "core/renderer/RendererExports.h"
+#include "core/scene/Scene.h"
 #include "integrators/vpl/VPL.h"
 #include "materials/MaterialExports.h"
 
@@ -132,6 +137,7 @@ class Setup {
     const int next = record()->base.iteration + 1;
     Renderer__renderFrame(renderer_, camera_, scene_, nullptr, chain_, accumulate, 0, accumulate ? next : 1);
   }
+  RTCScene embreeScene() const { return static_cast<zelvin::sse2::Scene*>(scene_)->scene; }
   const zelvin::sse2::VPL* record() const { return static_cast<const zelvin::sse2::VPL*>(renderer_); }
   long storedLights() const {
     long n = 0;
@@ -148,15 +154,31 @@ class Setup {
   void *scene_, *camera_, *chain_, *renderer_, *material_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
 void BM_VPLFrame(benchmark::State& state) {
   Setup setup(int(state.range(0)), 3, kWidth, kHeight);
-  double rays = 0;
+  double rays = 0, frameSeconds = 0;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     setup.render(1);
+    frameSeconds += seconds(start);
     rays += setup.record()->rayCount;
   }
   state.counters["rays/s"] = benchmark::Counter(rays, benchmark::Counter::kIsRate);
   state.counters["rays/pixel"] = rays / (double(state.iterations()) * kWidth * kHeight);
+
+  zelvin::sse2::PacketRecording recording;
+  setup.render(1);
+  recording.stop();
+  recording.replay(setup.embreeScene());  // pages the packets in
+  const int replays = 5;
+  const Clock::time_point start = Clock::now();
+  for (int k = 0; k < replays; ++k) recording.replay(setup.embreeScene());
+  state.counters["embree/frame"] = seconds(start) / replays / (frameSeconds / double(state.iterations()));
+  state.counters["recorded/rays"] = double(recording.rays()) / double(setup.record()->rayCount);
 }
 BENCHMARK(BM_VPLFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,9 @@
 #include "core/embree/EmbreeAdapter.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "core/embree/PacketRecorder.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -50,6 +53,17 @@ struct Query {
   vbool traced() const { return vbool(vint::load(valid).m); }
 };
 
+// Out of line: only benchmarks record, and the traced path stays small.
+__attribute__((noinline, cold)) void recordPacket(PacketRecorder& recorder, const Query& query, const RTCRay4& rays,
+                                                  bool occluded) {
+  TracedPacket packet;
+  std::memcpy(packet.valid, query.valid, sizeof packet.valid);
+  packet.ray = rays;
+  store(packet.mask, query.context.ray->mask);
+  packet.occluded = occluded;
+  recorder.record(packet);
+}
+
 }  // namespace
 
 void rtcIntersect4(const vbool& valid, RTCScene scene, RTCRay& ray) {
@@ -60,6 +74,8 @@ void rtcIntersect4(const vbool& valid, RTCScene scene, RTCRay& ray) {
   store(ints(rayhit.hit.instID[0]), vint(int32_t(RTC_INVALID_GEOMETRY_ID)));
   Query query(valid, ray);
   if (none(query.traced())) return;
+  if (PacketRecorder* recorder = g_packetRecorder.load(std::memory_order_relaxed))
+    recordPacket(*recorder, query, rayhit.ray, false);
   ::rtcIntersect4(query.valid, scene, &query.context.embree, &rayhit);
 
   const vint geomID = vint::load(ints(rayhit.hit.geomID));
@@ -79,6 +95,8 @@ void rtcOccluded4(const vbool& valid, RTCScene scene, RTCRay& ray) {
   toEmbreeRays(ray, shadow);
   Query query(valid, ray);
   if (none(query.traced())) return;
+  if (PacketRecorder* recorder = g_packetRecorder.load(std::memory_order_relaxed))
+    recordPacket(*recorder, query, shadow, true);
   ::rtcOccluded4(query.valid, scene, &query.context.embree, &shadow);
 
   // Embree 3 marks an occluded ray with tfar = -inf.

@@ -10,6 +10,9 @@
 // Filters are written as in Embree 2: filter(userPtr, ray, active) sees the
 // candidate hit of each active lane in the packet (tfar, Ng, u, v, geomID,
 // primID, instID) and rejects it by setting the lane's geomID to -1.
+//
+// Both calls hand each packet that reaches Embree to the packet recorder
+// when one is set (PacketRecorder.h; off by default, for benchmarks).
 
 #include <embree3/rtcore.h>
 

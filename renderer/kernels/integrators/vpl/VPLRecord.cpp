@@ -76,6 +76,7 @@ void VPL__Destructor(RefCount* object, const vbool& active) {
   VPL* self = reinterpret_cast<VPL*>(object);
   PrecomputedSampler__reset(&self->cameraSampler);
   PrecomputedSampler__reset(&self->lightSampler);
+  PrecomputedSampler__reset(&self->auxLightSampler);  // chained to the light table only with portals
   RefCount__DecRef(self->filter);
   RefCount__DecRef(self->backgroundImage);
   RefCount__DecRef(self->backplate);

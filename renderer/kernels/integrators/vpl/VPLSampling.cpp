@@ -85,7 +85,10 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
 
 void VPL__initLightSampler(VPL* self, const Scene* scene) {
   PrecomputedSampler* light = &self->lightSampler;
+  // The aux table hangs off the light table only with portals: it is
+  // freed on its own, or every restart without portals would leak it.
   PrecomputedSampler__reset(light);
+  PrecomputedSampler__reset(&self->auxLightSampler);
   initialise(light, self->spp, 1, true);
   initialise(&self->auxLightSampler, 8 * self->spp, 1, true);
   const int32_t a = light->numDims1, c = light->numDims2;

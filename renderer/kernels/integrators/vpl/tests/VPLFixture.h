@@ -71,22 +71,36 @@ inline std::vector<Face> sphereFaces(float r, int rings, int segments) {
   return faces;
 }
 
-// A flat scene of the faces (one geometry each, all of one material) and
-// the lights, each taking a reference; count 0.
-inline Scene* newScene(const std::vector<Face>& faces, Material* material, const std::vector<Light*>& lights) {
+// A triangle mesh of the faces, counted by its owner.
+inline TriangleMesh* newMesh(const std::vector<Face>& faces) {
+  std::vector<vec3fa> positions;
+  std::vector<vec4i> indices;
+  for (const Face& f : faces) {
+    const int32_t n = int32_t(positions.size());
+    positions.insert(positions.end(), {vec3fa(f.a), vec3fa(f.b), vec3fa(f.c)});
+    indices.push_back({n, n + 1, n + 2, 0});
+  }
+  TriangleMesh* mesh = kernelNew<TriangleMesh>();
+  TriangleMesh__Constructor(mesh, positions.data(), nullptr, nullptr, nullptr, int32_t(positions.size()),
+                            indices.data(), int32_t(indices.size()));
+  return mesh;
+}
+
+// A flat scene of the faces (one geometry each, face i of materials[i]) and
+// the lights, each taking a reference; count 0. The portal scene, if any,
+// is the scene's (its portal slots stay empty).
+inline Scene* newScene(const std::vector<Face>& faces, const std::vector<Material*>& materials,
+                       const std::vector<Light*>& lights, RTCScene portalScene = nullptr) {
   RTCDevice device = rtcNewDevice(nullptr);
   RTCScene scene = rtcNewScene(device);
   rtcReleaseDevice(device);
   void** instances = static_cast<void**>(kernelAlloc((faces.size() + 1) * sizeof(void*)));
   for (size_t i = 0; i < faces.size(); ++i) {
-    const vec3fa positions[3] = {vec3fa(faces[i].a), vec3fa(faces[i].b), vec3fa(faces[i].c)};
-    const vec4i indices = {0, 1, 2, 0};
-    TriangleMesh* mesh = kernelNew<TriangleMesh>();
-    TriangleMesh__Constructor(mesh, positions, nullptr, nullptr, nullptr, 3, &indices, 1);
+    TriangleMesh* mesh = newMesh({faces[i]});
     vec3f lower, upper;
     const uint32_t id = mesh->base.add(scene, &mesh->base, lower, upper);
     Instance* instance = kernelNew<Instance>();
-    Instance__Constructor(instance, &mesh->base, material, nullptr, id);
+    Instance__Constructor(instance, &mesh->base, materials[i], nullptr, id);
     RefCount__IncRef(instance);
     instances[i] = instance;
   }
@@ -96,10 +110,15 @@ inline Scene* newScene(const std::vector<Face>& faces, Material* material, const
     RefCount__IncRef(lights[i]);
     lightArray[i] = lights[i];
   }
-  void* flat = FlatScene__new(scene, 0, nullptr, nullptr, uint32_t(lights.size()), lightArray, 0, nullptr,
+  void* flat = FlatScene__new(scene, 0, portalScene, nullptr, uint32_t(lights.size()), lightArray, 0, nullptr,
                               uint32_t(faces.size()), instances);
   rtcReleaseScene(scene);
   return static_cast<Scene*>(flat);
+}
+
+// All faces of one material.
+inline Scene* newScene(const std::vector<Face>& faces, Material* material, const std::vector<Light*>& lights) {
+  return newScene(faces, std::vector<Material*>(faces.size(), material), lights);
 }
 
 inline Light* newPointLight(const vec3f& position, const vec3f& intensity) {

@@ -3,16 +3,72 @@
 #include <cmath>
 #include <cstring>
 
+#include <memory>
+
 #include "core/scene/Scene.h"
+#include "lights/PortalLight.h"
 #include "integrators/vpl/VPLFrame.h"
 #include "integrators/vpl/VPLSampling.h"
 #include "integrators/vpl/tests/VPLFixture.h"
+
+extern "C" {
+void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
+void* HDRILight__new(const float* vx, const float* vy, const float* vz, const float* p, const float* scale,
+                     void* image, bool hemisphere);
+void Scene__AddPortalLight(void* scene, void* portal, int32_t slot);
+}
 
 ZELVIN_KERNEL_BEGIN
 namespace testing_vpl {
 namespace {
 
 const vec3f kLightPosition(0.1f, 0.2f, 0.3f);
+
+// A closed matte box of half size 2 whose environment light shines in
+// through portals just under its ceiling: the portal groups, each of
+// triangles of the square [-1, 1]^2 at z = 1.9 (normals down, into the
+// box), and the environment lights (uniform images of the radiances).
+class PortalBox {
+ public:
+  PortalBox(const std::vector<std::vector<Face>>& portals, const std::vector<float>& radiances)
+      : matte_(newMatte(0.5f)) {
+    RTCDevice device = rtcNewDevice(nullptr);
+    RTCScene portalScene = rtcNewScene(device);
+    rtcReleaseDevice(device);
+    std::vector<uint32_t> slots;
+    for (const std::vector<Face>& faces : portals) {
+      TriangleMesh* mesh = newMesh(faces);
+      vec3f lower, upper;
+      slots.push_back(mesh->base.add(portalScene, &mesh->base, lower, upper));
+      portals_.push_back(std::make_unique<Owned<PortalLight>>(PortalLight__New(&mesh->base)));
+    }
+    rtcCommitScene(portalScene);
+    std::vector<Light*> lights;
+    for (float radiance : radiances) {
+      std::vector<vec3f> texels(8 * 4, vec3f(radiance));
+      void* image = Image3f__new(8, 4, texels.data(), true);
+      const float x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, origin[3] = {0, 0, 0}, scale[3] = {1, 1, 1};
+      lights.push_back(static_cast<Light*>(HDRILight__new(x, y, z, origin, scale, image, false)));
+    }
+    scene_ = std::make_unique<Owned<Scene>>(newScene(boxFaces(2.0f), std::vector<Material*>(12, matte_.get()),
+                                                     lights, portalScene));
+    rtcReleaseScene(portalScene);
+    for (size_t k = 0; k < slots.size(); ++k) Scene__AddPortalLight(scene(), portals_[k]->get(), int32_t(slots[k]));
+  }
+  ~PortalBox() { scene_.reset(); }  // before the portals it points to
+  Scene* scene() const { return scene_->get(); }
+
+  // The square's two triangles.
+  static std::vector<Face> square() {
+    const float z = 1.9f;
+    return {{{-1, -1, z}, {1, 1, z}, {1, -1, z}}, {{-1, -1, z}, {-1, 1, z}, {1, 1, z}}};
+  }
+
+ private:
+  Owned<Material> matte_;
+  std::vector<std::unique_ptr<Owned<PortalLight>>> portals_;
+  std::unique_ptr<Owned<Scene>> scene_;
+};
 
 class ZELVIN_ISA_SUITE(VPLPrepass) : public ::testing::Test {
  protected:
@@ -118,6 +174,43 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), SlotsTakeAtMost64) {
     full += record->virtualLightCounts[s] == 64;
   }
   EXPECT_GT(full, 0);
+}
+
+// The flux through a portal of area A under a uniform environment of
+// radiance L is pi L A; each path's first deposit on the albedo-rho walls
+// carries rho / (2 pi) of it. Splitting the portal in two, or the light in
+// 14 of a 14th of the radiance each, must not change what the paths carry.
+TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), PortalPowerDoesNotDependOnHowPortalsOrLightsAreSplit) {
+  const std::vector<Face> square = PortalBox::square();
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Face>> portals;
+    std::vector<float> radiances;
+  };
+  const Case cases[] = {{"one portal", {square}, {1.0f}},
+                        {"two portals", {{square[0]}, {square[1]}}, {1.0f}},
+                        {"14 lights", {square}, std::vector<float>(14, 1.0f / 14.0f)}};
+  const double expected = M_PI * 1.0 * 4.0 * 0.5 / (2.0 * M_PI);
+  double means[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c) {
+    PortalBox box(cases[c].portals, cases[c].radiances);
+    ASSERT_EQ(box.scene()->numPortals, int32_t(cases[c].portals.size()));
+    Owned<VPL> record(recordOfDepth(1));
+    prepass(record.get(), box.scene());
+    double sum = 0;
+    int deposits = 0;
+    for (int s = 0; s < kVplSlots; ++s) {
+      deposits += record->virtualLightCounts[s];
+      if (record->virtualLightCounts[s] > 0) sum += record->virtualLights[s][0].power.y;
+    }
+    means[c] = sum / kVplSlots;
+    // A path whose 8 direction proposals all lie behind the portal (one in
+    // 2^8 under a uniform sky) is black and ends; all others hit the box.
+    EXPECT_GE(deposits, kVplSlots - 4) << cases[c].what;
+    EXPECT_NEAR(means[c], expected, 0.05 * expected) << cases[c].what;
+  }
+  EXPECT_NEAR(means[1], means[0], 1e-4 * means[0]);
+  EXPECT_NEAR(means[2], means[0], 1e-4 * means[0]);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), SameSetsGiveTheSameLights) {
