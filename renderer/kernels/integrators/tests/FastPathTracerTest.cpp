@@ -9,6 +9,7 @@
 #include "core/renderer/tests/HostCallbacks.h"
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"
+#include "materials/Material.h"
 #include "integrators/tests/ElementTracerTesting.h"
 
 extern "C" {
@@ -51,6 +52,61 @@ FastPathTracer* newFast(const FastSettings& s) {
                                                           &s.filter, &s.groundActive, &s.shadowsOnly,
                                                           &s.reflectsEnvironment, s.image, nullptr, s.groundMaterial,
                                                           s.cropStart, s.cropEnd));
+}
+
+// A component that always sends its ray one way with a fixed value and
+// density: the radiance of a path through such components is known.
+struct FixedBRDF {
+  BRDF base;
+  vec3f direction, value;
+  float pdf;
+};
+
+vvec3f FixedBRDF__eval(const BRDF*, const vvec3f&, const DifferentialGeometry&, const vvec3f&, const vbool&) {
+  return vvec3f(vfloat(0.0f));
+}
+vvec3f FixedBRDF__sample(const BRDF* self, const vvec3f&, const DifferentialGeometry&, Sample3f& wi, const vvec2f&,
+                         const vbool& active) {
+  const FixedBRDF* b = reinterpret_cast<const FixedBRDF*>(self);
+  maskedAssign(active, wi.v, vvec3f(vfloat(b->direction.x), vfloat(b->direction.y), vfloat(b->direction.z)));
+  maskedAssign(active, wi.pdf, vfloat(b->pdf));
+  return vvec3f(vfloat(b->value.x), vfloat(b->value.y), vfloat(b->value.z));
+}
+vfloat FixedBRDF__pdf(const BRDF*, const vvec3f&, const DifferentialGeometry&, const Sample3f&, const vbool&) {
+  return vfloat(0.0f);
+}
+
+FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf) {
+  FixedBRDF b;
+  b.base.type = SPECULAR_REFLECTION;
+  b.base.eval = &FixedBRDF__eval;
+  b.base.sample = &FixedBRDF__sample;
+  b.base.pdf = &FixedBRDF__pdf;
+  b.base.rho = &defaultRho;
+  b.base.factor = vfloat(0.0f);
+  b.direction = direction, b.value = value, b.pdf = pdf;
+  return b;
+}
+
+// A material of `copies` times the same component.
+struct FixedMaterial {
+  Material base;
+  const BRDF* component;
+  int copies;
+};
+
+void FixedMaterial__shade(const Material* self, const RTCRay&, const DifferentialGeometry&, int32_t,
+                          CompositedBRDF& brdf, const vbool&) {
+  const FixedMaterial* m = reinterpret_cast<const FixedMaterial*>(self);
+  for (int k = 0; k < m->copies; ++k) CompositedBRDF__add(brdf, m->component);
+}
+
+Material* newFixedMaterial(const FixedBRDF& component, int copies) {
+  FixedMaterial* m = kernelNew<FixedMaterial>();
+  Material__Constructor(&m->base, &Material__Destructor, &FixedMaterial__shade, nullptr, nullptr, nullptr);
+  m->component = &component.base;
+  m->copies = copies;
+  return &m->base;
 }
 
 class ZELVIN_ISA_SUITE(FastPathTracer) : public ::testing::Test {
@@ -168,6 +224,35 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), DirectLightOfAPointLightOnAMattePlane) 
   const Frame f = renderOnce(FastSettings{}, plane.get(), 64, 64);
   EXPECT_NEAR(f.at(32, 32)[0], 2.0f, 0.04f);
   EXPECT_NEAR(f.at(32, 32)[2], 2.0f, 0.04f);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheContinuationIsClampedAfterItsSelectionWeight) {
+  // The floor z = 0 sends every camera ray to a wall at x = 3 with value
+  // 0.5; the wall sends it back into a sky of radiance 1 with value
+  // (200, 10, 0): the floor's continuation is min((200, 10, 0) / weight,
+  // 0.1 iteration + 50) times 0.5, with weight 1 / (copies of the floor's component).
+  const float h = 0.70710677f;
+  const FixedBRDF towardsWall = fixedSpecular(vec3f(h, 0, h), vec3f(0.5f, 0.5f, 0.5f), 1.0f);
+  const FixedBRDF towardsSky = fixedSpecular(vec3f(-1, 0, 0), vec3f(200, 10, 0), 1.0f);
+  Owned<Material> wall(newFixedMaterial(towardsSky, 1));
+  const float sky[3] = {1, 1, 1};
+  struct Case {
+    int copies, iteration;
+    float expected[3];
+  };
+  for (const Case& c : {Case{1, 0, {25, 5, 0}}, Case{1, 100, {30, 5, 0}}, Case{2, 0, {25, 10, 0}},
+                       Case{3, 0, {25, 15, 0}}}) {
+    Owned<Material> floor(newFixedMaterial(towardsWall, c.copies));
+    Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
+                                     {vec3f(3, -10, 0), vec3f(3, 10, 0), vec3f(3, 0, 20), wall.get()}}));
+    Scene__AddLight(scene.get(), static_cast<Light*>(AmbientLight__new(sky)));
+    Owned<FastPathTracer> t(newFast(FastSettings{}));
+    Owned<SwapChain> chain(newFloatChain(4, 4));
+    t->base.iteration = c.iteration;
+    const Frame f = render(t.get(), scene.get(), chain.get(), c.iteration > 0 ? 1 : 0);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(f.at(1, 2)[k], c.expected[k], 1e-3f * (1 + c.expected[k])) << c.copies << " at " << c.iteration;
+  }
 }
 
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenAsked) {
