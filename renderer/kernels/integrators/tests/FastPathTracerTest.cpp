@@ -76,9 +76,9 @@ vfloat FixedBRDF__pdf(const BRDF*, const vvec3f&, const DifferentialGeometry&, c
   return vfloat(0.0f);
 }
 
-FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf) {
+FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf, uint32_t type = SPECULAR_REFLECTION) {
   FixedBRDF b;
-  b.base.type = SPECULAR_REFLECTION;
+  b.base.type = type;
   b.base.eval = &FixedBRDF__eval;
   b.base.sample = &FixedBRDF__sample;
   b.base.pdf = &FixedBRDF__pdf;
@@ -88,12 +88,19 @@ FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf) {
   return b;
 }
 
-// A material of `copies` times the same component.
+// A material of `copies` times the same component; crossing it enters a
+// medium of transmission `inside`.
 struct FixedMaterial {
   Material base;
   const BRDF* component;
   int copies;
+  vec3f inside;
 };
+
+void FixedMaterial__selectNextMedium(const Material* self, vMedium& medium, const vbool& active) {
+  const vec3f& t = reinterpret_cast<const FixedMaterial*>(self)->inside;
+  maskedAssign(active, medium.transmission, vvec3f(vfloat(t.x), vfloat(t.y), vfloat(t.z)));
+}
 
 void FixedMaterial__shade(const Material* self, const RTCRay&, const DifferentialGeometry&, int32_t,
                           CompositedBRDF& brdf, const vbool&) {
@@ -101,11 +108,13 @@ void FixedMaterial__shade(const Material* self, const RTCRay&, const Differentia
   for (int k = 0; k < m->copies; ++k) CompositedBRDF__add(brdf, m->component);
 }
 
-Material* newFixedMaterial(const FixedBRDF& component, int copies) {
+Material* newFixedMaterial(const FixedBRDF& component, int copies, const vec3f& inside = vec3f(1, 1, 1)) {
   FixedMaterial* m = kernelNew<FixedMaterial>();
-  Material__Constructor(&m->base, &Material__Destructor, &FixedMaterial__shade, nullptr, nullptr, nullptr);
+  Material__Constructor(&m->base, &Material__Destructor, &FixedMaterial__shade, nullptr,
+                        &FixedMaterial__selectNextMedium, nullptr);
   m->component = &component.base;
   m->copies = copies;
+  m->inside = inside;
   return &m->base;
 }
 
@@ -253,6 +262,25 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheContinuationIsClampedAfterItsSelecti
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(f.at(1, 2)[k], c.expected[k], 1e-3f * (1 + c.expected[k])) << c.copies << " at " << c.iteration;
   }
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), CrossingASurfaceEntersItsMedium) {
+  // The floor z = 0 lets every camera ray through into a medium of
+  // transmission (0.25, 1, 1); a plane at z = -1, 1 below, sends it into a
+  // sky of radiance 1: (0.25, 1, 1) after the unit path inside.
+  const FixedBRDF through = fixedSpecular(vec3f(0, 0, -1), vec3f(1, 1, 1), 1.0f, SPECULAR_TRANSMISSION);
+  const FixedBRDF towardsSky = fixedSpecular(vec3f(1, 0, 0), vec3f(1, 1, 1), 1.0f);
+  Owned<Material> floor(newFixedMaterial(through, 1, vec3f(0.25f, 1, 1)));
+  Owned<Material> below(newFixedMaterial(towardsSky, 1));
+  Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
+                                   {vec3f(-10, -10, -1), vec3f(10, -10, -1), vec3f(0, 10, -1), below.get()}}));
+  const float sky[3] = {1, 1, 1};
+  Scene__AddLight(scene.get(), static_cast<Light*>(AmbientLight__new(sky)));
+  // Both tracers that continue through transmitting components.
+  const Frame fast = renderOnce(FastSettings{}, scene.get(), 4, 4);
+  const Frame element = testing_element::renderOnce(Settings{}, scene.get(), 4, 4);
+  expectColour(fast.at(1, 2), 0.25f, 1, 1, 1e-5f);
+  expectColour(element.at(1, 2), 0.25f, 1, 1, 1e-5f);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenAsked) {
