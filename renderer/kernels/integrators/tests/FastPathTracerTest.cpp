@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "cameras/MultiCamera.h"
@@ -23,6 +24,7 @@ void FastPathTracer__update(void* renderer, const int* filter, const bool* groun
 void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
 void* PointLight__new(const float* position, const float* intensity);
 void* AmbientLight__new(const float* L);
+void* TriangleLight__new(const float* a, const float* b, const float* c, const float* L);
 void* Matte__new(const float* colour, void* texture, const float* offset, const float* scale, float roughness);
 void* MultiCamera__new();
 bool MultiCamera__addCamera(void* object, const float* position, const float* size, const int* id,
@@ -55,15 +57,18 @@ FastPathTracer* newFast(const FastSettings& s) {
 }
 
 // A component that always sends its ray one way with a fixed value and
-// density: the radiance of a path through such components is known.
+// density, and evaluates to `constant` in every direction: the radiance of
+// a path through such components is known.
 struct FixedBRDF {
   BRDF base;
   vec3f direction, value;
   float pdf;
+  vec3f constant;
 };
 
-vvec3f FixedBRDF__eval(const BRDF*, const vvec3f&, const DifferentialGeometry&, const vvec3f&, const vbool&) {
-  return vvec3f(vfloat(0.0f));
+vvec3f FixedBRDF__eval(const BRDF* self, const vvec3f&, const DifferentialGeometry&, const vvec3f&, const vbool&) {
+  const vec3f& c = reinterpret_cast<const FixedBRDF*>(self)->constant;
+  return vvec3f(vfloat(c.x), vfloat(c.y), vfloat(c.z));
 }
 vvec3f FixedBRDF__sample(const BRDF* self, const vvec3f&, const DifferentialGeometry&, Sample3f& wi, const vvec2f&,
                          const vbool& active) {
@@ -72,8 +77,8 @@ vvec3f FixedBRDF__sample(const BRDF* self, const vvec3f&, const DifferentialGeom
   maskedAssign(active, wi.pdf, vfloat(b->pdf));
   return vvec3f(vfloat(b->value.x), vfloat(b->value.y), vfloat(b->value.z));
 }
-vfloat FixedBRDF__pdf(const BRDF*, const vvec3f&, const DifferentialGeometry&, const Sample3f&, const vbool&) {
-  return vfloat(0.0f);
+vfloat FixedBRDF__pdf(const BRDF* self, const vvec3f&, const DifferentialGeometry&, const Sample3f&, const vbool&) {
+  return vfloat(reinterpret_cast<const FixedBRDF*>(self)->pdf);
 }
 
 FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf, uint32_t type = SPECULAR_REFLECTION) {
@@ -85,6 +90,7 @@ FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf, u
   b.base.rho = &defaultRho;
   b.base.factor = vfloat(0.0f);
   b.direction = direction, b.value = value, b.pdf = pdf;
+  b.constant = vec3f(0, 0, 0);
   return b;
 }
 
@@ -281,6 +287,32 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), CrossingASurfaceEntersItsMedium) {
   const Frame element = testing_element::renderOnce(Settings{}, scene.get(), 4, 4);
   expectColour(fast.at(1, 2), 0.25f, 1, 1, 1e-5f);
   expectColour(element.at(1, 2), 0.25f, 1, 1, 1e-5f);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), NextEventEstimationSamplesTriangleLights) {
+  // A triangle light of radiance 2 at height 1 over a floor that evaluates
+  // to 0.5 everywhere and draws nothing of its own (its density is too
+  // small to weigh): the floor's radiance is 0.5 * 2 * the triangle's solid
+  // angle seen from the image centre.
+  FixedBRDF flat = fixedSpecular(vec3f(0, 0, 1), vec3f(0, 0, 0), 1e-6f, DIFFUSE_REFLECTION);
+  flat.constant = vec3f(0.5f, 0.5f, 0.5f);
+  Owned<Material> floor(newFixedMaterial(flat, 1));
+  Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()}}));
+  const float a[3] = {-0.1f, -0.1f, 1}, b[3] = {0.1f, -0.1f, 1}, c[3] = {0, 0.1f, 1}, L[3] = {2, 2, 2};
+  Scene__AddLight(scene.get(), static_cast<Light*>(TriangleLight__new(a, b, c, L)));
+  // The solid angle of the triangle from the origin (Van Oosterom and Strackee).
+  const vec3f va(a[0], a[1], a[2]), vb(b[0], b[1], b[2]), vc(c[0], c[1], c[2]);
+  const float la = length(va), lb = length(vb), lc = length(vc);
+  const float solidAngle = 2 * std::atan2(std::fabs(dot(va, cross(vb, vc))),
+                                          la * lb * lc + dot(va, vb) * lc + dot(va, vc) * lb + dot(vb, vc) * la);
+  Owned<FastPathTracer> t(newFast(FastSettings{}));
+  Owned<SwapChain> chain(newFloatChain(64, 64));
+  Frame f{};
+  for (int pass = 0; pass < 16; ++pass) f = render(t.get(), scene.get(), chain.get(), pass);
+  double mean = 0;
+  for (int y = 30; y < 34; ++y)
+    for (int x = 30; x < 34; ++x) mean += f.at(x, y)[1] / 16.0;
+  EXPECT_NEAR(mean, 0.5 * 2 * solidAngle, 0.02 * solidAngle);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenAsked) {
