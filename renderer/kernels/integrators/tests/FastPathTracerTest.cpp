@@ -315,6 +315,35 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), NextEventEstimationSamplesTriangleLight
   EXPECT_NEAR(mean, 0.5 * 2 * solidAngle, 0.02 * solidAngle);
 }
 
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), ContinuationsOntoTheGroundTakeItsRadianceClampedToOne) {
+  // A floor at height 0.5 sends every camera ray straight down with value
+  // 2, so it sees the sky of radiance 1 (2, 2, 2) and, with the ground on,
+  // the ground, which mirrors the sky with value (3, 0.5, 0): clamped to
+  // (1, 0.5, 0) and weighed like the continuation, (2, 1, 0) more.
+  const FixedBRDF down = fixedSpecular(vec3f(0, 0, -1), vec3f(2, 2, 2), 1.0f);
+  const float n = std::sqrt(1.01f);
+  const FixedBRDF mirror = fixedSpecular(vec3f(1 / n, 0, 0.1f / n), vec3f(3, 0.5f, 0), 1.0f);
+  Owned<Material> ground(newFixedMaterial(mirror, 1));
+  const float sky[3] = {1, 1, 1};
+  struct Case {
+    bool groundActive;
+    int copies;  // of the floor's component: each sees the sky, the ground weighs 1 / copies
+    float expected[3];
+  };
+  for (const Case& c : {Case{false, 1, {2, 2, 2}}, Case{true, 1, {4, 3, 2}}, Case{true, 2, {8, 6, 4}}}) {
+    Owned<Material> floor(newFixedMaterial(down, c.copies));
+    Owned<Scene> scene(newFlatScene({{vec3f(-3, -3, 0.5f), vec3f(3, -3, 0.5f), vec3f(0, 3, 0.5f), floor.get()}}));
+    Scene__AddLight(scene.get(), static_cast<Light*>(AmbientLight__new(sky)));
+    FastSettings s;
+    s.groundActive = c.groundActive;
+    s.groundMaterial = ground.get();
+    s.reflectsEnvironment = true;
+    const Frame f = renderOnce(s, scene.get(), 4, 4);
+    SCOPED_TRACE(testing::Message() << "ground " << c.groundActive << ", copies " << c.copies);
+    expectColour(f.at(1, 2), c.expected[0], c.expected[1], c.expected[2], 1e-4f);
+  }
+}
+
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenAsked) {
   Owned<Scene> sky(newFlatScene({}));
   const float radiance[3] = {0.5f, 0.5f, 0.5f};
