@@ -20,22 +20,25 @@ struct FixedBRDF {
   vec3f constant;
 };
 
-inline vvec3f FixedBRDF__eval(const BRDF* self, const vvec3f&, const DifferentialGeometry&, const vvec3f&, const vbool&) {
+inline vvec3f FixedBRDF__eval(const BRDF* self, const vvec3f&, const DifferentialGeometry&, const vvec3f&,
+                              const vbool&) {
   const vec3f& c = reinterpret_cast<const FixedBRDF*>(self)->constant;
   return vvec3f(vfloat(c.x), vfloat(c.y), vfloat(c.z));
 }
-inline vvec3f FixedBRDF__sample(const BRDF* self, const vvec3f&, const DifferentialGeometry&, Sample3f& wi, const vvec2f&,
-                         const vbool& active) {
+inline vvec3f FixedBRDF__sample(const BRDF* self, const vvec3f&, const DifferentialGeometry&, Sample3f& wi,
+                                const vvec2f&, const vbool& active) {
   const FixedBRDF* b = reinterpret_cast<const FixedBRDF*>(self);
   maskedAssign(active, wi.v, vvec3f(vfloat(b->direction.x), vfloat(b->direction.y), vfloat(b->direction.z)));
   maskedAssign(active, wi.pdf, vfloat(b->pdf));
   return vvec3f(vfloat(b->value.x), vfloat(b->value.y), vfloat(b->value.z));
 }
-inline vfloat FixedBRDF__pdf(const BRDF* self, const vvec3f&, const DifferentialGeometry&, const Sample3f&, const vbool&) {
+inline vfloat FixedBRDF__pdf(const BRDF* self, const vvec3f&, const DifferentialGeometry&, const Sample3f&,
+                             const vbool&) {
   return vfloat(reinterpret_cast<const FixedBRDF*>(self)->pdf);
 }
 
-inline FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf, uint32_t type = SPECULAR_REFLECTION) {
+inline FixedBRDF fixedSpecular(const vec3f& direction, const vec3f& value, float pdf,
+                               uint32_t type = SPECULAR_REFLECTION) {
   FixedBRDF b;
   b.base.type = type;
   b.base.eval = &FixedBRDF__eval;
@@ -63,7 +66,7 @@ inline void FixedMaterial__selectNextMedium(const Material* self, vMedium& mediu
 }
 
 inline void FixedMaterial__shade(const Material* self, const RTCRay&, const DifferentialGeometry&, int32_t,
-                          CompositedBRDF& brdf, const vbool&) {
+                                 CompositedBRDF& brdf, const vbool&) {
   const FixedMaterial* m = reinterpret_cast<const FixedMaterial*>(self);
   for (int k = 0; k < m->copies; ++k) CompositedBRDF__add(brdf, m->component);
 }
