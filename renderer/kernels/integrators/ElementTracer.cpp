@@ -3,6 +3,7 @@
 
 #include "core/filters/Filter.h"
 #include "core/image/Image.h"
+#include "core/renderer/RenderGate.h"
 #include "core/scene/Scene.h"
 #include "core/tasks/SimdTasks.h"
 
@@ -33,10 +34,14 @@ void ElementTracer__PauseResume(Renderer* base) {
   }
 }
 
-// A finish request also resumes a paused tracer.
+// A finish request also resumes a paused tracer. The count stops the
+// current pass's tiles and is cleared by the next pass; the render gate
+// carries the request to the frame loop, which would otherwise go on
+// through all the passes of the call.
 void ElementTracer__Finish(Renderer* base) {
   ElementTracer* self = reinterpret_cast<ElementTracer*>(base);
   __atomic_fetch_add(&self->finishCount, 1, __ATOMIC_SEQ_CST);
+  Renderer_requestFinish();
   int32_t paused = 1;
   __atomic_compare_exchange_n(&self->pauseCount, &paused, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
 }

@@ -215,7 +215,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
   continuation.ray = b.ray;
   continuation.medium = path.medium;
   const vbool crossing = onward & transmitted;
-  if (any(crossing)) Material__selectNextMedium(dg.material, continuation.medium, crossing);
+  crossSurface(scene, path.ray.geomID, continuation.medium, crossing);
   continuation.depth = depth + 1;
   continuation.throughput = value;
   continuation.clampScale = vfloat(1.0f);

@@ -150,10 +150,7 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   nextDg.portalPdf = vfloat(0.0f);
   // Crossing a surface switches the medium by the current hit's geometry.
   const vbool crossing = next & ((s.kind & vint(int32_t(BRDF_TRANSMISSION))) != vint(0));
-  foreachUnique(crossing, path.ray.geomID, [&](int32_t id, const vbool& lanes) {
-    const Instance* instance = scene->getGeometry(scene, uint32_t(id));
-    if (instance && instance->material) Material__selectNextMedium(instance->material, path.medium, lanes);
-  });
+  crossSurface(scene, path.ray.geomID, path.medium, crossing);
   const vvec3f c = colourMul(s.value, mediumAttenuation(path.medium.transmission, s.ray.tfar, next));
   rayCount = select(next, rayCount + vint(1), rayCount);
 

@@ -5,6 +5,7 @@
 #include "core/simd/simd.h"
 #include "core/simd/vmath.h"
 #include "lights/Light.h"
+#include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
 // Their own namespace: other integrators keep helpers of the same names.
@@ -38,6 +39,16 @@ inline vvec3f mediumAttenuation(const vvec3f& transmission, const vfloat& t, con
     maskedAssign(tinted, a, vvec3f(exp(t * log(transmission.x)), exp(t * log(transmission.y)),
                                    exp(t * log(transmission.z))));
   return a;
+}
+
+// Crossing a surface: each lane's medium switched by the material of the
+// geometry it hit, through the material's own slot (the base form keeps
+// the medium, so glass would never be entered).
+inline void crossSurface(const Scene* scene, const vint& geomID, vMedium& medium, const vbool& crossing) {
+  foreachUnique(crossing, geomID, [&](int32_t id, const vbool& lanes) {
+    const Instance* instance = scene->getGeometry(scene, uint32_t(id));
+    if (instance && instance->material) instance->material->selectNextMedium(instance->material, medium, lanes);
+  });
 }
 
 // The scene's environment lights at wo (the negated direction towards them), in list order.

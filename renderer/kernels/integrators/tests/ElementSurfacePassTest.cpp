@@ -7,6 +7,8 @@
 
 #include "core/scene/Scene.h"
 #include "integrators/tests/ElementTracerTesting.h"
+#include "integrators/tests/FixedComponents.h"
+#include "lights/TriangleLight.h"
 
 extern "C" void* PointLight__new(const float* position, const float* intensity);
 extern "C" void* Matte__new(const float* colour, void* texture, const float* offset, const float* scale,
@@ -17,6 +19,7 @@ namespace {
 
 using namespace testing_element;
 using testing_frame::newFlatScene;
+using namespace testing_fixed;
 
 class ZELVIN_ISA_SUITE(ElementSurfacePass) : public ::testing::Test {
  protected:
@@ -91,6 +94,35 @@ TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), ReflectedIdsShowWhatTheBounceHits) 
   }
   EXPECT_GT(shown, 8);
   EXPECT_GT(black, 8);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), SpecularPathAndCausticModesWithAnAreaLight) {
+  // The floor sends every camera ray to an emitting wall at x = 3 (radiance
+  // 2) with value 0.5: a specular bounce shows 1 in the specular-path mode,
+  // a diffuse one nothing; the caustic mode takes no light at the first bounce.
+  const float h = 0.70710677f;
+  const vec3f a(3, 10, 0), b(3, -10, 0), c(3, 0, 20);  // facing -x, towards the floor
+  Owned<TriangleLight> emitter(TriangleLight__New(a, b, c, vec3f(2, 2, 2)));
+  struct Case {
+    uint32_t kind;
+    int mode;
+    float expected;
+  };
+  for (const Case k : {Case{SPECULAR_REFLECTION, ELEMENT_SPECULAR_PATH, 1},
+                       Case{SPECULAR_REFLECTION, ELEMENT_CAUSTIC, 0}, Case{DIFFUSE_REFLECTION, ELEMENT_SPECULAR_PATH, 0},
+                       Case{SPECULAR_REFLECTION, ELEMENT_LIGHTING, 1}}) {
+    const FixedBRDF towardsWall = fixedSpecular(vec3f(h, 0, h), vec3f(0.5f, 0.5f, 0.5f), 1.0f, k.kind);
+    Owned<Material> floor(newFixedMaterial(towardsWall, 1));
+    Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
+                                     {a, b, c, nullptr, &emitter->base}}));
+    RefCount__IncRef(emitter.get());
+    Scene__AddLight(scene.get(), &emitter->base.base);
+    Settings s;
+    s.mode = k.mode;
+    const Frame f = renderOnce(s, scene.get(), 4, 4);
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << ", mode " << k.mode);
+    expectColour(f.at(1, 2), k.expected, k.expected, k.expected, 1e-4f);
+  }
 }
 
 }  // namespace

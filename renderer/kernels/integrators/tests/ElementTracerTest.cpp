@@ -6,6 +6,7 @@
 
 #include "core/filters/Filter.h"
 #include "core/image/Image.h"
+#include "core/renderer/RenderGate.h"
 #include "core/renderer/tests/HostCallbacks.h"
 #include "core/scene/Scene.h"
 #include "integrators/tests/ElementTracerTesting.h"
@@ -99,6 +100,9 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), PauseAndFinishCounts) {
     for (Call call : c.calls) (call == PAUSE ? t->base.pauseResume : t->base.finish)(&t->base);
     EXPECT_EQ(t->pauseCount, c.pause);
     EXPECT_EQ(t->finishCount, c.finish);
+    // A finish also reaches the frame loop, which stops between passes.
+    EXPECT_EQ(Renderer_finishRequested(), c.finish > 0);
+    Renderer_gateReset();
   }
   // A request between passes does not stop the next one.
   Settings s;
@@ -111,6 +115,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), PauseAndFinishCounts) {
   EXPECT_EQ(renderPass(t.get(), camera.get(), empty.get(), chain.get()).rays, 240u);
   EXPECT_EQ(t->finishCount, 0);
   EXPECT_EQ(t->pauseCount, 0);
+  Renderer_gateReset();
 }
 
 TEST_F(ZELVIN_ISA_SUITE(ElementTracer), IdColourHashesTheSignedLowByte) {

@@ -1,6 +1,8 @@
 // The fast path tracer against the MIS path tracer on the path tracers'
-// demo room (without its glass sphere) through the device: the same image
-// within the passes' spread.
+// demo room through the device: the same image within the passes' spread.
+// The glass sphere and the point light together catch a medium that is
+// never switched: light refracted through the sphere was 10% too bright
+// in the middle third at depth 6.
 
 #include <gtest/gtest.h>
 
@@ -56,10 +58,10 @@ TEST(FastPathTracerRoom, AgreesWithTheMisPathTracer) {
   Device& d = *device;
   pathtrace_room::RoomOptions options;
   options.roughPlastic = true;
-  options.glassSphere = false;
+  options.glassSphere = true;
   const pathtrace_room::Room room = pathtrace_room::buildRoom(d, kWidth, kHeight, options);
-  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 4, 1);
-  Device::__RTRenderer* fast = pathtrace_room::newTracer(d, 0x9003, 4, 1);
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 6, 1);
+  Device::__RTRenderer* fast = pathtrace_room::newTracer(d, 0x9003, 6, 1);
   const auto a = thirds(d, room, mis), b = thirds(d, room, fast);
   for (int r = 0; r < 3; ++r) {
     double ma, ea, mb, eb;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "cameras/MultiCamera.h"
@@ -9,6 +10,7 @@
 #include "core/renderer/tests/HostCallbacks.h"
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"
+#include "integrators/tests/FixedComponents.h"
 #include "integrators/tests/ElementTracerTesting.h"
 
 extern "C" {
@@ -22,6 +24,7 @@ void FastPathTracer__update(void* renderer, const int* filter, const bool* groun
 void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
 void* PointLight__new(const float* position, const float* intensity);
 void* AmbientLight__new(const float* L);
+void* TriangleLight__new(const float* a, const float* b, const float* c, const float* L);
 void* Matte__new(const float* colour, void* texture, const float* offset, const float* scale, float roughness);
 void* MultiCamera__new();
 bool MultiCamera__addCamera(void* object, const float* position, const float* size, const int* id,
@@ -33,6 +36,7 @@ ZELVIN_KERNEL_BEGIN
 namespace {
 
 using namespace testing_element;
+using namespace testing_fixed;
 using testing_frame::newFlatScene;
 using testing_host::Servers;
 
@@ -168,6 +172,109 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), DirectLightOfAPointLightOnAMattePlane) 
   const Frame f = renderOnce(FastSettings{}, plane.get(), 64, 64);
   EXPECT_NEAR(f.at(32, 32)[0], 2.0f, 0.04f);
   EXPECT_NEAR(f.at(32, 32)[2], 2.0f, 0.04f);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheContinuationIsClampedAfterItsSelectionWeight) {
+  // The floor z = 0 sends every camera ray to a wall at x = 3 with value
+  // 0.5; the wall sends it back into a sky of radiance 1 with value
+  // (200, 10, 0): the floor's continuation is min((200, 10, 0) / weight,
+  // 0.1 iteration + 50) times 0.5, with weight 1 / (copies of the floor's component).
+  const float h = 0.70710677f;
+  const FixedBRDF towardsWall = fixedSpecular(vec3f(h, 0, h), vec3f(0.5f, 0.5f, 0.5f), 1.0f);
+  const FixedBRDF towardsSky = fixedSpecular(vec3f(-1, 0, 0), vec3f(200, 10, 0), 1.0f);
+  Owned<Material> wall(newFixedMaterial(towardsSky, 1));
+  const float sky[3] = {1, 1, 1};
+  struct Case {
+    int copies, iteration;
+    float expected[3];
+  };
+  for (const Case& c : {Case{1, 0, {25, 5, 0}}, Case{1, 100, {30, 5, 0}}, Case{2, 0, {25, 10, 0}},
+                       Case{3, 0, {25, 15, 0}}}) {
+    Owned<Material> floor(newFixedMaterial(towardsWall, c.copies));
+    Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
+                                     {vec3f(3, -10, 0), vec3f(3, 10, 0), vec3f(3, 0, 20), wall.get()}}));
+    Scene__AddLight(scene.get(), static_cast<Light*>(AmbientLight__new(sky)));
+    Owned<FastPathTracer> t(newFast(FastSettings{}));
+    Owned<SwapChain> chain(newFloatChain(4, 4));
+    t->base.iteration = c.iteration;
+    const Frame f = render(t.get(), scene.get(), chain.get(), c.iteration > 0 ? 1 : 0);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(f.at(1, 2)[k], c.expected[k], 1e-3f * (1 + c.expected[k])) << c.copies << " at " << c.iteration;
+  }
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), CrossingASurfaceEntersItsMedium) {
+  // The floor z = 0 lets every camera ray through into a medium of
+  // transmission (0.25, 1, 1); a plane at z = -1, 1 below, sends it into a
+  // sky of radiance 1: (0.25, 1, 1) after the unit path inside.
+  const FixedBRDF through = fixedSpecular(vec3f(0, 0, -1), vec3f(1, 1, 1), 1.0f, SPECULAR_TRANSMISSION);
+  const FixedBRDF towardsSky = fixedSpecular(vec3f(1, 0, 0), vec3f(1, 1, 1), 1.0f);
+  Owned<Material> floor(newFixedMaterial(through, 1, vec3f(0.25f, 1, 1)));
+  Owned<Material> below(newFixedMaterial(towardsSky, 1));
+  Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
+                                   {vec3f(-10, -10, -1), vec3f(10, -10, -1), vec3f(0, 10, -1), below.get()}}));
+  const float sky[3] = {1, 1, 1};
+  Scene__AddLight(scene.get(), static_cast<Light*>(AmbientLight__new(sky)));
+  // Both tracers that continue through transmitting components.
+  const Frame fast = renderOnce(FastSettings{}, scene.get(), 4, 4);
+  const Frame element = testing_element::renderOnce(Settings{}, scene.get(), 4, 4);
+  expectColour(fast.at(1, 2), 0.25f, 1, 1, 1e-5f);
+  expectColour(element.at(1, 2), 0.25f, 1, 1, 1e-5f);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), NextEventEstimationSamplesTriangleLights) {
+  // A triangle light of radiance 2 at height 1 over a floor that evaluates
+  // to 0.5 everywhere and draws nothing of its own (its density is too
+  // small to weigh): the floor's radiance is 0.5 * 2 * the triangle's solid
+  // angle seen from the image centre.
+  FixedBRDF flat = fixedSpecular(vec3f(0, 0, 1), vec3f(0, 0, 0), 1e-6f, DIFFUSE_REFLECTION);
+  flat.constant = vec3f(0.5f, 0.5f, 0.5f);
+  Owned<Material> floor(newFixedMaterial(flat, 1));
+  Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()}}));
+  const float a[3] = {-0.1f, -0.1f, 1}, b[3] = {0.1f, -0.1f, 1}, c[3] = {0, 0.1f, 1}, L[3] = {2, 2, 2};
+  Scene__AddLight(scene.get(), static_cast<Light*>(TriangleLight__new(a, b, c, L)));
+  // The solid angle of the triangle from the origin (Van Oosterom and Strackee).
+  const vec3f va(a[0], a[1], a[2]), vb(b[0], b[1], b[2]), vc(c[0], c[1], c[2]);
+  const float la = length(va), lb = length(vb), lc = length(vc);
+  const float solidAngle = 2 * std::atan2(std::fabs(dot(va, cross(vb, vc))),
+                                          la * lb * lc + dot(va, vb) * lc + dot(va, vc) * lb + dot(vb, vc) * la);
+  Owned<FastPathTracer> t(newFast(FastSettings{}));
+  Owned<SwapChain> chain(newFloatChain(64, 64));
+  Frame f{};
+  for (int pass = 0; pass < 16; ++pass) f = render(t.get(), scene.get(), chain.get(), pass);
+  double mean = 0;
+  for (int y = 30; y < 34; ++y)
+    for (int x = 30; x < 34; ++x) mean += f.at(x, y)[1] / 16.0;
+  EXPECT_NEAR(mean, 0.5 * 2 * solidAngle, 0.02 * solidAngle);
+}
+
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), ContinuationsOntoTheGroundTakeItsRadianceClampedToOne) {
+  // A floor at height 0.5 sends every camera ray straight down with value
+  // 2, so it sees the sky of radiance 1 (2, 2, 2) and, with the ground on,
+  // the ground, which mirrors the sky with value (3, 0.5, 0): clamped to
+  // (1, 0.5, 0) and weighed like the continuation, (2, 1, 0) more.
+  const FixedBRDF down = fixedSpecular(vec3f(0, 0, -1), vec3f(2, 2, 2), 1.0f);
+  const float n = std::sqrt(1.01f);
+  const FixedBRDF mirror = fixedSpecular(vec3f(1 / n, 0, 0.1f / n), vec3f(3, 0.5f, 0), 1.0f);
+  Owned<Material> ground(newFixedMaterial(mirror, 1));
+  const float sky[3] = {1, 1, 1};
+  struct Case {
+    bool groundActive;
+    int copies;  // of the floor's component: each sees the sky, the ground weighs 1 / copies
+    float expected[3];
+  };
+  for (const Case& c : {Case{false, 1, {2, 2, 2}}, Case{true, 1, {4, 3, 2}}, Case{true, 2, {8, 6, 4}}}) {
+    Owned<Material> floor(newFixedMaterial(down, c.copies));
+    Owned<Scene> scene(newFlatScene({{vec3f(-3, -3, 0.5f), vec3f(3, -3, 0.5f), vec3f(0, 3, 0.5f), floor.get()}}));
+    Scene__AddLight(scene.get(), static_cast<Light*>(AmbientLight__new(sky)));
+    FastSettings s;
+    s.groundActive = c.groundActive;
+    s.groundMaterial = ground.get();
+    s.reflectsEnvironment = true;
+    const Frame f = renderOnce(s, scene.get(), 4, 4);
+    SCOPED_TRACE(testing::Message() << "ground " << c.groundActive << ", copies " << c.copies);
+    expectColour(f.at(1, 2), c.expected[0], c.expected[1], c.expected[2], 1e-4f);
+  }
 }
 
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenAsked) {

@@ -127,13 +127,14 @@ TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
 }
 
 // A render of many passes ends early on a finish from another thread,
-// also while paused (the finish resumes), for both tracers. A request
+// also while paused (the finish resumes), for the path tracers, the fast
+// path tracer and the element tracer (which ignores the pause). A request
 // that comes before the render call starts is cleared by it, so the
 // finish is repeated until the render returns.
 TEST(PathTracerRoom, PauseAndFinishFromAnotherThreadEndTheRender) {
   RoomStage stage;
   Device& d = *stage.device;
-  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001), uint16_t(0x9003), uint16_t(0x9005)}) {
     for (bool pauseFirst : {false, true}) {
       Device::__RTRenderer* tracer = pathtrace_room::newTracer(d, type, 4, 1);
       Device::RenderFrameParams params{0, 0, 1 << 20};

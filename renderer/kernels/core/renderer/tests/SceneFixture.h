@@ -38,10 +38,12 @@ inline Camera* newOrthoCamera() {
   return camera;
 }
 
-// One triangle in the plane z = 0.
+// One triangle, and the area light it is (if any; the scene's light list
+// is the caller's).
 struct Triangle {
   vec3f a, b, c;
   Material* material;
+  AreaLight* light = nullptr;
 };
 
 // A flat scene of single-triangle meshes, one geometry each (geometry i
@@ -60,7 +62,7 @@ inline Scene* newFlatScene(const std::vector<Triangle>& triangles) {
     vec3f lower, upper;
     const uint32_t id = mesh->base.add(scene, &mesh->base, lower, upper);
     Instance* instance = kernelNew<Instance>();
-    Instance__Constructor(instance, &mesh->base, t.material, nullptr, id);
+    Instance__Constructor(instance, &mesh->base, t.material, t.light, id);
     RefCount__IncRef(instance);
     instances[i] = instance;
   }
