@@ -155,7 +155,7 @@ void AQuarelHUD::CreateGeneralCircleMenu()
 {
 	GeneralCircleMenu = CreateWidget<UQuarelCircleMenuWidget>(GetWorld(), CircleMenuClass);
 	if (!GeneralCircleMenu) return;
-	GeneralCircleMenu->OnButtonClicked.BindUFunction(this, TEXT("OnCircleMenuClick"));
+	GeneralCircleMenu->OnButtonClicked.BindUObject(this, &AQuarelHUD::OnCircleMenuClick);
 	auto Icon = [this](int32 Index) { return CircleMenuIcons.IsValidIndex(Index) ? CircleMenuIcons[Index] : nullptr; };
 	for (int32 Index = 0; Index < static_cast<int32>(std::size(GeneralMenuButtons)); ++Index)
 	{

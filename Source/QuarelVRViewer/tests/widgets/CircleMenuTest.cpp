@@ -1,19 +1,286 @@
+#include "Blueprint/WidgetInput.h"
+#include "Components/Border.h"
+#include "Components/Image.h"
+#include "Components/TextBlock.h"
 #include "GUI/QuarelCircleMenuWidget.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Textures/Texture2D.h"
 #include "ViewerLevelFixture.h"
+
+#include <cmath>
+
+namespace
+{
+// The menu is 200 by 200 at (100, 100): centre (200, 200), ring radius 100,
+// logo radius 20.
+const FVector2D MenuCentre(200.0f, 200.0f);
+constexpr float RingRadius = 100.0f;
+
+FVector2D Polar(const FVector2D& From, float Length, float DegreesFromUp)
+{
+	const float Radians = DegreesFromUp * 3.14159265f / 180.0f;
+	return From + FVector2D(Length * std::sin(Radians), -Length * std::cos(Radians));
+}
+
+struct FButtonSpec
+{
+	FVector2D Direction;
+	float ConeAngle;
+	FVector2D Offset;
+	bool bToggle;
+};
+}
 
 class CircleMenuTest : public ViewerLevelTest
 {
 protected:
-	void SetUp() override
+	void SetUp() override { OpenLevel(); }
+	void TearDown() override
 	{
-		OpenLevel();
-		Menu = CreateWidget<UQuarelCircleMenuWidget>(Controller(), UQuarelCircleMenuWidget::StaticClass());
+		// The animation clocks are shared by every menu: let whatever runs end.
+		for (UQuarelCircleMenuWidget* Each : Menus) FWidgetInput::Tick(Each, 5.0f);
+		ViewerLevelTest::TearDown();
 	}
-	UQuarelCircleMenuWidget* Menu = nullptr;
+
+	// A menu of the given buttons, created, constructed and laid out.
+	UQuarelCircleMenuWidget* MakeMenu(const TArray<FButtonSpec>& Specs, bool bLogoAsButton = false)
+	{
+		UClass* Class = StaticLoadClass(UQuarelCircleMenuWidget::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelCircleMenuUI"));
+		UQuarelCircleMenuWidget* Menu = CreateWidget<UQuarelCircleMenuWidget>(Controller(), Class);
+		for (int32 Index = 0; Index < Specs.Num(); ++Index)
+		{
+			TSharedPtr<FCircleMenuButton> Button = Menu->CreateCircleButton(Index, FString::Printf(TEXT("button %d"), Index), Specs[Index].bToggle);
+			Button->Direction = Specs[Index].Direction;
+			Button->ConeAngle = Specs[Index].ConeAngle;
+			Button->Offset = Specs[Index].Offset;
+			Button->Icon = NewObject<UTexture2D>(Menu);
+			Button->ToggledIcon = NewObject<UTexture2D>(Menu);
+		}
+		Menu->SetLogoAsButton(bLogoAsButton);
+		Menu->OnButtonClicked.BindLambda([this](int32 Index) { Clicks.Add(Index); });
+		Menu->OnLogoClicked.BindLambda([this] { ++LogoClicks; });
+		Menu->AddToViewport();
+		const FGeometry Square(FVector2D(200.0f, 200.0f), FVector2D(100.0f, 100.0f));
+		Menu->SetCachedGeometry(Square);
+		Menu->GetWidgetFromName(TEXT("CircleButtonsOverlay"))->SetCachedGeometry(Square);
+		Menu->GetWidgetFromName(TEXT("CircleLogoBorder"))->SetCachedGeometry(FGeometry(FVector2D(40.0f, 40.0f), FVector2D(180.0f, 180.0f)));
+		Menus.Add(Menu);
+		return Menu;
+	}
+	static ESlateVisibility Ring(UQuarelCircleMenuWidget* Menu) { return Menu->GetWidgetFromName(TEXT("CircleOverlayBorder"))->GetVisibility(); }
+	static FString CentreText(UQuarelCircleMenuWidget* Menu)
+	{
+		return Cast<UTextBlock>(Menu->GetWidgetFromName(TEXT("CircleText")))->GetText().ToString();
+	}
+	// The index of the hovered sector after a move to P; -1 for none, -2 for the logo.
+	static int32 HoverAt(UQuarelCircleMenuWidget* Menu, const FVector2D& P)
+	{
+		FWidgetInput::MouseMove(Menu, P);
+		const UWidget* Hovered = Menu->GetHoveredWidget();
+		if (!Hovered) return -1;
+		if (Hovered == Menu->GetWidgetFromName(TEXT("CircleLogoBorder"))) return -2;
+		for (const TSharedPtr<FCircleMenuButton>& Button : Menu->GetButtons())
+			if (Button->SectorBorder == Hovered) return Button->Index;
+		return -3;
+	}
+
+	TArray<UQuarelCircleMenuWidget*> Menus;
+	TArray<int32> Clicks;
+	int32 LogoClicks = 0;
 };
+
+TEST_F(CircleMenuTest, HoverTakesTheRingBoundsAsInsideAndTheConeFromTheApexWithYUp)
+{
+	// Button 0 points up from an apex 20 px above the centre (Offset is y down).
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, -0.1f), false},
+		{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
+	Menu->ShowButtons(true, false);
+	const FVector2D Apex = MenuCentre + FVector2D(0.0f, -20.0f);
+	struct FCase
+	{
+		const char* Name;
+		FVector2D Pointer;
+		int32 Hovered;
+	};
+	const FCase Cases[] = {
+		{"0.95 R", MenuCentre + FVector2D(0.95f * RingRadius, 0.0f), 1},
+		{"0.37 R", MenuCentre + FVector2D(0.37f * RingRadius, 0.0f), 1},
+		{"just outside", MenuCentre + FVector2D(0.955f * RingRadius, 0.0f), -1},
+		{"just inside the hole", MenuCentre + FVector2D(0.365f * RingRadius, 0.0f), -1},
+		{"29 degrees off, seen from the apex", Polar(Apex, 50.0f, 29.0f), 0},
+		{"30 degrees off", Polar(Apex, 50.0f, 30.0f), -1},
+		{"29 degrees the other way", Polar(Apex, 50.0f, -29.0f), 0},
+		{"down, where a flipped y would look", MenuCentre + FVector2D(0.0f, 60.0f), -1},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(HoverAt(Menu, Case.Pointer), Case.Hovered) << Case.Name;
+		EXPECT_EQ(CentreText(Menu), Case.Hovered >= 0 ? FString::Printf(TEXT("button %d"), Case.Hovered) : FString()) << Case.Name;
+	}
+
+	// The hovered sector is lit and outlined; the next move clears it.
+	HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f));
+	UMaterialInstanceDynamic* Material = Menu->GetButtons()[1]->SectorMaterial;
+	EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Alpha")), 0.7f, 1e-6f);
+	EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Border")), 1.0f, 1e-6f);
+	HoverAt(Menu, MenuCentre);
+	EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Alpha")), 0.45f, 1e-6f);
+	EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Border")), 0.0f, 1e-6f);
+
+	// Only the logo counts while the ring is hidden.
+	const FVector2D Half = MenuCentre + FVector2D(0.5f * RingRadius, 0.0f);
+	EXPECT_TRUE(Menu->IsValidHit(Half));
+	Menu->ShowButtons(false, false);
+	EXPECT_FALSE(Menu->IsValidHit(Half));
+}
+
+TEST_F(CircleMenuTest, OverlappingConesGoToTheLowerIndex)
+{
+	// Up, and 20 degrees to the right of up: both cones hold 10 degrees.
+	const float Sin20 = std::sin(20.0f * 3.14159265f / 180.0f), Cos20 = std::cos(20.0f * 3.14159265f / 180.0f);
+	for (const bool bSwapped : {false, true})
+	{
+		const FButtonSpec Up{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, 0.0f), false};
+		const FButtonSpec Tilted{FVector2D(Sin20, Cos20), 0.13f, FVector2D(0.0f, 0.0f), false};
+		UQuarelCircleMenuWidget* Menu = bSwapped ? MakeMenu({Tilted, Up}) : MakeMenu({Up, Tilted});
+		Menu->ShowButtons(true, false);
+		EXPECT_EQ(HoverAt(Menu, Polar(MenuCentre, 60.0f, 10.0f)), 0) << "swapped " << bSwapped;
+		EXPECT_EQ(HoverAt(Menu, Polar(MenuCentre, 60.0f, 40.0f)), bSwapped ? 0 : 1) << "swapped " << bSwapped;
+	}
+}
+
+TEST_F(CircleMenuTest, TheLogoHoversAndClicksWhileTheRingAnimates)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}}, true);
+	Menu->ShowButtons(true, true);
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f)), -1) << "no sector while showing";
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(19.0f, 0.0f)), -2);
+	FWidgetInput::MouseButtonUp(Menu, MenuCentre + FVector2D(19.0f, 0.0f));
+	EXPECT_EQ(LogoClicks, 1);
+	EXPECT_TRUE(Clicks.Num() == 0);
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(21.0f, 0.0f)), -1) << "outside the logo, inside the hole";
+}
+
+TEST_F(CircleMenuTest, ButtonAndTouchRules)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
+	Menu->ShowButtons(true, false);
+	const FVector2D OnButton = MenuCentre + FVector2D(60.0f, 0.0f);
+	struct FCase
+	{
+		const char* Name;
+		FKey Button;
+		bool bDownHandled;
+		bool bUpHandled;
+		bool bClicks;
+	};
+	const FCase Cases[] = {
+		{"middle", EKeys::MiddleMouseButton, false, false, false},
+		{"right", EKeys::RightMouseButton, true, true, false},
+		{"left", EKeys::LeftMouseButton, true, true, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Clicks.Reset();
+		HoverAt(Menu, OnButton);
+		EXPECT_EQ(FWidgetInput::MouseButtonDown(Menu, OnButton, Case.Button).IsEventHandled(), Case.bDownHandled) << Case.Name;
+		EXPECT_EQ(FWidgetInput::MouseButtonUp(Menu, OnButton, Case.Button).IsEventHandled(), Case.bUpHandled) << Case.Name;
+		EXPECT_EQ(Clicks.Num(), Case.bClicks ? 1 : 0) << Case.Name;
+		FWidgetInput::Tick(Menu, 1.0f);
+	}
+	// A touch comes with no mouse button and still clicks.
+	Clicks.Reset();
+	FWidgetInput::TouchPress(Menu, OnButton);
+	FWidgetInput::TouchRelease(Menu, OnButton);
+	EXPECT_EQ(Clicks, TArray<int32>({0}));
+	FWidgetInput::Tick(Menu, 1.0f);
+	// Nothing hovered: handled, no click.
+	Clicks.Reset();
+	HoverAt(Menu, MenuCentre);
+	EXPECT_TRUE(FWidgetInput::MouseButtonUp(Menu, MenuCentre).IsEventHandled());
+	EXPECT_TRUE(Clicks.Num() == 0);
+}
+
+TEST_F(CircleMenuTest, AToggleFlipsBeforeTheHandlerAndTheClickedSectorDipsTo08)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), true}});
+	Menu->ShowButtons(true, false);
+	const FCircleMenuButton& Button = *Menu->GetButtons()[0];
+	bool bOnInHandler = false;
+	Menu->OnButtonClicked.BindLambda([&](int32) { bOnInHandler = Menu->IsButtonActive(0); });
+	const FVector2D OnButton = MenuCentre + FVector2D(60.0f, 0.0f);
+	HoverAt(Menu, OnButton);
+	FWidgetInput::MouseButtonUp(Menu, OnButton);
+	EXPECT_TRUE(bOnInHandler);
+	EXPECT_EQ(Button.IconImage->Brush.GetResourceObject(), Button.ToggledIcon);
+	const FLinearColor Colour = Button.SectorMaterial->K2_GetVectorParameterValue(TEXT("Color"));
+	EXPECT_NEAR(Colour.G, 0.675116f, 1e-6f);
+	EXPECT_NEAR(Colour.R, 0.0f, 1e-6f);
+	EXPECT_NEAR(Button.SectorMaterial->K2_GetScalarParameterValue(TEXT("Alpha")), 0.7f, 1e-6f);
+
+	FWidgetInput::Tick(Menu, 0.125f);
+	EXPECT_NEAR(Button.SectorBorder->GetRenderTransform().Scale.X, 0.8f, 1e-5f);
+	FWidgetInput::Tick(Menu, 0.13f);
+	EXPECT_NEAR(Button.SectorBorder->GetRenderTransform().Scale.X, 1.0f, 1e-6f);
+
+	// Hovering a lit toggle outlines it in white.
+	HoverAt(Menu, OnButton);
+	EXPECT_NEAR(Button.SectorMaterial->K2_GetVectorParameterValue(TEXT("BorderColor")).R, 1.0f, 1e-6f);
+	EXPECT_NEAR(Button.IconImage->Brush.TintColor.GetSpecifiedColor().R, 1.0f, 1e-6f);
+}
+
+TEST_F(CircleMenuTest, TheRingTakesPointOneSecondPerExtraButtonPlusPointFour)
+{
+	const FButtonSpec Right{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false};
+	struct FCase
+	{
+		int32 Buttons;
+		float Duration;
+	};
+	for (const FCase& Case : {FCase{4, 0.7f}, FCase{1, 0.4f}, FCase{0, 0.3f}})
+	{
+		TArray<FButtonSpec> Specs;
+		for (int32 I = 0; I < Case.Buttons; ++I) Specs.Add(Right);
+		UQuarelCircleMenuWidget* Menu = MakeMenu(Specs);
+		Menu->ShowButtons(true, false);
+		Menu->ShowButtons(false, true);
+		FWidgetInput::Tick(Menu, Case.Duration - 0.05f);
+		EXPECT_EQ(Ring(Menu), ESlateVisibility::HitTestInvisible) << Case.Buttons << " buttons";
+		FWidgetInput::Tick(Menu, 0.1f);
+		EXPECT_EQ(Ring(Menu), ESlateVisibility::Collapsed) << Case.Buttons << " buttons";
+	}
+	// Showing: the sectors cannot be hovered until the animation is over.
+	UQuarelCircleMenuWidget* Menu = MakeMenu({Right, Right, Right, Right});
+	Menu->ShowButtons(true, true);
+	FWidgetInput::Tick(Menu, 0.65f);
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f)), -1);
+	FWidgetInput::Tick(Menu, 0.1f);
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f)), 0);
+}
+
+TEST_F(CircleMenuTest, HidingMidShowReversesFromTheCurrentScales)
+{
+	const FButtonSpec Right{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false};
+	UQuarelCircleMenuWidget* Menu = MakeMenu({Right, Right, Right, Right});
+	Menu->ShowButtons(true, true);
+	FWidgetInput::Tick(Menu, 0.3f);
+	TArray<float> Before;
+	for (const TSharedPtr<FCircleMenuButton>& Button : Menu->GetButtons()) Before.Add(Button->SectorBorder->GetRenderTransform().Scale.X);
+	// 0.3 s into 0.7 s of showing, the hide starts 0.4 s into its own 0.7 s.
+	Menu->ShowButtons(false, true);
+	FWidgetInput::Tick(Menu, 0.001f);
+	for (int32 I = 0; I < 4; ++I)
+		EXPECT_NEAR(Menu->GetButtons()[I]->SectorBorder->GetRenderTransform().Scale.X, Before[I], 0.05f) << "sector " << I << " jumps";
+	FWidgetInput::Tick(Menu, 0.25f);
+	EXPECT_EQ(Ring(Menu), ESlateVisibility::HitTestInvisible);
+	FWidgetInput::Tick(Menu, 0.1f);
+	EXPECT_EQ(Ring(Menu), ESlateVisibility::Collapsed);
+}
 
 TEST_F(CircleMenuTest, TogglesOnlyExistingToggleButtons)
 {
+	UClass* Class = StaticLoadClass(UQuarelCircleMenuWidget::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelCircleMenuUI"));
+	UQuarelCircleMenuWidget* Menu = CreateWidget<UQuarelCircleMenuWidget>(Controller(), Class);
 	Menu->CreateCircleButton(0, TEXT("Fly View"), true);
 	Menu->CreateCircleButton(2, TEXT("Help"), false);
 	struct FCase
@@ -31,6 +298,12 @@ TEST_F(CircleMenuTest, TogglesOnlyExistingToggleButtons)
 	EXPECT_EQ(Menu->GetButtons().Num(), 3);
 	EXPECT_EQ(Menu->GetButtons()[0]->Index, 0);
 	EXPECT_EQ(Menu->GetButtons()[0]->Label, FString(TEXT("Fly View")));
+
+	// Constructed with the hole: the recorded toggle is applied, the hole skipped.
+	Menu->GetButtons()[0]->ToggledIcon = NewObject<UTexture2D>(Menu);
+	Menu->AddToViewport();
+	EXPECT_EQ(Menu->GetButtons()[0]->IconImage->Brush.GetResourceObject(), Menu->GetButtons()[0]->ToggledIcon);
+	EXPECT_EQ(Ring(Menu), ESlateVisibility::Collapsed);
 
 	// A new record at an index replaces the one there, toggled off.
 	Menu->CreateCircleButton(0, TEXT("Fly View"), true);

@@ -6,20 +6,6 @@
 
 namespace
 {
-// The general menu, counting how often its show animation is asked for.
-class UCountingCircleMenu : public UQuarelCircleMenuWidget
-{
-	GENERATED_BODY(UCountingCircleMenu, UQuarelCircleMenuWidget)
-
-public:
-	void ShowButtons_Implementation(bool bShow, bool bAnimate) override
-	{
-		if (bShow && bAnimate) ++ShowAnimations;
-	}
-	int32 ShowAnimations = 0;
-};
-DEFINE_UCLASS(UCountingCircleMenu)
-
 const FVector StartingPosition(10.0f, 20.0f, 30.0f);
 const FVector StartingDirection(0.0f, 1.0f, 0.0f);
 }
@@ -32,7 +18,9 @@ protected:
 		OpenLevel();
 		GameState()->StartingPosition = StartingPosition;
 		GameState()->StartingDirection = StartingDirection;
-		Menu = CreateWidget<UCountingCircleMenu>(Controller(), UCountingCircleMenu::StaticClass());
+		UClass* MenuClass = StaticLoadClass(UQuarelCircleMenuWidget::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelCircleMenuUI"));
+		Menu = CreateWidget<UQuarelCircleMenuWidget>(Controller(), MenuClass);
+		Menu->OnButtonsShown.BindLambda([this] { ++ShowAnimations; });
 		for (int32 Index = 0; Index < 5; ++Index) Menu->CreateCircleButton(Index, TEXT("button"), Index != 3);
 		Desktop()->CircleMenu = Menu;
 		Mechanical()->CircleMenu = Menu;
@@ -50,7 +38,9 @@ protected:
 	void Switch(ENavigationMode Mode) { Controller()->SetNavigationType(Mode, FVector::ZeroVector, FQuat::Identity); }
 	AQuarelDesktopCharacter* DesktopPawn() const { return Cast<AQuarelDesktopCharacter>(Controller()->GetPawn()); }
 
-	UCountingCircleMenu* Menu = nullptr;
+	UQuarelCircleMenuWidget* Menu = nullptr;
+	// How often the ring started to show.
+	int32 ShowAnimations = 0;
 };
 
 TEST_F(ScreensTest, OpeningTheMenuSetsTheViewTogglesFromThePawn)
@@ -77,7 +67,7 @@ TEST_F(ScreensTest, OpeningTwiceAddsAndAnimatesOnceAndClosingAClosedMenuChangesN
 	Desktop()->ShowCircleMenu(true);
 	Desktop()->ShowCircleMenu(true);
 	EXPECT_TRUE(Menu->IsInViewport());
-	EXPECT_EQ(Menu->ShowAnimations, 1);
+	EXPECT_EQ(ShowAnimations, 1);
 	int32 Menus = 0;
 	for (UUserWidget* Widget : StandIn::GetViewportWidgets(World())) Menus += Widget == Menu;
 	EXPECT_EQ(Menus, 1);
@@ -86,7 +76,7 @@ TEST_F(ScreensTest, OpeningTwiceAddsAndAnimatesOnceAndClosingAClosedMenuChangesN
 	EXPECT_FALSE(Menu->IsInViewport());
 	Mechanical()->ShowCircleMenu(true);
 	Mechanical()->ShowCircleMenu(true);
-	EXPECT_EQ(Menu->ShowAnimations, 2);
+	EXPECT_EQ(ShowAnimations, 2);
 }
 
 TEST_F(ScreensTest, ClicksReportWhetherTheScreenHandledThem)

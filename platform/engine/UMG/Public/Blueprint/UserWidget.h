@@ -84,6 +84,7 @@ protected:
 	virtual FReply NativeOnKeyUp(const FGeometry&, const FKeyEvent&) { return FReply::Unhandled(); }
 	virtual FReply NativeOnMouseButtonDown(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 	virtual FReply NativeOnMouseButtonUp(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
+	virtual FReply NativeOnMouseMove(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }
 	virtual void NativeOnMouseEnter(const FGeometry&, const FPointerEvent&) {}
 	virtual void NativeOnMouseLeave(const FPointerEvent&) {}
 	virtual FReply NativeOnTouchStarted(const FGeometry&, const FPointerEvent&) { return FReply::Unhandled(); }

@@ -13,14 +13,18 @@ struct FWidgetInput
 	static FReply TouchStarted(UWidget* Widget, const FVector2D& ScreenPosition);
 	static FReply TouchMoved(UWidget* Widget, const FVector2D& ScreenPosition);
 	static FReply TouchEnded(UWidget* Widget, const FVector2D& ScreenPosition);
-	static FReply MouseButtonDown(UWidget* Widget, const FVector2D& ScreenPosition);
-	static FReply MouseButtonUp(UWidget* Widget, const FVector2D& ScreenPosition);
+	static FReply MouseButtonDown(UWidget* Widget, const FVector2D& ScreenPosition, const FKey& Button = EKeys::LeftMouseButton);
+	static FReply MouseButtonUp(UWidget* Widget, const FVector2D& ScreenPosition, const FKey& Button = EKeys::LeftMouseButton);
+	static FReply MouseMove(UWidget* Widget, const FVector2D& ScreenPosition);
 	// The pointer (a mouse, or a finger on a touch screen) enters or leaves
 	// the widget: it counts as hovered in between.
 	static void MouseEnter(UWidget* Widget, const FVector2D& ScreenPosition);
 	static void MouseLeave(UWidget* Widget);
 	static FReply KeyDown(UWidget* Widget, const FKey& Key);
 	static FReply KeyUp(UWidget* Widget, const FKey& Key);
+
+	// One frame of a constructed widget's tick, with its cached geometry.
+	static void Tick(UWidget* Widget, float DeltaTime);
 
 	// A finger down (touch started, then the mouse fallback) and up again.
 	static void TouchPress(UWidget* Widget, const FVector2D& ScreenPosition);

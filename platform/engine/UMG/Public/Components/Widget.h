@@ -6,11 +6,19 @@
 // its slots.
 
 #include "CoreUObject.h"
+#include "Layout/Geometry.h"
 #include "Styling/SlateTypes.h"
 
 class UPanelSlot;
 class UPanelWidget;
 class UUserWidget;
+
+// A widget's render transform (applied after layout, about its middle).
+struct FWidgetTransform
+{
+	FVector2D Translation = FVector2D(0.0f, 0.0f);
+	FVector2D Scale = FVector2D(1.0f, 1.0f);
+};
 
 UCLASS()
 class UWidget : public UObject
@@ -36,7 +44,17 @@ public:
 	// The pointer is over the widget (headless: as the input stand-in last said).
 	bool IsHovered() const { return bHovered; }
 
+	const FWidgetTransform& GetRenderTransform() const { return RenderTransform; }
+	void SetRenderScale(const FVector2D& Scale) { RenderTransform.Scale = Scale; }
+	void SetRenderTranslation(const FVector2D& Translation) { RenderTransform.Translation = Translation; }
+
+	// The geometry of the last layout; headless, what SetCachedGeometry set.
+	const FGeometry& GetCachedGeometry() const { return CachedGeometry; }
+	void SetCachedGeometry(const FGeometry& Geometry) { CachedGeometry = Geometry; }
+
 private:
+	FWidgetTransform RenderTransform;
+	FGeometry CachedGeometry;
 	ESlateVisibility Visibility = ESlateVisibility::Visible;
 	bool bIsEnabled = true;
 	bool bHovered = false;
