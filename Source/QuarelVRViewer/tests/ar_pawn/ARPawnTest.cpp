@@ -238,6 +238,18 @@ TEST_F(ARPawnTest, ADestroyedSceneRootEndsTheGestures)
 	Frame();
 }
 
+TEST_F(ARPawnTest, EndingThePawnTurnsTheModelBackAndKeepsItsPlace)
+{
+	const FVector Centre = RingCentre();
+	Press(Centre + FVector(RingRadius, 0.0f, 0.0f));
+	DragTo(Centre + FVector(0.0f, -RingRadius, 0.0f));
+	ASSERT_NEAR(Model->GetActorRotation().Yaw, -90.0f, 1e-3f);
+	Model->SetActorLocation(FVector(70.0f, 0.0f, 0.0f));
+	Pawn->Destroy();
+	EXPECT_NEAR(Model->GetActorRotation().Yaw, 0.0f, 1e-3f);
+	EXPECT_EQ(Model->GetActorLocation(), FVector(70.0f, 0.0f, 0.0f));
+}
+
 TEST_F(ARPawnTest, OnlyASingleTapOfTheFirstPointerInteracts)
 {
 	struct Case
@@ -254,5 +266,20 @@ TEST_F(ARPawnTest, OnlyASingleTapOfTheFirstPointerInteracts)
 		Clicks(Each.Index, Each.Taps);
 		EXPECT_EQ(GameState()->GetHighlightManager()->GetHighlightState().Key, Each.bHighlights);
 	}
+}
+
+// No scene loaded: the pawn only ticks.
+class ARPawnWithoutSceneTest : public PointerPawnTest<AScriptedAR>
+{
+};
+
+TEST_F(ARPawnWithoutSceneTest, LeavesTheCameraAndShowsNoRing)
+{
+	Pawn->GetCamera()->SetWorldLocation(FVector(5.0f, 6.0f, 7.0f));
+	Pawn->GetInputHandler()->BeginClick(0);
+	Frame();
+	EXPECT_FALSE(Pawn->IsMovingModel());
+	EXPECT_EQ(Pawn->GetRingMaterial(), nullptr);
+	EXPECT_EQ(Pawn->GetCamera()->GetComponentLocation(), FVector(5.0f, 6.0f, 7.0f));
 }
 }
