@@ -115,7 +115,6 @@ TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), SpecularPathAndCausticModesWithAnAr
     Owned<Material> floor(newFixedMaterial(towardsWall, 1));
     Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
                                      {a, b, c, nullptr, &emitter->base}}));
-    RefCount__IncRef(emitter.get());
     Scene__AddLight(scene.get(), &emitter->base.base);
     Settings s;
     s.mode = k.mode;
