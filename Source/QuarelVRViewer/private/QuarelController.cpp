@@ -14,6 +14,7 @@
 #include "QuarelCharacterInterface.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelHUD.h"
+#include "QuarelInputHandler.h"
 #include "QuarelMechanicalCharacter.h"
 #include "QuarelVRFPSCharacter.h"
 #include "QuarelVRMobileCharacter.h"
@@ -249,6 +250,14 @@ bool AQuarelController::GetHitAtScreenPosByChannel(FHitResult& Hit, ECollisionCh
 bool AQuarelController::GetHitAtScreenPosByChannel(FHitResult& Hit, ECollisionChannel Channel, FVector2D ScreenPosition)
 {
 	return TraceAtScreenPos(Hit, ScreenPosition, &Channel);
+}
+
+bool AQuarelController::GetHitAtClickOrCursor(FHitResult& Hit, UQuarelInputHandler* Input, const ECollisionChannel* Channel)
+{
+	FVector2D Click;
+	const bool bClick = Input && Input->GetValidClick(Click);
+	if (Channel) return bClick ? GetHitAtScreenPosByChannel(Hit, *Channel, Click) : GetHitAtScreenPosByChannel(Hit, *Channel, false);
+	return bClick ? GetHitAtScreenPos(Hit, Click) : GetHitAtScreenPos(Hit, false);
 }
 
 bool AQuarelController::TraceAtScreenPos(FHitResult& Hit, FVector2D ScreenPosition, const ECollisionChannel* Channel)

@@ -11,6 +11,8 @@
 #include "World/CollisionTypes.h"
 #include "QuarelViewerEnums.h"
 
+class UQuarelInputHandler;
+
 UCLASS(config = Game)
 class AQuarelController : public APlayerController
 {
@@ -37,6 +39,9 @@ public:
 	bool GetHitAtScreenPos(FHitResult& Hit, FVector2D ScreenPosition);
 	bool GetHitAtScreenPosByChannel(FHitResult& Hit, ECollisionChannel Channel, bool bTouch);
 	bool GetHitAtScreenPosByChannel(FHitResult& Hit, ECollisionChannel Channel, FVector2D ScreenPosition);
+	// At the input handler's valid click if it has one, else under the mouse
+	// or viewport centre; all channels when Channel is null.
+	bool GetHitAtClickOrCursor(FHitResult& Hit, UQuarelInputHandler* Input, const ECollisionChannel* Channel = nullptr);
 
 	void SetPawnPosition(FVector Location);
 	void SetPawnPositionAndDirection(FVector Location, FRotator Rotation);

@@ -195,19 +195,13 @@ void AQuarelMechanicalCharacter::FollowMechTarget(float DeltaSeconds)
 bool AQuarelMechanicalCharacter::GetHitTarget(FHitResult& Hit)
 {
 	auto* Viewer = Cast<AQuarelController>(GetController());
-	if (!Viewer) return false;
-	FVector2D Click;
-	if (InputHandler->GetValidClick(Click)) return Viewer->GetHitAtScreenPos(Hit, Click);
-	return Viewer->GetHitAtScreenPos(Hit, false);
+	return Viewer && Viewer->GetHitAtClickOrCursor(Hit, InputHandler);
 }
 
 bool AQuarelMechanicalCharacter::GetHitTargetByChannel(FHitResult& Hit, ECollisionChannel Channel)
 {
 	auto* Viewer = Cast<AQuarelController>(GetController());
-	if (!Viewer) return false;
-	FVector2D Click;
-	if (InputHandler->GetValidClick(Click)) return Viewer->GetHitAtScreenPosByChannel(Hit, Channel, Click);
-	return Viewer->GetHitAtScreenPosByChannel(Hit, Channel, false);
+	return Viewer && Viewer->GetHitAtClickOrCursor(Hit, InputHandler, &Channel);
 }
 
 void AQuarelMechanicalCharacter::GetView(FVector& OutLocation, FRotator& OutRotation)

@@ -395,19 +395,13 @@ bool AQuarelARPawn::GetIntersectPoint(FVector2D ScreenPosition, FVector& OutPoin
 bool AQuarelARPawn::GetHitTarget(FHitResult& OutHit)
 {
 	auto* Viewer = Cast<AQuarelController>(GetController());
-	if (!Viewer) return false;
-	FVector2D Click;
-	if (InputHandler->GetValidClick(Click)) return Viewer->GetHitAtScreenPos(OutHit, Click);
-	return Viewer->GetHitAtScreenPos(OutHit, false);
+	return Viewer && Viewer->GetHitAtClickOrCursor(OutHit, InputHandler);
 }
 
 bool AQuarelARPawn::GetHitTargetByChannel(FHitResult& OutHit, ECollisionChannel Channel)
 {
 	auto* Viewer = Cast<AQuarelController>(GetController());
-	if (!Viewer) return false;
-	FVector2D Click;
-	if (InputHandler->GetValidClick(Click)) return Viewer->GetHitAtScreenPosByChannel(OutHit, Channel, Click);
-	return Viewer->GetHitAtScreenPosByChannel(OutHit, Channel, false);
+	return Viewer && Viewer->GetHitAtClickOrCursor(OutHit, InputHandler, &Channel);
 }
 
 void AQuarelARPawn::GetView(FVector& OutLocation, FRotator& OutRotation)
