@@ -27,6 +27,7 @@
 #include "core/renderer/RendererExports.h"
 #include "core/scene/Scene.h"
 #include "core/simd/simd.h"
+#include "../common/CameraRayPackets.h"
 
 extern "C" {
 int g_serverID = 0;
@@ -197,35 +198,9 @@ void BM_ElementTracerPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ElementTracerPass)->ArgsProduct({{0, 4, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::vector<RTCRayHit4> cameraRays(void* camera) {
-  using namespace zelvin::sse2;
-  Camera* c = static_cast<Camera*>(camera);
-  std::vector<RTCRayHit4> packets;
-  packets.reserve(size_t(kWidth / 4) * kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; x += 4) {
-      zelvin::sse2::RTCRay ray;
-      Camera__setRayDefaults(ray, vbool(true));
-      const vfloat px = (toFloat(vint(x) + vint::laneIndex()) + vfloat(0.5f)) * vfloat(1.0f / kWidth);
-      c->ray(c, ray, vvec2f(px, vfloat((float(y) + 0.5f) / kHeight)), vvec2f(vfloat(0.0f), vfloat(0.0f)),
-             vbool(true));
-      RTCRayHit4 p;
-      for (int k = 0; k < 4; ++k) {
-        p.ray.org_x[k] = ray.org.x[k], p.ray.org_y[k] = ray.org.y[k], p.ray.org_z[k] = ray.org.z[k];
-        p.ray.dir_x[k] = ray.dir.x[k], p.ray.dir_y[k] = ray.dir.y[k], p.ray.dir_z[k] = ray.dir.z[k];
-        p.ray.tnear[k] = 0.0f, p.ray.tfar[k] = INFINITY, p.ray.time[k] = 0.0f;
-        p.ray.mask[k] = 0xffffffffu, p.ray.id[k] = unsigned(k), p.ray.flags[k] = 0;
-        p.hit.geomID[k] = RTC_INVALID_GEOMETRY_ID;
-      }
-      packets.push_back(p);
-    }
-  }
-  return packets;
-}
-
 void BM_Embree4CameraRays(benchmark::State& state) {
   Setup setup(int(state.range(0)));
-  const std::vector<RTCRayHit4> rays = cameraRays(setup.camera());
+  const std::vector<RTCRayHit4> rays = cameraRays(setup.camera(), kWidth, kHeight);
   std::vector<RTCRayHit4> work(rays.size());
   const RTCScene scene = setup.embreeScene();
   uint64_t traced = 0;
