@@ -19,6 +19,8 @@
 // and what hangs below it), "unbound" (post-process volumes).
 
 #include "CoreUObject.h"
+#include "Math/Color.h"
+#include "Math/Vector2D.h"
 #include "World/Url.h"
 
 class APlayerController;
@@ -68,6 +70,10 @@ public:
 	virtual bool Exec(UWorld* InWorld, const TCHAR* Cmd);
 
 	UGameUserSettings* GetGameUserSettings();
+
+	// Recorded in FEngineRecord::DebugMessages (World/EngineRecord.h).
+	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop = true,
+		const FVector2D& TextScale = FVector2D::UnitVector);
 
 private:
 	UWorld* World = nullptr;
