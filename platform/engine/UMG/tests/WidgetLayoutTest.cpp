@@ -1,7 +1,11 @@
 // The layout pass: desired sizes, slots' alignment and padding, render
 // transforms, the panels' own rules, trees from the content manifest and
 // the DPI scale of the viewport.
+#include "Blueprint/WidgetBinding.h"
 #include "Blueprint/WidgetWindow.h"
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Content/ContentManifest.h"
 #include "Components/Image.h"
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
@@ -13,6 +17,45 @@
 
 namespace
 {
+// Members bound by name: one of the right class, one of another.
+class UBoundPanel : public UUserWidget
+{
+	GENERATED_BODY(UBoundPanel, UUserWidget)
+
+public:
+	UButton* Ok = nullptr;
+	UWidgetAnimation* Opening = nullptr;
+	UBorder* GetTitle() const { return Title; }
+
+protected:
+	// The layout's "Title" is a text block: the member stays empty.
+	UBorder* Title = nullptr;
+};
+DEFINE_UCLASS(UBoundPanel)
+DEFINE_WIDGET_BINDING(UBoundPanel, Ok)
+DEFINE_WIDGET_BINDING(UBoundPanel, Opening)
+DEFINE_WIDGET_BINDING(UBoundPanel, Title)
+
+// A blueprint of UBoundPanel from a manifest of its own.
+UClass* BoundPanelBlueprint()
+{
+	static FContentManifest Manifest;
+	static const bool bLoaded = Manifest.LoadFromString(R"({"assets": {"/Game/Test/BoundPanel.BoundPanel": {
+		"class": "WidgetBlueprint", "parentClass": "BoundPanel", "size": [300, 200], "alignment": ["Right", "Bottom"],
+		"widgets": [
+			{"name": "Frame", "class": "Border", "alignment": ["Fill", "Fill"], "padding": 10},
+			{"name": "Ok", "class": "Button", "parent": "Frame", "size": [80, 40], "alignment": ["Right", "Bottom"]},
+			{"name": "OkText", "class": "TextBlock", "parent": "Ok", "text": "OK"},
+			{"name": "Second", "class": "Image", "parent": "Frame"},
+			{"name": "Title", "class": "TextBlock", "parent": "NoSuchPanel", "alignment": ["Center", "Top"], "visibility": "HitTestInvisible"},
+			{"name": "Loop", "class": "Overlay", "parent": "Loop"},
+			{"name": "InText", "class": "Image", "parent": "OkText"}
+		],
+		"animations": [{"name": "Opening", "length": 0.5}]}}})");
+	const FContentAsset* Asset = bLoaded ? Manifest.FindAsset(TEXT("/Game/Test/BoundPanel.BoundPanel")) : nullptr;
+	return Asset ? UClass::GetGeneratedClass(*Asset, UBoundPanel::StaticClass()) : nullptr;
+}
+
 class WidgetLayoutTest : public ::testing::Test
 {
 protected:
@@ -135,6 +178,34 @@ TEST_F(WidgetLayoutTest, ScrollBoxesStackAndClipAndGridsShareOutEqualCells)
 	EXPECT_EQ(Extent(Corner), FVector2D(32.0f, 32.0f));
 	EXPECT_NEAR(Extent(Filled).X, 400.0f / 3.0f - 10.0f, 1e-3f);
 	EXPECT_NEAR(Extent(Filled).Y, 140.0f, 1e-3f);
+}
+
+TEST_F(WidgetLayoutTest, BlueprintParentsBuildTheTreeAndMembersBindByName)
+{
+	UClass* Class = BoundPanelBlueprint();
+	ASSERT_NE(Class, nullptr);
+	UBoundPanel* Panel = CreateWidget<UBoundPanel>(World, Class);
+	ASSERT_NE(Panel, nullptr);
+	UBorder* Frame = Cast<UBorder>(Panel->GetWidgetFromName(TEXT("Frame")));
+	ASSERT_TRUE(Frame && Panel->Ok);
+	EXPECT_EQ(Frame->GetContent(), Panel->Ok);
+	EXPECT_EQ(Panel->Opening, Panel->GetAnimationFromName(TEXT("Opening")));
+	EXPECT_EQ(Panel->GetTitle(), nullptr) << "a text block does not bind to a border member";
+	// What cannot go where it asks sits at the top: a second child of a
+	// border, a missing parent, itself as parent, a text block as parent.
+	for (const TCHAR* Name : {TEXT("Second"), TEXT("Title"), TEXT("Loop"), TEXT("InText")})
+		EXPECT_EQ(Panel->GetWidgetFromName(Name)->GetLayoutParent(), Panel->GetRootWidget()) << Name;
+	EXPECT_EQ(Panel->GetWidgetFromName(TEXT("Title"))->GetVisibility(), ESlateVisibility::HitTestInvisible);
+	EXPECT_EQ(Cast<UTextBlock>(Panel->GetWidgetFromName(TEXT("OkText")))->GetText().ToString(), FString(TEXT("OK")));
+
+	Panel->AddToViewport();
+	LayOut();
+	EXPECT_EQ(At(Panel), FVector2D(1620.0f, 880.0f)) << "300 x 200 at the bottom right";
+	EXPECT_EQ(At(Frame), FVector2D(1630.0f, 890.0f));
+	EXPECT_EQ(At(Panel->Ok), FVector2D(1830.0f, 1030.0f)) << "80 x 40 in the frame's bottom right";
+	EXPECT_EQ(Extent(Panel->Ok), FVector2D(80.0f, 40.0f));
+	// The button centres its text: "OK" at 24 px is 24 x 24.
+	EXPECT_EQ(At(Panel->GetWidgetFromName(TEXT("OkText"))), FVector2D(1858.0f, 1038.0f));
 }
 
 TEST_F(WidgetLayoutTest, TheDPIScaleFollowsTheCurveOfTheShorterSide)
