@@ -157,6 +157,11 @@ TEST_F(WidgetLayoutTest, ScrollBoxesStackAndClipAndGridsShareOutEqualCells)
 	int32 Painted = 0;
 	for (const FSlateDrawElement& Element : Window->GetPaintRecord().Elements) Painted += Element.Kind == ESlateDrawElementKind::Text;
 	EXPECT_EQ(Painted, 13) << "the first line is scrolled out wholly";
+	// Half a line scrolled out: it is hit only inside the box.
+	Box->SetScrollOffset(12.0f);
+	LayOut();
+	EXPECT_EQ(Window->GetWidgetAt(FVector2D(800.0f, 395.0f)), Lines[0]);
+	EXPECT_EQ(Window->GetWidgetAt(FVector2D(800.0f, 385.0f)), nullptr);
 	Box->SetScrollOffset(1000.0f);
 	LayOut();
 	EXPECT_EQ(At(Lines[13]), FVector2D(760.0f, 666.0f)) << "the offset stops at the end";
