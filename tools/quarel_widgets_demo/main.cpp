@@ -120,14 +120,26 @@ int RunDesktop(UWorld* World, AQuarelController* Controller)
 	HUD->ShowMenu(false);
 	return ShowPickingPanel(World);
 }
+
+// One function per mode; each gets the basic level's world and controller.
+struct FDemoMode
+{
+	const TCHAR* Name;
+	int (*Run)(UWorld* World, AQuarelController* Controller);
+};
+const FDemoMode Modes[] = {{TEXT("desktop"), &RunDesktop}};
 }
 
 int main(int argc, char** argv)
 {
-	const FString Mode = argc > 1 ? FString(UTF8_TO_TCHAR(argv[1])) : FString(TEXT("desktop"));
-	if (Mode != TEXT("desktop"))
+	const FString Name = argc > 1 ? FString(UTF8_TO_TCHAR(argv[1])) : FString(Modes[0].Name);
+	const FDemoMode* Mode = nullptr;
+	for (const FDemoMode& Each : Modes) Mode = Name == Each.Name ? &Each : Mode;
+	if (!Mode)
 	{
-		Print(TEXT("usage: quarel_widgets_demo [desktop]"));
+		FString Names;
+		for (const FDemoMode& Each : Modes) Names += (Names.IsEmpty() ? TEXT("") : TEXT("|")) + FString(Each.Name);
+		Print(TEXT("usage: quarel_widgets_demo [") + Names + TEXT("]"));
 		return 2;
 	}
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
@@ -136,7 +148,7 @@ int main(int argc, char** argv)
 	if (!GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error)) Print(FString(TEXT("cannot open the level: ")) + Error);
 	UWorld* World = GEngine->GetGameWorld();
 	auto* Controller = World ? World->GetFirstPlayerController<AQuarelController>() : nullptr;
-	const int Result = Controller ? RunDesktop(World, Controller) : 1;
+	const int Result = Controller ? Mode->Run(World, Controller) : 1;
 	GEngine->PreExit();
 	return Result;
 }

@@ -119,6 +119,12 @@ TEST_F(WidgetWindowTest, TheTopmostHitTestableWidgetTakesTheEventAndItBubblesUnt
 	// The button handles its press and release: nothing bubbles to its user widget.
 	Viewport().Click(FVector2D(25.0f, 25.0f));
 	EXPECT_EQ(High->Clicks, 1);
+	// Pressed, then released elsewhere: no click.
+	Viewport().MouseButtonDown(FVector2D(25.0f, 25.0f));
+	Viewport().MouseMove(FVector2D(75.0f, 75.0f));
+	Viewport().MouseButtonUp(FVector2D(75.0f, 75.0f));
+	Viewport().MouseButtonUp(FVector2D(25.0f, 25.0f));
+	EXPECT_EQ(High->Clicks, 1);
 	// A right press passes the button by: unhandled by High too, it goes no further than the path.
 	Trace.Reset();
 	EXPECT_FALSE(Viewport().MouseButtonDown(FVector2D(25.0f, 25.0f), EKeys::RightMouseButton).IsEventHandled());
