@@ -115,16 +115,18 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 	}
 	for (const TPair<UWidget*, const nlohmann::json*>& Each : Made)
 	{
-		// A parent that is missing, no panel, or the element itself leaves the element at the top.
+		// A parent that is missing, no panel, the element itself or inside it,
+		// or a border or button that already holds one, leaves the element at the top.
+		UPanelWidget* Top = Cast<UPanelWidget>(GetRootWidget());
 		const nlohmann::json* ParentName = Member(*Each.Value, "parent");
 		UPanelWidget* Parent = ParentName ? Cast<UPanelWidget>(GetWidgetFromName(FName(StringOf(*ParentName)))) : nullptr;
-		bool bCycle = false;
-		for (const UWidget* Up = Parent; Up && !bCycle; Up = Up->GetParent()) bCycle = Up == Each.Key;
-		if (!Parent || bCycle) Parent = Cast<UPanelWidget>(GetRootWidget());
-		UPanelSlot* Slot = nullptr;
-		if (UContentWidget* Content = Cast<UContentWidget>(Parent)) Slot = Content->GetContent() ? Cast<UPanelWidget>(GetRootWidget())->AddChild(Each.Key) : Content->SetContent(Each.Key);
-		else if (Parent) Slot = Parent->AddChild(Each.Key);
-		if (Slot) ApplySlotData(*Each.Value, *Slot);
+		for (const UWidget* Up = Parent; Up; Up = Up->GetParent())
+		{
+			if (Up == Each.Key) Parent = nullptr;
+		}
+		const UContentWidget* OneChild = Cast<UContentWidget>(Parent);
+		if (!Parent || (OneChild && OneChild->GetContent())) Parent = Top;
+		if (UPanelSlot* Slot = Parent ? Parent->AddChild(Each.Key) : nullptr) ApplySlotData(*Each.Value, *Slot);
 	}
 }
 
