@@ -19,8 +19,6 @@
 // and what hangs below it), "unbound" (post-process volumes).
 
 #include "CoreUObject.h"
-#include "Math/Color.h"
-#include "Math/Vector2D.h"
 #include "World/Url.h"
 
 class APlayerController;
@@ -71,9 +69,9 @@ public:
 
 	UGameUserSettings* GetGameUserSettings();
 
-	// Recorded in FEngineRecord::DebugMessages (World/EngineRecord.h).
-	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop = true,
-		const FVector2D& TextScale = FVector2D::UnitVector);
+	// A message on screen (development builds); headless, recorded in World/OnScreenDebugMessages.h.
+	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
+		bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D::UnitVector);
 
 private:
 	UWorld* World = nullptr;

@@ -23,10 +23,3 @@ FRecordedSound& FEngineRecord::RecordSound(ERecordedSoundEvent Event, USoundBase
 	Entry.WorldTime = World ? World->GetTimeSeconds() : 0.0f;
 	return Entry;
 }
-
-#include "World/Engine.h"
-
-void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop, const FVector2D& TextScale)
-{
-	FEngineRecord::Get().DebugMessages.Add(FRecordedDebugMessage{Key, TimeToDisplay, DisplayColor, DebugMessage, bNewerOnTop, TextScale});
-}

@@ -1,14 +1,12 @@
 #pragma once
 
 // What the engine would show or play, recorded instead: level opens, sounds,
-// camera fades, on-screen debug messages, console commands, window and input-mode changes. Exit
+// camera fades, console commands, window and input-mode changes. Exit
 // requests and launched URLs are kept by the platform layer
 // (HAL/PlatformMisc.h, HAL/PlatformProcess.h). Tests read the record and
 // Reset it between cases.
 
 #include "CoreUObject.h"
-#include "Math/Color.h"
-#include "Math/Vector2D.h"
 
 class USoundBase;
 
@@ -53,21 +51,8 @@ struct FRecordedCameraFade
 	float WorldTime = 0.0f;
 };
 
-// UEngine::AddOnScreenDebugMessage, as asked (the stand-in is a development build: messages are kept).
-struct FRecordedDebugMessage
-{
-	// -1: a new line each time.
-	int32 Key = -1;
-	float TimeToDisplay = 0.0f;
-	FColor Color;
-	FString Message;
-	bool bNewerOnTop = true;
-	FVector2D TextScale = FVector2D(1.0f, 1.0f);
-};
-
 struct FEngineRecord
 {
-	TArray<FRecordedDebugMessage> DebugMessages;
 	TArray<FRecordedLevelOpen> LevelOpens;
 	TArray<FRecordedSound> Sounds;
 	TArray<FRecordedCameraFade> CameraFades;

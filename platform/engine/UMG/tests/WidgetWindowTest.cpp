@@ -7,8 +7,6 @@
 #include "Components/Button.h"
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
-#include "World/Engine.h"
-#include "World/EngineRecord.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +202,7 @@ TEST_F(WidgetWindowTest, FramesTickConstructedPaintedWidgetsWithTheirLayoutAndRe
 					 "  4 text Shown.Label (10.0, 10.0) 280.0x80.0 \"Fly View\" tint (1.00, 1.00, 1.00, 1.00)\n")));
 }
 
-TEST_F(WidgetWindowTest, BlueprintEventsRaisedOnWidgetsAndDebugMessagesAreRecorded)
+TEST_F(WidgetWindowTest, BlueprintEventsRaisedOnWidgetsAreRecordedWithTheirArguments)
 {
 	UTracingWidget* Widget = Place(TEXT("Screen"), FVector2D(10.0f, 10.0f));
 	Widget->RaiseSomething();
@@ -213,12 +211,4 @@ TEST_F(WidgetWindowTest, BlueprintEventsRaisedOnWidgetsAndDebugMessagesAreRecord
 	EXPECT_EQ(Raised->WidgetName, FString(TEXT("Screen")));
 	EXPECT_EQ(Raised->Arguments, TArray<FString>({TEXT("true"), TEXT("Hello"), TEXT("0.5")}));
 	EXPECT_EQ(FWidgetRecord::Get().FindLast(Widget, TEXT("ShowOther")), nullptr);
-
-	FEngineRecord::Get().Reset();
-	UEngine* Engine = NewObject<UEngine>(GetTransientPackage(), TEXT("DebugEngine"));
-	Engine->AddOnScreenDebugMessage(-1, 10.0f, FColor(255, 0, 0), TEXT("Pos=X=1.000"));
-	ASSERT_EQ(FEngineRecord::Get().DebugMessages.Num(), 1);
-	EXPECT_EQ(FEngineRecord::Get().DebugMessages[0].Message, FString(TEXT("Pos=X=1.000")));
-	EXPECT_EQ(FEngineRecord::Get().DebugMessages[0].Key, -1);
-	EXPECT_EQ(FEngineRecord::Get().DebugMessages[0].TimeToDisplay, 10.0f);
 }

@@ -14,6 +14,7 @@ public:
 	void SetBrushFromMaterial(UObject* Material) { Background.SetResourceObject(Material); }
 	void SetBrushFromTexture(UObject* Texture) { Background.SetResourceObject(Texture); }
 	void SetBrush(const FSlateBrush& Brush) { Background = Brush; }
+	// The colour the background brush is drawn with, over the brush's own tint.
 	void SetBrushColor(const FLinearColor& Color) { BrushColor = Color; }
 
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
