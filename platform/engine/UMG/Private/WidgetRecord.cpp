@@ -9,6 +9,12 @@ FWidgetRecord& FWidgetRecord::Get()
 	return *Record;
 }
 
+void FWidgetRecord::Add(FRaisedWidgetEvent Event)
+{
+	Events.Add(std::move(Event));
+	if (Events.Num() > 2 * Capacity) Events.RemoveAt(0, Events.Num() - Capacity);
+}
+
 const FRaisedWidgetEvent* FWidgetRecord::FindLast(const UObject* Widget, FName Event) const
 {
 	for (int32 Index = Events.Num() - 1; Index >= 0; --Index)
@@ -24,7 +30,7 @@ void RecordWidgetEvent(UObject* Object, FName Name, const TArray<FString>& Argum
 {
 	if (!Cast<UWidget>(Object)) return;
 	const UWorld* World = Object->GetWorld();
-	FWidgetRecord::Get().Events.Add(FRaisedWidgetEvent{Object, Object->GetName(), Name, Arguments, World ? World->GetTimeSeconds() : 0.0f});
+	FWidgetRecord::Get().Add(FRaisedWidgetEvent{Object, Object->GetName(), Name, Arguments, World ? World->GetTimeSeconds() : 0.0f});
 }
 
 const bool bRecordingWidgetEvents = (StandIn::SetEventObserver(&RecordWidgetEvent), true);

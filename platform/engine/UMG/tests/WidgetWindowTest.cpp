@@ -211,4 +211,9 @@ TEST_F(WidgetWindowTest, BlueprintEventsRaisedOnWidgetsAreRecordedWithTheirArgum
 	EXPECT_EQ(Raised->WidgetName, FString(TEXT("Screen")));
 	EXPECT_EQ(Raised->Arguments, TArray<FString>({TEXT("true"), TEXT("Hello"), TEXT("0.5")}));
 	EXPECT_EQ(FWidgetRecord::Get().FindLast(Widget, TEXT("ShowOther")), nullptr);
+
+	// A long run keeps the newest events only.
+	for (int32 Index = 0; Index < 2 * FWidgetRecord::Capacity; ++Index) Widget->RaiseSomething();
+	EXPECT_EQ(FWidgetRecord::Get().Events.Num(), FWidgetRecord::Capacity);
+	EXPECT_NE(FWidgetRecord::Get().FindLast(Widget, TEXT("ShowSomething")), nullptr);
 }

@@ -20,10 +20,14 @@ struct FRaisedWidgetEvent
 
 struct FWidgetRecord
 {
+	// Oldest first. Widgets raise events on every pointer move, so a long
+	// run keeps only the newest: past twice Capacity the oldest Capacity go.
 	TArray<FRaisedWidgetEvent> Events;
+	static constexpr int32 Capacity = 4096;
 
 	static FWidgetRecord& Get();
 	void Reset() { Events.Reset(); }
+	void Add(FRaisedWidgetEvent Event);
 	// The last time Event was raised on Widget, or null.
 	const FRaisedWidgetEvent* FindLast(const UObject* Widget, FName Event) const;
 };
