@@ -7,6 +7,7 @@
 #include "Components/Button.h"
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
+#include "Textures/Texture2D.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,31 @@ TEST_F(WidgetWindowTest, FramesTickConstructedPaintedWidgetsWithTheirLayoutAndRe
 	EXPECT_EQ(Viewport().GetPaintRecord().Dump(),
 		FString(TEXT("  3 box  Shown.Frame (0.0, 0.0) 300.0x100.0 - tint (0.00, 0.00, 1.00, 0.50)\n"
 					 "  4 text Shown.Label (10.0, 10.0) 280.0x80.0 \"Fly View\" tint (1.00, 1.00, 1.00, 1.00)\n")));
+}
+
+TEST_F(WidgetWindowTest, AButtonPaintsTheBrushOfItsState)
+{
+	UTracingWidget* Widget = Place(TEXT("Screen"), FVector2D(100.0f, 100.0f));
+	UButton* Button = AddTo<UButton>(Widget, FVector2D(50.0f, 50.0f), TEXT("Button"));
+	FButtonStyle Style;
+	FSlateBrush Brushes[4];
+	const TCHAR* Names[] = {TEXT("Normal"), TEXT("Hovered"), TEXT("Pressed"), TEXT("Disabled")};
+	for (int32 Index = 0; Index < 4; ++Index) Brushes[Index].SetResourceObject(NewObject<UTexture2D>(Widget, UTexture2D::StaticClass(), FName(Names[Index])));
+	Button->SetStyle(Style.SetNormal(Brushes[0]).SetHovered(Brushes[1]).SetPressed(Brushes[2]).SetDisabled(Brushes[3]));
+	auto Painted = [this] {
+		Viewport().LayOut();
+		for (const FSlateDrawElement& Element : Viewport().GetPaintRecord().Elements)
+			if (Element.Widget == TEXT("Screen.Button")) return Element.Resource;
+		return FString();
+	};
+	EXPECT_EQ(Painted(), FString(TEXT("Normal")));
+	Viewport().MouseMove(FVector2D(10.0f, 10.0f));
+	EXPECT_EQ(Painted(), FString(TEXT("Hovered")));
+	Viewport().MouseButtonDown(FVector2D(10.0f, 10.0f));
+	EXPECT_EQ(Painted(), FString(TEXT("Pressed")));
+	Viewport().MouseButtonUp(FVector2D(10.0f, 10.0f));
+	Widget->SetIsEnabled(false);
+	EXPECT_EQ(Painted(), FString(TEXT("Disabled"))) << "a disabled parent disables the button";
 }
 
 TEST_F(WidgetWindowTest, BlueprintEventsRaisedOnWidgetsAreRecordedWithTheirArguments)
