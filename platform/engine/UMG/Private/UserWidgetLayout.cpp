@@ -91,9 +91,14 @@ void ApplySlotData(const nlohmann::json& Element, UPanelSlot& Slot)
 void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 {
 	const nlohmann::json& Properties = Asset.GetProperties();
+	// Assets come most derived first: the first size and alignment given hold.
 	FVector2D Size;
 	if (ReadSize(Properties, Size) && GetDesiredSizeOverride() == FVector2D(0.0f, 0.0f)) SetDesiredSizeOverride(Size);
-	ReadAlignment(Properties, ViewportHorizontalAlignment, ViewportVerticalAlignment);
+	if (!bViewportAlignmentRead && Member(Properties, "alignment"))
+	{
+		ReadAlignment(Properties, ViewportHorizontalAlignment, ViewportVerticalAlignment);
+		bViewportAlignmentRead = true;
+	}
 	const nlohmann::json* Layout = Member(Properties, "widgets");
 	if (!Layout || !Layout->is_array()) return;
 	// Made first, placed second: a parent may come after its children in the list.

@@ -145,6 +145,7 @@ private:
 	TWeakObjectPtr<AActor> OwningPlayer;
 	bool bInitialized = false;
 	bool bConstructed = false;
+	bool bViewportAlignmentRead = false;
 	bool bInViewport = false;
 	int32 ViewportZOrder = 0;
 	int64 ViewportOrder = 0;
