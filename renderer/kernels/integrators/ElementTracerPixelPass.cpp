@@ -6,7 +6,7 @@
 #include "core/image/Image.h"
 #include "core/scene/Scene.h"
 #include "integrators/ElementTracer.h"
-#include "integrators/IntegratorViews.h"
+#include "integrators/BackgroundPixel.h"
 
 ZELVIN_KERNEL_BEGIN
 

@@ -6,7 +6,7 @@
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"
 #include "integrators/IntegratorMath.h"
-#include "integrators/IntegratorViews.h"
+#include "integrators/BackgroundPixel.h"
 #include "lights/Backplate.h"
 
 ZELVIN_KERNEL_BEGIN

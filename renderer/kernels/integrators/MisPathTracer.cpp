@@ -2,8 +2,12 @@
 
 #include "core/KernelMemory.h"
 #include "core/renderer/RenderGate.h"
+#include "integrators/GroupRendering.h"
 #include "integrators/MisPathTraceIntegrator.h"
-#include "integrators/TracerPass.h"
+#include "integrators/SamplerLayout.h"
+#include "integrators/ScratchPads.h"
+#include "integrators/TileLaunch.h"
+#include "integrators/TracerCommon.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -26,21 +30,21 @@ void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
   // waited at a pause it released.
   if (Renderer_finishRequested()) return;
   if (!Renderer_tileMayRun()) return;
-  const MisPathTracer* self = static_cast<const MisPathTracer*>(a.tracer);
-  ScratchPad* scratch = &a.common->scratchPads[threadIndex];
+  MisPathTracer* self = static_cast<MisPathTracer*>(a.tracer);
+  ScratchPad* scratch = &self->common.scratchPads[threadIndex];
   uint32_t column, row;
   tileOrigin(a, taskIndex, column, row);
   vint rays(0);
   for (const TileGroup& g : kMisTileGroups) {
     const GroupLanes lanes = groupLanes(a, g, 8 * column, 8 * row);
     if (none(lanes.active)) continue;
-    renderGroup(a, lanes, g.sampleClass, true, rays,
+    renderGroup(a, lanes, g.sampleClass, rays,
                 [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
                     const vbool& active) {
                   return MisPathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
                 });
   }
-  addTileRays(a.common, rays);
+  addTileRays(self->common.rayCount, rays);
 }
 
 void MisPathTracer__initSampler(MisPathTracer* self, const Scene* scene) {
@@ -56,7 +60,7 @@ void preparePass(MisPathTracer* self, const Scene* scene, int32_t accumulate) {
   }
   if (!t.sampler.ready) {
     MisPathTracer__initSampler(self, scene);
-    TracerCommon__prepareBlock(&t, t.base.iteration);
+    prepareSampleBlock(t.sampler, t.base.iteration);
   } else {
     PrecomputedSampler__prepareSamples(&t.sampler, t.base.iteration, 0);
   }
@@ -66,8 +70,8 @@ uint32_t MisPathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene,
                                    SwapChain* chain, int32_t accumulate) {
   MisPathTracer* self = reinterpret_cast<MisPathTracer*>(base);
   preparePass(self, scene, accumulate);
-  const uint32_t rays = runTracerTiles(self, &self->common, camera, nullptr, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
+  const uint32_t rays =
+      TracerCommon__runTiles(&self->common, self, camera, nullptr, scene, toneMapper, chain, accumulate, true, &renderTile);
   base->iteration += 1;
   return rays;
 }
@@ -76,8 +80,8 @@ uint32_t MisPathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scen
                                         SwapChain* chain, int32_t accumulate) {
   MisPathTracer* self = reinterpret_cast<MisPathTracer*>(base);
   preparePass(self, scene, accumulate);
-  const uint32_t rays = runTracerTiles(self, &self->common, nullptr, multi, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
+  const uint32_t rays =
+      TracerCommon__runTiles(&self->common, self, nullptr, multi, scene, toneMapper, chain, accumulate, true, &renderTile);
   base->iteration += 1;
   return rays;
 }
@@ -101,7 +105,7 @@ ZELVIN_KERNEL_EXPORT(void*, MisPathTracer__new,
   self->common.base.groundActive = *groundActive;
   self->common.base.groundEnvShadowsOnly = *groundEnvShadowsOnly;
   self->common.base.groundReflectsEnvironment = *groundReflectsEnvironment;
-  allocateScratchPads(&self->common);
+  allocateScratchPads(self->common.scratchPads, self->common.numScratchPads);
   return self;
 }
 

@@ -7,8 +7,12 @@
 #include "core/KernelMemory.h"
 #include "core/random/RandomGenerator.h"
 #include "core/renderer/RenderGate.h"
+#include "integrators/GroupRendering.h"
 #include "integrators/PathTraceIntegrator.h"
-#include "integrators/TracerPass.h"
+#include "integrators/SamplerLayout.h"
+#include "integrators/ScratchPads.h"
+#include "integrators/TileLaunch.h"
+#include "integrators/TracerCommon.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -68,24 +72,24 @@ bool tileStops(PathTracer* self) {
 void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
   const TileArgs& a = *static_cast<const TileArgs*>(data);
   PathTracer* self = static_cast<PathTracer*>(a.tracer);
-  ScratchPad* scratch = &a.common->scratchPads[threadIndex];
+  ScratchPad* scratch = &self->common.scratchPads[threadIndex];
   uint32_t column, row;
   tileOrigin(a, taskIndex, column, row);
   RandomGenerator rng;
-  rng.seed(pathTileSeed(column, row, a.servers.id));
+  rng.seed(tileSeed(column, row, a.servers.id));
   vint rays(0);
   for (int g = 0; g < 16; ++g) {
     if ((g == 0 || g == 8) && tileStops(self)) break;
     const GroupLanes lanes = groupLanes(a, pathTileGroup(g), 8 * column, 8 * row);
     if (none(lanes.active)) continue;
     const uint32_t sampleClass = rng.draw() % uint32_t(kPathClasses);
-    renderGroup(a, lanes, sampleClass, false, rays,
+    renderGroup(a, lanes, sampleClass, rays,
                 [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
                     const vbool& active) {
                   return PathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
                 });
   }
-  addTileRays(a.common, rays);
+  addTileRays(self->common.rayCount, rays);
 }
 
 void PathTracer__initSampler(PathTracer* self, const Scene* scene) {
@@ -104,10 +108,10 @@ void preparePass(PathTracer* self, const Scene* scene, int32_t accumulate, bool 
   }
   if (!t.sampler.ready) {
     PathTracer__initSampler(self, scene);
-    TracerCommon__prepareBlock(&t, t.base.iteration);
+    prepareSampleBlock(t.sampler, t.base.iteration);
     return;
   }
-  if (single && t.base.iteration < self->lastPreparedIteration) TracerCommon__prepareBlock(&t, t.base.iteration);
+  if (single && t.base.iteration < self->lastPreparedIteration) prepareSampleBlock(t.sampler, t.base.iteration);
   PrecomputedSampler__prepareSamples(&t.sampler, t.base.iteration, 0);
 }
 
@@ -115,8 +119,8 @@ uint32_t PathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, To
                                 SwapChain* chain, int32_t accumulate) {
   PathTracer* self = reinterpret_cast<PathTracer*>(base);
   preparePass(self, scene, accumulate, true);
-  const uint32_t rays = runTracerTiles(self, &self->common, camera, nullptr, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
+  const uint32_t rays =
+      TracerCommon__runTiles(&self->common, self, camera, nullptr, scene, toneMapper, chain, accumulate, false, &renderTile);
   self->lastPreparedIteration = base->iteration;
   base->iteration += 1;
   return rays;
@@ -126,8 +130,8 @@ uint32_t PathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* 
                                      SwapChain* chain, int32_t accumulate) {
   PathTracer* self = reinterpret_cast<PathTracer*>(base);
   preparePass(self, scene, accumulate, false);
-  const uint32_t rays = runTracerTiles(self, &self->common, nullptr, multi, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
+  const uint32_t rays =
+      TracerCommon__runTiles(&self->common, self, nullptr, multi, scene, toneMapper, chain, accumulate, false, &renderTile);
   base->iteration += 1;
   return rays;
 }
@@ -150,7 +154,7 @@ ZELVIN_KERNEL_EXPORT(void*, PathTracer__new,
   self->common.base.groundActive = *groundActive;
   self->common.base.groundReflectsEnvironment = false;
   self->lastPreparedIteration = 0;
-  allocateScratchPads(&self->common);
+  allocateScratchPads(self->common.scratchPads, self->common.numScratchPads);
   return self;
 }
 

@@ -11,7 +11,7 @@
 #include "core/frame/FrameBuffer.h"
 #include "core/random/RandomGenerator.h"
 #include "core/scene/Scene.h"
-#include "integrators/TileRendering.h"
+#include "integrators/TileLanes.h"
 #include "integrators/TracerCommon.h"
 #include "lights/Light.h"
 
@@ -176,10 +176,10 @@ TEST(ZELVIN_ISA_SUITE(TileOrder), EveryPixelOnceInBothOrders) {
 }
 
 TEST(ZELVIN_ISA_SUITE(TileOrder), PathTileSeeds) {
-  EXPECT_EQ(pathTileSeed(0, 0, 0), 1);
-  EXPECT_EQ(pathTileSeed(1, 0, 0), 917);
-  EXPECT_EQ(pathTileSeed(0, 1, 1), 81551 + 3433);
-  EXPECT_EQ(pathTileSeed(0, 0, 1), 3433);
+  EXPECT_EQ(tileSeed(0, 0, 0), 1);
+  EXPECT_EQ(tileSeed(1, 0, 0), 917);
+  EXPECT_EQ(tileSeed(0, 1, 1), 81551 + 3433);
+  EXPECT_EQ(tileSeed(0, 0, 1), 3433);
 }
 
 // Group lanes over a frame buffer of width x height.
@@ -189,7 +189,8 @@ struct LaneStage {
   TileArgs args{};
   LaneStage(uint32_t width, uint32_t height, int serverID, int serverCount) {
     fb.width = width, fb.height = height;
-    args.common = &common;
+    args.renderer = &common.base;
+    args.rules = pathTracerTileRules(true);
     args.frameBuffer = &fb;
     args.servers = ServerRows{serverID, serverCount};
   }
