@@ -8,6 +8,7 @@
 #include "core/renderer/LightPath.h"
 #include "core/sampler/PrecomputedSampler.h"
 #include "core/simd/simd.h"
+#include "integrators/PathStart.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -69,13 +70,7 @@ inline LightPath newCameraPath(const RTCRay& ray, const PrecomputedSample& set) 
   path.ray = ray;
   path.ray.time = set.samples1D[0];
   path.ray.mask = vint(0);
-  path.medium.transmission = vvec3f(vfloat(1.0f));
-  path.medium.eta = vfloat(1.0f);
-  path.depth = 0;
-  path.throughput = vvec3f(vfloat(1.0f));
-  path.clampScale = vfloat(1.0f);
-  path.skipEmission = vbool(false);
-  path.straightPath = vbool(true);
+  startPathState(path);
   return path;
 }
 

@@ -23,15 +23,11 @@ void FastPathTracer__renderTile(void* data, int threadIndex, int, int taskIndex,
   uint32_t column, row;
   tileOrigin(a, taskIndex, column, row);
   vint rays(0);
-  for (const TileGroup& g : kMisTileGroups) {
-    const GroupLanes lanes = groupLanes(a, g, 8 * column, 8 * row);
-    if (none(lanes.active)) continue;
-    renderGroup(a, lanes, g.sampleClass, rays,
-                [&](LightPath& path, const vvec2f& position, const PrecomputedSample& set, vint& r, vfloat& alpha,
-                    const vbool& live) {
-                  return FastPathTraceIntegrator_Li(self, position, path, a.scene, set, r, alpha, pad, live);
-                });
-  }
+  renderMisOrderTile(a, column, row, rays,
+                     [&](LightPath& path, const vvec2f& position, const PrecomputedSample& set, vint& r,
+                         vfloat& alpha, const vbool& live) {
+                       return FastPathTraceIntegrator_Li(self, position, path, a.scene, set, r, alpha, pad, live);
+                     });
   addTileRays(self->rayCount, rays);
 }
 

@@ -48,4 +48,15 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
   writePixels(a, lanes, mean, alpha);
 }
 
+// The 16 groups of tile (column, row) in the MIS order, each with its own
+// sample-set class.
+template <class Li>
+inline void renderMisOrderTile(const TileArgs& a, uint32_t column, uint32_t row, vint& rays, Li&& li) {
+  for (const TileGroup& g : kMisTileGroups) {
+    const GroupLanes lanes = groupLanes(a, g, 8 * column, 8 * row);
+    if (none(lanes.active)) continue;
+    renderGroup(a, lanes, g.sampleClass, rays, li);
+  }
+}
+
 ZELVIN_KERNEL_END

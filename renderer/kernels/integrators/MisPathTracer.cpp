@@ -4,7 +4,6 @@
 #include "core/renderer/RenderGate.h"
 #include "integrators/GroupRendering.h"
 #include "integrators/MisPathTraceIntegrator.h"
-#include "integrators/SamplerLayout.h"
 #include "integrators/ScratchPads.h"
 #include "integrators/TileLaunch.h"
 #include "integrators/TracerCommon.h"
@@ -35,55 +34,32 @@ void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
   uint32_t column, row;
   tileOrigin(a, taskIndex, column, row);
   vint rays(0);
-  for (const TileGroup& g : kMisTileGroups) {
-    const GroupLanes lanes = groupLanes(a, g, 8 * column, 8 * row);
-    if (none(lanes.active)) continue;
-    renderGroup(a, lanes, g.sampleClass, rays,
-                [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
-                    const vbool& active) {
-                  return MisPathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
-                });
-  }
+  renderMisOrderTile(a, column, row, rays,
+                     [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
+                         const vbool& active) {
+                       return MisPathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
+                     });
   addTileRays(self->common.rayCount, rays);
 }
 
-void MisPathTracer__initSampler(MisPathTracer* self, const Scene* scene) {
-  TracerCommon__initSampler(&self->common, scene, kMisClasses, self->common.maxDepth + 1);
-}
-
-// Rebuild on a fresh image (or the first pass), then prepare.
-void preparePass(MisPathTracer* self, const Scene* scene, int32_t accumulate) {
+uint32_t renderPass(MisPathTracer* self, Camera* camera, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
+                    SwapChain* chain, int32_t accumulate) {
   TracerCommon& t = self->common;
-  if (accumulate == 0) {
-    t.base.iteration = 0;
-    t.sampler.ready = false;
-  }
-  if (!t.sampler.ready) {
-    MisPathTracer__initSampler(self, scene);
-    prepareSampleBlock(t.sampler, t.base.iteration);
-  } else {
-    PrecomputedSampler__prepareSamples(&t.sampler, t.base.iteration, 0);
-  }
+  TracerCommon__prepareSampler(&t, scene, accumulate, kMisClasses, t.maxDepth + 1, false);
+  const uint32_t rays =
+      TracerCommon__runTiles(&t, self, camera, multi, scene, toneMapper, chain, accumulate, true, &renderTile);
+  t.base.iteration += 1;
+  return rays;
 }
 
 uint32_t MisPathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                    SwapChain* chain, int32_t accumulate) {
-  MisPathTracer* self = reinterpret_cast<MisPathTracer*>(base);
-  preparePass(self, scene, accumulate);
-  const uint32_t rays =
-      TracerCommon__runTiles(&self->common, self, camera, nullptr, scene, toneMapper, chain, accumulate, true, &renderTile);
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<MisPathTracer*>(base), camera, nullptr, scene, toneMapper, chain, accumulate);
 }
 
 uint32_t MisPathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                                         SwapChain* chain, int32_t accumulate) {
-  MisPathTracer* self = reinterpret_cast<MisPathTracer*>(base);
-  preparePass(self, scene, accumulate);
-  const uint32_t rays =
-      TracerCommon__runTiles(&self->common, self, nullptr, multi, scene, toneMapper, chain, accumulate, true, &renderTile);
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<MisPathTracer*>(base), nullptr, multi, scene, toneMapper, chain, accumulate);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "core/renderer/RenderGate.h"
 #include "integrators/GroupRendering.h"
 #include "integrators/PathTraceIntegrator.h"
-#include "integrators/SamplerLayout.h"
 #include "integrators/ScratchPads.h"
 #include "integrators/TileLaunch.h"
 #include "integrators/TracerCommon.h"
@@ -92,48 +91,30 @@ void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
   addTileRays(self->common.rayCount, rays);
 }
 
-void PathTracer__initSampler(PathTracer* self, const Scene* scene) {
-  TracerCommon__initSampler(&self->common, scene, kPathClasses, self->common.maxDepth);
-}
-
-// Rebuild on a fresh image (or the first pass); the block that holds
-// iteration again when the count went back (single-camera passes).
-void preparePass(PathTracer* self, const Scene* scene, int32_t accumulate, bool single) {
+// Also clears the pause and finish requests of the last pass.
+uint32_t renderPass(PathTracer* self, Camera* camera, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
+                    SwapChain* chain, int32_t accumulate, bool single) {
   TracerCommon& t = self->common;
   self->pauseRequests = 0;
   self->finishRequests = 0;
-  if (accumulate == 0) {
-    t.base.iteration = 0;
-    t.sampler.ready = false;
-  }
-  if (!t.sampler.ready) {
-    PathTracer__initSampler(self, scene);
-    prepareSampleBlock(t.sampler, t.base.iteration);
-    return;
-  }
-  if (single && t.base.iteration < self->lastPreparedIteration) prepareSampleBlock(t.sampler, t.base.iteration);
-  PrecomputedSampler__prepareSamples(&t.sampler, t.base.iteration, 0);
+  // Only single-camera passes go back to the block of a fallen count.
+  const bool rewound = single && t.base.iteration < self->lastPreparedIteration;
+  TracerCommon__prepareSampler(&t, scene, accumulate, kPathClasses, t.maxDepth, rewound);
+  const uint32_t rays =
+      TracerCommon__runTiles(&t, self, camera, multi, scene, toneMapper, chain, accumulate, false, &renderTile);
+  if (single) self->lastPreparedIteration = t.base.iteration;
+  t.base.iteration += 1;
+  return rays;
 }
 
 uint32_t PathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                 SwapChain* chain, int32_t accumulate) {
-  PathTracer* self = reinterpret_cast<PathTracer*>(base);
-  preparePass(self, scene, accumulate, true);
-  const uint32_t rays =
-      TracerCommon__runTiles(&self->common, self, camera, nullptr, scene, toneMapper, chain, accumulate, false, &renderTile);
-  self->lastPreparedIteration = base->iteration;
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<PathTracer*>(base), camera, nullptr, scene, toneMapper, chain, accumulate, true);
 }
 
 uint32_t PathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                                      SwapChain* chain, int32_t accumulate) {
-  PathTracer* self = reinterpret_cast<PathTracer*>(base);
-  preparePass(self, scene, accumulate, false);
-  const uint32_t rays =
-      TracerCommon__runTiles(&self->common, self, nullptr, multi, scene, toneMapper, chain, accumulate, false, &renderTile);
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<PathTracer*>(base), nullptr, multi, scene, toneMapper, chain, accumulate, false);
 }
 
 }  // namespace

@@ -63,6 +63,21 @@ void TracerCommon__initSampler(TracerCommon* self, const Scene* scene, int32_t n
   layoutSampler(self->sampler, layout, scene, self->firstBounceDim2, self->firstBounceDim1);
 }
 
+void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_t accumulate, int32_t numClasses,
+                                  int32_t bounceDims, bool rewound) {
+  if (accumulate == 0) {
+    self->base.iteration = 0;
+    self->sampler.ready = false;
+  }
+  if (!self->sampler.ready) {
+    TracerCommon__initSampler(self, scene, numClasses, bounceDims);
+    prepareSampleBlock(self->sampler, self->base.iteration);
+    return;
+  }
+  if (rewound) prepareSampleBlock(self->sampler, self->base.iteration);
+  PrecomputedSampler__prepareSamples(&self->sampler, self->base.iteration, 0);
+}
+
 uint32_t TracerCommon__runTiles(TracerCommon* self, void* tracer, Camera* camera, MultiCamera* multi,
                                 const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain,
                                 int32_t accumulate, bool toneMapWithSums, SimdTaskFunc tile) {

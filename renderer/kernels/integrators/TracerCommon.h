@@ -21,6 +21,13 @@ struct SwapChain;
 // first pass at any iteration, or a multi-camera pass, reads prepared sets).
 void TracerCommon__initSampler(TracerCommon* self, const Scene* scene, int32_t numClasses, int32_t bounceDims);
 
+// A pass's sampler: rebuilt on a fresh image (accumulate 0) or the first
+// pass, with the block that holds iteration generated; else the pass's
+// sets, after generating the block that holds iteration again when the
+// pass is rewound (its iteration fell below the one last prepared).
+void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_t accumulate, int32_t numClasses,
+                                  int32_t bounceDims, bool rewound);
+
 // Runs the tile tasks of one pass with the path tracers' tile rules and
 // returns the rays the tiles counted. Exactly one of camera and multi is set.
 uint32_t TracerCommon__runTiles(TracerCommon* self, void* tracer, Camera* camera, MultiCamera* multi,
