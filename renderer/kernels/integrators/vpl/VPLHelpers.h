@@ -3,6 +3,7 @@
 
 #include "core/embree/RTCRay.h"
 #include "core/simd/simd.h"
+#include "integrators/IntegratorMath.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -28,15 +29,7 @@ inline vbool vplSameDirection(const vvec3f& a, const vvec3f& b) {
 inline RTCRay vplRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
                      const vfloat& time, const vint& mask) {
   RTCRay ray;
-  ray.org = org;
-  ray.dir = dir;
-  ray.tnear = tnear;
-  ray.tfar = tfar;
-  ray.time = time;
-  ray.mask = mask;
-  ray.Ng = vvec3f(vfloat(0.0f));
-  ray.u = ray.v = vfloat(0.0f);
-  ray.geomID = ray.primID = ray.instID = vint(-1);
+  integrator_math::setSegment(ray, org, dir, tnear, tfar, time, mask);
   return ray;
 }
 
