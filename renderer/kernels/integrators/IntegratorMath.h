@@ -4,6 +4,7 @@
 #include "core/scene/Scene.h"
 #include "core/simd/simd.h"
 #include "core/simd/vmath.h"
+#include "integrators/PathHelpers.h"
 #include "lights/Light.h"
 #include "materials/Material.h"
 
@@ -23,12 +24,6 @@ inline vfloat grey333(const vvec3f& a) { return vfloat(0.333f) * (a.x + a.y + a.
 inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | (v != v); }
 // Every channel 0 or NaN.
 inline vbool blackOrNaN(const vvec3f& c) { return zeroOrNaN(c.x) & zeroOrNaN(c.y) & zeroOrNaN(c.z); }
-
-// The same direction in every coordinate; a NaN on either side counts as equal.
-inline vbool sameDirection(const vvec3f& a, const vvec3f& b) {
-  const auto equal = [](const vfloat& p, const vfloat& q) { return (p == q) | (p != p) | (q != q); };
-  return equal(a.x, b.x) & equal(a.y, b.y) & equal(a.z, b.z);
-}
 
 // transmission^t per channel (as exp(t ln T)) where the medium is not clear, else 1.
 inline vvec3f mediumAttenuation(const vvec3f& transmission, const vfloat& t, const vbool& lanes) {

@@ -18,13 +18,6 @@ inline vbool vplNotBlack(const vvec3f& c) {
 // Neither 0 nor NaN.
 inline vbool vplNonZero(const vfloat& p) { return (p > vfloat(0.0f)) | (p < vfloat(0.0f)); }
 
-// Equal, or one of them NaN.
-inline vbool vplEqualOrNaN(const vfloat& a, const vfloat& b) { return (a == b) | isnan(a) | isnan(b); }
-
-inline vbool vplSameDirection(const vvec3f& a, const vvec3f& b) {
-  return vplEqualOrNaN(a.x, b.x) & vplEqualOrNaN(a.y, b.y) & vplEqualOrNaN(a.z, b.z);
-}
-
 // A ray from org along dir between tnear and tfar with no hit.
 inline RTCRay vplRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
                      const vfloat& time, const vint& mask) {

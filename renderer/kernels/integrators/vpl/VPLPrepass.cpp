@@ -256,7 +256,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
     });
     scene->postIntersect(scene, bounce, dg, active);
 
-    const vbool straight = vplSameDirection(chosenDir, path.ray.dir);
+    const vbool straight = sameDirection(chosenDir, path.ray.dir);
     maskedAssign(active, path.straightPath, path.straightPath & straight);
     maskedAssign(active, path.ray.org, dg.P);
     maskedAssign(active, path.ray.dir, chosenDir);
