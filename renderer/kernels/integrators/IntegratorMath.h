@@ -46,16 +46,6 @@ inline void crossSurface(const Scene* scene, const vint& geomID, vMedium& medium
   });
 }
 
-// The scene's environment lights at wo (the negated direction towards them), in list order.
-inline vvec3f environmentLe(const Scene* scene, const vvec3f& wo, const vbool& lanes) {
-  vvec3f sum(vfloat(0.0f));
-  for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
-    const EnvironmentLight* light = reinterpret_cast<const EnvironmentLight*>(scene->envLights[i]);
-    sum = colourAdd(sum, light->Le(light, wo, lanes));
-  }
-  return sum;
-}
-
 inline bool isEnvironmentLight(const Scene* scene, const Light* light) {
   for (uint32_t i = 0; i < scene->numEnvLights; ++i)
     if (scene->envLights[i] == light) return true;

@@ -7,6 +7,7 @@
 #include "core/scene/Instance.h"
 #include "core/scene/Scene.h"
 #include "core/simd/vmath.h"
+#include "integrators/BackgroundPixel.h"
 #include "integrators/vpl/VPLGather.h"
 #include "integrators/vpl/VPLHelpers.h"
 #include "lights/Backplate.h"
@@ -239,7 +240,7 @@ vvec3f escapedBackground(Gathering& g, int b, const vbool& escaped) {
   if (self->backgroundImage) {
     const vbool image = escaped & seen;
     if (any(image)) {
-      B = select(image, VPL_backgroundPixel(self->backgroundImage, g.pixel, image), B);
+      B = select(image, backgroundPixel(self->backgroundImage, g.pixel, true, image), B);
       remaining = remaining & !image;
     }
   }
@@ -507,13 +508,6 @@ void visitSamples(Gathering& g, const vbool& active) {
 }
 
 }  // namespace
-
-vvec3f VPL_backgroundPixel(const Image* image, const vvec2f& pixel, const vbool& lanes) {
-  const float w = float(image->width), h = float(image->height);
-  const vint column = clamp(truncToInt(pixel.x * vfloat(w)), vint(0), vint(int32_t(image->width) - 1));
-  const vint row = clamp(truncToInt((vfloat(1.0f) - pixel.y) * vfloat(h)), vint(0), vint(int32_t(image->height) - 1));
-  return image->get_nearest_varying(image, column, row, lanes);
-}
 
 vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, DifferentialGeometry dg, LightPath& path, const Scene* scene,
               const PrecomputedSample* const* samples, vint& rayCount, ScratchPad* pad, const vbool& valid) {
