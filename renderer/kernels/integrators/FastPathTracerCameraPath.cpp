@@ -22,7 +22,8 @@ vvec3f background(const FastPathTracer* self, const vvec2f& pixel, const LightPa
     vbool covered(false);
     maskedAssign(miss, colour, plate->eval(plate, path.ray.org, wo, vbool(true), covered, miss));
     const vbool open = andnot(miss, covered);
-    if (any(open) && scene->numEnvLights > 0) maskedAssign(open, colour, colourAdd(colour, environmentRadiance(scene, wo, open)));
+    if (any(open) && scene->numEnvLights > 0)
+      maskedAssign(open, colour, colourAdd(colour, environmentRadiance(scene, wo, open)));
   } else if (const Image* image = self->image) {
     maskedAssign(miss, colour, backgroundPixel(image, pixel, true, miss));
   } else {

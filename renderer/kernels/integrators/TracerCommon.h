@@ -17,14 +17,15 @@ struct Scene;
 struct SwapChain;
 
 // Rebuilds the sampler for the scene's lights with numClasses classes; the
-// sets are empty until prepared (prepareSampleBlock: after a rebuild, a
-// first pass at any iteration, or a multi-camera pass, reads prepared sets).
+// sets are empty until prepared (TracerCommon__prepareSampler).
 void TracerCommon__initSampler(TracerCommon* self, const Scene* scene, int32_t numClasses, int32_t bounceDims);
 
 // A pass's sampler: rebuilt on a fresh image (accumulate 0) or the first
-// pass, with the block that holds iteration generated; else the pass's
-// sets, after generating the block that holds iteration again when the
-// pass is rewound (its iteration fell below the one last prepared).
+// pass, with the block that holds iteration generated (so that a first
+// pass at any iteration, or a multi-camera pass, reads prepared sets);
+// else the pass's sets, after generating the block that holds iteration
+// again when the pass is rewound (its iteration fell below the one last
+// prepared).
 void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_t accumulate, int32_t numClasses,
                                   int32_t bounceDims, bool rewound);
 
