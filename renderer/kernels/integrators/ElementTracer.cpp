@@ -1,11 +1,11 @@
 #include "integrators/ElementTracer.h"
-#include "integrators/IntegratorSampler.h"
+#include "integrators/SamplerLayout.h"
+#include "integrators/ScratchPads.h"
 
 #include "core/filters/Filter.h"
 #include "core/image/Image.h"
 #include "core/renderer/RenderGate.h"
 #include "core/scene/Scene.h"
-#include "core/tasks/SimdTasks.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -66,15 +66,14 @@ void ElementTracer__Constructor(ElementTracer* self, int32_t maxDepth, float min
   RefCount__IncRef(image);
   self->image = image;
   // The sampler stays empty (zero-filled) until the first pass lays it out.
-  self->numPads = SimdThreadCount();
-  self->pads = static_cast<ScratchPad*>(kernelAlloc(size_t(self->numPads) * sizeof(ScratchPad)));
-  if (!self->pads) self->numPads = 0;
+  allocateScratchPads(self->pads, self->numPads);
 }
 
 }  // namespace
 
 bool ElementTracer__initSampler(ElementTracer* self, const Scene* scene) {
-  const SamplerLayout layout{kElementTracerClasses, self->samplesPerPixel, self->maxDepth, self->filter};
+  const SamplerLayout layout{kElementTracerClasses, self->samplesPerPixel, self->maxDepth, self->filter,
+                             kFastElementSamplerRules};
   return layoutSampler(self->sampler, layout, scene, self->pathDim2Base, self->pathDim1Base);
 }
 

@@ -6,7 +6,8 @@
 #include "core/image/Image.h"
 #include "core/scene/Scene.h"
 #include "integrators/ElementTracer.h"
-#include "integrators/IntegratorViews.h"
+#include "integrators/BackgroundPixel.h"
+#include "integrators/PathHelpers.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -39,13 +40,7 @@ vvec3f background(const ElementTracer* self, const vvec2f& pixel, const LightPat
     if (any(shown)) maskedAssign(shown, colour, backgroundPixel(image, pixel, false, shown));
     environment = andnot(environment, shown);
   }
-  if (any(environment)) {
-    for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
-      const EnvironmentLight* light = reinterpret_cast<const EnvironmentLight*>(scene->envLights[i]);
-      const vvec3f le = light->Le(light, wo, environment);
-      maskedAssign(environment, colour, vvec3f(colour.x + le.x, colour.y + le.y, colour.z + le.z));
-    }
-  }
+  if (any(environment)) maskedAssign(environment, colour, environmentRadiance(scene, wo, environment));
   return colour;
 }
 

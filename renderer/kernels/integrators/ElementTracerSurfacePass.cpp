@@ -9,6 +9,7 @@
 #include "core/scene/Scene.h"
 #include "integrators/ElementTracer.h"
 #include "integrators/IntegratorMath.h"
+#include "integrators/LightSampling.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -113,21 +114,8 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
     const Light* light = sample.lights[slot];
     if (!light) continue;
     Sample3f wi;
-    wi.v = vvec3f(vfloat(0.0f));
-    wi.pdf = vfloat(0.0f);
-    vfloat distance(0.0f);
-    vvec3f radiance(vfloat(0.0f));
-    if (light->lightType & 8) {
-      const LightSample& stored = sample.lightSamples[slot];
-      wi = stored.wi;
-      distance = stored.distance;
-      radiance = stored.radiance;
-    } else if (light->twoStepSampling) {
-      radiance = light->sampleS2(light, dg, wi, distance, sample.lightSteps[slot], live);
-    } else {
-      radiance = light->sample(light, dg, wi, distance, sample.samples2D[sampler.lightDim2[slot]], vfloat(0.0f),
-                               live);
-    }
+    vfloat distance, otherPdf;
+    const vvec3f radiance = sampleLightSlot(sampler, sample, slot, scene, dg, false, wi, distance, otherPdf, live);
     const vbool facing = transmitted | (dot(dg.Ns, wi.v) > vfloat(0.0f));
     const vbool shadowed = lightSampling ? live & someLight(radiance) & facing : vbool(false);
     if (any(shadowed)) {

@@ -3,8 +3,8 @@
 #include "core/filters/Filter.h"
 #include "core/image/Image.h"
 #include "core/renderer/RenderGate.h"
-#include "core/tasks/SimdTasks.h"
-#include "integrators/IntegratorSampler.h"
+#include "integrators/SamplerLayout.h"
+#include "integrators/ScratchPads.h"
 #include "lights/Backplate.h"
 #include "materials/Material.h"
 
@@ -65,9 +65,7 @@ void FastPathTracer__Constructor(FastPathTracer* self, int32_t maxDepth, float m
   self->base.groundActive = groundActive;
   self->base.groundEnvShadowsOnly = groundEnvShadowsOnly;
   self->base.groundReflectsEnvironment = groundReflectsEnvironment;
-  self->numPads = SimdThreadCount();
-  self->pads = static_cast<ScratchPad*>(kernelAlloc(size_t(self->numPads) * sizeof(ScratchPad)));
-  if (!self->pads) self->numPads = 0;
+  allocateScratchPads(self->pads, self->numPads);
   self->base.cropMin = cropMin;
   self->base.cropMax = cropMax;
 }
@@ -75,7 +73,8 @@ void FastPathTracer__Constructor(FastPathTracer* self, int32_t maxDepth, float m
 }  // namespace
 
 bool FastPathTracer__initSampler(FastPathTracer* self, const Scene* scene) {
-  const SamplerLayout layout{kFastPathTracerClasses, self->samplesPerPixel, self->maxDepth + 1, self->filter};
+  const SamplerLayout layout{kFastPathTracerClasses, self->samplesPerPixel, self->maxDepth + 1, self->filter,
+                             kFastElementSamplerRules};
   return layoutSampler(self->sampler, layout, scene, self->pathDim2Base, self->pathDim1Base);
 }
 

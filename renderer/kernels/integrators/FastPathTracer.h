@@ -33,7 +33,7 @@ constexpr int32_t kFastPathTracerClasses = 3;
 // ground's second and third flags.
 struct FastPathTracer {
   Renderer base;
-  int32_t rayCount;  // rays of the last pass
+  uint32_t rayCount;  // rays of the last pass
   int32_t maxDepth;  // 0 to 37
   float minContribution;
   float epsilon;

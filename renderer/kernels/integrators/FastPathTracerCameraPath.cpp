@@ -6,7 +6,7 @@
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"
 #include "integrators/IntegratorMath.h"
-#include "integrators/IntegratorViews.h"
+#include "integrators/BackgroundPixel.h"
 #include "lights/Backplate.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -22,11 +22,12 @@ vvec3f background(const FastPathTracer* self, const vvec2f& pixel, const LightPa
     vbool covered(false);
     maskedAssign(miss, colour, plate->eval(plate, path.ray.org, wo, vbool(true), covered, miss));
     const vbool open = andnot(miss, covered);
-    if (any(open) && scene->numEnvLights > 0) maskedAssign(open, colour, colourAdd(colour, environmentLe(scene, wo, open)));
+    if (any(open) && scene->numEnvLights > 0)
+      maskedAssign(open, colour, colourAdd(colour, environmentRadiance(scene, wo, open)));
   } else if (const Image* image = self->image) {
     maskedAssign(miss, colour, backgroundPixel(image, pixel, true, miss));
   } else {
-    maskedAssign(miss, colour, environmentLe(scene, wo, miss));
+    maskedAssign(miss, colour, environmentRadiance(scene, wo, miss));
   }
   return colour;
 }

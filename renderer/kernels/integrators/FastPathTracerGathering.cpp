@@ -8,7 +8,7 @@
 #include "integrators/FastPathTracer.h"
 #include "integrators/FastPathTracerPortals.h"
 #include "integrators/IntegratorMath.h"
-#include "integrators/IntegratorViews.h"
+#include "integrators/BackgroundPixel.h"
 #include "lights/Backplate.h"
 
 ZELVIN_KERNEL_BEGIN

@@ -165,7 +165,7 @@ vvec3f reflectionTerm(MatteCall& m, const vvec3f& c, const Sample3f& wi, const v
   }
   if (any(miss) && self->base.groundReflectsEnvironment) {
     maskedAssign(miss & path.straightPath, m.alpha, m.alpha + vfloat(1.0f));
-    const vvec3f le = environmentLe(scene, negated(wi.v), miss);
+    const vvec3f le = environmentRadiance(scene, negated(wi.v), miss);
     maskedAssign(miss, result, colourAdd(result, colourScale(colourMul(c, le), vfloat(1.0f) / pb)));
   }
   return result;

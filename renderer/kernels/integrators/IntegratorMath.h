@@ -4,6 +4,7 @@
 #include "core/scene/Scene.h"
 #include "core/simd/simd.h"
 #include "core/simd/vmath.h"
+#include "integrators/PathHelpers.h"
 #include "lights/Light.h"
 #include "materials/Material.h"
 
@@ -24,12 +25,6 @@ inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | (v != v);
 // Every channel 0 or NaN.
 inline vbool blackOrNaN(const vvec3f& c) { return zeroOrNaN(c.x) & zeroOrNaN(c.y) & zeroOrNaN(c.z); }
 
-// The same direction in every coordinate; a NaN on either side counts as equal.
-inline vbool sameDirection(const vvec3f& a, const vvec3f& b) {
-  const auto equal = [](const vfloat& p, const vfloat& q) { return (p == q) | (p != p) | (q != q); };
-  return equal(a.x, b.x) & equal(a.y, b.y) & equal(a.z, b.z);
-}
-
 // transmission^t per channel (as exp(t ln T)) where the medium is not clear, else 1.
 inline vvec3f mediumAttenuation(const vvec3f& transmission, const vfloat& t, const vbool& lanes) {
   const vfloat one(1.0f);
@@ -49,16 +44,6 @@ inline void crossSurface(const Scene* scene, const vint& geomID, vMedium& medium
     const Instance* instance = scene->getGeometry(scene, uint32_t(id));
     if (instance && instance->material) instance->material->selectNextMedium(instance->material, medium, lanes);
   });
-}
-
-// The scene's environment lights at wo (the negated direction towards them), in list order.
-inline vvec3f environmentLe(const Scene* scene, const vvec3f& wo, const vbool& lanes) {
-  vvec3f sum(vfloat(0.0f));
-  for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
-    const EnvironmentLight* light = reinterpret_cast<const EnvironmentLight*>(scene->envLights[i]);
-    sum = colourAdd(sum, light->Le(light, wo, lanes));
-  }
-  return sum;
 }
 
 inline bool isEnvironmentLight(const Scene* scene, const Light* light) {

@@ -2,6 +2,7 @@
 
 #include "brdfs/CompositedBRDFSample.h"
 #include "core/renderer/MaterialFill.h"
+#include "integrators/BackgroundPixel.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
 #include "integrators/ShadowCatcher.h"
@@ -91,7 +92,7 @@ vvec3f escapingRadiance(const MisPathTracer* self, const vvec2f& pixel, const Di
   if (t.backplate) E = t.backplate->eval(t.backplate, hit.P, -wi, crossing, covered, leaving);
   if (t.backgroundImage) {
     imageLanes = leaving & crossing;
-    if (any(imageLanes)) maskedAssign(imageLanes, E, backgroundImageAt(t.backgroundImage, pixel, imageLanes));
+    if (any(imageLanes)) maskedAssign(imageLanes, E, backgroundPixel(t.backgroundImage, pixel, true, imageLanes));
   }
   const vbool envLanes = leaving & !imageLanes & !covered;
   if (any(envLanes) && scene->numEnvLights != 0) {
@@ -330,7 +331,7 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
       const vbool uncovered = missed & !covered;
       if (any(uncovered)) L += environmentRadiance(scene, wo, uncovered);
     } else if (t.backgroundImage) {
-      maskedAssign(missed, L, backgroundImageAt(t.backgroundImage, pixel, missed));
+      maskedAssign(missed, L, backgroundPixel(t.backgroundImage, pixel, true, missed));
     } else {
       L += environmentRadiance(scene, wo, missed);
     }

@@ -2,8 +2,11 @@
 
 #include "core/KernelMemory.h"
 #include "core/renderer/RenderGate.h"
+#include "integrators/GroupRendering.h"
 #include "integrators/MisPathTraceIntegrator.h"
-#include "integrators/TracerPass.h"
+#include "integrators/ScratchPads.h"
+#include "integrators/TileLaunch.h"
+#include "integrators/TracerCommon.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -26,60 +29,37 @@ void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
   // waited at a pause it released.
   if (Renderer_finishRequested()) return;
   if (!Renderer_tileMayRun()) return;
-  const MisPathTracer* self = static_cast<const MisPathTracer*>(a.tracer);
-  ScratchPad* scratch = &a.common->scratchPads[threadIndex];
+  MisPathTracer* self = static_cast<MisPathTracer*>(a.tracer);
+  ScratchPad* scratch = &self->common.scratchPads[threadIndex];
   uint32_t column, row;
   tileOrigin(a, taskIndex, column, row);
   vint rays(0);
-  for (const TileGroup& g : kMisTileGroups) {
-    const GroupLanes lanes = groupLanes(a, g, 8 * column, 8 * row);
-    if (none(lanes.active)) continue;
-    renderGroup(a, lanes, g.sampleClass, true, rays,
-                [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
-                    const vbool& active) {
-                  return MisPathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
-                });
-  }
-  addTileRays(a.common, rays);
+  renderMisOrderTile(a, column, row, rays,
+                     [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
+                         const vbool& active) {
+                       return MisPathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
+                     });
+  addTileRays(self->common.rayCount, rays);
 }
 
-void MisPathTracer__initSampler(MisPathTracer* self, const Scene* scene) {
-  TracerCommon__initSampler(&self->common, scene, kMisClasses, self->common.maxDepth + 1);
-}
-
-// Rebuild on a fresh image (or the first pass), then prepare.
-void preparePass(MisPathTracer* self, const Scene* scene, int32_t accumulate) {
+uint32_t renderPass(MisPathTracer* self, Camera* camera, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
+                    SwapChain* chain, int32_t accumulate) {
   TracerCommon& t = self->common;
-  if (accumulate == 0) {
-    t.base.iteration = 0;
-    t.sampler.ready = false;
-  }
-  if (!t.sampler.ready) {
-    MisPathTracer__initSampler(self, scene);
-    TracerCommon__prepareBlock(&t, t.base.iteration);
-  } else {
-    PrecomputedSampler__prepareSamples(&t.sampler, t.base.iteration, 0);
-  }
+  TracerCommon__prepareSampler(&t, scene, accumulate, kMisClasses, t.maxDepth + 1, false);
+  const uint32_t rays =
+      TracerCommon__runTiles(&t, self, camera, multi, scene, toneMapper, chain, accumulate, true, &renderTile);
+  t.base.iteration += 1;
+  return rays;
 }
 
 uint32_t MisPathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                    SwapChain* chain, int32_t accumulate) {
-  MisPathTracer* self = reinterpret_cast<MisPathTracer*>(base);
-  preparePass(self, scene, accumulate);
-  const uint32_t rays = runTracerTiles(self, &self->common, camera, nullptr, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<MisPathTracer*>(base), camera, nullptr, scene, toneMapper, chain, accumulate);
 }
 
 uint32_t MisPathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                                         SwapChain* chain, int32_t accumulate) {
-  MisPathTracer* self = reinterpret_cast<MisPathTracer*>(base);
-  preparePass(self, scene, accumulate);
-  const uint32_t rays = runTracerTiles(self, &self->common, nullptr, multi, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<MisPathTracer*>(base), nullptr, multi, scene, toneMapper, chain, accumulate);
 }
 
 }  // namespace
@@ -101,7 +81,7 @@ ZELVIN_KERNEL_EXPORT(void*, MisPathTracer__new,
   self->common.base.groundActive = *groundActive;
   self->common.base.groundEnvShadowsOnly = *groundEnvShadowsOnly;
   self->common.base.groundReflectsEnvironment = *groundReflectsEnvironment;
-  allocateScratchPads(&self->common);
+  allocateScratchPads(self->common.scratchPads, self->common.numScratchPads);
   return self;
 }
 

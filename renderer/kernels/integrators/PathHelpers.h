@@ -48,15 +48,6 @@ inline vvec3f attenuation(const vMedium& medium, const vfloat& distance) {
                 exp(log(medium.transmission.z) * distance));
 }
 
-// The background image's pixel for image position pixel: column from x,
-// row from 1 - y, both truncated and clamped.
-inline vvec3f backgroundImageAt(const Image* image, const vvec2f& pixel, const vbool& active) {
-  const int32_t w = int32_t(image->width), h = int32_t(image->height);
-  const vint col = clamp(truncToInt(pixel.x * vfloat(float(w))), vint(0), vint(w - 1));
-  const vint row = clamp(truncToInt((vfloat(1.0f) - pixel.y) * vfloat(float(h))), vint(0), vint(h - 1));
-  return image->get_nearest_varying(image, col, row, active);
-}
-
 // Sum of Le(wo) over the scene's environment lights, in list order.
 inline vvec3f environmentRadiance(const Scene* scene, const vvec3f& wo, const vbool& active) {
   vvec3f sum(vfloat(0.0f));

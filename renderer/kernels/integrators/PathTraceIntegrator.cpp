@@ -2,6 +2,7 @@
 
 #include "brdfs/CompositedBRDFSample.h"
 #include "core/renderer/MaterialFill.h"
+#include "integrators/BackgroundPixel.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
 #include "integrators/ShadowCatcher.h"
@@ -100,7 +101,7 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
         if (any(env)) radiance += select(env, pathWeight * environmentRadiance(scene, wo, env), kBlack);
       } else {
         const vbool image = t.backgroundImage ? straight : vbool(false);
-        if (any(image)) maskedAssign(image, radiance, backgroundImageAt(t.backgroundImage, pixel, image));
+        if (any(image)) maskedAssign(image, radiance, backgroundPixel(t.backgroundImage, pixel, true, image));
         const vbool env = andnot(missed, image) & !lp.skipEmission;
         if (any(env)) radiance += select(env, pathWeight * environmentRadiance(scene, wo, env), kBlack);
       }

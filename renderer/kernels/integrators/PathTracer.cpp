@@ -7,8 +7,11 @@
 #include "core/KernelMemory.h"
 #include "core/random/RandomGenerator.h"
 #include "core/renderer/RenderGate.h"
+#include "integrators/GroupRendering.h"
 #include "integrators/PathTraceIntegrator.h"
-#include "integrators/TracerPass.h"
+#include "integrators/ScratchPads.h"
+#include "integrators/TileLaunch.h"
+#include "integrators/TracerCommon.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -68,68 +71,50 @@ bool tileStops(PathTracer* self) {
 void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
   const TileArgs& a = *static_cast<const TileArgs*>(data);
   PathTracer* self = static_cast<PathTracer*>(a.tracer);
-  ScratchPad* scratch = &a.common->scratchPads[threadIndex];
+  ScratchPad* scratch = &self->common.scratchPads[threadIndex];
   uint32_t column, row;
   tileOrigin(a, taskIndex, column, row);
   RandomGenerator rng;
-  rng.seed(pathTileSeed(column, row, a.servers.id));
+  rng.seed(tileSeed(column, row, a.servers.id));
   vint rays(0);
   for (int g = 0; g < 16; ++g) {
     if ((g == 0 || g == 8) && tileStops(self)) break;
     const GroupLanes lanes = groupLanes(a, pathTileGroup(g), 8 * column, 8 * row);
     if (none(lanes.active)) continue;
     const uint32_t sampleClass = rng.draw() % uint32_t(kPathClasses);
-    renderGroup(a, lanes, sampleClass, false, rays,
+    renderGroup(a, lanes, sampleClass, rays,
                 [&](LightPath& lp, const vvec2f& pixel, const PrecomputedSample& set, vint& r, vfloat& alpha,
                     const vbool& active) {
                   return PathTraceIntegrator_Li(self, pixel, lp, a.scene, set, r, alpha, scratch, active);
                 });
   }
-  addTileRays(a.common, rays);
+  addTileRays(self->common.rayCount, rays);
 }
 
-void PathTracer__initSampler(PathTracer* self, const Scene* scene) {
-  TracerCommon__initSampler(&self->common, scene, kPathClasses, self->common.maxDepth);
-}
-
-// Rebuild on a fresh image (or the first pass); the block that holds
-// iteration again when the count went back (single-camera passes).
-void preparePass(PathTracer* self, const Scene* scene, int32_t accumulate, bool single) {
+// Also clears the pause and finish requests of the last pass.
+uint32_t renderPass(PathTracer* self, Camera* camera, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
+                    SwapChain* chain, int32_t accumulate, bool single) {
   TracerCommon& t = self->common;
   self->pauseRequests = 0;
   self->finishRequests = 0;
-  if (accumulate == 0) {
-    t.base.iteration = 0;
-    t.sampler.ready = false;
-  }
-  if (!t.sampler.ready) {
-    PathTracer__initSampler(self, scene);
-    TracerCommon__prepareBlock(&t, t.base.iteration);
-    return;
-  }
-  if (single && t.base.iteration < self->lastPreparedIteration) TracerCommon__prepareBlock(&t, t.base.iteration);
-  PrecomputedSampler__prepareSamples(&t.sampler, t.base.iteration, 0);
+  // Only single-camera passes go back to the block of a fallen count.
+  const bool rewound = single && t.base.iteration < self->lastPreparedIteration;
+  TracerCommon__prepareSampler(&t, scene, accumulate, kPathClasses, t.maxDepth, rewound);
+  const uint32_t rays =
+      TracerCommon__runTiles(&t, self, camera, multi, scene, toneMapper, chain, accumulate, false, &renderTile);
+  if (single) self->lastPreparedIteration = t.base.iteration;
+  t.base.iteration += 1;
+  return rays;
 }
 
 uint32_t PathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                 SwapChain* chain, int32_t accumulate) {
-  PathTracer* self = reinterpret_cast<PathTracer*>(base);
-  preparePass(self, scene, accumulate, true);
-  const uint32_t rays = runTracerTiles(self, &self->common, camera, nullptr, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
-  self->lastPreparedIteration = base->iteration;
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<PathTracer*>(base), camera, nullptr, scene, toneMapper, chain, accumulate, true);
 }
 
 uint32_t PathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                                      SwapChain* chain, int32_t accumulate) {
-  PathTracer* self = reinterpret_cast<PathTracer*>(base);
-  preparePass(self, scene, accumulate, false);
-  const uint32_t rays = runTracerTiles(self, &self->common, nullptr, multi, scene, toneMapper, chain, accumulate,
-                                       &renderTile);
-  base->iteration += 1;
-  return rays;
+  return renderPass(reinterpret_cast<PathTracer*>(base), nullptr, multi, scene, toneMapper, chain, accumulate, false);
 }
 
 }  // namespace
@@ -150,7 +135,7 @@ ZELVIN_KERNEL_EXPORT(void*, PathTracer__new,
   self->common.base.groundActive = *groundActive;
   self->common.base.groundReflectsEnvironment = false;
   self->lastPreparedIteration = 0;
-  allocateScratchPads(&self->common);
+  allocateScratchPads(self->common.scratchPads, self->common.numScratchPads);
   return self;
 }
 

@@ -2,8 +2,9 @@
 // The pixel orders of an 8 x 8 tile: 16 groups of 4 lanes, every pixel
 // once. The MIS order (also the fast path tracer's and the VPL
 // integrator's) scatters each group and gives it one of 3 sample classes;
-// the path tracer's order walks 4 x 4 blocks in 2-spaced groups and draws
-// its classes.
+// the path tracer's order walks 4 x 4 blocks in 2-spaced groups and the
+// element tracer's 2 x 2 quads row by row, both drawing their classes
+// from a generator seeded per tile.
 
 #include <cstdint>
 
@@ -34,8 +35,15 @@ inline TileGroup pathTileGroup(int g) {
   return TileGroup{{sx, uint8_t(sx + 2), sx, uint8_t(sx + 2)}, {sy, sy, uint8_t(sy + 2), uint8_t(sy + 2)}, 0};
 }
 
-// The seed of a path tracer tile's class generator (32-bit wrap-around).
-inline int32_t pathTileSeed(uint32_t column, uint32_t row, int32_t serverID) {
+// The 2 x 2 quad at (x, y) of the element tracer's order: lanes row by row.
+inline TileGroup quadTileGroup(int x, int y) {
+  const uint8_t x0 = uint8_t(x), x1 = uint8_t(x + 1), y0 = uint8_t(y), y1 = uint8_t(y + 1);
+  return TileGroup{{x0, x1, x0, x1}, {y0, y0, y1, y1}, 0};
+}
+
+// The seed of a tile's class generator (32-bit wrap-around); the
+// generator takes it as it would the unmasked sum.
+inline int32_t tileSeed(uint32_t column, uint32_t row, int32_t serverID) {
   const uint32_t s = 917u * column + 81551u * row + 3433u * uint32_t(serverID);
   return s == 0 ? 1 : int32_t(s & 0x7fffffffu);
 }

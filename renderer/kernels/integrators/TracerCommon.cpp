@@ -2,8 +2,8 @@
 
 #include "core/KernelMemory.h"
 #include "core/filters/Filter.h"
-#include "core/random/RandomGenerator.h"
-#include "core/scene/Scene.h"
+#include "integrators/SamplerLayout.h"
+#include "integrators/TileLaunch.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -58,61 +58,34 @@ void TracerCommon__destruct(TracerCommon* self) {
   self->base.groundMaterial = nullptr;
 }
 
-void TracerCommon__prepareBlock(TracerCommon* self, int32_t iteration) {
-  PrecomputedSampler__prepareSamples(&self->sampler, (iteration / 64) * 64, 0);
+void TracerCommon__initSampler(TracerCommon* self, const Scene* scene, int32_t numClasses, int32_t bounceDims) {
+  const SamplerLayout layout{numClasses, self->spp, bounceDims, self->filter, kPathTracerSamplerRules};
+  layoutSampler(self->sampler, layout, scene, self->firstBounceDim2, self->firstBounceDim1);
 }
 
-void TracerCommon__initSampler(TracerCommon* self, const Scene* scene, int32_t numClasses, int32_t bounceDims) {
-  PrecomputedSampler& s = self->sampler;
-  PrecomputedSampler__reset(&s);
-  PrecomputedSampler__allocate(&s, numClasses, self->spp);
-  s.filter = nullptr;
-  s.ready = false;
-  s.next = nullptr;
-
-  // Class 0 keeps (0, 0); every further class takes four draws and keeps two.
-  RandomGenerator rng;
-  rng.seed(5741);
-  s.classSeeds[0][0] = s.classSeeds[0][1] = 0;
-  for (int32_t c = 1; c <= numClasses; ++c) {
-    s.classSeeds[c][0] = int32_t(rng.draw());
-    s.classSeeds[c][1] = int32_t(rng.draw());
-    rng.draw();
-    rng.draw();
+void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_t accumulate, int32_t numClasses,
+                                  int32_t bounceDims, bool rewound) {
+  if (accumulate == 0) {
+    self->base.iteration = 0;
+    self->sampler.ready = false;
   }
-
-  s.numDims2 = 2;
-  s.numDims1 = 1;
-  s.numLights = 0;
-  s.numSampledLights = 0;
-  const uint32_t lights = scene ? scene->numLights : 0;
-  for (uint32_t i = 0; i < lights; ++i) {
-    Light* light = scene->lights[i];
-    // The sampler holds 1024 lights; the rest are never chosen.
-    if (i >= uint32_t(kSamplerMaxLights)) {
-      light->selectionProbability = 0.0f;
-      continue;
-    }
-    s.lights[s.numLights++] = light;
-    if (s.numSampledLights < uint32_t(kSamplerLightSlots)) {
-      s.lightDim2[s.numSampledLights] = s.numDims2++;
-      s.lightDim1[s.numSampledLights] = s.numDims1++;
-      ++s.numSampledLights;
-    }
+  if (!self->sampler.ready) {
+    TracerCommon__initSampler(self, scene, numClasses, bounceDims);
+    prepareSampleBlock(self->sampler, self->base.iteration);
+    return;
   }
-  if (s.numLights != 0) {
-    const float probability = float(s.numSampledLights) * (1.0f / float(s.numLights));
-    for (uint32_t i = 0; i < s.numLights; ++i) s.lights[i]->selectionProbability = probability;
-  }
+  if (rewound) prepareSampleBlock(self->sampler, self->base.iteration);
+  PrecomputedSampler__prepareSamples(&self->sampler, self->base.iteration, 0);
+}
 
-  self->firstBounceDim2 = s.numDims2;
-  self->firstBounceDim1 = s.numDims1;
-  // A negative maximum depth bounces never: no dimensions, not fewer.
-  const int32_t bounces = bounceDims > 0 ? bounceDims : 0;
-  s.numDims2 += bounces;
-  s.numDims1 += bounces;
-  s.filter = self->filter;
-  s.ready = true;
+uint32_t TracerCommon__runTiles(TracerCommon* self, void* tracer, Camera* camera, MultiCamera* multi,
+                                const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain,
+                                int32_t accumulate, bool toneMapWithSums, SimdTaskFunc tile) {
+  self->rayCount = 0;
+  const TilePass pass{tracer,     &self->base, &self->sampler, self->spp,  camera,
+                      multi,      scene,       toneMapper,     accumulate, pathTracerTileRules(toneMapWithSums)};
+  launchTiles(pass, chain, tile);
+  return self->rayCount;
 }
 
 ZELVIN_KERNEL_END

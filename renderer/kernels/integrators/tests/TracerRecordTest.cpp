@@ -1,4 +1,5 @@
-// The path tracers' records, sampler set-up and tile lanes, in each build.
+// The path tracers' records, sampler set-up and tile lanes, and the tile
+// and sampler rules each tracer keeps, in each build.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include "core/frame/FrameBuffer.h"
 #include "core/random/RandomGenerator.h"
 #include "core/scene/Scene.h"
-#include "integrators/TileRendering.h"
+#include "integrators/CameraRays.h"
+#include "integrators/SamplerLayout.h"
+#include "integrators/TileLanes.h"
 #include "integrators/TracerCommon.h"
 #include "lights/Light.h"
 
@@ -176,10 +179,10 @@ TEST(ZELVIN_ISA_SUITE(TileOrder), EveryPixelOnceInBothOrders) {
 }
 
 TEST(ZELVIN_ISA_SUITE(TileOrder), PathTileSeeds) {
-  EXPECT_EQ(pathTileSeed(0, 0, 0), 1);
-  EXPECT_EQ(pathTileSeed(1, 0, 0), 917);
-  EXPECT_EQ(pathTileSeed(0, 1, 1), 81551 + 3433);
-  EXPECT_EQ(pathTileSeed(0, 0, 1), 3433);
+  EXPECT_EQ(tileSeed(0, 0, 0), 1);
+  EXPECT_EQ(tileSeed(1, 0, 0), 917);
+  EXPECT_EQ(tileSeed(0, 1, 1), 81551 + 3433);
+  EXPECT_EQ(tileSeed(0, 0, 1), 3433);
 }
 
 // Group lanes over a frame buffer of width x height.
@@ -189,7 +192,8 @@ struct LaneStage {
   TileArgs args{};
   LaneStage(uint32_t width, uint32_t height, int serverID, int serverCount) {
     fb.width = width, fb.height = height;
-    args.common = &common;
+    args.renderer = &common.base;
+    args.rules = pathTracerTileRules(true);
     args.frameBuffer = &fb;
     args.servers = ServerRows{serverID, serverCount};
   }
@@ -241,6 +245,84 @@ TEST(ZELVIN_ISA_SUITE(TileLanes), SampleCountsAboveIterationWait) {
   EXPECT_EQ(s.lanes(0, 0).size(), 63u);
   EXPECT_EQ(counts[9], 4);
   EXPECT_EQ(counts[0], 4);
+}
+
+// Each tracer family keeps its own lane rules: a NaN crop bound hides all
+// or nothing (the other bounds still crop: 6 x 6 pixels); a group straddling two bands traces the other band's lanes
+// only for the path tracers.
+TEST(ZELVIN_ISA_SUITE(TileLanes), EachTracerKeepsItsCropAndBandRules) {
+  const struct {
+    TileRules rules;
+    size_t lanesUnderNaNCrop;
+    int tracedOfStraddlingGroup;
+  } cases[] = {{pathTracerTileRules(false), 0, 0xf}, {fastElementTileRules(false), 36, 0x1}};
+  for (const auto& c : cases) {
+    LaneStage s(8, 8, 0, 1);
+    s.args.rules = c.rules;
+    s.common.base.cropMin = vec2f(NAN, 0);
+    s.common.base.cropMax = vec2f(5, 5);
+    EXPECT_EQ(s.lanes(0, 0).size(), c.lanesUnderNaNCrop);
+    LaneStage bands(8, 8, 0, 2);
+    bands.args.rules = c.rules;
+    const GroupLanes l = groupLanes(bands.args, kMisTileGroups[10], 0, 0);  // rows 3, 4, 4, 6
+    EXPECT_EQ(movemask(l.active), 0x1);
+    EXPECT_EQ(movemask(l.traced), c.tracedOfStraddlingGroup);
+  }
+}
+
+// The element tracer's quads cover the tile once, row by row.
+TEST(ZELVIN_ISA_SUITE(TileOrder), QuadsCoverTheTileOnce) {
+  std::set<std::pair<int, int>> pixels;
+  for (int y = 0; y < 8; y += 2)
+    for (int x = 0; x < 8; x += 2) {
+      const TileGroup q = quadTileGroup(x, y);
+      for (int l = 0; l < 4; ++l) pixels.insert({q.x[l], q.y[l]});
+      EXPECT_EQ(q.x[1], x + 1);
+      EXPECT_EQ(q.y[2], y + 1);
+    }
+  EXPECT_EQ(pixels.size(), 64u);
+}
+
+// A viewport of zero width claims the pixels on its edge only under the
+// path tracers' rule.
+TEST(ZELVIN_ISA_SUITE(CameraViews), ZeroWidthViewportsClaimTheirEdgeOnlyForThePathTracers) {
+  MultiCamera multi{};
+  multi.count = 2;
+  multi.sizes[0] = vec2f(8, 8);
+  multi.positions[1] = vec2f(4, 0);
+  multi.sizes[1] = vec2f(0, 8);
+  const vec2f rcpSizes[2] = {vec2f(0.125f, 0.125f), vec2f(0.5f, 0.25f)};
+  const vint xs(3, 4, 5, 4), ys(0, 0, 0, 7);
+  for (const bool claims : {true, false}) {
+    const QuadViews v = multiView(&multi, rcpSizes, xs, ys, vbool(true), claims);
+    EXPECT_EQ(movemask(v.camera == vint(1)), claims ? 0xa : 0x0);
+    EXPECT_EQ(v.rcpSize.x[1], claims ? 0.5f : 0.125f);
+    EXPECT_EQ(v.pixel.y[3], 7.0f);
+  }
+}
+
+// The fast path tracer's and element tracer's layout: offsets kept, the
+// spare seed pair left 0, lights past the table untouched, probability as
+// a quotient; the path tracers' the other way round.
+TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
+  LightScene scene(1030);
+  LightScene thirteen(13);
+  for (const bool path : {true, false}) {
+    const SamplerRules rules = path ? kPathTracerSamplerRules : kFastElementSamplerRules;
+    PrecomputedSampler s{};
+    int32_t dim2 = 0, dim1 = 0;
+    scene.lights[1029].selectionProbability = 1.0f;
+    ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &scene.scene, dim2, dim1));
+    EXPECT_EQ(scene.lights[1029].selectionProbability, path ? 0.0f : 1.0f);
+    EXPECT_EQ(s.classSeeds[3][0] != 0, path);
+    EXPECT_EQ(s.classOffsets[1][0] != 0.0f, !path);
+    EXPECT_EQ(dim2, 2 + 12);
+    EXPECT_EQ(s.numDims1, 1 + 12 + 2);
+    ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &thirteen.scene, dim2, dim1));
+    const volatile float slots = 12.0f, lights = 13.0f;
+    EXPECT_EQ(thirteen.lights[0].selectionProbability, path ? slots * (1.0f / lights) : slots / lights);
+    PrecomputedSampler__reset(&s);
+  }
 }
 
 }  // namespace

@@ -4,24 +4,13 @@
 #include "core/embree/EmbreeAdapter.h"
 #include "core/image/Image.h"
 #include "core/scene/Scene.h"
+#include "integrators/BackgroundPixel.h"
+#include "integrators/PathHelpers.h"
 #include "integrators/vpl/VPLGather.h"
 #include "integrators/vpl/VPLHelpers.h"
 #include "lights/Backplate.h"
 
 ZELVIN_KERNEL_BEGIN
-
-namespace {
-
-vvec3f environment(const Scene* scene, const vvec3f& wo, const vbool& lanes) {
-  vvec3f L(vfloat(0.0f));
-  for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
-    const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[i]);
-    maskedAssign(lanes, L, L + env->Le(env, wo, lanes));
-  }
-  return L;
-}
-
-}  // namespace
 
 vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, const RTCRay& ray,
                       const vbool& lanes) {
@@ -30,11 +19,11 @@ vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, 
     vbool covered(false);
     vvec3f L = self->backplate->eval(self->backplate, ray.org, wo, vbool(true), covered, lanes);
     const vbool uncovered = lanes & !covered;
-    if (any(uncovered)) L = select(uncovered, L + environment(scene, wo, uncovered), L);
+    if (any(uncovered)) L = select(uncovered, L + environmentRadiance(scene, wo, uncovered), L);
     return L;
   }
-  if (self->backgroundImage) return VPL_backgroundPixel(self->backgroundImage, pixel, lanes);
-  return environment(scene, wo, lanes);
+  if (self->backgroundImage) return backgroundPixel(self->backgroundImage, pixel, true, lanes);
+  return environmentRadiance(scene, wo, lanes);
 }
 
 vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, LightPath& path, const Scene* scene,

@@ -7,6 +7,7 @@
 #include "core/scene/Instance.h"
 #include "core/scene/Scene.h"
 #include "core/simd/vmath.h"
+#include "integrators/BackgroundPixel.h"
 #include "integrators/vpl/VPLGather.h"
 #include "integrators/vpl/VPLHelpers.h"
 #include "lights/Backplate.h"
@@ -239,7 +240,7 @@ vvec3f escapedBackground(Gathering& g, int b, const vbool& escaped) {
   if (self->backgroundImage) {
     const vbool image = escaped & seen;
     if (any(image)) {
-      B = select(image, VPL_backgroundPixel(self->backgroundImage, g.pixel, image), B);
+      B = select(image, backgroundPixel(self->backgroundImage, g.pixel, true, image), B);
       remaining = remaining & !image;
     }
   }
@@ -425,7 +426,8 @@ vbool mediumTints(const vMedium& medium) {
          (medium.transmission.z != vfloat(1.0f));
 }
 
-vvec3f attenuation(const vMedium& medium, const vfloat& distance) {
+// transmission ^ distance per channel, through pow.
+vvec3f mediumTransmittance(const vMedium& medium, const vfloat& distance) {
   return vvec3f(pow(medium.transmission.x, distance), pow(medium.transmission.y, distance),
                 pow(medium.transmission.z, distance));
 }
@@ -440,7 +442,7 @@ void groundSample(Gathering& g, const Visited& v, const vbool& lanes, ScratchPad
   path.depth = g.depth + 1;
   path.throughput = g.path.throughput * v.value;
   path.skipEmission = vbool(true);
-  path.straightPath = g.path.straightPath & vplSameDirection(v.dir, g.path.ray.dir);
+  path.straightPath = g.path.straightPath & sameDirection(v.dir, g.path.ray.dir);
   vfloat alpha(0.0f);
   const vvec3f Lm = LiMatteObject(self, path, g.pixel, dg, g.scene, g.samples, alpha, g.rayCount, nested, lanes);
   const vfloat inv = rcp(v.pdf * g.selection);
@@ -460,7 +462,7 @@ void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   const vbool hit = lanes & (v.ray.geomID >= vint(0));
   const vbool lightHit = hit & usable(v.lightHit) & !isnan(v.lightHit);
   const vbool tinted = lightHit & mediumTints(g.path.medium);
-  if (any(tinted)) maskedAssign(tinted, g.L, g.L * attenuation(g.path.medium, v.ray.tfar));
+  if (any(tinted)) maskedAssign(tinted, g.L, g.L * mediumTransmittance(g.path.medium, v.ray.tfar));
   const vbool next = hit & !lightHit;
   if (none(next) || g.depth >= VPL_cameraDepthLimit(self)) return;
 
@@ -474,7 +476,7 @@ void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   path.throughput = g.path.throughput * v.value;
   path.clampScale = g.path.clampScale * (v.pdf * g.selection);
   path.skipEmission = vbool(true);
-  path.straightPath = g.path.straightPath & vplSameDirection(v.dir, g.path.ray.dir);
+  path.straightPath = g.path.straightPath & sameDirection(v.dir, g.path.ray.dir);
   const vbool crossing = next & ((v.kind & vint(int32_t(BRDF_TRANSMISSION))) != vint(0));
   foreachUnique(crossing, g.path.ray.geomID, [&](int32_t id, const vbool& same) {
     if (id < 0) return;
@@ -483,7 +485,7 @@ void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   });
   vvec3f value = v.value;
   const vbool tintedNext = next & mediumTints(path.medium);
-  if (any(tintedNext)) maskedAssign(tintedNext, value, value * attenuation(path.medium, v.ray.tfar));
+  if (any(tintedNext)) maskedAssign(tintedNext, value, value * mediumTransmittance(path.medium, v.ray.tfar));
   const vvec3f Lr = VPL_Li(self, g.pixel, dg, path, g.scene, g.samples, g.rayCount, nested, next);
   const vfloat limit = vfloat(0.1f * float(self->base.iteration) + 50.0f) * path.clampScale;
   const vfloat inv = rcp(v.pdf * g.selection);
@@ -506,13 +508,6 @@ void visitSamples(Gathering& g, const vbool& active) {
 }
 
 }  // namespace
-
-vvec3f VPL_backgroundPixel(const Image* image, const vvec2f& pixel, const vbool& lanes) {
-  const float w = float(image->width), h = float(image->height);
-  const vint column = clamp(truncToInt(pixel.x * vfloat(w)), vint(0), vint(int32_t(image->width) - 1));
-  const vint row = clamp(truncToInt((vfloat(1.0f) - pixel.y) * vfloat(h)), vint(0), vint(int32_t(image->height) - 1));
-  return image->get_nearest_varying(image, column, row, lanes);
-}
 
 vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, DifferentialGeometry dg, LightPath& path, const Scene* scene,
               const PrecomputedSample* const* samples, vint& rayCount, ScratchPad* pad, const vbool& valid) {

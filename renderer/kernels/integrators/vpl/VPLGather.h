@@ -52,8 +52,4 @@ vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, 
 // scene; 0 where no portal sits in the hit slot.
 vfloat VPL_portalDensity(const Scene* scene, const RTCRay& ray, const vbool& lanes);
 
-// The background image's pixel at the normalised position (rows flipped,
-// indices clamped).
-vvec3f VPL_backgroundPixel(const Image* image, const vvec2f& pixel, const vbool& lanes);
-
 ZELVIN_KERNEL_END

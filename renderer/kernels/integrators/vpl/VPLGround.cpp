@@ -151,7 +151,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
       // The reflection continues within the camera path's depth limit.
       const vbool further = hit & !emitter;
       if (any(further) && path.depth < VPL_cameraDepthLimit(self)) {
-        maskedAssign(further, path.straightPath, path.straightPath & vplSameDirection(d.v, path.ray.dir));
+        maskedAssign(further, path.straightPath, path.straightPath & sameDirection(d.v, path.ray.dir));
         const RTCRay reflected = vplRay(h.P, d.v, vfloat(self->epsilon) * h.epsScale, vfloat(kVplInfinity), time,
                                         vint(int32_t(path.depth) + 1));
         maskedAssign(further, path.ray.org, reflected.org);

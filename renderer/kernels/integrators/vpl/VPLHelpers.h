@@ -3,6 +3,7 @@
 
 #include "core/embree/RTCRay.h"
 #include "core/simd/simd.h"
+#include "integrators/IntegratorMath.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -17,26 +18,11 @@ inline vbool vplNotBlack(const vvec3f& c) {
 // Neither 0 nor NaN.
 inline vbool vplNonZero(const vfloat& p) { return (p > vfloat(0.0f)) | (p < vfloat(0.0f)); }
 
-// Equal, or one of them NaN.
-inline vbool vplEqualOrNaN(const vfloat& a, const vfloat& b) { return (a == b) | isnan(a) | isnan(b); }
-
-inline vbool vplSameDirection(const vvec3f& a, const vvec3f& b) {
-  return vplEqualOrNaN(a.x, b.x) & vplEqualOrNaN(a.y, b.y) & vplEqualOrNaN(a.z, b.z);
-}
-
 // A ray from org along dir between tnear and tfar with no hit.
 inline RTCRay vplRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
                      const vfloat& time, const vint& mask) {
   RTCRay ray;
-  ray.org = org;
-  ray.dir = dir;
-  ray.tnear = tnear;
-  ray.tfar = tfar;
-  ray.time = time;
-  ray.mask = mask;
-  ray.Ng = vvec3f(vfloat(0.0f));
-  ray.u = ray.v = vfloat(0.0f);
-  ray.geomID = ray.primID = ray.instID = vint(-1);
+  integrator_math::setSegment(ray, org, dir, tnear, tfar, time, mask);
   return ray;
 }
 

@@ -8,6 +8,7 @@
 #include "core/renderer/MaterialFill.h"
 #include "core/scene/Instance.h"
 #include "core/scene/Scene.h"
+#include "integrators/PathStart.h"
 #include "integrators/vpl/VPLHelpers.h"
 #include "integrators/vpl/VPLSampling.h"
 #include "lights/PortalLight.h"
@@ -132,13 +133,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
   LightPath path;
   path.ray = ray;
   path.ray.mask = vint(0);
-  path.medium.transmission = vvec3f(vfloat(1.0f));
-  path.medium.eta = vfloat(1.0f);
-  path.depth = 0;
-  path.throughput = vvec3f(vfloat(1.0f));
-  path.clampScale = vfloat(1.0f);
-  path.skipEmission = vbool(false);
-  path.straightPath = vbool(true);
+  startPathState(path);
   active = active & (ray.geomID >= vint(0));
   if (none(active)) return;
   vvec3f power = Le * (cosine * rcp(choiceProbability * density));
@@ -261,7 +256,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
     });
     scene->postIntersect(scene, bounce, dg, active);
 
-    const vbool straight = vplSameDirection(chosenDir, path.ray.dir);
+    const vbool straight = sameDirection(chosenDir, path.ray.dir);
     maskedAssign(active, path.straightPath, path.straightPath & straight);
     maskedAssign(active, path.ray.org, dg.P);
     maskedAssign(active, path.ray.dir, chosenDir);

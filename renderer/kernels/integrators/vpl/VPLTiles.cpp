@@ -7,14 +7,17 @@
 #include "core/renderer/Distributed.h"
 #include "core/tasks/SimdTasks.h"
 #include "core/tonemap/ToneMapper.h"
+#include "integrators/PathStart.h"
+#include "integrators/TilePixelOrder.h"
 #include "integrators/vpl/RenderGate.h"
 #include "integrators/vpl/VPLFrame.h"
 #include "integrators/vpl/VPLGather.h"
-#include "integrators/vpl/VPLTileOrder.h"
 
 ZELVIN_KERNEL_BEGIN
 
 namespace {
+
+constexpr int32_t kVplTileSize = 8;
 
 struct TileArgs {
   VPL* self;
@@ -79,7 +82,7 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
   const PrecomputedSampler& as = self->auxCameraSampler;
   ScratchPad* pads = self->scratchPads + 2 * threadIndex;
   vint rays(0);
-  for (const VplTileGroup& group : kVplTileOrder) {
+  for (const TileGroup& group : kMisTileGroups) {
     vint x, y;
     for (int lane = 0; lane < 4; ++lane) {
       x[lane] = x0 + group.x[lane];
@@ -127,13 +130,7 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
       path.ray.u = path.ray.v = vfloat(0.0f);
       camera->ray_with_size(camera, path.ray, views.rcpSize, views.local, offset, sets[0]->samples2D[1], active);
       path.ray.time = sets[0]->samples1D[0];
-      path.medium.transmission = vvec3f(vfloat(1.0f));
-      path.medium.eta = vfloat(1.0f);
-      path.depth = 0;
-      path.throughput = vvec3f(vfloat(1.0f));
-      path.clampScale = vfloat(1.0f);
-      path.skipEmission = vbool(false);
-      path.straightPath = vbool(true);
+      startPathState(path);
       const vbool traced = active & (path.ray.tnear < vfloat(__builtin_inff()));
       if (none(traced)) continue;
       const vvec2f position((views.local.x + offset.x) * views.rcpSize.x, (views.local.y + offset.y) * views.rcpSize.y);

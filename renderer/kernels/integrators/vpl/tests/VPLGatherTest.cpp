@@ -10,6 +10,7 @@
 #include "core/image/Image.h"
 #include "brdfs/CompositedBRDF.h"
 #include "brdfs/Lambertian.h"
+#include "integrators/BackgroundPixel.h"
 #include "integrators/vpl/VPLGather.h"
 #include "materials/Material.h"
 #include "integrators/vpl/tests/VPLFixture.h"
@@ -155,7 +156,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGather), BackgroundImageRowsFlippedAndClamped) {
   };
   const Case cases[] = {{1.0f, 0.0f, 3, 1}, {0.0f, 1.0f, 0, 0}, {-0.5f, 2.0f, 0, 0}, {0.3f, 0.7f, 1, 0}};
   for (const Case& c : cases) {
-    const vvec3f colour = VPL_backgroundPixel(image.get(), vvec2f(vfloat(c.x), vfloat(c.y)), vbool(true));
+    const vvec3f colour = backgroundPixel(image.get(), vvec2f(vfloat(c.x), vfloat(c.y)), true, vbool(true));
     EXPECT_EQ(colour.x[0], c.column) << c.x << ", " << c.y;
     EXPECT_EQ(colour.y[0], c.row) << c.x << ", " << c.y;
   }
