@@ -1,8 +1,10 @@
-// The viewer's widgets, headless, on the basic level in desktop mode:
-//   quarel_widgets_demo
-// Opens the general circle menu and prints its view toggles, clicks
-// "Fly View" and prints the pawn flying, then shows a picking panel, clicks
-// OK and prints the panel hiding when its closing animation ends.
+// The viewer's widgets, headless, on the basic level:
+//   quarel_widgets_demo [desktop]
+// Desktop mode opens the general circle menu and prints its view toggles
+// and the viewport's paint record, clicks "Fly View" with the pointer and
+// prints the pawn flying, then shows a picking panel, clicks OK and prints
+// the panel hiding when its closing animation ends.
+#include "Blueprint/WidgetWindow.h"
 #include "Components/Button.h"
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
@@ -65,23 +67,34 @@ int ShowPickingPanel(UWorld* World)
 	FString Placed = List->GetNameText()->GetText().ToString() + TEXT(":");
 	for (UWidget* Entry : List->GetObjectsElements()->GetAllChildren()) Placed += TEXT(" ") + Cast<UQuarelItem>(Entry)->GetTextBlock()->GetText().ToString();
 	Print(FString(TEXT("picking panel shown: ")) + Placed);
-	Panel->OkButton->OnClicked.Broadcast();
+	// A pointer click in the middle of the OK button, through the viewport.
+	FWidgetWindow* Viewport = FWidgetWindow::ForViewport(World);
+	Viewport->LayOut();
+	const FGeometry& Ok = Panel->OkButton->GetCachedGeometry();
+	Viewport->Click(Ok.LocalToAbsolute(Ok.GetLocalSize() * 0.5f));
 	Print(FString::Printf(TEXT("OK: closing, %s"), Panel->IsInViewport() ? TEXT("shown") : TEXT("hidden")));
 	Tick(20);
 	Print(FString::Printf(TEXT("0.33 s later: %s"), Panel->IsInViewport() ? TEXT("shown") : TEXT("hidden")));
 	return 0;
 }
+
+// The general circle menu's centre and the point 0.66 of the ring's radius
+// out along a sector's direction (y up in the record, down on screen).
+FVector2D SectorPoint(const UQuarelCircleMenuWidget& Menu, int32 Index)
+{
+	const FGeometry& Geometry = Menu.GetCachedGeometry();
+	const FVector2D Centre = Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5f);
+	const float Radius = Menu.GetWidgetFromName(TEXT("CircleButtonsOverlay"))->GetCachedGeometry().GetLocalSize().X * 0.5f * Geometry.GetLayoutScale();
+	const FVector2D Direction = Menu.GetButtons()[Index]->Direction;
+	return Centre + FVector2D(Direction.X, -Direction.Y) * (0.66f * Radius);
 }
 
-int main()
+// Desktop mode: the general menu opened, its toggles and paint record, a
+// pointer click on "Fly View" through the viewport, the pawn flying, and
+// the picking panel.
+int RunDesktop(UWorld* World, AQuarelController* Controller)
 {
-	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
-	GEngine->Init();
-	FString Error;
-	if (!GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error)) Print(FString(TEXT("cannot open the level: ")) + Error);
-	UWorld* World = GEngine->GetGameWorld();
-	auto* Controller = World ? World->GetFirstPlayerController<AQuarelController>() : nullptr;
-	auto* HUD = Controller ? Cast<AQuarelHUD>(Controller->GetHUD()) : nullptr;
+	auto* HUD = Cast<AQuarelHUD>(Controller->GetHUD());
 	UQuarelCircleMenuWidget* Menu = HUD ? HUD->GetGeneralCircleMenu() : nullptr;
 	if (!Menu || Menu->GetButtons().Num() < 3)
 	{
@@ -91,14 +104,51 @@ int main()
 	Tick(1);
 	HUD->ShowMenu(true);
 	PrintToggles(*Menu);
-	Menu->OnButtonClicked.Execute(static_cast<int32>(EGeneralMenuButtonType::eFlyView));
+	// The ring's show animation: 0.1 s per button after the first, plus 0.4 s.
+	Tick(60);
+	FWidgetWindow* Viewport = FWidgetWindow::ForViewport(World);
+	Print(FString::Printf(TEXT("paint record of frame %llu:"), static_cast<unsigned long long>(Viewport->GetPaintRecord().Frame)));
+	std::printf("%s", TCHAR_TO_UTF8(*Viewport->GetPaintRecord().Dump()));
+	const FVector2D Fly = SectorPoint(*Menu, static_cast<int32>(EGeneralMenuButtonType::eFlyView));
+	Viewport->MouseMove(Fly);
+	Viewport->Click(Fly);
 	const auto* Pawn = Cast<AQuarelDesktopCharacter>(Controller->GetPawn());
-	Print(FString::Printf(TEXT("click on %s: %s, pawn %s"), *Menu->GetButtons()[0]->Label, HUD->IsMenuShown() ? TEXT("menu still open") : TEXT("handled"),
-		Pawn && Pawn->IsFlying() ? TEXT("flying") : TEXT("walking")));
+	Print(FString::Printf(TEXT("click on %s at (%.0f, %.0f): %s, pawn %s"), *Menu->GetButtons()[0]->Label, Fly.X, Fly.Y,
+		HUD->IsMenuShown() ? TEXT("menu still open") : TEXT("handled"), Pawn && Pawn->IsFlying() ? TEXT("flying") : TEXT("walking")));
 	HUD->ShowMenu(true);
 	PrintToggles(*Menu);
 	HUD->ShowMenu(false);
-	const int Result = ShowPickingPanel(World);
+	return ShowPickingPanel(World);
+}
+
+// One function per mode; each gets the basic level's world and controller.
+struct FDemoMode
+{
+	const TCHAR* Name;
+	int (*Run)(UWorld* World, AQuarelController* Controller);
+};
+const FDemoMode Modes[] = {{TEXT("desktop"), &RunDesktop}};
+}
+
+int main(int argc, char** argv)
+{
+	const FString Name = argc > 1 ? FString(UTF8_TO_TCHAR(argv[1])) : FString(Modes[0].Name);
+	const FDemoMode* Mode = nullptr;
+	for (const FDemoMode& Each : Modes) Mode = Name == Each.Name ? &Each : Mode;
+	if (!Mode)
+	{
+		FString Names;
+		for (const FDemoMode& Each : Modes) Names += (Names.IsEmpty() ? TEXT("") : TEXT("|")) + FString(Each.Name);
+		Print(TEXT("usage: quarel_widgets_demo [") + Names + TEXT("]"));
+		return 2;
+	}
+	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
+	GEngine->Init();
+	FString Error;
+	if (!GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error)) Print(FString(TEXT("cannot open the level: ")) + Error);
+	UWorld* World = GEngine->GetGameWorld();
+	auto* Controller = World ? World->GetFirstPlayerController<AQuarelController>() : nullptr;
+	const int Result = Controller ? Mode->Run(World, Controller) : 1;
 	GEngine->PreExit();
 	return Result;
 }

@@ -132,9 +132,11 @@ void UQuarelCircleMenuWidget::SetupCircleMenu()
 		Material->SetVectorParameterValue(TEXT("BorderColor"), HighlightColor);
 		Material->SetScalarParameterValue(TEXT("Alpha"), NormalAlpha);
 		Material->SetScalarParameterValue(TEXT("Border"), 0.0f);
+		// Without a widget tree (a menu never initialised) there is nowhere to build the sectors.
+		if (!WidgetTree) continue;
 		if (!Button->SectorBorder)
 		{
-			Button->SectorBorder = NewObject<UBorder>(this);
+			Button->SectorBorder = WidgetTree->ConstructWidget<UBorder>();
 			Button->SectorBorder->SetBrushFromMaterial(Material);
 			if (CircleOverlay)
 			{
@@ -147,7 +149,7 @@ void UQuarelCircleMenuWidget::SetupCircleMenu()
 		}
 		if (!Button->IconImage)
 		{
-			UImage* Image = NewObject<UImage>(this);
+			UImage* Image = WidgetTree->ConstructWidget<UImage>();
 			Image->SetBrushFromTexture(Button->Icon);
 			Image->SetVisibility(ESlateVisibility::HitTestInvisible);
 			Image->SetRenderScale(FVector2D(0.175f, 0.175f));

@@ -1,5 +1,6 @@
 #include "GUI/QuarelDesktopCharacterWidget.h"
 
+#include "Blueprint/WidgetRecord.h"
 #include "GUI/QuarelScreenSupport.h"
 #include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
@@ -23,8 +24,13 @@ void UQuarelDesktopCharacterWidget::NativeDestruct()
 
 void UQuarelDesktopCharacterWidget::ShowDot(bool bShow)
 {
-	bDotShown = bShow;
 	ProcessEventByName(this, TEXT("ShowDot"), bShow);
+}
+
+bool UQuarelDesktopCharacterWidget::IsDotShown() const
+{
+	const FRaisedWidgetEvent* Raised = FWidgetRecord::Get().FindLast(this, TEXT("ShowDot"));
+	return Raised && Raised->Arguments.Num() == 1 && Raised->Arguments[0] == TEXT("true");
 }
 
 void UQuarelDesktopCharacterWidget::ShowDot_Implementation(bool /*bShow*/)

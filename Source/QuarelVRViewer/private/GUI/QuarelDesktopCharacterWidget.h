@@ -25,8 +25,9 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void SwitchToMechanicalMode();
 
-	// Blueprint events. The stand-in of the blueprint keeps the last values
-	// raised, for whoever reads the screen; the native defaults do nothing.
+	// Blueprint events; the native defaults do nothing. What was raised is in
+	// the widget record (Blueprint/WidgetRecord.h); the info box's last texts
+	// are also kept here whole (with their localisation keys).
 	UFUNCTION(BlueprintNativeEvent)
 	void ShowDot(bool bShow);
 	virtual void ShowDot_Implementation(bool bShow);
@@ -47,7 +48,8 @@ public:
 
 	const FText& GetShownInfoTitle() const { return ShownInfoTitle; }
 	const FText& GetShownInfoText() const { return ShownInfoText; }
-	bool IsDotShown() const { return bDotShown; }
+	// The last ShowDot raised on this screen, from the widget record.
+	bool IsDotShown() const;
 
 protected:
 	// The centre dot starts hidden at every construction.
@@ -57,5 +59,4 @@ protected:
 private:
 	FText ShownInfoTitle;
 	FText ShownInfoText;
-	bool bDotShown = false;
 };

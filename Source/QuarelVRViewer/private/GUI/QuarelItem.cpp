@@ -1,5 +1,6 @@
 #include "GUI/QuarelItem.h"
 
+#include "Blueprint/WidgetBinding.h"
 #include "Components/Button.h"
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
@@ -8,14 +9,9 @@
 DEFINE_UCLASS(UQuarelItem)
 DEFINE_UFUNCTION(UQuarelItem, ObjectButtonClicked)
 DEFINE_UFUNCTION(UQuarelItem, ObjectCreated)
-
-void UQuarelItem::NativeOnInitialized()
-{
-	Super::NativeOnInitialized();
-	Text = Cast<UTextBlock>(GetWidgetFromName(TEXT("Text")));
-	ObjectButton = Cast<UButton>(GetWidgetFromName(TEXT("ObjectButton")));
-	ItemImage = Cast<UImage>(GetWidgetFromName(TEXT("ItemImage")));
-}
+DEFINE_WIDGET_BINDING(UQuarelItem, Text)
+DEFINE_WIDGET_BINDING(UQuarelItem, ObjectButton)
+DEFINE_WIDGET_BINDING(UQuarelItem, ItemImage)
 
 void UQuarelItem::NativeConstruct()
 {

@@ -37,8 +37,6 @@ public:
 	FObjectClicked OnObjectClicked;
 
 protected:
-	// The layout's elements are found by name once the widget is made.
-	void NativeOnInitialized() override;
 	// Binds the click and shows the text and the picture; a missing element is skipped.
 	void NativeConstruct() override;
 	void NativeDestruct() override;

@@ -1,23 +1,19 @@
 #include "GUI/QuarelList.h"
 
+#include "Blueprint/WidgetBinding.h"
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/QuarelItem.h"
 #include "UObject/ConstructorHelpers.h"
 
 DEFINE_UCLASS(UQuarelItemList)
+DEFINE_WIDGET_BINDING(UQuarelItemList, NameText)
+DEFINE_WIDGET_BINDING(UQuarelItemList, ObjectsElements)
 
 UQuarelItemList::UQuarelItemList()
 {
 	static ConstructorHelpers::FClassFinder<UQuarelItem> ItemClass(TEXT("/Game/QuarelGUI/QuarelItemUI"));
 	ObjectElementClass = ItemClass.Class;
-}
-
-void UQuarelItemList::NativeOnInitialized()
-{
-	Super::NativeOnInitialized();
-	NameText = Cast<UTextBlock>(GetWidgetFromName(TEXT("NameText")));
-	ObjectsElements = Cast<UScrollBox>(GetWidgetFromName(TEXT("ObjectsElements")));
 }
 
 void UQuarelItemList::NativeConstruct()

@@ -28,7 +28,6 @@ public:
 	FString ListName;
 
 protected:
-	void NativeOnInitialized() override;
 	// Shows the name and places the entries, in order; a missing element is skipped.
 	void NativeConstruct() override;
 	void NativeDestruct() override;

@@ -1,5 +1,6 @@
 #include "GUI/QuarelOptions.h"
 
+#include "Blueprint/WidgetBinding.h"
 #include "Components/Button.h"
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
@@ -10,18 +11,13 @@ DEFINE_UFUNCTION(UQuarelOptions, ShowPlaceAction)
 DEFINE_UFUNCTION(UQuarelOptions, OkButtonAction)
 DEFINE_UFUNCTION(UQuarelOptions, CancelButtonAction)
 DEFINE_UFUNCTION(UQuarelOptions, AnimEnding)
-
-void UQuarelOptions::NativeOnInitialized()
-{
-	Super::NativeOnInitialized();
-	AnimationForScroll = GetAnimationFromName(TEXT("AnimationForScroll"));
-	ReverseAnimationForScroll = GetAnimationFromName(TEXT("ReverseAnimationForScroll"));
-	NameText = Cast<UTextBlock>(GetWidgetFromName(TEXT("NameText")));
-	OkButton = Cast<UButton>(GetWidgetFromName(TEXT("OkButton")));
-	CancelButton = Cast<UButton>(GetWidgetFromName(TEXT("CancelButton")));
-	ShowAllButton = Cast<UButton>(GetWidgetFromName(TEXT("ShowAllButton")));
-	GroupsListBox = Cast<UScrollBox>(GetWidgetFromName(TEXT("GroupsListBox")));
-}
+DEFINE_WIDGET_BINDING(UQuarelOptions, AnimationForScroll)
+DEFINE_WIDGET_BINDING(UQuarelOptions, ReverseAnimationForScroll)
+DEFINE_WIDGET_BINDING(UQuarelOptions, NameText)
+DEFINE_WIDGET_BINDING(UQuarelOptions, OkButton)
+DEFINE_WIDGET_BINDING(UQuarelOptions, CancelButton)
+DEFINE_WIDGET_BINDING(UQuarelOptions, ShowAllButton)
+DEFINE_WIDGET_BINDING(UQuarelOptions, GroupsListBox)
 
 FWidgetAnimationDynamicEvent UQuarelOptions::ClosingEnded() const
 {

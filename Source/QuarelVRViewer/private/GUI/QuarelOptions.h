@@ -48,7 +48,6 @@ public:
 	UScrollBox* GroupsListBox = nullptr;
 
 protected:
-	void NativeOnInitialized() override;
 	// Binds the buttons and the closing animation's end, places the groups
 	// in order and plays the opening animation; missing content is skipped.
 	void NativeConstruct() override;

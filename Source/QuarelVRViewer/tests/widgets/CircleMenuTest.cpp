@@ -1,4 +1,5 @@
 #include "Blueprint/WidgetInput.h"
+#include "Blueprint/WidgetWindow.h"
 #include "Components/Border.h"
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
@@ -11,10 +12,10 @@
 
 namespace
 {
-// The menu is 200 by 200 at (100, 100): centre (200, 200), ring radius 100,
-// logo radius 20.
-const FVector2D MenuCentre(200.0f, 200.0f);
-constexpr float RingRadius = 100.0f;
+// The layout centres the 600 by 600 menu in the 1920 by 1080 viewport:
+// centre (960, 540), ring radius 300, logo radius 60.
+const FVector2D MenuCentre(960.0f, 540.0f);
+constexpr float RingRadius = 300.0f;
 
 FVector2D Polar(const FVector2D& From, float Length, float DegreesFromUp)
 {
@@ -60,10 +61,7 @@ protected:
 		Menu->OnButtonClicked.BindLambda([this](int32 Index) { Clicks.Add(Index); });
 		Menu->OnLogoClicked.BindLambda([this] { ++LogoClicks; });
 		Menu->AddToViewport();
-		const FGeometry Square(FVector2D(200.0f, 200.0f), FVector2D(100.0f, 100.0f));
-		Menu->SetCachedGeometry(Square);
-		Menu->GetWidgetFromName(TEXT("CircleButtonsOverlay"))->SetCachedGeometry(Square);
-		Menu->GetWidgetFromName(TEXT("CircleLogoBorder"))->SetCachedGeometry(FGeometry(FVector2D(40.0f, 40.0f), FVector2D(180.0f, 180.0f)));
+		FWidgetWindow::ForViewport(World())->LayOut();
 		Menus.Add(Menu);
 		return Menu;
 	}
@@ -72,10 +70,11 @@ protected:
 	{
 		return Cast<UTextBlock>(Menu->GetWidgetFromName(TEXT("CircleText")))->GetText().ToString();
 	}
-	// The index of the hovered sector after a move to P; -1 for none, -2 for the logo.
-	static int32 HoverAt(UQuarelCircleMenuWidget* Menu, const FVector2D& P)
+	// The index of the hovered sector after a move of the viewport's pointer
+	// to P; -1 for none, -2 for the logo.
+	int32 HoverAt(UQuarelCircleMenuWidget* Menu, const FVector2D& P)
 	{
-		FWidgetInput::MouseMove(Menu, P);
+		FWidgetWindow::ForViewport(World())->MouseMove(P);
 		const UWidget* Hovered = Menu->GetHoveredWidget();
 		if (!Hovered) return -1;
 		if (Hovered == Menu->GetWidgetFromName(TEXT("CircleLogoBorder"))) return -2;
@@ -91,11 +90,11 @@ protected:
 
 TEST_F(CircleMenuTest, HoverTakesTheRingBoundsAsInsideAndTheConeFromTheApexWithYUp)
 {
-	// Button 0 points up from an apex 20 px above the centre (Offset is y down).
+	// Button 0 points up from an apex 60 px above the centre (Offset is y down).
 	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, -0.1f), false},
 		{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
 	Menu->ShowButtons(true, false);
-	const FVector2D Apex = MenuCentre + FVector2D(0.0f, -20.0f);
+	const FVector2D Apex = MenuCentre + FVector2D(0.0f, -60.0f);
 	struct FCase
 	{
 		const char* Name;
@@ -107,10 +106,10 @@ TEST_F(CircleMenuTest, HoverTakesTheRingBoundsAsInsideAndTheConeFromTheApexWithY
 		{"0.37 R", MenuCentre + FVector2D(0.37f * RingRadius, 0.0f), 1},
 		{"just outside", MenuCentre + FVector2D(0.955f * RingRadius, 0.0f), -1},
 		{"just inside the hole", MenuCentre + FVector2D(0.365f * RingRadius, 0.0f), -1},
-		{"29 degrees off, seen from the apex", Polar(Apex, 50.0f, 29.0f), 0},
-		{"30 degrees off", Polar(Apex, 50.0f, 30.0f), -1},
-		{"29 degrees the other way", Polar(Apex, 50.0f, -29.0f), 0},
-		{"down, where a flipped y would look", MenuCentre + FVector2D(0.0f, 60.0f), -1},
+		{"29 degrees off, seen from the apex", Polar(Apex, 150.0f, 29.0f), 0},
+		{"30 degrees off", Polar(Apex, 150.0f, 30.0f), -1},
+		{"29 degrees the other way", Polar(Apex, 150.0f, -29.0f), 0},
+		{"down, where a flipped y would look", MenuCentre + FVector2D(0.0f, 180.0f), -1},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -119,7 +118,7 @@ TEST_F(CircleMenuTest, HoverTakesTheRingBoundsAsInsideAndTheConeFromTheApexWithY
 	}
 
 	// The hovered sector is lit and outlined; the next move clears it.
-	HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f));
+	HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f));
 	UMaterialInstanceDynamic* Material = Menu->GetButtons()[1]->SectorMaterial;
 	EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Alpha")), 0.7f, 1e-6f);
 	EXPECT_NEAR(Material->K2_GetScalarParameterValue(TEXT("Border")), 1.0f, 1e-6f);
@@ -144,8 +143,8 @@ TEST_F(CircleMenuTest, OverlappingConesGoToTheLowerIndex)
 		const FButtonSpec Tilted{FVector2D(Sin20, Cos20), 0.13f, FVector2D(0.0f, 0.0f), false};
 		UQuarelCircleMenuWidget* Menu = bSwapped ? MakeMenu({Tilted, Up}) : MakeMenu({Up, Tilted});
 		Menu->ShowButtons(true, false);
-		EXPECT_EQ(HoverAt(Menu, Polar(MenuCentre, 60.0f, 10.0f)), 0) << "swapped " << bSwapped;
-		EXPECT_EQ(HoverAt(Menu, Polar(MenuCentre, 60.0f, 40.0f)), bSwapped ? 0 : 1) << "swapped " << bSwapped;
+		EXPECT_EQ(HoverAt(Menu, Polar(MenuCentre, 180.0f, 10.0f)), 0) << "swapped " << bSwapped;
+		EXPECT_EQ(HoverAt(Menu, Polar(MenuCentre, 180.0f, 40.0f)), bSwapped ? 0 : 1) << "swapped " << bSwapped;
 	}
 }
 
@@ -153,19 +152,19 @@ TEST_F(CircleMenuTest, TheLogoHoversAndClicksWhileTheRingAnimates)
 {
 	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}}, true);
 	Menu->ShowButtons(true, true);
-	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f)), -1) << "no sector while showing";
-	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(19.0f, 0.0f)), -2);
-	FWidgetInput::MouseButtonUp(Menu, MenuCentre + FVector2D(19.0f, 0.0f));
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f)), -1) << "no sector while showing";
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(57.0f, 0.0f)), -2);
+	FWidgetInput::MouseButtonUp(Menu, MenuCentre + FVector2D(57.0f, 0.0f));
 	EXPECT_EQ(LogoClicks, 1);
 	EXPECT_TRUE(Clicks.Num() == 0);
-	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(21.0f, 0.0f)), -1) << "outside the logo, inside the hole";
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(63.0f, 0.0f)), -1) << "outside the logo, inside the hole";
 }
 
 TEST_F(CircleMenuTest, ButtonAndTouchRules)
 {
 	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
 	Menu->ShowButtons(true, false);
-	const FVector2D OnButton = MenuCentre + FVector2D(60.0f, 0.0f);
+	const FVector2D OnButton = MenuCentre + FVector2D(180.0f, 0.0f);
 	struct FCase
 	{
 		const char* Name;
@@ -208,7 +207,7 @@ TEST_F(CircleMenuTest, AToggleFlipsBeforeTheHandlerAndTheClickedSectorDipsTo08)
 	const FCircleMenuButton& Button = *Menu->GetButtons()[0];
 	bool bOnInHandler = false;
 	Menu->OnButtonClicked.BindLambda([&](int32) { bOnInHandler = Menu->IsButtonActive(0); });
-	const FVector2D OnButton = MenuCentre + FVector2D(60.0f, 0.0f);
+	const FVector2D OnButton = MenuCentre + FVector2D(180.0f, 0.0f);
 	HoverAt(Menu, OnButton);
 	FWidgetInput::MouseButtonUp(Menu, OnButton);
 	EXPECT_TRUE(bOnInHandler);
@@ -253,9 +252,9 @@ TEST_F(CircleMenuTest, TheRingTakesPointOneSecondPerExtraButtonPlusPointFour)
 	UQuarelCircleMenuWidget* Menu = MakeMenu({Right, Right, Right, Right});
 	Menu->ShowButtons(true, true);
 	FWidgetInput::Tick(Menu, 0.65f);
-	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f)), -1);
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f)), -1);
 	FWidgetInput::Tick(Menu, 0.1f);
-	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(60.0f, 0.0f)), 0);
+	EXPECT_EQ(HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f)), 0);
 }
 
 TEST_F(CircleMenuTest, HidingMidShowReversesFromTheCurrentScales)
@@ -309,4 +308,23 @@ TEST_F(CircleMenuTest, TogglesOnlyExistingToggleButtons)
 	Menu->CreateCircleButton(0, TEXT("Fly View"), true);
 	EXPECT_FALSE(Menu->IsButtonActive(0));
 	EXPECT_EQ(Menu->CreateCircleButton(-1, TEXT("none"), true), nullptr);
+}
+
+TEST_F(CircleMenuTest, TheLayoutPlacesTheMenuItsRingAndItsLogoBeforeTheRingWasEverShown)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
+	UWidget* Ring = Menu->GetWidgetFromName(TEXT("CircleOverlayBorder"));
+	UWidget* Sectors = Menu->GetWidgetFromName(TEXT("CircleButtonsOverlay"));
+	UWidget* Logo = Menu->GetWidgetFromName(TEXT("CircleLogoBorder"));
+	EXPECT_EQ(Sectors->GetParent(), Ring);
+	EXPECT_EQ(Menu->GetCachedGeometry().GetAbsolutePosition(), FVector2D(660.0f, 240.0f));
+	EXPECT_EQ(Logo->GetCachedGeometry().GetAbsolutePosition(), FVector2D(900.0f, 480.0f));
+	EXPECT_EQ(Logo->GetCachedGeometry().GetAbsoluteSize(), FVector2D(120.0f, 120.0f));
+	// The collapsed ring's sectors still have their place, so the logo disc can be tested.
+	EXPECT_EQ(Ring->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(Sectors->GetCachedGeometry().GetAbsoluteSize(), FVector2D(600.0f, 600.0f));
+	EXPECT_TRUE(Menu->IsValidHit(MenuCentre + FVector2D(0.3f * RingRadius, 0.0f)));
+	EXPECT_FALSE(Menu->IsValidHit(MenuCentre + FVector2D(0.4f * RingRadius, 0.0f)));
+	EXPECT_EQ(FWidgetWindow::ForViewport(World())->GetWidgetAt(MenuCentre + FVector2D(0.4f * RingRadius, 0.0f)), Menu)
+		<< "the parts take no hits: the menu tests by geometry";
 }

@@ -1,3 +1,4 @@
+#include "Blueprint/WidgetWindow.h"
 #include "Components/Button.h"
 #include "Components/Image.h"
 #include "Components/ScrollBox.h"
@@ -59,6 +60,14 @@ protected:
 	}
 
 	void Click(UButton* Button) { Button->OnClicked.Broadcast(); }
+	// A left press and release in the middle of the button, through the viewport's hit testing.
+	void PointerClick(UButton* Button)
+	{
+		FWidgetWindow* Viewport = FWidgetWindow::ForViewport(World());
+		Viewport->LayOut();
+		const FGeometry& Geometry = Button->GetCachedGeometry();
+		Viewport->Click(Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5f));
+	}
 
 	// The panel's groups and entries as placed, "Light: Night Day | Doors: Open".
 	FString Placed() const
@@ -92,7 +101,7 @@ TEST_F(PickingPanelTest, EachConstructionPlacesTheSameChildrenOnceAndAClickReach
 		EXPECT_EQ(Placed(), FString(TEXT("Light: Night Day | Doors: Open"))) << "construction " << Shown;
 		EXPECT_TRUE(Panel->IsAnimationPlaying(Panel->AnimationForScroll)) << "opening animation, construction " << Shown;
 		Counter->Clicks.Empty();
-		for (UQuarelItem* Item : Items) Click(Item->GetObjectButton());
+		for (UQuarelItem* Item : Items) PointerClick(Item->GetObjectButton());
 		for (UQuarelItem* Item : Items) EXPECT_EQ(Counter->Clicks.FindRef(Item), 1) << Item->ItemText << ", construction " << Shown;
 		EXPECT_TRUE(Panel->IsInViewport()) << "an entry's click leaves the panel open";
 		Panel->HideWidget();
@@ -119,7 +128,7 @@ TEST_F(PickingPanelTest, EveryClosingButtonHidesThePanelWhenTheClosingAnimationE
 	for (const auto& [Name, Button] : Buttons)
 	{
 		Panel->ShowWidget();
-		Click(Panel->*Button);
+		PointerClick(Panel->*Button);
 		Tick(10); // 0.17 s of the 0.25 s closing animation
 		EXPECT_TRUE(Panel->IsInViewport()) << Name;
 		EXPECT_TRUE(Panel->IsAnimationPlaying(Panel->ReverseAnimationForScroll)) << Name;

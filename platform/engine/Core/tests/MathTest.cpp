@@ -117,3 +117,27 @@ TEST(PackedNormalTest, PacksByTruncation)
 	EXPECT_EQ(N.Y, 127);
 	EXPECT_EQ(N.Z, 255);
 }
+
+TEST(QuatTest, FastLerpBlendsAlongTheShorterArcUnnormalisedAndUnclamped)
+{
+	const FQuat A = FQuat::Identity;
+	const FQuat B(0.0f, 0.0f, 1.0f, 0.0f);  // a half turn about Z
+	struct FCase
+	{
+		const char* Name;
+		FQuat To;
+		float Alpha;
+		FQuat Expected;
+	} Cases[] = {
+		{"half way, unnormalised", B, 0.5f, FQuat(0.0f, 0.0f, 0.5f, 0.5f)},
+		{"the negated target takes the same arc", FQuat(0.0f, 0.0f, -1.0f, -0.01f), 0.5f, FQuat(0.0f, 0.0f, 0.5f, 0.505f)},
+		{"past the end", B, 1.5f, FQuat(0.0f, 0.0f, 1.5f, -0.5f)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FQuat Q = FQuat::FastLerp(A, Case.To, Case.Alpha);
+		EXPECT_NEAR(Q.X, Case.Expected.X, 1e-6f) << Case.Name;
+		EXPECT_NEAR(Q.Z, Case.Expected.Z, 1e-6f) << Case.Name;
+		EXPECT_NEAR(Q.W, Case.Expected.W, 1e-6f) << Case.Name;
+	}
+}

@@ -24,3 +24,23 @@ UFunction* StandIn::FindEventFunction(const UObject* Object, FName Name)
 	if (UFunction* Function = Object->FindFunction(Name)) return Function;
 	return Object->FindFunction(FName(Name.ToString() + TEXT("_Implementation")));
 }
+
+namespace
+{
+StandIn::FEventObserver GEventObserver = nullptr;
+}
+
+void StandIn::SetEventObserver(FEventObserver Observer)
+{
+	GEventObserver = Observer;
+}
+
+StandIn::FEventObserver StandIn::GetEventObserver()
+{
+	return GEventObserver;
+}
+
+FString StandIn::DescribeObject(const UObject* Object)
+{
+	return Object ? Object->GetName() : FString(TEXT("None"));
+}

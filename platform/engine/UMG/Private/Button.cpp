@@ -1,3 +1,45 @@
 #include "Components/Button.h"
 
 DEFINE_UCLASS(UButton)
+DEFINE_UCLASS(UButtonSlot)
+
+UClass* UButton::GetSlotClass() const
+{
+	return UButtonSlot::StaticClass();
+}
+
+void UButton::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
+{
+	const FSlateBrush& Brush = !IsInteractable() ? WidgetStyle.Disabled
+		: bPressed                               ? WidgetStyle.Pressed
+		: IsHovered()                            ? WidgetStyle.Hovered
+												 : WidgetStyle.Normal;
+	const UObject* Resource = Brush.GetResourceObject();
+	OutElements.AddBox(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(),
+		Resource && IsValid(Resource) ? Resource->GetName() : FString(), Brush.TintColor.GetSpecifiedColor());
+}
+
+FReply UButton::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& /*MyGeometry*/, const FPointerEvent& PointerEvent)
+{
+	// Touches reach the button as the mouse they fall back to.
+	const bool bLeft = PointerEvent.GetEffectingButton() == EKeys::LeftMouseButton || PointerEvent.IsTouchEvent();
+	if (Event == EWidgetPointerEvent::MouseButtonDown && bLeft)
+	{
+		bPressed = true;
+		return FReply::Handled();
+	}
+	if (Event == EWidgetPointerEvent::MouseButtonUp && bLeft)
+	{
+		const bool bWasPressed = bPressed;
+		bPressed = false;
+		if (bWasPressed) OnClicked.Broadcast();
+		return FReply::Handled();
+	}
+	return FReply::Unhandled();
+}
+
+void UButton::HandlePointerLeave(const FPointerEvent& /*PointerEvent*/)
+{
+	// Released elsewhere: no click.
+	bPressed = false;
+}

@@ -4,7 +4,6 @@
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
 #include "Components/UniformGridPanel.h"
-#include "Engine/UserInterfaceSettings.h"
 #include "Textures/Texture2D.h"
 
 #include <algorithm>
@@ -17,7 +16,81 @@ DEFINE_UCLASS(UScrollBox)
 DEFINE_UCLASS(UTextBlock)
 DEFINE_UCLASS(UUniformGridPanel)
 DEFINE_UCLASS(UUniformGridSlot)
-DEFINE_UCLASS(UUserInterfaceSettings)
+
+namespace
+{
+FString ResourceName(const FSlateBrush& Brush)
+{
+	const UObject* Resource = Brush.GetResourceObject();
+	return Resource && IsValid(Resource) ? Resource->GetName() : FString();
+}
+
+void PaintBrush(const UWidget& Widget, const FGeometry& Geometry, const FSlateBrush& Brush, const FLinearColor& Color, FSlateWindowElementList& Out, int32 Layer)
+{
+	if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType) return;
+	Out.AddBox(Layer, Widget.GetPaintName(), Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize(), ResourceName(Brush),
+		Brush.TintColor.GetSpecifiedColor() * Color);
+}
+}
+
+void UBorder::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
+{
+	PaintBrush(*this, MyGeometry, Background, BrushColor, OutElements, Layer);
+}
+
+void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
+{
+	Brush.SetResourceObject(Texture);
+	if (bMatchSize) Brush.ImageSize = Texture ? FVector2D(Texture->GetSizeX(), Texture->GetSizeY()) : FVector2D(0.0f, 0.0f);
+}
+
+void UImage::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
+{
+	PaintBrush(*this, MyGeometry, Brush, ColorAndOpacity, OutElements, Layer);
+}
+
+FVector2D UTextBlock::ComputeDesiredSize() const
+{
+	const float FontSize = static_cast<float>(std::max(0, Font.Size));
+	return FVector2D(0.5f * FontSize * static_cast<float>(Text.ToString().Len()), FontSize);
+}
+
+void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
+{
+	if (Text.IsEmpty()) return;
+	OutElements.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Text.ToString(),
+		ColorAndOpacity.GetSpecifiedColor());
+}
+
+FVector2D UScrollBox::ComputeDesiredSize() const
+{
+	FVector2D Size(0.0f, 0.0f);
+	for (const UPanelSlot* Each : GetSlots())
+	{
+		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
+		const FVector2D Child = Each->Content->GetDesiredSize();
+		Size.X = std::max(Size.X, Child.X + Each->Padding.Left + Each->Padding.Right);
+		Size.Y += Child.Y + Each->Padding.Top + Each->Padding.Bottom;
+	}
+	return Size;
+}
+
+void UScrollBox::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const
+{
+	const FVector2D Area = MyGeometry.GetLocalSize();
+	const float Beyond = std::max(0.0f, ComputeDesiredSize().Y - Area.Y);
+	float Y = -std::clamp(ScrollOffset, 0.0f, Beyond);
+	for (const UPanelSlot* Each : GetSlots())
+	{
+		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
+		const float Height = Each->Content->GetDesiredSize().Y + Each->Padding.Top + Each->Padding.Bottom;
+		FVector2D Offset, Size;
+		AlignChild(FVector2D(Area.X, Height), Each->Content->GetDesiredSize(), Each, Offset, Size);
+		// Children wholly outside the box are left out.
+		if (Y + Height > 0.0f && Y < Area.Y) OutChildren.Add(ArrangeChild(MyGeometry, Each->Content, Offset + FVector2D(0.0f, Y), Size));
+		Y += Height;
+	}
+}
 
 UUniformGridSlot* UUniformGridPanel::AddChildToUniformGrid(UWidget* Content, int32 InRow, int32 InColumn)
 {
@@ -30,14 +103,49 @@ UUniformGridSlot* UUniformGridPanel::AddChildToUniformGrid(UWidget* Content, int
 	return GridSlot;
 }
 
-void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
+void UUniformGridPanel::CountCells(int32& OutColumns, int32& OutRows) const
 {
-	Brush.SetResourceObject(Texture);
-	if (bMatchSize) Brush.ImageSize = Texture ? FVector2D(Texture->GetSizeX(), Texture->GetSizeY()) : FVector2D(0.0f, 0.0f);
+	OutColumns = 0;
+	OutRows = 0;
+	for (const UPanelSlot* Each : GetSlots())
+	{
+		const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Each);
+		if (!Cell || !Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
+		OutColumns = std::max(OutColumns, std::max(0, Cell->Column) + 1);
+		OutRows = std::max(OutRows, std::max(0, Cell->Row) + 1);
+	}
 }
 
-float UUserInterfaceSettings::GetDPIScaleBasedOnSize(FIntPoint Size) const
+FVector2D UUniformGridPanel::ComputeDesiredSize() const
 {
-	const int32 Shorter = std::max(0, std::min(Size.X, Size.Y));
-	return static_cast<float>(Shorter) / 1080.0f;
+	int32 Columns, Rows;
+	CountCells(Columns, Rows);
+	FVector2D Cell(0.0f, 0.0f);
+	for (const UPanelSlot* Each : GetSlots())
+	{
+		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
+		Cell.X = std::max(Cell.X, Each->Content->GetDesiredSize().X + SlotPadding.Left + SlotPadding.Right);
+		Cell.Y = std::max(Cell.Y, Each->Content->GetDesiredSize().Y + SlotPadding.Top + SlotPadding.Bottom);
+	}
+	return FVector2D(Cell.X * static_cast<float>(Columns), Cell.Y * static_cast<float>(Rows));
+}
+
+void UUniformGridPanel::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const
+{
+	int32 Columns, Rows;
+	CountCells(Columns, Rows);
+	if (Columns == 0 || Rows == 0) return;
+	const FVector2D Cell = MyGeometry.GetLocalSize() / FVector2D(static_cast<float>(Columns), static_cast<float>(Rows));
+	for (const UPanelSlot* Each : GetSlots())
+	{
+		const UUniformGridSlot* GridSlot = Cast<UUniformGridSlot>(Each);
+		if (!GridSlot || !Each->Content) continue;
+		// The slot padding of the grid around every cell, then the cell slot's own alignment.
+		FVector2D Offset, Size;
+		const FVector2D Inner(std::max(0.0f, Cell.X - SlotPadding.Left - SlotPadding.Right), std::max(0.0f, Cell.Y - SlotPadding.Top - SlotPadding.Bottom));
+		AlignChild(Inner, Each->Content->GetDesiredSize(), Each, Offset, Size);
+		const FVector2D Origin(Cell.X * static_cast<float>(std::max(0, GridSlot->Column)) + SlotPadding.Left,
+			Cell.Y * static_cast<float>(std::max(0, GridSlot->Row)) + SlotPadding.Top);
+		OutChildren.Add(ArrangeChild(MyGeometry, Each->Content, Origin + Offset, Size));
+	}
 }

@@ -3,8 +3,6 @@
 #include "World/World.h"
 #include "GameFramework/PlayerController.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 DEFINE_UCLASS(UUserWidget)
@@ -31,40 +29,24 @@ struct FWidgetViewport
 	}
 };
 
-namespace
-{
-// The class of a layout element: a registered widget class of that name, else a plain widget.
-UClass* LayoutElementClass(const nlohmann::json& Element)
-{
-	const auto Kind = Element.find("class");
-	if (Kind == Element.end() || !Kind->is_string()) return UWidget::StaticClass();
-	UClass* Class = UClass::FindClass(FName(FString(Kind->get<std::string>().c_str())));
-	return Class && Class->IsChildOf(UWidget::StaticClass()) ? Class : UWidget::StaticClass();
-}
-}
-
 void UUserWidget::Initialize()
 {
 	if (bInitialized) return;
 	bInitialized = true;
+	WidgetTree = NewObject<UWidgetTree>(this, UWidgetTree::StaticClass(), TEXT("WidgetTree"));
+	UOverlay* Root = NewObject<UOverlay>(this, UOverlay::StaticClass(), TEXT("RootOverlay"));
+	// The root only holds the layout; the user widget itself takes the hits.
+	Root->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
+	WidgetTree->RootWidget = Root;
 	// Blueprints derive from blueprints: every generated class up the chain adds its layout.
 	for (const UClass* Class = GetClass(); Class; Class = Class->GetSuperClass())
 	{
 		const FContentAsset* Asset = Class->GetContentAsset();
 		if (!Asset) continue;
 		MakeLayoutAnimations(*Asset);
-		const nlohmann::json& Properties = Asset->GetProperties();
-		const auto Layout = Properties.find("widgets");
-		if (Layout == Properties.end() || !Layout->is_array()) continue;
-		for (const nlohmann::json& Element : *Layout)
-		{
-			const auto Name = Element.find("name");
-			if (!Element.is_object() || Name == Element.end() || !Name->is_string()) continue;
-			const FName ElementName(FString(Name->get<std::string>().c_str()));
-			if (GetWidgetFromName(ElementName)) continue;
-			if (UWidget* Widget = NewObject<UWidget>(this, LayoutElementClass(Element), ElementName)) LayoutWidgets.Add(Widget);
-		}
+		MakeLayoutElements(*Asset);
 	}
+	FillBoundMembers();
 	NativeOnInitialized();
 }
 
@@ -106,7 +88,7 @@ void UUserWidget::AddToViewport(int32 ZOrder)
 	ViewportZOrder = ZOrder;
 	ViewportOrder = FWidgetViewport::NextOrder();
 	FWidgetViewport::Widgets().Add(this);
-	NativeConstruct();
+	Construct();
 }
 
 void UUserWidget::RemoveFromParent()
@@ -114,6 +96,20 @@ void UUserWidget::RemoveFromParent()
 	if (!bInViewport) return;
 	bInViewport = false;
 	FWidgetViewport::Widgets().RemoveAll([this](const TWeakObjectPtr<UUserWidget>& Entry) { return Entry.Get(true) == this; });
+	Destruct();
+}
+
+void UUserWidget::Construct()
+{
+	if (bConstructed) return;
+	bConstructed = true;
+	NativeConstruct();
+}
+
+void UUserWidget::Destruct()
+{
+	if (!bConstructed) return;
+	bConstructed = false;
 	StopAllAnimations();
 	NativeDestruct();
 }

@@ -15,11 +15,24 @@ UPanelWidget* UWidget::GetParent() const
 	return Slot && IsValid(Slot) ? Slot->Parent : nullptr;
 }
 
+UWidget* UWidget::GetLayoutParent() const
+{
+	if (UPanelWidget* Panel = GetParent()) return Panel;
+	UUserWidget* Owner = GetOwningUserWidget();
+	return Owner && Owner->GetRootWidget() == this ? Owner : nullptr;
+}
+
 bool UWidget::IsInteractable() const
 {
-	for (const UWidget* Widget = this; Widget; Widget = Widget->GetParent())
+	for (const UWidget* Widget = this; Widget; Widget = Widget->GetLayoutParent())
 	{
 		if (!Widget->bIsEnabled) return false;
 	}
 	return true;
+}
+
+FString UWidget::GetPaintName() const
+{
+	const UUserWidget* Owner = GetOwningUserWidget();
+	return Owner ? Owner->GetName() + TEXT(".") + GetName() : GetName();
 }

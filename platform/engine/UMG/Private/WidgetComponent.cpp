@@ -1,5 +1,7 @@
 #include "Components/WidgetComponent.h"
 
+#include "Blueprint/WidgetWindow.h"
+
 #include <algorithm>
 
 DEFINE_UCLASS(UWidgetComponent)
@@ -12,7 +14,11 @@ constexpr float PlaneHalfThickness = 0.01f;
 
 void UWidgetComponent::SetWidget(UUserWidget* InWidget)
 {
+	// The widget window of the component is built around the widget, which
+	// is constructed then (and the one it replaces destructed).
+	if (Widget != InWidget && Widget && IsValid(Widget)) Widget->Destruct();
 	Widget = InWidget;
+	if (Widget && IsValid(Widget)) Widget->Construct();
 	UpdateWidgetGeometry();
 	RequestRedraw();
 }
@@ -34,7 +40,9 @@ void UWidgetComponent::SetPivot(const FVector2D& InPivot)
 
 void UWidgetComponent::UpdateWidgetGeometry()
 {
-	if (Widget && IsValid(Widget)) Widget->SetCachedGeometry(FGeometry(DrawSize, FVector2D(0.0f, 0.0f)));
+	if (!Widget || !IsValid(Widget)) return;
+	Widget->SetCachedGeometry(FGeometry(DrawSize, FVector2D(0.0f, 0.0f)));
+	if (FWidgetWindow* Window = FWidgetWindow::ForWidget(Widget)) Window->SetSize(DrawSize);
 }
 
 void UWidgetComponent::GetLocalHitLocation(FVector WorldHitLocation, FVector2D& OutLocalHitLocation) const

@@ -1,6 +1,6 @@
 #include "Components/WidgetInteractionComponent.h"
 
-#include "Blueprint/WidgetInput.h"
+#include "Blueprint/WidgetWindow.h"
 #include "Components/WidgetComponent.h"
 
 DEFINE_UCLASS(UWidgetInteractionComponent)
@@ -20,15 +20,14 @@ void UWidgetInteractionComponent::SetCustomHitResult(const FHitResult& HitResult
 
 	FVector2D Local;
 	Target->GetLocalHitLocation(HitResult.Location, Local);
-	UUserWidget* Widget = Target->GetUserWidgetObject();
 	if (HoveredWidgetComponent.Get() != Target)
 	{
 		Leave();
 		HoveredWidgetComponent = Target;
-		FWidgetInput::MouseEnter(Widget, Local);
 	}
 	LocalHitLocation = Local;
-	FWidgetInput::MouseMove(Widget, Local);
+	// Through the component's window: the widget under the point is entered and moved over.
+	if (FWidgetWindow* Window = FWidgetWindow::ForWidget(Target->GetUserWidgetObject())) Window->MouseMove(Local);
 	Target->RequestRedraw();
 	EventRecord.Add(FString::Printf(TEXT("hit %s (%.1f, %.1f)"), *Target->GetName(), Local.X, Local.Y));
 }
@@ -37,7 +36,7 @@ void UWidgetInteractionComponent::Leave()
 {
 	if (UWidgetComponent* Previous = HoveredWidgetComponent.Get())
 	{
-		if (UUserWidget* Widget = Previous->GetUserWidgetObject()) FWidgetInput::MouseLeave(Widget);
+		if (FWidgetWindow* Window = FWidgetWindow::ForWidget(Previous->GetUserWidgetObject())) Window->PointerLeave();
 		Previous->RequestRedraw();
 	}
 	HoveredWidgetComponent = nullptr;
@@ -49,7 +48,7 @@ bool UWidgetInteractionComponent::PressPointerKey(FKey Key)
 	UUserWidget* Widget = Target ? Target->GetUserWidgetObject() : nullptr;
 	EventRecord.Add(FString::Printf(TEXT("press %s%s"), *Key.ToString(), Widget ? TEXT("") : TEXT(" (none)")));
 	if (!Widget) return false;
-	FWidgetInput::MouseButtonDown(Widget, LocalHitLocation, Key);
+	if (FWidgetWindow* Window = FWidgetWindow::ForWidget(Widget)) Window->MouseButtonDown(LocalHitLocation, Key);
 	Target->RequestRedraw();
 	return true;
 }
@@ -60,7 +59,7 @@ bool UWidgetInteractionComponent::ReleasePointerKey(FKey Key)
 	UUserWidget* Widget = Target ? Target->GetUserWidgetObject() : nullptr;
 	EventRecord.Add(FString::Printf(TEXT("release %s%s"), *Key.ToString(), Widget ? TEXT("") : TEXT(" (none)")));
 	if (!Widget) return false;
-	FWidgetInput::MouseButtonUp(Widget, LocalHitLocation, Key);
+	if (FWidgetWindow* Window = FWidgetWindow::ForWidget(Widget)) Window->MouseButtonUp(LocalHitLocation, Key);
 	Target->RequestRedraw();
 	return true;
 }

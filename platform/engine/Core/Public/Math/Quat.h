@@ -61,6 +61,15 @@ struct FQuat
 	static FQuat FindBetweenVectors(const FVector& A, const FVector& B);
 	// Spherical interpolation along the shorter arc; the result is normalised.
 	static FQuat Slerp(const FQuat& A, const FQuat& B, float Alpha);
+	// Componentwise blend along the shorter arc (B negated when A . B < 0),
+	// neither normalised nor clamped: callers normalise when they need to.
+	static FQuat FastLerp(const FQuat& A, const FQuat& B, float Alpha)
+	{
+		const float Dot = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
+		const float Towards = Dot >= 0.0f ? Alpha : -Alpha;
+		const float Away = 1.0f - Alpha;
+		return FQuat(A.X * Away + B.X * Towards, A.Y * Away + B.Y * Towards, A.Z * Away + B.Z * Towards, A.W * Away + B.W * Towards);
+	}
 };
 
 inline const FQuat FQuat::Identity(0.0f, 0.0f, 0.0f, 1.0f);

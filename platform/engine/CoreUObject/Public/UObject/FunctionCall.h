@@ -3,6 +3,7 @@
 // Calls by function name, as blueprint events and name-bound delegates make them.
 
 #include "UObject/Class.h"
+#include "UObject/EventArguments.h"
 
 #include <tuple>
 #include <type_traits>
@@ -42,6 +43,12 @@ RetType ProcessEventByName(UObject* Object, FName Name, ArgTypes&&... Args)
 {
 	using FParms = TFunctionParmsFor<RetType, ArgTypes...>;
 	UFunction* Function = IsValid(Object) ? StandIn::FindEventFunction(Object, Name) : nullptr;
+	// Blueprint events (an implementable one nothing implements, or a native event) are told to the observer.
+	if (StandIn::FEventObserver Observer = StandIn::GetEventObserver();
+		Observer && IsValid(Object) && (!Function || Function->HasAnyFunctionFlags(FUNC_BlueprintEvent)))
+	{
+		Observer(Object, Name, StandIn::DescribeArguments(Args...));
+	}
 	if (!Function || !ensureMsgf(Function->GetSignature() == FParms::Signature(), TEXT("function called with other parameter types")))
 	{
 		if constexpr (std::is_void_v<RetType>) return;

@@ -9,8 +9,15 @@
 // it is removed. A user widget added to a panel is constructed then, as its
 // on-screen representation is built, and destructed when it leaves the
 // panel. Widgets made for a world belong to it and end with it.
+//
+// Its layout is its widget tree: the blueprint's elements under the root
+// overlay, each in the element it names as "parent" (see
+// Content/README.md). In a window (Blueprint/WidgetWindow.h) the widget
+// fills its area, or sits in it by its blueprint's "size" and "alignment".
+// Constructed widgets tick after every layout pass of their window.
 
 #include "Animation/WidgetAnimation.h"
+#include "Blueprint/WidgetTree.h"
 #include "Components/Widget.h"
 #include "World/TimerManager.h"
 #include "Input/Events.h"
@@ -70,8 +77,29 @@ public:
 	static UUserWidget* CreateWidgetOfClass(
 		UClass* UserWidgetClass, UGameInstance* InGameInstance, UWorld* InWorld, APlayerController* InOwningPlayer);
 
-	// Makes the layout's elements; run once by CreateWidget.
+	// Makes the layout's elements and fills the bound members; run once by CreateWidget.
 	void Initialize();
+
+	UPROPERTY()
+	UWidgetTree* WidgetTree = nullptr;
+	UWidget* GetRootWidget() const { return WidgetTree ? WidgetTree->RootWidget : nullptr; }
+	// Between construction and destruction (in the viewport, a panel or a window of its own).
+	bool IsConstructed() const { return bConstructed; }
+	// Construction and destruction as the engine runs them when the widget
+	// goes on or off a screen; each runs only from the other state.
+	void Construct();
+	void Destruct();
+
+	// Where the widget sits in a window that gives it the whole area.
+	EHorizontalAlignment ViewportHorizontalAlignment = HAlign_Fill;
+	EVerticalAlignment ViewportVerticalAlignment = VAlign_Fill;
+
+	TArray<UWidget*> GetLayoutChildren() const override;
+	FVector2D ComputeDesiredSize() const override;
+	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
+	FReply HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
+	void HandlePointerEnter(const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
+	void HandlePointerLeave(const FPointerEvent& PointerEvent) override;
 
 protected:
 	virtual void NativeOnInitialized() {}
@@ -93,6 +121,8 @@ protected:
 
 private:
 	void MakeLayoutAnimations(const struct FContentAsset& Asset);
+	void MakeLayoutElements(const struct FContentAsset& Asset);
+	void FillBoundMembers();
 	void AnimationFinished(UWidgetAnimation* Animation);
 	// Destruction stops what plays, silently.
 	void StopAllAnimations();
@@ -114,12 +144,15 @@ private:
 	TArray<FAnimationState> Animations;
 	TWeakObjectPtr<AActor> OwningPlayer;
 	bool bInitialized = false;
+	bool bConstructed = false;
+	bool bViewportAlignmentRead = false;
 	bool bInViewport = false;
 	int32 ViewportZOrder = 0;
 	int64 ViewportOrder = 0;
 	friend struct FWidgetViewport;
 	friend struct FWidgetInput;
 	friend class UPanelWidget;
+	friend class FWidgetWindow;
 };
 
 namespace StandIn

@@ -1,27 +1,24 @@
 #pragma once
 
-// UBorder: a frame drawn with its background brush.
+// UBorder: a frame drawn with its background brush, tinted by its brush
+// colour, around its content (filling it by default).
 
-#include "Components/Widget.h"
+#include "Components/ContentWidget.h"
 
 UCLASS()
-class UBorder : public UWidget
+class UBorder : public UContentWidget
 {
-	GENERATED_BODY(UBorder, UWidget)
+	GENERATED_BODY(UBorder, UContentWidget)
 
 public:
 	void SetBrushFromMaterial(UObject* Material) { Background.SetResourceObject(Material); }
-	UWidget* GetContent() const { return Content; }
-	void SetContent(UWidget* InContent) { Content = InContent; }
-
-	void SetBrush(const FSlateBrush& InBrush) { Background = InBrush; }
+	void SetBrushFromTexture(UObject* Texture) { Background.SetResourceObject(Texture); }
+	void SetBrush(const FSlateBrush& Brush) { Background = Brush; }
 	// The colour the background brush is drawn with, over the brush's own tint.
-	void SetBrushColor(const FLinearColor& InColor) { BrushColor = InColor; }
+	void SetBrushColor(const FLinearColor& Color) { BrushColor = Color; }
+
+	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
 
 	FSlateBrush Background;
 	FLinearColor BrushColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
-
-private:
-	UPROPERTY()
-	UWidget* Content = nullptr;
 };

@@ -1,21 +1,49 @@
 #pragma once
 
-// UButton: a clickable element with a style. A click broadcasts OnClicked.
+// UButton: a clickable element with a style, around its content (centred).
+// A left press over it and the release over it again broadcast OnClicked
+// (a touch reaches it as the mouse it falls back to). Its style's brush
+// follows its state: disabled, pressed, hovered or normal.
 
-#include "Components/Widget.h"
+#include "Components/ContentWidget.h"
 #include "Styling/SlateTypes.h"
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnButtonClickedEvent);
 
 UCLASS()
-class UButton : public UWidget
+class UButton : public UContentWidget
 {
-	GENERATED_BODY(UButton, UWidget)
+	GENERATED_BODY(UButton, UContentWidget)
 
 public:
 	UPROPERTY(BlueprintAssignable)
 	FOnButtonClickedEvent OnClicked;
 
 	void SetStyle(const FButtonStyle& InStyle) { WidgetStyle = InStyle; }
+	bool IsPressed() const { return bPressed; }
+
+	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
+	FReply HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
+	void HandlePointerLeave(const FPointerEvent& PointerEvent) override;
+
 	FButtonStyle WidgetStyle;
+
+protected:
+	UClass* GetSlotClass() const override;
+
+private:
+	bool bPressed = false;
+};
+
+UCLASS()
+class UButtonSlot : public UPanelSlot
+{
+	GENERATED_BODY(UButtonSlot, UPanelSlot)
+
+public:
+	UButtonSlot()
+	{
+		HorizontalAlignment = HAlign_Center;
+		VerticalAlignment = VAlign_Center;
+	}
 };

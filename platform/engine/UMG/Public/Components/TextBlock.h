@@ -1,6 +1,8 @@
 #pragma once
 
-// UTextBlock: a line of text with its colour, font and justification.
+// UTextBlock: a line of text with its colour, font and justification. It
+// asks for half the font size per character by the font size (a fixed
+// stand-in metric: no font is rasterised).
 
 #include "Components/Widget.h"
 #include "Misc/Text.h"
@@ -15,6 +17,9 @@ public:
 	void SetText(const FText& InText) { Text = InText; }
 	void SetColorAndOpacity(const FSlateColor& InColor) { ColorAndOpacity = InColor; }
 	void SetJustification(ETextJustify::Type InJustification) { Justification = InJustification; }
+
+	FVector2D ComputeDesiredSize() const override;
+	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
 
 	FSlateColor ColorAndOpacity;
 	FSlateFontInfo Font;

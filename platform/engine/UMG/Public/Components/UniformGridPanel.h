@@ -1,6 +1,8 @@
 #pragma once
 
-// UUniformGridPanel: children in equal cells, each at the column and row of its slot.
+// UUniformGridPanel: children in equal cells, each at the column and row
+// of its slot; the columns and rows are as many as the highest slot asks,
+// each cell as large as the largest child (plus the slot padding).
 
 #include "Components/PanelWidget.h"
 #include "Components/UniformGridSlot.h"
@@ -13,6 +15,14 @@ class UUniformGridPanel : public UPanelWidget
 public:
 	UUniformGridSlot* AddChildToUniformGrid(UWidget* Content, int32 InRow = 0, int32 InColumn = 0);
 
+	FVector2D ComputeDesiredSize() const override;
+	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
+
+	FMargin SlotPadding;
+
 protected:
 	UClass* GetSlotClass() const override { return UUniformGridSlot::StaticClass(); }
+
+private:
+	void CountCells(int32& OutColumns, int32& OutRows) const;
 };

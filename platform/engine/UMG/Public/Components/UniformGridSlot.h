@@ -8,13 +8,14 @@ class UUniformGridSlot : public UPanelSlot
 	GENERATED_BODY(UUniformGridSlot, UPanelSlot)
 
 public:
+	UUniformGridSlot()
+	{
+		HorizontalAlignment = HAlign_Left;
+		VerticalAlignment = VAlign_Top;
+	}
 	void SetColumn(int32 InColumn) { Column = InColumn; }
 	void SetRow(int32 InRow) { Row = InRow; }
-	void SetHorizontalAlignment(EHorizontalAlignment InAlignment) { HorizontalAlignment = InAlignment; }
-	void SetVerticalAlignment(EVerticalAlignment InAlignment) { VerticalAlignment = InAlignment; }
 
 	int32 Column = 0;
 	int32 Row = 0;
-	EHorizontalAlignment HorizontalAlignment = HAlign_Left;
-	EVerticalAlignment VerticalAlignment = VAlign_Top;
 };

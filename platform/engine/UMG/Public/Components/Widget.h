@@ -4,20 +4,49 @@
 // are made with their user widget (outer: the user widget, name: the
 // element's name in the layout). A widget added to a panel sits in one of
 // its slots.
+//
+// Layout (Blueprint/WidgetWindow.h runs it): a pass from the leaves up
+// gives every widget its desired size (its own, or the layout's "size"
+// when one is set); a pass from the window down arranges the children of
+// each widget and caches their geometry; then the widgets paint into the
+// window's paint record in tree order, and the hit-testable ones become
+// the targets of pointer input.
 
 #include "CoreUObject.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
 #include "Layout/Geometry.h"
+#include "Rendering/DrawElements.h"
 #include "Styling/SlateTypes.h"
 
 class UPanelSlot;
 class UPanelWidget;
 class UUserWidget;
+class UWidget;
 
 // A widget's render transform (applied after layout, about its middle).
 struct FWidgetTransform
 {
 	FVector2D Translation = FVector2D(0.0f, 0.0f);
 	FVector2D Scale = FVector2D(1.0f, 1.0f);
+};
+
+// A child with the geometry its parent gave it.
+struct FArrangedWidget
+{
+	UWidget* Widget = nullptr;
+	FGeometry Geometry;
+};
+
+// Pointer events as they bubble from the widget under the pointer upwards.
+enum class EWidgetPointerEvent : uint8
+{
+	MouseButtonDown,
+	MouseButtonUp,
+	MouseMove,
+	TouchStarted,
+	TouchMoved,
+	TouchEnded
 };
 
 UCLASS()
@@ -34,29 +63,65 @@ public:
 	UPROPERTY()
 	UPanelSlot* Slot = nullptr;
 	UPanelWidget* GetParent() const;
+	// The widget this one is laid out in: its panel, or for the root of a
+	// layout its user widget; null at the top of a window.
+	UWidget* GetLayoutParent() const;
 
 	ESlateVisibility GetVisibility() const { return Visibility; }
 	void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
+	bool IsVisible() const { return SlateVisibility::IsPainted(Visibility); }
 	bool GetIsEnabled() const { return bIsEnabled; }
 	void SetIsEnabled(bool bInIsEnabled) { bIsEnabled = bInIsEnabled; }
-	// False when this widget or a panel it sits in is disabled: it takes no input.
+	// False when this widget or a widget it is laid out in is disabled: it takes no input.
 	bool IsInteractable() const;
-	// The pointer is over the widget (headless: as the input stand-in last said).
+	// The pointer is over the widget or one of its children.
 	bool IsHovered() const { return bHovered; }
 
 	const FWidgetTransform& GetRenderTransform() const { return RenderTransform; }
 	void SetRenderScale(const FVector2D& Scale) { RenderTransform.Scale = Scale; }
 	void SetRenderTranslation(const FVector2D& Translation) { RenderTransform.Translation = Translation; }
+	void SetRenderTransform(const FWidgetTransform& Transform) { RenderTransform = Transform; }
 
-	// The geometry of the last layout; headless, what SetCachedGeometry set.
+	// The geometry of the last layout pass (or what SetCachedGeometry set since).
 	const FGeometry& GetCachedGeometry() const { return CachedGeometry; }
 	void SetCachedGeometry(const FGeometry& Geometry) { CachedGeometry = Geometry; }
+
+	// The size asked of the parent in the last layout pass.
+	const FVector2D& GetDesiredSize() const { return DesiredSize; }
+	// A fixed desired size (the layout's "size"); a component <= 0 keeps the computed one.
+	void SetDesiredSizeOverride(const FVector2D& Size) { DesiredSizeOverride = Size; }
+	const FVector2D& GetDesiredSizeOverride() const { return DesiredSizeOverride; }
+
+	// Layout hooks. The children laid out in this widget, in paint order.
+	virtual TArray<UWidget*> GetLayoutChildren() const { return {}; }
+	// The size the widget asks for, its children's desired sizes known.
+	virtual FVector2D ComputeDesiredSize() const { return FVector2D(0.0f, 0.0f); }
+	// Places the children inside this widget's geometry.
+	virtual void ArrangeChildren(const FGeometry& /*MyGeometry*/, TArray<FArrangedWidget>& /*OutChildren*/) const {}
+	// Adds what the widget draws (not its children) to the paint record.
+	virtual void Paint(const FGeometry& /*MyGeometry*/, FSlateWindowElementList& /*OutElements*/, int32 /*Layer*/) const {}
+	// A pointer event bubbling through the widget; unhandled by default.
+	virtual FReply HandlePointerEvent(EWidgetPointerEvent /*Event*/, const FGeometry& /*MyGeometry*/, const FPointerEvent& /*PointerEvent*/)
+	{
+		return FReply::Unhandled();
+	}
+	virtual void HandlePointerEnter(const FGeometry& /*MyGeometry*/, const FPointerEvent& /*PointerEvent*/) {}
+	virtual void HandlePointerLeave(const FPointerEvent& /*PointerEvent*/) {}
+	// Children outside this widget are neither hit nor, when wholly outside, painted.
+	virtual bool ClipsChildren() const { return false; }
+
+	// "UserWidget.Element", how the paint record names the widget.
+	FString GetPaintName() const;
 
 private:
 	FWidgetTransform RenderTransform;
 	FGeometry CachedGeometry;
+	FVector2D DesiredSize = FVector2D(0.0f, 0.0f);
+	FVector2D DesiredSizeOverride = FVector2D(0.0f, 0.0f);
 	ESlateVisibility Visibility = ESlateVisibility::Visible;
 	bool bIsEnabled = true;
 	bool bHovered = false;
 	friend struct FWidgetInput;
+	friend class FWidgetWindow;
+	friend struct FWidgetLayout;
 };

@@ -6,6 +6,7 @@
 #include "CoreMinimal.h"
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
+#include "Layout/Visibility.h"
 
 class UObject;
 
@@ -71,15 +72,6 @@ struct FButtonStyle
 struct FSlateFontInfo
 {
 	int32 Size = 24;
-};
-
-enum class ESlateVisibility : uint8
-{
-	Visible,
-	Collapsed,
-	Hidden,
-	HitTestInvisible,
-	SelfHitTestInvisible
 };
 
 enum EHorizontalAlignment : uint8

@@ -1,0 +1,224 @@
+#include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetBinding.h"
+#include "Components/ContentWidget.h"
+#include "Components/TextBlock.h"
+#include "Components/UniformGridSlot.h"
+#include "Content/ContentAsset.h"
+
+#include <nlohmann/json.hpp>
+
+DEFINE_UCLASS(UWidgetTree)
+
+namespace
+{
+FString StringOf(const nlohmann::json& Value)
+{
+	return Value.is_string() ? FString(Value.get<std::string>().c_str()) : FString();
+}
+
+const nlohmann::json* Member(const nlohmann::json& Object, const char* Key)
+{
+	const auto Found = Object.find(Key);
+	return Found == Object.end() ? nullptr : &*Found;
+}
+
+// The class of a layout element: a registered widget class of that name, else a plain widget.
+UClass* LayoutElementClass(const nlohmann::json& Element)
+{
+	const nlohmann::json* Kind = Member(Element, "class");
+	if (!Kind || !Kind->is_string()) return UWidget::StaticClass();
+	UClass* Class = UClass::FindClass(FName(StringOf(*Kind)));
+	return Class && Class->IsChildOf(UWidget::StaticClass()) ? Class : UWidget::StaticClass();
+}
+
+bool ReadSize(const nlohmann::json& Object, FVector2D& OutSize)
+{
+	const nlohmann::json* Size = Member(Object, "size");
+	if (!Size || !Size->is_array() || Size->size() != 2 || !(*Size)[0].is_number() || !(*Size)[1].is_number()) return false;
+	OutSize = FVector2D((*Size)[0].get<float>(), (*Size)[1].get<float>());
+	return true;
+}
+
+// "alignment": [horizontal, vertical], e.g. ["Center", "Fill"]; unknown names keep the default.
+void ReadAlignment(const nlohmann::json& Object, EHorizontalAlignment& OutHorizontal, EVerticalAlignment& OutVertical)
+{
+	const nlohmann::json* Alignment = Member(Object, "alignment");
+	if (!Alignment || !Alignment->is_array() || Alignment->size() != 2) return;
+	const FString H = StringOf((*Alignment)[0]);
+	const FString V = StringOf((*Alignment)[1]);
+	if (H == TEXT("Fill")) OutHorizontal = HAlign_Fill;
+	else if (H == TEXT("Left")) OutHorizontal = HAlign_Left;
+	else if (H == TEXT("Center")) OutHorizontal = HAlign_Center;
+	else if (H == TEXT("Right")) OutHorizontal = HAlign_Right;
+	if (V == TEXT("Fill")) OutVertical = VAlign_Fill;
+	else if (V == TEXT("Top")) OutVertical = VAlign_Top;
+	else if (V == TEXT("Center")) OutVertical = VAlign_Center;
+	else if (V == TEXT("Bottom")) OutVertical = VAlign_Bottom;
+}
+
+// "padding": one number for all sides, or [left, top, right, bottom].
+void ReadPadding(const nlohmann::json& Object, FMargin& OutPadding)
+{
+	const nlohmann::json* Padding = Member(Object, "padding");
+	if (!Padding) return;
+	if (Padding->is_number()) OutPadding = FMargin(Padding->get<float>());
+	else if (Padding->is_array() && Padding->size() == 4 && std::all_of(Padding->begin(), Padding->end(), [](const nlohmann::json& V) { return V.is_number(); }))
+		OutPadding = FMargin((*Padding)[0].get<float>(), (*Padding)[1].get<float>(), (*Padding)[2].get<float>(), (*Padding)[3].get<float>());
+}
+
+void ReadVisibility(const nlohmann::json& Object, UWidget& Widget)
+{
+	const FString Name = Member(Object, "visibility") ? StringOf(*Member(Object, "visibility")) : FString();
+	for (ESlateVisibility V : {ESlateVisibility::Visible, ESlateVisibility::Collapsed, ESlateVisibility::Hidden, ESlateVisibility::HitTestInvisible,
+			 ESlateVisibility::SelfHitTestInvisible})
+	{
+		if (Name == SlateVisibility::ToString(V)) Widget.SetVisibility(V);
+	}
+}
+
+void ApplySlotData(const nlohmann::json& Element, UPanelSlot& Slot)
+{
+	ReadAlignment(Element, Slot.HorizontalAlignment, Slot.VerticalAlignment);
+	ReadPadding(Element, Slot.Padding);
+	if (UUniformGridSlot* Grid = Cast<UUniformGridSlot>(&Slot))
+	{
+		if (const nlohmann::json* Row = Member(Element, "row"); Row && Row->is_number_integer()) Grid->SetRow(Row->get<int32>());
+		if (const nlohmann::json* Column = Member(Element, "column"); Column && Column->is_number_integer()) Grid->SetColumn(Column->get<int32>());
+	}
+}
+}
+
+void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
+{
+	const nlohmann::json& Properties = Asset.GetProperties();
+	// Assets come most derived first: the first size and alignment given hold.
+	FVector2D Size;
+	if (ReadSize(Properties, Size) && GetDesiredSizeOverride() == FVector2D(0.0f, 0.0f)) SetDesiredSizeOverride(Size);
+	if (!bViewportAlignmentRead && Member(Properties, "alignment"))
+	{
+		ReadAlignment(Properties, ViewportHorizontalAlignment, ViewportVerticalAlignment);
+		bViewportAlignmentRead = true;
+	}
+	const nlohmann::json* Layout = Member(Properties, "widgets");
+	if (!Layout || !Layout->is_array()) return;
+	// Made first, placed second: a parent may come after its children in the list.
+	TArray<TPair<UWidget*, const nlohmann::json*>> Made;
+	for (const nlohmann::json& Element : *Layout)
+	{
+		const nlohmann::json* Name = Element.is_object() ? Member(Element, "name") : nullptr;
+		if (!Name || !Name->is_string()) continue;
+		const FName ElementName(StringOf(*Name));
+		if (GetWidgetFromName(ElementName)) continue;
+		UWidget* Widget = NewObject<UWidget>(this, LayoutElementClass(Element), ElementName);
+		if (!Widget) continue;
+		if (UUserWidget* Nested = Cast<UUserWidget>(Widget)) Nested->Initialize();
+		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
+		ReadVisibility(Element, *Widget);
+		if (UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Member(Element, "text")) Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
+		LayoutWidgets.Add(Widget);
+		Made.Add(TPair<UWidget*, const nlohmann::json*>(Widget, &Element));
+	}
+	for (const TPair<UWidget*, const nlohmann::json*>& Each : Made)
+	{
+		// A parent that is missing, no panel, the element itself or inside it,
+		// or a border or button that already holds one, leaves the element at the top.
+		UPanelWidget* Top = Cast<UPanelWidget>(GetRootWidget());
+		const nlohmann::json* ParentName = Member(*Each.Value, "parent");
+		UPanelWidget* Parent = ParentName ? Cast<UPanelWidget>(GetWidgetFromName(FName(StringOf(*ParentName)))) : nullptr;
+		for (const UWidget* Up = Parent; Up; Up = Up->GetParent())
+		{
+			if (Up == Each.Key) Parent = nullptr;
+		}
+		const UContentWidget* OneChild = Cast<UContentWidget>(Parent);
+		if (!Parent || (OneChild && OneChild->GetContent())) Parent = Top;
+		if (UPanelSlot* Slot = Parent ? Parent->AddChild(Each.Key) : nullptr) ApplySlotData(*Each.Value, *Slot);
+	}
+}
+
+void UUserWidget::FillBoundMembers()
+{
+	for (const StandIn::FWidgetBinding* Binding : StandIn::GetWidgetBindings(GetClass()))
+	{
+		UObject* Found = GetWidgetFromName(Binding->Name);
+		if (!Found) Found = GetAnimationFromName(Binding->Name);
+		if (Found) Binding->Assign(*this, Found);
+	}
+}
+
+TArray<UWidget*> UUserWidget::GetLayoutChildren() const
+{
+	if (UWidget* Root = GetRootWidget()) return {Root};
+	return {};
+}
+
+FVector2D UUserWidget::ComputeDesiredSize() const
+{
+	const UWidget* Root = GetRootWidget();
+	return Root ? Root->GetDesiredSize() : FVector2D(0.0f, 0.0f);
+}
+
+void UUserWidget::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const
+{
+	if (UWidget* Root = GetRootWidget()) OutChildren.Add(UPanelWidget::ArrangeChild(MyGeometry, Root, FVector2D(0.0f, 0.0f), MyGeometry.GetLocalSize()));
+}
+
+FReply UUserWidget::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent)
+{
+	switch (Event)
+	{
+	case EWidgetPointerEvent::MouseButtonDown: return NativeOnMouseButtonDown(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::MouseButtonUp: return NativeOnMouseButtonUp(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::MouseMove: return NativeOnMouseMove(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::TouchStarted: return NativeOnTouchStarted(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::TouchMoved: return NativeOnTouchMoved(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::TouchEnded: return NativeOnTouchEnded(MyGeometry, PointerEvent);
+	}
+	return FReply::Unhandled();
+}
+
+void UUserWidget::HandlePointerEnter(const FGeometry& MyGeometry, const FPointerEvent& PointerEvent)
+{
+	NativeOnMouseEnter(MyGeometry, PointerEvent);
+}
+
+void UUserWidget::HandlePointerLeave(const FPointerEvent& PointerEvent)
+{
+	NativeOnMouseLeave(PointerEvent);
+}
+
+UWidget* UWidgetTree::ConstructWidgetOfClass(UClass* WidgetClass, FName WidgetName, UClass* Required)
+{
+	if (!WidgetClass || !WidgetClass->IsChildOf(Required)) return nullptr;
+	UObject* Owner = GetOuter() ? GetOuter() : this;
+	UWidget* Widget = NewObject<UWidget>(Owner, WidgetClass, WidgetName);
+	if (UUserWidget* Nested = Cast<UUserWidget>(Widget))
+	{
+		if (UUserWidget* Parent = Cast<UUserWidget>(GetOuter())) Nested->SetOwningPlayer(Parent->GetOwningPlayer());
+		Nested->Initialize();
+	}
+	return Widget;
+}
+
+namespace
+{
+TArray<StandIn::FWidgetBinding>& Bindings()
+{
+	static auto* const List = new TArray<StandIn::FWidgetBinding>();
+	return *List;
+}
+}
+
+void StandIn::RegisterWidgetBinding(FWidgetBinding Binding)
+{
+	Bindings().Add(std::move(Binding));
+}
+
+TArray<const StandIn::FWidgetBinding*> StandIn::GetWidgetBindings(const UClass* Class)
+{
+	TArray<const FWidgetBinding*> Found;
+	for (const FWidgetBinding& Binding : Bindings())
+	{
+		if (Class && Class->IsChildOf(Binding.OwnerClass())) Found.Add(&Binding);
+	}
+	return Found;
+}
