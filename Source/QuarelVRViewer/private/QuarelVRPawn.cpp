@@ -140,10 +140,11 @@ void AQuarelVRPawn::CreateMotionController(EHMDDeviceType::Type DeviceType)
 	};
 	RightHandObject = MakeHand(EControllerHand::Right, RightGlow);
 	GrabSphere->SetRelativeLocation(FVector::ZeroVector);
-	LeftHandObject = MakeHand(EControllerHand::Left, LeftGlow);
-	if (!LeftHandObject) return;
-	GrabSphere->AttachToComponent(LeftHandObject->MeshHand, FAttachmentTransformRules::KeepRelativeTransform);
-	GrabSphereMesh->AttachToComponent(LeftHandObject->MeshHand, FAttachmentTransformRules::KeepRelativeTransform);
+	AQuarelVRActor* Left = MakeHand(EControllerHand::Left, LeftGlow);
+	LeftHandObject = Left;
+	if (!Left) return;
+	GrabSphere->AttachToComponent(Left->MeshHand, FAttachmentTransformRules::KeepRelativeTransform);
+	GrabSphereMesh->AttachToComponent(Left->MeshHand, FAttachmentTransformRules::KeepRelativeTransform);
 	GrabSphereMesh->SetRelativeLocation(FVector::ZeroVector);
 }
 
@@ -159,12 +160,12 @@ void AQuarelVRPawn::EndPlay(const EEndPlayReason::Type EndPlayReason)
 			bIsTeleporting = false;
 		}
 	}
-	if (IsValid(RightHandObject)) RightHandObject->Destroy();
-	if (IsValid(LeftHandObject)) LeftHandObject->Destroy();
+	if (AQuarelVRActor* Right = GetRightHand()) Right->Destroy();
+	if (AQuarelVRActor* Left = GetLeftHand()) Left->Destroy();
 	UHeadMountedDisplayFunctionLibrary::EnableHMD(false);
 	if (IsValid(LinesActor)) LinesActor->Destroy();
-	RightHandObject = nullptr;
-	LeftHandObject = nullptr;
+	RightHandObject.Reset();
+	LeftHandObject.Reset();
 	LinesActor = nullptr;
 	Super::EndPlay(EndPlayReason);
 }
@@ -198,14 +199,16 @@ void AQuarelVRPawn::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
 	PlayPreviewTextureFade(DeltaSeconds);
-	if (LeftHandObject)
-		LeftHandObject->TargetRotation = GetRotationFromInputt(
-			AxisValue(TEXT("MotionControllerThumbLeft_Y")), AxisValue(TEXT("MotionControllerThumbLeft_X")), LeftHandObject);
-	if (RightHandObject)
-		RightHandObject->TargetRotation = GetRotationFromInputt(
-			AxisValue(TEXT("MotionControllerThumbRight_Y")), AxisValue(TEXT("MotionControllerThumbRight_X")), RightHandObject);
-	if (LeftHandObject) LeftHandObject->HideBeam();
-	if (RightHandObject) RightHandObject->HideBeam();
+	AQuarelVRActor* Left = GetLeftHand();
+	AQuarelVRActor* Right = GetRightHand();
+	if (Left)
+		Left->TargetRotation = GetRotationFromInputt(
+			AxisValue(TEXT("MotionControllerThumbLeft_Y")), AxisValue(TEXT("MotionControllerThumbLeft_X")), Left);
+	if (Right)
+		Right->TargetRotation = GetRotationFromInputt(
+			AxisValue(TEXT("MotionControllerThumbRight_Y")), AxisValue(TEXT("MotionControllerThumbRight_X")), Right);
+	if (Left) Left->HideBeam();
+	if (Right) Right->HideBeam();
 	UpdateTargetBeam();
 	UpdateMenuPointer();
 }
@@ -234,7 +237,7 @@ FRotator AQuarelVRPawn::GetRotationFromInputt(float UpAxis, float RightAxis, AQu
 AQuarelVRActor* AQuarelVRPawn::PointingController() const
 {
 	const TriggerChannel Channel = InteractionHandler->GetTriggerChannel();
-	return Channel == TriggerChannel::Channel3 || Channel == TriggerChannel::Channel2 ? RightHandObject : LeftHandObject;
+	return Channel == TriggerChannel::Channel3 || Channel == TriggerChannel::Channel2 ? GetRightHand() : GetLeftHand();
 }
 
 void AQuarelVRPawn::UpdateTargetBeam()
@@ -258,12 +261,14 @@ void AQuarelVRPawn::UpdateTargetBeam()
 
 void AQuarelVRPawn::UpdateMenuPointer()
 {
-	if (!RightHandObject || !LeftHandObject || !RightHandObject->IsVRWidgetShown()) return;
+	AQuarelVRActor* Left = GetLeftHand();
+	AQuarelVRActor* Right = GetRightHand();
+	if (!Right || !Left || !Right->IsVRWidgetShown()) return;
 	FHitResult Hit(1.0f);
-	if (!LeftHandObject->GetVRHitResult(Hit)) return;
+	if (!Left->GetVRHitResult(Hit)) return;
 	WidgetInteraction->SetCustomHitResult(Hit);
 	if (InteractionHandler->IsInteractionActive() || InteractionHandler->IsSceneStateListActive()) return;
-	if (Cast<UWidgetComponent>(Hit.GetComponent())) LeftHandObject->DrawBeamAtTarget(Hit.Location, false);
+	if (Cast<UWidgetComponent>(Hit.GetComponent())) Left->DrawBeamAtTarget(Hit.Location, false);
 }
 
 void AQuarelVRPawn::PlayPreviewTextureFade(float DeltaSeconds)
@@ -282,17 +287,18 @@ void AQuarelVRPawn::PlayPreviewTextureFade(float DeltaSeconds)
 
 void AQuarelVRPawn::TeleportLeftAction()
 {
-	if (LeftHandObject) LeftHandObject->ActivateTeleporter();
-	if (RightHandObject) RightHandObject->DisableTeleporter();
+	if (AQuarelVRActor* Left = GetLeftHand()) Left->ActivateTeleporter();
+	if (AQuarelVRActor* Right = GetRightHand()) Right->DisableTeleporter();
 }
 
 void AQuarelVRPawn::TeleportLeftActionReleased()
 {
-	if (!LeftHandObject) return;
-	if (LeftHandObject->bTeleporterActive) ExecuteTelportation(LeftHandObject);
-	if (bThumbStickHintPending && LeftHandObject->ControllerMaterial)
+	AQuarelVRActor* Left = GetLeftHand();
+	if (!Left) return;
+	if (Left->bTeleporterActive) ExecuteTelportation(Left);
+	if (bThumbStickHintPending && Left->ControllerMaterial)
 	{
-		LeftHandObject->ControllerMaterial->SetScalarParameterValue(TEXT("ThumbStick"), 0.0f);
+		Left->ControllerMaterial->SetScalarParameterValue(TEXT("ThumbStick"), 0.0f);
 		bThumbStickHintPending = false;
 	}
 }
@@ -320,7 +326,9 @@ void AQuarelVRPawn::Teleportation()
 		Controller->DisableTeleporter();
 		const FVector Location = Controller->SetTeleportDestination() + FVector(0.0f, 0.0f, 90.0f);
 		const FRotator Rotation = Controller->TeleportCylinder->GetComponentRotation();
-		TeleportTo(Location, Rotation, true, true);
+		// A refused destination keeps the pawn where it is (the hand's own
+		// place would lift an eye-level pawn by 180 each time).
+		if (!Controller->bDestinationRefused) TeleportTo(Location, Rotation, true, true);
 	}
 	if (APlayerCameraManager* Camera = UGameplayStatics::GetPlayerCameraManager(this, 0))
 		Camera->StartCameraFade(1.0f, 0.0f, 0.2f, FLinearColor::Black, false, false);
@@ -355,19 +363,19 @@ void AQuarelVRPawn::OnTeleportModePressed()
 {
 	InteractionHandler->SetTeleportationActive(true);
 	InteractionHandler->BeginInteraction();
-	if (RightHandObject) RightHandObject->SetBeamColor(FLinearColor::Red);
+	if (AQuarelVRActor* Right = GetRightHand()) Right->SetBeamColor(FLinearColor::Red);
 }
 
 void AQuarelVRPawn::OnTeleportModeReleased()
 {
 	InteractionHandler->EndInteraction();
 	InteractionHandler->SetTeleportationActive(false);
-	if (RightHandObject) RightHandObject->SetBeamColor(DefaultBeam);
+	if (AQuarelVRActor* Right = GetRightHand()) Right->SetBeamColor(DefaultBeam);
 }
 
 void AQuarelVRPawn::OnListsInteractionStart()
 {
-	if (RightHandObject) RightHandObject->SetBeamColor(DefaultBeam);
+	if (AQuarelVRActor* Right = GetRightHand()) Right->SetBeamColor(DefaultBeam);
 	InteractionHandler->SetSceneStateListActive(true);
 	InteractionHandler->BeginInteraction();
 }
@@ -447,7 +455,7 @@ void AQuarelVRPawn::ShowPreviewTexture(FVector Location, UTexture* Texture)
 		LinesActor->SetLinesTargetB(PreviewPlane, FVector(Along, Across, 0.0f));
 		LinesActor->SetLinesFlipAxis(FVector(-1.0f, 1.0f, 1.0f));
 	}
-	if (RightHandObject) RightHandObject->SetBeamColor(FLinearColor::Green);
+	if (AQuarelVRActor* Right = GetRightHand()) Right->SetBeamColor(FLinearColor::Green);
 }
 
 void AQuarelVRPawn::HidePreviewTexture()
@@ -455,21 +463,32 @@ void AQuarelVRPawn::HidePreviewTexture()
 	PreviewPlane->SetVisibility(false);
 	if (LinesActor) LinesActor->ShowLines(false);
 	bPreviewFading = false;
-	if (RightHandObject) RightHandObject->SetBeamColor(FLinearColor::Red);
+	if (AQuarelVRActor* Right = GetRightHand()) Right->SetBeamColor(FLinearColor::Red);
 }
 
 void AQuarelVRPawn::SetUserWidget(UQuarelUserWidget* Widget)
 {
 	UserWidget = Widget;
-	if (!RightHandObject) return;
-	RightHandObject->SetVRWidget(Widget);
+	AQuarelVRActor* Right = GetRightHand();
+	if (!Right) return;
+	Right->SetVRWidget(Widget);
 	if (!Widget)
 	{
-		RightHandObject->ShowVRWidget(false);
+		Right->ShowVRWidget(false);
 		return;
 	}
 	if (Cast<UQuarelOptions>(Widget)) LastOptionsListShown = Widget;
-	RightHandObject->ShowVRWidget(true);
+	Right->ShowVRWidget(true);
+}
+
+AQuarelVRActor* AQuarelVRPawn::GetLeftHand() const
+{
+	return LeftHandObject.Get();
+}
+
+AQuarelVRActor* AQuarelVRPawn::GetRightHand() const
+{
+	return RightHandObject.Get();
 }
 
 AQuarelVRActor* AQuarelVRPawn::GetTeleportController() const

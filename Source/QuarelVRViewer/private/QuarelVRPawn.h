@@ -78,8 +78,9 @@ public:
 
 	UCameraComponent* GetCamera() const { return myCamera; }
 	USceneComponent* GetCameraOrigin() const { return VRCameraOrigin; }
-	AQuarelVRActor* GetLeftHand() const { return LeftHandObject; }
-	AQuarelVRActor* GetRightHand() const { return RightHandObject; }
+	// The hands; none once destroyed.
+	AQuarelVRActor* GetLeftHand() const;
+	AQuarelVRActor* GetRightHand() const;
 	UWidgetInteractionComponent* GetWidgetInteraction() const { return WidgetInteraction; }
 	UQuarelInteractionHandler* GetInteractionHandler() const { return InteractionHandler; }
 	UStaticMeshComponent* GetPreviewPlane() const { return PreviewPlane; }
@@ -93,10 +94,9 @@ public:
 
 	UPROPERTY(VisibleAnywhere)
 	UCameraComponent* myCamera = nullptr;
-	UPROPERTY(VisibleAnywhere)
-	AQuarelVRActor* LeftHandObject = nullptr;
-	UPROPERTY(VisibleAnywhere)
-	AQuarelVRActor* RightHandObject = nullptr;
+	// Weak: a hand destroyed by anyone else is skipped, never read.
+	TWeakObjectPtr<AQuarelVRActor> LeftHandObject;
+	TWeakObjectPtr<AQuarelVRActor> RightHandObject;
 	UPROPERTY(VisibleAnywhere)
 	USphereComponent* GrabSphere = nullptr;
 	// Never created.
