@@ -461,24 +461,29 @@ FVector AQuarelVRActor::SetTeleportDestination()
 	return TeleportCylinder->GetComponentLocation();
 }
 
-bool AQuarelVRActor::GetVRHitResult(FHitResult& Hit)
+void AQuarelVRActor::GetPointerRay(FVector& OutStart, FVector& OutEnd) const
 {
 	const FVector Forward = MeshHand->GetForwardVector();
-	const FVector Start = MeshHand->GetComponentLocation() + Forward * 10.0f;
-	const FVector End = MeshHand->GetComponentLocation() + Forward * 100000.0f;
+	OutStart = MeshHand->GetComponentLocation() + Forward * 10.0f;
+	OutEnd = MeshHand->GetComponentLocation() + Forward * 100000.0f;
+}
+
+bool AQuarelVRActor::GetVRHitResult(FHitResult& Hit)
+{
 	UWorld* World = GetWorld();
 	if (!World) return false;
+	FVector Start, End;
+	GetPointerRay(Start, End);
 	const FCollisionQueryParams Params(FName(TEXT("ActionTrace")), true);
 	return World->LineTraceSingleByObjectType(Hit, Start, End, FCollisionObjectQueryParams(ECC_WorldStatic), Params) && Hit.bBlockingHit;
 }
 
 bool AQuarelVRActor::GetVRHitResultByChannel(FHitResult& Hit, ECollisionChannel Channel)
 {
-	const FVector Forward = MeshHand->GetForwardVector();
-	const FVector Start = MeshHand->GetComponentLocation() + Forward * 10.0f;
-	const FVector End = MeshHand->GetComponentLocation() + Forward * 100000.0f;
 	UWorld* World = GetWorld();
 	if (!World) return false;
+	FVector Start, End;
+	GetPointerRay(Start, End);
 	const FCollisionQueryParams Params(FName(TEXT("ActionTrace")), true);
 	return World->LineTraceSingleByChannel(Hit, Start, End, Channel, Params) && Hit.bBlockingHit;
 }

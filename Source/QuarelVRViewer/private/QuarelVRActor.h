@@ -137,6 +137,8 @@ private:
 	void ChangeObjectsMaterials();
 	void ChangeObjectsMaterialsNormal();
 	void ApplyMaterialSet(bool bRefused);
+	// From just before the hand mesh along its forward axis.
+	void GetPointerRay(FVector& OutStart, FVector& OutEnd) const;
 
 	TArray<USplineMeshComponent*> ArcSegments;
 	TArray<FVector> ArcPoints;

@@ -1,3 +1,4 @@
+#include "AI/NavigationSystem.h"
 #include "Components/SplineMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Materials/Material.h"
@@ -79,6 +80,23 @@ TEST_F(VRActorTest, TheArcEndsAtItsHitAndDrawsEverySegment)
 	World->Tick(1.0f / 60.0f);
 	EXPECT_EQ(Hand->GetArcSegments().Num(), 0);
 	EXPECT_FALSE(Hand->ArcEndPoint->IsVisible());
+}
+
+// With navigation data a hit counts only where it projects onto it.
+TEST_F(VRActorTest, WithNavigationTheHitMustProjectOntoIt)
+{
+	AddBox(FVector(300.0f, 0.0f, -10.0f), FVector(2000.0f, 2000.0f, 10.0f));
+	UNavigationSystem* Navigation = NewObject<UNavigationSystem>(World);
+	World->SetNavigationSystem(Navigation);
+	Aim();
+	EXPECT_FALSE(Hand->bTraceValid) << "no navigation data at all";
+	Navigation->AddNavigableBox(FBox(FVector(-5000.0f, -5000.0f, 0.0f), FVector(-3000.0f, 5000.0f, 0.0f)));
+	World->Tick(1.0f / 60.0f);
+	EXPECT_FALSE(Hand->bTraceValid) << "data beyond the query extent";
+	Navigation->AddNavigableBox(FBox(FVector(0.0f, -500.0f, 0.0f), FVector(600.0f, 500.0f, 0.0f)));
+	World->Tick(1.0f / 60.0f);
+	EXPECT_TRUE(Hand->bTraceValid);
+	EXPECT_TRUE(Hand->bValidDestination);
 }
 
 // Without "ground" nodes the slope decides; with them only the attribute does.

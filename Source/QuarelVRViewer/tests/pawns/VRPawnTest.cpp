@@ -90,7 +90,10 @@ TEST_F(VRPawnTest, DisplayTypeChoosesTrackingOriginSteeringAndModel)
 		EXPECT_EQ(Pawn->GetGrabSphere()->GetAttachParent(), Pawn->GetLeftHand()->MeshHand);
 		EXPECT_NE(Pawn->GetDefaultOptionsList(), nullptr);
 		Pawn->Destroy();
-		if (Headset) EXPECT_FALSE(Headset->IsHMDEnabled()) << "the pawn's end switches the display off";
+		if (Headset)
+		{
+			EXPECT_FALSE(Headset->IsHMDEnabled()) << "the pawn's end switches the display off";
+		}
 	}
 }
 
