@@ -249,6 +249,34 @@ TEST_F(VRPawnTest, TheLeftHandPointsAtTheMenuOnTheRightHand)
 	EXPECT_EQ(Pawn->GetUserWidget(), nullptr);
 }
 
+// The left hand points, except in teleport and list mode, where the right one does.
+TEST_F(VRPawnTest, TeleportAndListModesPointWithTheRightHand)
+{
+	Start(3);
+	AddFloor(false);
+	Headset->SetHandPose(EControllerHand::Left, FRotator(60.0f, 0.0f, 0.0f), FVector(20.0f, -20.0f, 120.0f));
+	Headset->SetHandPose(EControllerHand::Right, FRotator(-60.0f, 0.0f, 0.0f), FVector(20.0f, 20.0f, 120.0f));
+	Tick(2);
+	UQuarelInteractionHandler* Handler = Pawn->GetInteractionHandler();
+	struct Case
+	{
+		const char* Name;
+		bool bTeleport;
+		bool bList;
+		bool bHits;
+	};
+	for (const Case& Each : {Case{"normal", false, false, false}, Case{"teleport", true, false, true}, Case{"list", false, true, true}})
+	{
+		SCOPED_TRACE(Each.Name);
+		Handler->SetTeleportationActive(Each.bTeleport);
+		Handler->SetSceneStateListActive(Each.bList);
+		FHitResult Hit(1.0f);
+		EXPECT_EQ(Pawn->GetHitTargetByChannel(Hit, ECC_WorldStatic), Each.bHits);
+		Handler->SetTeleportationActive(false);
+		Handler->SetSceneStateListActive(false);
+	}
+}
+
 TEST_F(VRPawnTest, EndingDuringTheFadeClearsItAndForgetsTheController)
 {
 	Start(3);
