@@ -3,12 +3,18 @@
 // teleporter aimed (the view's hit traced and the marker moved every frame)
 // against the desktop pawn walking. The pawns' own work is the floor and
 // wall traces of their movement; the teleporter adds one screen trace. The
-// ratio of the two figures is what aiming costs.
+// ratio of the two figures is what aiming costs. The room-scale VR pawn
+// with its arc teleporter on rebuilds the arc every frame (up to 60 swept
+// segments, a new spline mesh per segment, a collection asked for and run
+// between frames).
 
+#include "Components/BoxComponent.h"
 #include "CoreUObject.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/CommandLine.h"
 #include "QuarelDesktopCharacter.h"
+#include "QuarelVRActor.h"
+#include "QuarelVRPawn.h"
 #include "QuarelVRFPSCharacter.h"
 #include "SceneBuilder.h"
 #include "StandInHeadMountedDisplay.h"
@@ -36,7 +42,13 @@ void OpenLevel(const char* Switches, int32 DisplayType)
 	FCommandLine::Set(UTF8_TO_TCHAR(CommandLine.c_str()));
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	GEngine->Init();
-	if (DisplayType >= 0) FStandInHeadMountedDisplay::Install(DisplayType, 2);
+	if (DisplayType >= 0)
+	{
+		// Hands at chest height, tilted up: the arc flies about a second.
+		auto Display = FStandInHeadMountedDisplay::Install(DisplayType, 2);
+		Display->SetHandPose(EControllerHand::Left, FRotator(20.0f, 0.0f, 0.0f), FVector(20.0f, -20.0f, 120.0f));
+		Display->SetHandPose(EControllerHand::Right, FRotator(20.0f, 0.0f, 0.0f), FVector(20.0f, 20.0f, 120.0f));
+	}
 	FString Error;
 	GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error);
 }
@@ -85,6 +97,35 @@ void BM_SeatedVRPawnFrameAiming(benchmark::State& State)
 	CloseLevel();
 }
 BENCHMARK(BM_SeatedVRPawnFrameAiming)->Unit(benchmark::kMicrosecond);
+
+void BM_RoomScaleVRPawnFrameTeleporting(benchmark::State& State)
+{
+	OpenLevel("-VR", 3);
+	auto* Pawn = Cast<AQuarelVRPawn>(GEngine->GetGameWorld()->GetFirstPlayerController()->GetPawn());
+	if (!Pawn)
+	{
+		State.SkipWithError("the room-scale pawn did not start");
+		CloseLevel();
+		return;
+	}
+	// A floor under the scene where the tracked floor lies (90 below the pawn).
+	AActor* Floor = GEngine->GetGameWorld()->SpawnActor<AActor>();
+	UBoxComponent* Box = NewObject<UBoxComponent>(Floor);
+	Floor->SetRootComponent(Box);
+	Box->RegisterComponent();
+	Box->SetBoxExtent(FVector(100000.0f, 100000.0f, 10.0f));
+	Box->SetWorldLocation(Pawn->GetActorLocation() - FVector(0.0f, 0.0f, 100.0f));
+	Pawn->TeleportLeftAction();
+	int64 Segments = 0;
+	for (auto _ : State)
+	{
+		GEngine->Tick(1.0f / 60.0f);
+		Segments += Pawn->GetLeftHand()->GetArcSegments().Num();
+	}
+	State.counters["segments"] = benchmark::Counter(static_cast<double>(Segments), benchmark::Counter::kAvgIterations);
+	CloseLevel();
+}
+BENCHMARK(BM_RoomScaleVRPawnFrameTeleporting)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

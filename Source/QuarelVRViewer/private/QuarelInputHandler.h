@@ -54,6 +54,10 @@ public:
 	// click window is closed with it.
 	void SetInputMax(int32 Count);
 	const TArray<FQuarelInputData>& GetInputData() const { return InputData; }
+	// For input the platform layer cannot deliver: on a desktop both records
+	// read the one mouse, so a second finger is written here (the pawns read
+	// the records in their tick, before this component's tick updates them).
+	TArray<FQuarelInputData>& GetMutableInputData() { return InputData; }
 	// Press of ActionName calls BeginClick(InputIndex), release EndClick(InputIndex).
 	void AddActionBinding(UInputComponent* InputComponent, FName ActionName, int32 InputIndex);
 	// An index without a record is ignored.

@@ -110,7 +110,7 @@ TEST_F(ControllerTest, VRWithoutAHeadsetFallsBackToDesktopWithTheErrorBox)
 	}
 }
 
-TEST_F(ControllerTest, VRModesStartWithAHeadsetAndLeaveItOffForThePawn)
+TEST_F(ControllerTest, VRModesStartWithStereoOffAndTheRoomScalePawnSwitchesTheHeadsetOn)
 {
 	auto Headset = FStandInHeadMountedDisplay::Install(3, 2);
 	Headset->EnableStereo(true);
@@ -119,7 +119,7 @@ TEST_F(ControllerTest, VRModesStartWithAHeadsetAndLeaveItOffForThePawn)
 	EXPECT_EQ(Controller()->GetPawn()->GetClass(), AQuarelVRPawn::StaticClass());
 	EXPECT_TRUE(Controller()->GetPawn()->GetActorRotation().Equals(Facing, 1.0e-3f));
 	EXPECT_FALSE(Headset->IsStereoEnabled());
-	EXPECT_FALSE(Headset->IsHMDEnabled());
+	EXPECT_TRUE(Headset->IsHMDEnabled());
 	EXPECT_TRUE(HUD()->GetDesktopWidget()->GetShownInfoTitle().IsEmpty());
 
 	Controller()->SetNavigationType(ENavigationMode::eVRFPS, Requested, Facing.Quaternion());

@@ -225,6 +225,15 @@ FScaleMatrix::FScaleMatrix(const FVector& Scale)
 	M[2][2] = Scale.Z;
 }
 
+FMatrix FRotationMatrix::MakeFromX(const FVector& XAxis)
+{
+	const FVector NewX = XAxis.GetSafeNormal();
+	const FVector Up = FMath::Abs(NewX.Z) < (1.0f - KINDA_SMALL_NUMBER) ? FVector(0.0f, 0.0f, 1.0f) : FVector(1.0f, 0.0f, 0.0f);
+	const FVector NewY = (Up ^ NewX).GetSafeNormal();
+	const FVector NewZ = NewX ^ NewY;
+	return FMatrix(NewX, NewY, NewZ, FVector::ZeroVector);
+}
+
 FRotationMatrix::FRotationMatrix(const FRotator& Rotation)
 {
 	float SP, CP, SY, CY, SR, CR;

@@ -10,3 +10,9 @@ void USplineMeshComponent::SetStartAndEnd(FVector StartPos, FVector StartTangent
 	EndTangentValue = EndTangent;
 	if (bUpdateMesh) ++MeshUpdates;
 }
+
+void USplineMeshComponent::SetEndScale(FVector2D EndScale, bool bUpdateMesh)
+{
+	EndScaleValue = EndScale;
+	if (bUpdateMesh) ++MeshUpdates;
+}

@@ -17,6 +17,9 @@ public:
 	FVector GetStartTangent() const { return StartTangentValue; }
 	FVector GetEndPosition() const { return EndPosition; }
 	FVector GetEndTangent() const { return EndTangentValue; }
+	// The mesh's cross-section scale at the segment's end.
+	void SetEndScale(FVector2D EndScale = FVector2D(1.0f, 1.0f), bool bUpdateMesh = true);
+	FVector2D GetEndScale() const { return EndScaleValue; }
 	// How often the mesh was rebuilt for a new segment.
 	int32 GetMeshUpdates() const { return MeshUpdates; }
 
@@ -25,5 +28,6 @@ private:
 	FVector StartTangentValue = FVector::ZeroVector;
 	FVector EndPosition = FVector::ZeroVector;
 	FVector EndTangentValue = FVector::ZeroVector;
+	FVector2D EndScaleValue = FVector2D(1.0f, 1.0f);
 	int32 MeshUpdates = 0;
 };

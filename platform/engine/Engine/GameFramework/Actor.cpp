@@ -240,6 +240,11 @@ bool AActor::SetActorLocationAndRotation(FVector NewLocation, FRotator NewRotati
 	return true;
 }
 
+bool AActor::TeleportTo(const FVector& DestLocation, const FRotator& DestRotation, bool /*bIsATest*/, bool /*bNoCheck*/)
+{
+	return SetActorLocationAndRotation(DestLocation, DestRotation, false, nullptr, ETeleportType::TeleportPhysics);
+}
+
 bool AActor::SetActorTransform(const FTransform& NewTransform, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	if (!RootComponent || RootComponent->CheckStaticMobilityAndWarn()) return false;

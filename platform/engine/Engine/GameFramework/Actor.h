@@ -105,6 +105,10 @@ public:
 	bool SetActorTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
 		ETeleportType Teleport = ETeleportType::None);
 	void SetActorScale3D(FVector NewScale3D);
+	// Moves the actor there at once (a teleport, no sweep). The stand-in makes
+	// no encroachment checks, so bIsATest and bNoCheck change nothing; false
+	// without a movable root.
+	virtual bool TeleportTo(const FVector& DestLocation, const FRotator& DestRotation, bool bIsATest = false, bool bNoCheck = false);
 	// Relative to the parent the root is attached to (world when unattached).
 	void SetActorRelativeTransform(const FTransform& NewRelativeTransform, bool bSweep = false,
 		FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);

@@ -5,7 +5,10 @@
 // the engine loop to end (HAL/PlatformMisc.h).
 
 #include "CoreUObject.h"
+#include "World/HitResult.h"
+#include "World/TraceTypes.h"
 
+class AActor;
 class APlayerController;
 
 namespace EQuitPreference
@@ -29,4 +32,10 @@ public:
 	static void QuitGame(const UObject* WorldContextObject, APlayerController* SpecificPlayer, EQuitPreference::Type QuitPreference);
 	static void ExecuteConsoleCommand(const UObject* WorldContextObject, const FString& Command, APlayerController* SpecificPlayer = nullptr);
 	static FString GetPlatformUserName() { return TEXT("Player"); }
+	// A line trace on the trace type's channel in the context's world,
+	// ignoring the listed actors (and the context's own actor with
+	// bIgnoreSelf). Debug drawing is not done headless. False without a world.
+	static bool LineTraceSingle(const UObject* WorldContextObject, const FVector Start, const FVector End,
+		ETraceTypeQuery TraceChannel, bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore,
+		EDrawDebugTrace::Type DrawDebugType, FHitResult& OutHit, bool bIgnoreSelf);
 };

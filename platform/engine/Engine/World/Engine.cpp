@@ -203,6 +203,13 @@ void UEngine::Tick(float DeltaSeconds)
 		LoadMap(Next, Error);
 	}
 	if (World) World->Tick(LEVELTICK_All, DeltaSeconds);
+	// A collection asked for during the frame runs between frames, once the
+	// render work that may still read the freed objects is done.
+	if (World && World->ConsumeGarbageCollectionRequest())
+	{
+		FlushRenderingCommands();
+		CollectGarbage();
+	}
 }
 
 bool UEngine::Exec(UWorld* /*InWorld*/, const TCHAR* Cmd)

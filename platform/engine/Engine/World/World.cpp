@@ -418,6 +418,32 @@ bool UWorld::LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Star
 		[&](const UPrimitiveComponent* Primitive) { return ObjectQueryParams.Contains(Primitive->GetCollisionObjectType()); });
 }
 
+bool UWorld::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& /*Rot*/,
+	ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params,
+	const FCollisionResponseParams& ResponseParam) const
+{
+	const bool bPoint = CollisionShape.IsLine() || (CollisionShape.IsSphere() && CollisionShape.GetSphereRadius() == 0.0f);
+	if (!ensureMsgf(bPoint, TEXT("the stand-in sweeps points only (a sphere of radius 0)")))
+	{
+		OutHit = FHitResult(1.0f);
+		return false;
+	}
+	return LineTraceSingleByChannel(OutHit, Start, End, TraceChannel, Params, ResponseParam);
+}
+
+void UWorld::ForceGarbageCollection(bool /*bFullPurge*/)
+{
+	bGarbageCollectionRequested = true;
+	++GarbageCollectionRequests;
+}
+
+bool UWorld::ConsumeGarbageCollectionRequest()
+{
+	const bool bRequested = bGarbageCollectionRequested;
+	bGarbageCollectionRequested = false;
+	return bRequested;
+}
+
 bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
 	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {

@@ -24,6 +24,7 @@
 
 #include "CoreUObject.h"
 #include "World/ActorSpawnParameters.h"
+#include "Components/CollisionShape.h"
 #include "World/CollisionQueryParams.h"
 #include "World/EngineTypes.h"
 #include "World/HitResult.h"
@@ -118,6 +119,9 @@ public:
 	void AddController(APlayerController* Controller);
 	void RemoveController(APlayerController* Controller);
 
+	// The world's gravity along Z (the engine's default).
+	float GetGravityZ() const { return -980.0f; }
+
 	// Time.
 	FTimerManager& GetTimerManager() const { return *TimerManager; }
 	float GetTimeSeconds() const { return static_cast<float>(TimeSeconds); }
@@ -153,6 +157,26 @@ public:
 	bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
 		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
 		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+
+	// Sweeps of a shape without extent (a point, or a sphere of radius 0):
+	// they meet what the line trace on that channel meets. Wider shapes are
+	// not swept by the stand-in: they report an error and no hit.
+	bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
+		ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape,
+		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
+
+	// Asks for a garbage collection: the engine loop frees the objects marked
+	// for destruction after this frame (UEngine::Tick). Requests are counted.
+	void ForceGarbageCollection(bool bFullPurge = false);
+	bool IsGarbageCollectionRequested() const { return bGarbageCollectionRequested; }
+	// Takes the pending request (the engine loop calls it once a frame).
+	bool ConsumeGarbageCollectionRequest();
+	int32 GetGarbageCollectionRequests() const { return GarbageCollectionRequests; }
+
+	// The navigation data of the level; null without (the default).
+	class UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }
+	void SetNavigationSystem(class UNavigationSystem* InNavigationSystem) { NavigationSystem = InNavigationSystem; }
 
 	// Registered primitives with collision, in registration order (traces and overlaps use them).
 	const TArray<UPrimitiveComponent*>& GetScenePrimitives() const;
@@ -215,4 +239,8 @@ private:
 	bool bBegunPlay = false;
 	bool bActorsInitialized = false;
 	bool bInTick = false;
+	bool bGarbageCollectionRequested = false;
+	int32 GarbageCollectionRequests = 0;
+	UPROPERTY()
+	class UNavigationSystem* NavigationSystem = nullptr;
 };

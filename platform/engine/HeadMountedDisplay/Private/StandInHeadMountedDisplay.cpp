@@ -23,3 +23,27 @@ TSharedPtr<FStandInHeadMountedDisplay, ESPMode::ThreadSafe> FStandInHeadMountedD
 	GEngine->HMDDevice = Device;
 	return Device;
 }
+
+void FStandInHeadMountedDisplay::SetHandPose(EControllerHand Hand, const FRotator& Orientation, const FVector& Position)
+{
+	if (Hand == EControllerHand::AnyHand) return;
+	FHandPose& Pose = Hands[Hand == EControllerHand::Left ? 0 : 1];
+	Pose.bTracked = true;
+	Pose.Orientation = Orientation;
+	Pose.Position = Position;
+}
+
+bool FStandInHeadMountedDisplay::GetControllerOrientationAndPosition(EControllerHand Hand, FRotator& OutOrientation,
+	FVector& OutPosition) const
+{
+	// Any hand answers with the first tracked one.
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		const bool bAsked = Hand == EControllerHand::AnyHand || static_cast<int32>(Hand) == Index;
+		if (!bAsked || !Hands[Index].bTracked) continue;
+		OutOrientation = Hands[Index].Orientation;
+		OutPosition = Hands[Index].Position;
+		return true;
+	}
+	return false;
+}

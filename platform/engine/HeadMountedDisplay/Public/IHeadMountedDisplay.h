@@ -22,6 +22,14 @@ namespace EHMDDeviceType
 using Type = int32;
 }
 
+// Which hand a tracked controller is held in.
+enum class EControllerHand : uint8
+{
+	Left,
+	Right,
+	AnyHand
+};
+
 class IHeadMountedDisplay
 {
 public:
@@ -46,5 +54,11 @@ public:
 	{
 		CurrentOrientation = FQuat::Identity;
 		CurrentPosition = FVector::ZeroVector;
+	}
+	// The tracked controller in that hand relative to the tracking origin;
+	// false while it is not tracked.
+	virtual bool GetControllerOrientationAndPosition(EControllerHand /*Hand*/, FRotator& /*OutOrientation*/, FVector& /*OutPosition*/) const
+	{
+		return false;
 	}
 };

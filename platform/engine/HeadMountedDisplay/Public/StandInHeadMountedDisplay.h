@@ -33,6 +33,10 @@ public:
 		HeadPosition = Position;
 	}
 
+	// Where tests and the launcher hold a controller; it is tracked from then on.
+	void SetHandPose(EControllerHand Hand, const FRotator& Orientation, const FVector& Position);
+	bool GetControllerOrientationAndPosition(EControllerHand Hand, FRotator& OutOrientation, FVector& OutPosition) const override;
+
 	// Puts a device of that kind into GEngine->HMDDevice (GEngine must exist).
 	static TSharedPtr<FStandInHeadMountedDisplay, ESPMode::ThreadSafe> Install(EHMDDeviceType::Type DeviceType, int32 NumTrackingSensors);
 
@@ -45,4 +49,11 @@ private:
 	EHMDTrackingOrigin::Type TrackingOrigin = EHMDTrackingOrigin::Eye;
 	FQuat HeadOrientation = FQuat::Identity;
 	FVector HeadPosition = FVector::ZeroVector;
+	struct FHandPose
+	{
+		bool bTracked = false;
+		FRotator Orientation = FRotator::ZeroRotator;
+		FVector Position = FVector::ZeroVector;
+	};
+	FHandPose Hands[2];
 };

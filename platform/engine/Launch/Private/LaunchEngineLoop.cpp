@@ -69,12 +69,27 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	StandInDisplayType = -1;
 	StandInDisplaySensors = 2;
 	FString Display;
-	if (FParse::Value(*CommandLine, TEXT("-StandInHMD="), Display))
+	if (FParse::Value(*CommandLine, TEXT("-StandInHMD="), Display, false))
 	{
 		FString Type = Display;
 		FString Sensors;
 		if (Display.Split(TEXT(","), &Type, &Sensors)) StandInDisplaySensors = FMath::Max(FCString::Atoi(*Sensors), 0);
 		StandInDisplayType = FMath::Max(FCString::Atoi(*Type), 0);
+	}
+	bStandInHands = false;
+	FString Hands;
+	if (FParse::Value(*CommandLine, TEXT("-StandInHands="), Hands, false))
+	{
+		TArray<FString> Parts;
+		Hands.ParseIntoArray(Parts, TEXT(","), true);
+		if (Parts.Num() != 4)
+		{
+			std::fprintf(stderr, "-StandInHands= takes X,Y,Z,Pitch\n");
+			return 1;
+		}
+		StandInHandPosition = FVector(FCString::Atof(*Parts[0]), FCString::Atof(*Parts[1]), FCString::Atof(*Parts[2]));
+		StandInHandPitch = FCString::Atof(*Parts[3]);
+		bStandInHands = true;
 	}
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
 
@@ -87,7 +102,17 @@ int32 FEngineLoop::Init()
 	if (!GEngine) return 1;
 	GEngine->Init();
 	LoadProjectModules();
-	if (StandInDisplayType >= 0) FStandInHeadMountedDisplay::Install(StandInDisplayType, StandInDisplaySensors);
+	if (StandInDisplayType >= 0)
+	{
+		auto Display = FStandInHeadMountedDisplay::Install(StandInDisplayType, StandInDisplaySensors);
+		if (bStandInHands)
+		{
+			const FRotator Held(StandInHandPitch, 0.0f, 0.0f);
+			const FVector& At = StandInHandPosition;
+			Display->SetHandPose(EControllerHand::Left, Held, FVector(At.X, -At.Y, At.Z));
+			Display->SetHandPose(EControllerHand::Right, Held, At);
+		}
+	}
 	FString Error;
 	if (!GEngine->LoadMap(FURL(StartupURL), Error))
 	{

@@ -17,7 +17,9 @@
 // -InputScript=path plays player input from a file (StandInInputScript.h).
 // -StandInHMD=Type[,Sensors] puts a stand-in head-mounted display of that
 // device type (and tracking-sensor count, default 2) in before the first
-// level opens, so the VR modes start headless.
+// level opens, so the VR modes start headless. -StandInHands=X,Y,Z,Pitch
+// holds its two controllers at (X, -Y, Z) (left) and (X, Y, Z) (right) from
+// the tracking origin, pitched by Pitch degrees (no effect without a display).
 //
 // Modules: the content manifest's project section may list the modules to
 // load at Init ("modules": ["QuarelVRViewer", ...]); a name without a
@@ -52,6 +54,9 @@ private:
 	FStandInInputScript InputScript;
 	int32 StandInDisplayType = -1;
 	int32 StandInDisplaySensors = 2;
+	bool bStandInHands = false;
+	FVector StandInHandPosition = FVector::ZeroVector;
+	float StandInHandPitch = 0.0f;
 	int64 FrameCount = 0;
 	int64 MaxFrames = 0;
 	bool bInitialized = false;

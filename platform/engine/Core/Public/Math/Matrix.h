@@ -77,6 +77,9 @@ struct FScaleMatrix : FMatrix
 struct FRotationMatrix : FMatrix
 {
 	explicit FRotationMatrix(const FRotator& Rotation);
+	// A rotation whose X axis is the direction of XAxis (Z stays as near up
+	// as it can; along Z itself, Y is taken from X).
+	static FMatrix MakeFromX(const FVector& XAxis);
 };
 
 struct FQuatRotationMatrix : FMatrix

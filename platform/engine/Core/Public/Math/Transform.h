@@ -37,6 +37,8 @@ struct FTransform
 	FTransform Inverse() const;
 	// The transform that, applied before Other, gives this one.
 	FTransform GetRelativeTransform(const FTransform& Other) const;
+	// This transform becomes its GetRelativeTransform(ParentTransform).
+	void SetToRelativeTransform(const FTransform& ParentTransform) { *this = GetRelativeTransform(ParentTransform); }
 	bool Equals(const FTransform& Other, float Tolerance = KINDA_SMALL_NUMBER) const;
 
 	FVector TransformPosition(const FVector& V) const { return Rotation.RotateVector(V * Scale3D) + Translation; }
