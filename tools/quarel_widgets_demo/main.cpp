@@ -10,6 +10,7 @@
 #include "GUI/QuarelItem.h"
 #include "GUI/QuarelList.h"
 #include "GUI/QuarelOptions.h"
+#include "MobileVRDemo.h"
 #include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelHUD.h"
@@ -100,5 +101,5 @@ int main()
 	HUD->ShowMenu(false);
 	const int Result = ShowPickingPanel(World);
 	GEngine->PreExit();
-	return Result;
+	return Result ? Result : RunMobileVRDemo();
 }

@@ -1,5 +1,7 @@
 #include "Components/WidgetComponent.h"
 
+#include "Blueprint/WidgetInput.h"
+
 #include <algorithm>
 
 DEFINE_UCLASS(UWidgetComponent)
@@ -10,11 +12,43 @@ namespace
 constexpr float PlaneHalfThickness = 0.01f;
 }
 
+UWidgetComponent::UWidgetComponent()
+{
+	PrimaryComponentTick.bCanEverTick = true;
+}
+
+UWidgetComponent::UWidgetComponent(const FObjectInitializer& ObjectInitializer) : UMeshComponent(ObjectInitializer)
+{
+	PrimaryComponentTick.bCanEverTick = true;
+}
+
 void UWidgetComponent::SetWidget(UUserWidget* InWidget)
 {
-	Widget = InWidget;
+	if (InWidget != Widget)
+	{
+		ReleaseWidget();
+		Widget = InWidget;
+		if (Widget && IsValid(Widget) && !Widget->IsInViewport())
+		{
+			bConstructedWidget = true;
+			Widget->NativeConstruct();
+		}
+	}
 	UpdateWidgetGeometry();
 	RequestRedraw();
+}
+
+void UWidgetComponent::ReleaseWidget()
+{
+	if (bConstructedWidget && Widget && IsValid(Widget)) Widget->NativeDestruct();
+	bConstructedWidget = false;
+}
+
+void UWidgetComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	// A widget the viewport constructed ticks with the viewport.
+	if (bConstructedWidget && Widget && IsValid(Widget)) FWidgetInput::Tick(Widget, DeltaTime);
 }
 
 void UWidgetComponent::SetDrawSize(FVector2D Size)

@@ -61,6 +61,14 @@ struct FQuat
 	static FQuat FindBetweenVectors(const FVector& A, const FVector& B);
 	// Spherical interpolation along the shorter arc; the result is normalised.
 	static FQuat Slerp(const FQuat& A, const FQuat& B, float Alpha);
+	// B * Alpha + A * s(1 - Alpha), s the sign of A . B (1 when it is 0):
+	// neither normalised nor clamped, so Alpha above 1 overshoots.
+	static FQuat FastLerp(const FQuat& A, const FQuat& B, float Alpha)
+	{
+		const float Dot = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
+		const float Scale = (Dot >= 0.0f ? 1.0f : -1.0f) * (1.0f - Alpha);
+		return {B.X * Alpha + A.X * Scale, B.Y * Alpha + A.Y * Scale, B.Z * Alpha + A.Z * Scale, B.W * Alpha + A.W * Scale};
+	}
 };
 
 inline const FQuat FQuat::Identity(0.0f, 0.0f, 0.0f, 1.0f);

@@ -120,6 +120,7 @@ private:
 	friend struct FWidgetViewport;
 	friend struct FWidgetInput;
 	friend class UPanelWidget;
+	friend class UWidgetComponent;
 };
 
 namespace StandIn

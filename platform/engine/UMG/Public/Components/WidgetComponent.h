@@ -7,7 +7,9 @@
 // per unit length before the component's scale; the pivot (fractions of the
 // draw size) sits at the component's origin. The widget lives in a window of
 // its own, of the draw size, so its geometry starts at (0, 0) there.
-// Collision is a thin box over the plane. Nothing is drawn headless.
+// Collision is a thin box over the plane. The widget shown is constructed
+// while the component shows it (unless the viewport has constructed it) and
+// ticks with the component. Nothing is drawn headless.
 
 #include "Blueprint/UserWidget.h"
 #include "Components/MeshComponent.h"
@@ -26,8 +28,8 @@ class UWidgetComponent : public UMeshComponent
 	GENERATED_BODY(UWidgetComponent, UMeshComponent)
 
 public:
-	UWidgetComponent() = default;
-	explicit UWidgetComponent(const FObjectInitializer& ObjectInitializer) : UMeshComponent(ObjectInitializer) {}
+	UWidgetComponent();
+	explicit UWidgetComponent(const FObjectInitializer& ObjectInitializer);
 	UWidgetComponent(const UWidgetComponent& Other) = default;
 
 	// The widget shown (none clears it); its geometry becomes the window's.
@@ -53,9 +55,11 @@ public:
 	int32 GetRedrawCount() const { return RedrawCount; }
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
+	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
 private:
 	void UpdateWidgetGeometry();
+	void ReleaseWidget();
 
 	UPROPERTY()
 	UUserWidget* Widget = nullptr;
@@ -65,4 +69,6 @@ private:
 	EWidgetBlendMode BlendMode = EWidgetBlendMode::Masked;
 	int32 TranslucencySortPriority = 0;
 	int32 RedrawCount = 0;
+	// The component ran the widget's construction (and owes its destruction).
+	bool bConstructedWidget = false;
 };
