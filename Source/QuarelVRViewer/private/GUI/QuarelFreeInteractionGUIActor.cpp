@@ -252,12 +252,21 @@ bool AQuarelFreeInteractionGUIActor::OnGUIHit(const FHitResult& Hit)
 	WidgetInteraction->SetCustomHitResult(Hit);
 	UWidgetComponent* Panel = Cast<UWidgetComponent>(Hit.GetComponent());
 	HitWidgetComponent = Panel;
-	if (!Panel) return false;
-	if (Panel != QuickAccessWidget) return true;
-	if (!QuickWidget) return false;
-	FVector2D Local;
-	QuickAccessWidget->GetLocalHitLocation(Hit.Location, Local);
-	return QuickWidget->IsValidHit(Local);
+	bool bCounts = Panel != nullptr;
+	if (Panel == QuickAccessWidget)
+	{
+		FVector2D Local;
+		QuickAccessWidget->GetLocalHitLocation(Hit.Location, Local);
+		bCounts = QuickWidget && QuickWidget->IsValidHit(Local);
+	}
+	// The handler drops the menu without ending the hit.
+	if (!bCounts) EndGUIHit();
+	return bCounts;
+}
+
+void AQuarelFreeInteractionGUIActor::EndGUIHit()
+{
+	ProcessWidgetInteraction(0.0f, nullptr);
 }
 
 void AQuarelFreeInteractionGUIActor::OnPress()

@@ -30,7 +30,8 @@ public:
 	bool IsActive() override { return true; }
 	// Moves the pointer to the hit; counts on the ring's valid area or anywhere on the mini showroom.
 	bool OnGUIHit(const FHitResult& Hit) override;
-	void EndGUIHit() override {}
+	// The gaze has left the menu: a dwell neither resumes nor stays selected.
+	void EndGUIHit() override;
 	void OnPress() override;
 	void OnRelease() override;
 	float GetInteractionProgress(float DeltaTime) override;

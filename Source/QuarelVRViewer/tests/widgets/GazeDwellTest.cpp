@@ -108,12 +108,38 @@ TEST_F(GazeAtThePanelTest, GazingAtTheTeleportButtonForTwoSecondsTogglesTeleport
 	EXPECT_EQ(Presses(), 1);
 }
 
+TEST_F(GazeAtThePanelTest, LookingAwayFromTheRingEndsTheDwell)
+{
+	Gaze(FVector2D(512.0f, 812.0f));
+	Tick(60); // the ring opens; below the logo, between buttons 3 and 0, nothing hovers
+	// Twice: first the dwell must not resume, then a selected button must select again.
+	for (const int32 Round : {1, 2})
+	{
+		SCOPED_TRACE(Round);
+		const bool bTeleport = Pawn->IsTeleportActive();
+		Gaze(OnButton(1, 0.6f));
+		Tick(100);
+		// A lower corner of the panel, outside the ring (the view still holds the ring open).
+		Gaze(FVector2D(60.0f, 964.0f));
+		Tick(10);
+		EXPECT_FLOAT_EQ(Handler()->GetFreeInteractionData().Progress, 0.0f);
+		Gaze(OnButton(1, 0.6f));
+		Tick(30);
+		EXPECT_EQ(Pawn->IsTeleportActive(), bTeleport) << "half a second back on the button does not resume 1.67 s";
+		Tick(100);
+		EXPECT_NE(Pawn->IsTeleportActive(), bTeleport) << "two seconds from the return select";
+		Gaze(FVector2D(60.0f, 964.0f));
+		Tick(10);
+	}
+	EXPECT_EQ(Presses(), 2);
+}
+
 TEST_F(GazeAtThePanelTest, PanelOutsideTheRingDoesNotCount)
 {
 	Gaze(OnButton(1, 0.6f));
 	Tick(60);
 	// A corner of the panel: traced, but outside the ring's valid disc.
-	Gaze(FVector2D(60.0f, 60.0f));
+	Gaze(FVector2D(60.0f, 964.0f));
 	Tick(150);
 	EXPECT_FLOAT_EQ(Handler()->GetFreeInteractionData().Progress, 0.0f);
 	EXPECT_EQ(Presses(), 0);

@@ -1,6 +1,7 @@
 // The quick-access menu of mobile VR: what it is made of, its clicks and
 // the logo that switches gaze interaction.
 #include "Components/Button.h"
+#include "GUI/QuarelVRMobileCharacterWidget.h"
 #include "Materials/Material.h"
 #include "MobileShowRoom/QuarelShowRoomWidget.h"
 #include "QuickAccessFixture.h"
@@ -49,6 +50,13 @@ TEST_F(QuickAccessTest, FourButtonsAroundAClickableLogoAndAHiddenShowroomPanel)
 
 	// Only circle menus make a quick-access menu.
 	EXPECT_EQ(Menu->CreateQuckAccessWidget(TSubclassOf<UQuarelCircleMenuWidget>()), nullptr);
+
+	// The pawn carries the mode's screen in front of its camera, and takes the menu with it when it goes.
+	EXPECT_EQ(Pawn->GetHUDWidgetComponent()->GetUserWidgetObject(), static_cast<UUserWidget*>(HUD()->GetVRMobileWidget()));
+	EXPECT_EQ(CountActors<AQuarelFreeInteractionGUIActor>(), 1);
+	Controller()->SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
+	EXPECT_EQ(CountActors<AQuarelFreeInteractionGUIActor>(), 0);
+	Ring = nullptr;
 }
 
 TEST_F(QuickAccessTest, TeleportAndListPickingExcludeEachOther)
