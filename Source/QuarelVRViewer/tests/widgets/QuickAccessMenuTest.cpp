@@ -158,4 +158,13 @@ TEST_F(QuickAccessTest, LogoOffEndsTeleportAndGazeInteractionAndOnAgainRestoresO
 	Menu->UpdateWithView(LookingDown, 1.0f / 60.0f);
 	EXPECT_TRUE(IsRingOpen());
 }
+
+TEST_F(QuickAccessTest, PawnForgetsAMenuThatIsGone)
+{
+	Menu->Destroy();
+	Ring = nullptr;
+	CollectGarbage();
+	Tick(2);
+	EXPECT_EQ(Pawn->GetFreeInteractionGUI(), nullptr);
+}
 }
