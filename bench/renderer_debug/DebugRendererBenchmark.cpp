@@ -23,16 +23,12 @@
 #include "core/scene/Scene.h"
 #include "core/simd/simd.h"
 #include "../common/CameraRayPackets.h"
+#include "../common/KernelSceneEntries.h"
+#include "../common/SphereMesh.h"
 
 extern "C" {
 int g_serverID = 0;
 int g_serverCount = 1;
-void* TriangleMesh__new(const float* positions, const float* motionVectors, const float* normals,
-                        const float* texcoords, int numVertices, const int32_t* triangles, int numTriangles);
-uint32_t Shape__add(RTCScene scene, void* shape, float* lower, float* upper);
-void* Instance__new(void* shape, void* material, void* light, uint32_t id);
-void* FlatScene__new(RTCScene scene, int numPortals, RTCScene portalScene, const void* name, uint32_t numLights,
-                     void** lights, uint32_t numEnvLights, void** envLights, uint32_t numInstances, void** instances);
 }
 
 namespace zelvin {
@@ -45,25 +41,6 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kRings = 256, kSegments = 256;  // 2 * 256 * 255 = 130560 triangles
 
-// A UV sphere of radius 1 about the origin, as 4-float vertices.
-void sphereMesh(std::vector<float>& positions, std::vector<int32_t>& triangles) {
-  for (int i = 0; i <= kRings; ++i) {
-    const float theta = float(M_PI) * float(i) / kRings;
-    for (int j = 0; j < kSegments; ++j) {
-      const float phi = 2.0f * float(M_PI) * float(j) / kSegments;
-      positions.insert(positions.end(),
-                       {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi), 0.0f});
-    }
-  }
-  for (int i = 1; i <= kRings; ++i) {
-    for (int j = 0; j < kSegments; ++j) {
-      const int next = (j + 1) % kSegments, cur = i * kSegments, prev = (i - 1) * kSegments;
-      if (i >= 2) triangles.insert(triangles.end(), {cur + j, prev + j, prev + next, 0});
-      if (i < kRings) triangles.insert(triangles.end(), {cur + next, cur + j, prev + next, 0});
-    }
-  }
-}
-
 // Every kernel object made with the given build forced, released at the end.
 class Setup {
  public:
@@ -73,7 +50,7 @@ class Setup {
     RTCScene scene = rtcNewScene(device_);
     std::vector<float> positions;
     std::vector<int32_t> indices;
-    sphereMesh(positions, indices);
+    sphereMesh(kRings, kSegments, positions, indices);
     triangles = long(indices.size() / 4);
     void* mesh = TriangleMesh__new(positions.data(), nullptr, nullptr, nullptr, int(positions.size() / 4),
                                    indices.data(), int(triangles));

@@ -28,16 +28,12 @@
 #include "core/scene/Scene.h"
 #include "core/simd/simd.h"
 #include "../common/CameraRayPackets.h"
+#include "../common/KernelSceneEntries.h"
+#include "../common/SphereMesh.h"
 
 extern "C" {
 int g_serverID = 0;
 int g_serverCount = 1;
-void* TriangleMesh__new(const float* positions, const float* motionVectors, const float* normals,
-                        const float* texcoords, int numVertices, const int32_t* triangles, int numTriangles);
-uint32_t Shape__add(RTCScene scene, void* shape, float* lower, float* upper);
-void* Instance__new(void* shape, void* material, void* light, uint32_t id);
-void* FlatScene__new(RTCScene scene, int numPortals, RTCScene portalScene, const void* name, uint32_t numLights,
-                     void** lights, uint32_t numEnvLights, void** envLights, uint32_t numInstances, void** instances);
 void* Matte__new(const float* colour, void* texture, const float* offset, const float* scale, float roughness);
 void* PointLight__new(const float* position, const float* intensity);
 void* FastPathTracer__new(const int* depth, const float* minContribution, const float* epsilon, const int* samples,
@@ -58,24 +54,6 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kRings = 256, kSegments = 256;
 
-void sphereMesh(std::vector<float>& positions, std::vector<int32_t>& triangles) {
-  for (int i = 0; i <= kRings; ++i) {
-    const float theta = float(M_PI) * float(i) / kRings;
-    for (int j = 0; j < kSegments; ++j) {
-      const float phi = 2.0f * float(M_PI) * float(j) / kSegments;
-      positions.insert(positions.end(),
-                       {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi), 0.0f});
-    }
-  }
-  for (int i = 1; i <= kRings; ++i) {
-    for (int j = 0; j < kSegments; ++j) {
-      const int next = (j + 1) % kSegments, cur = i * kSegments, prev = (i - 1) * kSegments;
-      if (i >= 2) triangles.insert(triangles.end(), {cur + j, prev + j, prev + next, 0});
-      if (i < kRings) triangles.insert(triangles.end(), {cur + next, cur + j, prev + next, 0});
-    }
-  }
-}
-
 void* hold(void* object) {
   RefCount__incref(object);
   return object;
@@ -93,7 +71,7 @@ class Setup {
     matte_ = hold(Matte__new(grey, nullptr, zero, one, 0.0f));
     std::vector<float> sphere;
     std::vector<int32_t> sphereTriangles;
-    sphereMesh(sphere, sphereTriangles);
+    sphereMesh(kRings, kSegments, sphere, sphereTriangles);
     const std::vector<float> floor = {-5, -1, -5, 0, 5, -1, -5, 0, 5, -1, 5, 0, -5, -1, 5, 0};
     const std::vector<int32_t> floorTriangles = {0, 2, 1, 0, 0, 3, 2, 0};
     void** instances = static_cast<void**>(zelvin::kernelAlloc(2 * sizeof(void*)));

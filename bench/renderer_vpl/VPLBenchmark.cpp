@@ -25,16 +25,11 @@
 #include "core/scene/Scene.h"
 #include "integrators/vpl/VPL.h"
 #include "materials/MaterialExports.h"
+#include "../common/KernelSceneEntries.h"
 
 extern "C" {
 int g_serverID = 0;
 int g_serverCount = 1;
-void* TriangleMesh__new(const float* positions, const float* motionVectors, const float* normals,
-                        const float* texcoords, int numVertices, const int32_t* triangles, int numTriangles);
-uint32_t Shape__add(RTCScene scene, void* shape, float* lower, float* upper);
-void* Instance__new(void* shape, void* material, void* light, uint32_t id);
-void* FlatScene__new(RTCScene scene, int numPortals, RTCScene portalScene, const void* name, uint32_t numLights,
-                     void** lights, uint32_t numEnvLights, void** envLights, uint32_t numInstances, void** instances);
 void* PointLight__new(const float* position, const float* intensity);
 void* VPL__new(const int* lightPathDepth, const int* cameraPathDepth, const float* minContribution,
                const float* epsilon, const int* spp, const int* filterType, const bool* groundActive,

@@ -38,15 +38,15 @@ FTexturePlatformData* MakePlatformData(int32 SizeX, int32 SizeY, EPixelFormat Fo
 	return Data;
 }
 
-// Kind "Texture2D": a texture of "sizeX" by "sizeY" texels (1 by 1 when
+// Kind "Texture2D": a texture of "width" by "height" texels (1 by 1 when
 // missing or below 1) filled with "color" (linear [r, g, b(, a)], white by
 // default), B8G8R8A8, sRGB unless "sRGB" is false. Content images are not
 // decoded here: the manifest describes what a texture is, not its pixels.
 UObject* MakeTexture2D(const FContentAsset& Asset, UObject* Package, FName Name)
 {
 	const nlohmann::json& Properties = Asset.GetProperties();
-	const int32 SizeX = FMath::Max(1, StandIn::GetAssetInt(Properties, "sizeX", 1));
-	const int32 SizeY = FMath::Max(1, StandIn::GetAssetInt(Properties, "sizeY", 1));
+	const int32 SizeX = FMath::Max(1, StandIn::GetAssetInt(Properties, "width", 1));
+	const int32 SizeY = FMath::Max(1, StandIn::GetAssetInt(Properties, "height", 1));
 	FTexturePlatformData* Data = MakePlatformData(SizeX, SizeY, PF_B8G8R8A8);
 	if (!Data) return nullptr;
 	UTexture2D* Texture = NewObject<UTexture2D>(Package, Name, RF_Public);

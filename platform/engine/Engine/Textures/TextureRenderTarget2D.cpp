@@ -128,7 +128,7 @@ FTextureResource* UTextureRenderTarget2D::CreateResource()
 
 namespace
 {
-// Kind "TextureRenderTarget2D": "sizeX", "sizeY" (1 when missing or out of
+// Kind "TextureRenderTarget2D": "width", "height" (1 when missing or out of
 // range), "clearColor" (linear [r, g, b(, a)]) and "format" ("RGBA8" for an
 // 8-bit target; float RGBA otherwise). The resource is made at load.
 UObject* MakeRenderTarget(const FContentAsset& Asset, UObject* Package, FName Name)
@@ -138,8 +138,8 @@ UObject* MakeRenderTarget(const FContentAsset& Asset, UObject* Package, FName Na
 	const auto ClearIt = Properties.find("clearColor");
 	if (ClearIt != Properties.end()) Target->ClearColor = StandIn::GetAssetColor(*ClearIt, Target->ClearColor);
 	if (StandIn::GetAssetString(Properties, "format") == TEXT("RGBA8")) Target->RenderTargetFormat = RTF_RGBA8;
-	const int32 SizeX = StandIn::GetAssetInt(Properties, "sizeX", 1);
-	const int32 SizeY = StandIn::GetAssetInt(Properties, "sizeY", 1);
+	const int32 SizeX = StandIn::GetAssetInt(Properties, "width", 1);
+	const int32 SizeY = StandIn::GetAssetInt(Properties, "height", 1);
 	const bool bValid = SizeX >= 1 && SizeY >= 1 && SizeX <= UTextureRenderTarget2D::MaxSize && SizeY <= UTextureRenderTarget2D::MaxSize;
 	Target->SizeX = bValid ? SizeX : 1;
 	Target->SizeY = bValid ? SizeY : 1;

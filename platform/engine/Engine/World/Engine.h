@@ -69,6 +69,10 @@ public:
 
 	UGameUserSettings* GetGameUserSettings();
 
+	// A message on screen (development builds); headless, recorded in World/OnScreenDebugMessages.h.
+	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
+		bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D::UnitVector);
+
 private:
 	UWorld* World = nullptr;
 	ULocalPlayer* LocalPlayer = nullptr;

@@ -241,7 +241,7 @@ TEST(TexturesTest, EightBitTargetsKeepWhatEightBitsHold)
 TEST(TexturesTest, ManifestTexturesHaveTheirSizeAndColour)
 {
 	UTexture2D* Icon = Cast<UTexture2D>(
-		MakeAssetFromManifestEntry(TEXT("Texture2D"), TEXT("IconFixture"), R"({"sizeX": 4, "sizeY": 2, "color": [0, 0, 1]})"));
+		MakeAssetFromManifestEntry(TEXT("Texture2D"), TEXT("IconFixture"), R"({"width": 4, "height": 2, "color": [0, 0, 1]})"));
 	ASSERT_NE(Icon, nullptr);
 	EXPECT_EQ(Icon->GetSizeX(), 4);
 	EXPECT_EQ(Icon->GetSizeY(), 2);
@@ -253,12 +253,18 @@ TEST(TexturesTest, ManifestTexturesHaveTheirSizeAndColour)
 	EXPECT_EQ(Texels[2], 0);
 	EXPECT_EQ(Texels[3], 255);
 
-	UTexture2D* Plain = Cast<UTexture2D>(MakeAssetFromManifestEntry(TEXT("Texture2D"), TEXT("PlainTextureFixture"), R"({"sizeX": "wide"})"));
+	// The shipped content declares its sizes under the same keys.
+	UTexture2D* Frame = LoadObject<UTexture2D>(nullptr, TEXT("/Game/QuarelGUI/ButtonsForOptionGUI/Frame.Frame"));
+	ASSERT_NE(Frame, nullptr);
+	EXPECT_EQ(Frame->GetSizeX(), 256);
+	EXPECT_EQ(Frame->GetSizeY(), 256);
+
+	UTexture2D* Plain = Cast<UTexture2D>(MakeAssetFromManifestEntry(TEXT("Texture2D"), TEXT("PlainTextureFixture"), R"({"width": "wide"})"));
 	ASSERT_NE(Plain, nullptr);
 	EXPECT_EQ(Plain->GetSizeX(), 1);
 
 	UTextureRenderTarget2D* Target = Cast<UTextureRenderTarget2D>(
-		MakeAssetFromManifestEntry(TEXT("TextureRenderTarget2D"), TEXT("TargetFixture"), R"({"sizeX": 8, "sizeY": 4, "format": "RGBA8"})"));
+		MakeAssetFromManifestEntry(TEXT("TextureRenderTarget2D"), TEXT("TargetFixture"), R"({"width": 8, "height": 4, "format": "RGBA8"})"));
 	ASSERT_NE(Target, nullptr);
 	EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetSizeXY(), FIntPoint(8, 4));
 	EXPECT_EQ(Target->GetFormat(), PF_B8G8R8A8);

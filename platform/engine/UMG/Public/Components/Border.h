@@ -14,7 +14,12 @@ public:
 	UWidget* GetContent() const { return Content; }
 	void SetContent(UWidget* InContent) { Content = InContent; }
 
+	void SetBrush(const FSlateBrush& InBrush) { Background = InBrush; }
+	// The colour the background brush is drawn with, over the brush's own tint.
+	void SetBrushColor(const FLinearColor& InColor) { BrushColor = InColor; }
+
 	FSlateBrush Background;
+	FLinearColor BrushColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
 
 private:
 	UPROPERTY()
