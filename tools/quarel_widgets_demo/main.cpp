@@ -12,6 +12,7 @@
 #include "GUI/QuarelItem.h"
 #include "GUI/QuarelList.h"
 #include "GUI/QuarelOptions.h"
+#include "MobileVRDemo.h"
 #include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelHUD.h"
@@ -132,14 +133,17 @@ const FDemoMode Modes[] = {{TEXT("desktop"), &RunDesktop}};
 
 int main(int argc, char** argv)
 {
-	const FString Name = argc > 1 ? FString(UTF8_TO_TCHAR(argv[1])) : FString(Modes[0].Name);
+	// Without an argument: every screen mode, then mobile VR (which opens the level again in its own mode).
+	const bool bEveryMode = argc <= 1;
+	const FString Name = bEveryMode ? FString(Modes[0].Name) : FString(UTF8_TO_TCHAR(argv[1]));
+	if (Name == TEXT("mobilevr")) return RunMobileVRDemo();
 	const FDemoMode* Mode = nullptr;
 	for (const FDemoMode& Each : Modes) Mode = Name == Each.Name ? &Each : Mode;
 	if (!Mode)
 	{
 		FString Names;
-		for (const FDemoMode& Each : Modes) Names += (Names.IsEmpty() ? TEXT("") : TEXT("|")) + FString(Each.Name);
-		Print(TEXT("usage: quarel_widgets_demo [") + Names + TEXT("]"));
+		for (const FDemoMode& Each : Modes) Names += FString(Each.Name) + TEXT("|");
+		Print(TEXT("usage: quarel_widgets_demo [") + Names + TEXT("mobilevr]"));
 		return 2;
 	}
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
@@ -150,5 +154,5 @@ int main(int argc, char** argv)
 	auto* Controller = World ? World->GetFirstPlayerController<AQuarelController>() : nullptr;
 	const int Result = Controller ? Mode->Run(World, Controller) : 1;
 	GEngine->PreExit();
-	return Result;
+	return Result || !bEveryMode ? Result : RunMobileVRDemo();
 }

@@ -81,6 +81,8 @@ public:
 	UQuarelARWidget* GetARWidget() const { return ARWidget; }
 	UQuarelARWidget* GetARMechWidget() const { return ARMechWidget; }
 	UQuarelCircleMenuWidget* GetGeneralCircleMenu() const { return GeneralCircleMenu; }
+	// The circle-menu class in-world menus are made from.
+	TSubclassOf<UQuarelCircleMenuWidget> GetCircleMenuClass() const { return CircleMenuClass; }
 	UQuarelUserWidget* GetHelpWidget() const { return HelpWidget; }
 	UUserWidget* GetTutorialWidget() const { return TutorialWidget; }
 	const TArray<UTexture2D*>& GetCircleMenuIcons() const { return CircleMenuIcons; }

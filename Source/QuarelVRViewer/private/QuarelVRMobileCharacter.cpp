@@ -4,11 +4,15 @@
 #include "Components/InputComponent.h"
 #include "Components/StaticMesh.h"
 #include "Components/StaticMeshComponent.h"
+#include "Components/WidgetComponent.h"
+#include "GUI/QuarelFreeInteractionGUIActor.h"
+#include "GUI/QuarelVRMobileCharacterWidget.h"
 #include "GameFramework/MovementComponent.h"
 #include "IHeadMountedDisplay.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "QuarelController.h"
+#include "QuarelHUD.h"
 #include "QuarelInteractionHandler.h"
 #include "UObject/ConstructorHelpers.h"
 #include "World/Engine.h"
@@ -40,6 +44,17 @@ AQuarelVRMobileCharacter::AQuarelVRMobileCharacter()
 	Floating->SetUpdatedComponent(GetRootComponent());
 	MovementComponent = Floating;
 
+	HUDWidgetComponent = CreateDefaultSubobject<UWidgetComponent>(TEXT("HUDWidget"));
+	HUDWidgetComponent->SetupAttachment(MobileCamera);
+	HUDWidgetComponent->SetRelativeLocation(FVector(100.0f, 0.0f, 0.0f));
+	HUDWidgetComponent->SetRelativeRotation(FRotator(0.0f, 180.0f, 0.0f));
+	HUDWidgetComponent->SetRelativeScale3D(FVector(0.1f));
+	HUDWidgetComponent->SetTwoSided(true);
+	HUDWidgetComponent->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	HUDWidgetComponent->SetDrawSize(FVector2D(128.0f, 128.0f));
+	HUDWidgetComponent->SetBlendMode(EWidgetBlendMode::Transparent);
+	HUDWidgetComponent->SetTranslucentSortPriority(100);
+
 	static ConstructorHelpers::FObjectFinder<UStaticMesh> PlaneMesh(TEXT("StaticMesh'/Game/Props/Plane.Plane'"));
 	static ConstructorHelpers::FObjectFinder<UMaterial> PlaneMaterial(TEXT("Material'/Game/QuarelGUI/GUIMat.GUIMat'"));
 	PreviewPlane = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("PreviewPlane"));
@@ -58,10 +73,47 @@ AQuarelVRMobileCharacter::AQuarelVRMobileCharacter()
 	InteractionHandler->SetInteractionMode(EInteractionMode::Free);
 }
 
+void AQuarelVRMobileCharacter::BeginPlay()
+{
+	Super::BeginPlay();
+	UWorld* World = GetWorld();
+	if (!World) return;
+	APlayerController* Controller = World->GetFirstPlayerController();
+	if (AQuarelHUD* HUD = Controller ? Cast<AQuarelHUD>(Controller->GetHUD()) : nullptr)
+	{
+		HUDWidgetComponent->SetMaterial(0, HUD->WidgetsMaterial);
+		VRMobileWidget = HUD->GetVRMobileWidget();
+		HUDWidgetComponent->SetWidget(VRMobileWidget.Get());
+		if (UQuarelVRMobileCharacterWidget* Screen = VRMobileWidget.Get()) Screen->ShowCursor(true);
+	}
+	AQuarelFreeInteractionGUIActor* Menu = World->SpawnActor<AQuarelFreeInteractionGUIActor>();
+	FreeInteractionGUI = Menu;
+	if (Menu) Menu->AttachToComponent(GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+}
+
+AQuarelFreeInteractionGUIActor* AQuarelVRMobileCharacter::GetFreeInteractionGUI() const
+{
+	return FreeInteractionGUI.Get();
+}
+
+void AQuarelVRMobileCharacter::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	const float Progress = InteractionHandler->GetFreeInteractionData().Progress;
+	if (UQuarelVRMobileCharacterWidget* Screen = VRMobileWidget.Get()) Screen->ShowProgress(Progress > 0.0f, Progress > 0.0f ? Progress : 0.0f);
+	AQuarelFreeInteractionGUIActor* Menu = FreeInteractionGUI.Get();
+	if (!Menu) return;
+	Menu->UpdateWithView(MobileCamera->GetComponentQuat(), DeltaSeconds);
+	// The list mode may have ended elsewhere (a scene-state list action).
+	if (!InteractionHandler->IsSceneStateListActive() && Menu->IsListPickingButtonActive()) Menu->SetListPickingButtonState(false);
+}
+
 void AQuarelVRMobileCharacter::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
 	if (UWorld* World = GetWorld()) World->GetTimerManager().ClearTimer(TapTimerHandle);
 	Super::EndPlay(EndPlayReason);
+	if (AQuarelFreeInteractionGUIActor* Menu = FreeInteractionGUI.Get()) Menu->Destroy();
+	FreeInteractionGUI.Reset();
 	if (IHeadMountedDisplay* Display = GetDisplay()) Display->EnableHMD(false);
 }
 

@@ -2,17 +2,22 @@
 
 // The pawn of mobile VR (a phone in a headset): looks with the camera alone,
 // interacts by gaze through its interaction handler, shows teleport
-// previews on a plane, and a double tap switches stereo rendering.
+// previews on a plane, carries the mode's screen (gaze cursor and dwell
+// progress) in front of the camera and the quick-access menu at its feet,
+// and a double tap switches stereo rendering.
 
 #include "CoreMinimal.h"
 #include "GameFramework/Pawn.h"
 #include "QuarelCharacterInterface.h"
 #include "World/TimerManager.h"
 
+class AQuarelFreeInteractionGUIActor;
 class UCameraComponent;
 class UPawnMovementComponent;
 class UQuarelInteractionHandler;
+class UQuarelVRMobileCharacterWidget;
 class UStaticMeshComponent;
+class UWidgetComponent;
 
 UCLASS(config = Game)
 class AQuarelVRMobileCharacter : public APawn, public IQuarelCharacterInterface
@@ -31,6 +36,8 @@ public:
 	void HidePreviewTexture() override;
 	TMap<TriggerChannel, AQuarelTransformNode*>& GetGrabbed() override;
 
+	void BeginPlay() override;
+	void Tick(float DeltaSeconds) override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
 	UPawnMovementComponent* GetMovementComponent() const override { return MovementComponent; }
@@ -54,6 +61,8 @@ public:
 	UCameraComponent* GetCamera() const { return MobileCamera; }
 	UStaticMeshComponent* GetPreviewPlane() const { return PreviewPlane; }
 	UQuarelInteractionHandler* GetInteractionHandler() const { return InteractionHandler; }
+	UWidgetComponent* GetHUDWidgetComponent() const { return HUDWidgetComponent; }
+	AQuarelFreeInteractionGUIActor* GetFreeInteractionGUI() const;
 	int32 GetTapCount() const { return TapCount; }
 
 	// Seconds a tap waits for the next.
@@ -72,6 +81,11 @@ private:
 	USceneComponent* MobileOrigin = nullptr;
 	UPROPERTY()
 	UCameraComponent* MobileCamera = nullptr;
+	UPROPERTY()
+	UWidgetComponent* HUDWidgetComponent = nullptr;
+	TWeakObjectPtr<UQuarelVRMobileCharacterWidget> VRMobileWidget;
 	int32 TapCount = 0;
 	FTimerHandle TapTimerHandle;
+	// Weak: reads as none once the menu is destroyed.
+	TWeakObjectPtr<AQuarelFreeInteractionGUIActor> FreeInteractionGUI;
 };

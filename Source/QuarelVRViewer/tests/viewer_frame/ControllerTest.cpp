@@ -48,7 +48,8 @@ TEST_F(ControllerTest, EachModeSpawnsItsPawnWhereTheModeWantsIt)
 		{ENavigationMode::eDesktop, &ClassOf<AQuarelDesktopCharacter>, Requested, FRotator::ZeroRotator, false, TEXT("Game Only")},
 		{ENavigationMode::eMobile, &ClassOf<AQuarelDesktopCharacter>, Requested, FRotator::ZeroRotator, false, TEXT("Game Only")},
 		{ENavigationMode::eAR, &ClassOf<AQuarelARPawn>, FVector::ZeroVector, FRotator::ZeroRotator, false, TEXT("Game Only")},
-		{ENavigationMode::eVRMobile, &ClassOf<AQuarelVRMobileCharacter>, Requested - FVector(0.0f, 0.0f, 90.0f), Facing, false, TEXT("Game Only")},
+		// The mini showroom, constructed on the quick-access menu's panel, asks for game and UI input.
+		{ENavigationMode::eVRMobile, &ClassOf<AQuarelVRMobileCharacter>, Requested - FVector(0.0f, 0.0f, 90.0f), Facing, false, TEXT("Game And UI")},
 		{ENavigationMode::eMechanical, &ClassOf<AQuarelMechanicalCharacter>, FVector::ZeroVector, FRotator::ZeroRotator, true, TEXT("Game And UI")},
 		{ENavigationMode::eARMech, &ClassOf<AQuarelMechanicalCharacter>, FVector::ZeroVector, FRotator::ZeroRotator, true, TEXT("Game And UI")},
 		{ENavigationMode::e360, &ClassOf<AQuarel360Character>, FVector::ZeroVector, FRotator::ZeroRotator, true, TEXT("Game And UI")},

@@ -130,7 +130,7 @@ TEST(QuatTest, FastLerpBlendsAlongTheShorterArcUnnormalisedAndUnclamped)
 		FQuat Expected;
 	} Cases[] = {
 		{"half way, unnormalised", B, 0.5f, FQuat(0.0f, 0.0f, 0.5f, 0.5f)},
-		{"the negated target takes the same arc", FQuat(0.0f, 0.0f, -1.0f, -0.01f), 0.5f, FQuat(0.0f, 0.0f, 0.5f, 0.505f)},
+		{"a target across the sphere keeps its sign, the current one flips", FQuat(0.0f, 0.0f, -1.0f, -0.01f), 0.5f, FQuat(0.0f, 0.0f, -0.5f, -0.505f)},
 		{"past the end", B, 1.5f, FQuat(0.0f, 0.0f, 1.5f, -0.5f)},
 	};
 	for (const FCase& Case : Cases)

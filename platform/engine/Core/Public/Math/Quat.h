@@ -61,14 +61,13 @@ struct FQuat
 	static FQuat FindBetweenVectors(const FVector& A, const FVector& B);
 	// Spherical interpolation along the shorter arc; the result is normalised.
 	static FQuat Slerp(const FQuat& A, const FQuat& B, float Alpha);
-	// Componentwise blend along the shorter arc (B negated when A . B < 0),
-	// neither normalised nor clamped: callers normalise when they need to.
+	// B * Alpha + A * s(1 - Alpha), s the sign of A . B (1 when it is 0):
+	// neither normalised nor clamped, so Alpha above 1 overshoots.
 	static FQuat FastLerp(const FQuat& A, const FQuat& B, float Alpha)
 	{
 		const float Dot = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
-		const float Towards = Dot >= 0.0f ? Alpha : -Alpha;
-		const float Away = 1.0f - Alpha;
-		return FQuat(A.X * Away + B.X * Towards, A.Y * Away + B.Y * Towards, A.Z * Away + B.Z * Towards, A.W * Away + B.W * Towards);
+		const float Scale = (Dot >= 0.0f ? 1.0f : -1.0f) * (1.0f - Alpha);
+		return {B.X * Alpha + A.X * Scale, B.Y * Alpha + A.Y * Scale, B.Z * Alpha + A.Z * Scale, B.W * Alpha + A.W * Scale};
 	}
 };
 
