@@ -22,13 +22,18 @@ FContentManifest& FContentManifest::Get()
 	static FContentManifest* const Manifest = [] {
 		auto* Loaded = new FContentManifest();
 		FString Error;
-		if (!Loaded->LoadFromString(GContentManifestJson, &Error))
+		if (!Loaded->LoadBuiltIn(&Error))
 		{
 			std::fprintf(stderr, "content manifest: %ls\n", *Error);
 		}
 		return Loaded;
 	}();
 	return *Manifest;
+}
+
+const char* FContentManifest::BuiltInJson()
+{
+	return GContentManifestJson;
 }
 
 FString FContentManifest::CanonicalObjectPath(const FString& Path)

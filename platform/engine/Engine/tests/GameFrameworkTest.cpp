@@ -148,6 +148,7 @@ protected:
 		GEngine->MarkPendingKill();
 		GEngine = nullptr;
 		CollectGarbage();
+		FContentManifest::Get().LoadBuiltIn();
 		UGameMapsSettings::ResetOverrides();
 	}
 

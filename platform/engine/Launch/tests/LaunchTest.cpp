@@ -55,7 +55,11 @@ protected:
 		ALaunchTestGameMode::Ticks() = 0;
 		ALaunchTestGameMode::ExitAfterFrames() = -1;
 	}
-	void TearDown() override { UGameMapsSettings::ResetOverrides(); }
+	void TearDown() override
+	{
+		UGameMapsSettings::ResetOverrides();
+		FContentManifest::Get().LoadBuiltIn();
+	}
 };
 
 TEST_F(LaunchTest, FramesOptionBoundsTheLoop)

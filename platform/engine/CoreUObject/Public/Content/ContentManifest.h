@@ -36,6 +36,8 @@ public:
 	// nothing is replaced, false is returned and OutError says why.
 	bool LoadFromString(const std::string& Json, FString* OutError = nullptr);
 	bool LoadFromFile(const FString& Path, FString* OutError = nullptr);
+	// Back to the manifest built into the program (after a test replaced it).
+	bool LoadBuiltIn(FString* OutError = nullptr) { return LoadFromString(BuiltInJson(), OutError); }
 
 	// The asset of an object path in any accepted form (see StaticLoadObject), or null.
 	const FContentAsset* FindAsset(const FString& Path) const;
@@ -50,6 +52,8 @@ public:
 	static FString CanonicalObjectPath(const FString& Path);
 
 private:
+	static const char* BuiltInJson();
+
 	TMap<FString, FContentAsset> Assets;
 	std::shared_ptr<const nlohmann::json> Project;
 	TMap<FString, FAssetFactory> Factories;
