@@ -16,6 +16,7 @@
 #include "integrators/SamplerLayout.h"
 #include "integrators/TileLanes.h"
 #include "integrators/TracerCommon.h"
+#include "integrators/tests/ElementTracerTesting.h"
 #include "lights/Light.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -90,6 +91,30 @@ TEST(ZELVIN_ISA_SUITE(PathTracerRecords), PathTracerPauseTogglesAndFinishResumes
   base->finish(base);
   EXPECT_EQ(t.pt->finishRequests, 2);
   release(t);
+}
+
+// Sample counts whose sets cannot be had: the path tracer's 64 classes
+// ask for more than the address space, the MIS tracer's sizes overflow.
+// The pass writes nothing, traces nothing and still counts.
+TEST(ZELVIN_ISA_SUITE(PathTracerRecords), APassWithoutSamplerStorageRendersNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer aborts on the oversized request";
+#endif
+  Tracers t = makeTracers(3, 1 << 24);
+  Tracers overflowing = makeTracers(3, 1 << 25);
+  testing_frame::Owned<Scene> scene(testing_frame::newFlatScene({}));
+  testing_frame::Owned<Camera> camera(testing_element::newCamera());
+  for (TracerCommon* common : {&t.pt->common, &overflowing.mis->common}) {
+    testing_frame::Owned<SwapChain> chain(testing_element::newFloatChain(8, 8));
+    Renderer* base = &common->base;
+    EXPECT_EQ(base->renderFrame(base, camera.get(), scene.get(), nullptr, chain.get(), 0), 0u);
+    EXPECT_EQ(SwapChain__get_accu(chain.get())->sums[9].weight, 0.0f);
+    EXPECT_FALSE(common->sampler.ready);
+    EXPECT_EQ(common->sampler.sets, nullptr);
+    EXPECT_EQ(base->iteration, 1);
+  }
+  release(t);
+  release(overflowing);
 }
 
 // A scene record holding n bare lights.
