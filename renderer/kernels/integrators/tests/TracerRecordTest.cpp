@@ -327,8 +327,8 @@ TEST(ZELVIN_ISA_SUITE(CameraViews), ZeroWidthViewportsClaimTheirEdgeOnlyForThePa
 }
 
 // The fast path tracer's and element tracer's layout: offsets kept, the
-// spare seed pair left 0, lights past the table untouched, probability as
-// a quotient; the path tracers' the other way round.
+// spare seed pair left 0, probability as a quotient; the path tracers' the
+// other way round. Lights past the table are never chosen by either.
 TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
   LightScene scene(1030);
   LightScene thirteen(13);
@@ -338,7 +338,7 @@ TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
     int32_t dim2 = 0, dim1 = 0;
     scene.lights[1029].selectionProbability = 1.0f;
     ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &scene.scene, dim2, dim1));
-    EXPECT_EQ(scene.lights[1029].selectionProbability, path ? 0.0f : 1.0f);
+    EXPECT_EQ(scene.lights[1029].selectionProbability, 0.0f);
     EXPECT_EQ(s.classSeeds[3][0] != 0, path);
     EXPECT_EQ(s.classOffsets[1][0] != 0.0f, !path);
     EXPECT_EQ(dim2, 2 + 12);
