@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "core/filters/Filter.h"
 #include "core/frame/AccuBuffer.h"
@@ -97,14 +98,15 @@ TEST(ZELVIN_ISA_SUITE(PathTracerRecords), PathTracerPauseTogglesAndFinishResumes
 // ask for more than the address space, the MIS tracer's sizes overflow.
 // The pass writes nothing, traces nothing and still counts.
 TEST(ZELVIN_ISA_SUITE(PathTracerRecords), APassWithoutSamplerStorageRendersNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer aborts on the oversized request";
-#endif
   Tracers t = makeTracers(3, 1 << 24);
   Tracers overflowing = makeTracers(3, 1 << 25);
   testing_frame::Owned<Scene> scene(testing_frame::newFlatScene({}));
   testing_frame::Owned<Camera> camera(testing_element::newCamera());
-  for (TracerCommon* common : {&t.pt->common, &overflowing.mis->common}) {
+  std::vector<TracerCommon*> tracers{&overflowing.mis->common};
+#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+  tracers.push_back(&t.pt->common);
+#endif
+  for (TracerCommon* common : tracers) {
     testing_frame::Owned<SwapChain> chain(testing_element::newFloatChain(8, 8));
     Renderer* base = &common->base;
     EXPECT_EQ(base->renderFrame(base, camera.get(), scene.get(), nullptr, chain.get(), 0), 0u);
