@@ -60,9 +60,10 @@ void runTiles(FastPathTracer* self, Camera* camera, MultiCamera* multi, const Sc
 uint32_t FastPathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                     SwapChain* swapChain, int32_t accumulate) {
   FastPathTracer* self = reinterpret_cast<FastPathTracer*>(base);
-  if (beginPass(self, scene, accumulate) && camera) {
+  // The sets are prepared also without a camera: the block's later passes read them.
+  if (beginPass(self, scene, accumulate)) {
     PrecomputedSampler__prepareSamples(&self->sampler, self->base.iteration, 0);
-    runTiles(self, camera, nullptr, scene, toneMapper, swapChain, accumulate);
+    if (camera) runTiles(self, camera, nullptr, scene, toneMapper, swapChain, accumulate);
   }
   self->base.iteration += 1;
   return self->rayCount;
@@ -71,12 +72,12 @@ uint32_t FastPathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene
 uint32_t FastPathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                                          SwapChain* swapChain, int32_t accumulate) {
   FastPathTracer* self = reinterpret_cast<FastPathTracer*>(base);
-  if (beginPass(self, scene, accumulate) && multi && multi->count > 0) {
+  if (beginPass(self, scene, accumulate)) {
     const int32_t iteration = self->base.iteration;
     // The counter fell: the tables hold another block than the one it is in.
     if (iteration < self->previousIteration) prepareSampleBlock(self->sampler, iteration);
     PrecomputedSampler__prepareSamples(&self->sampler, iteration, 0);
-    runTiles(self, nullptr, multi, scene, toneMapper, swapChain, accumulate);
+    if (multi && multi->count > 0) runTiles(self, nullptr, multi, scene, toneMapper, swapChain, accumulate);
   }
   self->previousIteration = self->base.iteration;
   self->base.iteration += 1;

@@ -31,7 +31,6 @@ void addLights(PrecomputedSampler& s, const Scene* scene, const SamplerRules& ru
   for (uint32_t i = 0; i < lights; ++i) {
     // The sampler holds 1024 lights; the rest are never chosen.
     if (i >= uint32_t(kSamplerMaxLights)) {
-      if (!rules.zeroLightsPastTable) break;
       scene->lights[i]->selectionProbability = 0.0f;
       continue;
     }

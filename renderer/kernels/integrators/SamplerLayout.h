@@ -17,15 +17,12 @@ struct SamplerRules {
   // pair past the last class is drawn too, or left 0.
   bool keepClassOffsets;
   bool drawSparePair;
-  // Lights past the sampler's 1024 get selection probability 0 (else they
-  // keep theirs).
-  bool zeroLightsPastTable;
   // The others' probability is slots x (1 / lights) (else slots / lights).
   bool probabilityByReciprocal;
 };
 
-constexpr SamplerRules kPathTracerSamplerRules{false, true, true, true};
-constexpr SamplerRules kFastElementSamplerRules{true, false, false, false};
+constexpr SamplerRules kPathTracerSamplerRules{false, true, true};
+constexpr SamplerRules kFastElementSamplerRules{true, false, false};
 
 struct SamplerLayout {
   int32_t classes;  // sample-set classes
@@ -36,7 +33,9 @@ struct SamplerLayout {
 };
 
 // Lays the sampler out for the scene's lights (none without a scene); the
-// first 1024 go into the sampler, the first 12 of them get dimensions.
+// first 1024 go into the sampler, the first 12 of them get dimensions. The
+// lights past them get selection probability 0: no slot ever samples them,
+// so the weights of the emission other rays find must not count on it.
 // Writes the first bounce dimensions. The sets are empty until prepared.
 // False, with the sampler not ready, when storage could not be had.
 bool layoutSampler(PrecomputedSampler& sampler, const SamplerLayout& layout, const Scene* scene, int32_t& dim2Base,

@@ -30,7 +30,9 @@ void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_
                                   int32_t bounceDims, bool rewound);
 
 // Runs the tile tasks of one pass with the path tracers' tile rules and
-// returns the rays the tiles counted. Exactly one of camera and multi is set.
+// returns the rays the tiles counted. Exactly one of camera and multi is
+// set. Nothing renders when the sampler's storage or the scratch pads
+// could not be had.
 uint32_t TracerCommon__runTiles(TracerCommon* self, void* tracer, Camera* camera, MultiCamera* multi,
                                 const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain,
                                 int32_t accumulate, bool toneMapWithSums, SimdTaskFunc tile);

@@ -1,5 +1,6 @@
 #include "core/sampler/PrecomputedSampler.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/filters/Filter.h"
@@ -156,9 +157,13 @@ void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasse
   kernelFree(sampler->classOffsetsAllocation);
   sampler->numClasses = numClasses;
   sampler->samplesPerPixel = samplesPerPixel;
-  sampler->setsPerClass = 64 * samplesPerPixel;
+  // Sizes past setsPerClass's range or the byte count's leave no storage,
+  // as a failed allocation does.
+  const bool representable = numClasses >= 0 && samplesPerPixel >= 0 && samplesPerPixel <= INT32_MAX / 64;
+  sampler->setsPerClass = representable ? 64 * samplesPerPixel : 0;
   const size_t sets = size_t(numClasses) * size_t(sampler->setsPerClass) + 1;
-  sampler->setsAllocation = kernelAlloc(sets * sizeof(PrecomputedSample));
+  const bool fits = representable && sets <= SIZE_MAX / sizeof(PrecomputedSample);
+  sampler->setsAllocation = fits ? kernelAlloc(sets * sizeof(PrecomputedSample)) : nullptr;
   sampler->sets = static_cast<PrecomputedSample*>(sampler->setsAllocation);
   sampler->classSeedsAllocation = kernelAlloc((size_t(numClasses) + 1) * sizeof(int32_t[2]));
   sampler->classSeeds = static_cast<int32_t(*)[2]>(sampler->classSeedsAllocation);

@@ -73,6 +73,8 @@ struct PrecomputedSampler {
 // Storage for numClasses classes of samplesPerPixel: setsPerClass =
 // 64 * samplesPerPixel, numClasses * setsPerClass + 1 sets, and
 // numClasses + 1 zeroed scrambles and offsets. Frees what was there.
+// Storage that cannot be had (also a negative count, or setsPerClass past
+// int32) leaves sets null.
 void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasses, int32_t samplesPerPixel);
 
 // Regenerates every set when frame is a multiple of 64 (for the block

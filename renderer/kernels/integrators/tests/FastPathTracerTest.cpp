@@ -332,5 +332,24 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), MultiCameraPassesWaitForLaggingPixelsAn
   EXPECT_EQ(std::memcmp(t->sampler.sets, fresh->sampler.sets, bytes), 0);
 }
 
+// A first pass without a camera still generates its block: the later
+// passes of the block read the sets a pass with a camera would have made.
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutACameraGeneratesItsBlock) {
+  Owned<FastPathTracer> seen(newFast(FastSettings{}));
+  Owned<SwapChain> chain(newFloatChain(4, 4));
+  render(seen.get(), empty.get(), chain.get());
+  const size_t bytes = size_t(3 * 64 + 1) * sizeof(PrecomputedSample);
+  Owned<MultiCamera> none(MultiCamera__new());
+  for (MultiCamera* multi : {static_cast<MultiCamera*>(nullptr), none.get()}) {
+    Owned<FastPathTracer> t(newFast(FastSettings{}));
+    if (multi)
+      EXPECT_EQ(t->base.renderFrameMulti(&t->base, multi, empty.get(), nullptr, chain.get(), 0), 0u);
+    else
+      EXPECT_EQ(t->base.renderFrame(&t->base, nullptr, empty.get(), nullptr, chain.get(), 0), 0u);
+    ASSERT_TRUE(t->sampler.ready);
+    EXPECT_EQ(std::memcmp(t->sampler.sets, seen->sampler.sets, bytes), 0) << (multi ? "multi" : "single");
+  }
+}
+
 }  // namespace
 ZELVIN_KERNEL_END

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "core/filters/Filter.h"
 #include "core/frame/AccuBuffer.h"
@@ -16,6 +17,7 @@
 #include "integrators/SamplerLayout.h"
 #include "integrators/TileLanes.h"
 #include "integrators/TracerCommon.h"
+#include "integrators/tests/ElementTracerTesting.h"
 #include "lights/Light.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -90,6 +92,31 @@ TEST(ZELVIN_ISA_SUITE(PathTracerRecords), PathTracerPauseTogglesAndFinishResumes
   base->finish(base);
   EXPECT_EQ(t.pt->finishRequests, 2);
   release(t);
+}
+
+// Sample counts whose sets cannot be had: the path tracer's 64 classes
+// ask for more than the address space, the MIS tracer's sizes overflow.
+// The pass writes nothing, traces nothing and still counts.
+TEST(ZELVIN_ISA_SUITE(PathTracerRecords), APassWithoutSamplerStorageRendersNothing) {
+  Tracers t = makeTracers(3, 1 << 24);
+  Tracers overflowing = makeTracers(3, 1 << 25);
+  testing_frame::Owned<Scene> scene(testing_frame::newFlatScene({}));
+  testing_frame::Owned<Camera> camera(testing_element::newCamera());
+  std::vector<TracerCommon*> tracers{&overflowing.mis->common};
+#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+  tracers.push_back(&t.pt->common);
+#endif
+  for (TracerCommon* common : tracers) {
+    testing_frame::Owned<SwapChain> chain(testing_element::newFloatChain(8, 8));
+    Renderer* base = &common->base;
+    EXPECT_EQ(base->renderFrame(base, camera.get(), scene.get(), nullptr, chain.get(), 0), 0u);
+    EXPECT_EQ(SwapChain__get_accu(chain.get())->sums[9].weight, 0.0f);
+    EXPECT_FALSE(common->sampler.ready);
+    EXPECT_EQ(common->sampler.sets, nullptr);
+    EXPECT_EQ(base->iteration, 1);
+  }
+  release(t);
+  release(overflowing);
 }
 
 // A scene record holding n bare lights.
@@ -302,8 +329,8 @@ TEST(ZELVIN_ISA_SUITE(CameraViews), ZeroWidthViewportsClaimTheirEdgeOnlyForThePa
 }
 
 // The fast path tracer's and element tracer's layout: offsets kept, the
-// spare seed pair left 0, lights past the table untouched, probability as
-// a quotient; the path tracers' the other way round.
+// spare seed pair left 0, probability as a quotient; the path tracers' the
+// other way round. Lights past the table are never chosen by either.
 TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
   LightScene scene(1030);
   LightScene thirteen(13);
@@ -313,7 +340,7 @@ TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
     int32_t dim2 = 0, dim1 = 0;
     scene.lights[1029].selectionProbability = 1.0f;
     ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &scene.scene, dim2, dim1));
-    EXPECT_EQ(scene.lights[1029].selectionProbability, path ? 0.0f : 1.0f);
+    EXPECT_EQ(scene.lights[1029].selectionProbability, 0.0f);
     EXPECT_EQ(s.classSeeds[3][0] != 0, path);
     EXPECT_EQ(s.classOffsets[1][0] != 0.0f, !path);
     EXPECT_EQ(dim2, 2 + 12);

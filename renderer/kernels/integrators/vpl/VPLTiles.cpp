@@ -66,6 +66,21 @@ LaneViews multiView(const MultiCamera* multi, const FrameBuffer* fb, const vint&
   return v;
 }
 
+// Each distinct camera of the group's lanes is called with its own lanes,
+// whose reciprocal sizes are those it was prepared with: the tiles then
+// only read the cameras.
+void cameraRays(Camera* camera, const MultiCamera* multi, const LaneViews& views, const vvec2f& offset,
+                const vvec2f& lens, RTCRay& ray, const vbool& active) {
+  if (!multi) {
+    camera->ray_with_size(camera, ray, views.rcpSize, views.local, offset, lens, active);
+    return;
+  }
+  foreachUnique(active, views.camera, [&](int32_t k, const vbool& lanes) {
+    Camera* c = multi->cameras[k];
+    c->ray_with_size(c, ray, views.rcpSize, views.local, offset, lens, lanes);
+  });
+}
+
 template <bool Multi>
 void renderTile(void* data, int threadIndex, int, int t, int) {
   const TileArgs* args = static_cast<const TileArgs*>(data);
@@ -114,7 +129,6 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
       active = vbool(bits & 1, bits & 2, bits & 4, bits & 8);
       if (bits == 0) continue;
       views = multiView(args->multi, fb, x, y);
-      camera = args->multi->cameras[views.camera[31 - __builtin_clz(unsigned(bits))]];
     }
     vfloat alpha(1.0f);
     vvec3f sum(vfloat(0.0f));
@@ -128,7 +142,7 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
       Camera__setRayDefaults(path.ray, active);
       path.ray.Ng = vvec3f(vfloat(0.0f));
       path.ray.u = path.ray.v = vfloat(0.0f);
-      camera->ray_with_size(camera, path.ray, views.rcpSize, views.local, offset, sets[0]->samples2D[1], active);
+      cameraRays(camera, args->multi, views, offset, sets[0]->samples2D[1], path.ray, active);
       path.ray.time = sets[0]->samples1D[0];
       startPathState(path);
       const vbool traced = active & (path.ray.tnear < vfloat(__builtin_inff()));
@@ -179,7 +193,7 @@ uint32_t runTiles(VPL* self, TileArgs& tile, SwapChain* swapChain, bool multi) {
   tile.counter = SwapChain__get_sppcounter(swapChain);
   tile.tilesX = tilesX;
   tile.servers = currentServerRows();
-  if (tilesX > 0 && tilesY > 0 && tile.accu && (!multi || tile.counter)) {
+  if (tilesX > 0 && tilesY > 0 && tile.accu && (!multi || (tile.counter && tile.multi->count > 0))) {
     void* handle = nullptr;
     TileArgs* args = static_cast<TileArgs*>(SimdAlloc(&handle, sizeof(TileArgs), 16));
     *args = tile;
@@ -211,7 +225,12 @@ uint32_t VPL_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMappe
 uint32_t VPL_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                               SwapChain* swapChain, int32_t accumulate) {
   VPL* self = reinterpret_cast<VPL*>(base);
+  // Camera 0 covers the frame: its lanes pass the frame's reciprocal size.
   MultiCamera__prepareFrame(multi);
+  if (multi->count > 0) {
+    FrameBuffer* fb = SwapChain__get_buffer(swapChain);
+    Camera__prepareImage(multi->cameras[0], cameraReciprocalSize(vec2f(float(fb->width), float(fb->height))));
+  }
   const int32_t n = VPL_beginFrame(self, scene, accumulate);
   TileArgs tile{};
   tile.self = self;
