@@ -2,10 +2,12 @@
 // road from the pawn's channel-1 trace at the panel to a toggled teleport.
 #include "Components/Border.h"
 #include "Components/CameraComponent.h"
+#include "Blueprint/WidgetRecord.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "QuickAccessFixture.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -95,12 +97,25 @@ TEST_F(GazeAtThePanelTest, GazingAtTheTeleportButtonForTwoSecondsTogglesTeleport
 	EXPECT_FALSE(Pawn->IsTeleportActive());
 	EXPECT_GT(Handler()->GetFreeInteractionData().Progress, 0.0f) << "the channel-1 trace rests on the button";
 	EXPECT_LT(Handler()->GetFreeInteractionData().Progress, 1.0f);
+	// The pawn's screen shows the cursor and the progress it is given.
+	const UUserWidget* Screen = Pawn->GetHUDWidgetComponent()->GetUserWidgetObject();
+	const FRaisedWidgetEvent* Cursor = FWidgetRecord::Get().FindLast(Screen, TEXT("ShowCursor"));
+	const FRaisedWidgetEvent* Shown = FWidgetRecord::Get().FindLast(Screen, TEXT("ShowProgress"));
+	ASSERT_TRUE(Cursor && Shown);
+	EXPECT_EQ(Cursor->Arguments, TArray<FString>({TEXT("true")}));
+	ASSERT_EQ(Shown->Arguments.Num(), 2);
+	EXPECT_EQ(Shown->Arguments[0], TEXT("true"));
+	// The pawn shows the progress of the frame before (it ticks ahead of the handler).
+	const float ShownProgress = std::stof(TCHAR_TO_UTF8(*Shown->Arguments[1]));
+	EXPECT_GT(ShownProgress, 0.0f);
+	EXPECT_LE(ShownProgress, Handler()->GetFreeInteractionData().Progress);
 
 	Tick(126);
 	EXPECT_TRUE(Pawn->IsTeleportActive());
 	EXPECT_TRUE(Ring->IsButtonActive(1));
 	EXPECT_EQ(Presses(), 1);
 	EXPECT_FLOAT_EQ(Handler()->GetFreeInteractionData().Progress, 0.0f);
+	EXPECT_EQ(FWidgetRecord::Get().FindLast(Screen, TEXT("ShowProgress"))->Arguments, TArray<FString>({TEXT("false"), TEXT("0")}));
 
 	// Staying on it selects nothing more.
 	Tick(126);
