@@ -66,10 +66,23 @@ private:
 	TArray<UObject*> UObjectEntityData;
 	// The owning references of every shared object ever registered.
 	TArray<TSharedPtr<IQuarelObject>> BasicEntityData;
-	// GUID to record; keys compare without regard to letter case.
-	TMap<FString, FQuarelEntity> Entities;
-	TMap<IQuarelObject*, FString> BasicObjectGuids;
-	TMap<UObject*, FString> UObjectGuids;
+	// The records keyed by their own GUID (each GUID is stored once); keys
+	// compare without regard to letter case.
+	struct FGuidKeyFuncs : BaseKeyFuncs<FQuarelEntity, FString>
+	{
+		static const FString& GetSetKey(const FQuarelEntity& Entity) { return Entity.Guid; }
+	};
+	TSet<FQuarelEntity, FGuidKeyFuncs> Entities;
+	// Reverse look-ups: the position of the object's record in Entities, or
+	// for an object whose GUID a later registration took over, -1 - the
+	// index of its GUID in EarlierGuids.
+	TMap<IQuarelObject*, int32> BasicObjectGuids;
+	TMap<UObject*, int32> UObjectGuids;
+	TArray<FString> EarlierGuids;
+	// Per record position: the object its reverse entry is keyed by.
+	TArray<const void*> RecordKeys;
+	FQuarelEntity& AddEntity(FQuarelEntity&& Entity, const void* Key);
+	FString GuidAt(const int32* Position) const;
 	// The base-material library by asset object name.
 	UPROPERTY()
 	TMap<FString, UMaterialInterface*> Materials;
