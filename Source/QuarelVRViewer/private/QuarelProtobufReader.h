@@ -143,10 +143,19 @@ private:
 	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
 	// The node's parent is built and placed, and its transform (if named)
 	// exists; otherwise the reason it is left out.
-	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const;
+	// A node's GUIDs in engine text, converted once per node.
+	struct FNodeGuids
+	{
+		explicit FNodeGuids(const QuarelProtoBuf::SceneNode& Node);
+		FString Guid;
+		FString ParentGuid;
+		FString TransformGuid;
+	};
+	void processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids);
+	bool CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const;
 	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
-	void PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable);
+	void PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable);
 
 	// The tables of a scene graph of the document this reader loaded, once
 	// they are copied into the scene: their memory goes back before the

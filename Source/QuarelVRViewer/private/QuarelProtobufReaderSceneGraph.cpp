@@ -134,24 +134,35 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 		// Nodes are built in file order: a parent listed later, or a
 		// transform that does not exist, leaves the node (and its subtree) out.
+		const FNodeGuids Guids(Node);
 		EQuarelLeftOut Reason = EQuarelLeftOut::Count;
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node, Reason))
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Guids, Reason))
 		{
 			CountLeftOut(Reason);
-			LeftOutNodes.Add(ToFString(Node.guid()));
+			LeftOutNodes.Add(Guids.Guid);
 			continue;
 		}
 		AActor* Actor = World->SpawnActor(Class);
 		if (!Actor) continue;
-		Database->AddUObjectEntity(Actor, Type, ToFString(Node.guid()));
+		Database->AddUObjectEntity(Actor, Type, Guids.Guid);
 		// An unpacked object is only a placeholder: no name, no place, no mesh.
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject) processSceneNode(Node);
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject) processSceneNode(Node, Guids);
 	}
+}
+
+QuarelProtobufReader::FNodeGuids::FNodeGuids(const QuarelProtoBuf::SceneNode& Node)
+	: Guid(ToFString(Node.guid())), ParentGuid(ToFString(Node.parentguid())), TransformGuid(ToFString(Node.transformguid()))
+{
 }
 
 void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node)
 {
-	AQuarelTransformNode* Actor = FindNode(ToFString(Node.guid()));
+	processSceneNode(Node, FNodeGuids(Node));
+}
+
+void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids)
+{
+	AQuarelTransformNode* Actor = FindNode(Guids.Guid);
 	if (!Actor) return;
 	Actor->SetNodeName(ToFString(Node.name()));
 	for (const QuarelProtoBuf::Triplet& Attribute : Node.attributes())
@@ -192,7 +203,7 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 
 	ApplyNodeAttributes(Actor);
-	PlaceNode(Node, Actor, bMovable);
+	PlaceNode(Guids, Actor, bMovable);
 
 	switch (Node.SubType_case())
 	{
@@ -210,13 +221,13 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 	// Parents come before their children, so whether all of a node's
 	// ancestors are visible is known here without a walk up the tree.
-	const bool* ParentVisible = NodeVisibility.Find(ToFString(Node.parentguid()));
+	const bool* ParentVisible = NodeVisibility.Find(Guids.ParentGuid);
 	const AQuarelTransformNode* ParentNode = Actor->GetParent();
 	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
 	// VR camera nodes are never shown.
 	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
 	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
-	NodeVisibility.Add(ToFString(Node.guid()), bAncestorsVisible && bVisible);
+	NodeVisibility.Add(Guids.Guid, bAncestorsVisible && bVisible);
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
@@ -250,9 +261,9 @@ TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& 
 	return StaticCastSharedPtr<FQuarelTransform>(Entity->GetQuarelObject());
 }
 
-bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const
+bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const
 {
-	const FString ParentGuid = ToFString(Node.parentguid());
+	const FString& ParentGuid = Guids.ParentGuid;
 	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid))
 	{
 		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
@@ -261,17 +272,15 @@ bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, E
 		else OutReason = EQuarelLeftOut::NodeParentUnknown;
 		return false;
 	}
-	const FString TransformGuid = ToFString(Node.transformguid());
-	if (TransformGuid.IsEmpty() || FindTransform(TransformGuid)) return true;
+	if (Guids.TransformGuid.IsEmpty() || FindTransform(Guids.TransformGuid)) return true;
 	OutReason = EQuarelLeftOut::NodeTransformUnknown;
 	return false;
 }
 
-void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable)
+void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable)
 {
-	const FString ParentGuid = ToFString(Node.parentguid());
-	AQuarelTransformNode* Parent = FindNode(ParentGuid);
-	const FMatrix* ParentWorld = NodeWorldMatrices.Find(ParentGuid);
+	AQuarelTransformNode* Parent = FindNode(Guids.ParentGuid);
+	const FMatrix* ParentWorld = NodeWorldMatrices.Find(Guids.ParentGuid);
 	USceneComponent* Root = Actor->GetRootComponent();
 	USceneComponent* ParentRoot = Parent ? Parent->GetRootComponent() : nullptr;
 	if (Root && (bMakeMovable || (ParentRoot && ParentRoot->GetMobility() == EComponentMobility::Movable)))
@@ -281,7 +290,7 @@ void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQua
 
 	// Without a transform GUID the node sits at its parent's origin.
 	FMatrix Local = FMatrix::Identity;
-	if (TSharedPtr<FQuarelTransform> Transform = FindTransform(ToFString(Node.transformguid())))
+	if (TSharedPtr<FQuarelTransform> Transform = FindTransform(Guids.TransformGuid))
 	{
 		Actor->SetQuarelTransform(Transform);
 		Local = Transform->ToMatrix();
@@ -289,7 +298,7 @@ void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQua
 
 	// Row vectors: the local matrix applies first, then the parent's.
 	const FMatrix WorldMatrix = ParentWorld ? Local * *ParentWorld : Local;
-	NodeWorldMatrices.Add(ToFString(Node.guid()), WorldMatrix);
+	NodeWorldMatrices.Add(Guids.Guid, WorldMatrix);
 	FTransform Placement;
 	Placement.SetFromMatrix(WorldMatrix);
 	Actor->SetActorTransform(Placement);
