@@ -103,6 +103,11 @@ FQuarelEntity* UQuarelData::GetQuarelEntity(const FString& Guid)
 	return Entities.Find(Guid);
 }
 
+int32 UQuarelData::GetQuarelEntityIndex(const FString& Guid) const
+{
+	return Entities.FindId(Guid).AsInteger();
+}
+
 FString UQuarelData::GuidAt(const int32* Position) const
 {
 	if (!Position) return FString();

@@ -34,6 +34,10 @@ public:
 
 	// Null for an unknown GUID; the pointer is valid until the next registration.
 	FQuarelEntity* GetQuarelEntity(const FString& Guid);
+	// The place of the GUID's record, the same for the GUID in any letter case
+	// for as long as the level lives (a later registration takes the record
+	// over in place); INDEX_NONE for an unknown GUID.
+	int32 GetQuarelEntityIndex(const FString& Guid) const;
 	// Empty for an object that was never registered.
 	FString GetQuarelGuid(UObject* Object) const;
 	FString GetQuarelGuid(IQuarelObject* Object) const;

@@ -164,18 +164,21 @@ private:
 	// The document the constructor parsed (null for a document handed in).
 	QuarelProtoBuf::Document* LoadedDocument = nullptr;
 
-	// GUIDs of the geometry tables already filled; never filled again.
-	TSet<FString> FilledTables;
-	// Per vertex table GUID: an all-zero table of its length (the tangents).
-	TMap<FString, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
+	// The maps below are keyed by the registry's record of a GUID (see
+	// UQuarelData::GetQuarelEntityIndex), which holds no copy of the text.
+	// Geometry tables already filled; never filled again.
+	TSet<int32> FilledTables;
+	// Per vertex table: an all-zero table of its length (the tangents).
+	TMap<int32, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
 	// GUIDs of the scene graph's nodes, to tell a parent listed later from
 	// one that is not in the file, and those left out.
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;
 	// Per node built so far: whether it and all its ancestors are visible.
-	TMap<FString, bool> NodeVisibility;
+	TMap<int32, bool> NodeVisibility;
 	// World matrix of every node built so far; the root under "".
-	TMap<FString, FMatrix> NodeWorldMatrices;
+	TMap<int32, FMatrix> NodeWorldMatrices;
+	int32 RecordOf(const FString& Guid) const;
 	UWorld* World = nullptr;
 	AQuarelViewerGameState* GameState = nullptr;
 	FString ScenePath;

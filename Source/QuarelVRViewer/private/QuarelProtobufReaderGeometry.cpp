@@ -32,15 +32,16 @@ TSharedPtr<T> FindShared(UQuarelData* Database, const FString& Guid, EQuarelEnti
 // Fills the table registered under Guid once: Fill(Table) sets its
 // elements, then its buffer is started.
 template <typename T, typename FillType>
-bool FillTableOnce(UQuarelData* Database, TSet<FString>& FilledTables, const FString& Guid,
+bool FillTableOnce(UQuarelData* Database, TSet<int32>& FilledTables, const FString& Guid,
 	EQuarelEntityType::Type Type, FillType Fill)
 {
-	if (FilledTables.Contains(Guid)) return false;
+	const int32 Record = Database->GetQuarelEntityIndex(Guid);
+	if (FilledTables.Contains(Record)) return false;
 	TSharedPtr<T> Table = FindShared<T>(Database, Guid, Type);
 	if (!Table) return false;
 	Fill(*Table);
 	Table->InitBuffer();
-	FilledTables.Add(Guid);
+	FilledTables.Add(Record);
 	return true;
 }
 }
@@ -61,7 +62,7 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
 	Tangents->FillZero(Filled->Elements.Num());
 	Tangents->InitBuffer();
-	ZeroNormalTables.Add(Guid, Tangents);
+	ZeroNormalTables.Add(RecordOf(Guid), Tangents);
 }
 
 void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
@@ -105,7 +106,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	const FString VerticesGuid = ToFString(Packed.verticestable());
 	Geometry->VertexTable = FindShared<FQuarelVertexTable>(Database, VerticesGuid, EQuarelEntityType::VertexTableEntity);
-	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesGuid))
+	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(RecordOf(VerticesGuid)))
 	{
 		Geometry->TangentTable = *Tangents;
 	}

@@ -70,9 +70,9 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Root->SetNodeName(TEXT("T0"));
 		Root->SetQuarelTransform(RootTransform);
 		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
-		NodeWorldMatrices.Add(FString(), RootTransform->ToMatrix());
+		NodeWorldMatrices.Add(RecordOf(FString()), RootTransform->ToMatrix());
 		if (UQuarelViewerSceneManager* SceneManager = GameState->GetSceneManager()) SceneManager->SetTheScene(Root);
-		NodeVisibility.Add(FString(), Root->IsVisible());
+		NodeVisibility.Add(RecordOf(FString()), Root->IsVisible());
 	}
 
 	const double UnitScale = 100.0 * Scale;
@@ -221,13 +221,13 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 	// Parents come before their children, so whether all of a node's
 	// ancestors are visible is known here without a walk up the tree.
-	const bool* ParentVisible = NodeVisibility.Find(Guids.ParentGuid);
+	const bool* ParentVisible = NodeVisibility.Find(RecordOf(Guids.ParentGuid));
 	const AQuarelTransformNode* ParentNode = Actor->GetParent();
 	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
 	// VR camera nodes are never shown.
 	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
 	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
-	NodeVisibility.Add(Guids.Guid, bAncestorsVisible && bVisible);
+	NodeVisibility.Add(RecordOf(Guids.Guid), bAncestorsVisible && bVisible);
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
@@ -264,7 +264,7 @@ TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& 
 bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const
 {
 	const FString& ParentGuid = Guids.ParentGuid;
-	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid))
+	if (!NodeWorldMatrices.Contains(RecordOf(ParentGuid)) || !FindNode(ParentGuid))
 	{
 		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
 		else if (GetDatabase()->GetQuarelEntity(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentNotANode;
@@ -280,7 +280,7 @@ bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut&
 void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable)
 {
 	AQuarelTransformNode* Parent = FindNode(Guids.ParentGuid);
-	const FMatrix* ParentWorld = NodeWorldMatrices.Find(Guids.ParentGuid);
+	const FMatrix* ParentWorld = NodeWorldMatrices.Find(RecordOf(Guids.ParentGuid));
 	USceneComponent* Root = Actor->GetRootComponent();
 	USceneComponent* ParentRoot = Parent ? Parent->GetRootComponent() : nullptr;
 	if (Root && (bMakeMovable || (ParentRoot && ParentRoot->GetMobility() == EComponentMobility::Movable)))
@@ -298,7 +298,7 @@ void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNo
 
 	// Row vectors: the local matrix applies first, then the parent's.
 	const FMatrix WorldMatrix = ParentWorld ? Local * *ParentWorld : Local;
-	NodeWorldMatrices.Add(Guids.Guid, WorldMatrix);
+	NodeWorldMatrices.Add(RecordOf(Guids.Guid), WorldMatrix);
 	FTransform Placement;
 	Placement.SetFromMatrix(WorldMatrix);
 	Actor->SetActorTransform(Placement);
