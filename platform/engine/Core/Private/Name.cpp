@@ -3,6 +3,7 @@
 #include "Containers/OrderedHashTable.h"
 
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -37,6 +38,22 @@ FName::FName(const TCHAR* Text)
 	FString Key(Text);
 	const int32 Existing = Table.Spellings.FindIndex(Key);
 	Index = Existing != INDEX_NONE ? Existing : Table.Spellings.Append(std::move(Key));
+}
+
+FName::FName(const FString& Text)
+{
+	// The text up to a first NUL names, as it does from a TCHAR pointer.
+	if (std::char_traits<TCHAR>::length(*Text) != static_cast<size_t>(Text.Len()))
+	{
+		*this = FName(*Text);
+		return;
+	}
+	if (Text.IsEmpty()) return;
+	FNameTable& Table = FNameTable::Get();
+	std::lock_guard<std::mutex> Guard(Table.Lock);
+	// Looked up as it is: only a new name is copied into the table.
+	const int32 Existing = Table.Spellings.FindIndex(Text);
+	Index = Existing != INDEX_NONE ? Existing : Table.Spellings.Append(Text);
 }
 
 FString FName::ToString() const
