@@ -99,6 +99,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Transform->SetTransform(ConvertMatrix(Message.transformmatrix()), false);
 		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message.guid()));
 	}
+	ReleaseTransforms(Graph);
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
 	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
@@ -325,17 +326,31 @@ void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)
 	}
 }
 
-void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
+QuarelProtoBuf::SceneGraph* QuarelProtobufReader::FindLoadedGraph(const QuarelProtoBuf::SceneGraph& Graph) const
 {
-	if (!LoadedDocument) return;
+	if (!LoadedDocument) return nullptr;
 	for (QuarelProtoBuf::Section& Section : *LoadedDocument->mutable_sections())
 	{
-		if (!Section.has_scenegraph() || &Section.scenegraph() != &Graph) continue;
-		QuarelProtoBuf::SceneGraph* Tables = Section.mutable_scenegraph();
-		// Swapped into temporaries that free them as they go.
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
+		if (Section.has_scenegraph() && &Section.scenegraph() == &Graph) return Section.mutable_scenegraph();
+	}
+	return nullptr;
+}
+
+// Each list is swapped into a temporary that frees it as it goes.
+void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	QuarelProtoBuf::SceneGraph* Tables = FindLoadedGraph(Graph);
+	if (!Tables) return;
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
+}
+
+void QuarelProtobufReader::ReleaseTransforms(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	if (QuarelProtoBuf::SceneGraph* Loaded = FindLoadedGraph(Graph))
+	{
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Transform>().Swap(Loaded->mutable_transforms());
 	}
 }
