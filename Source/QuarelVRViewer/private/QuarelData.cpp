@@ -53,16 +53,26 @@ UQuarelData::UQuarelData()
 
 FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid)
 {
-	FQuarelEntity Entity(Object, Type);
-	Entity.SetGuid(Guid);
-	BasicEntityData.Add(Object);
-	return AddEntity(std::move(Entity), Object.Get());
+	return AddBasicEntity(std::move(Object), Type, FString(Guid));
 }
 
 FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid)
 {
+	return AddUObjectEntity(Object, Type, FString(Guid));
+}
+
+FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid)
+{
 	FQuarelEntity Entity(Object, Type);
-	Entity.SetGuid(Guid);
+	Entity.SetGuid(std::move(Guid));
+	BasicEntityData.Add(Object);
+	return AddEntity(std::move(Entity), Object.Get());
+}
+
+FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid)
+{
+	FQuarelEntity Entity(Object, Type);
+	Entity.SetGuid(std::move(Guid));
 	UObjectEntityData.Add(Object);
 	return AddEntity(std::move(Entity), Object);
 }

@@ -31,6 +31,9 @@ public:
 	// registration.
 	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid);
 	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid);
+	// The same, keeping the GUID text handed in.
+	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid);
+	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid);
 
 	// Null for an unknown GUID; the pointer is valid until the next registration.
 	FQuarelEntity* GetQuarelEntity(const FString& Guid);

@@ -35,9 +35,10 @@ FName::FName(const TCHAR* Text)
 	if (!Text || !*Text) return;
 	FNameTable& Table = FNameTable::Get();
 	std::lock_guard<std::mutex> Guard(Table.Lock);
-	FString Key(Text);
-	const int32 Existing = Table.Spellings.FindIndex(Key);
-	Index = Existing != INDEX_NONE ? Existing : Table.Spellings.Append(std::move(Key));
+	// Looked up as it is: only a new name is copied into the table.
+	const int32 Existing = Table.Spellings.FindIndexByHash(
+		GetTypeHashOfText(Text), [Text](const FString& Spelling) { return EqualsText(Spelling, Text); });
+	Index = Existing != INDEX_NONE ? Existing : Table.Spellings.Append(FString(Text));
 }
 
 FName::FName(const FString& Text)

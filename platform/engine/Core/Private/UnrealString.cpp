@@ -342,12 +342,30 @@ FString FString::PrintfImpl(const TCHAR* Format, ...)
 
 uint32 GetTypeHash(const FString& Text)
 {
+	return GetTypeHashOfText(*Text);
+}
+
+uint32 GetTypeHashOfText(const TCHAR* Text)
+{
 	// FNV-1a over the lower-cased characters.
 	uint32 Hash = 2166136261u;
-	for (const TCHAR* P = *Text; *P; ++P)
+	for (const TCHAR* P = Text; *P; ++P)
 	{
 		Hash ^= static_cast<uint32>(Lower(*P));
 		Hash *= 16777619u;
 	}
 	return Hash;
+}
+
+bool EqualsText(const FString& String, const TCHAR* Text)
+{
+	const TCHAR* Stored = *String;
+	const int32 Length = String.Len();
+	for (int32 I = 0; I < Length; ++I, ++Text)
+	{
+		// Text ending early (at its NUL) is shorter than String.
+		if (*Text == 0) return false;
+		if (Stored[I] != *Text && Lower(Stored[I]) != Lower(*Text)) return false;
+	}
+	return *Text == 0;
 }

@@ -39,6 +39,20 @@ public:
 		}
 	}
 
+	// The same for a key given in another form: Hash is GetTypeHash of the
+	// key it stands for, and Matches(Key) tells a stored key it equals.
+	template <typename MatchType>
+	int32 FindIndexByHash(uint32 Hash, MatchType Matches) const
+	{
+		if (Slots.empty()) return INDEX_NONE;
+		for (size_t Slot = HomeSlot(Hash);; Slot = (Slot + 1) & Mask())
+		{
+			const FSlot& Entry = Slots[Slot];
+			if (Entry.Position == INDEX_NONE) return INDEX_NONE;
+			if (Entry.Hash == Hash && Matches(KeyOfElement::Get(Elements[Entry.Position]))) return Entry.Position;
+		}
+	}
+
 	// Every position with this key, in insertion order.
 	void FindAllIndexes(const KeyType& Key, std::vector<int32>& Out) const
 	{
