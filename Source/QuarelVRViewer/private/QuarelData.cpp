@@ -77,6 +77,17 @@ FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType:
 	return AddEntity(std::move(Entity), Object);
 }
 
+void UQuarelData::ReserveEntities(int32 NumShared, int32 NumEngine)
+{
+	if (NumShared < 0 || NumEngine < 0) return;
+	Entities.Reserve(Entities.Num() + NumShared + NumEngine);
+	RecordKeys.Reserve(RecordKeys.Num() + NumShared + NumEngine);
+	BasicEntityData.Reserve(BasicEntityData.Num() + NumShared);
+	BasicObjectGuids.Reserve(BasicObjectGuids.Num() + NumShared);
+	UObjectEntityData.Reserve(UObjectEntityData.Num() + NumEngine);
+	UObjectGuids.Reserve(UObjectGuids.Num() + NumEngine);
+}
+
 FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key)
 {
 	const bool bIsUObject = Entity.IsUObject();

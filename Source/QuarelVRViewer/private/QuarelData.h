@@ -31,6 +31,9 @@ public:
 	// registration.
 	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid);
 	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid);
+	// Room for that many more registrations of shared and of engine objects,
+	// so that a large scene's registry is sized once.
+	void ReserveEntities(int32 NumShared, int32 NumEngine);
 	// The same, keeping the GUID text handed in.
 	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid);
 	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid);

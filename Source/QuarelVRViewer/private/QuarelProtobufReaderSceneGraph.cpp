@@ -61,6 +61,16 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	if (Scale == 0.0f) Scale = 1.0f;
 	GameState->WorldScaleFactor = Scale;
 
+	// Containers sized once for the whole graph (the counts are what the file lists).
+	const int32 NumTables = Graph.polygons_size() + Graph.vertices_size() + Graph.normals_size() + Graph.texturecoordinates_size();
+	const int32 NumNodes = Graph.scenenodes_size() + 1;
+	Database->ReserveEntities(NumTables + Graph.materials_size() + Graph.transforms_size() + Graph.lights_size(), NumNodes);
+	FilledTables.Reserve(FilledTables.Num() + NumTables);
+	ZeroNormalTables.Reserve(ZeroNormalTables.Num() + Graph.vertices_size());
+	ListedNodes.Reserve(ListedNodes.Num() + NumNodes);
+	NodeVisibility.Reserve(NodeVisibility.Num() + NumNodes);
+	NodeWorldMatrices.Reserve(NodeWorldMatrices.Num() + NumNodes);
+
 	// The unit scale is applied once, here: everything below is in scene units.
 	AQuarelTransformNode* Root = World->SpawnActor<AQuarelTransformNode>();
 	if (Root)

@@ -77,6 +77,26 @@ TEST(SetTest, KeyFuncsKeyElementsByAMemberAndIdsStayPut)
 	EXPECT_EQ(Set.Find(TEXT("Gamma")), nullptr);
 }
 
+TEST(MapTest, ReservingKeepsWhatIsThereAndWhatComes)
+{
+	// Reserved before anything, between additions and below the size.
+	for (const int32 ReserveAt : {0, 3, 40})
+	{
+		TMap<FString, int32> Map;
+		for (int32 I = 0; I < 40; ++I)
+		{
+			if (I == ReserveAt) Map.Reserve(1000);
+			Map.Add(FString::FromInt(I), I);
+		}
+		if (ReserveAt == 40) Map.Reserve(10);
+		ASSERT_EQ(Map.Num(), 40) << ReserveAt;
+		for (int32 I = 0; I < 40; ++I) EXPECT_EQ(Map.FindRef(FString::FromInt(I)), I) << ReserveAt;
+		EXPECT_EQ(Map.Find(TEXT("40")), nullptr);
+		int32 Expected = 0;
+		for (const auto& Pair : Map) EXPECT_EQ(Pair.Value, Expected++);
+	}
+}
+
 TEST(SetTest, KeepsInsertionOrderAndIgnoresRepeats)
 {
 	TSet<int32> Set;

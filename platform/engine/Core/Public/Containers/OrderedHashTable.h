@@ -117,6 +117,14 @@ public:
 		Slots.clear();
 	}
 
+	// Room for Number elements: adding up to that many moves nothing.
+	void Reserve(int32 Number)
+	{
+		if (Number <= Num()) return;
+		Elements.reserve(static_cast<size_t>(Number));
+		if (Slots.size() < static_cast<size_t>(Number) * 2) Rebuild(HashesByPosition(), static_cast<size_t>(Number));
+	}
+
 	ElementType& operator[](int32 Position) { return Elements[Position]; }
 	const ElementType& operator[](int32 Position) const { return Elements[Position]; }
 
@@ -156,18 +164,18 @@ private:
 		return Hashes;
 	}
 
-	// Slots for every element, inserted in position order so that among equal
-	// keys the earlier one is found first.
-	void Rebuild(const std::vector<uint32>& Hashes)
+	// Slots for every element (and at least MinElements), inserted in position
+	// order so that among equal keys the earlier one is found first.
+	void Rebuild(const std::vector<uint32>& Hashes, size_t MinElements = 0)
 	{
 		size_t Size = 16;
 		Shift = 60;
-		while (Size < Elements.size() * 2)
+		while (Size < std::max(Elements.size(), MinElements) * 2)
 		{
 			Size *= 2;
 			--Shift;
 		}
-		Slots.assign(Elements.empty() ? 0 : Size, FSlot());
+		Slots.assign(Elements.empty() && MinElements == 0 ? 0 : Size, FSlot());
 		for (int32 I = 0; I < Num(); ++I) Insert(Hashes[I], I);
 	}
 

@@ -97,6 +97,8 @@ public:
 	}
 	void Empty() { Table.Empty(); }
 	void Reset() { Table.Empty(); }
+	// Room for Number elements in all.
+	void Reserve(int32 Number) { Table.Reserve(Number); }
 	TArray<ElementType> Array() const
 	{
 		TArray<ElementType> Result;
