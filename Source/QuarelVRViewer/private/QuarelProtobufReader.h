@@ -143,6 +143,11 @@ private:
 	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
 	// The node's parent is built and placed, and its transform (if named)
 	// exists; otherwise the reason it is left out.
+	// The same with the table's GUID already in engine text.
+	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid);
+	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid);
+	void processUVTable(const QuarelProtoBuf::UVTable& Table, const FString& Guid);
+	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, const FString& Guid);
 	// A node's GUIDs in engine text, converted once per node.
 	struct FNodeGuids
 	{

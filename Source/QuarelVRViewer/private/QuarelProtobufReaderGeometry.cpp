@@ -48,7 +48,26 @@ bool FillTableOnce(UQuarelData* Database, TSet<int32>& FilledTables, const FStri
 
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message)
 {
-	const FString Guid = ToFString(Message.guid());
+	processVerticesTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
+{
+	processNormalsTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message)
+{
+	processUVTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message)
+{
+	processPolygonTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
+{
 	FQuarelVertexTable* Filled = nullptr;
 	if (!FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::VertexTableEntity,
 			[&](FQuarelVertexTable& Table) {
@@ -65,22 +84,22 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 	ZeroNormalTables.Add(RecordOf(Guid), Tangents);
 }
 
-void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
+void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
 {
-	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, ToFString(Message.guid()),
+	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, Guid,
 		EQuarelEntityType::NormalTableEntity,
 		[&](FQuarelNormalTable& Table) { Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size()); });
 }
 
-void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message)
+void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message, const FString& Guid)
 {
-	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, ToFString(Message.guid()), EQuarelEntityType::UVTableEntity,
+	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::UVTableEntity,
 		[&](FQuarelUVTable& Table) { Table.FillFromFileValues(Message.uvs().data(), Message.uvs_size()); });
 }
 
-void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message)
+void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message, const FString& Guid)
 {
-	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, ToFString(Message.guid()),
+	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, Guid,
 		EQuarelEntityType::IndexTableEntity,
 		[&](FQuarelIndexTable& Table) { Table.FillFromFileValues(Message.polys().data(), Message.polys_size()); });
 }
@@ -90,7 +109,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	UQuarelData* Database = GetDatabase();
 	// A "ground" node anywhere limits gaze teleporting to ground targets.
 	FString Ground;
-	if (Actor->GetValue(Ground, TEXT("ground"), FString())) GameState->bNoGroundNode = false;
+	if (Actor->HasAnyValues() && Actor->GetValue(Ground, TEXT("ground"), FString())) GameState->bNoGroundNode = false;
 
 	const QuarelProtoBuf::Node3DObjectPacked& Packed = Node.node3dobjectpacked();
 	const auto& Channels = Packed.texturecoordinatetables();

@@ -37,14 +37,15 @@ void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelE
 {
 	for (const auto& Message : Messages)
 	{
-		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()));
-		Fill(Message);
+		// The record's own GUID text: nothing in a fill registers, so it stays put.
+		const FQuarelEntity& Entity = Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()));
+		Fill(Message, Entity.Guid);
 	}
 }
 
 bool HasAttribute(AQuarelTransformNode* Actor, const TCHAR* Key, FString& OutValue)
 {
-	return Actor->GetValue(OutValue, Key, FString());
+	return Actor->HasAnyValues() && Actor->GetValue(OutValue, Key, FString());
 }
 
 bool IsTrue(const FString& Value)
@@ -94,13 +95,13 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 
 	RegisterTables<FQuarelIndexTable>(Database, Graph.polygons(), EQuarelEntityType::IndexTableEntity,
-		[this](const QuarelProtoBuf::PolyTable& Table) { processPolygonTable(Table); });
+		[this](const QuarelProtoBuf::PolyTable& Table, const FString& Guid) { processPolygonTable(Table, Guid); });
 	RegisterTables<FQuarelVertexTable>(Database, Graph.vertices(), EQuarelEntityType::VertexTableEntity,
-		[this](const QuarelProtoBuf::Vector3DTable& Table) { processVerticesTable(Table); });
+		[this](const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid) { processVerticesTable(Table, Guid); });
 	RegisterTables<FQuarelNormalTable>(Database, Graph.normals(), EQuarelEntityType::NormalTableEntity,
-		[this](const QuarelProtoBuf::Vector3DTable& Table) { processNormalsTable(Table); });
+		[this](const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid) { processNormalsTable(Table, Guid); });
 	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
-		[this](const QuarelProtoBuf::UVTable& Table) { processUVTable(Table); });
+		[this](const QuarelProtoBuf::UVTable& Table, const FString& Guid) { processUVTable(Table, Guid); });
 	ReleaseFilledTables(Graph);
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())

@@ -59,6 +59,8 @@ public:
 	void SetValue(FString Value, FString Key, FString Group);
 	// False, leaving OutValue as it was, when the group lacks the key.
 	bool GetValue(FString& OutValue, FString Key, FString Group) const;
+	// Whether any attribute is set (most nodes have none).
+	bool HasAnyValues() const { return Attributes.Num() > 0; }
 
 	// Binds the node to a shared transform (empty: identity, unbound).
 	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform);
