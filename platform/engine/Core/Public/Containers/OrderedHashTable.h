@@ -72,8 +72,29 @@ public:
 	int32 Append(ArgTypes&&... Args)
 	{
 		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
+		return IndexLast(GetTypeHash(KeyOfElement::Get(Elements.back())));
+	}
+
+	// Append for an element whose key's GetTypeHash is Hash (known from a
+	// look-up just before), so that the key is hashed once.
+	template <typename... ArgTypes>
+	int32 AppendHashed(uint32 Hash, ArgTypes&&... Args)
+	{
+		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
+		return IndexLast(Hash);
+	}
+
+	// FindIndex with the key's hash known.
+	int32 FindIndexHashed(uint32 Hash, const KeyType& Key) const
+	{
+		return FindIndexByHash(Hash, [&Key](const KeyType& Stored) { return Stored == Key; });
+	}
+
+private:
+	// Puts the last element into the index.
+	int32 IndexLast(uint32 Hash)
+	{
 		const int32 Position = Num() - 1;
-		const uint32 Hash = GetTypeHash(KeyOfElement::Get(Elements[Position]));
 		if (Elements.size() * 2 > Slots.size())
 		{
 			std::vector<uint32> Hashes = HashesByPosition();
@@ -87,6 +108,7 @@ public:
 		return Position;
 	}
 
+public:
 	// Removes the elements whose positions are listed (ascending).
 	void RemoveIndexes(const std::vector<int32>& Positions)
 	{

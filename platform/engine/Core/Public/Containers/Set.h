@@ -59,9 +59,10 @@ public:
 	FSetElementId Emplace(ArgType&& Arg, bool* bIsAlreadyInSet = nullptr)
 	{
 		ElementType Element(std::forward<ArgType>(Arg));
-		const int32 Existing = Table.FindIndex(KeyFuncs::GetSetKey(Element));
+		const uint32 Hash = GetTypeHash(KeyFuncs::GetSetKey(Element));
+		const int32 Existing = Table.FindIndexHashed(Hash, KeyFuncs::GetSetKey(Element));
 		if (bIsAlreadyInSet) *bIsAlreadyInSet = Existing != INDEX_NONE;
-		if (Existing == INDEX_NONE) return FSetElementId::FromInteger(Table.Append(std::move(Element)));
+		if (Existing == INDEX_NONE) return FSetElementId::FromInteger(Table.AppendHashed(Hash, std::move(Element)));
 		Table[Existing] = std::move(Element);
 		return FSetElementId::FromInteger(Existing);
 	}
