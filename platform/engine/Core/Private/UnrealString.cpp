@@ -357,15 +357,3 @@ uint32 GetTypeHashOfText(const TCHAR* Text)
 	return Hash;
 }
 
-bool EqualsText(const FString& String, const TCHAR* Text)
-{
-	const TCHAR* Stored = *String;
-	const int32 Length = String.Len();
-	for (int32 I = 0; I < Length; ++I, ++Text)
-	{
-		// Text ending early (at its NUL) is shorter than String.
-		if (*Text == 0) return false;
-		if (Stored[I] != *Text && Lower(Stored[I]) != Lower(*Text)) return false;
-	}
-	return *Text == 0;
-}

@@ -151,5 +151,3 @@ private:
 uint32 GetTypeHash(const FString& Text);
 // GetTypeHash of an FString of this text, without making one.
 uint32 GetTypeHashOfText(const TCHAR* Text);
-// Whether an FString of this text would be == Text (case-insensitive), without making one.
-bool EqualsText(const FString& String, const TCHAR* Text);
