@@ -132,12 +132,12 @@ AQuarelTransformNode* AQuarelTransformNode::GetChildAt(int32 Index) const
 
 void AQuarelTransformNode::SetValue(FString Value, FString Key, FString Group)
 {
-	Attributes.FindOrAdd(Group.ToLower()).Add(Key.ToLower(), Value);
+	Attributes.GetOrMake().FindOrAdd(Group.ToLower()).Add(Key.ToLower(), Value);
 }
 
 bool AQuarelTransformNode::GetValue(FString& OutValue, FString Key, FString Group) const
 {
-	const TMap<FString, FString>* Values = Attributes.Find(Group);
+	const TMap<FString, FString>* Values = Attributes.Get() ? Attributes.Get()->Find(Group) : nullptr;
 	const FString* Value = Values ? Values->Find(Key) : nullptr;
 	if (!Value) return false;
 	OutValue = *Value;

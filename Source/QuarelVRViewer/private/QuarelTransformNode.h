@@ -11,6 +11,8 @@
 #include "QuarelViewerEnums.h"
 #include "World/CollisionTypes.h"
 
+#include <memory>
+
 class FQuarelTransform;
 class USceneComponent;
 class UQuarelActionComponent;
@@ -60,7 +62,7 @@ public:
 	// False, leaving OutValue as it was, when the group lacks the key.
 	bool GetValue(FString& OutValue, FString Key, FString Group) const;
 	// Whether any attribute is set (most nodes have none).
-	bool HasAnyValues() const { return Attributes.Num() > 0; }
+	bool HasAnyValues() const { return Attributes.Get() != nullptr; }
 
 	// Binds the node to a shared transform (empty: identity, unbound).
 	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform);
@@ -148,7 +150,28 @@ private:
 	FSubtreeStamp MobilityStamp;
 	TSet<TWeakObjectPtr<AQuarelTransformNode>> Children;
 	// Group to key to value; keys compare without regard to letter case.
-	TMap<FString, TMap<FString, FString>> Attributes;
+	// Made with the first attribute (most nodes have none); a copy of the
+	// node gets a copy of them.
+	struct FAttributes
+	{
+		FAttributes() = default;
+		FAttributes(const FAttributes& Other) : Groups(Other.Groups ? new TMap<FString, TMap<FString, FString>>(*Other.Groups) : nullptr) {}
+		FAttributes& operator=(const FAttributes& Other)
+		{
+			if (this != &Other) Groups.reset(Other.Groups ? new TMap<FString, TMap<FString, FString>>(*Other.Groups) : nullptr);
+			return *this;
+		}
+		TMap<FString, TMap<FString, FString>>* Get() const { return Groups.get(); }
+		TMap<FString, TMap<FString, FString>>& GetOrMake()
+		{
+			if (!Groups) Groups.reset(new TMap<FString, TMap<FString, FString>>());
+			return *Groups;
+		}
+
+	private:
+		std::unique_ptr<TMap<FString, TMap<FString, FString>>> Groups;
+	};
+	FAttributes Attributes;
 	TSharedPtr<FQuarelTransform> QuarelTransform;
 	FString NodeName;
 	// Binding a shared transform before play made the root movable.
