@@ -19,6 +19,37 @@ class UQuarelActionComponent;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(VisibilityChangeDelegate, bool, val, AQuarelTransformNode*, sender);
 
+// A part of a node that most nodes never use, made when first written (a
+// pointer's worth of memory until then); a copy of the node copies it.
+template <typename T>
+class TLazyPart
+{
+public:
+	TLazyPart() = default;
+	TLazyPart(const TLazyPart& Other) : Part(Other.Part ? new T(*Other.Part) : nullptr) {}
+	TLazyPart& operator=(const TLazyPart& Other)
+	{
+		if (this != &Other) Part.reset(Other.Part ? new T(*Other.Part) : nullptr);
+		return *this;
+	}
+	// Null until first written.
+	T* Get() const { return Part.get(); }
+	// The part, or an empty one.
+	const T& Read() const
+	{
+		static const T Empty;
+		return Part ? *Part : Empty;
+	}
+	T& GetOrMake()
+	{
+		if (!Part) Part.reset(new T());
+		return *Part;
+	}
+
+private:
+	std::unique_ptr<T> Part;
+};
+
 UCLASS()
 class AQuarelTransformNode : public AActor
 {
@@ -51,7 +82,7 @@ public:
 	bool ChangeParentNode(AQuarelTransformNode* NewParent, FAttachmentTransformRules Rules);
 	bool RemoveChild(AQuarelTransformNode* Child);
 	AQuarelTransformNode* GetParent() const;
-	int32 GetNumOfChildren() const { return Children.Num(); }
+	int32 GetNumOfChildren() const { return Children.Read().Num(); }
 	// The child at that position of the children in the order they were
 	// added; null outside 0 .. GetNumOfChildren() - 1 or when it is gone.
 	AQuarelTransformNode* GetChildAt(int32 Index) const;
@@ -111,7 +142,7 @@ protected:
 	// The action per channel. Actions are engine components that can be
 	// destroyed behind the node's back, so the node only refers to them weakly.
 	UPROPERTY(EditAnywhere, Instanced)
-	TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>> InteractionComponentsMap;
+	TLazyPart<TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>>> InteractionComponentsMap;
 
 private:
 	using FChannelOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(
@@ -127,7 +158,7 @@ private:
 	void GivePhysicsBoxesToSubtree();
 
 	// Every action in the map, in the order it was set.
-	TArray<TWeakObjectPtr<UQuarelActionComponent>> ActionList;
+	TLazyPart<TArray<TWeakObjectPtr<UQuarelActionComponent>>> ActionList;
 	ENodeHighlight::Type NodeHighlight = ENodeHighlight::None;
 	bool bVisible = true;
 	TWeakObjectPtr<AQuarelTransformNode> Parent;
@@ -148,30 +179,9 @@ private:
 	FSubtreeStamp HighlightStamp;
 	ENodeHighlight::Type HighlightMode = ENodeHighlight::None;
 	FSubtreeStamp MobilityStamp;
-	TSet<TWeakObjectPtr<AQuarelTransformNode>> Children;
+	TLazyPart<TSet<TWeakObjectPtr<AQuarelTransformNode>>> Children;
 	// Group to key to value; keys compare without regard to letter case.
-	// Made with the first attribute (most nodes have none); a copy of the
-	// node gets a copy of them.
-	struct FAttributes
-	{
-		FAttributes() = default;
-		FAttributes(const FAttributes& Other) : Groups(Other.Groups ? new TMap<FString, TMap<FString, FString>>(*Other.Groups) : nullptr) {}
-		FAttributes& operator=(const FAttributes& Other)
-		{
-			if (this != &Other) Groups.reset(Other.Groups ? new TMap<FString, TMap<FString, FString>>(*Other.Groups) : nullptr);
-			return *this;
-		}
-		TMap<FString, TMap<FString, FString>>* Get() const { return Groups.get(); }
-		TMap<FString, TMap<FString, FString>>& GetOrMake()
-		{
-			if (!Groups) Groups.reset(new TMap<FString, TMap<FString, FString>>());
-			return *Groups;
-		}
-
-	private:
-		std::unique_ptr<TMap<FString, TMap<FString, FString>>> Groups;
-	};
-	FAttributes Attributes;
+	TLazyPart<TMap<FString, TMap<FString, FString>>> Attributes;
 	TSharedPtr<FQuarelTransform> QuarelTransform;
 	FString NodeName;
 	// Binding a shared transform before play made the root movable.
