@@ -173,8 +173,8 @@ private:
 	// The document the constructor parsed (null for a document handed in).
 	QuarelProtoBuf::Document* LoadedDocument = nullptr;
 
-	// The maps below are keyed by the registry's record of a GUID (see
-	// UQuarelData::GetQuarelEntityIndex), which holds no copy of the text.
+	// Tables and nodes are kept by the registry's record of their GUID (see
+	// RecordOf), which holds no copy of the text.
 	// Geometry tables already filled; never filled again.
 	TSet<int32> FilledTables;
 	// Per vertex table: an all-zero table of its length (the tangents).
@@ -183,10 +183,11 @@ private:
 	// one that is not in the file, and those left out.
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;
-	// Per node built so far: whether it and all its ancestors are visible.
+	// Per node built so far (by record): whether it and all its ancestors are visible.
 	TMap<int32, bool> NodeVisibility;
-	// World matrix of every node built so far; the root under "".
+	// World matrix of every node built so far (by record); the root under "".
 	TMap<int32, FMatrix> NodeWorldMatrices;
+	// The registry's record of a GUID (UQuarelData::GetQuarelEntityIndex).
 	int32 RecordOf(const FString& Guid) const;
 	UWorld* World = nullptr;
 	AQuarelViewerGameState* GameState = nullptr;
