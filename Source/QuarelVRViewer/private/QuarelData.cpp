@@ -53,21 +53,70 @@ UQuarelData::UQuarelData()
 
 FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid)
 {
-	FQuarelEntity Entity(Object, Type);
-	Entity.SetGuid(Guid);
-	BasicEntityData.Add(Object);
-	// An empty pointer gets a record (whose accessors give null) but no reverse entry.
-	if (Object) BasicObjectGuids.Add(Object.Get(), Guid);
-	return Entities.Add(Guid, std::move(Entity));
+	return AddBasicEntity(std::move(Object), Type, FString(Guid));
 }
 
 FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid)
 {
+	return AddUObjectEntity(Object, Type, FString(Guid));
+}
+
+FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid)
+{
 	FQuarelEntity Entity(Object, Type);
-	Entity.SetGuid(Guid);
+	Entity.SetGuid(std::move(Guid));
+	BasicEntityData.Add(Object);
+	return AddEntity(std::move(Entity), Object.Get());
+}
+
+FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid)
+{
+	FQuarelEntity Entity(Object, Type);
+	Entity.SetGuid(std::move(Guid));
 	UObjectEntityData.Add(Object);
-	if (Object) UObjectGuids.Add(Object, Guid);
-	return Entities.Add(Guid, std::move(Entity));
+	return AddEntity(std::move(Entity), Object);
+}
+
+void UQuarelData::ReserveEntities(int32 NumShared, int32 NumEngine)
+{
+	if (NumShared < 0 || NumEngine < 0) return;
+	Entities.Reserve(Entities.Num() + NumShared + NumEngine);
+	RecordKeys.Reserve(RecordKeys.Num() + NumShared + NumEngine);
+	BasicEntityData.Reserve(BasicEntityData.Num() + NumShared);
+	BasicObjectGuids.Reserve(BasicObjectGuids.Num() + NumShared);
+	UObjectEntityData.Reserve(UObjectEntityData.Num() + NumEngine);
+	UObjectGuids.Reserve(UObjectGuids.Num() + NumEngine);
+}
+
+FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key)
+{
+	const bool bIsUObject = Entity.IsUObject();
+	const FSetElementId Existing = Entities.FindId(Entity.Guid);
+	if (Existing.IsValidId())
+	{
+		// The earlier object keeps its GUID as it was spelt.
+		const int32 Position = Existing.AsInteger();
+		const FQuarelEntity& Earlier = Entities[Existing];
+		int32* EarlierEntry = nullptr;
+		if (Earlier.IsUObject()) EarlierEntry = UObjectGuids.Find(static_cast<UObject*>(const_cast<void*>(RecordKeys[Position])));
+		else EarlierEntry = BasicObjectGuids.Find(static_cast<IQuarelObject*>(const_cast<void*>(RecordKeys[Position])));
+		if (EarlierEntry && *EarlierEntry == Position)
+		{
+			EarlierGuids.Add(Earlier.Guid);
+			*EarlierEntry = -EarlierGuids.Num();
+		}
+	}
+	const FSetElementId Id = Entities.Add(std::move(Entity));
+	const int32 Position = Id.AsInteger();
+	if (Position == RecordKeys.Num()) RecordKeys.Add(Key);
+	else RecordKeys[Position] = Key;
+	// A null object gets a record (whose accessors give null) but no reverse entry.
+	if (Key)
+	{
+		if (bIsUObject) UObjectGuids.Add(static_cast<UObject*>(const_cast<void*>(Key)), Position);
+		else BasicObjectGuids.Add(static_cast<IQuarelObject*>(const_cast<void*>(Key)), Position);
+	}
+	return Entities[Id];
 }
 
 FQuarelEntity* UQuarelData::GetQuarelEntity(const FString& Guid)
@@ -75,14 +124,25 @@ FQuarelEntity* UQuarelData::GetQuarelEntity(const FString& Guid)
 	return Entities.Find(Guid);
 }
 
+int32 UQuarelData::GetQuarelEntityIndex(const FString& Guid) const
+{
+	return Entities.FindId(Guid).AsInteger();
+}
+
+FString UQuarelData::GuidAt(const int32* Position) const
+{
+	if (!Position) return FString();
+	return *Position >= 0 ? Entities[FSetElementId::FromInteger(*Position)].Guid : EarlierGuids[-1 - *Position];
+}
+
 FString UQuarelData::GetQuarelGuid(UObject* Object) const
 {
-	return UObjectGuids.FindRef(Object);
+	return GuidAt(UObjectGuids.Find(Object));
 }
 
 FString UQuarelData::GetQuarelGuid(IQuarelObject* Object) const
 {
-	return BasicObjectGuids.FindRef(Object);
+	return GuidAt(BasicObjectGuids.Find(Object));
 }
 
 UMaterialInterface* UQuarelData::GetUnrealMaterial(const FString& Name) const

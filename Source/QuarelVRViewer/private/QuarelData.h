@@ -31,9 +31,19 @@ public:
 	// registration.
 	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid);
 	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, const FString& Guid);
+	// Room for that many more registrations of shared and of engine objects,
+	// so that a large scene's registry is sized once.
+	void ReserveEntities(int32 NumShared, int32 NumEngine);
+	// The same, keeping the GUID text handed in.
+	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid);
+	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid);
 
 	// Null for an unknown GUID; the pointer is valid until the next registration.
 	FQuarelEntity* GetQuarelEntity(const FString& Guid);
+	// The place of the GUID's record, the same for the GUID in any letter case
+	// for as long as the level lives (a later registration takes the record
+	// over in place); INDEX_NONE for an unknown GUID.
+	int32 GetQuarelEntityIndex(const FString& Guid) const;
 	// Empty for an object that was never registered.
 	FString GetQuarelGuid(UObject* Object) const;
 	FString GetQuarelGuid(IQuarelObject* Object) const;
@@ -66,10 +76,23 @@ private:
 	TArray<UObject*> UObjectEntityData;
 	// The owning references of every shared object ever registered.
 	TArray<TSharedPtr<IQuarelObject>> BasicEntityData;
-	// GUID to record; keys compare without regard to letter case.
-	TMap<FString, FQuarelEntity> Entities;
-	TMap<IQuarelObject*, FString> BasicObjectGuids;
-	TMap<UObject*, FString> UObjectGuids;
+	// The records keyed by their own GUID (each GUID is stored once); keys
+	// compare without regard to letter case.
+	struct FGuidKeyFuncs : BaseKeyFuncs<FQuarelEntity, FString>
+	{
+		static const FString& GetSetKey(const FQuarelEntity& Entity) { return Entity.Guid; }
+	};
+	TSet<FQuarelEntity, FGuidKeyFuncs> Entities;
+	// Reverse look-ups: the position of the object's record in Entities, or
+	// for an object whose GUID a later registration took over, -1 - the
+	// index of its GUID in EarlierGuids.
+	TMap<IQuarelObject*, int32> BasicObjectGuids;
+	TMap<UObject*, int32> UObjectGuids;
+	TArray<FString> EarlierGuids;
+	// Per record position: the object its reverse entry is keyed by.
+	TArray<const void*> RecordKeys;
+	FQuarelEntity& AddEntity(FQuarelEntity&& Entity, const void* Key);
+	FString GuidAt(const int32* Position) const;
 	// The base-material library by asset object name.
 	UPROPERTY()
 	TMap<FString, UMaterialInterface*> Materials;

@@ -107,7 +107,8 @@ void UQuarelMeshComponent::UpdateCollision()
 {
 	if (IsPhysicsStateCreated()) DestroyPhysicsState();
 	CreateQuarelMeshBodySetup();
-	QuarelMeshBodySetup->AggGeom.ConvexElems = CollisionConvexElems;
+	// The body has no simple shapes: the component adds none.
+	QuarelMeshBodySetup->AggGeom.ConvexElems.Empty();
 	QuarelMeshBodySetup->CollisionTraceFlag = BodyTraceFlag();
 	QuarelMeshBodySetup->BodySetupGuid = FGuid::NewGuid();
 	QuarelMeshBodySetup->InvalidatePhysicsData();

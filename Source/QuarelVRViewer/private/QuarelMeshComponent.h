@@ -82,8 +82,6 @@ private:
 	TArray<FQuarelMeshSection> MeshSections;
 	FBoxSphereBounds LocalBounds;
 	bool bUseComplexAsSimpleCollision = true;
-	// Simple shapes copied into the body; nothing adds any.
-	TArray<FKConvexElem> CollisionConvexElems;
 };
 
 // The render thread's copy of a mesh component: per section the material,

@@ -81,6 +81,11 @@ void QuarelProtobufReader::CountLeftOut(EQuarelLeftOut Reason) const
 	GetDatabase()->GetLoadReport().Count(Reason);
 }
 
+int32 QuarelProtobufReader::RecordOf(const FString& Guid) const
+{
+	return GetDatabase()->GetQuarelEntityIndex(Guid);
+}
+
 AQuarelTransformNode* QuarelProtobufReader::FindNode(const FString& Guid) const
 {
 	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);

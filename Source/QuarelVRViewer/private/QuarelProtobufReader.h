@@ -143,30 +143,52 @@ private:
 	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
 	// The node's parent is built and placed, and its transform (if named)
 	// exists; otherwise the reason it is left out.
-	bool CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const;
+	// The same with the table's GUID already in engine text.
+	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid);
+	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid);
+	void processUVTable(const QuarelProtoBuf::UVTable& Table, const FString& Guid);
+	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, const FString& Guid);
+	// A node's GUIDs in engine text, converted once per node.
+	struct FNodeGuids
+	{
+		explicit FNodeGuids(const QuarelProtoBuf::SceneNode& Node);
+		FString Guid;
+		FString ParentGuid;
+		FString TransformGuid;
+	};
+	void processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids);
+	bool CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const;
 	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
-	void PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable);
+	void PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable);
 
-	// The tables of a scene graph of the document this reader loaded, once
-	// they are copied into the scene: their memory goes back before the
-	// nodes are built, so the load's peak holds one copy of the geometry.
+	// The tables, then the transforms, of a scene graph of the document
+	// this reader loaded, once they are copied into the scene: their memory
+	// goes back before the nodes are built, so the load's peak holds one
+	// copy of the geometry and the placements.
 	void ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph);
+	void ReleaseTransforms(const QuarelProtoBuf::SceneGraph& Graph);
+	// That scene graph of the loaded document, to change; null for a document handed in.
+	QuarelProtoBuf::SceneGraph* FindLoadedGraph(const QuarelProtoBuf::SceneGraph& Graph) const;
 	// The document the constructor parsed (null for a document handed in).
 	QuarelProtoBuf::Document* LoadedDocument = nullptr;
 
-	// GUIDs of the geometry tables already filled; never filled again.
-	TSet<FString> FilledTables;
-	// Per vertex table GUID: an all-zero table of its length (the tangents).
-	TMap<FString, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
+	// Tables and nodes are kept by the registry's record of their GUID (see
+	// RecordOf), which holds no copy of the text.
+	// Geometry tables already filled; never filled again.
+	TSet<int32> FilledTables;
+	// Per vertex table: an all-zero table of its length (the tangents).
+	TMap<int32, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
 	// GUIDs of the scene graph's nodes, to tell a parent listed later from
 	// one that is not in the file, and those left out.
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;
-	// Per node built so far: whether it and all its ancestors are visible.
-	TMap<FString, bool> NodeVisibility;
-	// World matrix of every node built so far; the root under "".
-	TMap<FString, FMatrix> NodeWorldMatrices;
+	// Per node built so far (by record): whether it and all its ancestors are visible.
+	TMap<int32, bool> NodeVisibility;
+	// World matrix of every node built so far (by record); the root under "".
+	TMap<int32, FMatrix> NodeWorldMatrices;
+	// The registry's record of a GUID (UQuarelData::GetQuarelEntityIndex).
+	int32 RecordOf(const FString& Guid) const;
 	UWorld* World = nullptr;
 	AQuarelViewerGameState* GameState = nullptr;
 	FString ScenePath;

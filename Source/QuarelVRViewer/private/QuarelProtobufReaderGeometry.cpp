@@ -32,22 +32,42 @@ TSharedPtr<T> FindShared(UQuarelData* Database, const FString& Guid, EQuarelEnti
 // Fills the table registered under Guid once: Fill(Table) sets its
 // elements, then its buffer is started.
 template <typename T, typename FillType>
-bool FillTableOnce(UQuarelData* Database, TSet<FString>& FilledTables, const FString& Guid,
+bool FillTableOnce(UQuarelData* Database, TSet<int32>& FilledTables, const FString& Guid,
 	EQuarelEntityType::Type Type, FillType Fill)
 {
-	if (FilledTables.Contains(Guid)) return false;
+	const int32 Record = Database->GetQuarelEntityIndex(Guid);
+	if (FilledTables.Contains(Record)) return false;
 	TSharedPtr<T> Table = FindShared<T>(Database, Guid, Type);
 	if (!Table) return false;
 	Fill(*Table);
 	Table->InitBuffer();
-	FilledTables.Add(Guid);
+	FilledTables.Add(Record);
 	return true;
 }
 }
 
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message)
 {
-	const FString Guid = ToFString(Message.guid());
+	processVerticesTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
+{
+	processNormalsTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message)
+{
+	processUVTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message)
+{
+	processPolygonTable(Message, ToFString(Message.guid()));
+}
+
+void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
+{
 	FQuarelVertexTable* Filled = nullptr;
 	if (!FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::VertexTableEntity,
 			[&](FQuarelVertexTable& Table) {
@@ -61,25 +81,25 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
 	Tangents->FillZero(Filled->Elements.Num());
 	Tangents->InitBuffer();
-	ZeroNormalTables.Add(Guid, Tangents);
+	ZeroNormalTables.Add(RecordOf(Guid), Tangents);
 }
 
-void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
+void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
 {
-	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, ToFString(Message.guid()),
+	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, Guid,
 		EQuarelEntityType::NormalTableEntity,
 		[&](FQuarelNormalTable& Table) { Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size()); });
 }
 
-void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message)
+void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message, const FString& Guid)
 {
-	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, ToFString(Message.guid()), EQuarelEntityType::UVTableEntity,
+	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::UVTableEntity,
 		[&](FQuarelUVTable& Table) { Table.FillFromFileValues(Message.uvs().data(), Message.uvs_size()); });
 }
 
-void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message)
+void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message, const FString& Guid)
 {
-	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, ToFString(Message.guid()),
+	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, Guid,
 		EQuarelEntityType::IndexTableEntity,
 		[&](FQuarelIndexTable& Table) { Table.FillFromFileValues(Message.polys().data(), Message.polys_size()); });
 }
@@ -89,7 +109,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	UQuarelData* Database = GetDatabase();
 	// A "ground" node anywhere limits gaze teleporting to ground targets.
 	FString Ground;
-	if (Actor->GetValue(Ground, TEXT("ground"), FString())) GameState->bNoGroundNode = false;
+	if (Actor->HasAnyValues() && Actor->GetValue(Ground, TEXT("ground"), FString())) GameState->bNoGroundNode = false;
 
 	const QuarelProtoBuf::Node3DObjectPacked& Packed = Node.node3dobjectpacked();
 	const auto& Channels = Packed.texturecoordinatetables();
@@ -105,7 +125,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	const FString VerticesGuid = ToFString(Packed.verticestable());
 	Geometry->VertexTable = FindShared<FQuarelVertexTable>(Database, VerticesGuid, EQuarelEntityType::VertexTableEntity);
-	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesGuid))
+	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(RecordOf(VerticesGuid)))
 	{
 		Geometry->TangentTable = *Tangents;
 	}

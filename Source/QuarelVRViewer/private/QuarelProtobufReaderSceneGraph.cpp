@@ -37,14 +37,15 @@ void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelE
 {
 	for (const auto& Message : Messages)
 	{
-		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()));
-		Fill(Message);
+		// The record's own GUID text: nothing in a fill registers, so it stays put.
+		const FQuarelEntity& Entity = Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()));
+		Fill(Message, Entity.Guid);
 	}
 }
 
 bool HasAttribute(AQuarelTransformNode* Actor, const TCHAR* Key, FString& OutValue)
 {
-	return Actor->GetValue(OutValue, Key, FString());
+	return Actor->HasAnyValues() && Actor->GetValue(OutValue, Key, FString());
 }
 
 bool IsTrue(const FString& Value)
@@ -61,6 +62,16 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	if (Scale == 0.0f) Scale = 1.0f;
 	GameState->WorldScaleFactor = Scale;
 
+	// Containers sized once for the whole graph (the counts are what the file lists).
+	const int32 NumTables = Graph.polygons_size() + Graph.vertices_size() + Graph.normals_size() + Graph.texturecoordinates_size();
+	const int32 NumNodes = Graph.scenenodes_size() + 1;
+	Database->ReserveEntities(NumTables + Graph.materials_size() + Graph.transforms_size() + Graph.lights_size(), NumNodes);
+	FilledTables.Reserve(FilledTables.Num() + NumTables);
+	ZeroNormalTables.Reserve(ZeroNormalTables.Num() + Graph.vertices_size());
+	ListedNodes.Reserve(ListedNodes.Num() + NumNodes);
+	NodeVisibility.Reserve(NodeVisibility.Num() + NumNodes);
+	NodeWorldMatrices.Reserve(NodeWorldMatrices.Num() + NumNodes);
+
 	// The unit scale is applied once, here: everything below is in scene units.
 	AQuarelTransformNode* Root = World->SpawnActor<AQuarelTransformNode>();
 	if (Root)
@@ -70,9 +81,9 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Root->SetNodeName(TEXT("T0"));
 		Root->SetQuarelTransform(RootTransform);
 		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
-		NodeWorldMatrices.Add(FString(), RootTransform->ToMatrix());
+		NodeWorldMatrices.Add(RecordOf(FString()), RootTransform->ToMatrix());
 		if (UQuarelViewerSceneManager* SceneManager = GameState->GetSceneManager()) SceneManager->SetTheScene(Root);
-		NodeVisibility.Add(FString(), Root->IsVisible());
+		NodeVisibility.Add(RecordOf(FString()), Root->IsVisible());
 	}
 
 	const double UnitScale = 100.0 * Scale;
@@ -84,13 +95,13 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 
 	RegisterTables<FQuarelIndexTable>(Database, Graph.polygons(), EQuarelEntityType::IndexTableEntity,
-		[this](const QuarelProtoBuf::PolyTable& Table) { processPolygonTable(Table); });
+		[this](const QuarelProtoBuf::PolyTable& Table, const FString& Guid) { processPolygonTable(Table, Guid); });
 	RegisterTables<FQuarelVertexTable>(Database, Graph.vertices(), EQuarelEntityType::VertexTableEntity,
-		[this](const QuarelProtoBuf::Vector3DTable& Table) { processVerticesTable(Table); });
+		[this](const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid) { processVerticesTable(Table, Guid); });
 	RegisterTables<FQuarelNormalTable>(Database, Graph.normals(), EQuarelEntityType::NormalTableEntity,
-		[this](const QuarelProtoBuf::Vector3DTable& Table) { processNormalsTable(Table); });
+		[this](const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid) { processNormalsTable(Table, Guid); });
 	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
-		[this](const QuarelProtoBuf::UVTable& Table) { processUVTable(Table); });
+		[this](const QuarelProtoBuf::UVTable& Table, const FString& Guid) { processUVTable(Table, Guid); });
 	ReleaseFilledTables(Graph);
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())
@@ -99,6 +110,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Transform->SetTransform(ConvertMatrix(Message.transformmatrix()), false);
 		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message.guid()));
 	}
+	ReleaseTransforms(Graph);
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
 	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
@@ -134,24 +146,35 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 		// Nodes are built in file order: a parent listed later, or a
 		// transform that does not exist, leaves the node (and its subtree) out.
+		const FNodeGuids Guids(Node);
 		EQuarelLeftOut Reason = EQuarelLeftOut::Count;
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Node, Reason))
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Guids, Reason))
 		{
 			CountLeftOut(Reason);
-			LeftOutNodes.Add(ToFString(Node.guid()));
+			LeftOutNodes.Add(Guids.Guid);
 			continue;
 		}
 		AActor* Actor = World->SpawnActor(Class);
 		if (!Actor) continue;
-		Database->AddUObjectEntity(Actor, Type, ToFString(Node.guid()));
+		Database->AddUObjectEntity(Actor, Type, Guids.Guid);
 		// An unpacked object is only a placeholder: no name, no place, no mesh.
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject) processSceneNode(Node);
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject) processSceneNode(Node, Guids);
 	}
+}
+
+QuarelProtobufReader::FNodeGuids::FNodeGuids(const QuarelProtoBuf::SceneNode& Node)
+	: Guid(ToFString(Node.guid())), ParentGuid(ToFString(Node.parentguid())), TransformGuid(ToFString(Node.transformguid()))
+{
 }
 
 void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node)
 {
-	AQuarelTransformNode* Actor = FindNode(ToFString(Node.guid()));
+	processSceneNode(Node, FNodeGuids(Node));
+}
+
+void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids)
+{
+	AQuarelTransformNode* Actor = FindNode(Guids.Guid);
 	if (!Actor) return;
 	Actor->SetNodeName(ToFString(Node.name()));
 	for (const QuarelProtoBuf::Triplet& Attribute : Node.attributes())
@@ -192,7 +215,7 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 
 	ApplyNodeAttributes(Actor);
-	PlaceNode(Node, Actor, bMovable);
+	PlaceNode(Guids, Actor, bMovable);
 
 	switch (Node.SubType_case())
 	{
@@ -210,13 +233,13 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 	// Parents come before their children, so whether all of a node's
 	// ancestors are visible is known here without a walk up the tree.
-	const bool* ParentVisible = NodeVisibility.Find(ToFString(Node.parentguid()));
+	const bool* ParentVisible = NodeVisibility.Find(RecordOf(Guids.ParentGuid));
 	const AQuarelTransformNode* ParentNode = Actor->GetParent();
 	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
 	// VR camera nodes are never shown.
 	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
 	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
-	NodeVisibility.Add(ToFString(Node.guid()), bAncestorsVisible && bVisible);
+	NodeVisibility.Add(RecordOf(Guids.Guid), bAncestorsVisible && bVisible);
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
@@ -250,10 +273,10 @@ TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& 
 	return StaticCastSharedPtr<FQuarelTransform>(Entity->GetQuarelObject());
 }
 
-bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, EQuarelLeftOut& OutReason) const
+bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const
 {
-	const FString ParentGuid = ToFString(Node.parentguid());
-	if (!NodeWorldMatrices.Contains(ParentGuid) || !FindNode(ParentGuid))
+	const FString& ParentGuid = Guids.ParentGuid;
+	if (!NodeWorldMatrices.Contains(RecordOf(ParentGuid)) || !FindNode(ParentGuid))
 	{
 		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
 		else if (GetDatabase()->GetQuarelEntity(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentNotANode;
@@ -261,17 +284,15 @@ bool QuarelProtobufReader::CanPlaceNode(const QuarelProtoBuf::SceneNode& Node, E
 		else OutReason = EQuarelLeftOut::NodeParentUnknown;
 		return false;
 	}
-	const FString TransformGuid = ToFString(Node.transformguid());
-	if (TransformGuid.IsEmpty() || FindTransform(TransformGuid)) return true;
+	if (Guids.TransformGuid.IsEmpty() || FindTransform(Guids.TransformGuid)) return true;
 	OutReason = EQuarelLeftOut::NodeTransformUnknown;
 	return false;
 }
 
-void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQuarelTransformNode* Actor, bool bMakeMovable)
+void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable)
 {
-	const FString ParentGuid = ToFString(Node.parentguid());
-	AQuarelTransformNode* Parent = FindNode(ParentGuid);
-	const FMatrix* ParentWorld = NodeWorldMatrices.Find(ParentGuid);
+	AQuarelTransformNode* Parent = FindNode(Guids.ParentGuid);
+	const FMatrix* ParentWorld = NodeWorldMatrices.Find(RecordOf(Guids.ParentGuid));
 	USceneComponent* Root = Actor->GetRootComponent();
 	USceneComponent* ParentRoot = Parent ? Parent->GetRootComponent() : nullptr;
 	if (Root && (bMakeMovable || (ParentRoot && ParentRoot->GetMobility() == EComponentMobility::Movable)))
@@ -281,7 +302,7 @@ void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQua
 
 	// Without a transform GUID the node sits at its parent's origin.
 	FMatrix Local = FMatrix::Identity;
-	if (TSharedPtr<FQuarelTransform> Transform = FindTransform(ToFString(Node.transformguid())))
+	if (TSharedPtr<FQuarelTransform> Transform = FindTransform(Guids.TransformGuid))
 	{
 		Actor->SetQuarelTransform(Transform);
 		Local = Transform->ToMatrix();
@@ -289,7 +310,7 @@ void QuarelProtobufReader::PlaceNode(const QuarelProtoBuf::SceneNode& Node, AQua
 
 	// Row vectors: the local matrix applies first, then the parent's.
 	const FMatrix WorldMatrix = ParentWorld ? Local * *ParentWorld : Local;
-	NodeWorldMatrices.Add(ToFString(Node.guid()), WorldMatrix);
+	NodeWorldMatrices.Add(RecordOf(Guids.Guid), WorldMatrix);
 	FTransform Placement;
 	Placement.SetFromMatrix(WorldMatrix);
 	Actor->SetActorTransform(Placement);
@@ -316,17 +337,31 @@ void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)
 	}
 }
 
-void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
+QuarelProtoBuf::SceneGraph* QuarelProtobufReader::FindLoadedGraph(const QuarelProtoBuf::SceneGraph& Graph) const
 {
-	if (!LoadedDocument) return;
+	if (!LoadedDocument) return nullptr;
 	for (QuarelProtoBuf::Section& Section : *LoadedDocument->mutable_sections())
 	{
-		if (!Section.has_scenegraph() || &Section.scenegraph() != &Graph) continue;
-		QuarelProtoBuf::SceneGraph* Tables = Section.mutable_scenegraph();
-		// Swapped into temporaries that free them as they go.
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
+		if (Section.has_scenegraph() && &Section.scenegraph() == &Graph) return Section.mutable_scenegraph();
+	}
+	return nullptr;
+}
+
+// Each list is swapped into a temporary that frees it as it goes.
+void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	QuarelProtoBuf::SceneGraph* Tables = FindLoadedGraph(Graph);
+	if (!Tables) return;
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
+	google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
+}
+
+void QuarelProtobufReader::ReleaseTransforms(const QuarelProtoBuf::SceneGraph& Graph)
+{
+	if (QuarelProtoBuf::SceneGraph* Loaded = FindLoadedGraph(Graph))
+	{
+		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Transform>().Swap(Loaded->mutable_transforms());
 	}
 }

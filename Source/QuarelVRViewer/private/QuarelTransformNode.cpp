@@ -49,7 +49,7 @@ void AQuarelTransformNode::BeginPlay()
 	// since) is not walked again, so a deep hierarchy begins play in linear
 	// time.
 	if (bMadeMovable && !(MobilityStamp == CurrentStamp())) ResetMobility();
-	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children)
+	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Read())
 	{
 		AQuarelTransformNode* Child = ChildRef.Get();
 		if (!Child || Child->GetLiveActions().Num() != 0) continue;
@@ -102,7 +102,7 @@ bool AQuarelTransformNode::SetParent(AQuarelTransformNode* NewParent, FAttachmen
 	if (!NewParent) return ChangeParentNode(nullptr, Rules);
 	if (!ChangeParentNode(NewParent, Rules)) return false;
 	if (GetLiveActions().Num() == 0) SetNodeHighlight(NewParent->NodeHighlight, true);
-	NewParent->Children.Add(this);
+	NewParent->Children.GetOrMake().Add(this);
 	++NodeGeneration;
 	return true;
 }
@@ -110,7 +110,7 @@ bool AQuarelTransformNode::SetParent(AQuarelTransformNode* NewParent, FAttachmen
 bool AQuarelTransformNode::RemoveChild(AQuarelTransformNode* Child)
 {
 	++NodeGeneration;
-	return Children.Remove(Child) > 0;
+	return Children.Get() && Children.Get()->Remove(Child) > 0;
 }
 
 AQuarelTransformNode* AQuarelTransformNode::GetParent() const
@@ -121,7 +121,7 @@ AQuarelTransformNode* AQuarelTransformNode::GetParent() const
 AQuarelTransformNode* AQuarelTransformNode::GetChildAt(int32 Index) const
 {
 	int32 Position = 0;
-	for (const TWeakObjectPtr<AQuarelTransformNode>& Child : Children)
+	for (const TWeakObjectPtr<AQuarelTransformNode>& Child : Children.Read())
 	{
 		if (Position++ == Index) return Child.Get();
 	}
@@ -132,12 +132,12 @@ AQuarelTransformNode* AQuarelTransformNode::GetChildAt(int32 Index) const
 
 void AQuarelTransformNode::SetValue(FString Value, FString Key, FString Group)
 {
-	Attributes.FindOrAdd(Group.ToLower()).Add(Key.ToLower(), Value);
+	Attributes.GetOrMake().FindOrAdd(Group.ToLower()).Add(Key.ToLower(), Value);
 }
 
 bool AQuarelTransformNode::GetValue(FString& OutValue, FString Key, FString Group) const
 {
-	const TMap<FString, FString>* Values = Attributes.Find(Group);
+	const TMap<FString, FString>* Values = Attributes.Get() ? Attributes.Get()->Find(Group) : nullptr;
 	const FString* Value = Values ? Values->Find(Key) : nullptr;
 	if (!Value) return false;
 	OutValue = *Value;
@@ -179,7 +179,7 @@ void AQuarelTransformNode::ResetMobility()
 		if (ParentComponent && ParentComponent->GetMobility() != EComponentMobility::Static) return;
 	}
 	if (BaseComponent) BaseComponent->SetMobility(EComponentMobility::Static);
-	for (const TWeakObjectPtr<AQuarelTransformNode>& Child : Children.Array())
+	for (const TWeakObjectPtr<AQuarelTransformNode>& Child : Children.Read().Array())
 	{
 		if (AQuarelTransformNode* Node = Child.Get()) Node->ResetMobility();
 	}
@@ -216,7 +216,7 @@ void AQuarelTransformNode::SetNodeHighlight(ENodeHighlight::Type Mode, bool bRec
 	if (NodeHighlight != Mode) ++NodeGeneration;
 	NodeHighlight = Mode;
 	if (!bRecursive) return;
-	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Array())
+	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Read().Array())
 	{
 		AQuarelTransformNode* Child = ChildRef.Get();
 		if (Child && Child->IsAttachedTo(this)) Child->SetNodeHighlight(Mode, true);
@@ -227,7 +227,7 @@ void AQuarelTransformNode::SetNodeHighlight(ENodeHighlight::Type Mode, bool bRec
 
 void AQuarelTransformNode::SetCollisionResponse(ECollisionChannel Channel, ECollisionResponse Response)
 {
-	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Array())
+	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Read().Array())
 	{
 		if (AQuarelTransformNode* Child = ChildRef.Get()) Child->SetCollisionResponse(Channel, Response);
 	}
@@ -236,7 +236,7 @@ void AQuarelTransformNode::SetCollisionResponse(ECollisionChannel Channel, EColl
 FBox AQuarelTransformNode::GetOverallBoundingBox()
 {
 	FBox Bounds;
-	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Array())
+	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Read().Array())
 	{
 		AQuarelTransformNode* Child = ChildRef.Get();
 		if (Child && Child->IsAttachedTo(this)) Bounds += Child->GetOverallBoundingBox();
@@ -249,7 +249,7 @@ FBox AQuarelTransformNode::GetOverallBoundingBox()
 TArray<UQuarelActionComponent*> AQuarelTransformNode::GetLiveActions() const
 {
 	TArray<UQuarelActionComponent*> Live;
-	for (const TWeakObjectPtr<UQuarelActionComponent>& Action : ActionList)
+	for (const TWeakObjectPtr<UQuarelActionComponent>& Action : ActionList.Read())
 	{
 		if (UQuarelActionComponent* Alive = Action.Get()) Live.Add(Alive);
 	}
@@ -258,13 +258,13 @@ TArray<UQuarelActionComponent*> AQuarelTransformNode::GetLiveActions() const
 
 UQuarelActionComponent* AQuarelTransformNode::GetInteractionComponent(TriggerChannel Channel) const
 {
-	const TWeakObjectPtr<UQuarelActionComponent>* Action = InteractionComponentsMap.Find(Channel);
+	const TWeakObjectPtr<UQuarelActionComponent>* Action = InteractionComponentsMap.Read().Find(Channel);
 	return Action ? Action->Get() : nullptr;
 }
 
 void AQuarelTransformNode::SetInteractionComponent(UQuarelActionComponent* Component, TriggerChannel Channel)
 {
-	const TWeakObjectPtr<UQuarelActionComponent> Previous = InteractionComponentsMap.FindRef(Channel);
+	const TWeakObjectPtr<UQuarelActionComponent> Previous = InteractionComponentsMap.Read().FindRef(Channel);
 	// Setting the action a channel already holds would destroy it and keep
 	// the destroyed action: leave it in place instead.
 	if (Component && Previous.Get() == Component) return;
@@ -275,16 +275,16 @@ void AQuarelTransformNode::SetInteractionComponent(UQuarelActionComponent* Compo
 		Replaced->DestroyComponent(false);
 	}
 	++NodeGeneration;
-	if (!Previous.IsExplicitlyNull()) ActionList.Remove(Previous);
-	InteractionComponentsMap.Add(Channel, nullptr);
+	if (!Previous.IsExplicitlyNull()) ActionList.GetOrMake().Remove(Previous);
+	InteractionComponentsMap.GetOrMake().Add(Channel, nullptr);
 	if (!Component) return;
 
-	InteractionComponentsMap.Add(Channel, Component);
+	InteractionComponentsMap.GetOrMake().Add(Channel, Component);
 	// Moved into the node first, so that an action made outside any actor
 	// registers with the node's world.
 	if (Component->GetOwner() != this) Component->Rename(nullptr, this);
 	Component->RegisterComponent();
-	ActionList.Add(Component);
+	ActionList.GetOrMake().Add(Component);
 }
 
 FInteractionPropagationResponse AQuarelTransformNode::PropagateOnChannel(
@@ -422,7 +422,7 @@ TArray<FBox> AQuarelTransformNode::GetSubTreeBoundingBoxes()
 		if (Self->boxComponent) Boxes.Add(GetWorldBox(Self->boxComponent));
 		return Boxes;
 	}
-	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Array())
+	for (const TWeakObjectPtr<AQuarelTransformNode>& ChildRef : Children.Read().Array())
 	{
 		AQuarelTransformNode* Child = ChildRef.Get();
 		if (!Child || !Child->IsAttachedTo(this)) continue;

@@ -11,11 +11,44 @@
 #include "QuarelViewerEnums.h"
 #include "World/CollisionTypes.h"
 
+#include <memory>
+
 class FQuarelTransform;
 class USceneComponent;
 class UQuarelActionComponent;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(VisibilityChangeDelegate, bool, val, AQuarelTransformNode*, sender);
+
+// A part of a node that most nodes never use, made when first written (a
+// pointer's worth of memory until then); a copy of the node copies it.
+template <typename T>
+class TLazyPart
+{
+public:
+	TLazyPart() = default;
+	TLazyPart(const TLazyPart& Other) : Part(Other.Part ? new T(*Other.Part) : nullptr) {}
+	TLazyPart& operator=(const TLazyPart& Other)
+	{
+		if (this != &Other) Part.reset(Other.Part ? new T(*Other.Part) : nullptr);
+		return *this;
+	}
+	// Null until first written.
+	T* Get() const { return Part.get(); }
+	// The part, or an empty one.
+	const T& Read() const
+	{
+		static const T Empty;
+		return Part ? *Part : Empty;
+	}
+	T& GetOrMake()
+	{
+		if (!Part) Part.reset(new T());
+		return *Part;
+	}
+
+private:
+	std::unique_ptr<T> Part;
+};
 
 UCLASS()
 class AQuarelTransformNode : public AActor
@@ -49,7 +82,7 @@ public:
 	bool ChangeParentNode(AQuarelTransformNode* NewParent, FAttachmentTransformRules Rules);
 	bool RemoveChild(AQuarelTransformNode* Child);
 	AQuarelTransformNode* GetParent() const;
-	int32 GetNumOfChildren() const { return Children.Num(); }
+	int32 GetNumOfChildren() const { return Children.Read().Num(); }
 	// The child at that position of the children in the order they were
 	// added; null outside 0 .. GetNumOfChildren() - 1 or when it is gone.
 	AQuarelTransformNode* GetChildAt(int32 Index) const;
@@ -59,6 +92,8 @@ public:
 	void SetValue(FString Value, FString Key, FString Group);
 	// False, leaving OutValue as it was, when the group lacks the key.
 	bool GetValue(FString& OutValue, FString Key, FString Group) const;
+	// Whether any attribute is set (most nodes have none).
+	bool HasAnyValues() const { return Attributes.Get() != nullptr; }
 
 	// Binds the node to a shared transform (empty: identity, unbound).
 	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform);
@@ -107,7 +142,7 @@ protected:
 	// The action per channel. Actions are engine components that can be
 	// destroyed behind the node's back, so the node only refers to them weakly.
 	UPROPERTY(EditAnywhere, Instanced)
-	TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>> InteractionComponentsMap;
+	TLazyPart<TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>>> InteractionComponentsMap;
 
 private:
 	using FChannelOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(
@@ -123,7 +158,7 @@ private:
 	void GivePhysicsBoxesToSubtree();
 
 	// Every action in the map, in the order it was set.
-	TArray<TWeakObjectPtr<UQuarelActionComponent>> ActionList;
+	TLazyPart<TArray<TWeakObjectPtr<UQuarelActionComponent>>> ActionList;
 	ENodeHighlight::Type NodeHighlight = ENodeHighlight::None;
 	bool bVisible = true;
 	TWeakObjectPtr<AQuarelTransformNode> Parent;
@@ -144,9 +179,9 @@ private:
 	FSubtreeStamp HighlightStamp;
 	ENodeHighlight::Type HighlightMode = ENodeHighlight::None;
 	FSubtreeStamp MobilityStamp;
-	TSet<TWeakObjectPtr<AQuarelTransformNode>> Children;
+	TLazyPart<TSet<TWeakObjectPtr<AQuarelTransformNode>>> Children;
 	// Group to key to value; keys compare without regard to letter case.
-	TMap<FString, TMap<FString, FString>> Attributes;
+	TLazyPart<TMap<FString, TMap<FString, FString>>> Attributes;
 	TSharedPtr<FQuarelTransform> QuarelTransform;
 	FString NodeName;
 	// Binding a shared transform before play made the root movable.

@@ -76,6 +76,29 @@ TEST_F(Registry, LaterObjectWinsTheGuidWhileTheEarlierKeepsItsOwn)
 	EXPECT_TRUE(Data->GetQuarelGuid(Second.Get()).Equals(TEXT("GUID-A")));
 }
 
+TEST_F(Registry, EveryObjectKeepsTheSpellingItWasRegisteredWith)
+{
+	// Three takeovers of one GUID, engine and shared objects mixed, and an
+	// object registered again under another GUID.
+	UObject* First = MakeEngineObject();
+	const TSharedPtr<IQuarelObject> Second = MakeSharedObject();
+	UObject* Third = MakeEngineObject();
+	Data->AddUObjectEntity(First, EQuarelEntityType::TransformNode, TEXT("node-x"));
+	Data->AddBasicEntity(Second, EQuarelEntityType::TransformEntity, TEXT("NODE-X"));
+	Data->AddUObjectEntity(Third, EQuarelEntityType::Object3DNode, TEXT("Node-X"));
+	Data->AddUObjectEntity(First, EQuarelEntityType::TransformNode, TEXT("other"));
+
+	EXPECT_TRUE(Data->GetQuarelGuid(First).Equals(TEXT("other")));
+	EXPECT_TRUE(Data->GetQuarelGuid(Second.Get()).Equals(TEXT("NODE-X")));
+	EXPECT_TRUE(Data->GetQuarelGuid(Third).Equals(TEXT("Node-X")));
+	FQuarelEntity* Entity = Data->GetQuarelEntity(TEXT("node-x"));
+	ASSERT_NE(Entity, nullptr);
+	EXPECT_EQ(Entity->GetUObject(), Third);
+	EXPECT_TRUE(Entity->Guid.Equals(TEXT("Node-X")));
+	ASSERT_NE(Data->GetQuarelEntity(TEXT("OTHER")), nullptr);
+	EXPECT_EQ(Data->GetQuarelEntity(TEXT("OTHER"))->GetUObject(), First);
+}
+
 TEST_F(Registry, EngineObjectRecordsDoNotHandOutSharedObjectsAndViceVersa)
 {
 	UObject* Engine = MakeEngineObject();

@@ -77,12 +77,15 @@ int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 	{
 		TCHAR A = Data[I];
 		TCHAR B = Other.Data[I];
+		// Keys mostly match in their exact spelling: equal characters need no lowering.
+		if (A == B) continue;
 		if (SearchCase == ESearchCase::IgnoreCase)
 		{
 			A = Lower(A);
 			B = Lower(B);
+			if (A == B) continue;
 		}
-		if (A != B) return A < B ? -1 : 1;
+		return A < B ? -1 : 1;
 	}
 	if (Data.size() == Other.Data.size()) return 0;
 	return Data.size() < Other.Data.size() ? -1 : 1;
@@ -287,6 +290,11 @@ int32 FString::ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delimiter,
 
 FString FString::FromInt(int32 Value)
 {
+	return FString().AppendInt(Value);
+}
+
+FString& FString::AppendInt(int32 Value)
+{
 	// Decimal digits as "%d" writes them, without the formatting machinery:
 	// automatic object names number every object made.
 	TCHAR Digits[12];
@@ -300,7 +308,8 @@ FString FString::FromInt(int32 Value)
 		Magnitude /= 10;
 	} while (Magnitude != 0);
 	if (Value < 0) *--Start = TEXT('-');
-	return FString(static_cast<int32>(End - Start), Start);
+	Data.append(Start, End);
+	return *this;
 }
 
 FString FString::Join(const TArray<FString>& Parts, const TCHAR* Separator)
@@ -333,12 +342,18 @@ FString FString::PrintfImpl(const TCHAR* Format, ...)
 
 uint32 GetTypeHash(const FString& Text)
 {
+	return GetTypeHashOfText(*Text);
+}
+
+uint32 GetTypeHashOfText(const TCHAR* Text)
+{
 	// FNV-1a over the lower-cased characters.
 	uint32 Hash = 2166136261u;
-	for (const TCHAR* P = *Text; *P; ++P)
+	for (const TCHAR* P = Text; *P; ++P)
 	{
 		Hash ^= static_cast<uint32>(Lower(*P));
 		Hash *= 16777619u;
 	}
 	return Hash;
 }
+

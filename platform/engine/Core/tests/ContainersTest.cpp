@@ -47,6 +47,56 @@ TEST(MapTest, EmptyStringIsAnOrdinaryKey)
 	EXPECT_TRUE(Map.Find(FString())->Equals(TEXT("root")));
 }
 
+namespace
+{
+struct FNamedValue
+{
+	FString Name;
+	int32 Value = 0;
+};
+struct FByName : BaseKeyFuncs<FNamedValue, FString>
+{
+	static const FString& GetSetKey(const FNamedValue& Element) { return Element.Name; }
+};
+}
+
+TEST(SetTest, KeyFuncsKeyElementsByAMemberAndIdsStayPut)
+{
+	TSet<FNamedValue, FByName> Set;
+	const FSetElementId A = Set.Add(FNamedValue{TEXT("Alpha"), 1});
+	const FSetElementId B = Set.Add(FNamedValue{TEXT("Beta"), 2});
+	// Re-adding a key (in any case) replaces the element at the same id.
+	EXPECT_EQ(Set.Add(FNamedValue{TEXT("ALPHA"), 10}), A);
+	EXPECT_EQ(Set.Num(), 2);
+	EXPECT_TRUE(Set[A].Name.Equals(TEXT("ALPHA")));
+	EXPECT_EQ(Set[A].Value, 10);
+	EXPECT_EQ(Set.FindId(TEXT("beta")), B);
+	ASSERT_NE(Set.Find(TEXT("alpha")), nullptr);
+	EXPECT_EQ(Set.Find(TEXT("alpha"))->Value, 10);
+	EXPECT_FALSE(Set.FindId(TEXT("Gamma")).IsValidId());
+	EXPECT_EQ(Set.Find(TEXT("Gamma")), nullptr);
+}
+
+TEST(MapTest, ReservingKeepsWhatIsThereAndWhatComes)
+{
+	// Reserved before anything, between additions and below the size.
+	for (const int32 ReserveAt : {0, 3, 40})
+	{
+		TMap<FString, int32> Map;
+		for (int32 I = 0; I < 40; ++I)
+		{
+			if (I == ReserveAt) Map.Reserve(1000);
+			Map.Add(FString::FromInt(I), I);
+		}
+		if (ReserveAt == 40) Map.Reserve(10);
+		ASSERT_EQ(Map.Num(), 40) << ReserveAt;
+		for (int32 I = 0; I < 40; ++I) EXPECT_EQ(Map.FindRef(FString::FromInt(I)), I) << ReserveAt;
+		EXPECT_EQ(Map.Find(TEXT("40")), nullptr);
+		int32 Expected = 0;
+		for (const auto& Pair : Map) EXPECT_EQ(Pair.Value, Expected++);
+	}
+}
+
 TEST(SetTest, KeepsInsertionOrderAndIgnoresRepeats)
 {
 	TSet<int32> Set;

@@ -82,6 +82,7 @@ TEST(StringTest, FromIntWritesWhatPercentDWrites)
 	for (const int32 Value : {0, 7, -1, 10, 123456789, MAX_int32, MIN_int32})
 	{
 		EXPECT_TRUE(FString::FromInt(Value).Equals(FString::Printf(TEXT("%d"), Value))) << Value;
+		EXPECT_TRUE(FString(TEXT("Name_")).AppendInt(Value).Equals(FString::Printf(TEXT("Name_%d"), Value))) << Value;
 	}
 }
 
@@ -93,6 +94,12 @@ TEST(NameTest, IgnoresCaseAndKeepsTheFirstSpelling)
 	EXPECT_TRUE(Second.ToString().Equals(TEXT("LightComponent")));
 	EXPECT_TRUE(FName().IsNone());
 	EXPECT_EQ(FName(TEXT("None")), FName(NAME_None));
+	// Engine text names the same way, up to a first NUL.
+	EXPECT_EQ(FName(FString(TEXT("lightComponent"))), First);
+	FString WithNul(TEXT("Light"));
+	WithNul.AppendChar(0).Append(TEXT("Component"));
+	EXPECT_EQ(FName(WithNul), FName(TEXT("Light")));
+	EXPECT_TRUE(FName(FString()).IsNone());
 }
 
 TEST(TextTest, LocalisedTextsAreFoundByNamespaceAndKey)

@@ -69,12 +69,19 @@ FName FObjectRegistry::MakeFreeName(const UObject* Outer, FName Name, UClass* Cl
 		const UObject* Holder = FindByName(Outer, Candidate);
 		return !Holder || Holder == Ignore;
 	};
+	// Base_N, made in one buffer sized for any number.
+	auto Numbered = [](const FString& Base, int32 Number) {
+		FString Text;
+		Text.Reserve(Base.Len() + 12);
+		Text.Append(Base).AppendChar(TEXT('_')).AppendInt(Number);
+		return FName(Text);
+	};
 	if (Name.IsNone())
 	{
 		const FString Base = Class ? Class->GetName() : FString(TEXT("Object"));
 		while (true)
 		{
-			const FName Candidate(Base + TEXT("_") + FString::FromInt(Class ? Class->TakeUniqueNameIndex() : 0));
+			const FName Candidate = Numbered(Base, Class ? Class->TakeUniqueNameIndex() : 0);
 			if (IsFree(Candidate)) return Candidate;
 		}
 	}
@@ -82,7 +89,7 @@ FName FObjectRegistry::MakeFreeName(const UObject* Outer, FName Name, UClass* Cl
 	const FString Base = Name.ToString();
 	for (int32 Suffix = 1;; ++Suffix)
 	{
-		const FName Candidate(Base + TEXT("_") + FString::FromInt(Suffix));
+		const FName Candidate = Numbered(Base, Suffix);
 		if (IsFree(Candidate)) return Candidate;
 	}
 }

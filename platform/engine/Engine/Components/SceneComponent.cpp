@@ -326,14 +326,16 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	++HierarchyGeneration;
 
 	const FTransform ParentTransform = ParentWorldTransform();
-	const FTransform KeptWorld = OldWorld.GetRelativeTransform(ParentTransform);
 	FVector Location = OldRelative.GetTranslation();
 	FQuat Rotation = OldRelative.GetRotation();
 	FVector Scale = OldRelative.GetScale3D();
 	switch (AttachmentRules.LocationRule)
 	{
 	case EAttachmentRule::KeepRelative: break;
-	case EAttachmentRule::KeepWorld: Location = bAbsoluteLocation ? OldWorld.GetTranslation() : KeptWorld.GetTranslation(); break;
+	case EAttachmentRule::KeepWorld:
+		// The relative transform (a matrix inverse) only when it is used.
+		Location = bAbsoluteLocation ? OldWorld.GetTranslation() : OldWorld.GetRelativeTransform(ParentTransform).GetTranslation();
+		break;
 	case EAttachmentRule::SnapToTarget: Location = bAbsoluteLocation ? ParentTransform.GetTranslation() : FVector::ZeroVector; break;
 	}
 	switch (AttachmentRules.RotationRule)

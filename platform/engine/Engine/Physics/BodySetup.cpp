@@ -38,19 +38,33 @@ void UBodySetup::CreatePhysicsMeshes()
 {
 	InvalidatePhysicsData();
 	++TriMeshGeneration;
-	IInterface_CollisionDataProvider* Provider = Cast<IInterface_CollisionDataProvider>(GetOuter());
-	const bool bUseAllTriData = true;
-	if (!Provider || !Provider->ContainsPhysicsTriMeshData(bUseAllTriData)) return;
-	FTriMeshCollisionData Data;
-	if (!Provider->GetPhysicsTriMeshData(&Data, bUseAllTriData)) return;
-	DropBrokenTriangles(Data);
-	if (Data.Indices.Num() == 0) return;
-	TriMesh = std::move(Data);
-	bHasTriMesh = true;
+	bTriMeshToMake = true;
+}
+
+const FTriMeshCollisionData* UBodySetup::GetTriMeshData() const
+{
+	if (bTriMeshToMake)
+	{
+		bTriMeshToMake = false;
+		IInterface_CollisionDataProvider* Provider = Cast<IInterface_CollisionDataProvider>(GetOuter());
+		const bool bUseAllTriData = true;
+		FTriMeshCollisionData Data;
+		if (Provider && Provider->ContainsPhysicsTriMeshData(bUseAllTriData) && Provider->GetPhysicsTriMeshData(&Data, bUseAllTriData))
+		{
+			DropBrokenTriangles(Data);
+			if (Data.Indices.Num() > 0)
+			{
+				TriMesh = std::move(Data);
+				bHasTriMesh = true;
+			}
+		}
+	}
+	return bHasTriMesh ? &TriMesh : nullptr;
 }
 
 void UBodySetup::InvalidatePhysicsData()
 {
 	TriMesh = FTriMeshCollisionData();
 	bHasTriMesh = false;
+	bTriMeshToMake = false;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 // UBodySetup: the collision of one body: simple shapes (AggGeom) and a
-// triangle mesh for complex collision. CreatePhysicsMeshes asks the body's
-// outer, when it is a collision data provider, for its triangles and keeps
-// them as the body's complex mesh (the stand-in for a cooked mesh), which
-// line traces read.
+// triangle mesh for complex collision. After CreatePhysicsMeshes the body's
+// outer, when it is a collision data provider, gives the triangles of the
+// complex mesh (the stand-in for a cooked mesh), which line traces read.
+// They are taken from it when first asked for, so a body that is never
+// traced holds no copy of its mesh.
 
 #include "Physics/AggregateGeom.h"
 #include "Physics/TriMeshCollisionData.h"
@@ -40,7 +41,7 @@ public:
 
 	ECollisionTraceFlag GetCollisionTraceFlag() const { return CollisionTraceFlag; }
 
-	// Builds the complex mesh from the outer's triangle data. Triangles that
+	// Makes the complex mesh from the outer's triangle data. Triangles that
 	// name a vertex the data does not have are dropped (with their material
 	// index), so the mesh never refers outside its vertices.
 	void CreatePhysicsMeshes();
@@ -48,12 +49,14 @@ public:
 	void InvalidatePhysicsData();
 
 	// The complex mesh, or null when the body has none.
-	const FTriMeshCollisionData* GetTriMeshData() const { return bHasTriMesh ? &TriMesh : nullptr; }
+	const FTriMeshCollisionData* GetTriMeshData() const;
 	// Grows with every CreatePhysicsMeshes, so caches built from the mesh can tell it changed.
 	int32 GetTriMeshGeneration() const { return TriMeshGeneration; }
 
 private:
-	FTriMeshCollisionData TriMesh;
-	bool bHasTriMesh = false;
+	// Filled from the outer at the first GetTriMeshData after CreatePhysicsMeshes.
+	mutable FTriMeshCollisionData TriMesh;
+	mutable bool bHasTriMesh = false;
+	mutable bool bTriMeshToMake = false;
 	int32 TriMeshGeneration = 0;
 };

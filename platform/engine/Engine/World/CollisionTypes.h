@@ -64,17 +64,17 @@ struct FCollisionResponseContainer
 	bool SetResponse(ECollisionChannel Channel, ECollisionResponse NewResponse)
 	{
 		if (Channel < 0 || Channel >= NumCollisionChannels) return false;
-		Responses[Channel] = NewResponse;
+		Responses[Channel] = static_cast<uint8>(NewResponse);
 		return true;
 	}
 	void SetAllChannels(ECollisionResponse NewResponse)
 	{
-		for (ECollisionResponse& Response : Responses) Response = NewResponse;
+		for (uint8& Response : Responses) Response = static_cast<uint8>(NewResponse);
 	}
 	// Ignore for a channel outside the table.
 	ECollisionResponse GetResponse(ECollisionChannel Channel) const
 	{
-		return Channel >= 0 && Channel < NumCollisionChannels ? Responses[Channel] : ECR_Ignore;
+		return Channel >= 0 && Channel < NumCollisionChannels ? static_cast<ECollisionResponse>(Responses[Channel]) : ECR_Ignore;
 	}
 	bool operator==(const FCollisionResponseContainer& Other) const
 	{
@@ -93,5 +93,6 @@ struct FCollisionResponseContainer
 	}
 
 private:
-	ECollisionResponse Responses[NumCollisionChannels];
+	// A byte per channel: every primitive and query holds a table.
+	uint8 Responses[NumCollisionChannels];
 };

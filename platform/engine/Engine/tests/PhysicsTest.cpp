@@ -48,6 +48,8 @@ TEST(PhysicsTest, BodySetupTakesItsTrianglesFromItsOuter)
 	EXPECT_EQ(Body->GetTriMeshData(), nullptr);
 
 	Body->CreatePhysicsMeshes();
+	// Nothing is copied before the mesh is wanted, and then once.
+	EXPECT_EQ(Provider->Requests, 0);
 	const FTriMeshCollisionData* Mesh = Body->GetTriMeshData();
 	ASSERT_NE(Mesh, nullptr);
 	EXPECT_EQ(Mesh->Vertices.Num(), 4);

@@ -12,7 +12,9 @@ class TInlineAllocator
 
 template <typename T, typename Allocator = FDefaultAllocator>
 class TArray;
-template <typename ElementType>
+template <typename ElementType, bool bInAllowDuplicateKeys>
+struct DefaultKeyFuncs;
+template <typename ElementType, typename KeyFuncs = DefaultKeyFuncs<ElementType, false>>
 class TSet;
 template <typename KeyType, typename ValueType>
 class TMap;

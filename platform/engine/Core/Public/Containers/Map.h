@@ -27,14 +27,15 @@ public:
 	ValueType& Emplace(K&& Key, V&& Value)
 	{
 		KeyType NewKey(std::forward<K>(Key));
-		const int32 Existing = Table.FindIndex(NewKey);
+		const uint32 Hash = GetTypeHash(NewKey);
+		const int32 Existing = Table.FindIndexHashed(Hash, NewKey);
 		if (Existing != INDEX_NONE)
 		{
 			Table[Existing].Key = std::move(NewKey);
 			Table[Existing].Value = ValueType(std::forward<V>(Value));
 			return Table[Existing].Value;
 		}
-		return Table[Table.Append(std::move(NewKey), ValueType(std::forward<V>(Value)))].Value;
+		return Table[Table.AppendHashed(Hash, std::move(NewKey), ValueType(std::forward<V>(Value)))].Value;
 	}
 
 	ValueType* Find(const KeyType& Key)

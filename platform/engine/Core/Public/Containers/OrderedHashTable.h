@@ -39,6 +39,20 @@ public:
 		}
 	}
 
+	// The same for a key given in another form: Hash is GetTypeHash of the
+	// key it stands for, and Matches(Key) tells a stored key it equals.
+	template <typename MatchType>
+	int32 FindIndexByHash(uint32 Hash, MatchType Matches) const
+	{
+		if (Slots.empty()) return INDEX_NONE;
+		for (size_t Slot = HomeSlot(Hash);; Slot = (Slot + 1) & Mask())
+		{
+			const FSlot& Entry = Slots[Slot];
+			if (Entry.Position == INDEX_NONE) return INDEX_NONE;
+			if (Entry.Hash == Hash && Matches(KeyOfElement::Get(Elements[Entry.Position]))) return Entry.Position;
+		}
+	}
+
 	// Every position with this key, in insertion order.
 	void FindAllIndexes(const KeyType& Key, std::vector<int32>& Out) const
 	{
@@ -58,8 +72,29 @@ public:
 	int32 Append(ArgTypes&&... Args)
 	{
 		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
+		return IndexLast(GetTypeHash(KeyOfElement::Get(Elements.back())));
+	}
+
+	// Append for an element whose key's GetTypeHash is Hash (known from a
+	// look-up just before), so that the key is hashed once.
+	template <typename... ArgTypes>
+	int32 AppendHashed(uint32 Hash, ArgTypes&&... Args)
+	{
+		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
+		return IndexLast(Hash);
+	}
+
+	// FindIndex with the key's hash known.
+	int32 FindIndexHashed(uint32 Hash, const KeyType& Key) const
+	{
+		return FindIndexByHash(Hash, [&Key](const KeyType& Stored) { return Stored == Key; });
+	}
+
+private:
+	// Puts the last element into the index.
+	int32 IndexLast(uint32 Hash)
+	{
 		const int32 Position = Num() - 1;
-		const uint32 Hash = GetTypeHash(KeyOfElement::Get(Elements[Position]));
 		if (Elements.size() * 2 > Slots.size())
 		{
 			std::vector<uint32> Hashes = HashesByPosition();
@@ -73,6 +108,7 @@ public:
 		return Position;
 	}
 
+public:
 	// Removes the elements whose positions are listed (ascending).
 	void RemoveIndexes(const std::vector<int32>& Positions)
 	{
@@ -101,6 +137,14 @@ public:
 	{
 		Elements.clear();
 		Slots.clear();
+	}
+
+	// Room for Number elements: adding up to that many moves nothing.
+	void Reserve(int32 Number)
+	{
+		if (Number <= Num()) return;
+		Elements.reserve(static_cast<size_t>(Number));
+		if (Slots.size() < static_cast<size_t>(Number) * 2) Rebuild(HashesByPosition(), static_cast<size_t>(Number));
 	}
 
 	ElementType& operator[](int32 Position) { return Elements[Position]; }
@@ -142,18 +186,18 @@ private:
 		return Hashes;
 	}
 
-	// Slots for every element, inserted in position order so that among equal
-	// keys the earlier one is found first.
-	void Rebuild(const std::vector<uint32>& Hashes)
+	// Slots for every element (and at least MinElements), inserted in position
+	// order so that among equal keys the earlier one is found first.
+	void Rebuild(const std::vector<uint32>& Hashes, size_t MinElements = 0)
 	{
 		size_t Size = 16;
 		Shift = 60;
-		while (Size < Elements.size() * 2)
+		while (Size < std::max(Elements.size(), MinElements) * 2)
 		{
 			Size *= 2;
 			--Shift;
 		}
-		Slots.assign(Elements.empty() ? 0 : Size, FSlot());
+		Slots.assign(Elements.empty() && MinElements == 0 ? 0 : Size, FSlot());
 		for (int32 I = 0; I < Num(); ++I) Insert(Hashes[I], I);
 	}
 

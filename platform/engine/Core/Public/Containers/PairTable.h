@@ -16,6 +16,8 @@ public:
 	int32 Num() const { return Table.Num(); }
 	void Empty() { Table.Empty(); }
 	void Reset() { Table.Empty(); }
+	// Room for Number pairs in all.
+	void Reserve(int32 Number) { Table.Reserve(Number); }
 	bool Contains(const KeyType& Key) const { return Table.FindIndex(Key) != INDEX_NONE; }
 
 	// Iteration yields TPair<Key, Value>; change values, never keys.

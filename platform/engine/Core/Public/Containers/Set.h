@@ -1,15 +1,49 @@
 #pragma once
 
 // TSet: unique elements in insertion order (removal keeps the order of the rest).
+// KeyFuncs name the part of an element that is its key (GetSetKey); keys
+// match and hash with their own operator== and GetTypeHash.
 
+#include "Containers/ContainersFwd.h"
 #include "Containers/OrderedHashTable.h"
 
-template <typename ElementType>
+template <typename ElementType, typename InKeyType, bool bInAllowDuplicateKeys = false>
+struct BaseKeyFuncs
+{
+	using KeyType = InKeyType;
+	using KeyInitType = const InKeyType&;
+	using ElementInitType = const ElementType&;
+	static_assert(!bInAllowDuplicateKeys, "sets with duplicate keys are not supported");
+};
+
+template <typename ElementType, bool bInAllowDuplicateKeys = false>
+struct DefaultKeyFuncs : BaseKeyFuncs<ElementType, ElementType, bInAllowDuplicateKeys>
+{
+	static const ElementType& GetSetKey(const ElementType& Element) { return Element; }
+};
+
+// An element's place in a set; it stays valid until an element is removed.
+class FSetElementId
+{
+public:
+	FSetElementId() = default;
+	bool IsValidId() const { return Index != INDEX_NONE; }
+	int32 AsInteger() const { return Index; }
+	static FSetElementId FromInteger(int32 Integer) { return FSetElementId(Integer); }
+	friend bool operator==(FSetElementId A, FSetElementId B) { return A.Index == B.Index; }
+
+private:
+	explicit FSetElementId(int32 InIndex) : Index(InIndex) {}
+	int32 Index = INDEX_NONE;
+};
+
+template <typename ElementType, typename KeyFuncs>
 class TSet
 {
-	struct FSelf
+	using KeyInitType = typename KeyFuncs::KeyInitType;
+	struct FKeyOf
 	{
-		static const ElementType& Get(const ElementType& Element) { return Element; }
+		static KeyInitType Get(const ElementType& Element) { return KeyFuncs::GetSetKey(Element); }
 	};
 
 public:
@@ -19,33 +53,53 @@ public:
 	int32 Num() const { return Table.Num(); }
 
 	// Adds the element; an equal element already present is replaced in place.
-	void Add(const ElementType& Element, bool* bIsAlreadyInSet = nullptr)
+	FSetElementId Add(const ElementType& Element, bool* bIsAlreadyInSet = nullptr) { return Emplace(Element, bIsAlreadyInSet); }
+	FSetElementId Add(ElementType&& Element, bool* bIsAlreadyInSet = nullptr) { return Emplace(std::move(Element), bIsAlreadyInSet); }
+	template <typename ArgType>
+	FSetElementId Emplace(ArgType&& Arg, bool* bIsAlreadyInSet = nullptr)
 	{
-		const int32 Existing = Table.FindIndex(Element);
+		ElementType Element(std::forward<ArgType>(Arg));
+		const uint32 Hash = GetTypeHash(KeyFuncs::GetSetKey(Element));
+		const int32 Existing = Table.FindIndexHashed(Hash, KeyFuncs::GetSetKey(Element));
 		if (bIsAlreadyInSet) *bIsAlreadyInSet = Existing != INDEX_NONE;
-		if (Existing != INDEX_NONE) Table[Existing] = Element;
-		else Table.Append(Element);
+		if (Existing == INDEX_NONE) return FSetElementId::FromInteger(Table.AppendHashed(Hash, std::move(Element)));
+		Table[Existing] = std::move(Element);
+		return FSetElementId::FromInteger(Existing);
 	}
-	bool Contains(const ElementType& Element) const { return Table.FindIndex(Element) != INDEX_NONE; }
-	ElementType* Find(const ElementType& Element)
+	bool Contains(KeyInitType Key) const { return Table.FindIndex(Key) != INDEX_NONE; }
+	FSetElementId FindId(KeyInitType Key) const { return FSetElementId::FromInteger(Table.FindIndex(Key)); }
+	ElementType* Find(KeyInitType Key)
 	{
-		const int32 I = Table.FindIndex(Element);
+		const int32 I = Table.FindIndex(Key);
 		return I == INDEX_NONE ? nullptr : &Table[I];
 	}
-	const ElementType* Find(const ElementType& Element) const
+	const ElementType* Find(KeyInitType Key) const
 	{
-		const int32 I = Table.FindIndex(Element);
+		const int32 I = Table.FindIndex(Key);
 		return I == INDEX_NONE ? nullptr : &Table[I];
 	}
-	int32 Remove(const ElementType& Element)
+	// The element at Id (from Add or FindId; checked).
+	ElementType& operator[](FSetElementId Id)
 	{
-		const int32 I = Table.FindIndex(Element);
+		checkf(Id.AsInteger() >= 0 && Id.AsInteger() < Num(), TEXT("TSet: invalid element id"));
+		return Table[Id.AsInteger()];
+	}
+	const ElementType& operator[](FSetElementId Id) const
+	{
+		checkf(Id.AsInteger() >= 0 && Id.AsInteger() < Num(), TEXT("TSet: invalid element id"));
+		return Table[Id.AsInteger()];
+	}
+	int32 Remove(KeyInitType Key)
+	{
+		const int32 I = Table.FindIndex(Key);
 		if (I == INDEX_NONE) return 0;
 		Table.RemoveIndexes({I});
 		return 1;
 	}
 	void Empty() { Table.Empty(); }
 	void Reset() { Table.Empty(); }
+	// Room for Number elements in all.
+	void Reserve(int32 Number) { Table.Reserve(Number); }
 	TArray<ElementType> Array() const
 	{
 		TArray<ElementType> Result;
@@ -63,5 +117,5 @@ public:
 	auto end() const { return Table.end(); }
 
 private:
-	StandIn::TOrderedHashTable<ElementType, ElementType, FSelf> Table;
+	StandIn::TOrderedHashTable<ElementType, typename KeyFuncs::KeyType, FKeyOf> Table;
 };

@@ -56,6 +56,10 @@ public:
 	const TCHAR& operator[](int32 Index) const { checkf(IsValidIndex(Index), TEXT("FString index out of bounds")); return Data[Index]; }
 
 	FString& AppendChar(TCHAR Char) { Data.push_back(Char); return *this; }
+	// Appends the decimal digits of Value, as FromInt writes them.
+	FString& AppendInt(int32 Value);
+	// Room for CharacterCount characters without growing again.
+	void Reserve(int32 CharacterCount) { if (CharacterCount > 0) Data.reserve(static_cast<size_t>(CharacterCount)); }
 	FString& Append(const FString& Text) { Data += Text.Data; return *this; }
 	FString& Append(const TCHAR* Text) { if (Text) Data += Text; return *this; }
 	FString& operator+=(const FString& Text) { return Append(Text); }
@@ -145,3 +149,5 @@ private:
 
 // Case-insensitive, matching operator==.
 uint32 GetTypeHash(const FString& Text);
+// GetTypeHash of an FString of this text, without making one.
+uint32 GetTypeHashOfText(const TCHAR* Text);

@@ -17,7 +17,7 @@ public:
 	FName() = default;
 	FName(EName) {}
 	FName(const TCHAR* Text);
-	FName(const FString& Text) : FName(*Text) {}
+	FName(const FString& Text);
 	// UTF-8 text.
 	FName(const ANSICHAR* Text) : FName(FString(Text)) {}
 
