@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "cameras/MultiCamera.h"
 #include "core/image/Image.h"
@@ -348,6 +349,27 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutACameraGeneratesItsBlock) {
       EXPECT_EQ(t->base.renderFrame(&t->base, nullptr, empty.get(), nullptr, chain.get(), 0), 0u);
     ASSERT_TRUE(t->sampler.ready);
     EXPECT_EQ(std::memcmp(t->sampler.sets, seen->sampler.sets, bytes), 0) << (multi ? "multi" : "single");
+  }
+}
+
+// Sample counts whose sets cannot be had: at 1 << 24 the three classes ask
+// for more than the address space, at 1 << 25 their sizes overflow. The
+// pass traces and writes nothing and still counts.
+TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutSamplerStorageRendersNothing) {
+  std::vector<int> counts{1 << 25};
+#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+  counts.push_back(1 << 24);
+#endif
+  for (const int samples : counts) {
+    FastSettings s;
+    s.samples = samples;
+    Owned<FastPathTracer> t(newFast(s));
+    Owned<SwapChain> chain(newFloatChain(8, 8));
+    EXPECT_EQ(t->base.renderFrame(&t->base, camera.get(), empty.get(), nullptr, chain.get(), 0), 0u) << samples;
+    EXPECT_EQ(SwapChain__get_accu(chain.get())->sums[9].weight, 0.0f) << samples;
+    EXPECT_FALSE(t->sampler.ready) << samples;
+    EXPECT_EQ(t->sampler.sets, nullptr) << samples;
+    EXPECT_EQ(t->base.iteration, 1) << samples;
   }
 }
 

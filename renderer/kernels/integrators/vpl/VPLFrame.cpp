@@ -39,6 +39,8 @@ void VPL_launchPreprocess(void* data, int threadIndex, int, int t, int) {
 
 }  // namespace
 
+bool VPL_canRender(const VPL* self) { return self->cameraSampler.ready && self->scratchPads; }
+
 void VPL_runPrepass(VPL* self, const Scene* scene) {
   void* handle = nullptr;
   PrepassArgs* args = static_cast<PrepassArgs*>(SimdAlloc(&handle, sizeof(PrepassArgs), 16));
@@ -57,6 +59,10 @@ int32_t VPL_beginFrame(VPL* self, const Scene* scene, int32_t accumulate) {
     VPL__initSampler(self, scene);
   }
   const int32_t n = self->base.iteration;
+  if (!VPL_canRender(self)) {
+    self->rayCount = 0;
+    return n;
+  }
   PrecomputedSampler__prepareSamples(&self->cameraSampler, n, 0);
   PrecomputedSampler__prepareSamples(&self->lightSampler, n * 2 / 4, 2);
   const int32_t k = n % kVplCycle;

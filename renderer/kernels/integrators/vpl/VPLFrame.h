@@ -12,8 +12,12 @@ constexpr int32_t kVplCycle = 128;
 constexpr int32_t kVplPrepassTasks = 64;
 
 // Steps before the frame pass: gate reset, set-up, sample preparation and
-// the scheduled pre-pass. Returns the frame's iteration counter n.
+// the scheduled pre-pass (neither when the pass cannot render). Returns the
+// frame's iteration counter n.
 int32_t VPL_beginFrame(VPL* self, const Scene* scene, int32_t accumulate);
+// Whether the sample tables' and scratch pads' storage could be had: a
+// pass without it traces and writes nothing (and still counts).
+bool VPL_canRender(const VPL* self);
 // Steps after it: debug hook, counters, next frame's fill index.
 void VPL_endFrame(VPL* self, int32_t n);
 

@@ -2,6 +2,8 @@
 
 #include "integrators/vpl/VPLSampling.h"
 
+#include <cstdint>
+
 #include "core/KernelMemory.h"
 #include "core/distribution/Distribution2D.h"
 #include "core/embree/EmbreeAdapter.h"
@@ -26,6 +28,13 @@ void initialise(PrecomputedSampler* sampler, int32_t stride, int32_t classes, bo
 }
 
 int32_t nonNegative(int32_t depth) { return depth < 0 ? 0 : depth; }
+
+bool hasStorage(const PrecomputedSampler& sampler) {
+  return sampler.sets && sampler.classSeeds && sampler.classOffsets;
+}
+
+// The proposals' stride, saturated: past int32 the storage is refused.
+int32_t proposalStride(int32_t spp) { return spp > INT32_MAX / 8 ? INT32_MAX : 8 * spp; }
 
 }  // namespace
 
@@ -79,8 +88,9 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   self->auxCameraSampler.numDims2 = 1;
   camera->next = &self->auxCameraSampler;
   camera->filter = self->filter;
-  camera->ready = true;
   VPL__initLightSampler(self, scene);
+  // Without the storage of every table the passes render nothing.
+  camera->ready = hasStorage(*camera) && hasStorage(self->auxCameraSampler) && self->lightSampler.ready;
 }
 
 void VPL__initLightSampler(VPL* self, const Scene* scene) {
@@ -90,7 +100,7 @@ void VPL__initLightSampler(VPL* self, const Scene* scene) {
   PrecomputedSampler__reset(light);
   PrecomputedSampler__reset(&self->auxLightSampler);
   initialise(light, self->spp, 1, true);
-  initialise(&self->auxLightSampler, 8 * self->spp, 1, true);
+  initialise(&self->auxLightSampler, proposalStride(self->spp), 1, true);
   const int32_t a = light->numDims1, c = light->numDims2;
   self->lightSelectSample1D = a;
   self->portalPositionSample1D = a + 1;
@@ -107,7 +117,8 @@ void VPL__initLightSampler(VPL* self, const Scene* scene) {
     self->auxLightSampler.numDims2 += 1;
     light->next = &self->auxLightSampler;
   }
-  light->ready = true;
+  // The proposals' table is read only where it is chained (with portals).
+  light->ready = hasStorage(*light) && (!light->next || hasStorage(*light->next));
   VPL_computeLightSamplingCDF(self, scene);
 }
 

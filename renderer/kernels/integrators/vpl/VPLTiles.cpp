@@ -193,7 +193,7 @@ uint32_t runTiles(VPL* self, TileArgs& tile, SwapChain* swapChain, bool multi) {
   tile.counter = SwapChain__get_sppcounter(swapChain);
   tile.tilesX = tilesX;
   tile.servers = currentServerRows();
-  if (tilesX > 0 && tilesY > 0 && tile.accu && (!multi || (tile.counter && tile.multi->count > 0))) {
+  if (VPL_canRender(self) && tilesX > 0 && tilesY > 0 && tile.accu && (!multi || (tile.counter && tile.multi->count > 0))) {
     void* handle = nullptr;
     TileArgs* args = static_cast<TileArgs*>(SimdAlloc(&handle, sizeof(TileArgs), 16));
     *args = tile;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/frame/AccuBuffer.h"
 #include "core/frame/FrameExports.h"
@@ -229,6 +230,38 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), SkipsPixelsAheadAndCountsTheOthers) {
     EXPECT_EQ(accu->sums[i].weight, i == 2 * 8 + 5 ? 0.0f : 1.0f) << i;
   }
   EXPECT_EQ(record->base.iteration, 1);
+}
+
+// Sample counts whose tables cannot be had: at 1 << 24 the camera table
+// asks for more than the address space, at 1 << 25 its sizes overflow.
+// Either pass, single or multi-camera, traces and writes nothing and still
+// counts.
+TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), APassWithoutSampleTablesRendersNothing) {
+  Owned<Material> matte(newMatte(0.5f));
+  Owned<Scene> scene(newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
+  Owned<Camera> camera(newTileCamera());
+  Owned<MultiCamera> multi(MultiCamera__new());
+  const float origin[2] = {0, 0}, whole[2] = {8, 8}, colour[3] = {1, 1, 1};
+  const int id = 0;
+  ASSERT_TRUE(MultiCamera__addCamera(multi.get(), origin, whole, &id, colour, camera.get()));
+  std::vector<int> counts{1 << 25};
+#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+  counts.push_back(1 << 24);
+#endif
+  for (const int spp : counts) {
+    RecordParams p;
+    p.spp = spp;
+    Owned<VPL> record(newRecord(p));
+    Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(8, 8, 1, nullptr)));
+    Renderer* base = &record->base;
+    EXPECT_EQ(base->renderFrame(base, camera.get(), scene.get(), nullptr, chain.get(), 0), 0u) << spp;
+    EXPECT_EQ(base->renderFrameMulti(base, multi.get(), scene.get(), nullptr, chain.get(), 1), 0u) << spp;
+    EXPECT_EQ(SwapChain__get_accu(chain.get())->sums[9].weight, 0.0f) << spp;
+    EXPECT_EQ(SwapChain__get_sppcounter(chain.get())->counts[9], 0) << spp;
+    EXPECT_EQ(record->virtualLightCounts[0], 0) << "no pre-pass ran at " << spp;
+    EXPECT_FALSE(record->cameraSampler.ready) << spp;
+    EXPECT_EQ(record->base.iteration, 2) << spp;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // the run or the thread count.
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +15,7 @@
 #include "core/frame/FrameExports.h"
 #include "core/frame/SwapChain.h"
 #include "core/tasks/SimdTasks.h"
+#include "integrators/vpl/tests/FreshProcessRender.h"
 #include "integrators/vpl/tests/VPLFixture.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -103,28 +103,15 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiCamera), TwoRunsGiveTheSameBytes) {
   EXPECT_TRUE(sameBytes(render(View::Front, View::Side), render(View::Front, View::Side)));
 }
 
-// The task arena's size is fixed once per process: the one-thread image
-// comes from a fresh process (the death test's re-run of this test).
+// The one-thread image comes from a fresh process.
 TEST_F(ZELVIN_ISA_SUITE(VPLMultiCamera), OneThreadGivesTheBytesOfAll) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string path = ::testing::TempDir() + "vpl_multi_one_thread_" + std::to_string(ZELVIN_ISA_LEVEL);
-  const auto renderOnOneThread = [&] {
+  const std::string name = "vpl_multi_one_thread_" + std::to_string(ZELVIN_ISA_LEVEL);
+  const std::vector<AccuPixel> one = testing_fresh_process::renderInFreshProcess<AccuPixel>(name, [] {
     SimdInitTasks(1 - long(std::thread::hardware_concurrency()));
     if (SimdThreadCount() != 1) std::exit(2);
-    const std::vector<AccuPixel> image = render(View::Front, View::Side);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    const bool written = file && std::fwrite(image.data(), sizeof(AccuPixel), image.size(), file) == image.size();
-    if (file) std::fclose(file);
-    std::exit(written ? 0 : 3);
-  };
-  EXPECT_EXIT(renderOnOneThread(), ::testing::ExitedWithCode(0), "");
-  std::vector<AccuPixel> one(size_t(kSize * kSize));
-  FILE* file = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  const size_t read = std::fread(one.data(), sizeof(AccuPixel), one.size(), file);
-  std::fclose(file);
-  std::remove(path.c_str());
-  ASSERT_EQ(read, one.size());
+    return render(View::Front, View::Side);
+  });
+  ASSERT_EQ(one.size(), size_t(kSize * kSize));
   EXPECT_TRUE(sameBytes(one, render(View::Front, View::Side)));
 }
 

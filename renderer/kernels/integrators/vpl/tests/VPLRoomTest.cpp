@@ -1,15 +1,20 @@
 // The virtual point light integrator on the demo room through the device:
 // eight extra task threads render the same bytes as one thread (the
-// sanitizer build runs this test too, so the threads also run clean).
+// sanitizer build runs this test too, so the threads also run clean). The
+// first device of a process fixes its thread count, so the one-thread
+// image comes from a fresh process.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "api/device.h"
+#include "kernels/core/tasks/SimdTasks.h"
+#include "kernels/integrators/vpl/tests/FreshProcessRender.h"
 #include "room.h"
 
 namespace {
@@ -42,7 +47,14 @@ std::vector<float> render(long threads) {
 
 TEST(VPLRoom, EightExtraThreadsRenderTheBytesOfOne) {
   const long logical = long(std::thread::hardware_concurrency());
-  const std::vector<float> one = render(1 - logical), nine = render(8);
+  const std::vector<float> one = testing_fresh_process::renderInFreshProcess<float>("vpl_room_one_thread", [&] {
+    std::vector<float> pixels = render(1 - logical);
+    if (zelvin::SimdThreadCount() != 1) std::exit(2);
+    return pixels;
+  });
+  const std::vector<float> nine = render(8);
+  EXPECT_EQ(zelvin::SimdThreadCount(), logical + 8);
+  ASSERT_EQ(one.size(), size_t(3 * kWidth * kHeight));
   ASSERT_EQ(one.size(), nine.size());
   EXPECT_TRUE(one == nine);
   double sum = 0;
