@@ -13,6 +13,7 @@
 #include "integrators/FastPathTracer.h"
 #include "integrators/tests/FixedComponents.h"
 #include "integrators/tests/ElementTracerTesting.h"
+#include "integrators/tests/HugeRequests.h"
 
 extern "C" {
 void* FastPathTracer__new(const int* depth, const float* minContribution, const float* epsilon, const int* samples,
@@ -358,7 +359,7 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutACameraGeneratesItsBlock) {
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutSamplerStorageRendersNothing) {
   std::vector<int> counts{1 << 25};
 #if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
-  counts.push_back(1 << 24);
+  if (hugeRequestsAreRefused()) counts.push_back(1 << 24);
 #endif
   for (const int samples : counts) {
     FastSettings s;

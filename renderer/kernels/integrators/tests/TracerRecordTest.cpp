@@ -19,6 +19,7 @@
 #include "integrators/TracerCommon.h"
 #include "integrators/tests/ElementTracerTesting.h"
 #include "lights/Light.h"
+#include "integrators/tests/HugeRequests.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {
@@ -104,7 +105,7 @@ TEST(ZELVIN_ISA_SUITE(PathTracerRecords), APassWithoutSamplerStorageRendersNothi
   testing_frame::Owned<Camera> camera(testing_element::newCamera());
   std::vector<TracerCommon*> tracers{&overflowing.mis->common};
 #if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
-  tracers.push_back(&t.pt->common);
+  if (hugeRequestsAreRefused()) tracers.push_back(&t.pt->common);
 #endif
   for (TracerCommon* common : tracers) {
     testing_frame::Owned<SwapChain> chain(testing_element::newFloatChain(8, 8));

@@ -12,6 +12,7 @@
 #include "cameras/MultiCamera.h"
 #include "core/scene/Scene.h"
 #include "integrators/vpl/tests/VPLFixture.h"
+#include "integrators/tests/HugeRequests.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace testing_vpl {
@@ -246,7 +247,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), APassWithoutSampleTablesRendersNothing) 
   ASSERT_TRUE(MultiCamera__addCamera(multi.get(), origin, whole, &id, colour, camera.get()));
   std::vector<int> counts{1 << 25};
 #if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
-  counts.push_back(1 << 24);
+  if (hugeRequestsAreRefused()) counts.push_back(1 << 24);
 #endif
   for (const int spp : counts) {
     RecordParams p;
