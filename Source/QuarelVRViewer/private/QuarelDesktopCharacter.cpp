@@ -16,11 +16,11 @@
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Materials/Material.h"
-#include "Materials/MaterialInstanceDynamic.h"
 #include "QuarelController.h"
 #include "QuarelHUD.h"
 #include "QuarelInteractionHandler.h"
 #include "QuarelPreviewLinesActor.h"
+#include "QuarelPreviewPlane.h"
 #include "QuarelViewerGameState.h"
 #include "QuarelViewerSceneManager.h"
 #include "Sound/SoundBase.h"
@@ -422,18 +422,8 @@ void AQuarelDesktopCharacter::GetView(FVector& OutLocation, FRotator& OutRotatio
 
 void AQuarelDesktopCharacter::ShowPreviewTexture(FVector Location, UTexture* Texture)
 {
-	auto* Instance = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
-	if (!Instance)
-	{
-		Instance = UMaterialInstanceDynamic::Create(PreviewPlane->GetMaterial(0), this);
-		PreviewPlane->SetMaterial(0, Instance);
-	}
 	PreviewPlane->SetVisibility(true, true);
-	if (Instance)
-	{
-		Instance->SetTextureParameterValue(TEXT("DiffuseTexture"), Texture);
-		Instance->SetScalarParameterValue(TEXT("Opacity"), 0.0f);
-	}
+	QuarelPreviewPlane::SetTexture(PreviewPlane, this, Texture, 0.0f);
 	bPreviewFading = true;
 	if (LinesActor)
 	{
@@ -445,16 +435,9 @@ void AQuarelDesktopCharacter::ShowPreviewTexture(FVector Location, UTexture* Tex
 
 void AQuarelDesktopCharacter::UpdatePreviewTexture(float DeltaSeconds)
 {
-	auto* Instance = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
-	if (!bPreviewFading || !Instance) return;
-	float Opacity = Instance->K2_GetScalarParameterValue(TEXT("Opacity")) + 3.0f * DeltaSeconds;
-	if (Opacity > 1.0f)
-	{
-		Opacity = 1.0f;
-		bPreviewFading = false;
-		if (LinesActor) LinesActor->ShowLines(true);
-	}
-	Instance->SetScalarParameterValue(TEXT("Opacity"), Opacity);
+	if (!bPreviewFading || !QuarelPreviewPlane::FadeIn(PreviewPlane, DeltaSeconds)) return;
+	bPreviewFading = false;
+	if (LinesActor) LinesActor->ShowLines(true);
 }
 
 void AQuarelDesktopCharacter::HidePreviewTexture()

@@ -10,10 +10,10 @@
 #include "GameFramework/MovementComponent.h"
 #include "IHeadMountedDisplay.h"
 #include "Materials/Material.h"
-#include "Materials/MaterialInstanceDynamic.h"
 #include "QuarelController.h"
 #include "QuarelHUD.h"
 #include "QuarelInteractionHandler.h"
+#include "QuarelPreviewPlane.h"
 #include "UObject/ConstructorHelpers.h"
 #include "World/Engine.h"
 #include "World/World.h"
@@ -203,15 +203,9 @@ bool AQuarelVRMobileCharacter::GetHitTargetByChannel(FHitResult& OutHit, ECollis
 
 void AQuarelVRMobileCharacter::ShowPreviewTexture(FVector /*Location*/, UTexture* Texture)
 {
-	auto* Instance = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
-	if (!Instance)
-	{
-		Instance = UMaterialInstanceDynamic::Create(PreviewPlane->GetMaterial(0), this);
-		PreviewPlane->SetMaterial(0, Instance);
-		if (Instance) Instance->SetScalarParameterValue(TEXT("Opacity"), 1.0f);
-	}
+	// The mobile preview shows at once, without fading in.
 	PreviewPlane->SetVisibility(true);
-	if (Instance) Instance->SetTextureParameterValue(TEXT("DiffuseTexture"), Texture);
+	QuarelPreviewPlane::SetTexture(PreviewPlane, this, Texture, 1.0f);
 }
 
 void AQuarelVRMobileCharacter::HidePreviewTexture()

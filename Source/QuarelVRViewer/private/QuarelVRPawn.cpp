@@ -19,6 +19,7 @@
 #include "QuarelHighlightManager.h"
 #include "QuarelInteractionHandler.h"
 #include "QuarelPreviewLinesActor.h"
+#include "QuarelPreviewPlane.h"
 #include "QuarelVRActor.h"
 #include "QuarelViewerGameState.h"
 #include "UObject/ConstructorHelpers.h"
@@ -273,16 +274,9 @@ void AQuarelVRPawn::UpdateMenuPointer()
 
 void AQuarelVRPawn::PlayPreviewTextureFade(float DeltaSeconds)
 {
-	auto* Instance = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
-	if (!bPreviewFading || !Instance) return;
-	float Opacity = Instance->K2_GetScalarParameterValue(TEXT("Opacity")) + 3.0f * DeltaSeconds;
-	if (Opacity > 1.0f)
-	{
-		bPreviewFading = false;
-		if (LinesActor) LinesActor->ShowLines(true);
-		Opacity = 1.0f;
-	}
-	Instance->SetScalarParameterValue(TEXT("Opacity"), Opacity);
+	if (!bPreviewFading || !QuarelPreviewPlane::FadeIn(PreviewPlane, DeltaSeconds)) return;
+	bPreviewFading = false;
+	if (LinesActor) LinesActor->ShowLines(true);
 }
 
 void AQuarelVRPawn::TeleportLeftAction()
@@ -427,12 +421,6 @@ void AQuarelVRPawn::GetView(FVector& OutLocation, FRotator& OutRotation)
 
 void AQuarelVRPawn::ShowPreviewTexture(FVector Location, UTexture* Texture)
 {
-	auto* Instance = Cast<UMaterialInstanceDynamic>(PreviewPlane->GetMaterial(0));
-	if (!Instance)
-	{
-		Instance = UMaterialInstanceDynamic::Create(PreviewPlane->GetMaterial(0), this);
-		if (Instance) PreviewPlane->SetMaterial(0, Instance);
-	}
 	const FVector Eye = myCamera->GetComponentLocation();
 	const float Distance = (Location - Eye).Size();
 	const FRotator Towards = (Location - Eye).Rotation();
@@ -441,11 +429,7 @@ void AQuarelVRPawn::ShowPreviewTexture(FVector Location, UTexture* Texture)
 	const FVector Right = PreviewPlane->GetComponentRotation().RotateVector(FVector(0.0f, 1.0f, 0.0f));
 	PreviewPlane->SetWorldLocation(Location + Right * (-5.0f * Distance * 0.038f));
 	PreviewPlane->SetWorldScale3D(FVector(0.8f * Distance * 0.00058f, 0.4f * Distance * 0.00058f, Distance * 0.00058f));
-	if (Instance)
-	{
-		Instance->SetTextureParameterValue(TEXT("DiffuseTexture"), Texture);
-		Instance->SetScalarParameterValue(TEXT("Opacity"), 0.0f);
-	}
+	QuarelPreviewPlane::SetTexture(PreviewPlane, this, Texture, 0.0f);
 	bPreviewFading = true;
 	if (LinesActor)
 	{
