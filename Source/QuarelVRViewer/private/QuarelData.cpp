@@ -129,6 +129,12 @@ int32 UQuarelData::GetQuarelEntityIndex(const FString& Guid) const
 	return Entities.FindId(Guid).AsInteger();
 }
 
+FQuarelEntity* UQuarelData::GetQuarelEntityAt(int32 Record)
+{
+	if (Record < 0 || Record >= Entities.Num()) return nullptr;
+	return &Entities[FSetElementId::FromInteger(Record)];
+}
+
 FString UQuarelData::GuidAt(const int32* Position) const
 {
 	if (!Position) return FString();

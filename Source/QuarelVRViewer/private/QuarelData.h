@@ -44,6 +44,9 @@ public:
 	// for as long as the level lives (a later registration takes the record
 	// over in place); INDEX_NONE for an unknown GUID.
 	int32 GetQuarelEntityIndex(const FString& Guid) const;
+	// The record at a place GetQuarelEntityIndex gave (a GUID looked up once
+	// can be used several times); null for INDEX_NONE.
+	FQuarelEntity* GetQuarelEntityAt(int32 Record);
 	// Empty for an object that was never registered.
 	FString GetQuarelGuid(UObject* Object) const;
 	FString GetQuarelGuid(IQuarelObject* Object) const;

@@ -88,7 +88,12 @@ int32 QuarelProtobufReader::RecordOf(const FString& Guid) const
 
 AQuarelTransformNode* QuarelProtobufReader::FindNode(const FString& Guid) const
 {
-	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);
+	return NodeAt(RecordOf(Guid));
+}
+
+AQuarelTransformNode* QuarelProtobufReader::NodeAt(int32 Record) const
+{
+	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntityAt(Record);
 	return Entity ? Cast<AQuarelTransformNode>(Entity->GetUObject()) : nullptr;
 }
 

@@ -135,6 +135,8 @@ private:
 	void CountLeftOut(EQuarelLeftOut Reason) const;
 	// A registered node actor by GUID, or null.
 	AQuarelTransformNode* FindNode(const FString& Guid) const;
+	// The same by the GUID's record (RecordOf), for a GUID used more than once.
+	AQuarelTransformNode* NodeAt(int32 Record) const;
 	// A path named by the scene file, resolved against the scene's folder;
 	// empty when it names nothing usable.
 	FString ResolveFile(const FString& File) const;

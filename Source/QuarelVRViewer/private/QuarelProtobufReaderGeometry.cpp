@@ -22,27 +22,34 @@ namespace
 // Tables are IQuarelObject's only subclasses of their kind: the registry's
 // entry type tells which one a GUID holds.
 template <typename T>
-TSharedPtr<T> FindShared(UQuarelData* Database, const FString& Guid, EQuarelEntityType::Type Type)
+TSharedPtr<T> FindSharedAt(UQuarelData* Database, int32 Record, EQuarelEntityType::Type Type)
 {
-	FQuarelEntity* Entity = Database->GetQuarelEntity(Guid);
+	FQuarelEntity* Entity = Database->GetQuarelEntityAt(Record);
 	if (!Entity || Entity->IsUObject() || Entity->GetEntityType() != Type) return nullptr;
 	return StaticCastSharedPtr<T>(Entity->GetQuarelObject());
 }
 
+template <typename T>
+TSharedPtr<T> FindShared(UQuarelData* Database, const FString& Guid, EQuarelEntityType::Type Type)
+{
+	return FindSharedAt<T>(Database, Database->GetQuarelEntityIndex(Guid), Type);
+}
+
 // Fills the table registered under Guid once: Fill(Table) sets its
-// elements, then its buffer is started.
+// elements, then its buffer is started. The table's record, or INDEX_NONE
+// when there was nothing to fill.
 template <typename T, typename FillType>
-bool FillTableOnce(UQuarelData* Database, TSet<int32>& FilledTables, const FString& Guid,
+int32 FillTableOnce(UQuarelData* Database, TSet<int32>& FilledTables, const FString& Guid,
 	EQuarelEntityType::Type Type, FillType Fill)
 {
 	const int32 Record = Database->GetQuarelEntityIndex(Guid);
-	if (FilledTables.Contains(Record)) return false;
-	TSharedPtr<T> Table = FindShared<T>(Database, Guid, Type);
-	if (!Table) return false;
+	if (FilledTables.Contains(Record)) return INDEX_NONE;
+	TSharedPtr<T> Table = FindSharedAt<T>(Database, Record, Type);
+	if (!Table) return INDEX_NONE;
 	Fill(*Table);
 	Table->InitBuffer();
 	FilledTables.Add(Record);
-	return true;
+	return Record;
 }
 }
 
@@ -69,19 +76,17 @@ void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& 
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
 {
 	FQuarelVertexTable* Filled = nullptr;
-	if (!FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::VertexTableEntity,
-			[&](FQuarelVertexTable& Table) {
-				Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size());
-				Filled = &Table;
-			}))
-	{
-		return;
-	}
+	const int32 Record = FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Guid,
+		EQuarelEntityType::VertexTableEntity, [&](FQuarelVertexTable& Table) {
+			Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size());
+			Filled = &Table;
+		});
+	if (Record == INDEX_NONE) return;
 	// The tangents of every packed object drawn with these positions.
 	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
 	Tangents->FillZero(Filled->Elements.Num());
 	Tangents->InitBuffer();
-	ZeroNormalTables.Add(RecordOf(Guid), Tangents);
+	ZeroNormalTables.Add(Record, Tangents);
 }
 
 void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
@@ -123,9 +128,9 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	}
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
-	const FString VerticesGuid = ToFString(Packed.verticestable());
-	Geometry->VertexTable = FindShared<FQuarelVertexTable>(Database, VerticesGuid, EQuarelEntityType::VertexTableEntity);
-	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(RecordOf(VerticesGuid)))
+	const int32 VerticesRecord = RecordOf(ToFString(Packed.verticestable()));
+	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);
+	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesRecord))
 	{
 		Geometry->TangentTable = *Tangents;
 	}

@@ -276,7 +276,8 @@ TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& 
 bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const
 {
 	const FString& ParentGuid = Guids.ParentGuid;
-	if (!NodeWorldMatrices.Contains(RecordOf(ParentGuid)) || !FindNode(ParentGuid))
+	const int32 ParentRecord = RecordOf(ParentGuid);
+	if (!NodeWorldMatrices.Contains(ParentRecord) || !NodeAt(ParentRecord))
 	{
 		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
 		else if (GetDatabase()->GetQuarelEntity(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentNotANode;
@@ -291,8 +292,9 @@ bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut&
 
 void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable)
 {
-	AQuarelTransformNode* Parent = FindNode(Guids.ParentGuid);
-	const FMatrix* ParentWorld = NodeWorldMatrices.Find(RecordOf(Guids.ParentGuid));
+	const int32 ParentRecord = RecordOf(Guids.ParentGuid);
+	AQuarelTransformNode* Parent = NodeAt(ParentRecord);
+	const FMatrix* ParentWorld = NodeWorldMatrices.Find(ParentRecord);
 	USceneComponent* Root = Actor->GetRootComponent();
 	USceneComponent* ParentRoot = Parent ? Parent->GetRootComponent() : nullptr;
 	if (Root && (bMakeMovable || (ParentRoot && ParentRoot->GetMobility() == EComponentMobility::Movable)))

@@ -3,8 +3,9 @@
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
-#include <unordered_set>
 
 FObjectRegistry& FObjectRegistry::Get()
 {
@@ -118,7 +119,7 @@ void FObjectRegistry::CollectGarbage()
 	Marked = StillMarked;
 	if (ToFree.empty()) return;
 
-	const std::unordered_set<UObject*> Freed(ToFree.begin(), ToFree.end());
+	const absl::flat_hash_set<UObject*> Freed(ToFree.begin(), ToFree.end());
 	UObject* Transient = GetTransientPackage();
 	for (UObject* Object : ToFree)
 	{

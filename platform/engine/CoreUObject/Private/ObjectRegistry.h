@@ -6,7 +6,8 @@
 
 #include "UObject/Object.h"
 
-#include <unordered_map>
+#include <absl/container/flat_hash_map.h>
+
 #include <vector>
 
 struct FObjectRegistry
@@ -47,13 +48,16 @@ private:
 		const UObject* Outer;
 		int32 Name;
 		bool operator==(const FNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
-	};
-	struct FNameKeyHash
-	{
-		size_t operator()(const FNameKey& Key) const { return std::hash<const void*>()(Key.Outer) * 31u + static_cast<size_t>(Key.Name); }
+		template <typename H>
+		friend H AbslHashValue(H State, const FNameKey& Key)
+		{
+			return H::combine(std::move(State), Key.Outer, Key.Name);
+		}
 	};
 
 	std::vector<FSlot> Slots;
 	std::vector<int32> FreeSlots;
-	std::unordered_map<FNameKey, UObject*, FNameKeyHash> Names;
+	// Every named object by outer and name: one flat table (no node per
+	// name), since a large level holds hundreds of thousands of objects.
+	absl::flat_hash_map<FNameKey, UObject*> Names;
 };

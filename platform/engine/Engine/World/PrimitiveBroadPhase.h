@@ -26,6 +26,8 @@ public:
 	{
 		if (bBuilt) Changed.insert(Primitive);
 	}
+	// Whether NoteChanged keeps anything (false until the first query).
+	bool IsTrackingChanges() const { return bBuilt; }
 	void Reset();
 
 	// Every primitive of Primitives whose bounding sphere may touch Bounds'

@@ -307,7 +307,11 @@ const TArray<UPrimitiveComponent*>& UWorld::GetScenePrimitives() const
 
 void UWorld::NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive)
 {
-	if (ScenePrimitivePositions.count(Primitive)) OverlapBroadPhase.NoteChanged(Primitive);
+	// While a level loads nothing has queried the broad phase yet: no look-up per move.
+	if (OverlapBroadPhase.IsTrackingChanges() && ScenePrimitivePositions.contains(Primitive))
+	{
+		OverlapBroadPhase.NoteChanged(Primitive);
+	}
 }
 
 void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const

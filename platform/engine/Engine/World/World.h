@@ -1,7 +1,7 @@
 #pragma once
 
-#include <unordered_map>
-#include <unordered_set>
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 // UWorld: the actors of one level, their frame and the queries on them.
 //
@@ -216,18 +216,19 @@ private:
 
 	// The ordered lists keep registration order; the sets beside them answer
 	// "already listed?" without a scan, so a scene of many nodes loads in
-	// linear time.
+	// linear time; they are flat tables (no node per entry) and never
+	// iterated, so their order cannot leak into results.
 	TArray<AActor*> Actors;
-	std::unordered_set<const AActor*> ActorSet;
+	absl::flat_hash_set<const AActor*> ActorSet;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
 	// Removal leaves a null in the list (a mesh re-registers its collision
 	// on every geometry change); the list closes up when it is next read.
 	mutable TArray<UPrimitiveComponent*> ScenePrimitives;
-	mutable std::unordered_map<const UPrimitiveComponent*, int32> ScenePrimitivePositions;
+	mutable absl::flat_hash_map<const UPrimitiveComponent*, int32> ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
 	mutable FPrimitiveBroadPhase OverlapBroadPhase;
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
-	std::unordered_set<const UActorComponent*> EndOfFrameUpdateSet;
+	absl::flat_hash_set<const UActorComponent*> EndOfFrameUpdateSet;
 	AGameModeBase* GameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
