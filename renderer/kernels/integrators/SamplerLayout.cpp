@@ -54,7 +54,7 @@ bool layoutSampler(PrecomputedSampler& s, const SamplerLayout& layout, const Sce
   PrecomputedSampler__reset(&s);
   s.filter = nullptr;
   PrecomputedSampler__allocate(&s, layout.classes, layout.samplesPerPixel);
-  if (!s.sets || !s.classSeeds || !s.classOffsets) {
+  if (!PrecomputedSampler__hasStorage(s)) {
     PrecomputedSampler__reset(&s);
     return false;
   }

@@ -74,7 +74,8 @@ void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_
     prepareSampleBlock(self->sampler, self->base.iteration);
     return;
   }
-  if (rewound) prepareSampleBlock(self->sampler, self->base.iteration);
+  // At a block start the preparation below builds the block anyway.
+  if (rewound) prepareFreshLayout(self->sampler, self->base.iteration);
   PrecomputedSampler__prepareSamples(&self->sampler, self->base.iteration, 0);
 }
 

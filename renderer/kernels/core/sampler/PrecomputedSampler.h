@@ -76,6 +76,10 @@ struct PrecomputedSampler {
 // Storage that cannot be had (also a negative count, or setsPerClass past
 // int32) leaves sets null.
 void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasses, int32_t samplesPerPixel);
+// Whether the last allocate got all its storage.
+inline bool PrecomputedSampler__hasStorage(const PrecomputedSampler& sampler) {
+  return sampler.sets && sampler.classSeeds && sampler.classOffsets;
+}
 
 // Regenerates every set when frame is a multiple of 64 (for the block
 // frame / 64), else returns at once; then prepares the chained sampler

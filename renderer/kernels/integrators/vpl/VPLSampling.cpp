@@ -29,10 +29,6 @@ void initialise(PrecomputedSampler* sampler, int32_t stride, int32_t classes, bo
 
 int32_t nonNegative(int32_t depth) { return depth < 0 ? 0 : depth; }
 
-bool hasStorage(const PrecomputedSampler& sampler) {
-  return sampler.sets && sampler.classSeeds && sampler.classOffsets;
-}
-
 // The proposals' stride, saturated: past int32 the storage is refused.
 int32_t proposalStride(int32_t spp) { return spp > INT32_MAX / 8 ? INT32_MAX : 8 * spp; }
 
@@ -90,7 +86,8 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   camera->filter = self->filter;
   VPL__initLightSampler(self, scene);
   // Without the storage of every table the passes render nothing.
-  camera->ready = hasStorage(*camera) && hasStorage(self->auxCameraSampler) && self->lightSampler.ready;
+  camera->ready = PrecomputedSampler__hasStorage(*camera) && PrecomputedSampler__hasStorage(self->auxCameraSampler) &&
+                  self->lightSampler.ready;
 }
 
 void VPL__initLightSampler(VPL* self, const Scene* scene) {
@@ -118,7 +115,8 @@ void VPL__initLightSampler(VPL* self, const Scene* scene) {
     light->next = &self->auxLightSampler;
   }
   // The proposals' table is read only where it is chained (with portals).
-  light->ready = hasStorage(*light) && (!light->next || hasStorage(*light->next));
+  light->ready =
+      PrecomputedSampler__hasStorage(*light) && (!light->next || PrecomputedSampler__hasStorage(*light->next));
   VPL_computeLightSamplingCDF(self, scene);
 }
 
