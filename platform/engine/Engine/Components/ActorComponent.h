@@ -129,4 +129,8 @@ private:
 	bool bRenderStateDirty = false;
 	bool bRenderStateCreated = false;
 	bool bPhysicsStateCreated = false;
+	// Listed in the world's end-of-frame updates: a flag on the component
+	// instead of a set in the world, as marking happens on every move.
+	bool bEndOfFrameUpdateListed = false;
+	friend class UWorld;
 };

@@ -188,8 +188,11 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	ScenePrimitivePositions.clear();
 	RemovedScenePrimitives = 0;
 	OverlapBroadPhase.Reset();
+	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
+	{
+		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
+	}
 	EndOfFrameUpdates.Reset();
-	EndOfFrameUpdateSet.clear();
 	// Every actor is marked first: a component that goes then lets go of
 	// children that go too instead of placing them in the world, which would
 	// move each subtree once per ancestor (quadratic in a deep hierarchy).
@@ -336,19 +339,27 @@ void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimiti
 
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
 {
-	if (Component && EndOfFrameUpdateSet.insert(Component).second) EndOfFrameUpdates.Add(TWeakObjectPtr<UActorComponent>(Component));
+	if (!Component || Component->bEndOfFrameUpdateListed) return;
+	Component->bEndOfFrameUpdateListed = true;
+	EndOfFrameUpdates.Add(TWeakObjectPtr<UActorComponent>(Component));
 }
 
 void UWorld::ForgetEndOfFrameUpdate(UActorComponent* Component)
 {
-	if (EndOfFrameUpdateSet.erase(Component)) EndOfFrameUpdates.Remove(TWeakObjectPtr<UActorComponent>(Component));
+	if (!Component || !Component->bEndOfFrameUpdateListed) return;
+	Component->bEndOfFrameUpdateListed = false;
+	EndOfFrameUpdates.Remove(TWeakObjectPtr<UActorComponent>(Component));
 }
 
 void UWorld::SendAllEndOfFrameUpdates()
 {
 	const TArray<TWeakObjectPtr<UActorComponent>> Pending = EndOfFrameUpdates;
 	EndOfFrameUpdates.Reset();
-	EndOfFrameUpdateSet.clear();
+	// All taken off the list first: an update may mark any of them again.
+	for (const TWeakObjectPtr<UActorComponent>& Entry : Pending)
+	{
+		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
+	}
 	for (const TWeakObjectPtr<UActorComponent>& Entry : Pending)
 	{
 		if (UActorComponent* Component = Entry.Get()) Component->DoDeferredRenderUpdates_Concurrent();

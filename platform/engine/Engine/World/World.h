@@ -227,8 +227,8 @@ private:
 	mutable absl::flat_hash_map<const UPrimitiveComponent*, int32> ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
 	mutable FPrimitiveBroadPhase OverlapBroadPhase;
+	// Each component once (it carries a flag while listed).
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
-	absl::flat_hash_set<const UActorComponent*> EndOfFrameUpdateSet;
 	AGameModeBase* GameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
