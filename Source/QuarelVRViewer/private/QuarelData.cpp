@@ -3,6 +3,8 @@
 #include "Materials/MaterialInterface.h"
 #include "UObject/ConstructorHelpers.h"
 
+#include <algorithm>
+
 DEFINE_UCLASS(UQuarelData)
 DEFINE_UFUNCTION(UQuarelData, GetTexture)
 
@@ -61,20 +63,22 @@ FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType:
 	return AddUObjectEntity(Object, Type, FString(Guid));
 }
 
-FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid)
+FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid,
+	int32* OutRecord)
 {
 	FQuarelEntity Entity(Object, Type);
 	Entity.SetGuid(std::move(Guid));
 	BasicEntityData.Add(Object);
-	return AddEntity(std::move(Entity), Object.Get());
+	return AddEntity(std::move(Entity), Object.Get(), OutRecord);
 }
 
-FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid)
+FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid,
+	int32* OutRecord)
 {
 	FQuarelEntity Entity(Object, Type);
 	Entity.SetGuid(std::move(Guid));
 	UObjectEntityData.Add(Object);
-	return AddEntity(std::move(Entity), Object);
+	return AddEntity(std::move(Entity), Object, OutRecord);
 }
 
 void UQuarelData::ReserveEntities(int32 NumShared, int32 NumEngine)
@@ -88,10 +92,11 @@ void UQuarelData::ReserveEntities(int32 NumShared, int32 NumEngine)
 	UObjectGuids.Reserve(UObjectGuids.Num() + NumEngine);
 }
 
-FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key)
+FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key, int32* OutRecord)
 {
 	const bool bIsUObject = Entity.IsUObject();
-	const FSetElementId Existing = Entities.FindId(Entity.Guid);
+	const uint32 Hash = GetTypeHash(Entity.Guid);
+	const FSetElementId Existing = Entities.FindIdHashed(Hash, Entity.Guid);
 	if (Existing.IsValidId())
 	{
 		// The earlier object keeps its GUID as it was spelt.
@@ -106,8 +111,9 @@ FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key)
 			*EarlierEntry = -EarlierGuids.Num();
 		}
 	}
-	const FSetElementId Id = Entities.Add(std::move(Entity));
+	const FSetElementId Id = Entities.AddHashed(Hash, std::move(Entity));
 	const int32 Position = Id.AsInteger();
+	if (OutRecord) *OutRecord = Position;
 	if (Position == RecordKeys.Num()) RecordKeys.Add(Key);
 	else RecordKeys[Position] = Key;
 	// A null object gets a record (whose accessors give null) but no reverse entry.
@@ -127,6 +133,19 @@ FQuarelEntity* UQuarelData::GetQuarelEntity(const FString& Guid)
 int32 UQuarelData::GetQuarelEntityIndex(const FString& Guid) const
 {
 	return Entities.FindId(Guid).AsInteger();
+}
+
+int32 UQuarelData::GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const
+{
+	// Engine text ends at a NUL, as the GUID converted to it would.
+	const int32 Length = static_cast<int32>(std::min(Guid.find('\0'), Guid.size()));
+	const char* Text = Guid.data();
+	const bool bAscii = std::all_of(Text, Text + Length, [](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
+	if (!bAscii) return GetQuarelEntityIndex(FString(Guid.c_str()));
+	return Entities
+		.FindIdByHash(GetTypeHashOfAsciiText(Text, Length),
+			[Text, Length](const FString& Stored) { return EqualsAsciiText(Stored, Text, Length); })
+		.AsInteger();
 }
 
 FQuarelEntity* UQuarelData::GetQuarelEntityAt(int32 Record)

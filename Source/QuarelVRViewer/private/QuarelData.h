@@ -10,6 +10,8 @@
 #include "UObject/ObjectMacros.h"
 #include "UObject/Object.h"
 
+#include <string>
+
 class UMaterialInterface;
 class UTexture;
 class UTexture2D;
@@ -34,9 +36,12 @@ public:
 	// Room for that many more registrations of shared and of engine objects,
 	// so that a large scene's registry is sized once.
 	void ReserveEntities(int32 NumShared, int32 NumEngine);
-	// The same, keeping the GUID text handed in.
-	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid);
-	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid);
+	// The same, keeping the GUID text handed in; OutRecord (when given)
+	// receives the record's place (see GetQuarelEntityIndex).
+	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid,
+		int32* OutRecord = nullptr);
+	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid,
+		int32* OutRecord = nullptr);
 
 	// Null for an unknown GUID; the pointer is valid until the next registration.
 	FQuarelEntity* GetQuarelEntity(const FString& Guid);
@@ -44,6 +49,8 @@ public:
 	// for as long as the level lives (a later registration takes the record
 	// over in place); INDEX_NONE for an unknown GUID.
 	int32 GetQuarelEntityIndex(const FString& Guid) const;
+	// The same for a GUID as the scene file spells it (UTF-8, up to a NUL).
+	int32 GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const;
 	// The record at a place GetQuarelEntityIndex gave (a GUID looked up once
 	// can be used several times); null for INDEX_NONE.
 	FQuarelEntity* GetQuarelEntityAt(int32 Record);
@@ -94,7 +101,7 @@ private:
 	TArray<FString> EarlierGuids;
 	// Per record position: the object its reverse entry is keyed by.
 	TArray<const void*> RecordKeys;
-	FQuarelEntity& AddEntity(FQuarelEntity&& Entity, const void* Key);
+	FQuarelEntity& AddEntity(FQuarelEntity&& Entity, const void* Key, int32* OutRecord);
 	FString GuidAt(const int32* Position) const;
 	// The base-material library by asset object name.
 	UPROPERTY()

@@ -86,6 +86,11 @@ int32 QuarelProtobufReader::RecordOf(const FString& Guid) const
 	return GetDatabase()->GetQuarelEntityIndex(Guid);
 }
 
+int32 QuarelProtobufReader::RecordOfFileGuid(const std::string& Guid) const
+{
+	return GetDatabase()->GetQuarelEntityIndexOfFileGuid(Guid);
+}
+
 AQuarelTransformNode* QuarelProtobufReader::FindNode(const FString& Guid) const
 {
 	return NodeAt(RecordOf(Guid));

@@ -16,6 +16,7 @@
 #include "QuarelViewerEnums.h"
 
 #include <string>
+#include <vector>
 
 #include <google/protobuf/stubs/logging.h>
 
@@ -143,26 +144,35 @@ private:
 	// LoadOrGetTexture for the scene, counting a named file that gave no texture.
 	UTexture2D* LoadTexture(const FString& File, bool bFirstFlag, bool bSecondFlag) const;
 	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
+	TSharedPtr<FQuarelTransform> FindTransformAt(int32 Record) const;
 	// The node's parent is built and placed, and its transform (if named)
 	// exists; otherwise the reason it is left out.
-	// The same with the table's GUID already in engine text.
-	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid);
-	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid);
-	void processUVTable(const QuarelProtoBuf::UVTable& Table, const FString& Guid);
-	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, const FString& Guid);
-	// A node's GUIDs in engine text, converted once per node.
+	// The same with the table's record (RecordOf its GUID) known.
+	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
+	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
+	void processUVTable(const QuarelProtoBuf::UVTable& Table, int32 Record);
+	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, int32 Record);
+	// A node's own GUID in engine text and the records of the GUIDs it
+	// names, each looked up once per node.
 	struct FNodeGuids
 	{
-		explicit FNodeGuids(const QuarelProtoBuf::SceneNode& Node);
+		FNodeGuids(const QuarelProtoBuf::SceneNode& Node, const QuarelProtobufReader& Reader);
+		const QuarelProtoBuf::SceneNode& Node;
 		FString Guid;
-		FString ParentGuid;
-		FString TransformGuid;
+		// The node's own record once it is registered.
+		int32 Record = INDEX_NONE;
+		int32 ParentRecord = INDEX_NONE;
+		// INDEX_NONE also when the node names no transform.
+		int32 TransformRecord = INDEX_NONE;
+		bool bNamesTransform = false;
 	};
-	void processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids);
-	bool CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const;
+	void processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids, AQuarelTransformNode* Actor);
+	bool CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason);
 	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
 	void PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable);
+	// Whether the scene graph being read lists a node of that GUID.
+	bool IsListedNode(const FString& Guid);
 
 	// The tables, then the transforms, of a scene graph of the document
 	// this reader loaded, once they are copied into the scene: their memory
@@ -177,12 +187,15 @@ private:
 
 	// Tables and nodes are kept by the registry's record of their GUID (see
 	// RecordOf), which holds no copy of the text.
-	// Geometry tables already filled; never filled again.
-	TSet<int32> FilledTables;
+	// Per record: a geometry table already filled; never filled again.
+	std::vector<bool> FilledTables;
 	// Per vertex table: an all-zero table of its length (the tangents).
 	TMap<int32, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
 	// GUIDs of the scene graph's nodes, to tell a parent listed later from
-	// one that is not in the file, and those left out.
+	// one that is not in the file (gathered when first asked), and those
+	// left out.
+	const QuarelProtoBuf::SceneGraph* GraphBeingRead = nullptr;
+	const QuarelProtoBuf::SceneGraph* ListedNodesGraph = nullptr;
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;
 	// Per node built so far (by record): whether it and all its ancestors are visible.
@@ -191,6 +204,8 @@ private:
 	TMap<int32, FMatrix> NodeWorldMatrices;
 	// The registry's record of a GUID (UQuarelData::GetQuarelEntityIndex).
 	int32 RecordOf(const FString& Guid) const;
+	// The same for a GUID as the file spells it, without converting it.
+	int32 RecordOfFileGuid(const std::string& Guid) const;
 	UWorld* World = nullptr;
 	AQuarelViewerGameState* GameState = nullptr;
 	FString ScenePath;

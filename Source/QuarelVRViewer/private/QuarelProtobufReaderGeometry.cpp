@@ -14,6 +14,8 @@
 #include "SceneNodes.pb.h"
 #include "Textures/Texture2D.h"
 
+#include <vector>
+
 using namespace QuarelReaderConversions;
 
 namespace
@@ -29,59 +31,53 @@ TSharedPtr<T> FindSharedAt(UQuarelData* Database, int32 Record, EQuarelEntityTyp
 	return StaticCastSharedPtr<T>(Entity->GetQuarelObject());
 }
 
-template <typename T>
-TSharedPtr<T> FindShared(UQuarelData* Database, const FString& Guid, EQuarelEntityType::Type Type)
-{
-	return FindSharedAt<T>(Database, Database->GetQuarelEntityIndex(Guid), Type);
-}
-
-// Fills the table registered under Guid once: Fill(Table) sets its
-// elements, then its buffer is started. The table's record, or INDEX_NONE
-// when there was nothing to fill.
+// Fills the table at Record once: Fill(Table) sets its elements, then its
+// buffer is started. False when there was nothing to fill.
 template <typename T, typename FillType>
-int32 FillTableOnce(UQuarelData* Database, TSet<int32>& FilledTables, const FString& Guid,
-	EQuarelEntityType::Type Type, FillType Fill)
+bool FillTableOnce(UQuarelData* Database, std::vector<bool>& FilledTables, int32 Record, EQuarelEntityType::Type Type,
+	FillType Fill)
 {
-	const int32 Record = Database->GetQuarelEntityIndex(Guid);
-	if (FilledTables.Contains(Record)) return INDEX_NONE;
+	if (Record < 0) return false;
+	if (static_cast<size_t>(Record) < FilledTables.size() && FilledTables[Record]) return false;
 	TSharedPtr<T> Table = FindSharedAt<T>(Database, Record, Type);
-	if (!Table) return INDEX_NONE;
+	if (!Table) return false;
 	Fill(*Table);
 	Table->InitBuffer();
-	FilledTables.Add(Record);
-	return Record;
+	if (static_cast<size_t>(Record) >= FilledTables.size()) FilledTables.resize(Record + 1, false);
+	FilledTables[Record] = true;
+	return true;
 }
 }
 
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message)
 {
-	processVerticesTable(Message, ToFString(Message.guid()));
+	processVerticesTable(Message, RecordOfFileGuid(Message.guid()));
 }
 
 void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message)
 {
-	processNormalsTable(Message, ToFString(Message.guid()));
+	processNormalsTable(Message, RecordOfFileGuid(Message.guid()));
 }
 
 void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message)
 {
-	processUVTable(Message, ToFString(Message.guid()));
+	processUVTable(Message, RecordOfFileGuid(Message.guid()));
 }
 
 void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message)
 {
-	processPolygonTable(Message, ToFString(Message.guid()));
+	processPolygonTable(Message, RecordOfFileGuid(Message.guid()));
 }
 
-void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
+void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
 {
 	FQuarelVertexTable* Filled = nullptr;
-	const int32 Record = FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Guid,
+	const bool bFilled = FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Record,
 		EQuarelEntityType::VertexTableEntity, [&](FQuarelVertexTable& Table) {
 			Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size());
 			Filled = &Table;
 		});
-	if (Record == INDEX_NONE) return;
+	if (!bFilled) return;
 	// The tangents of every packed object drawn with these positions.
 	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
 	Tangents->FillZero(Filled->Elements.Num());
@@ -89,23 +85,21 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 	ZeroNormalTables.Add(Record, Tangents);
 }
 
-void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, const FString& Guid)
+void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
 {
-	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, Guid,
-		EQuarelEntityType::NormalTableEntity,
+	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::NormalTableEntity,
 		[&](FQuarelNormalTable& Table) { Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size()); });
 }
 
-void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message, const FString& Guid)
+void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message, int32 Record)
 {
-	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, Guid, EQuarelEntityType::UVTableEntity,
+	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::UVTableEntity,
 		[&](FQuarelUVTable& Table) { Table.FillFromFileValues(Message.uvs().data(), Message.uvs_size()); });
 }
 
-void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message, const FString& Guid)
+void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message, int32 Record)
 {
-	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, Guid,
-		EQuarelEntityType::IndexTableEntity,
+	FillTableOnce<FQuarelIndexTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::IndexTableEntity,
 		[&](FQuarelIndexTable& Table) { Table.FillFromFileValues(Message.polys().data(), Message.polys_size()); });
 }
 
@@ -128,20 +122,20 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	}
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
-	const int32 VerticesRecord = RecordOf(ToFString(Packed.verticestable()));
+	const int32 VerticesRecord = RecordOfFileGuid(Packed.verticestable());
 	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);
 	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesRecord))
 	{
 		Geometry->TangentTable = *Tangents;
 	}
-	Geometry->NormalTable =
-		FindShared<FQuarelNormalTable>(Database, ToFString(Packed.normalstable()), EQuarelEntityType::NormalTableEntity);
+	Geometry->NormalTable = FindSharedAt<FQuarelNormalTable>(Database, RecordOfFileGuid(Packed.normalstable()),
+		EQuarelEntityType::NormalTableEntity);
 
 	// Missing UV tables leave their channel out; the factory binds what there is.
 	bool bBakeCandidate = false;
 	bool bTableMissing = !Geometry->VertexTable || !Geometry->NormalTable;
 	if (TSharedPtr<FQuarelUVTable> UVs =
-			FindShared<FQuarelUVTable>(Database, ToFString(Diffuse->second), EQuarelEntityType::UVTableEntity))
+			FindSharedAt<FQuarelUVTable>(Database, RecordOfFileGuid(Diffuse->second), EQuarelEntityType::UVTableEntity))
 	{
 		Geometry->UVTables.Add(UVs);
 	}
@@ -149,14 +143,14 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	if (Bake != Channels.end())
 	{
 		if (TSharedPtr<FQuarelUVTable> UVs =
-				FindShared<FQuarelUVTable>(Database, ToFString(Bake->second), EQuarelEntityType::UVTableEntity))
+				FindSharedAt<FQuarelUVTable>(Database, RecordOfFileGuid(Bake->second), EQuarelEntityType::UVTableEntity))
 		{
 			Geometry->UVTables.Add(UVs);
 		}
 		bBakeCandidate = Packed.has_lightbake();
 	}
-	Geometry->IndexTable =
-		FindShared<FQuarelIndexTable>(Database, ToFString(Packed.polygonstable()), EQuarelEntityType::IndexTableEntity);
+	Geometry->IndexTable = FindSharedAt<FQuarelIndexTable>(Database, RecordOfFileGuid(Packed.polygonstable()),
+		EQuarelEntityType::IndexTableEntity);
 
 	if (!Geometry->IndexTable) bTableMissing = true;
 	if (bTableMissing) CountLeftOut(EQuarelLeftOut::MeshMissingTable);
@@ -166,11 +160,11 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	Geometry->InitVertexFactory();
 	Actor->SetGeometry(0, Geometry, true);
 
-	const FString MaterialGuid = ToFString(Packed.materialguid());
-	if (!MaterialGuid.IsEmpty())
+	// A GUID that is empty in engine text (it ends at a NUL) names no material.
+	if (Packed.materialguid().c_str()[0] != '\0')
 	{
-		TSharedPtr<FQuarelMaterial> Material =
-			FindShared<FQuarelMaterial>(Database, MaterialGuid, EQuarelEntityType::MaterialEntity);
+		TSharedPtr<FQuarelMaterial> Material = FindSharedAt<FQuarelMaterial>(Database,
+			RecordOfFileGuid(Packed.materialguid()), EQuarelEntityType::MaterialEntity);
 		UQuarelBasicMaterial* Instance = Material ? Material->GetBasicMaterial() : nullptr;
 		if (bBakeCandidate && GameState->bUseLightMapForOptimization && Instance)
 		{

@@ -37,9 +37,9 @@ void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelE
 {
 	for (const auto& Message : Messages)
 	{
-		// The record's own GUID text: nothing in a fill registers, so it stays put.
-		const FQuarelEntity& Entity = Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()));
-		Fill(Message, Entity.Guid);
+		int32 Record = INDEX_NONE;
+		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()), &Record);
+		Fill(Message, Record);
 	}
 }
 
@@ -66,9 +66,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	const int32 NumTables = Graph.polygons_size() + Graph.vertices_size() + Graph.normals_size() + Graph.texturecoordinates_size();
 	const int32 NumNodes = Graph.scenenodes_size() + 1;
 	Database->ReserveEntities(NumTables + Graph.materials_size() + Graph.transforms_size() + Graph.lights_size(), NumNodes);
-	FilledTables.Reserve(FilledTables.Num() + NumTables);
 	ZeroNormalTables.Reserve(ZeroNormalTables.Num() + Graph.vertices_size());
-	ListedNodes.Reserve(ListedNodes.Num() + NumNodes);
 	NodeVisibility.Reserve(NodeVisibility.Num() + NumNodes);
 	NodeWorldMatrices.Reserve(NodeWorldMatrices.Num() + NumNodes);
 
@@ -95,13 +93,13 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 
 	RegisterTables<FQuarelIndexTable>(Database, Graph.polygons(), EQuarelEntityType::IndexTableEntity,
-		[this](const QuarelProtoBuf::PolyTable& Table, const FString& Guid) { processPolygonTable(Table, Guid); });
+		[this](const QuarelProtoBuf::PolyTable& Table, int32 Record) { processPolygonTable(Table, Record); });
 	RegisterTables<FQuarelVertexTable>(Database, Graph.vertices(), EQuarelEntityType::VertexTableEntity,
-		[this](const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid) { processVerticesTable(Table, Guid); });
+		[this](const QuarelProtoBuf::Vector3DTable& Table, int32 Record) { processVerticesTable(Table, Record); });
 	RegisterTables<FQuarelNormalTable>(Database, Graph.normals(), EQuarelEntityType::NormalTableEntity,
-		[this](const QuarelProtoBuf::Vector3DTable& Table, const FString& Guid) { processNormalsTable(Table, Guid); });
+		[this](const QuarelProtoBuf::Vector3DTable& Table, int32 Record) { processNormalsTable(Table, Record); });
 	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
-		[this](const QuarelProtoBuf::UVTable& Table, const FString& Guid) { processUVTable(Table, Guid); });
+		[this](const QuarelProtoBuf::UVTable& Table, int32 Record) { processUVTable(Table, Record); });
 	ReleaseFilledTables(Graph);
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())
@@ -113,7 +111,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	ReleaseTransforms(Graph);
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
-	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
+	GraphBeingRead = &Graph;
 	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes())
 	{
 		UClass* Class = AQuarelTransformNode::StaticClass();
@@ -146,7 +144,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 		// Nodes are built in file order: a parent listed later, or a
 		// transform that does not exist, leaves the node (and its subtree) out.
-		const FNodeGuids Guids(Node);
+		FNodeGuids Guids(Node, *this);
 		EQuarelLeftOut Reason = EQuarelLeftOut::Count;
 		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Guids, Reason))
 		{
@@ -156,25 +154,33 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 		AActor* Actor = World->SpawnActor(Class);
 		if (!Actor) continue;
-		Database->AddUObjectEntity(Actor, Type, Guids.Guid);
+		Database->AddUObjectEntity(Actor, Type, std::move(Guids.Guid), &Guids.Record);
 		// An unpacked object is only a placeholder: no name, no place, no mesh.
-		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject) processSceneNode(Node, Guids);
+		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject)
+		{
+			processSceneNode(Node, Guids, Cast<AQuarelTransformNode>(Actor));
+		}
 	}
+	GraphBeingRead = nullptr;
 }
 
-QuarelProtobufReader::FNodeGuids::FNodeGuids(const QuarelProtoBuf::SceneNode& Node)
-	: Guid(ToFString(Node.guid())), ParentGuid(ToFString(Node.parentguid())), TransformGuid(ToFString(Node.transformguid()))
+QuarelProtobufReader::FNodeGuids::FNodeGuids(const QuarelProtoBuf::SceneNode& InNode, const QuarelProtobufReader& Reader)
+	: Node(InNode), Guid(ToFString(InNode.guid())), ParentRecord(Reader.RecordOfFileGuid(InNode.parentguid())),
+	  bNamesTransform(InNode.transformguid().c_str()[0] != '\0')
 {
+	if (bNamesTransform) TransformRecord = Reader.RecordOfFileGuid(InNode.transformguid());
 }
 
 void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node)
 {
-	processSceneNode(Node, FNodeGuids(Node));
+	FNodeGuids Guids(Node, *this);
+	Guids.Record = RecordOf(Guids.Guid);
+	processSceneNode(Node, Guids, NodeAt(Guids.Record));
 }
 
-void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids)
+void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids,
+	AQuarelTransformNode* Actor)
 {
-	AQuarelTransformNode* Actor = FindNode(Guids.Guid);
 	if (!Actor) return;
 	Actor->SetNodeName(ToFString(Node.name()));
 	for (const QuarelProtoBuf::Triplet& Attribute : Node.attributes())
@@ -233,13 +239,13 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 	// Parents come before their children, so whether all of a node's
 	// ancestors are visible is known here without a walk up the tree.
-	const bool* ParentVisible = NodeVisibility.Find(RecordOf(Guids.ParentGuid));
+	const bool* ParentVisible = NodeVisibility.Find(Guids.ParentRecord);
 	const AQuarelTransformNode* ParentNode = Actor->GetParent();
 	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
 	// VR camera nodes are never shown.
 	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
 	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
-	NodeVisibility.Add(RecordOf(Guids.Guid), bAncestorsVisible && bVisible);
+	NodeVisibility.Add(Guids.Record, bAncestorsVisible && bVisible);
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
@@ -268,31 +274,49 @@ void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
 
 TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& Guid) const
 {
-	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);
+	return FindTransformAt(RecordOf(Guid));
+}
+
+TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransformAt(int32 Record) const
+{
+	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntityAt(Record);
 	if (!Entity || Entity->IsUObject() || Entity->GetEntityType() != EQuarelEntityType::TransformEntity) return nullptr;
 	return StaticCastSharedPtr<FQuarelTransform>(Entity->GetQuarelObject());
 }
 
-bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason) const
+bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut& OutReason)
 {
-	const FString& ParentGuid = Guids.ParentGuid;
-	const int32 ParentRecord = RecordOf(ParentGuid);
+	const int32 ParentRecord = Guids.ParentRecord;
 	if (!NodeWorldMatrices.Contains(ParentRecord) || !NodeAt(ParentRecord))
 	{
+		const FString ParentGuid = ToFString(Guids.Node.parentguid());
 		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
-		else if (GetDatabase()->GetQuarelEntity(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentNotANode;
-		else if (ListedNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentListedLater;
+		else if (ParentRecord != INDEX_NONE) OutReason = EQuarelLeftOut::NodeParentNotANode;
+		else if (IsListedNode(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentListedLater;
 		else OutReason = EQuarelLeftOut::NodeParentUnknown;
 		return false;
 	}
-	if (Guids.TransformGuid.IsEmpty() || FindTransform(Guids.TransformGuid)) return true;
+	if (!Guids.bNamesTransform || FindTransformAt(Guids.TransformRecord)) return true;
 	OutReason = EQuarelLeftOut::NodeTransformUnknown;
 	return false;
 }
 
+bool QuarelProtobufReader::IsListedNode(const FString& Guid)
+{
+	if (!GraphBeingRead) return false;
+	if (ListedNodesGraph != GraphBeingRead)
+	{
+		ListedNodes.Empty();
+		ListedNodes.Reserve(GraphBeingRead->scenenodes_size());
+		for (const QuarelProtoBuf::SceneNode& Node : GraphBeingRead->scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
+		ListedNodesGraph = GraphBeingRead;
+	}
+	return ListedNodes.Contains(Guid);
+}
+
 void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable)
 {
-	const int32 ParentRecord = RecordOf(Guids.ParentGuid);
+	const int32 ParentRecord = Guids.ParentRecord;
 	AQuarelTransformNode* Parent = NodeAt(ParentRecord);
 	const FMatrix* ParentWorld = NodeWorldMatrices.Find(ParentRecord);
 	USceneComponent* Root = Actor->GetRootComponent();
@@ -304,7 +328,7 @@ void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNo
 
 	// Without a transform GUID the node sits at its parent's origin.
 	FMatrix Local = FMatrix::Identity;
-	if (TSharedPtr<FQuarelTransform> Transform = FindTransform(Guids.TransformGuid))
+	if (TSharedPtr<FQuarelTransform> Transform = FindTransformAt(Guids.TransformRecord))
 	{
 		Actor->SetQuarelTransform(Transform);
 		Local = Transform->ToMatrix();
@@ -312,7 +336,7 @@ void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNo
 
 	// Row vectors: the local matrix applies first, then the parent's.
 	const FMatrix WorldMatrix = ParentWorld ? Local * *ParentWorld : Local;
-	NodeWorldMatrices.Add(RecordOf(Guids.Guid), WorldMatrix);
+	NodeWorldMatrices.Add(Guids.Record, WorldMatrix);
 	FTransform Placement;
 	Placement.SetFromMatrix(WorldMatrix);
 	Actor->SetActorTransform(Placement);

@@ -345,15 +345,46 @@ uint32 GetTypeHash(const FString& Text)
 	return GetTypeHashOfText(*Text);
 }
 
+namespace
+{
+// FNV-1a over the lower-cased characters.
+constexpr uint32 HashSeed = 2166136261u;
+inline uint32 HashStep(uint32 Hash, TCHAR Char)
+{
+	return (Hash ^ static_cast<uint32>(Lower(Char))) * 16777619u;
+}
+}
+
 uint32 GetTypeHashOfText(const TCHAR* Text)
 {
-	// FNV-1a over the lower-cased characters.
-	uint32 Hash = 2166136261u;
-	for (const TCHAR* P = Text; *P; ++P)
-	{
-		Hash ^= static_cast<uint32>(Lower(*P));
-		Hash *= 16777619u;
-	}
+	uint32 Hash = HashSeed;
+	for (const TCHAR* P = Text; *P; ++P) Hash = HashStep(Hash, *P);
 	return Hash;
+}
+
+uint32 GetTypeHashOfText(const TCHAR* Text, int32 Length)
+{
+	uint32 Hash = HashSeed;
+	for (int32 I = 0; I < Length; ++I) Hash = HashStep(Hash, Text[I]);
+	return Hash;
+}
+
+uint32 GetTypeHashOfAsciiText(const ANSICHAR* Text, int32 Length)
+{
+	uint32 Hash = HashSeed;
+	for (int32 I = 0; I < Length; ++I) Hash = HashStep(Hash, static_cast<TCHAR>(static_cast<unsigned char>(Text[I])));
+	return Hash;
+}
+
+bool EqualsAsciiText(const FString& String, const ANSICHAR* Text, int32 Length)
+{
+	if (String.Len() != Length) return false;
+	const TCHAR* Chars = *String;
+	for (int32 I = 0; I < Length; ++I)
+	{
+		const TCHAR Char = static_cast<TCHAR>(static_cast<unsigned char>(Text[I]));
+		if (Chars[I] != Char && Lower(Chars[I]) != Lower(Char)) return false;
+	}
+	return true;
 }
 

@@ -66,7 +66,28 @@ public:
 		Table[Existing] = std::move(Element);
 		return FSetElementId::FromInteger(Existing);
 	}
+	// Add for an element whose key's GetTypeHash is Hash (known from a
+	// look-up just before), so that the key is hashed once.
+	FSetElementId AddHashed(uint32 Hash, ElementType&& Element)
+	{
+		const int32 Existing = Table.FindIndexHashed(Hash, KeyFuncs::GetSetKey(Element));
+		if (Existing == INDEX_NONE) return FSetElementId::FromInteger(Table.AppendHashed(Hash, std::move(Element)));
+		Table[Existing] = std::move(Element);
+		return FSetElementId::FromInteger(Existing);
+	}
 	bool Contains(KeyInitType Key) const { return Table.FindIndex(Key) != INDEX_NONE; }
+	// FindId with the key's hash known.
+	FSetElementId FindIdHashed(uint32 Hash, KeyInitType Key) const
+	{
+		return FSetElementId::FromInteger(Table.FindIndexHashed(Hash, Key));
+	}
+	// FindId for a key given in another form: Hash is GetTypeHash of the key
+	// it stands for, and Matches(Key) tells a stored key it equals.
+	template <typename MatchType>
+	FSetElementId FindIdByHash(uint32 Hash, MatchType Matches) const
+	{
+		return FSetElementId::FromInteger(Table.FindIndexByHash(Hash, Matches));
+	}
 	FSetElementId FindId(KeyInitType Key) const { return FSetElementId::FromInteger(Table.FindIndex(Key)); }
 	ElementType* Find(KeyInitType Key)
 	{

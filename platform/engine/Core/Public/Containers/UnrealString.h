@@ -151,3 +151,10 @@ private:
 uint32 GetTypeHash(const FString& Text);
 // GetTypeHash of an FString of this text, without making one.
 uint32 GetTypeHashOfText(const TCHAR* Text);
+// The same for the first Length characters of Text.
+uint32 GetTypeHashOfText(const TCHAR* Text, int32 Length);
+// For ASCII text (every byte below 0x80, one character each): GetTypeHash
+// of an FString of it, and whether an FString equals it (==, ignoring
+// case), without making one.
+uint32 GetTypeHashOfAsciiText(const ANSICHAR* Text, int32 Length);
+bool EqualsAsciiText(const FString& String, const ANSICHAR* Text, int32 Length);
