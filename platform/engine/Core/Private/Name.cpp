@@ -69,10 +69,10 @@ struct FNameTable
 		return true;
 	}
 
-	// Text has Length characters and no NUL among them.
+	// The first Length characters of Text (no NUL among them).
 	int32 FindOrAdd(const TCHAR* Text, int32 Length)
 	{
-		const uint32 Hash = GetTypeHashOfText(Text);
+		const uint32 Hash = GetTypeHashOfText(Text, Length);
 		const int32 Existing =
 			Spellings.FindIndexByHash(Hash, [&](const FSpelling& Spelling) { return Matches(Spelling, Text, Length); });
 		if (Existing != INDEX_NONE) return Existing;
@@ -104,12 +104,36 @@ struct FNameTable
 };
 }
 
+namespace
+{
+// Splits a trailing "_<digits>" off Text (Length characters): the length of
+// the rest, and the number plus one in OutNumber; Length and 0 when there is
+// no such number (none, a leading zero, too large, or nothing before it).
+int32 SplitNumber(const TCHAR* Text, int32 Length, int32& OutNumber)
+{
+	OutNumber = 0;
+	int32 Digits = 0;
+	while (Digits < Length && Text[Length - 1 - Digits] >= L'0' && Text[Length - 1 - Digits] <= L'9') ++Digits;
+	const int32 Underscore = Length - 1 - Digits;
+	if (Digits == 0 || Digits > 10 || Underscore < 1 || Text[Underscore] != L'_') return Length;
+	if (Digits > 1 && Text[Underscore + 1] == L'0') return Length;
+	int64 Value = 0;
+	for (int32 I = Underscore + 1; I < Length; ++I) Value = Value * 10 + (Text[I] - L'0');
+	// The stored number is the suffix plus one.
+	if (Value >= 0x7FFFFFFF) return Length;
+	OutNumber = static_cast<int32>(Value) + 1;
+	return Underscore;
+}
+}
+
 FName::FName(const TCHAR* Text)
 {
 	if (!Text || !*Text) return;
+	const int32 Length = static_cast<int32>(std::char_traits<TCHAR>::length(Text));
+	const int32 Rest = SplitNumber(Text, Length, Number);
 	FNameTable& Table = FNameTable::Get();
 	std::lock_guard<std::mutex> Guard(Table.Lock);
-	Index = Table.FindOrAdd(Text, static_cast<int32>(std::char_traits<TCHAR>::length(Text)));
+	Index = Table.FindOrAdd(Text, Rest);
 }
 
 FName::FName(const FString& Text)
@@ -117,14 +141,37 @@ FName::FName(const FString& Text)
 	// The text up to a first NUL names, as it does from a TCHAR pointer.
 	const int32 Length = static_cast<int32>(std::char_traits<TCHAR>::length(*Text));
 	if (Length == 0) return;
+	const int32 Rest = SplitNumber(*Text, Length, Number);
 	FNameTable& Table = FNameTable::Get();
 	std::lock_guard<std::mutex> Guard(Table.Lock);
-	Index = Table.FindOrAdd(*Text, Length);
+	Index = Table.FindOrAdd(*Text, Rest);
+}
+
+FName::FName(FName Base, int32 Suffix)
+{
+	if (Base.Number == 0 && !Base.IsNone())
+	{
+		Index = Base.Index;
+	}
+	else
+	{
+		// A base that has a number (or is None) is a text of its own before the new one.
+		const FString Text = Base.ToString();
+		FNameTable& Table = FNameTable::Get();
+		std::lock_guard<std::mutex> Guard(Table.Lock);
+		Index = Table.FindOrAdd(*Text, Text.Len());
+	}
+	Number = Suffix + 1;
 }
 
 FString FName::ToString() const
 {
-	FNameTable& Table = FNameTable::Get();
-	std::lock_guard<std::mutex> Guard(Table.Lock);
-	return Table.ToString(Index);
+	FString Text;
+	{
+		FNameTable& Table = FNameTable::Get();
+		std::lock_guard<std::mutex> Guard(Table.Lock);
+		Text = Table.ToString(Index);
+	}
+	if (Number != 0) Text.AppendChar(TEXT('_')).AppendInt(Number - 1);
+	return Text;
 }

@@ -102,6 +102,36 @@ TEST(NameTest, IgnoresCaseAndKeepsTheFirstSpelling)
 	EXPECT_TRUE(FName(FString()).IsNone());
 }
 
+TEST(NameTest, TrailingNumbersKeepTheirTextAndShareTheRest)
+{
+	// Text, and whether it is the rest "Actor" with that suffix.
+	const struct
+	{
+		const TCHAR* Text;
+		int32 Suffix;
+	} Cases[] = {
+		{TEXT("Actor_12"), 12}, {TEXT("ACTOR_0"), 0}, {TEXT("actor_2147483646"), 2147483646},
+		{TEXT("Actor_012"), -1}, {TEXT("Actor_"), -1}, {TEXT("Actor_2147483647"), -1}, {TEXT("Actor12"), -1},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FName Name(Case.Text);
+		EXPECT_TRUE(Name.ToString().Equals(Case.Text, ESearchCase::IgnoreCase)) << Case.Text;
+		EXPECT_EQ(Name, FName(FString(Case.Text))) << Case.Text;
+		if (Case.Suffix < 0) continue;
+		const FName Built(FName(TEXT("Actor")), Case.Suffix);
+		EXPECT_EQ(Name, Built) << Case.Text;
+		EXPECT_EQ(GetTypeHash(Name), GetTypeHash(Built)) << Case.Text;
+	}
+	EXPECT_NE(FName(TEXT("Actor_012")), FName(FName(TEXT("Actor")), 12));
+	EXPECT_TRUE(FName(TEXT("_5")).ToString().Equals(TEXT("_5")));
+	// A base with a number of its own becomes part of the text.
+	EXPECT_TRUE(FName(FName(TEXT("Grab_3")), 1).ToString().Equals(TEXT("Grab_3_1")));
+	EXPECT_EQ(FName(FName(TEXT("Grab_3")), 1), FName(TEXT("Grab_3_1")));
+	EXPECT_FALSE(FName(TEXT("None_3")).IsNone());
+	EXPECT_TRUE(FName(TEXT("None_3")).ToString().Equals(TEXT("None_3")));
+}
+
 TEST(TextTest, LocalisedTextsAreFoundByNamespaceAndKey)
 {
 	const FText Title = NSLOCTEXT("Quarel", "StartVRFailedTitle", "Error");

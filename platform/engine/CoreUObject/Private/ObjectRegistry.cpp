@@ -49,18 +49,18 @@ UObject* FObjectRegistry::Resolve(int32 Index, int32 Serial, bool bEvenIfPending
 
 UObject* FObjectRegistry::FindByName(const UObject* Outer, FName Name) const
 {
-	const auto Found = Names.find(FNameKey{Outer, Name.GetComparisonIndex()});
+	const auto Found = Names.find(FNameKey(Outer, Name));
 	return Found == Names.end() ? nullptr : Found->second;
 }
 
 void FObjectRegistry::AddName(UObject* Object)
 {
-	Names[FNameKey{Object->GetOuter(), Object->GetFName().GetComparisonIndex()}] = Object;
+	Names[FNameKey(Object->GetOuter(), Object->GetFName())] = Object;
 }
 
 void FObjectRegistry::RemoveName(UObject* Object)
 {
-	const auto Found = Names.find(FNameKey{Object->GetOuter(), Object->GetFName().GetComparisonIndex()});
+	const auto Found = Names.find(FNameKey(Object->GetOuter(), Object->GetFName()));
 	if (Found != Names.end() && Found->second == Object) Names.erase(Found);
 }
 
@@ -70,27 +70,20 @@ FName FObjectRegistry::MakeFreeName(const UObject* Outer, FName Name, UClass* Cl
 		const UObject* Holder = FindByName(Outer, Candidate);
 		return !Holder || Holder == Ignore;
 	};
-	// Base_N, made in one buffer sized for any number.
-	auto Numbered = [](const FString& Base, int32 Number) {
-		FString Text;
-		Text.Reserve(Base.Len() + 12);
-		Text.Append(Base).AppendChar(TEXT('_')).AppendInt(Number);
-		return FName(Text);
-	};
+	// Base_N names keep the base's entry in the name table.
 	if (Name.IsNone())
 	{
-		const FString Base = Class ? Class->GetName() : FString(TEXT("Object"));
+		const FName Base = Class ? Class->GetFName() : FName(TEXT("Object"));
 		while (true)
 		{
-			const FName Candidate = Numbered(Base, Class ? Class->TakeUniqueNameIndex() : 0);
+			const FName Candidate(Base, Class ? Class->TakeUniqueNameIndex() : 0);
 			if (IsFree(Candidate)) return Candidate;
 		}
 	}
 	if (IsFree(Name)) return Name;
-	const FString Base = Name.ToString();
 	for (int32 Suffix = 1;; ++Suffix)
 	{
-		const FName Candidate = Numbered(Base, Suffix);
+		const FName Candidate(Name, Suffix);
 		if (IsFree(Candidate)) return Candidate;
 	}
 }

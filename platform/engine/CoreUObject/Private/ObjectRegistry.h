@@ -47,11 +47,19 @@ private:
 	{
 		const UObject* Outer;
 		int32 Name;
-		bool operator==(const FNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name; }
+		int32 Number;
+		FNameKey(const UObject* InOuter, FName InName)
+			: Outer(InOuter), Name(InName.GetComparisonIndex()), Number(InName.GetNumber())
+		{
+		}
+		bool operator==(const FNameKey& Other) const
+		{
+			return Outer == Other.Outer && Name == Other.Name && Number == Other.Number;
+		}
 		template <typename H>
 		friend H AbslHashValue(H State, const FNameKey& Key)
 		{
-			return H::combine(std::move(State), Key.Outer, Key.Name);
+			return H::combine(std::move(State), Key.Outer, Key.Name, Key.Number);
 		}
 	};
 
