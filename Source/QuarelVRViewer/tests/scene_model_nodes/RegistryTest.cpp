@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 // The registry under test, with plain objects to register.
@@ -38,6 +40,23 @@ TEST_F(Registry, FindsGuidsWithoutRegardToLetterCase)
 			EXPECT_EQ(Entity->GetQuarelObject().Get(), Object.Get()) << Case.Guid;
 		}
 	}
+}
+
+TEST_F(Registry, FileGuidsFindTheRecordsTheirEngineTextFinds)
+{
+	int32 Record = INDEX_NONE;
+	Data->AddBasicEntity(MakeSharedObject(), EQuarelEntityType::TransformEntity, FString(TEXT("Node-ABC-7f")), &Record);
+	Data->AddBasicEntity(MakeSharedObject(), EQuarelEntityType::TransformEntity, FString(u8"Kn\u00f6tchen"));
+	Data->AddBasicEntity(MakeSharedObject(), EQuarelEntityType::TransformEntity, FString(TEXT("")));
+	EXPECT_EQ(Data->GetQuarelEntityIndex(TEXT("Node-ABC-7f")), Record);
+	// UTF-8 as the file spells it; the engine text ends at a NUL.
+	for (const std::string& Guid : {std::string("Node-ABC-7f"), std::string("node-abc-7F"), std::string("Node-ABC-7"),
+			 std::string("Node-ABC-7f0"), std::string(u8"Kn\u00f6tchen"), std::string(u8"KN\u00f6TCHEN"), std::string(),
+			 std::string("Node-ABC-7f\0tail", 16), std::string("\xff\xfe")})
+	{
+		EXPECT_EQ(Data->GetQuarelEntityIndexOfFileGuid(Guid), Data->GetQuarelEntityIndex(FString(Guid.c_str()))) << Guid;
+	}
+	EXPECT_EQ(Data->GetQuarelEntityIndexOfFileGuid("node-abc-7F"), Record);
 }
 
 TEST_F(Registry, EmptyGuidIsAnOrdinaryKey)
