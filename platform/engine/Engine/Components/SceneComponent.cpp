@@ -3,6 +3,8 @@
 #include "GameFramework/Actor.h"
 #include "World/World.h"
 
+#include <absl/container/inlined_vector.h>
+
 DEFINE_UCLASS(USceneComponent)
 
 namespace
@@ -16,6 +18,13 @@ FVector SafeScaleDivide(const FVector& Scale, const FVector& By)
 void ResetSweepResult(FHitResult* OutSweepHitResult)
 {
 	if (OutSweepHitResult) *OutSweepHitResult = FHitResult();
+}
+
+// The children as they are now (a walk over them may attach or detach);
+// most components have a few, which stay off the heap.
+absl::InlinedVector<USceneComponent*, 4> ChildrenSnapshot(const TArray<USceneComponent*>& Children)
+{
+	return absl::InlinedVector<USceneComponent*, 4>(Children.begin(), Children.end());
 }
 
 // Components live on the game thread only.
@@ -87,7 +96,7 @@ void USceneComponent::PropagateTransformUpdate(ETeleportType Teleport)
 	UpdateBounds();
 	MarkRenderTransformDirty();
 	OnUpdateTransform(Teleport);
-	for (USceneComponent* Child : TArray<USceneComponent*>(AttachChildren))
+	for (USceneComponent* Child : ChildrenSnapshot(AttachChildren))
 	{
 		if (IsValid(Child)) Child->PropagateTransformUpdate(Teleport);
 	}
@@ -500,7 +509,7 @@ void USceneComponent::UpdateBounds()
 
 void USceneComponent::UpdateOverlaps()
 {
-	for (USceneComponent* Child : TArray<USceneComponent*>(AttachChildren))
+	for (USceneComponent* Child : ChildrenSnapshot(AttachChildren))
 	{
 		if (IsValid(Child)) Child->UpdateOverlaps();
 	}

@@ -42,6 +42,20 @@ public:
 		Texts.emplace(std::wstring_view(**Result, Result->Len()), std::move(Stored));
 		return Result;
 	}
+	// Intern for a thread that mostly repeats a few texts: those it interned
+	// last are compared first, without the lock and the hash.
+	const FString* InternRecent(std::wstring_view Text)
+	{
+		thread_local const FString* Recent[4] = {};
+		thread_local uint32 NextRecent = 0;
+		for (const FString* Stored : Recent)
+		{
+			if (Stored && std::wstring_view(**Stored, Stored->Len()) == Text) return Stored;
+		}
+		const FString* Result = Intern(Text);
+		Recent[NextRecent++ % 4] = Result;
+		return Result;
+	}
 	void Add(const FString* Name, const FString* Detail, bool bRanOnRenderThread)
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
@@ -226,7 +240,8 @@ namespace StandIn
 void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const FString& Detail)
 {
 	FRenderCommandLogStore& Log = FRenderCommandLogStore::Get();
-	FQueuedCommand Command{Log.Intern(Name ? Name : TEXT("")), Log.Intern(std::wstring_view(*Detail, Detail.Len())), std::move(Work)};
+	FQueuedCommand Command{Log.InternRecent(Name ? Name : TEXT("")), Log.InternRecent(std::wstring_view(*Detail, Detail.Len())),
+		std::move(Work)};
 	FRenderingThread& Thread = FRenderingThread::Get();
 	if (IsInRenderingThread()) Run(Command, Thread.IsRunning());
 	else if (!Thread.Push(Command)) Run(Command, false);
