@@ -9,6 +9,8 @@
 #include "Rendering/PrimitiveUniformShaderParameters.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <cstring>
+
 DEFINE_UCLASS(UQuarelMeshComponent)
 
 UQuarelMeshComponent::UQuarelMeshComponent()
@@ -71,9 +73,29 @@ void UQuarelMeshComponent::SetRenderDepthAndSetncil(bool bInRenderCustomDepth, i
 	MarkRenderStateDirty();
 }
 
+namespace
+{
+template <typename T>
+bool SameBits(const T& A, const T& B)
+{
+	return std::memcmp(&A, &B, sizeof(T)) == 0;
+}
+
+bool SameBits(const FTransform& A, const FTransform& B)
+{
+	return SameBits(A.GetRotation(), B.GetRotation()) && SameBits(A.GetTranslation(), B.GetTranslation()) &&
+		   SameBits(A.GetScale3D(), B.GetScale3D());
+}
+}
+
 FBoxSphereBounds UQuarelMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
-	return LocalBounds.TransformBy(LocalToWorld);
+	// Bit for bit the same transform gives the same bounds.
+	if (bBoundsMemoValid && SameBits(LocalToWorld, BoundsMemoTransform)) return BoundsMemo;
+	BoundsMemo = LocalBounds.TransformBy(LocalToWorld);
+	BoundsMemoTransform = LocalToWorld;
+	bBoundsMemoValid = true;
+	return BoundsMemo;
 }
 
 void UQuarelMeshComponent::UpdateLocalBounds()
@@ -84,6 +106,7 @@ void UQuarelMeshComponent::UpdateLocalBounds()
 		if (Section.Geometry && Section.Geometry->Bounds.IsValid) Box += Section.Geometry->Bounds;
 	}
 	LocalBounds = Box.IsValid ? FBoxSphereBounds(Box) : FBoxSphereBounds(FVector::ZeroVector, FVector::ZeroVector, 0.0f);
+	bBoundsMemoValid = false;
 	UpdateBounds();
 	MarkRenderTransformDirty();
 }

@@ -82,6 +82,11 @@ private:
 	TArray<FQuarelMeshSection> MeshSections;
 	FBoxSphereBounds LocalBounds;
 	bool bUseComplexAsSimpleCollision = true;
+	// The last world bounds worked out and the transform they are for: a
+	// node is placed in several steps, often with the same transform again.
+	mutable bool bBoundsMemoValid = false;
+	mutable FTransform BoundsMemoTransform;
+	mutable FBoxSphereBounds BoundsMemo;
 };
 
 // The render thread's copy of a mesh component: per section the material,
