@@ -199,7 +199,16 @@ private:
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;
 	// Per node built so far (by record): whether it and all its ancestors are visible.
-	TMap<int32, bool> NodeVisibility;
+	enum class EVisibilityBelow : uint8
+	{
+		NotBuilt,
+		Hidden,
+		Visible
+	};
+	std::vector<EVisibilityBelow> NodeVisibility;
+	void SetNodeVisibility(int32 Record, bool bVisible);
+	// Null for a record of no node built so far.
+	const EVisibilityBelow* FindNodeVisibility(int32 Record) const;
 	// World matrix of every node built so far (by record); the root under "".
 	TMap<int32, FMatrix> NodeWorldMatrices;
 	// The registry's record of a GUID (UQuarelData::GetQuarelEntityIndex).

@@ -67,7 +67,6 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	const int32 NumNodes = Graph.scenenodes_size() + 1;
 	Database->ReserveEntities(NumTables + Graph.materials_size() + Graph.transforms_size() + Graph.lights_size(), NumNodes);
 	ZeroNormalTables.Reserve(ZeroNormalTables.Num() + Graph.vertices_size());
-	NodeVisibility.Reserve(NodeVisibility.Num() + NumNodes);
 	NodeWorldMatrices.Reserve(NodeWorldMatrices.Num() + NumNodes);
 
 	// The unit scale is applied once, here: everything below is in scene units.
@@ -81,7 +80,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Database->AddUObjectEntity(Root, EQuarelEntityType::TransformNode, FString());
 		NodeWorldMatrices.Add(RecordOf(FString()), RootTransform->ToMatrix());
 		if (UQuarelViewerSceneManager* SceneManager = GameState->GetSceneManager()) SceneManager->SetTheScene(Root);
-		NodeVisibility.Add(RecordOf(FString()), Root->IsVisible());
+		SetNodeVisibility(RecordOf(FString()), Root->IsVisible());
 	}
 
 	const double UnitScale = 100.0 * Scale;
@@ -239,13 +238,27 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	}
 	// Parents come before their children, so whether all of a node's
 	// ancestors are visible is known here without a walk up the tree.
-	const bool* ParentVisible = NodeVisibility.Find(Guids.ParentRecord);
+	const EVisibilityBelow* ParentVisibility = FindNodeVisibility(Guids.ParentRecord);
 	const AQuarelTransformNode* ParentNode = Actor->GetParent();
-	const bool bAncestorsVisible = ParentVisible ? *ParentVisible : !ParentNode || ParentNode->IsVisible();
+	const bool bAncestorsVisible =
+		ParentVisibility ? *ParentVisibility == EVisibilityBelow::Visible : !ParentNode || ParentNode->IsVisible();
 	// VR camera nodes are never shown.
 	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
 	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
-	NodeVisibility.Add(Guids.Record, bAncestorsVisible && bVisible);
+	SetNodeVisibility(Guids.Record, bAncestorsVisible && bVisible);
+}
+
+void QuarelProtobufReader::SetNodeVisibility(int32 Record, bool bVisible)
+{
+	if (Record < 0) return;
+	if (static_cast<size_t>(Record) >= NodeVisibility.size()) NodeVisibility.resize(Record + 1, EVisibilityBelow::NotBuilt);
+	NodeVisibility[Record] = bVisible ? EVisibilityBelow::Visible : EVisibilityBelow::Hidden;
+}
+
+const QuarelProtobufReader::EVisibilityBelow* QuarelProtobufReader::FindNodeVisibility(int32 Record) const
+{
+	if (Record < 0 || static_cast<size_t>(Record) >= NodeVisibility.size()) return nullptr;
+	return NodeVisibility[Record] == EVisibilityBelow::NotBuilt ? nullptr : &NodeVisibility[Record];
 }
 
 void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
