@@ -169,7 +169,8 @@ void BM_SceneLoad(benchmark::State& State)
 }
 
 // The load, and the load with the first frame, against the bare parse of the
-// same file: medians of five runs each (wall-clock times on a shared machine vary), and the peak memory of each.
+// same file: medians of five runs each (wall-clock times on a shared machine
+// vary), and the peak memory of each.
 void BM_LoadAgainstParse(benchmark::State& State)
 {
 	const std::string Path = ScenePath(static_cast<int>(State.range(0)));
