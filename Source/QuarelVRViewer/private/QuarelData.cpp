@@ -86,10 +86,9 @@ void UQuarelData::ReserveEntities(int32 NumShared, int32 NumEngine)
 	if (NumShared < 0 || NumEngine < 0) return;
 	Entities.Reserve(Entities.Num() + NumShared + NumEngine);
 	RecordKeys.Reserve(RecordKeys.Num() + NumShared + NumEngine);
+	Registrations.Reserve(Registrations.Num() + NumShared + NumEngine);
 	BasicEntityData.Reserve(BasicEntityData.Num() + NumShared);
-	BasicObjectGuids.Reserve(BasicObjectGuids.Num() + NumShared);
 	UObjectEntityData.Reserve(UObjectEntityData.Num() + NumEngine);
-	UObjectGuids.Reserve(UObjectGuids.Num() + NumEngine);
 }
 
 FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key, int32* OutRecord)
@@ -97,19 +96,12 @@ FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key, i
 	const bool bIsUObject = Entity.IsUObject();
 	const uint32 Hash = GetTypeHash(Entity.Guid);
 	const FSetElementId Existing = Entities.FindIdHashed(Hash, Entity.Guid);
+	int32 Takeover = INDEX_NONE;
 	if (Existing.IsValidId())
 	{
 		// The earlier object keeps its GUID as it was spelt.
-		const int32 Position = Existing.AsInteger();
 		const FQuarelEntity& Earlier = Entities[Existing];
-		int32* EarlierEntry = nullptr;
-		if (Earlier.IsUObject()) EarlierEntry = UObjectGuids.Find(static_cast<UObject*>(const_cast<void*>(RecordKeys[Position])));
-		else EarlierEntry = BasicObjectGuids.Find(static_cast<IQuarelObject*>(const_cast<void*>(RecordKeys[Position])));
-		if (EarlierEntry && *EarlierEntry == Position)
-		{
-			EarlierGuids.Add(Earlier.Guid);
-			*EarlierEntry = -EarlierGuids.Num();
-		}
+		Takeover = Takeovers.Add({RecordKeys[Existing.AsInteger()], Earlier.IsUObject(), EarlierGuids.Add(Earlier.Guid)});
 	}
 	const FSetElementId Id = Entities.AddHashed(Hash, std::move(Entity));
 	const int32 Position = Id.AsInteger();
@@ -117,11 +109,7 @@ FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key, i
 	if (Position == RecordKeys.Num()) RecordKeys.Add(Key);
 	else RecordKeys[Position] = Key;
 	// A null object gets a record (whose accessors give null) but no reverse entry.
-	if (Key)
-	{
-		if (bIsUObject) UObjectGuids.Add(static_cast<UObject*>(const_cast<void*>(Key)), Position);
-		else BasicObjectGuids.Add(static_cast<IQuarelObject*>(const_cast<void*>(Key)), Position);
-	}
+	Registrations.Add({Key, Position, bIsUObject, Takeover});
 	return Entities[Id];
 }
 
@@ -160,13 +148,35 @@ FString UQuarelData::GuidAt(const int32* Position) const
 	return *Position >= 0 ? Entities[FSetElementId::FromInteger(*Position)].Guid : EarlierGuids[-1 - *Position];
 }
 
+void UQuarelData::CatchUpReverseLookUps() const
+{
+	for (; RegistrationsInLookUps < Registrations.Num(); ++RegistrationsInLookUps)
+	{
+		const FRegistration& Registration = Registrations[RegistrationsInLookUps];
+		if (Registration.Takeover != INDEX_NONE)
+		{
+			const FTakeover& Takeover = Takeovers[Registration.Takeover];
+			void* EarlierKey = const_cast<void*>(Takeover.EarlierKey);
+			int32* EarlierEntry = Takeover.bEarlierIsUObject ? UObjectGuids.Find(static_cast<UObject*>(EarlierKey))
+															 : BasicObjectGuids.Find(static_cast<IQuarelObject*>(EarlierKey));
+			if (EarlierEntry && *EarlierEntry == Registration.Position) *EarlierEntry = -1 - Takeover.EarlierGuid;
+		}
+		void* Key = const_cast<void*>(Registration.Key);
+		if (!Key) continue;
+		if (Registration.bIsUObject) UObjectGuids.Add(static_cast<UObject*>(Key), Registration.Position);
+		else BasicObjectGuids.Add(static_cast<IQuarelObject*>(Key), Registration.Position);
+	}
+}
+
 FString UQuarelData::GetQuarelGuid(UObject* Object) const
 {
+	CatchUpReverseLookUps();
 	return GuidAt(UObjectGuids.Find(Object));
 }
 
 FString UQuarelData::GetQuarelGuid(IQuarelObject* Object) const
 {
+	CatchUpReverseLookUps();
 	return GuidAt(BasicObjectGuids.Find(Object));
 }
 

@@ -95,12 +95,32 @@ private:
 	TSet<FQuarelEntity, FGuidKeyFuncs> Entities;
 	// Reverse look-ups: the position of the object's record in Entities, or
 	// for an object whose GUID a later registration took over, -1 - the
-	// index of its GUID in EarlierGuids.
-	TMap<IQuarelObject*, int32> BasicObjectGuids;
-	TMap<UObject*, int32> UObjectGuids;
+	// index of its GUID in EarlierGuids. Built from the registrations in
+	// order when first asked (a load registers much and asks nothing), so
+	// that registering touches no table but that of the GUIDs.
+	mutable TMap<IQuarelObject*, int32> BasicObjectGuids;
+	mutable TMap<UObject*, int32> UObjectGuids;
 	TArray<FString> EarlierGuids;
 	// Per record position: the object its reverse entry is keyed by.
 	TArray<const void*> RecordKeys;
+	struct FTakeover
+	{
+		const void* EarlierKey;
+		bool bEarlierIsUObject;
+		int32 EarlierGuid;
+	};
+	struct FRegistration
+	{
+		const void* Key;
+		int32 Position;
+		bool bIsUObject;
+		// Into Takeovers when the GUID was registered before.
+		int32 Takeover;
+	};
+	TArray<FRegistration> Registrations;
+	TArray<FTakeover> Takeovers;
+	mutable int32 RegistrationsInLookUps = 0;
+	void CatchUpReverseLookUps() const;
 	FQuarelEntity& AddEntity(FQuarelEntity&& Entity, const void* Key, int32* OutRecord);
 	FString GuidAt(const int32* Position) const;
 	// The base-material library by asset object name.

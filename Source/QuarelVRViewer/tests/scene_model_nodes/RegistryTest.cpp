@@ -118,6 +118,25 @@ TEST_F(Registry, EveryObjectKeepsTheSpellingItWasRegisteredWith)
 	EXPECT_EQ(Data->GetQuarelEntity(TEXT("OTHER"))->GetUObject(), First);
 }
 
+TEST_F(Registry, GuidLookUpsBetweenRegistrationsAnswerAsTheyDoAtTheEnd)
+{
+	UObject* First = MakeEngineObject();
+	UObject* Second = MakeEngineObject();
+	UObject* Third = MakeEngineObject();
+	const auto GuidsNow = [&] {
+		return Data->GetQuarelGuid(First) + TEXT("|") + Data->GetQuarelGuid(Second) + TEXT("|") + Data->GetQuarelGuid(Third);
+	};
+	Data->AddUObjectEntity(First, EQuarelEntityType::TransformNode, TEXT("a"));
+	EXPECT_TRUE(GuidsNow().Equals(TEXT("a||")));
+	Data->AddUObjectEntity(Second, EQuarelEntityType::TransformNode, TEXT("A"));
+	EXPECT_TRUE(GuidsNow().Equals(TEXT("a|A|")));
+	Data->AddUObjectEntity(First, EQuarelEntityType::TransformNode, TEXT("b"));
+	Data->AddUObjectEntity(Third, EQuarelEntityType::TransformNode, TEXT("B"));
+	EXPECT_TRUE(GuidsNow().Equals(TEXT("b|A|B")));
+	Data->AddUObjectEntity(Second, EQuarelEntityType::TransformNode, TEXT("c"));
+	EXPECT_TRUE(GuidsNow().Equals(TEXT("b|c|B")));
+}
+
 TEST_F(Registry, EngineObjectRecordsDoNotHandOutSharedObjectsAndViceVersa)
 {
 	UObject* Engine = MakeEngineObject();
