@@ -121,36 +121,40 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 		return;
 	}
 
-	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
+	// The tables' records first, one look-up after the other, so that their
+	// memory is fetched together.
+	const auto Bake = Channels.find("Bake");
 	const int32 VerticesRecord = RecordOfFileGuid(Packed.verticestable());
+	const int32 NormalsRecord = RecordOfFileGuid(Packed.normalstable());
+	const int32 DiffuseRecord = RecordOfFileGuid(Diffuse->second);
+	const int32 BakeRecord = Bake != Channels.end() ? RecordOfFileGuid(Bake->second) : INDEX_NONE;
+	const int32 IndexRecord = RecordOfFileGuid(Packed.polygonstable());
+
+	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);
 	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesRecord))
 	{
 		Geometry->TangentTable = *Tangents;
 	}
-	Geometry->NormalTable = FindSharedAt<FQuarelNormalTable>(Database, RecordOfFileGuid(Packed.normalstable()),
-		EQuarelEntityType::NormalTableEntity);
+	Geometry->NormalTable = FindSharedAt<FQuarelNormalTable>(Database, NormalsRecord, EQuarelEntityType::NormalTableEntity);
 
 	// Missing UV tables leave their channel out; the factory binds what there is.
 	bool bBakeCandidate = false;
 	bool bTableMissing = !Geometry->VertexTable || !Geometry->NormalTable;
 	if (TSharedPtr<FQuarelUVTable> UVs =
-			FindSharedAt<FQuarelUVTable>(Database, RecordOfFileGuid(Diffuse->second), EQuarelEntityType::UVTableEntity))
+			FindSharedAt<FQuarelUVTable>(Database, DiffuseRecord, EQuarelEntityType::UVTableEntity))
 	{
 		Geometry->UVTables.Add(UVs);
 	}
-	const auto Bake = Channels.find("Bake");
 	if (Bake != Channels.end())
 	{
-		if (TSharedPtr<FQuarelUVTable> UVs =
-				FindSharedAt<FQuarelUVTable>(Database, RecordOfFileGuid(Bake->second), EQuarelEntityType::UVTableEntity))
+		if (TSharedPtr<FQuarelUVTable> UVs = FindSharedAt<FQuarelUVTable>(Database, BakeRecord, EQuarelEntityType::UVTableEntity))
 		{
 			Geometry->UVTables.Add(UVs);
 		}
 		bBakeCandidate = Packed.has_lightbake();
 	}
-	Geometry->IndexTable = FindSharedAt<FQuarelIndexTable>(Database, RecordOfFileGuid(Packed.polygonstable()),
-		EQuarelEntityType::IndexTableEntity);
+	Geometry->IndexTable = FindSharedAt<FQuarelIndexTable>(Database, IndexRecord, EQuarelEntityType::IndexTableEntity);
 
 	if (!Geometry->IndexTable) bTableMissing = true;
 	if (bTableMissing) CountLeftOut(EQuarelLeftOut::MeshMissingTable);
