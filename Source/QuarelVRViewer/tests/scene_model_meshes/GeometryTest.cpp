@@ -68,7 +68,7 @@ TEST(MeshGeometry, MissingTangentsBecomeAZeroTableQueuedBeforeTheFactory)
 	const TArray<FRenderCommandRecord> Log = StandIn::GetRenderCommandLog();
 	ASSERT_EQ(Log.Num(), 2);
 	EXPECT_EQ(Log[0].Detail, FString(TEXT("FVertexBuffer"))) << "the tangent buffer first";
-	EXPECT_EQ(Log[1].Detail, Geometry->GetVertexFactory()->GetFriendlyName());
+	EXPECT_EQ(Log[1].Detail, FString(Geometry->GetVertexFactory()->GetFriendlyName()));
 	EXPECT_TRUE(Geometry->GetVertexFactory()->IsInitialized());
 	EXPECT_TRUE(Geometry->TangentTable->GetBuffer()->IsInitialized());
 	EXPECT_TRUE(Geometry->IsValidGeometry());

@@ -40,7 +40,7 @@ public:
 	const FDataType& GetData() const { return Data; }
 
 	void InitRHI() override;
-	FString GetFriendlyName() const override { return TEXT("FLocalVertexFactory"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("FLocalVertexFactory"); }
 
 protected:
 	FDataType Data;

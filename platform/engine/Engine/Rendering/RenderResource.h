@@ -26,7 +26,9 @@ public:
 	virtual void ReleaseResource();
 	// Render thread: releases and initialises the RHI resources again.
 	void UpdateRHI();
-	virtual FString GetFriendlyName() const { return TEXT("undefined"); }
+	// The name of the resource's type, a constant text (the render command
+	// log shows it).
+	virtual const TCHAR* GetFriendlyName() const { return TEXT("undefined"); }
 
 	bool IsInitialized() const { return bInitialized.load(); }
 
@@ -47,7 +49,7 @@ public:
 	FVertexBufferRHIRef VertexBufferRHI;
 
 	void ReleaseRHI() override { VertexBufferRHI.SafeRelease(); }
-	FString GetFriendlyName() const override { return TEXT("FVertexBuffer"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("FVertexBuffer"); }
 };
 
 class FIndexBuffer : public FRenderResource
@@ -56,5 +58,5 @@ public:
 	FIndexBufferRHIRef IndexBufferRHI;
 
 	void ReleaseRHI() override { IndexBufferRHI.SafeRelease(); }
-	FString GetFriendlyName() const override { return TEXT("FIndexBuffer"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("FIndexBuffer"); }
 };

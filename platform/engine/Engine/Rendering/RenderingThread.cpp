@@ -237,10 +237,10 @@ FRHICommandListImmediate& FRHICommandListExecutor::GetImmediateCommandList()
 
 namespace StandIn
 {
-void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const FString& Detail)
+void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const TCHAR* Detail)
 {
 	FRenderCommandLogStore& Log = FRenderCommandLogStore::Get();
-	FQueuedCommand Command{Log.InternRecent(Name ? Name : TEXT("")), Log.InternRecent(std::wstring_view(*Detail, Detail.Len())),
+	FQueuedCommand Command{Log.InternRecent(Name ? Name : TEXT("")), Log.InternRecent(Detail ? Detail : TEXT("")),
 		std::move(Work)};
 	FRenderingThread& Thread = FRenderingThread::Get();
 	if (IsInRenderingThread()) Run(Command, Thread.IsRunning());

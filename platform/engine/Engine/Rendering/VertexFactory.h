@@ -55,7 +55,7 @@ class FVertexFactory : public FRenderResource
 {
 public:
 	void ReleaseRHI() override;
-	FString GetFriendlyName() const override { return TEXT("FVertexFactory"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("FVertexFactory"); }
 
 	const TArray<FVertexStream>& GetStreams() const { return Streams; }
 	// Built by InitRHI; empty before and after release.

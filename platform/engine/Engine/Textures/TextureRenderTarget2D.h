@@ -28,7 +28,7 @@ public:
 	FTextureRenderTargetResource(int32 InSizeX, int32 InSizeY, EPixelFormat InFormat, bool bInSRGB, const FLinearColor& InClearColor);
 
 	FIntPoint GetSizeXY() const override { return FIntPoint(SizeX, SizeY); }
-	FString GetFriendlyName() const override { return TEXT("FTextureRenderTargetResource"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("FTextureRenderTargetResource"); }
 
 	// Drawing into the target (render thread, or anywhere in immediate mode).
 	// 8-bit targets keep what an 8-bit surface can hold.

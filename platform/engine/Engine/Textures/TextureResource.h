@@ -30,7 +30,7 @@ public:
 	bool IsSRGB() const { return bSRGB; }
 	const TArray<FTextureMipSnapshot>& GetMips() const { return Mips; }
 
-	FString GetFriendlyName() const override { return TEXT("FTextureResource"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("FTextureResource"); }
 
 protected:
 	int32 SizeX = 0;

@@ -55,7 +55,7 @@ class FCountingResource : public FRenderResource
 public:
 	void InitRHI() override { ++Inits; }
 	void ReleaseRHI() override { ++Releases; }
-	FString GetFriendlyName() const override { return TEXT("CountingResource"); }
+	const TCHAR* GetFriendlyName() const override { return TEXT("CountingResource"); }
 	std::atomic<int32> Inits{0};
 	std::atomic<int32> Releases{0};
 };
