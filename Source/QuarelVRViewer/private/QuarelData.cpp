@@ -136,6 +136,13 @@ int32 UQuarelData::GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const
 		.AsInteger();
 }
 
+void UQuarelData::PrefetchFileGuid(const std::string& Guid) const
+{
+	// The ASCII hash: for other text it only fetches something useless.
+	const int32 Length = static_cast<int32>(std::min(Guid.find('\0'), Guid.size()));
+	Entities.PrefetchHashed(GetTypeHashOfAsciiText(Guid.data(), Length));
+}
+
 FQuarelEntity* UQuarelData::GetQuarelEntityAt(int32 Record)
 {
 	if (Record < 0 || Record >= Entities.Num()) return nullptr;

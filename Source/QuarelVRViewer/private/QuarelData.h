@@ -51,6 +51,10 @@ public:
 	int32 GetQuarelEntityIndex(const FString& Guid) const;
 	// The same for a GUID as the scene file spells it (UTF-8, up to a NUL).
 	int32 GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const;
+	// Starts fetching the memory that looking up or registering this GUID
+	// reads first: a large scene's registry is far larger than the caches,
+	// so its reader asks a few GUIDs ahead of their use.
+	void PrefetchFileGuid(const std::string& Guid) const;
 	// The record at a place GetQuarelEntityIndex gave (a GUID looked up once
 	// can be used several times); null for INDEX_NONE.
 	FQuarelEntity* GetQuarelEntityAt(int32 Record);

@@ -30,13 +30,33 @@ using namespace QuarelReaderConversions;
 
 namespace
 {
+// How many tables or nodes ahead the registry is asked to fetch the GUIDs
+// they name (see UQuarelData::PrefetchFileGuid).
+constexpr int32 GuidsAhead = 4;
+
+// Every GUID a node names, for the registry to fetch ahead.
+void PrefetchNodeGuids(UQuarelData* Database, const QuarelProtoBuf::SceneNode& Node)
+{
+	Database->PrefetchFileGuid(Node.guid());
+	Database->PrefetchFileGuid(Node.parentguid());
+	Database->PrefetchFileGuid(Node.transformguid());
+	if (!Node.has_node3dobjectpacked()) return;
+	const QuarelProtoBuf::Node3DObjectPacked& Packed = Node.node3dobjectpacked();
+	Database->PrefetchFileGuid(Packed.verticestable());
+	Database->PrefetchFileGuid(Packed.normalstable());
+	Database->PrefetchFileGuid(Packed.polygonstable());
+	for (const auto& Channel : Packed.texturecoordinatetables()) Database->PrefetchFileGuid(Channel.second);
+}
+
 // Registers an empty shared table of type T under each message's GUID and
 // hands the message to its fill routine.
 template <typename T, typename MessageList, typename FillType>
 void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelEntityType::Type Type, FillType Fill)
 {
-	for (const auto& Message : Messages)
+	for (int32 Index = 0; Index < Messages.size(); ++Index)
 	{
+		if (Index + GuidsAhead < Messages.size()) Database->PrefetchFileGuid(Messages.Get(Index + GuidsAhead).guid());
+		const auto& Message = Messages.Get(Index);
 		int32 Record = INDEX_NONE;
 		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()), &Record);
 		Fill(Message, Record);
@@ -101,8 +121,10 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		[this](const QuarelProtoBuf::UVTable& Table, int32 Record) { processUVTable(Table, Record); });
 	ReleaseFilledTables(Graph);
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
-	for (const QuarelProtoBuf::Transform& Message : Graph.transforms())
+	for (int32 Index = 0; Index < Graph.transforms_size(); ++Index)
 	{
+		if (Index + GuidsAhead < Graph.transforms_size()) Database->PrefetchFileGuid(Graph.transforms(Index + GuidsAhead).guid());
+		const QuarelProtoBuf::Transform& Message = Graph.transforms(Index);
 		TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
 		Transform->SetTransform(ConvertMatrix(Message.transformmatrix()), false);
 		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message.guid()));
@@ -111,8 +133,10 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
 	GraphBeingRead = &Graph;
-	for (const QuarelProtoBuf::SceneNode& Node : Graph.scenenodes())
+	for (int32 NodeIndex = 0; NodeIndex < Graph.scenenodes_size(); ++NodeIndex)
 	{
+		if (NodeIndex + GuidsAhead < Graph.scenenodes_size()) PrefetchNodeGuids(Database, Graph.scenenodes(NodeIndex + GuidsAhead));
+		const QuarelProtoBuf::SceneNode& Node = Graph.scenenodes(NodeIndex);
 		UClass* Class = AQuarelTransformNode::StaticClass();
 		EQuarelEntityType::Type Type = EQuarelEntityType::TransformNode;
 		switch (Node.SubType_case())

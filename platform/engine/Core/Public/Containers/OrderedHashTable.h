@@ -84,6 +84,13 @@ public:
 		return IndexLast(Hash);
 	}
 
+	// Starts fetching the memory a look-up of a key of that hash reads first,
+	// for a look-up a little later (a large table's slots are seldom cached).
+	void Prefetch(uint32 Hash) const
+	{
+		if (!Slots.empty()) __builtin_prefetch(&Slots[HomeSlot(Hash)]);
+	}
+
 	// FindIndex with the key's hash known.
 	int32 FindIndexHashed(uint32 Hash, const KeyType& Key) const
 	{

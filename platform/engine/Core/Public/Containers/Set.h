@@ -81,6 +81,8 @@ public:
 	{
 		return FSetElementId::FromInteger(Table.FindIndexHashed(Hash, Key));
 	}
+	// Starts fetching what a look-up of a key of that hash reads first.
+	void PrefetchHashed(uint32 Hash) const { Table.Prefetch(Hash); }
 	// FindId for a key given in another form: Hash is GetTypeHash of the key
 	// it stands for, and Matches(Key) tells a stored key it equals.
 	template <typename MatchType>
