@@ -95,20 +95,15 @@ float Det3(float A, float B, float C, float D, float E, float F, float G, float 
 	return A * (E * I - F * H) - B * (D * I - F * G) + C * (D * H - E * G);
 }
 
-// Cofactor of element (Row, Col) of a 4x4 matrix.
+// Cofactor of element (Row, Col) of a 4x4 matrix: the minor of the other
+// rows and columns in ascending order.
 float Cofactor(const float M[4][4], int32 Row, int32 Col)
 {
-	float Sub[9];
-	int32 N = 0;
-	for (int32 I = 0; I < 4; ++I)
-	{
-		if (I == Row) continue;
-		for (int32 J = 0; J < 4; ++J)
-		{
-			if (J != Col) Sub[N++] = M[I][J];
-		}
-	}
-	const float Minor = Det3(Sub[0], Sub[1], Sub[2], Sub[3], Sub[4], Sub[5], Sub[6], Sub[7], Sub[8]);
+	static constexpr int32 Others[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+	const int32* R = Others[Row];
+	const int32* C = Others[Col];
+	const float Minor = Det3(M[R[0]][C[0]], M[R[0]][C[1]], M[R[0]][C[2]], M[R[1]][C[0]], M[R[1]][C[1]], M[R[1]][C[2]],
+		M[R[2]][C[0]], M[R[2]][C[1]], M[R[2]][C[2]]);
 	return ((Row + Col) & 1) ? -Minor : Minor;
 }
 }
