@@ -367,7 +367,7 @@ void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNo
 	FMatrix Local = FMatrix::Identity;
 	if (TSharedPtr<FQuarelTransform> Transform = FindTransformAt(Guids.TransformRecord))
 	{
-		Actor->SetQuarelTransform(Transform);
+		Actor->SetQuarelTransform(Transform, true);
 		Local = Transform->ToMatrix();
 	}
 

@@ -146,7 +146,7 @@ bool AQuarelTransformNode::GetValue(FString& OutValue, FString Key, FString Grou
 
 // Transform and mobility
 
-void AQuarelTransformNode::SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform)
+void AQuarelTransformNode::SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform, bool bPlacedNext)
 {
 	if (QuarelTransform) QuarelTransform->RemoveTransformNode(this);
 	if (!Transform)
@@ -164,6 +164,7 @@ void AQuarelTransformNode::SetQuarelTransform(TSharedPtr<FQuarelTransform> Trans
 		Root->SetMobility(EComponentMobility::Movable);
 		bMadeMovable = true;
 	}
+	if (bPlacedNext && Root && Root->GetMobility() == EComponentMobility::Movable && !Root->GetAttachParent()) return;
 	SetActorRelativeTransform(Transform->GetTransform());
 }
 

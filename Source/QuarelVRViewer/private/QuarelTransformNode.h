@@ -96,7 +96,10 @@ public:
 	bool HasAnyValues() const { return Attributes.Get() != nullptr; }
 
 	// Binds the node to a shared transform (empty: identity, unbound).
-	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform);
+	// bPlacedNext: the caller sets the node's whole world transform right
+	// after, so a movable node is not moved to the shared one first (it would
+	// end in the same place).
+	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform, bool bPlacedNext = false);
 	TSharedPtr<FQuarelTransform> GetQuarelTransform() const { return QuarelTransform; }
 	// Returns the node and its subtree to static mobility after the load,
 	// unless an action or a movable parent needs them movable.

@@ -1,6 +1,8 @@
 #include "QuarelTransform.h"
 #include "SceneWorld.h"
 
+#include <cstring>
+
 namespace
 {
 using Nodes = SceneWorld;
@@ -180,6 +182,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodeMobility,
 		FMobilityCase{"grabbable", true, false, EComponentMobility::Movable},
 		FMobilityCase{"movable_parent", false, true, EComponentMobility::Movable}),
 	[](const ::testing::TestParamInfo<FMobilityCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Nodes, BindingATransformBeforeAPlacementEndsWhereApplyingItDoes)
+{
+	TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
+	Transform->SetTransform(FScaleRotationTranslationMatrix(FVector(2.0f), FRotator(10.0f, 90.0f, 5.0f), FVector(5.0f, 6.0f, 7.0f)), false);
+	FTransform Placement;
+	Placement.SetFromMatrix(FScaleRotationTranslationMatrix(FVector(0.5f, 1.0f, 3.0f), FRotator(-20.0f, 33.0f, 71.0f), FVector(-1.0f, 2.0f, 9.0f)));
+	const auto PlacedComponent = [&](bool bPlacedNext) {
+		AQuarelTransformNode* Node = Spawn();
+		Node->SetQuarelTransform(Transform, bPlacedNext);
+		EXPECT_EQ(Node->GetQuarelTransform(), Transform);
+		Node->SetActorTransform(Placement);
+		return Node->GetBaseComponent();
+	};
+	const USceneComponent* Applied = PlacedComponent(false);
+	const USceneComponent* Bound = PlacedComponent(true);
+	EXPECT_EQ(Bound->GetMobility(), EComponentMobility::Movable);
+	// Bit for bit: world and relative transforms, and the rotator kept beside them.
+	const auto SameBits = [](const FTransform& A, const FTransform& B) {
+		const FQuat RotationA = A.GetRotation(), RotationB = B.GetRotation();
+		const FVector TranslationA = A.GetTranslation(), TranslationB = B.GetTranslation();
+		const FVector ScaleA = A.GetScale3D(), ScaleB = B.GetScale3D();
+		return std::memcmp(&RotationA, &RotationB, sizeof(FQuat)) == 0 &&
+			   std::memcmp(&TranslationA, &TranslationB, sizeof(FVector)) == 0 &&
+			   std::memcmp(&ScaleA, &ScaleB, sizeof(FVector)) == 0;
+	};
+	EXPECT_TRUE(SameBits(Applied->GetComponentTransform(), Bound->GetComponentTransform()));
+	EXPECT_TRUE(SameBits(Applied->GetRelativeTransform(), Bound->GetRelativeTransform()));
+	EXPECT_EQ(std::memcmp(&Applied->RelativeRotation, &Bound->RelativeRotation, sizeof(FRotator)), 0);
+	EXPECT_EQ(std::memcmp(&Applied->Bounds, &Bound->Bounds, sizeof(FBoxSphereBounds)), 0);
+}
 
 TEST_F(Nodes, AnEmptySharedTransformPutsTheNodeBackAtItsParent)
 {
