@@ -1,5 +1,7 @@
 #include "Math/Transform.h"
 
+#include <cstring>
+
 namespace
 {
 // A unit axis for a row that has (nearly) no length: completes the frame from the other two.
@@ -7,6 +9,40 @@ FVector CompleteAxis(const FVector& A, const FVector& B)
 {
 	const FVector Cross = A ^ B;
 	return Cross.IsNearlyZero() ? FVector::ZeroVector : Cross.GetSafeNormal();
+}
+
+template <typename T>
+bool SameBits(const T& A, const T& B)
+{
+	return std::memcmp(&A, &B, sizeof(T)) == 0;
+}
+
+// The inverse matrix of a transform, kept for the transform asked for last:
+// siblings placed one after the other ask for their parent's again and again.
+const FMatrix& InverseMatrixWithScale(const FTransform& Transform)
+{
+	struct FMemo
+	{
+		bool bValid = false;
+		FQuat Rotation;
+		FVector Translation;
+		FVector Scale3D;
+		FMatrix Inverse;
+	};
+	thread_local FMemo Memo;
+	const FQuat Rotation = Transform.GetRotation();
+	const FVector Translation = Transform.GetTranslation();
+	const FVector Scale3D = Transform.GetScale3D();
+	if (!Memo.bValid || !SameBits(Memo.Rotation, Rotation) || !SameBits(Memo.Translation, Translation) ||
+		!SameBits(Memo.Scale3D, Scale3D))
+	{
+		Memo.Inverse = Transform.ToMatrixWithScale().Inverse();
+		Memo.Rotation = Rotation;
+		Memo.Translation = Translation;
+		Memo.Scale3D = Scale3D;
+		Memo.bValid = true;
+	}
+	return Memo.Inverse;
 }
 }
 
@@ -72,7 +108,7 @@ FTransform FTransform::GetRelativeTransform(const FTransform& Other) const
 {
 	// Through matrices: the inverse of a non-uniformly scaled transform is not
 	// a scale-then-rotate transform, but this product usually is.
-	return FTransform(ToMatrixWithScale() * Other.ToMatrixWithScale().Inverse());
+	return FTransform(ToMatrixWithScale() * InverseMatrixWithScale(Other));
 }
 
 bool FTransform::Equals(const FTransform& Other, float Tolerance) const
