@@ -174,12 +174,6 @@ private:
 	// Whether the scene graph being read lists a node of that GUID.
 	bool IsListedNode(const FString& Guid);
 
-	// The tables, then the transforms, of a scene graph of the document
-	// this reader loaded, once they are copied into the scene: their memory
-	// goes back before the nodes are built, so the load's peak holds one
-	// copy of the geometry and the placements.
-	void ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph);
-	void ReleaseTransforms(const QuarelProtoBuf::SceneGraph& Graph);
 	// That scene graph of the loaded document, to change; null for a document handed in.
 	QuarelProtoBuf::SceneGraph* FindLoadedGraph(const QuarelProtoBuf::SceneGraph& Graph) const;
 	// The document the constructor parsed (null for a document handed in).

@@ -34,6 +34,13 @@ namespace
 // they name (see UQuarelData::PrefetchFileGuid).
 constexpr int32 GuidsAhead = 4;
 
+// Frees a list of the loaded document: swapped into a temporary that frees it as it goes.
+template <typename FieldType>
+void ReleaseList(FieldType* Field)
+{
+	FieldType().Swap(Field);
+}
+
 // Every GUID a node names, for the registry to fetch ahead.
 void PrefetchNodeGuids(UQuarelData* Database, const QuarelProtoBuf::SceneNode& Node)
 {
@@ -111,15 +118,23 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	GameState->bUseLightMapForOptimization = Graph.uselightmapforoptimization();
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 
+	// Each list of the document this reader loaded goes back once its tables
+	// are built, the transforms once they are registered: the load's peak
+	// holds one copy of the geometry and the placements, and the next list's
+	// tables are built in the memory the last one leaves.
+	QuarelProtoBuf::SceneGraph* Loaded = FindLoadedGraph(Graph);
 	RegisterTables<FQuarelIndexTable>(Database, Graph.polygons(), EQuarelEntityType::IndexTableEntity,
 		[this](const QuarelProtoBuf::PolyTable& Table, int32 Record) { processPolygonTable(Table, Record); });
+	if (Loaded) ReleaseList(Loaded->mutable_polygons());
 	RegisterTables<FQuarelVertexTable>(Database, Graph.vertices(), EQuarelEntityType::VertexTableEntity,
 		[this](const QuarelProtoBuf::Vector3DTable& Table, int32 Record) { processVerticesTable(Table, Record); });
+	if (Loaded) ReleaseList(Loaded->mutable_vertices());
 	RegisterTables<FQuarelNormalTable>(Database, Graph.normals(), EQuarelEntityType::NormalTableEntity,
 		[this](const QuarelProtoBuf::Vector3DTable& Table, int32 Record) { processNormalsTable(Table, Record); });
+	if (Loaded) ReleaseList(Loaded->mutable_normals());
 	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
 		[this](const QuarelProtoBuf::UVTable& Table, int32 Record) { processUVTable(Table, Record); });
-	ReleaseFilledTables(Graph);
+	if (Loaded) ReleaseList(Loaded->mutable_texturecoordinates());
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (int32 Index = 0; Index < Graph.transforms_size(); ++Index)
 	{
@@ -129,7 +144,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		Transform->SetTransform(ConvertMatrix(Message.transformmatrix()), false);
 		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message.guid()));
 	}
-	ReleaseTransforms(Graph);
+	if (Loaded) ReleaseList(Loaded->mutable_transforms());
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
 	GraphBeingRead = &Graph;
@@ -410,21 +425,3 @@ QuarelProtoBuf::SceneGraph* QuarelProtobufReader::FindLoadedGraph(const QuarelPr
 	return nullptr;
 }
 
-// Each list is swapped into a temporary that frees it as it goes.
-void QuarelProtobufReader::ReleaseFilledTables(const QuarelProtoBuf::SceneGraph& Graph)
-{
-	QuarelProtoBuf::SceneGraph* Tables = FindLoadedGraph(Graph);
-	if (!Tables) return;
-	google::protobuf::RepeatedPtrField<QuarelProtoBuf::PolyTable>().Swap(Tables->mutable_polygons());
-	google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_vertices());
-	google::protobuf::RepeatedPtrField<QuarelProtoBuf::Vector3DTable>().Swap(Tables->mutable_normals());
-	google::protobuf::RepeatedPtrField<QuarelProtoBuf::UVTable>().Swap(Tables->mutable_texturecoordinates());
-}
-
-void QuarelProtobufReader::ReleaseTransforms(const QuarelProtoBuf::SceneGraph& Graph)
-{
-	if (QuarelProtoBuf::SceneGraph* Loaded = FindLoadedGraph(Graph))
-	{
-		google::protobuf::RepeatedPtrField<QuarelProtoBuf::Transform>().Swap(Loaded->mutable_transforms());
-	}
-}
