@@ -112,7 +112,9 @@ TEST(LiveLinkNetwork, StartsCheckTheirArgumentsAndRunOneNamedThread)
 		Network.StopNetwork();
 		EXPECT_EQ(Network.GetMode(), 0);
 	}
-	EXPECT_FALSE(HasThreadNamed("QuarelNetwork"));
+	// Stopping joined the thread; the system lists a joined thread for a
+	// moment longer.
+	EXPECT_TRUE(WaitUntil([] { return !HasThreadNamed("QuarelNetwork"); }));
 
 	// Stopped through the runnable's Stop only: a new start collects the old thread and rebinds its port.
 	FQuarelNetwork Network;
