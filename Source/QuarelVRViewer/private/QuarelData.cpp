@@ -123,10 +123,18 @@ int32 UQuarelData::GetQuarelEntityIndex(const FString& Guid) const
 	return Entities.FindId(Guid).AsInteger();
 }
 
+namespace
+{
+// The length of a file GUID as engine text, which ends at a NUL.
+int32 FileGuidLength(const std::string& Guid)
+{
+	return static_cast<int32>(std::min(Guid.find('\0'), Guid.size()));
+}
+}
+
 int32 UQuarelData::GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const
 {
-	// Engine text ends at a NUL, as the GUID converted to it would.
-	const int32 Length = static_cast<int32>(std::min(Guid.find('\0'), Guid.size()));
+	const int32 Length = FileGuidLength(Guid);
 	const char* Text = Guid.data();
 	const bool bAscii = std::all_of(Text, Text + Length, [](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
 	if (!bAscii) return GetQuarelEntityIndex(FString(Guid.c_str()));
@@ -139,8 +147,7 @@ int32 UQuarelData::GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const
 void UQuarelData::PrefetchFileGuid(const std::string& Guid) const
 {
 	// The ASCII hash: for other text it only fetches something useless.
-	const int32 Length = static_cast<int32>(std::min(Guid.find('\0'), Guid.size()));
-	Entities.PrefetchHashed(GetTypeHashOfAsciiText(Guid.data(), Length));
+	Entities.PrefetchHashed(GetTypeHashOfAsciiText(Guid.data(), FileGuidLength(Guid)));
 }
 
 FQuarelEntity* UQuarelData::GetQuarelEntityAt(int32 Record)

@@ -9,8 +9,6 @@
 #include "Rendering/PrimitiveUniformShaderParameters.h"
 #include "UObject/UObjectGlobals.h"
 
-#include <cstring>
-
 DEFINE_UCLASS(UQuarelMeshComponent)
 
 UQuarelMeshComponent::UQuarelMeshComponent()
@@ -73,25 +71,10 @@ void UQuarelMeshComponent::SetRenderDepthAndSetncil(bool bInRenderCustomDepth, i
 	MarkRenderStateDirty();
 }
 
-namespace
-{
-template <typename T>
-bool SameBits(const T& A, const T& B)
-{
-	return std::memcmp(&A, &B, sizeof(T)) == 0;
-}
-
-bool SameBits(const FTransform& A, const FTransform& B)
-{
-	return SameBits(A.GetRotation(), B.GetRotation()) && SameBits(A.GetTranslation(), B.GetTranslation()) &&
-		   SameBits(A.GetScale3D(), B.GetScale3D());
-}
-}
-
 FBoxSphereBounds UQuarelMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
 	// Bit for bit the same transform gives the same bounds.
-	if (bBoundsMemoValid && SameBits(LocalToWorld, BoundsMemoTransform)) return BoundsMemo;
+	if (bBoundsMemoValid && LocalToWorld.IsBitwiseEqual(BoundsMemoTransform)) return BoundsMemo;
 	BoundsMemo = LocalBounds.TransformBy(LocalToWorld);
 	BoundsMemoTransform = LocalToWorld;
 	bBoundsMemoValid = true;

@@ -143,7 +143,7 @@ private:
 	FString ResolveFile(const FString& File) const;
 	// LoadOrGetTexture for the scene, counting a named file that gave no texture.
 	UTexture2D* LoadTexture(const FString& File, bool bFirstFlag, bool bSecondFlag) const;
-	TSharedPtr<FQuarelTransform> FindTransform(const FString& Guid) const;
+	// The shared transform at a record (RecordOf its GUID), or empty.
 	TSharedPtr<FQuarelTransform> FindTransformAt(int32 Record) const;
 	// The node's parent is built and placed, and its transform (if named)
 	// exists; otherwise the reason it is left out.

@@ -324,11 +324,6 @@ void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
 	}
 }
 
-TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransform(const FString& Guid) const
-{
-	return FindTransformAt(RecordOf(Guid));
-}
-
 TSharedPtr<FQuarelTransform> QuarelProtobufReader::FindTransformAt(int32 Record) const
 {
 	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntityAt(Record);

@@ -200,16 +200,8 @@ TEST_F(Nodes, BindingATransformBeforeAPlacementEndsWhereApplyingItDoes)
 	const USceneComponent* Bound = PlacedComponent(true);
 	EXPECT_EQ(Bound->GetMobility(), EComponentMobility::Movable);
 	// Bit for bit: world and relative transforms, and the rotator kept beside them.
-	const auto SameBits = [](const FTransform& A, const FTransform& B) {
-		const FQuat RotationA = A.GetRotation(), RotationB = B.GetRotation();
-		const FVector TranslationA = A.GetTranslation(), TranslationB = B.GetTranslation();
-		const FVector ScaleA = A.GetScale3D(), ScaleB = B.GetScale3D();
-		return std::memcmp(&RotationA, &RotationB, sizeof(FQuat)) == 0 &&
-			   std::memcmp(&TranslationA, &TranslationB, sizeof(FVector)) == 0 &&
-			   std::memcmp(&ScaleA, &ScaleB, sizeof(FVector)) == 0;
-	};
-	EXPECT_TRUE(SameBits(Applied->GetComponentTransform(), Bound->GetComponentTransform()));
-	EXPECT_TRUE(SameBits(Applied->GetRelativeTransform(), Bound->GetRelativeTransform()));
+	EXPECT_TRUE(Applied->GetComponentTransform().IsBitwiseEqual(Bound->GetComponentTransform()));
+	EXPECT_TRUE(Applied->GetRelativeTransform().IsBitwiseEqual(Bound->GetRelativeTransform()));
 	EXPECT_EQ(std::memcmp(&Applied->RelativeRotation, &Bound->RelativeRotation, sizeof(FRotator)), 0);
 	EXPECT_EQ(std::memcmp(&Applied->Bounds, &Bound->Bounds, sizeof(FBoxSphereBounds)), 0);
 }

@@ -149,13 +149,13 @@ FName::FName(const FString& Text)
 
 FName::FName(FName Base, int32 Suffix)
 {
-	if (Base.Number == 0 && !Base.IsNone())
+	if (Base.Number == 0)
 	{
 		Index = Base.Index;
 	}
 	else
 	{
-		// A base that has a number (or is None) is a text of its own before the new one.
+		// A base that has a number is a text of its own before the new one.
 		const FString Text = Base.ToString();
 		FNameTable& Table = FNameTable::Get();
 		std::lock_guard<std::mutex> Guard(Table.Lock);

@@ -11,12 +11,6 @@ FVector CompleteAxis(const FVector& A, const FVector& B)
 	return Cross.IsNearlyZero() ? FVector::ZeroVector : Cross.GetSafeNormal();
 }
 
-template <typename T>
-bool SameBits(const T& A, const T& B)
-{
-	return std::memcmp(&A, &B, sizeof(T)) == 0;
-}
-
 // The inverse matrix of a transform, kept for the transform asked for last:
 // siblings placed one after the other ask for their parent's again and again.
 const FMatrix& InverseMatrixWithScale(const FTransform& Transform)
@@ -24,22 +18,14 @@ const FMatrix& InverseMatrixWithScale(const FTransform& Transform)
 	struct FMemo
 	{
 		bool bValid = false;
-		FQuat Rotation;
-		FVector Translation;
-		FVector Scale3D;
+		FTransform Transform;
 		FMatrix Inverse;
 	};
 	thread_local FMemo Memo;
-	const FQuat Rotation = Transform.GetRotation();
-	const FVector Translation = Transform.GetTranslation();
-	const FVector Scale3D = Transform.GetScale3D();
-	if (!Memo.bValid || !SameBits(Memo.Rotation, Rotation) || !SameBits(Memo.Translation, Translation) ||
-		!SameBits(Memo.Scale3D, Scale3D))
+	if (!Memo.bValid || !Memo.Transform.IsBitwiseEqual(Transform))
 	{
 		Memo.Inverse = Transform.ToMatrixWithScale().Inverse();
-		Memo.Rotation = Rotation;
-		Memo.Translation = Translation;
-		Memo.Scale3D = Scale3D;
+		Memo.Transform = Transform;
 		Memo.bValid = true;
 	}
 	return Memo.Inverse;
@@ -109,6 +95,13 @@ FTransform FTransform::GetRelativeTransform(const FTransform& Other) const
 	// Through matrices: the inverse of a non-uniformly scaled transform is not
 	// a scale-then-rotate transform, but this product usually is.
 	return FTransform(ToMatrixWithScale() * InverseMatrixWithScale(Other));
+}
+
+bool FTransform::IsBitwiseEqual(const FTransform& Other) const
+{
+	return std::memcmp(&Rotation, &Other.Rotation, sizeof(FQuat)) == 0 &&
+		   std::memcmp(&Translation, &Other.Translation, sizeof(FVector)) == 0 &&
+		   std::memcmp(&Scale3D, &Other.Scale3D, sizeof(FVector)) == 0;
 }
 
 bool FTransform::Equals(const FTransform& Other, float Tolerance) const

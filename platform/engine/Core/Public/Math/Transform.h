@@ -40,6 +40,9 @@ struct FTransform
 	// This transform becomes its GetRelativeTransform(ParentTransform).
 	void SetToRelativeTransform(const FTransform& ParentTransform) { *this = GetRelativeTransform(ParentTransform); }
 	bool Equals(const FTransform& Other, float Tolerance = KINDA_SMALL_NUMBER) const;
+	// Bit for bit the same rotation, translation and scale (what a result
+	// worked out from a transform may be kept for).
+	bool IsBitwiseEqual(const FTransform& Other) const;
 
 	FVector TransformPosition(const FVector& V) const { return Rotation.RotateVector(V * Scale3D) + Translation; }
 	FVector TransformPositionNoScale(const FVector& V) const { return Rotation.RotateVector(V) + Translation; }
