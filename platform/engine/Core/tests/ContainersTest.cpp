@@ -1,6 +1,9 @@
 #include "CoreMinimal.h"
+#include "HAL/LargeTableAllocator.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 TEST(MapTest, KeysIgnoreCaseAndReAddReplacesKeyAndValueInPlace)
 {
@@ -157,4 +160,37 @@ TEST(SharedPointerTest, WeakPointerExpiresWithTheLastOwner)
 	Owner.Reset();
 	EXPECT_FALSE(Weak.IsValid());
 	EXPECT_FALSE(Weak.Pin().IsValid());
+}
+
+TEST(LargeTableAllocatorTest, LargeTablesStartOnAHugePageAndSmallOnesAreOrdinary)
+{
+	StandIn::TLargeTableAllocator<uint64> Allocator;
+	for (const std::size_t Count : {std::size_t(1), std::size_t(1000), std::size_t(1) << 19, (std::size_t(5) << 20) / 8 + 3})
+	{
+		uint64* Memory = Allocator.allocate(Count);
+		ASSERT_NE(Memory, nullptr);
+		if (Count * sizeof(uint64) >= 2 * StandIn::HugePageBytes)
+		{
+			EXPECT_EQ(reinterpret_cast<std::uintptr_t>(Memory) % StandIn::HugePageBytes, 0u) << Count;
+		}
+		// Every page of it can be written and keeps what was written.
+		for (std::size_t I = 0; I < Count; I += 512) Memory[I] = I;
+		Memory[Count - 1] = Count - 1;
+		for (std::size_t I = 0; I < Count; I += 512) EXPECT_EQ(Memory[I], I);
+		EXPECT_EQ(Memory[Count - 1], Count - 1);
+		Allocator.deallocate(Memory, Count);
+	}
+}
+
+TEST(SetTest, AnIndexLargerThanAHugePageFindsEveryElementAcrossGrowth)
+{
+	TSet<int32> Set;
+	constexpr int32 Count = 700000;  // slots well past two huge pages
+	for (int32 I = 0; I < Count; ++I) Set.Add(I * 7);
+	ASSERT_EQ(Set.Num(), Count);
+	for (int32 I = 0; I < Count; I += 997)
+	{
+		EXPECT_TRUE(Set.Contains(I * 7));
+		EXPECT_FALSE(Set.Contains(I * 7 + 1));
+	}
 }

@@ -6,6 +6,8 @@
 
 #include "UObject/Object.h"
 
+#include "HAL/LargeTableAllocator.h"
+
 #include <absl/container/flat_hash_map.h>
 
 #include <vector>
@@ -63,9 +65,11 @@ private:
 		}
 	};
 
-	std::vector<FSlot> Slots;
+	std::vector<FSlot, StandIn::TLargeTableAllocator<FSlot>> Slots;
 	std::vector<int32> FreeSlots;
 	// Every named object by outer and name: one flat table (no node per
 	// name), since a large level holds hundreds of thousands of objects.
-	absl::flat_hash_map<FNameKey, UObject*> Names;
+	absl::flat_hash_map<FNameKey, UObject*, absl::Hash<FNameKey>, std::equal_to<FNameKey>,
+		StandIn::TLargeTableAllocator<std::pair<const FNameKey, UObject*>>>
+		Names;
 };

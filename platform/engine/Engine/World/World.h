@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HAL/LargeTableAllocator.h"
+
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
@@ -219,12 +221,16 @@ private:
 	// linear time; they are flat tables (no node per entry) and never
 	// iterated, so their order cannot leak into results.
 	TArray<AActor*> Actors;
-	absl::flat_hash_set<const AActor*> ActorSet;
+	absl::flat_hash_set<const AActor*, absl::Hash<const AActor*>, std::equal_to<const AActor*>,
+		StandIn::TLargeTableAllocator<const AActor*>>
+		ActorSet;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
 	// Removal leaves a null in the list (a mesh re-registers its collision
 	// on every geometry change); the list closes up when it is next read.
 	mutable TArray<UPrimitiveComponent*> ScenePrimitives;
-	mutable absl::flat_hash_map<const UPrimitiveComponent*, int32> ScenePrimitivePositions;
+	mutable absl::flat_hash_map<const UPrimitiveComponent*, int32, absl::Hash<const UPrimitiveComponent*>,
+		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
+		ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
 	mutable FPrimitiveBroadPhase OverlapBroadPhase;
 	// Each component once (it carries a flag while listed).

@@ -12,6 +12,7 @@
 // a rebuild re-inserts them in order.
 
 #include "Containers/Array.h"
+#include "HAL/LargeTableAllocator.h"
 #include "Templates/TypeHash.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ private:
 	}
 
 	std::vector<ElementType> Elements;
-	std::vector<FSlot> Slots;
+	std::vector<FSlot, TLargeTableAllocator<FSlot>> Slots;
 	// 64 less the number of bits of a slot number.
 	int32 Shift = 60;
 };
