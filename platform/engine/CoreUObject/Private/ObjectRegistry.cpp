@@ -49,19 +49,56 @@ UObject* FObjectRegistry::Resolve(int32 Index, int32 Serial, bool bEvenIfPending
 
 UObject* FObjectRegistry::FindByName(const UObject* Outer, FName Name) const
 {
-	const auto Found = Names.find(FNameKey(Outer, Name));
-	return Found == Names.end() ? nullptr : Found->second;
+	if (UsesNameTable(Outer))
+	{
+		const auto Found = Names.find(FNameKey(Outer, Name));
+		return Found == Names.end() ? nullptr : Found->second;
+	}
+	for (UObject* Inner : Outer->Inners)
+	{
+		if (HasName(Inner, Name)) return Inner;
+	}
+	return nullptr;
 }
 
+// One object per name and outer is found: the one named last.
 void FObjectRegistry::AddName(UObject* Object)
 {
-	Names[FNameKey(Object->GetOuter(), Object->GetFName())] = Object;
+	UObject* Outer = Object->Outer;
+	if (UsesNameTable(Outer))
+	{
+		ListInNameTable(Object);
+		return;
+	}
+	for (UObject* Inner : Outer->Inners)
+	{
+		if (Inner != Object && HasName(Inner, Object->Name)) Inner->bListedByName = false;
+	}
+	Object->bListedByName = true;
+	if (Outer->Inners.size() <= InnersSearchedInPlace) return;
+	Outer->bInnersInNameTable = true;
+	for (UObject* Inner : Outer->Inners)
+	{
+		if (Inner->bListedByName) Names.insert_or_assign(FNameKey(Outer, Inner->Name), Inner);
+	}
+}
+
+void FObjectRegistry::ListInNameTable(UObject* Object)
+{
+	const auto [Entry, bAdded] = Names.try_emplace(FNameKey(Object->Outer, Object->Name), Object);
+	if (!bAdded && Entry->second != Object)
+	{
+		Entry->second->bListedByName = false;
+		Entry->second = Object;
+	}
+	Object->bListedByName = true;
 }
 
 void FObjectRegistry::RemoveName(UObject* Object)
 {
-	const auto Found = Names.find(FNameKey(Object->GetOuter(), Object->GetFName()));
-	if (Found != Names.end() && Found->second == Object) Names.erase(Found);
+	if (!Object->bListedByName) return;
+	Object->bListedByName = false;
+	if (UsesNameTable(Object->Outer)) Names.erase(FNameKey(Object->Outer, Object->Name));
 }
 
 FName FObjectRegistry::MakeFreeName(const UObject* Outer, FName Name, UClass* Class, const UObject* Ignore) const

@@ -65,10 +65,22 @@ private:
 		}
 	};
 
+	// An outer with at most this many inners is searched by going through
+	// them (they are few and usually just made, so in cache); past it, its
+	// inners go into the name table. The table then holds only crowded
+	// outers' inners (a level's actors, the packages' objects), not every
+	// component of every actor.
+	static constexpr size_t InnersSearchedInPlace = 16;
+
+	static bool UsesNameTable(const UObject* Outer) { return !Outer || Outer->bInnersInNameTable; }
+	static bool HasName(const UObject* Object, FName Name) { return Object->bListedByName && Object->Name == Name; }
+	void ListInNameTable(UObject* Object);
+
 	std::vector<FSlot, StandIn::TLargeTableAllocator<FSlot>> Slots;
 	std::vector<int32> FreeSlots;
-	// Every named object by outer and name: one flat table (no node per
-	// name), since a large level holds hundreds of thousands of objects.
+	// The named inners of the crowded outers (and the packages) by outer and
+	// name: one flat table (no node per name), since a large level holds
+	// hundreds of thousands of objects.
 	absl::flat_hash_map<FNameKey, UObject*, absl::Hash<FNameKey>, std::equal_to<FNameKey>,
 		StandIn::TLargeTableAllocator<std::pair<const FNameKey, UObject*>>>
 		Names;

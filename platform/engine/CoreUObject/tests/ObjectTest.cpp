@@ -38,6 +38,46 @@ TEST(ObjectTest, RenameMovesTheObjectAndKeepsNamesUnique)
 	EXPECT_FALSE(Light->IsPendingKill());
 }
 
+// An outer with few inners is searched in place, a crowded one through the
+// registry's table; names behave the same either way, also for an outer that
+// becomes crowded while it holds renamed, moved and destroyed inners.
+TEST(ObjectTest, NamesBehaveTheSameInFewAndManyInners)
+{
+	for (const int32 Count : {3, 40})
+	{
+		SCOPED_TRACE(Count);
+		UTestThing* Outer = NewObject<UTestThing>();
+		UTestThing* Elsewhere = NewObject<UTestThing>();
+		TArray<UTestThing*> Inners;
+		for (int32 I = 0; I < Count; ++I) Inners.Add(NewObject<UTestThing>(Outer, *FString::Printf(TEXT("Part%d"), I)));
+		UTestThing* Leaving = Inners[0];
+		UTestThing* Renamed = Inners[1];
+		UTestThing* Gone = Inners[2];
+		EXPECT_TRUE(Leaving->Rename(nullptr, Elsewhere));
+		EXPECT_TRUE(Renamed->Rename(TEXT("Other")));
+		Gone->MarkPendingKill();
+		// Made after the changes: they take the names that came free, or the next free one.
+		UTestThing* Unnamed = NewObject<UTestThing>(Outer);
+		UTestThing* Reused = NewObject<UTestThing>(Outer, TEXT("Part1"));
+		UTestThing* Repeated = NewObject<UTestThing>(Outer, TEXT("Other"));
+		for (int32 I = 0; I < 20; ++I) NewObject<UTestThing>(Outer);
+
+		EXPECT_EQ(FindObject<UTestThing>(Outer, TEXT("Part0")), nullptr);
+		EXPECT_EQ(FindObject<UTestThing>(Elsewhere, TEXT("Part0")), Leaving);
+		EXPECT_EQ(FindObject<UTestThing>(Outer, TEXT("other")), Renamed);
+		EXPECT_EQ(FindObject<UTestThing>(Outer, TEXT("Part1")), Reused);
+		EXPECT_TRUE(Reused->GetName().Equals(TEXT("Part1")));
+		EXPECT_TRUE(Repeated->GetName().Equals(TEXT("Other_1")));
+		EXPECT_EQ(FindObject<UTestThing>(Outer, TEXT("Part2")), nullptr);
+		EXPECT_TRUE(NewObject<UTestThing>(Outer, TEXT("Part2"))->GetName().Equals(TEXT("Part2")));
+		EXPECT_EQ(FindObject<UTestThing>(Outer, *Unnamed->GetName()), Unnamed);
+		for (int32 I = 3; I < Count; ++I) EXPECT_EQ(FindObject<UTestThing>(Outer, *FString::Printf(TEXT("Part%d"), I)), Inners[I]);
+		Outer->MarkPendingKill();
+		Elsewhere->MarkPendingKill();
+		CollectGarbage();
+	}
+}
+
 TEST(ObjectTest, WeakPointersExpireWhenTheObjectOrItsOuterIsDestroyed)
 {
 	UTestThing* Actor = NewObject<UTestThing>();

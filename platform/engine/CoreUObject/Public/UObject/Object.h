@@ -116,6 +116,10 @@ private:
 	bool bPendingKill = false;
 	bool bRooted = false;
 	bool bFreedByCollector = false;
+	// Found by its name in its outer (see FObjectRegistry::AddName).
+	bool bListedByName = false;
+	// This outer's inners are found through the registry's name table, not by going through them.
+	bool bInnersInNameTable = false;
 	std::vector<UObject*> Inners;
 };
 
