@@ -30,21 +30,26 @@ AQuarel3DObjectNode::~AQuarel3DObjectNode()
 
 void AQuarel3DObjectNode::SetupBaseComponent()
 {
-	MeshComponent = NewObject<UQuarelMeshComponent>(this, TEXT("MeshComponent"));
+	// Every mesh node of a scene makes these: the names are looked up once.
+	static const FName MeshComponentName(TEXT("MeshComponent"));
+	static const FName TranslucentMeshComponentName(TEXT("TranslucentMeshComponent"));
+	static const FName VisibilityHandlerName(TEXT("OnQuarelMeshVisibilityChanged"));
+
+	MeshComponent = NewObject<UQuarelMeshComponent>(this, MeshComponentName);
 	MeshComponent->RegisterComponent();
 	BaseComponent = MeshComponent;
 	SetRootComponent(MeshComponent);
 	boxComponent = nullptr;
 	QuarelMaterial.Reset();
 
-	TranslucentMeshComponent = NewObject<UQuarelMeshComponent>(this, TEXT("TranslucentMeshComponent"));
+	TranslucentMeshComponent = NewObject<UQuarelMeshComponent>(this, TranslucentMeshComponentName);
 	TranslucentMeshComponent->RegisterComponent();
 	TranslucentMeshComponent->AttachToComponent(MeshComponent, FAttachmentTransformRules::KeepRelativeTransform);
 	TranslucentMeshComponent->SetRenderInMainPass(false);
 	TranslucentMeshComponent->SetCastShadow(false);
 
 	QuarelMeshVisibilityChangeDelegate::FDelegate Handler;
-	Handler.BindUFunction(this, FName(TEXT("OnQuarelMeshVisibilityChanged")));
+	Handler.BindUFunction(this, VisibilityHandlerName);
 	MeshComponent->VisibilityChangedDelegate.Add(Handler);
 }
 

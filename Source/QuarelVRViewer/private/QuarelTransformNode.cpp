@@ -36,7 +36,8 @@ void AQuarelTransformNode::PostActorCreated()
 
 void AQuarelTransformNode::SetupBaseComponent()
 {
-	BaseComponent = NewObject<USceneComponent>(this, TEXT("BaseSceneComponent"));
+	static const FName BaseComponentName(TEXT("BaseSceneComponent"));  // made for every node: looked up once
+	BaseComponent = NewObject<USceneComponent>(this, BaseComponentName);
 	BaseComponent->RegisterComponent();
 	SetRootComponent(BaseComponent);
 }

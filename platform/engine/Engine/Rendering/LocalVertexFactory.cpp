@@ -11,7 +11,12 @@ void FLocalVertexFactory::SetData(const FDataType& InData)
 
 void FLocalVertexFactory::InitRHI()
 {
+	const int32 NumTexCoords = FMath::Min(Data.TextureCoordinates.Num(), MaxTexCoords);
+	// Position, two tangents, colour, light map and the texture coordinates at most.
+	const int32 MostElements = 5 + NumTexCoords;
 	TArray<FVertexElement> Elements;
+	Elements.Reserve(MostElements);
+	Streams.Reserve(MostElements);
 	auto Bind = [this, &Elements](const FVertexStreamComponent& Component, uint8 Attribute) {
 		if (Component.VertexBuffer) Elements.Add(AccessStreamComponent(Component, Attribute));
 	};
@@ -19,11 +24,10 @@ void FLocalVertexFactory::InitRHI()
 	Bind(Data.TangentBasisComponents[0], TangentXAttribute);
 	Bind(Data.TangentBasisComponents[1], TangentZAttribute);
 	Bind(Data.ColorComponent, ColorAttribute);
-	const int32 NumTexCoords = FMath::Min(Data.TextureCoordinates.Num(), MaxTexCoords);
 	for (int32 I = 0; I < NumTexCoords; ++I)
 	{
 		Bind(Data.TextureCoordinates[I], static_cast<uint8>(FirstTexCoordAttribute + I));
 	}
 	Bind(Data.LightMapCoordinateComponent, LightMapCoordinateAttribute);
-	InitDeclaration(Elements);
+	InitDeclaration(std::move(Elements));
 }

@@ -64,7 +64,7 @@ public:
 protected:
 	// The element for Component at AttributeIndex, adding its stream when new.
 	FVertexElement AccessStreamComponent(const FVertexStreamComponent& Component, uint8 AttributeIndex);
-	void InitDeclaration(const TArray<FVertexElement>& Elements) { Declaration = Elements; }
+	void InitDeclaration(TArray<FVertexElement> Elements) { Declaration = std::move(Elements); }
 
 	TArray<FVertexStream> Streams;
 
