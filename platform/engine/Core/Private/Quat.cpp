@@ -1,5 +1,7 @@
 #include "Math/Matrix.h"
 
+#include <cstring>
+
 FQuat::FQuat(const FVector& Axis, float AngleRad)
 {
 	const float Half = 0.5f * AngleRad;
@@ -117,7 +119,24 @@ float FQuat::AngularDistance(const FQuat& Q) const
 
 FRotator FQuat::Rotator() const
 {
-	return FQuatRotationMatrix(*this).Rotator();
+	// Attaching components asks again and again for the rotator of one
+	// relative rotation (often the identity): the last one is kept, keyed by
+	// the quaternion's bits, so the answer is the same as working it out.
+	struct FMemo
+	{
+		bool bValid = false;
+		FQuat Quat;
+		FRotator Rotator;
+	};
+	static_assert(sizeof(FQuat) == 4 * sizeof(float), "a quaternion is compared as its four floats");
+	thread_local FMemo Memo;
+	if (!Memo.bValid || std::memcmp(&Memo.Quat, this, sizeof(FQuat)) != 0)
+	{
+		Memo.Rotator = FQuatRotationMatrix(*this).Rotator();
+		Memo.Quat = *this;
+		Memo.bValid = true;
+	}
+	return Memo.Rotator;
 }
 
 FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, float Alpha)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 void ExpectVector(const FVector& Actual, const FVector& Expected)
@@ -26,6 +28,20 @@ TEST(RotatorTest, QuaternionRoundTrip)
 		const FRotator Back = R.Quaternion().Rotator();
 		EXPECT_TRUE(Back.Equals(R, 1e-2f)) << Back.Pitch << " " << Back.Yaw << " " << Back.Roll;
 		ExpectVector(FQuat(R).RotateVector(FVector(1, 2, 3)), FRotationMatrix(R).TransformVector(FVector(1, 2, 3)));
+	}
+}
+
+// Rotator() keeps its last answer: asked in turns, also for quaternions that
+// differ only in the sign of a zero, each answer is that of its own quaternion.
+TEST(RotatorTest, QuaternionRotatorIsThatOfItsOwnQuaternionInAnyOrder)
+{
+	const FQuat Quats[] = {FQuat(0, 0, 0, 1), FQuat(-0.0f, 0, 0, 1), FRotator(10, 20, 30).Quaternion(),
+		FQuat(0, 0, 0, 1), FRotator(-80, 170, -45).Quaternion(), FRotator(10, 20, 30).Quaternion(), FQuat(-0.0f, 0, 0, 1)};
+	for (const FQuat& Quat : Quats)
+	{
+		const FRotator Expected = FQuatRotationMatrix(Quat).Rotator();
+		const FRotator Actual = Quat.Rotator();
+		EXPECT_EQ(std::memcmp(&Actual, &Expected, sizeof(FRotator)), 0) << Quat.X << " " << Quat.W;
 	}
 }
 
