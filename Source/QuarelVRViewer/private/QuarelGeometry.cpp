@@ -34,7 +34,7 @@ void FQuarelVertexFactory::Init_RenderThread(FQuarelFactoryBuffers Buffers)
 	{
 		NewData.TextureCoordinates.Add(FVertexStreamComponent(Buffers.UVBuffers[Channel], 0, sizeof(FVector2D), VET_Float2));
 	}
-	SetData(NewData);
+	SetData(std::move(NewData));
 }
 
 FQuarelGeometry::FQuarelGeometry() : VertexFactory(new FQuarelVertexFactory()) {}

@@ -128,7 +128,10 @@ FName FObjectRegistry::MakeFreeName(const UObject* Outer, FName Name, UClass* Cl
 void FObjectRegistry::LinkToOuter(UObject* Object, UObject* NewOuter)
 {
 	Object->Outer = NewOuter;
-	if (NewOuter) NewOuter->Inners.push_back(Object);
+	if (!NewOuter) return;
+	// Most outers hold a handful (an actor's components): one allocation for them.
+	if (NewOuter->Inners.empty()) NewOuter->Inners.reserve(4);
+	NewOuter->Inners.push_back(Object);
 }
 
 void FObjectRegistry::UnlinkFromOuter(UObject* Object)

@@ -422,13 +422,14 @@ void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<
 		return;
 	}
 	// Depth first, each child before its own children.
-	TArray<const USceneComponent*> Stack;
-	for (int32 I = AttachChildren.Num() - 1; I >= 0; --I) Stack.Add(AttachChildren[I]);
-	while (Stack.Num() > 0)
+	absl::InlinedVector<const USceneComponent*, 16> Stack;
+	for (int32 I = AttachChildren.Num() - 1; I >= 0; --I) Stack.push_back(AttachChildren[I]);
+	while (!Stack.empty())
 	{
-		const USceneComponent* Next = Stack.Pop(false);
+		const USceneComponent* Next = Stack.back();
+		Stack.pop_back();
 		Children.Add(const_cast<USceneComponent*>(Next));
-		for (int32 I = Next->AttachChildren.Num() - 1; I >= 0; --I) Stack.Add(Next->AttachChildren[I]);
+		for (int32 I = Next->AttachChildren.Num() - 1; I >= 0; --I) Stack.push_back(Next->AttachChildren[I]);
 	}
 }
 

@@ -447,7 +447,10 @@ void AActor::GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) 
 
 void AActor::AddOwnedComponent(UActorComponent* Component)
 {
-	if (Component) OwnedComponents.Add(Component);
+	if (!Component) return;
+	// An actor usually owns a few components: room for them at the first.
+	if (OwnedComponents.Num() == 0) OwnedComponents.Reserve(4);
+	OwnedComponents.Add(Component);
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)

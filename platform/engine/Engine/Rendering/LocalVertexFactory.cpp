@@ -2,10 +2,10 @@
 
 #include "Rendering/RenderingThread.h"
 
-void FLocalVertexFactory::SetData(const FDataType& InData)
+void FLocalVertexFactory::SetData(FDataType InData)
 {
 	checkf(IsInRenderingThread(), TEXT("FLocalVertexFactory::SetData runs on the render thread"));
-	Data = InData;
+	Data = std::move(InData);
 	UpdateRHI();
 }
 

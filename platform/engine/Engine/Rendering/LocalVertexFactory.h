@@ -36,7 +36,7 @@ public:
 
 	// Render thread only (checked). Re-initialises the RHI side when the
 	// factory is initialised already.
-	void SetData(const FDataType& InData);
+	void SetData(FDataType InData);
 	const FDataType& GetData() const { return Data; }
 
 	void InitRHI() override;
