@@ -81,11 +81,12 @@ bool FQuarelGeometry::IsValidGeometry() const
 	{
 		if (!CoversVertices(UVTable, NumVertices)) return false;
 	}
-	for (const int32 Index : IndexTable->Elements)
-	{
-		if (Index < 0 || Index >= NumVertices) return false;
-	}
-	return true;
+	// Every index in [0, NumVertices), in one pass without an early exit:
+	// bad tables are rare, and a branch per index costs more than the test.
+	const uint32 End = static_cast<uint32>(NumVertices);
+	bool bAllInRange = true;
+	for (const int32 Index : IndexTable->Elements) bAllInRange &= static_cast<uint32>(Index) < End;
+	return bAllInRange;
 }
 
 void FQuarelGeometry::InitVertexFactory()
