@@ -73,12 +73,7 @@ void UQuarelMeshComponent::SetRenderDepthAndSetncil(bool bInRenderCustomDepth, i
 
 FBoxSphereBounds UQuarelMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
-	// Bit for bit the same transform gives the same bounds.
-	if (bBoundsMemoValid && LocalToWorld.IsBitwiseEqual(BoundsMemoTransform)) return BoundsMemo;
-	BoundsMemo = LocalBounds.TransformBy(LocalToWorld);
-	BoundsMemoTransform = LocalToWorld;
-	bBoundsMemoValid = true;
-	return BoundsMemo;
+	return WorldBounds.Get(LocalToWorld, [this](const FTransform& Transform) { return LocalBounds.TransformBy(Transform); });
 }
 
 void UQuarelMeshComponent::UpdateLocalBounds()
@@ -89,7 +84,7 @@ void UQuarelMeshComponent::UpdateLocalBounds()
 		if (Section.Geometry && Section.Geometry->Bounds.IsValid) Box += Section.Geometry->Bounds;
 	}
 	LocalBounds = Box.IsValid ? FBoxSphereBounds(Box) : FBoxSphereBounds(FVector::ZeroVector, FVector::ZeroVector, 0.0f);
-	bBoundsMemoValid = false;
+	WorldBounds.Reset();
 	UpdateBounds();
 	MarkRenderTransformDirty();
 }

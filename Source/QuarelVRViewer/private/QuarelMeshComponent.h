@@ -13,6 +13,7 @@
 #include "Physics/BodySetup.h"
 #include "Physics/CollisionDataProvider.h"
 #include "Rendering/PrimitiveSceneProxy.h"
+#include "Templates/LastResultMemo.h"
 
 class FQuarelGeometry;
 class FQuarelVertexFactory;
@@ -84,9 +85,7 @@ private:
 	bool bUseComplexAsSimpleCollision = true;
 	// The last world bounds worked out and the transform they are for: a
 	// node is placed in several steps, often with the same transform again.
-	mutable bool bBoundsMemoValid = false;
-	mutable FTransform BoundsMemoTransform;
-	mutable FBoxSphereBounds BoundsMemo;
+	mutable TLastResultMemo<FTransform, FBoxSphereBounds> WorldBounds;
 };
 
 // The render thread's copy of a mesh component: per section the material,

@@ -1,6 +1,6 @@
 #include "Math/Matrix.h"
 
-#include <cstring>
+#include "Templates/LastResultMemo.h"
 
 FQuat::FQuat(const FVector& Axis, float AngleRad)
 {
@@ -120,23 +120,9 @@ float FQuat::AngularDistance(const FQuat& Q) const
 FRotator FQuat::Rotator() const
 {
 	// Attaching components asks again and again for the rotator of one
-	// relative rotation (often the identity): the last one is kept, keyed by
-	// the quaternion's bits, so the answer is the same as working it out.
-	struct FMemo
-	{
-		bool bValid = false;
-		FQuat Quat;
-		FRotator Rotator;
-	};
-	static_assert(sizeof(FQuat) == 4 * sizeof(float), "a quaternion is compared as its four floats");
-	thread_local FMemo Memo;
-	if (!Memo.bValid || std::memcmp(&Memo.Quat, this, sizeof(FQuat)) != 0)
-	{
-		Memo.Rotator = FQuatRotationMatrix(*this).Rotator();
-		Memo.Quat = *this;
-		Memo.bValid = true;
-	}
-	return Memo.Rotator;
+	// relative rotation (often the identity).
+	thread_local TLastResultMemo<FQuat, FRotator> Memo;
+	return Memo.Get(*this, [](const FQuat& Quat) { return FQuatRotationMatrix(Quat).Rotator(); });
 }
 
 FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, float Alpha)

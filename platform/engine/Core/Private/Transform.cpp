@@ -1,4 +1,5 @@
 #include "Math/Transform.h"
+#include "Templates/LastResultMemo.h"
 
 #include <cstring>
 
@@ -15,20 +16,9 @@ FVector CompleteAxis(const FVector& A, const FVector& B)
 // siblings placed one after the other ask for their parent's again and again.
 const FMatrix& InverseMatrixWithScale(const FTransform& Transform)
 {
-	struct FMemo
-	{
-		bool bValid = false;
-		FTransform Transform;
-		FMatrix Inverse;
-	};
-	thread_local FMemo Memo;
-	if (!Memo.bValid || !Memo.Transform.IsBitwiseEqual(Transform))
-	{
-		Memo.Inverse = Transform.ToMatrixWithScale().Inverse();
-		Memo.Transform = Transform;
-		Memo.bValid = true;
-	}
-	return Memo.Inverse;
+	static_assert(sizeof(FTransform) == sizeof(FQuat) + 2 * sizeof(FVector), "a transform has no padding");
+	thread_local TLastResultMemo<FTransform, FMatrix> Memo;
+	return Memo.Get(Transform, [](const FTransform& Key) { return Key.ToMatrixWithScale().Inverse(); });
 }
 }
 
