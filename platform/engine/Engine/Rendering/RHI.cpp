@@ -18,7 +18,7 @@ FDynamicRHI* GDynamicRHI = &TheDynamicRHI;
 
 FVertexBufferRHIRef RHICreateVertexBuffer(uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo)
 {
-	FVertexBufferRHIRef Buffer = new FRHIVertexBuffer(Size, InUsage);
+	FVertexBufferRHIRef Buffer = FRHIVertexBuffer::Create(Size, InUsage);
 	CopyInitialData(*Buffer, CreateInfo);
 	return Buffer;
 }
@@ -35,7 +35,7 @@ void RHIUnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer)
 
 FIndexBufferRHIRef RHICreateIndexBuffer(uint32 Stride, uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo)
 {
-	FIndexBufferRHIRef Buffer = new FRHIIndexBuffer(Stride, Size, InUsage);
+	FIndexBufferRHIRef Buffer = FRHIIndexBuffer::Create(Stride, Size, InUsage);
 	CopyInitialData(*Buffer, CreateInfo);
 	return Buffer;
 }

@@ -7,8 +7,10 @@
 #include "CoreMinimal.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <utility>
-#include <vector>
 
 class FRHIResource
 {
@@ -80,17 +82,16 @@ private:
 	T* Reference = nullptr;
 };
 
-// A buffer's bytes and its single lock.
+// A buffer's bytes and its single lock. The bytes lie right behind the
+// buffer object, in one allocation with it (see Create).
 class FRHIBuffer : public FRHIResource
 {
 public:
-	FRHIBuffer(uint32 InSize, uint32 InUsage) : Size(InSize), Usage(InUsage), Bytes(InSize, 0) {}
-
 	uint32 GetSize() const { return Size; }
 	uint32 GetUsage() const { return Usage; }
-	// The uploaded bytes (GetSize() of them).
-	const uint8* GetData() const { return Bytes.data(); }
-	uint8* GetWritableData() { return Bytes.data(); }
+	// The uploaded bytes (GetSize() of them), zero until written.
+	const uint8* GetData() const { return Bytes; }
+	uint8* GetWritableData() { return Bytes; }
 	bool IsLocked() const { return bLocked; }
 
 	// Null when already locked or when the range does not lie inside the buffer.
@@ -99,30 +100,60 @@ public:
 		if (bLocked || Offset > Size || LockSize > Size - Offset) return nullptr;
 		bLocked = true;
 		static uint8 EmptyRange = 0;
-		return Size == 0 ? &EmptyRange : Bytes.data() + Offset;
+		return Size == 0 ? &EmptyRange : Bytes + Offset;
 	}
 	void Unlock() { bLocked = false; }
+
+	// Frees what Create allocated (the object and its bytes).
+	static void operator delete(void* Memory) { ::operator delete(Memory); }
+
+protected:
+	FRHIBuffer(uint32 InSize, uint32 InUsage, uint8* InBytes) : Size(InSize), Usage(InUsage), Bytes(InBytes) {}
+
+	// A buffer of type T with Size zeroed bytes behind it.
+	template <typename T, typename... ArgTypes>
+	static T* Create(uint32 Size, ArgTypes... Args)
+	{
+		constexpr size_t Align = alignof(std::max_align_t);
+		constexpr size_t Offset = (sizeof(T) + Align - 1) / Align * Align;
+		void* Memory = ::operator new(Offset + Size);
+		uint8* Bytes = static_cast<uint8*>(Memory) + Offset;
+		std::memset(Bytes, 0, Size);
+		return ::new (Memory) T(Args..., Size, Bytes);
+	}
 
 private:
 	uint32 Size;
 	uint32 Usage;
-	std::vector<uint8> Bytes;
+	uint8* Bytes;
 	bool bLocked = false;
 };
 
 class FRHIVertexBuffer : public FRHIBuffer
 {
 public:
-	using FRHIBuffer::FRHIBuffer;
+	static FRHIVertexBuffer* Create(uint32 Size, uint32 Usage) { return FRHIBuffer::Create<FRHIVertexBuffer>(Size, Usage); }
+
+private:
+	friend class FRHIBuffer;
+	FRHIVertexBuffer(uint32 InUsage, uint32 InSize, uint8* InBytes) : FRHIBuffer(InSize, InUsage, InBytes) {}
 };
 
 class FRHIIndexBuffer : public FRHIBuffer
 {
 public:
-	FRHIIndexBuffer(uint32 InStride, uint32 InSize, uint32 InUsage) : FRHIBuffer(InSize, InUsage), Stride(InStride) {}
+	static FRHIIndexBuffer* Create(uint32 Stride, uint32 Size, uint32 Usage)
+	{
+		return FRHIBuffer::Create<FRHIIndexBuffer>(Size, Stride, Usage);
+	}
 	uint32 GetStride() const { return Stride; }
 
 private:
+	friend class FRHIBuffer;
+	FRHIIndexBuffer(uint32 InStride, uint32 InUsage, uint32 InSize, uint8* InBytes)
+		: FRHIBuffer(InSize, InUsage, InBytes), Stride(InStride)
+	{
+	}
 	uint32 Stride;
 };
 
