@@ -183,8 +183,9 @@ private:
 	// RecordOf), which holds no copy of the text.
 	// Per record: a geometry table already filled; never filled again.
 	std::vector<bool> FilledTables;
-	// Per vertex table: an all-zero table of its length (the tangents).
-	TMap<int32, TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
+	// Per record of a vertex table: an all-zero table of its length (the
+	// tangents); empty for other records.
+	std::vector<TSharedPtr<FQuarelNormalTable>> ZeroNormalTables;
 	// GUIDs of the scene graph's nodes, to tell a parent listed later from
 	// one that is not in the file (gathered when first asked), and those
 	// left out.

@@ -82,7 +82,8 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
 	Tangents->FillZero(Filled->Elements.Num());
 	Tangents->InitBuffer();
-	ZeroNormalTables.Add(Record, Tangents);
+	if (static_cast<size_t>(Record) >= ZeroNormalTables.size()) ZeroNormalTables.resize(Record + 1);
+	ZeroNormalTables[Record] = std::move(Tangents);
 }
 
 void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
@@ -132,9 +133,9 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);
-	if (const TSharedPtr<FQuarelNormalTable>* Tangents = ZeroNormalTables.Find(VerticesRecord))
+	if (VerticesRecord >= 0 && static_cast<size_t>(VerticesRecord) < ZeroNormalTables.size())
 	{
-		Geometry->TangentTable = *Tangents;
+		Geometry->TangentTable = ZeroNormalTables[VerticesRecord];
 	}
 	Geometry->NormalTable = FindSharedAt<FQuarelNormalTable>(Database, NormalsRecord, EQuarelEntityType::NormalTableEntity);
 

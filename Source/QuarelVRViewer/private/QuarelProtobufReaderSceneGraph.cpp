@@ -93,7 +93,6 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	const int32 NumTables = Graph.polygons_size() + Graph.vertices_size() + Graph.normals_size() + Graph.texturecoordinates_size();
 	const int32 NumNodes = Graph.scenenodes_size() + 1;
 	Database->ReserveEntities(NumTables + Graph.materials_size() + Graph.transforms_size() + Graph.lights_size(), NumNodes);
-	ZeroNormalTables.Reserve(ZeroNormalTables.Num() + Graph.vertices_size());
 	NodeWorldMatrices.Reserve(NodeWorldMatrices.Num() + NumNodes);
 
 	// The unit scale is applied once, here: everything below is in scene units.
