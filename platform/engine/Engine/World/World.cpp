@@ -218,6 +218,23 @@ void UWorld::BeginDestroy()
 	Super::BeginDestroy();
 }
 
+namespace
+{
+// Whether any of the actor's components could tick in the group: most
+// actors have none that ever tick, and then no copy of their components is
+// taken for the group.
+bool MayTickComponentsIn(const AActor& Actor, ETickingGroup Group)
+{
+	for (UActorComponent* Component : Actor.GetComponents())
+	{
+		if (!IsValid(Component) || !Component->IsRegistered()) continue;
+		const FActorComponentTickFunction& Tick = Component->PrimaryComponentTick;
+		if (Tick.TickGroup == Group && Tick.IsTickFunctionRegistered() && Tick.IsTickFunctionEnabled()) return true;
+	}
+	return false;
+}
+}
+
 void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking)
 {
 	for (AActor* Actor : Ticking)
@@ -228,7 +245,7 @@ void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AAc
 		{
 			Actor->TickActor(Delta, LEVELTICK_All, Actor->PrimaryActorTick);
 		}
-		if (!IsValid(Actor) || Actor->IsPendingKillPending()) continue;
+		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !MayTickComponentsIn(*Actor, Group)) continue;
 		for (UActorComponent* Component : Actor->GetComponents().Array())
 		{
 			if (!IsValid(Component) || !Component->IsRegistered() || Component->PrimaryComponentTick.TickGroup != Group) continue;

@@ -109,6 +109,24 @@ TEST_F(TickTest, ActorsSpawnedOrComponentsRegisteredDuringAFrameTickFromTheNextO
 		TArray<FString>({TEXT("A"), TEXT("A.First"), TEXT("A.Second"), TEXT("A.Added"), TEXT("Late"), TEXT("Late.First"), TEXT("Late.Second")}));
 }
 
+// An actor's tick can switch its components' ticks for the same frame: the
+// components of a group are looked at after their actor has ticked.
+TEST_F(TickTest, ComponentTicksSwitchedInTheActorsTickTakeEffectThatFrame)
+{
+	ATickTestActor* A = Make(TEXT("A"));
+	A->First->SetComponentTickEnabled(false);
+	A->Second->SetComponentTickEnabled(false);
+	A->OnTick = [A]() {
+		A->First->SetComponentTickEnabled(!A->First->IsComponentTickEnabled());
+		A->Second->SetComponentTickEnabled(false);
+	};
+	World->Tick(0.1f);
+	EXPECT_EQ(TickLog(), TArray<FString>({TEXT("A"), TEXT("A.First")}));
+	TickLog().Reset();
+	World->Tick(0.1f);
+	EXPECT_EQ(TickLog(), TArray<FString>({TEXT("A")}));
+}
+
 TEST_F(TickTest, DestroyedActorsStopTickingAtOnce)
 {
 	ATickTestActor* A = Make(TEXT("A"));
