@@ -220,6 +220,11 @@ void UWorld::BeginDestroy()
 
 namespace
 {
+bool IsRegisteredInGroup(const UActorComponent* Component, ETickingGroup Group)
+{
+	return IsValid(Component) && Component->IsRegistered() && Component->PrimaryComponentTick.TickGroup == Group;
+}
+
 // Whether any of the actor's components could tick in the group: most
 // actors have none that ever tick, and then no copy of their components is
 // taken for the group.
@@ -227,9 +232,9 @@ bool MayTickComponentsIn(const AActor& Actor, ETickingGroup Group)
 {
 	for (UActorComponent* Component : Actor.GetComponents())
 	{
-		if (!IsValid(Component) || !Component->IsRegistered()) continue;
+		if (!IsRegisteredInGroup(Component, Group)) continue;
 		const FActorComponentTickFunction& Tick = Component->PrimaryComponentTick;
-		if (Tick.TickGroup == Group && Tick.IsTickFunctionRegistered() && Tick.IsTickFunctionEnabled()) return true;
+		if (Tick.IsTickFunctionRegistered() && Tick.IsTickFunctionEnabled()) return true;
 	}
 	return false;
 }
@@ -248,7 +253,7 @@ void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AAc
 		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !MayTickComponentsIn(*Actor, Group)) continue;
 		for (UActorComponent* Component : Actor->GetComponents().Array())
 		{
-			if (!IsValid(Component) || !Component->IsRegistered() || Component->PrimaryComponentTick.TickGroup != Group) continue;
+			if (!IsRegisteredInGroup(Component, Group)) continue;
 			// Components registered during this frame start ticking with the next one.
 			if (bInTick && Component->GetRegisteredFrame() == FrameNumber) continue;
 			if (Component->PrimaryComponentTick.ConsumeFrame(DeltaSeconds, Delta))
