@@ -33,6 +33,41 @@ namespace
 // How many tables or nodes ahead the registry is asked to fetch the GUIDs
 // they name (see UQuarelData::PrefetchFileGuid).
 constexpr int32 GuidsAhead = 4;
+// Protobuf keeps every message and every string of it in an allocation of
+// its own, so reading a GUID waits first for its message and then for its
+// string. Both are fetched further ahead still, in that order, so that each
+// wait overlaps the work on the entries before.
+constexpr int32 MessagesAhead = GuidsAhead + 4;
+constexpr int32 StringsAhead = GuidsAhead + 2;
+
+template <typename MessageList>
+void FetchMessageAhead(const MessageList& Messages, int32 Index)
+{
+	if (Index + MessagesAhead < Messages.size()) __builtin_prefetch(&Messages.Get(Index + MessagesAhead));
+	if (Index + StringsAhead < Messages.size()) __builtin_prefetch(&Messages.Get(Index + StringsAhead).guid());
+}
+
+// The same for a node, whose table GUIDs lie one message deeper.
+void FetchNodeAhead(const QuarelProtoBuf::SceneGraph& Graph, int32 Index)
+{
+	const int32 Count = Graph.scenenodes_size();
+	if (Index + MessagesAhead < Count) __builtin_prefetch(&Graph.scenenodes(Index + MessagesAhead));
+	if (Index + StringsAhead < Count)
+	{
+		const QuarelProtoBuf::SceneNode& Node = Graph.scenenodes(Index + StringsAhead);
+		__builtin_prefetch(&Node.guid());
+		__builtin_prefetch(&Node.parentguid());
+		__builtin_prefetch(&Node.transformguid());
+		if (Node.has_node3dobjectpacked()) __builtin_prefetch(&Node.node3dobjectpacked());
+	}
+	if (Index + StringsAhead - 1 < Count && Graph.scenenodes(Index + StringsAhead - 1).has_node3dobjectpacked())
+	{
+		const QuarelProtoBuf::Node3DObjectPacked& Packed = Graph.scenenodes(Index + StringsAhead - 1).node3dobjectpacked();
+		__builtin_prefetch(&Packed.verticestable());
+		__builtin_prefetch(&Packed.normalstable());
+		__builtin_prefetch(&Packed.polygonstable());
+	}
+}
 
 // Frees a list of the loaded document: swapped into a temporary that frees it as it goes.
 template <typename FieldType>
@@ -62,6 +97,7 @@ void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelE
 {
 	for (int32 Index = 0; Index < Messages.size(); ++Index)
 	{
+		FetchMessageAhead(Messages, Index);
 		if (Index + GuidsAhead < Messages.size()) Database->PrefetchFileGuid(Messages.Get(Index + GuidsAhead).guid());
 		const auto& Message = Messages.Get(Index);
 		int32 Record = INDEX_NONE;
@@ -137,6 +173,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
 	for (int32 Index = 0; Index < Graph.transforms_size(); ++Index)
 	{
+		FetchMessageAhead(Graph.transforms(), Index);
 		if (Index + GuidsAhead < Graph.transforms_size()) Database->PrefetchFileGuid(Graph.transforms(Index + GuidsAhead).guid());
 		const QuarelProtoBuf::Transform& Message = Graph.transforms(Index);
 		TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
@@ -149,6 +186,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	GraphBeingRead = &Graph;
 	for (int32 NodeIndex = 0; NodeIndex < Graph.scenenodes_size(); ++NodeIndex)
 	{
+		FetchNodeAhead(Graph, NodeIndex);
 		if (NodeIndex + GuidsAhead < Graph.scenenodes_size()) PrefetchNodeGuids(Database, Graph.scenenodes(NodeIndex + GuidsAhead));
 		const QuarelProtoBuf::SceneNode& Node = Graph.scenenodes(NodeIndex);
 		UClass* Class = AQuarelTransformNode::StaticClass();
