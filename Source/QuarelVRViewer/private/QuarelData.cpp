@@ -130,18 +130,30 @@ int32 FileGuidLength(const std::string& Guid)
 {
 	return static_cast<int32>(std::min(Guid.find('\0'), Guid.size()));
 }
+
+bool IsAscii(const char* Text, int32 Length)
+{
+	return std::all_of(Text, Text + Length, [](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
+}
 }
 
 int32 UQuarelData::GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const
 {
 	const int32 Length = FileGuidLength(Guid);
 	const char* Text = Guid.data();
-	const bool bAscii = std::all_of(Text, Text + Length, [](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
-	if (!bAscii) return GetQuarelEntityIndex(FString(Guid.c_str()));
+	if (!IsAscii(Text, Length)) return GetQuarelEntityIndex(FString(Guid.c_str()));
 	return Entities
 		.FindIdByHash(GetTypeHashOfAsciiText(Text, Length),
 			[Text, Length](const FString& Stored) { return EqualsAsciiText(Stored, Text, Length); })
 		.AsInteger();
+}
+
+bool UQuarelData::HasFileGuidAt(int32 Record, const std::string& Guid) const
+{
+	if (Record < 0 || Record >= Entities.Num()) return false;
+	const int32 Length = FileGuidLength(Guid);
+	const char* Text = Guid.data();
+	return IsAscii(Text, Length) && EqualsAsciiText(Entities[FSetElementId::FromInteger(Record)].Guid, Text, Length);
 }
 
 void UQuarelData::PrefetchFileGuid(const std::string& Guid) const

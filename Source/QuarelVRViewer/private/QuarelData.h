@@ -51,6 +51,10 @@ public:
 	int32 GetQuarelEntityIndex(const FString& Guid) const;
 	// The same for a GUID as the scene file spells it (UTF-8, up to a NUL).
 	int32 GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const;
+	// Whether the record at that place is the one GetQuarelEntityIndexOfFileGuid
+	// gives for the GUID: a check of a guessed place without a hash look-up.
+	// False for a place with no record and for a GUID that is not ASCII.
+	bool HasFileGuidAt(int32 Record, const std::string& Guid) const;
 	// Starts fetching the memory that looking up or registering this GUID
 	// reads first: a large scene's registry is far larger than the caches,
 	// so its reader asks a few GUIDs ahead of their use.

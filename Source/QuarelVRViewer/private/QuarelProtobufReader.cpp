@@ -91,6 +91,20 @@ int32 QuarelProtobufReader::RecordOfFileGuid(const std::string& Guid) const
 	return GetDatabase()->GetQuarelEntityIndexOfFileGuid(Guid);
 }
 
+int32 QuarelProtobufReader::RecordOfFileGuid(const std::string& Guid, EListedReference Reference) const
+{
+	int32& Last = LastListedRecords[static_cast<int32>(Reference)];
+	const UQuarelData* Database = GetDatabase();
+	int32 Record = Last + 1;
+	if (Last == INDEX_NONE || !Database->HasFileGuidAt(Record, Guid))
+	{
+		++ListedGuessesMissed;
+		Record = Database->GetQuarelEntityIndexOfFileGuid(Guid);
+	}
+	if (Record != INDEX_NONE) Last = Record;
+	return Record;
+}
+
 AQuarelTransformNode* QuarelProtobufReader::FindNode(const FString& Guid) const
 {
 	return NodeAt(RecordOf(Guid));

@@ -210,6 +210,27 @@ private:
 	int32 RecordOf(const FString& Guid) const;
 	// The same for a GUID as the file spells it, without converting it.
 	int32 RecordOfFileGuid(const std::string& Guid) const;
+	// A scene file usually lists the tables and transforms in the order of
+	// the nodes that name them. Each kind of reference therefore first tries
+	// the record after the one it found last, which spares the registry's
+	// hash look-up (a cache miss in a large scene); any other record is then
+	// looked up as usual.
+	enum class EListedReference : uint8
+	{
+		Transform,
+		Vertices,
+		Normals,
+		DiffuseUVs,
+		BakeUVs,
+		Indices,
+		Count
+	};
+	int32 RecordOfFileGuid(const std::string& Guid, EListedReference Reference) const;
+	mutable int32 LastListedRecords[static_cast<int32>(EListedReference::Count)] = {
+		INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE};
+	// Guesses that did not hold so far; while they hold, the reader fetches
+	// no registry memory ahead for these references.
+	mutable int32 ListedGuessesMissed = 0;
 	UWorld* World = nullptr;
 	AQuarelViewerGameState* GameState = nullptr;
 	FString ScenePath;

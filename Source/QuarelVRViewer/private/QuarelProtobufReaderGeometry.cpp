@@ -125,11 +125,12 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	// The tables' records first, one look-up after the other, so that their
 	// memory is fetched together.
 	const auto Bake = Channels.find("Bake");
-	const int32 VerticesRecord = RecordOfFileGuid(Packed.verticestable());
-	const int32 NormalsRecord = RecordOfFileGuid(Packed.normalstable());
-	const int32 DiffuseRecord = RecordOfFileGuid(Diffuse->second);
-	const int32 BakeRecord = Bake != Channels.end() ? RecordOfFileGuid(Bake->second) : INDEX_NONE;
-	const int32 IndexRecord = RecordOfFileGuid(Packed.polygonstable());
+	const int32 VerticesRecord = RecordOfFileGuid(Packed.verticestable(), EListedReference::Vertices);
+	const int32 NormalsRecord = RecordOfFileGuid(Packed.normalstable(), EListedReference::Normals);
+	const int32 DiffuseRecord = RecordOfFileGuid(Diffuse->second, EListedReference::DiffuseUVs);
+	const int32 BakeRecord =
+		Bake != Channels.end() ? RecordOfFileGuid(Bake->second, EListedReference::BakeUVs) : INDEX_NONE;
+	const int32 IndexRecord = RecordOfFileGuid(Packed.polygonstable(), EListedReference::Indices);
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);

@@ -76,11 +76,13 @@ void ReleaseList(FieldType* Field)
 	FieldType().Swap(Field);
 }
 
-// Every GUID a node names, for the registry to fetch ahead.
-void PrefetchNodeGuids(UQuarelData* Database, const QuarelProtoBuf::SceneNode& Node)
+// The GUIDs a node names, for the registry to fetch ahead: its own and its
+// parent's, and with bListed its transform's and tables' too.
+void PrefetchNodeGuids(UQuarelData* Database, const QuarelProtoBuf::SceneNode& Node, bool bListed)
 {
 	Database->PrefetchFileGuid(Node.guid());
 	Database->PrefetchFileGuid(Node.parentguid());
+	if (!bListed) return;
 	Database->PrefetchFileGuid(Node.transformguid());
 	if (!Node.has_node3dobjectpacked()) return;
 	const QuarelProtoBuf::Node3DObjectPacked& Packed = Node.node3dobjectpacked();
@@ -184,10 +186,17 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
 	GraphBeingRead = &Graph;
+	int32 GuessesMissedBefore = -1;
 	for (int32 NodeIndex = 0; NodeIndex < Graph.scenenodes_size(); ++NodeIndex)
 	{
 		FetchNodeAhead(Graph, NodeIndex);
-		if (NodeIndex + GuidsAhead < Graph.scenenodes_size()) PrefetchNodeGuids(Database, Graph.scenenodes(NodeIndex + GuidsAhead));
+		// While the last node's references were where they were guessed,
+		// their look-ups need nothing fetched ahead.
+		if (NodeIndex + GuidsAhead < Graph.scenenodes_size())
+		{
+			PrefetchNodeGuids(Database, Graph.scenenodes(NodeIndex + GuidsAhead), ListedGuessesMissed != GuessesMissedBefore);
+		}
+		GuessesMissedBefore = ListedGuessesMissed;
 		const QuarelProtoBuf::SceneNode& Node = Graph.scenenodes(NodeIndex);
 		UClass* Class = AQuarelTransformNode::StaticClass();
 		EQuarelEntityType::Type Type = EQuarelEntityType::TransformNode;
@@ -243,7 +252,7 @@ QuarelProtobufReader::FNodeGuids::FNodeGuids(const QuarelProtoBuf::SceneNode& In
 	: Node(InNode), Guid(ToFString(InNode.guid())), ParentRecord(Reader.RecordOfFileGuid(InNode.parentguid())),
 	  bNamesTransform(InNode.transformguid().c_str()[0] != '\0')
 {
-	if (bNamesTransform) TransformRecord = Reader.RecordOfFileGuid(InNode.transformguid());
+	if (bNamesTransform) TransformRecord = Reader.RecordOfFileGuid(InNode.transformguid(), EListedReference::Transform);
 }
 
 void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node)

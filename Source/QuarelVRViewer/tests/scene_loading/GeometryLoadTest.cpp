@@ -205,6 +205,41 @@ TEST_F(GeometryLoad, GroundAttributeOnAnObjectLimitsTeleportTargets)
 
 // A table GUID listed twice: the registry names the later, empty table, and
 // that one is not filled again.
+// The reader first tries the table listed after the one the object before
+// used; objects still get their own tables in any list order and spelling.
+TEST_F(GeometryLoad, ObjectsFindTheirOwnTablesInAnyListOrder)
+{
+	const Mesh Quad = gridMesh(1, 1, 1.0);
+	const MeshTables C = addMeshTables(*Graph, "c", Quad);
+	const MeshTables A = addMeshTables(*Graph, "a", Quad);
+	MeshTables B = addMeshTables(*Graph, "b", Quad);
+	B.vertices = "B-V";
+	addMeshNode(*Graph, "object-a", "A", "", "", A, "mat");
+	addMeshNode(*Graph, "object-b", "B", "", "", B, "mat");
+	addMeshNode(*Graph, "object-c", "C", "", "", C, "mat");
+	addMeshNode(*Graph, "object-a2", "A again", "", "", A, "mat");
+	addMeshNode(*Graph, "object-box", "Box", "", "", Box, "mat");
+	Load(Doc);
+
+	struct FCase
+	{
+		const char* Object;
+		const TCHAR* Tables;
+	};
+	for (const FCase& Case : {FCase{"object-a", TEXT("a")}, FCase{"object-b", TEXT("b")}, FCase{"object-c", TEXT("c")},
+			 FCase{"object-a2", TEXT("a")}, FCase{"object-box", TEXT("box")}})
+	{
+		FQuarelGeometry* Geometry = Section0(Case.Object);
+		ASSERT_NE(Geometry, nullptr) << Case.Object;
+		const FString Prefix(Case.Tables);
+		EXPECT_EQ(Geometry->VertexTable, Shared<FQuarelVertexTable>(*(Prefix + TEXT("-v")))) << Case.Object;
+		EXPECT_EQ(Geometry->NormalTable, Shared<FQuarelNormalTable>(*(Prefix + TEXT("-n")))) << Case.Object;
+		EXPECT_EQ(Geometry->IndexTable, Shared<FQuarelIndexTable>(*(Prefix + TEXT("-p")))) << Case.Object;
+		ASSERT_EQ(Geometry->UVTables.Num(), 1) << Case.Object;
+		EXPECT_EQ(Geometry->UVTables[0], Shared<FQuarelUVTable>(*(Prefix + TEXT("-uv")))) << Case.Object;
+	}
+}
+
 TEST_F(GeometryLoad, RepeatedTableGuidsAreFilledOnce)
 {
 	auto* Again = Graph->add_vertices();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -54,7 +56,16 @@ TEST_F(Registry, FileGuidsFindTheRecordsTheirEngineTextFinds)
 			 std::string("Node-ABC-7f0"), std::string(u8"Kn\u00f6tchen"), std::string(u8"KN\u00f6TCHEN"), std::string(),
 			 std::string("Node-ABC-7f\0tail", 16), std::string("\xff\xfe")})
 	{
-		EXPECT_EQ(Data->GetQuarelEntityIndexOfFileGuid(Guid), Data->GetQuarelEntityIndex(FString(Guid.c_str()))) << Guid;
+		const int32 Found = Data->GetQuarelEntityIndexOfFileGuid(Guid);
+		EXPECT_EQ(Found, Data->GetQuarelEntityIndex(FString(Guid.c_str()))) << Guid;
+		// A guessed place holds only where the look-up finds the GUID, and
+		// never for text that is not ASCII (which the look-up converts).
+		const bool bAscii = std::all_of(Guid.c_str(), Guid.c_str() + std::strlen(Guid.c_str()),
+			[](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
+		for (int32 Place = INDEX_NONE; Place <= 3; ++Place)
+		{
+			EXPECT_EQ(Data->HasFileGuidAt(Place, Guid), bAscii && Found != INDEX_NONE && Place == Found) << Guid << " at " << Place;
+		}
 	}
 	EXPECT_EQ(Data->GetQuarelEntityIndexOfFileGuid("node-abc-7F"), Record);
 }
