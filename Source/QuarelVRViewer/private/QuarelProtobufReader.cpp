@@ -5,6 +5,7 @@
 #include "QuarelData.h"
 #include "QuarelProtobufReaderConversions.h"
 #include "QuarelSceneFile.h"
+#include "QuarelSceneLists.h"
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameState.h"
 #include "Textures/Texture2D.h"
@@ -20,16 +21,20 @@ QuarelProtobufReader::QuarelProtobufReader(FString Path, UWorld* InWorld, AGameS
 	// Everything built goes into the viewer's game state and its database.
 	if (!World || !GameState || !GameState->GetQuarelData()) return;
 
+	// The large lists stay in the file: each entry is parsed as it is built.
 	QuarelProtoBuf::Document Document;
-	const FQuarelSceneFileResult Parse = ParseQuarelSceneFile(TCHAR_TO_UTF8(*ScenePath), Document);
+	FQuarelSceneLists Lists;
+	const FQuarelSceneFileResult Parse = ParseQuarelSceneFileByLists(TCHAR_TO_UTF8(*ScenePath), Document, Lists);
 	FQuarelLoadReport& Report = GetDatabase()->GetLoadReport();
 	Report.SceneFile = ScenePath;
 	Report.Problem = Parse.Problem;
 	if (Parse)
 	{
-		LoadedDocument = &Document;
+		SceneLists = &Lists;
 		processDocument(Document);
-		LoadedDocument = nullptr;
+		SceneLists = nullptr;
+		// The file was cut or changed while it was read: what was built ends there.
+		if (Lists.ReadFailed()) Report.Problem = EQuarelSceneFileProblem::Unreadable;
 	}
 	else if (Parse.Status == EQuarelSceneFileStatus::NotADocument)
 	{
@@ -49,12 +54,13 @@ void QuarelProtobufReader::MyLogHandler(google::protobuf::LogLevel, const char*,
 
 void QuarelProtobufReader::processDocument(const QuarelProtoBuf::Document& Document)
 {
-	for (const QuarelProtoBuf::Section& Section : Document.sections())
+	for (int32 Index = 0; Index < Document.sections_size(); ++Index)
 	{
+		const QuarelProtoBuf::Section& Section = Document.sections(Index);
 		switch (Section.SectionData_case())
 		{
 		case QuarelProtoBuf::Section::kScenegraph:
-			processSceneGraph(Section.scenegraph());
+			processSceneGraph(Section.scenegraph(), SceneLists ? Index : -1);
 			break;
 		case QuarelProtoBuf::Section::kSceneRenderInfo:
 			GameState->RenderInfo = processSceneRenderInfo(Section.scenerenderinfo());

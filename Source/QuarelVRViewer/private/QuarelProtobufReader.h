@@ -57,6 +57,7 @@ class AQuarelSceneState;
 class AQuarelTransformNode;
 class AQuarelViewerGameState;
 class FQuarelNormalTable;
+class FQuarelSceneLists;
 class FQuarelTransform;
 class UQuarelActionDockComponent;
 class UWorld;
@@ -174,10 +175,11 @@ private:
 	// Whether the scene graph being read lists a node of that GUID.
 	bool IsListedNode(const FString& Guid);
 
-	// That scene graph of the loaded document, to change; null for a document handed in.
-	QuarelProtoBuf::SceneGraph* FindLoadedGraph(const QuarelProtoBuf::SceneGraph& Graph) const;
-	// The document the constructor parsed (null for a document handed in).
-	QuarelProtoBuf::Document* LoadedDocument = nullptr;
+	// The scene graph of section Section of the document being loaded, its
+	// large lists read from SceneLists; -1 for a graph handed in.
+	void processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph, int32 Section);
+	// The lists of the file the constructor loads (null for a document handed in).
+	FQuarelSceneLists* SceneLists = nullptr;
 
 	// Tables and nodes are kept by the registry's record of their GUID (see
 	// RecordOf), which holds no copy of the text.
@@ -190,6 +192,7 @@ private:
 	// one that is not in the file (gathered when first asked), and those
 	// left out.
 	const QuarelProtoBuf::SceneGraph* GraphBeingRead = nullptr;
+	int32 SectionBeingRead = -1;
 	const QuarelProtoBuf::SceneGraph* ListedNodesGraph = nullptr;
 	TSet<FString> ListedNodes;
 	TSet<FString> LeftOutNodes;

@@ -14,6 +14,7 @@
 #include "QuarelClippingNode.h"
 #include "QuarelData.h"
 #include "QuarelEmitterNode.h"
+#include "QuarelGraphList.h"
 #include "QuarelLightSourceNode.h"
 #include "QuarelProtobufReaderConversions.h"
 #include "QuarelTables.h"
@@ -33,48 +34,7 @@ namespace
 // How many tables or nodes ahead the registry is asked to fetch the GUIDs
 // they name (see UQuarelData::PrefetchFileGuid).
 constexpr int32 GuidsAhead = 4;
-// Protobuf keeps every message and every string of it in an allocation of
-// its own, so reading a GUID waits first for its message and then for its
-// string. Both are fetched further ahead still, in that order, so that each
-// wait overlaps the work on the entries before.
-constexpr int32 MessagesAhead = GuidsAhead + 4;
-constexpr int32 StringsAhead = GuidsAhead + 2;
-
-template <typename MessageList>
-void FetchMessageAhead(const MessageList& Messages, int32 Index)
-{
-	if (Index + MessagesAhead < Messages.size()) __builtin_prefetch(&Messages.Get(Index + MessagesAhead));
-	if (Index + StringsAhead < Messages.size()) __builtin_prefetch(&Messages.Get(Index + StringsAhead).guid());
-}
-
-// The same for a node, whose table GUIDs lie one message deeper.
-void FetchNodeAhead(const QuarelProtoBuf::SceneGraph& Graph, int32 Index)
-{
-	const int32 Count = Graph.scenenodes_size();
-	if (Index + MessagesAhead < Count) __builtin_prefetch(&Graph.scenenodes(Index + MessagesAhead));
-	if (Index + StringsAhead < Count)
-	{
-		const QuarelProtoBuf::SceneNode& Node = Graph.scenenodes(Index + StringsAhead);
-		__builtin_prefetch(&Node.guid());
-		__builtin_prefetch(&Node.parentguid());
-		__builtin_prefetch(&Node.transformguid());
-		if (Node.has_node3dobjectpacked()) __builtin_prefetch(&Node.node3dobjectpacked());
-	}
-	if (Index + StringsAhead - 1 < Count && Graph.scenenodes(Index + StringsAhead - 1).has_node3dobjectpacked())
-	{
-		const QuarelProtoBuf::Node3DObjectPacked& Packed = Graph.scenenodes(Index + StringsAhead - 1).node3dobjectpacked();
-		__builtin_prefetch(&Packed.verticestable());
-		__builtin_prefetch(&Packed.normalstable());
-		__builtin_prefetch(&Packed.polygonstable());
-	}
-}
-
-// Frees a list of the loaded document: swapped into a temporary that frees it as it goes.
-template <typename FieldType>
-void ReleaseList(FieldType* Field)
-{
-	FieldType().Swap(Field);
-}
+static_assert(GuidsAhead < TQuarelGraphList<QuarelProtoBuf::SceneNode>::RingSize, "look-ahead within the parsed entries");
 
 // The GUIDs a node names, for the registry to fetch ahead: its own and its
 // parent's, and with bListed its transform's and tables' too.
@@ -94,17 +54,18 @@ void PrefetchNodeGuids(UQuarelData* Database, const QuarelProtoBuf::SceneNode& N
 
 // Registers an empty shared table of type T under each message's GUID and
 // hands the message to its fill routine.
-template <typename T, typename MessageList, typename FillType>
-void RegisterTables(UQuarelData* Database, const MessageList& Messages, EQuarelEntityType::Type Type, FillType Fill)
+template <typename T, typename MessageType, typename FillType>
+void RegisterTables(UQuarelData* Database, TQuarelGraphList<MessageType>& Messages, EQuarelEntityType::Type Type,
+	FillType Fill)
 {
-	for (int32 Index = 0; Index < Messages.size(); ++Index)
+	for (int32 Index = 0; Index < Messages.Num(); ++Index)
 	{
-		FetchMessageAhead(Messages, Index);
-		if (Index + GuidsAhead < Messages.size()) Database->PrefetchFileGuid(Messages.Get(Index + GuidsAhead).guid());
-		const auto& Message = Messages.Get(Index);
+		if (const MessageType* Ahead = Messages.Get(Index + GuidsAhead)) Database->PrefetchFileGuid(Ahead->guid());
+		const MessageType* Message = Messages.Get(Index);
+		if (!Message) return;
 		int32 Record = INDEX_NONE;
-		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message.guid()), &Record);
-		Fill(Message, Record);
+		Database->AddBasicEntity(MakeShared<T>(), Type, ToFString(Message->guid()), &Record);
+		Fill(*Message, Record);
 	}
 }
 
@@ -122,15 +83,30 @@ bool IsTrue(const FString& Value)
 
 void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph)
 {
+	processSceneGraph(Graph, -1);
+}
+
+void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph, int32 Section)
+{
 	UQuarelData* Database = GetDatabase();
 	float Scale = static_cast<float>(Graph.worldscalefactor());
 	if (Scale == 0.0f) Scale = 1.0f;
 	GameState->WorldScaleFactor = Scale;
 
+	// The large lists, from the file while it holds them.
+	using QuarelProtoBuf::SceneNode;
+	TQuarelGraphList<QuarelProtoBuf::PolyTable> Polygons(Graph.polygons(), SceneLists, Section, EQuarelSceneList::Polygons);
+	TQuarelGraphList<QuarelProtoBuf::Vector3DTable> Vertices(Graph.vertices(), SceneLists, Section, EQuarelSceneList::Vertices);
+	TQuarelGraphList<QuarelProtoBuf::Vector3DTable> Normals(Graph.normals(), SceneLists, Section, EQuarelSceneList::Normals);
+	TQuarelGraphList<QuarelProtoBuf::UVTable> UVs(
+		Graph.texturecoordinates(), SceneLists, Section, EQuarelSceneList::TextureCoordinates);
+	TQuarelGraphList<QuarelProtoBuf::Transform> Transforms(Graph.transforms(), SceneLists, Section, EQuarelSceneList::Transforms);
+	TQuarelGraphList<SceneNode> Nodes(Graph.scenenodes(), SceneLists, Section, EQuarelSceneList::SceneNodes);
+
 	// Containers sized once for the whole graph (the counts are what the file lists).
-	const int32 NumTables = Graph.polygons_size() + Graph.vertices_size() + Graph.normals_size() + Graph.texturecoordinates_size();
-	const int32 NumNodes = Graph.scenenodes_size() + 1;
-	Database->ReserveEntities(NumTables + Graph.materials_size() + Graph.transforms_size() + Graph.lights_size(), NumNodes);
+	const int32 NumTables = Polygons.Num() + Vertices.Num() + Normals.Num() + UVs.Num();
+	const int32 NumNodes = Nodes.Num() + 1;
+	Database->ReserveEntities(NumTables + Graph.materials_size() + Transforms.Num() + Graph.lights_size(), NumNodes);
 	NodeWorldMatrices.Reserve(NodeWorldMatrices.Num() + NumNodes);
 
 	// The unit scale is applied once, here: everything below is in scene units.
@@ -155,49 +131,41 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	GameState->bUseLightMapForOptimization = Graph.uselightmapforoptimization();
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 
-	// Each list of the document this reader loaded goes back once its tables
-	// are built, the transforms once they are registered: the load's peak
-	// holds one copy of the geometry and the placements, and the next list's
-	// tables are built in the memory the last one leaves.
-	QuarelProtoBuf::SceneGraph* Loaded = FindLoadedGraph(Graph);
-	RegisterTables<FQuarelIndexTable>(Database, Graph.polygons(), EQuarelEntityType::IndexTableEntity,
+	RegisterTables<FQuarelIndexTable>(Database, Polygons, EQuarelEntityType::IndexTableEntity,
 		[this](const QuarelProtoBuf::PolyTable& Table, int32 Record) { processPolygonTable(Table, Record); });
-	if (Loaded) ReleaseList(Loaded->mutable_polygons());
-	RegisterTables<FQuarelVertexTable>(Database, Graph.vertices(), EQuarelEntityType::VertexTableEntity,
+	RegisterTables<FQuarelVertexTable>(Database, Vertices, EQuarelEntityType::VertexTableEntity,
 		[this](const QuarelProtoBuf::Vector3DTable& Table, int32 Record) { processVerticesTable(Table, Record); });
-	if (Loaded) ReleaseList(Loaded->mutable_vertices());
-	RegisterTables<FQuarelNormalTable>(Database, Graph.normals(), EQuarelEntityType::NormalTableEntity,
+	RegisterTables<FQuarelNormalTable>(Database, Normals, EQuarelEntityType::NormalTableEntity,
 		[this](const QuarelProtoBuf::Vector3DTable& Table, int32 Record) { processNormalsTable(Table, Record); });
-	if (Loaded) ReleaseList(Loaded->mutable_normals());
-	RegisterTables<FQuarelUVTable>(Database, Graph.texturecoordinates(), EQuarelEntityType::UVTableEntity,
+	RegisterTables<FQuarelUVTable>(Database, UVs, EQuarelEntityType::UVTableEntity,
 		[this](const QuarelProtoBuf::UVTable& Table, int32 Record) { processUVTable(Table, Record); });
-	if (Loaded) ReleaseList(Loaded->mutable_texturecoordinates());
 	for (const QuarelProtoBuf::Material& Material : Graph.materials()) processMaterial(Material);
-	for (int32 Index = 0; Index < Graph.transforms_size(); ++Index)
+	for (int32 Index = 0; Index < Transforms.Num(); ++Index)
 	{
-		FetchMessageAhead(Graph.transforms(), Index);
-		if (Index + GuidsAhead < Graph.transforms_size()) Database->PrefetchFileGuid(Graph.transforms(Index + GuidsAhead).guid());
-		const QuarelProtoBuf::Transform& Message = Graph.transforms(Index);
+		if (const auto* Ahead = Transforms.Get(Index + GuidsAhead)) Database->PrefetchFileGuid(Ahead->guid());
+		const QuarelProtoBuf::Transform* Message = Transforms.Get(Index);
+		if (!Message) break;
 		TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
-		Transform->SetTransform(ConvertMatrix(Message.transformmatrix()), false);
-		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message.guid()));
+		Transform->SetTransform(ConvertMatrix(Message->transformmatrix()), false);
+		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message->guid()));
 	}
-	if (Loaded) ReleaseList(Loaded->mutable_transforms());
 	for (const QuarelProtoBuf::Light& Light : Graph.lights()) processLight(Light);
 
 	GraphBeingRead = &Graph;
+	SectionBeingRead = Section;
 	int32 GuessesMissedBefore = -1;
-	for (int32 NodeIndex = 0; NodeIndex < Graph.scenenodes_size(); ++NodeIndex)
+	for (int32 NodeIndex = 0; NodeIndex < Nodes.Num(); ++NodeIndex)
 	{
-		FetchNodeAhead(Graph, NodeIndex);
 		// While the last node's references were where they were guessed,
 		// their look-ups need nothing fetched ahead.
-		if (NodeIndex + GuidsAhead < Graph.scenenodes_size())
+		if (const SceneNode* Ahead = Nodes.Get(NodeIndex + GuidsAhead))
 		{
-			PrefetchNodeGuids(Database, Graph.scenenodes(NodeIndex + GuidsAhead), ListedGuessesMissed != GuessesMissedBefore);
+			PrefetchNodeGuids(Database, *Ahead, ListedGuessesMissed != GuessesMissedBefore);
 		}
 		GuessesMissedBefore = ListedGuessesMissed;
-		const QuarelProtoBuf::SceneNode& Node = Graph.scenenodes(NodeIndex);
+		const SceneNode* Listed = Nodes.Get(NodeIndex);
+		if (!Listed) break;
+		const SceneNode& Node = *Listed;
 		UClass* Class = AQuarelTransformNode::StaticClass();
 		EQuarelEntityType::Type Type = EQuarelEntityType::TransformNode;
 		switch (Node.SubType_case())
@@ -246,6 +214,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		}
 	}
 	GraphBeingRead = nullptr;
+	SectionBeingRead = -1;
 }
 
 QuarelProtobufReader::FNodeGuids::FNodeGuids(const QuarelProtoBuf::SceneNode& InNode, const QuarelProtobufReader& Reader)
@@ -400,8 +369,13 @@ bool QuarelProtobufReader::IsListedNode(const FString& Guid)
 	if (ListedNodesGraph != GraphBeingRead)
 	{
 		ListedNodes.Empty();
-		ListedNodes.Reserve(GraphBeingRead->scenenodes_size());
-		for (const QuarelProtoBuf::SceneNode& Node : GraphBeingRead->scenenodes()) ListedNodes.Add(ToFString(Node.guid()));
+		TQuarelGraphList<QuarelProtoBuf::SceneNode> Nodes(
+			GraphBeingRead->scenenodes(), SceneLists, SectionBeingRead, EQuarelSceneList::SceneNodes);
+		ListedNodes.Reserve(Nodes.Num());
+		for (int32 Index = 0; const QuarelProtoBuf::SceneNode* Node = Nodes.Get(Index); ++Index)
+		{
+			ListedNodes.Add(ToFString(Node->guid()));
+		}
 		ListedNodesGraph = GraphBeingRead;
 	}
 	return ListedNodes.Contains(Guid);
@@ -455,14 +429,3 @@ void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)
 		Dock->DockingTargets.Add(Parts[0], ConvertMatrix(Elements));
 	}
 }
-
-QuarelProtoBuf::SceneGraph* QuarelProtobufReader::FindLoadedGraph(const QuarelProtoBuf::SceneGraph& Graph) const
-{
-	if (!LoadedDocument) return nullptr;
-	for (QuarelProtoBuf::Section& Section : *LoadedDocument->mutable_sections())
-	{
-		if (Section.has_scenegraph() && &Section.scenegraph() == &Graph) return Section.mutable_scenegraph();
-	}
-	return nullptr;
-}
-

@@ -1,6 +1,7 @@
 #include "QuarelSceneFile.h"
 
 #include "Document.pb.h"
+#include "QuarelSceneLists.h"
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl.h>
@@ -85,12 +86,19 @@ bool EndsInsideAField(google::protobuf::io::ZeroCopyInputStream& Raw, int64_t Si
   }
 }
 
-// Parses Raw into Out; on failure Out is cleared. ReadError tells whether the
-// source failed underneath; Rewind starts it again for the second look at a
-// document that did not parse (null: no second look).
-template <typename RewindType>
+// Reads the whole document from Input into Out.
+bool ParseWhole(google::protobuf::io::CodedInputStream& Input, QuarelProtoBuf::Document& Out) {
+  return Out.ParseFromCodedStream(&Input);
+}
+
+// Parses Raw into Out with Parse (true when Out took the document); on
+// failure Out is cleared. ReadError tells whether the source failed
+// underneath; Rewind starts it again for the second look at a document that
+// did not parse (null: no second look).
+template <typename ParseType, typename RewindType>
 FQuarelSceneFileResult ParseRaw(google::protobuf::io::ZeroCopyInputStream& Raw, QuarelProtoBuf::Document& Out,
-                                bool (*ReadError)(void*), void* Source, RewindType Rewind, int64_t Size) {
+                                ParseType Parse, bool (*ReadError)(void*), void* Source, RewindType Rewind,
+                                int64_t Size) {
   FQuarelSceneFileResult Result;
   Result.Status = EQuarelSceneFileStatus::NotADocument;
   Result.Problem = EQuarelSceneFileProblem::NotADocument;
@@ -102,7 +110,7 @@ FQuarelSceneFileResult ParseRaw(google::protobuf::io::ZeroCopyInputStream& Raw, 
     // An end-group or zero tag ends a message for protobuf, also at the
     // top level: the bytes after it would go unread and garbage starting
     // with such a byte would pass as an empty scene.
-    bParsed = Out.ParseFromCodedStream(&Input) && Input.ConsumedEntireMessage();
+    bParsed = Parse(Input, Out) && Input.ConsumedEntireMessage();
   }
   // A read error looks like the end of the data to protobuf; a document cut
   // at a field boundary would then pass as whole.
@@ -143,6 +151,45 @@ FQuarelSceneFileResult CannotOpen(EQuarelSceneFileProblem Problem) {
   return Result;
 }
 
+// Opens the file at Utf8Path as a scene file and parses it with Parse
+// (see ParseRaw); Lists, if given, keep the file to read from.
+template <typename ParseType>
+FQuarelSceneFileResult ParseFile(const std::string& Utf8Path, QuarelProtoBuf::Document& Out, ParseType Parse,
+                                 int BlockSize, FQuarelSceneLists* Lists) {
+  Out.Clear();
+  // Non-blocking, so that opening a FIFO does not wait for a writer; the
+  // checks then apply to the file that was opened.
+  FDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (File.Value < 0) {
+    return CannotOpen(errno == ENOENT || errno == ENOTDIR ? EQuarelSceneFileProblem::Missing
+                                                          : EQuarelSceneFileProblem::Unreadable);
+  }
+  struct stat Status;
+  if (::fstat(File.Value, &Status) != 0) return CannotOpen(EQuarelSceneFileProblem::Unreadable);
+  if (!S_ISREG(Status.st_mode)) return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
+  const int Flags = ::fcntl(File.Value, F_GETFL);
+  if (Flags < 0 || ::fcntl(File.Value, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
+    return CannotOpen(EQuarelSceneFileProblem::Unreadable);
+  }
+
+  google::protobuf::io::FileInputStream RawInput(File.Value, BlockSize > 0 ? BlockSize : -1);
+  std::unique_ptr<google::protobuf::io::FileInputStream> Again;
+  auto Rewind = [&]() -> google::protobuf::io::ZeroCopyInputStream* {
+    if (::lseek(File.Value, 0, SEEK_SET) != 0) return nullptr;
+    Again = std::make_unique<google::protobuf::io::FileInputStream>(File.Value);
+    return Again.get();
+  };
+  FQuarelSceneFileResult Result = ParseRaw(
+      RawInput, Out, Parse,
+      [](void* Source) { return static_cast<google::protobuf::io::FileInputStream*>(Source)->GetErrno() != 0; },
+      &RawInput, Rewind, static_cast<int64_t>(Status.st_size));
+  if (Result && Lists) {
+    Lists->ReadFrom(File.Value);
+    File.Value = -1;
+  }
+  return Result;
+}
+
 }  // namespace
 
 const char* DescribeQuarelSceneFileProblem(EQuarelSceneFileProblem Problem) {
@@ -173,34 +220,24 @@ FQuarelSceneFileResult ParseQuarelSceneStream(std::istream& In, QuarelProtoBuf::
     Again = std::make_unique<google::protobuf::io::IstreamInputStream>(&In);
     return Again.get();
   };
-  return ParseRaw(RawInput, Out, [](void* Source) { return static_cast<std::istream*>(Source)->bad(); }, &In, Rewind, Size);
+  return ParseRaw(RawInput, Out, &ParseWhole, [](void* Source) { return static_cast<std::istream*>(Source)->bad(); }, &In,
+                  Rewind, Size);
 }
 
 FQuarelSceneFileResult ParseQuarelSceneFile(const std::string& Utf8Path, QuarelProtoBuf::Document& Out) {
-  Out.Clear();
-  // Non-blocking, so that opening a FIFO does not wait for a writer; the
-  // checks then apply to the file that was opened.
-  FDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (File.Value < 0) {
-    return CannotOpen(errno == ENOENT || errno == ENOTDIR ? EQuarelSceneFileProblem::Missing
-                                                          : EQuarelSceneFileProblem::Unreadable);
-  }
-  struct stat Status;
-  if (::fstat(File.Value, &Status) != 0) return CannotOpen(EQuarelSceneFileProblem::Unreadable);
-  if (!S_ISREG(Status.st_mode)) return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
-  const int Flags = ::fcntl(File.Value, F_GETFL);
-  if (Flags < 0 || ::fcntl(File.Value, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-    return CannotOpen(EQuarelSceneFileProblem::Unreadable);
-  }
+  return ParseFile(Utf8Path, Out, &ParseWhole, 0, nullptr);
+}
 
-  google::protobuf::io::FileInputStream RawInput(File.Value);
-  std::unique_ptr<google::protobuf::io::FileInputStream> Again;
-  auto Rewind = [&]() -> google::protobuf::io::ZeroCopyInputStream* {
-    if (::lseek(File.Value, 0, SEEK_SET) != 0) return nullptr;
-    Again = std::make_unique<google::protobuf::io::FileInputStream>(File.Value);
-    return Again.get();
+FQuarelSceneFileResult ParseQuarelSceneFileByLists(const std::string& Utf8Path, QuarelProtoBuf::Document& Out,
+                                                   FQuarelSceneLists& Lists) {
+  Lists.Clear();
+  // Read in large blocks: the entries are copied out of them once.
+  constexpr int BlockSize = 256 * 1024;
+  auto Split = [&Lists](google::protobuf::io::CodedInputStream& Input, QuarelProtoBuf::Document& Document) {
+    std::string Rest;
+    return Lists.Split(Input, Rest) && Input.ConsumedEntireMessage() && Document.ParseFromString(Rest);
   };
-  return ParseRaw(RawInput, Out,
-                  [](void* Source) { return static_cast<google::protobuf::io::FileInputStream*>(Source)->GetErrno() != 0; },
-                  &RawInput, Rewind, static_cast<int64_t>(Status.st_size));
+  FQuarelSceneFileResult Result = ParseFile(Utf8Path, Out, Split, BlockSize, &Lists);
+  if (!Result) Lists.Clear();
+  return Result;
 }

@@ -9,6 +9,7 @@
 namespace QuarelProtoBuf {
 class Document;
 }
+class FQuarelSceneLists;
 
 enum class EQuarelSceneFileStatus {
   Parsed,       // the document holds the whole file
@@ -43,6 +44,13 @@ struct FQuarelSceneFileResult {
 // failure Out is left empty. Only a regular file is read: a pipe or a device
 // is refused without waiting on it.
 FQuarelSceneFileResult ParseQuarelSceneFile(const std::string& Utf8Path, QuarelProtoBuf::Document& Out);
+
+// The same, but the scene graphs' large lists stay in the file (see
+// FQuarelSceneLists): Out holds the rest of the document, Lists where each
+// entry lies and the file to read them from. Takes and refuses the same
+// files as ParseQuarelSceneFile; on failure both are left empty.
+FQuarelSceneFileResult ParseQuarelSceneFileByLists(const std::string& Utf8Path, QuarelProtoBuf::Document& Out,
+                                                   FQuarelSceneLists& Lists);
 
 // The same for an open binary stream, read to its end. A stream that can
 // seek is read a second time after a failed parse, to tell a cut from

@@ -1,0 +1,218 @@
+#include "QuarelSceneLists.h"
+
+#include "Document.pb.h"
+#include "Section.pb.h"
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/wire_format_lite.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedInputStream;
+using google::protobuf::io::CodedOutputStream;
+using google::protobuf::io::StringOutputStream;
+
+// Entries are messages of a scene graph: document, section, graph, entry.
+constexpr int EntryDepth = 3;
+// Entries are read ahead in blocks of this size (or one entry, if larger),
+// small enough to stay in the cache while they are built.
+constexpr size_t WindowBytes = 256 * 1024;
+
+uint32_t MessageTag(int Field) { return WireFormatLite::MakeTag(Field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED); }
+
+// The list a scene-graph field (sent as a message) belongs to, or Count.
+EQuarelSceneList ListOfTag(uint32_t Tag) {
+  using QuarelProtoBuf::SceneGraph;
+  if (WireFormatLite::GetTagWireType(Tag) != WireFormatLite::WIRETYPE_LENGTH_DELIMITED) return EQuarelSceneList::Count;
+  switch (WireFormatLite::GetTagFieldNumber(Tag)) {
+    case SceneGraph::kScenenodesFieldNumber: return EQuarelSceneList::SceneNodes;
+    case SceneGraph::kTransformsFieldNumber: return EQuarelSceneList::Transforms;
+    case SceneGraph::kVerticesFieldNumber: return EQuarelSceneList::Vertices;
+    case SceneGraph::kNormalsFieldNumber: return EQuarelSceneList::Normals;
+    case SceneGraph::kTexturecoordinatesFieldNumber: return EQuarelSceneList::TextureCoordinates;
+    case SceneGraph::kPolygonsFieldNumber: return EQuarelSceneList::Polygons;
+    default: return EQuarelSceneList::Count;
+  }
+}
+
+// A section's payload is a oneof: another payload replaces a graph.
+bool IsOtherPayload(uint32_t Tag) {
+  using QuarelProtoBuf::Section;
+  return Tag == MessageTag(Section::kSceneRenderInfoFieldNumber) || Tag == MessageTag(Section::kAnimationFieldNumber) ||
+         Tag == MessageTag(Section::kVRDataFieldNumber);
+}
+
+// One message of each list's type, to check the entries with.
+struct FEntryCheck {
+  QuarelProtoBuf::SceneNode Node;
+  QuarelProtoBuf::Transform Transform;
+  QuarelProtoBuf::Vector3DTable Vectors;
+  QuarelProtoBuf::UVTable UVs;
+  QuarelProtoBuf::PolyTable Polygons;
+  std::string Bytes;
+
+  google::protobuf::MessageLite& For(EQuarelSceneList List) {
+    switch (List) {
+      case EQuarelSceneList::SceneNodes: return Node;
+      case EQuarelSceneList::Transforms: return Transform;
+      case EQuarelSceneList::Vertices:
+      case EQuarelSceneList::Normals: return Vectors;
+      case EQuarelSceneList::TextureCoordinates: return UVs;
+      default: return Polygons;
+    }
+  }
+};
+
+// Reads the length of a nested message and limits Input to it; the message
+// counts one level deeper for the nesting limit. It must end within the
+// message around it (a limit only ever narrows).
+bool EnterMessage(CodedInputStream& Input, CodedInputStream::Limit& OutLimit) {
+  uint32_t Length = 0;
+  if (!Input.ReadVarint32(&Length) || Length > INT_MAX) return false;
+  const int Room = Input.BytesUntilLimit();
+  if ((Room >= 0 && Length > static_cast<uint32_t>(Room)) || !Input.IncrementRecursionDepth()) return false;
+  OutLimit = Input.PushLimit(static_cast<int>(Length));
+  return true;
+}
+
+// Ends a nested message: its fields must have run to its length, not to a
+// tag that ends a message or to the end of the data.
+bool LeaveMessage(CodedInputStream& Input, CodedInputStream::Limit Limit) {
+  const bool bWhole = Input.ConsumedEntireMessage() && Input.BytesUntilLimit() == 0;
+  Input.PopLimit(Limit);
+  Input.DecrementRecursionDepth();
+  return bWhole;
+}
+
+void WriteMessage(CodedOutputStream& Out, uint32_t Tag, const std::string& Bytes) {
+  Out.WriteTag(Tag);
+  Out.WriteVarint32(static_cast<uint32_t>(Bytes.size()));
+  Out.WriteString(Bytes);
+}
+
+// A scene graph: its lists' entries noted (and checked), the rest copied.
+bool SplitGraph(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& Lists, FEntryCheck& Check) {
+  StringOutputStream RestStream(&Rest);
+  CodedOutputStream Out(&RestStream);
+  while (const uint32_t Tag = Input.ReadTag()) {
+    const EQuarelSceneList List = ListOfTag(Tag);
+    if (List == EQuarelSceneList::Count) {
+      if (!WireFormatLite::SkipField(&Input, Tag, &Out)) return false;
+      continue;
+    }
+    uint32_t Size = 0;
+    if (!Input.ReadVarint32(&Size) || Size > INT_MAX) return false;
+    const int Offset = Input.CurrentPosition();
+    if (!Input.ReadString(&Check.Bytes, static_cast<int>(Size))) return false;
+    if (!ParseQuarelSceneListEntry(reinterpret_cast<const uint8_t*>(Check.Bytes.data()), Size, Check.For(List))) {
+      return false;
+    }
+    Lists.Entries[static_cast<int>(List)].push_back({static_cast<uint32_t>(Offset), Size});
+  }
+  return true;
+}
+
+// A section: a graph in it split, everything else copied. A graph sent in
+// several parts is one graph; another payload after it replaces it.
+bool SplitSection(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& Lists, FEntryCheck& Check) {
+  StringOutputStream RestStream(&Rest);
+  CodedOutputStream Out(&RestStream);
+  const uint32_t GraphTag = MessageTag(QuarelProtoBuf::Section::kScenegraphFieldNumber);
+  std::string Graph;
+  while (const uint32_t Tag = Input.ReadTag()) {
+    if (Tag != GraphTag) {
+      if (IsOtherPayload(Tag)) Lists.Clear();
+      if (!WireFormatLite::SkipField(&Input, Tag, &Out)) return false;
+      continue;
+    }
+    CodedInputStream::Limit Limit;
+    if (!EnterMessage(Input, Limit)) return false;
+    Graph.clear();
+    if (!SplitGraph(Input, Graph, Lists, Check) || !LeaveMessage(Input, Limit)) return false;
+    WriteMessage(Out, Tag, Graph);
+  }
+  return true;
+}
+
+}  // namespace
+
+void FQuarelGraphLists::Clear() {
+  for (std::vector<FQuarelSceneListEntry>& List : Entries) List.clear();
+}
+
+FQuarelSceneLists::~FQuarelSceneLists() { Clear(); }
+
+const FQuarelGraphLists* FQuarelSceneLists::OfSection(int Section) const {
+  return Section >= 0 && static_cast<size_t>(Section) < Sections.size() ? &Sections[Section] : nullptr;
+}
+
+bool FQuarelSceneLists::Split(CodedInputStream& Input, std::string& Rest) {
+  Clear();
+  FEntryCheck Check;
+  StringOutputStream RestStream(&Rest);
+  CodedOutputStream Out(&RestStream);
+  const uint32_t SectionTag = MessageTag(QuarelProtoBuf::Document::kSectionsFieldNumber);
+  std::string Section;
+  while (const uint32_t Tag = Input.ReadTag()) {
+    if (Tag != SectionTag) {
+      if (!WireFormatLite::SkipField(&Input, Tag, &Out)) return false;
+      continue;
+    }
+    Sections.emplace_back();
+    CodedInputStream::Limit Limit;
+    if (!EnterMessage(Input, Limit)) return false;
+    Section.clear();
+    if (!SplitSection(Input, Section, Sections.back(), Check) || !LeaveMessage(Input, Limit)) return false;
+    WriteMessage(Out, Tag, Section);
+  }
+  return true;
+}
+
+void FQuarelSceneLists::ReadFrom(int Descriptor) {
+  if (File >= 0) ::close(File);
+  File = Descriptor;
+  WindowFill = 0;
+  bReadFailed = Descriptor < 0;
+}
+
+void FQuarelSceneLists::Clear() {
+  Sections.clear();
+  ReadFrom(-1);
+  bReadFailed = false;
+  std::vector<uint8_t>().swap(Window);
+}
+
+bool FQuarelSceneLists::ParseEntry(const FQuarelSceneListEntry& Entry, google::protobuf::MessageLite& Out) {
+  if (bReadFailed) return false;
+  const uint64_t End = uint64_t(Entry.Offset) + Entry.Size;
+  if (Entry.Offset < WindowStart || End > WindowStart + WindowFill) {
+    const size_t Wanted = std::max<size_t>(Entry.Size, WindowBytes);
+    if (Window.size() < Wanted) Window.resize(Wanted);
+    size_t Got = 0;
+    while (Got < Wanted) {
+      const ssize_t Read = ::pread(File, Window.data() + Got, Wanted - Got, static_cast<off_t>(Entry.Offset + Got));
+      if (Read < 0 && errno == EINTR) continue;
+      if (Read <= 0) break;
+      Got += static_cast<size_t>(Read);
+    }
+    WindowStart = Entry.Offset;
+    WindowFill = Got;
+    bReadFailed = Got < Entry.Size;
+  }
+  if (!bReadFailed) bReadFailed = !ParseQuarelSceneListEntry(Window.data() + (Entry.Offset - WindowStart), Entry.Size, Out);
+  if (bReadFailed) WindowFill = 0;
+  return !bReadFailed;
+}
+
+bool ParseQuarelSceneListEntry(const uint8_t* Bytes, uint32_t Size, google::protobuf::MessageLite& Out) {
+  CodedInputStream Input(Bytes, static_cast<int>(Size));
+  Input.SetRecursionLimit(CodedInputStream::GetDefaultRecursionLimit() - EntryDepth);
+  return Out.ParseFromCodedStream(&Input) && Input.ConsumedEntireMessage();
+}
