@@ -71,8 +71,10 @@ class QuarelProtobufReader
 {
 public:
 	// Loads the file at Path (leading white space removed) into World. A
-	// file that cannot be opened or parsed builds nothing. Only the viewer's
-	// game state can receive a scene; with another one nothing is built.
+	// file that cannot be opened or parsed builds nothing; one cut or
+	// changed while its scene is built ends the build there, reported as
+	// unreadable. Only the viewer's game state can receive a scene; with
+	// another one nothing is built.
 	QuarelProtobufReader(FString Path, UWorld* World, AGameState* GameState);
 	~QuarelProtobufReader();
 

@@ -4,9 +4,9 @@
 #include "Document.pb.h"
 #include "QuarelSceneFile.h"
 #include "QuarelSceneLists.h"
+#include "ReassembledDocument.h"
 #include "WireBytes.h"
 
-#include <google/protobuf/util/message_differencer.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,42 +17,10 @@
 namespace {
 
 using namespace WireBytes;
+using ReassembledDocument::DeterministicBytes;
+using ReassembledDocument::Reassemble;
 using QuarelProtoBuf::Document;
 using QuarelProtoBuf::SceneGraph;
-
-// Appends the lists a split left in the file to each graph of Rest.
-template <typename MessageType>
-bool ReadList(FQuarelSceneLists& Lists, const FQuarelGraphLists& Graph, EQuarelSceneList List,
-              google::protobuf::RepeatedPtrField<MessageType>* Out) {
-  for (const FQuarelSceneListEntry& Entry : Graph.Of(List)) {
-    if (!Lists.ParseEntry(Entry, *Out->Add())) return false;
-  }
-  return true;
-}
-
-bool Reassemble(FQuarelSceneLists& Lists, Document& Rest) {
-  for (int Index = 0; Index < Rest.sections_size(); ++Index) {
-    const FQuarelGraphLists* Graph = Lists.OfSection(Index);
-    if (!Graph) return false;
-    if (!Rest.sections(Index).has_scenegraph()) {
-      // Only a graph section can have lists.
-      for (const std::vector<FQuarelSceneListEntry>& List : Graph->Entries) {
-        if (!List.empty()) return false;
-      }
-      continue;
-    }
-    SceneGraph* Out = Rest.mutable_sections(Index)->mutable_scenegraph();
-    if (!ReadList(Lists, *Graph, EQuarelSceneList::SceneNodes, Out->mutable_scenenodes()) ||
-        !ReadList(Lists, *Graph, EQuarelSceneList::Transforms, Out->mutable_transforms()) ||
-        !ReadList(Lists, *Graph, EQuarelSceneList::Vertices, Out->mutable_vertices()) ||
-        !ReadList(Lists, *Graph, EQuarelSceneList::Normals, Out->mutable_normals()) ||
-        !ReadList(Lists, *Graph, EQuarelSceneList::TextureCoordinates, Out->mutable_texturecoordinates()) ||
-        !ReadList(Lists, *Graph, EQuarelSceneList::Polygons, Out->mutable_polygons())) {
-      return false;
-    }
-  }
-  return true;
-}
 
 class SceneFileLists : public ::testing::Test {
  protected:
@@ -81,7 +49,7 @@ class SceneFileLists : public ::testing::Test {
     EXPECT_TRUE(Reassemble(Lists, Rest));
     // The reader has no use for unknown fields: entries keep theirs.
     Rest.DiscardUnknownFields();
-    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(Rest, Whole))
+    EXPECT_EQ(DeterministicBytes(Rest), DeterministicBytes(Whole))
         << Rest.DebugString() << "\nagainst\n" << Whole.DebugString();
     return true;
   }
