@@ -70,12 +70,75 @@ struct FEntryCheck {
   }
 };
 
+// Protobuf's parse takes a tag of at most five bytes and a length of at
+// most five below 2 GB less 16 bytes (CodedInputStream also takes longer
+// encodings): the split reads them the same way, so that it refuses what
+// the parse refuses.
+constexpr int MaxTagBytes = 5;
+constexpr int MaxLengthBytes = 5;
+constexpr uint64_t MaxLength = INT_MAX - 16;
+
+// False for a tag the parse refuses; a Tag of 0 ends the message.
+bool ReadTag(CodedInputStream& Input, uint32_t& Tag) {
+  const int Before = Input.CurrentPosition();
+  Tag = Input.ReadTag();
+  return Input.CurrentPosition() - Before <= MaxTagBytes;
+}
+
+bool ReadLength(CodedInputStream& Input, uint32_t& Length) {
+  const int Before = Input.CurrentPosition();
+  uint64_t Value = 0;
+  if (!Input.ReadVarint64(&Value) || Input.CurrentPosition() - Before > MaxLengthBytes || Value > MaxLength) {
+    return false;
+  }
+  Length = static_cast<uint32_t>(Value);
+  return true;
+}
+
+bool CopyField(CodedInputStream& Input, uint32_t Tag, CodedOutputStream& Out);
+
+// The fields of a group up to its own end tag.
+bool CopyGroup(CodedInputStream& Input, uint32_t StartTag, CodedOutputStream& Out) {
+  if (!Input.IncrementRecursionDepth()) return false;
+  for (;;) {
+    uint32_t Tag = 0;
+    if (!ReadTag(Input, Tag) || Tag == 0) return false;
+    if (WireFormatLite::GetTagWireType(Tag) == WireFormatLite::WIRETYPE_END_GROUP) {
+      Input.DecrementRecursionDepth();
+      Out.WriteTag(Tag);
+      return WireFormatLite::GetTagFieldNumber(Tag) == WireFormatLite::GetTagFieldNumber(StartTag);
+    }
+    if (!CopyField(Input, Tag, Out)) return false;
+  }
+}
+
+// Copies one field after its tag (an end-group tag outside a group fails).
+bool CopyField(CodedInputStream& Input, uint32_t Tag, CodedOutputStream& Out) {
+  switch (WireFormatLite::GetTagWireType(Tag)) {
+    case WireFormatLite::WIRETYPE_START_GROUP:
+      Out.WriteTag(Tag);
+      return CopyGroup(Input, Tag, Out);
+    case WireFormatLite::WIRETYPE_LENGTH_DELIMITED: {
+      uint32_t Length = 0;
+      std::string Bytes;
+      if (!ReadLength(Input, Length) || !Input.ReadString(&Bytes, static_cast<int>(Length))) return false;
+      Out.WriteTag(Tag);
+      Out.WriteVarint32(Length);
+      Out.WriteString(Bytes);
+      return true;
+    }
+    default:
+      // Varints and fixed-size values hold no tag or length.
+      return WireFormatLite::SkipField(&Input, Tag, &Out);
+  }
+}
+
 // Reads the length of a nested message and limits Input to it; the message
 // counts one level deeper for the nesting limit. It must end within the
 // message around it (a limit only ever narrows).
 bool EnterMessage(CodedInputStream& Input, CodedInputStream::Limit& OutLimit) {
   uint32_t Length = 0;
-  if (!Input.ReadVarint32(&Length) || Length > INT_MAX) return false;
+  if (!ReadLength(Input, Length)) return false;
   const int Room = Input.BytesUntilLimit();
   if ((Room >= 0 && Length > static_cast<uint32_t>(Room)) || !Input.IncrementRecursionDepth()) return false;
   OutLimit = Input.PushLimit(static_cast<int>(Length));
@@ -101,14 +164,17 @@ void WriteMessage(CodedOutputStream& Out, uint32_t Tag, const std::string& Bytes
 bool SplitGraph(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& Lists, FEntryCheck& Check) {
   StringOutputStream RestStream(&Rest);
   CodedOutputStream Out(&RestStream);
-  while (const uint32_t Tag = Input.ReadTag()) {
+  for (;;) {
+    uint32_t Tag = 0;
+    if (!ReadTag(Input, Tag)) return false;
+    if (Tag == 0) return true;
     const EQuarelSceneList List = ListOfTag(Tag);
     if (List == EQuarelSceneList::Count) {
-      if (!WireFormatLite::SkipField(&Input, Tag, &Out)) return false;
+      if (!CopyField(Input, Tag, Out)) return false;
       continue;
     }
     uint32_t Size = 0;
-    if (!Input.ReadVarint32(&Size) || Size > INT_MAX) return false;
+    if (!ReadLength(Input, Size)) return false;
     const int Offset = Input.CurrentPosition();
     if (!Input.ReadString(&Check.Bytes, static_cast<int>(Size))) return false;
     if (!ParseQuarelSceneListEntry(reinterpret_cast<const uint8_t*>(Check.Bytes.data()), Size, Check.For(List))) {
@@ -116,7 +182,6 @@ bool SplitGraph(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& L
     }
     Lists.Entries[static_cast<int>(List)].push_back({static_cast<uint32_t>(Offset), Size});
   }
-  return true;
 }
 
 // A section: a graph in it split, everything else copied. A graph sent in
@@ -126,10 +191,13 @@ bool SplitSection(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists&
   CodedOutputStream Out(&RestStream);
   const uint32_t GraphTag = MessageTag(QuarelProtoBuf::Section::kScenegraphFieldNumber);
   std::string Graph;
-  while (const uint32_t Tag = Input.ReadTag()) {
+  for (;;) {
+    uint32_t Tag = 0;
+    if (!ReadTag(Input, Tag)) return false;
+    if (Tag == 0) return true;
     if (Tag != GraphTag) {
       if (IsOtherPayload(Tag)) Lists.Clear();
-      if (!WireFormatLite::SkipField(&Input, Tag, &Out)) return false;
+      if (!CopyField(Input, Tag, Out)) return false;
       continue;
     }
     CodedInputStream::Limit Limit;
@@ -138,7 +206,6 @@ bool SplitSection(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists&
     if (!SplitGraph(Input, Graph, Lists, Check) || !LeaveMessage(Input, Limit)) return false;
     WriteMessage(Out, Tag, Graph);
   }
-  return true;
 }
 
 }  // namespace
@@ -160,9 +227,12 @@ bool FQuarelSceneLists::Split(CodedInputStream& Input, std::string& Rest) {
   CodedOutputStream Out(&RestStream);
   const uint32_t SectionTag = MessageTag(QuarelProtoBuf::Document::kSectionsFieldNumber);
   std::string Section;
-  while (const uint32_t Tag = Input.ReadTag()) {
+  for (;;) {
+    uint32_t Tag = 0;
+    if (!ReadTag(Input, Tag)) return false;
+    if (Tag == 0) return true;
     if (Tag != SectionTag) {
-      if (!WireFormatLite::SkipField(&Input, Tag, &Out)) return false;
+      if (!CopyField(Input, Tag, Out)) return false;
       continue;
     }
     Sections.emplace_back();
@@ -172,7 +242,6 @@ bool FQuarelSceneLists::Split(CodedInputStream& Input, std::string& Rest) {
     if (!SplitSection(Input, Section, Sections.back(), Check) || !LeaveMessage(Input, Limit)) return false;
     WriteMessage(Out, Tag, Section);
   }
-  return true;
 }
 
 void FQuarelSceneLists::ReadFrom(int Descriptor) {

@@ -137,6 +137,43 @@ TEST_F(SceneFileLists, GraphsInPartsReplacedOrWithStrayFieldsMergeAsProtobufDoes
   }
 }
 
+// Tags, lengths and groups around the lists, where the split reads the
+// bytes itself: it must take exactly the encodings the parse takes.
+TEST_F(SceneFileLists, EncodingsAroundTheListsAreJudgedAsByTheWholeParse) {
+  using namespace std::string_literals;  // the bytes hold zeros
+  const std::string Node = Field(1, Field(1, "n"));
+  const auto InGraph = [&](const std::string& Fields) { return Field(4, Field(2, Fields + Node)); };
+  // Five bytes for a length of 2 (the parse's longest), and six; two bytes
+  // of fields to go with them.
+  const std::string FiveByteTwo = "\x82\x80\x80\x80\x00"s;
+  const std::string SixByteTwo = "\x82\x80\x80\x80\x80\x00"s;
+  const std::string TwoBytes = VarintField(7, 1);
+  const std::string Group = Tag(9, EWireType(3)) + VarintField(1, 2) + Tag(2, EWireType(3)) + Tag(2, EndGroup);
+  struct FCase {
+    const char* What;
+    std::string Bytes;
+  };
+  const std::vector<FCase> Cases = {
+      {"a tag in five bytes", "\x8a\x80\x80\x80\x00"s + VarintBytes(1) + "x" + InGraph("")},
+      {"a tag in six bytes", "\x9a\x80\x80\x80\x80\x00"s + VarintBytes(1) + "x" + InGraph("")},
+      {"a tag past 32 bits", "\x8a\x80\x80\x80\x10"s + VarintBytes(1) + "x"},
+      {"a field numbered 0", VarintField(0, 1) + InGraph("")},
+      {"a section's length in five bytes", Tag(4, LengthDelimited) + FiveByteTwo + TwoBytes},
+      {"a section's length in six bytes", Tag(4, LengthDelimited) + SixByteTwo + TwoBytes},
+      {"a stray field's length in six bytes", InGraph(Tag(9, LengthDelimited) + SixByteTwo + TwoBytes)},
+      {"a node's length in six bytes", Field(4, Field(2, Tag(1, LengthDelimited) + SixByteTwo + TwoBytes))},
+      {"a length of 2 GB", Tag(3, LengthDelimited) + VarintBytes(0x7fffffffu)},
+      {"a group in the graph", InGraph(Group + Tag(9, EndGroup))},
+      {"a group ended by another number", InGraph(Group + Tag(8, EndGroup))},
+      {"a group without its end", InGraph(Group)},
+      {"a group with a long tag inside", Field(4, Tag(9, EWireType(3)) + "\x88\x80\x80\x80\x80\x00\x01"s + Tag(9, EndGroup))},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    ExpectSameAsWhole(Case.Bytes);
+  }
+}
+
 // Faults inside an entry, which only the check of each entry finds.
 TEST_F(SceneFileLists, AFaultInAnEntryRefusesTheFile) {
   const auto InGraph = [](const std::string& Entry) { return Field(4, Field(2, Field(3, Field(1, "t")) + Entry)); };
