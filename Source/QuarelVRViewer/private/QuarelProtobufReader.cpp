@@ -30,9 +30,13 @@ QuarelProtobufReader::QuarelProtobufReader(FString Path, UWorld* InWorld, AGameS
 	Report.Problem = Parse.Problem;
 	if (Parse)
 	{
+		// The entries parsed again could only fail (and protobuf say so) in
+		// a file changed since its check: the viewer writes no log.
+		google::protobuf::LogHandler* PreviousLogHandler = google::protobuf::SetLogHandler(&QuarelProtobufReader::MyLogHandler);
 		SceneLists = &Lists;
 		processDocument(Document);
 		SceneLists = nullptr;
+		google::protobuf::SetLogHandler(PreviousLogHandler);
 		// The file was cut or changed while it was read: what was built ends there.
 		if (Lists.ReadFailed()) Report.Problem = EQuarelSceneFileProblem::Unreadable;
 	}
