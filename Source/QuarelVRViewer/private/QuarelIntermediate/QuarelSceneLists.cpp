@@ -184,28 +184,40 @@ bool SplitGraph(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& L
   }
 }
 
-// A section: a graph in it split, everything else copied. A graph sent in
-// several parts is one graph; another payload after it replaces it.
-bool SplitSection(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& Lists, FEntryCheck& Check) {
+// Copies a message's fields into Rest, each one of NestedTag as the message
+// SplitNested makes of it; OnOther sees the tags of the others first.
+template <typename OtherType, typename NestedType>
+bool SplitMessage(CodedInputStream& Input, std::string& Rest, uint32_t NestedTag, OtherType OnOther,
+                  NestedType SplitNested) {
   StringOutputStream RestStream(&Rest);
   CodedOutputStream Out(&RestStream);
-  const uint32_t GraphTag = MessageTag(QuarelProtoBuf::Section::kScenegraphFieldNumber);
-  std::string Graph;
+  std::string Nested;
   for (;;) {
     uint32_t Tag = 0;
     if (!ReadTag(Input, Tag)) return false;
     if (Tag == 0) return true;
-    if (Tag != GraphTag) {
-      if (IsOtherPayload(Tag)) Lists.Clear();
+    if (Tag != NestedTag) {
+      OnOther(Tag);
       if (!CopyField(Input, Tag, Out)) return false;
       continue;
     }
     CodedInputStream::Limit Limit;
     if (!EnterMessage(Input, Limit)) return false;
-    Graph.clear();
-    if (!SplitGraph(Input, Graph, Lists, Check) || !LeaveMessage(Input, Limit)) return false;
-    WriteMessage(Out, Tag, Graph);
+    Nested.clear();
+    if (!SplitNested(Nested) || !LeaveMessage(Input, Limit)) return false;
+    WriteMessage(Out, Tag, Nested);
   }
+}
+
+// A section: a graph in it split, everything else copied. A graph sent in
+// several parts is one graph; another payload after it replaces it.
+bool SplitSection(CodedInputStream& Input, std::string& Rest, FQuarelGraphLists& Lists, FEntryCheck& Check) {
+  return SplitMessage(
+      Input, Rest, MessageTag(QuarelProtoBuf::Section::kScenegraphFieldNumber),
+      [&Lists](uint32_t Tag) {
+        if (IsOtherPayload(Tag)) Lists.Clear();
+      },
+      [&](std::string& Graph) { return SplitGraph(Input, Graph, Lists, Check); });
 }
 
 }  // namespace
@@ -223,25 +235,12 @@ const FQuarelGraphLists* FQuarelSceneLists::OfSection(int Section) const {
 bool FQuarelSceneLists::Split(CodedInputStream& Input, std::string& Rest) {
   Clear();
   FEntryCheck Check;
-  StringOutputStream RestStream(&Rest);
-  CodedOutputStream Out(&RestStream);
-  const uint32_t SectionTag = MessageTag(QuarelProtoBuf::Document::kSectionsFieldNumber);
-  std::string Section;
-  for (;;) {
-    uint32_t Tag = 0;
-    if (!ReadTag(Input, Tag)) return false;
-    if (Tag == 0) return true;
-    if (Tag != SectionTag) {
-      if (!CopyField(Input, Tag, Out)) return false;
-      continue;
-    }
-    Sections.emplace_back();
-    CodedInputStream::Limit Limit;
-    if (!EnterMessage(Input, Limit)) return false;
-    Section.clear();
-    if (!SplitSection(Input, Section, Sections.back(), Check) || !LeaveMessage(Input, Limit)) return false;
-    WriteMessage(Out, Tag, Section);
-  }
+  return SplitMessage(
+      Input, Rest, MessageTag(QuarelProtoBuf::Document::kSectionsFieldNumber), [](uint32_t) {},
+      [&](std::string& Section) {
+        Sections.emplace_back();
+        return SplitSection(Input, Section, Sections.back(), Check);
+      });
 }
 
 void FQuarelSceneLists::ReadFrom(int Descriptor) {
