@@ -19,7 +19,11 @@ void setTriangle(TriangleLight* self, const vec3f& v0, const vec3f& v1, const ve
   self->faceNormal = cross(self->edge1, self->edge2);
   self->radiance = radiance;
   const vec3fa positions[3] = {vec3fa(v0), vec3fa(v1), vec3fa(v2)};
-  const vec4i triangle{0, 1, 2, 0};
+  // Wound 0, 2, 1: the mesh's geometric normal, (v2 - v0) x (v1 - v0), then
+  // points to the front as faceNormal does, and the tracers, which take an
+  // emitter's light on the side its geometric normal points to, see the
+  // side that sample, emit and power light.
+  const vec4i triangle{0, 2, 1, 0};
   Shape* mesh = static_cast<Shape*>(
       ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(positions, nullptr, nullptr, nullptr, 3, &triangle, 1));
   RefCount__IncRef(mesh);
