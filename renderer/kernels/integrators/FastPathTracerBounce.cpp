@@ -104,6 +104,13 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   BounceComponents b;
   b.material = material;
   b.anyTransmission = vbool(false);
+  // A material whose shade appended no component leaves every sample
+  // invalid, so the lane shades black and reads nothing unwritten.
+  for (uint32_t k = 0; k < maxComponents; ++k) {
+    b.values[k] = vvec3f(vfloat(0.0f));
+    b.samples[k].v = vvec3f(vfloat(0.0f));
+    b.samples[k].pdf = vfloat(0.0f);
+  }
   vbool allSpecular(true);
   vint selected(0);
   vfloat weight(0.0f);
