@@ -144,6 +144,9 @@ public:
   virtual int rtGetLastIterationNumber(__RTRenderer* renderer) = 0;
   virtual __RTPortal* rtNewPortal(__RTScene* scene, __RTPrimitive* primitive) = 0;
   virtual void rtRemovePortal(__RTScene* scene, __RTPortal* portal) = 0;
+  // Samples the renderer's last render call dropped because their colour
+  // was not finite (added after the interface's original table).
+  virtual int rtGetDroppedSampleCount(__RTRenderer* renderer) = 0;
 };
 
 } // namespace zelvin

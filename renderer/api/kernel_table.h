@@ -294,7 +294,8 @@ typedef struct RTCSceneTy* RTCScene;
                                  int* instID))                                                         \
   X(void, Renderer__finish, (void* renderer))                                                         \
   X(void, Renderer__pauseResume, (void* renderer))                                                    \
-  X(int, Renderer__GetIterationNumber, (void* renderer))
+  X(int, Renderer__GetIterationNumber, (void* renderer))                                             \
+  X(int, Renderer__GetDroppedSampleCount, (void* renderer))
 
 namespace zelvin {
 

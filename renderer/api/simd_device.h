@@ -125,6 +125,7 @@ public:
   int rtGetLastIterationNumber(__RTRenderer* renderer) override;
   __RTPortal* rtNewPortal(__RTScene* scene, __RTPrimitive* primitive) override;
   void rtRemovePortal(__RTScene* scene, __RTPortal* portal) override;
+  int rtGetDroppedSampleCount(__RTRenderer* renderer) override;
 
 private:
   // Holds the device mutex for one operation and counts it in g_time.

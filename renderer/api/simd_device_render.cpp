@@ -144,6 +144,11 @@ int SimdDevice::rtGetLastIterationNumber(__RTRenderer* renderer) {
   return ZELVIN_CALL(Renderer__GetIterationNumber, rendererOf(renderer));
 }
 
+int SimdDevice::rtGetDroppedSampleCount(__RTRenderer* renderer) {
+  Lock lock(mutex_);
+  return ZELVIN_CALL(Renderer__GetDroppedSampleCount, rendererOf(renderer));
+}
+
 bool SimdDevice::rtPick(float x, float y, float& hx, float& hy, float& hz, __RTCamera* camera, __RTScene* scene) {
   Lock lock(mutex_);
   void* c = cameraOf(camera);

@@ -10,6 +10,7 @@
 #include "integrators/ElementTracer.h"
 #include "integrators/IntegratorMath.h"
 #include "integrators/LightSampling.h"
+#include "integrators/PowerHeuristic.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -115,7 +116,8 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
     if (!light) continue;
     Sample3f wi;
     vfloat distance, otherPdf;
-    const vvec3f radiance = sampleLightSlot(sampler, sample, slot, scene, dg, false, wi, distance, otherPdf, live);
+    const vvec3f radiance =
+        sampleLightSlot(sampler, sample, slot, scene, dg, SecondStep::plain, wi, distance, otherPdf, live);
     const vbool facing = transmitted | (dot(dg.Ns, wi.v) > vfloat(0.0f));
     const vbool shadowed = lightSampling ? live & someLight(radiance) & facing : vbool(false);
     if (any(shadowed)) {
@@ -139,7 +141,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
               w = vfloat(0.0f);
             } else if (mode != ELEMENT_LIGHT_SAMPLING) {
               const vfloat pj = brdf.brdfs[j]->pdf(brdf.brdfs[j], wo, dg, wi, adds);
-              w = w * (pw * pw / (pj * pj + pw * pw));
+              w = w * powerHeuristic(pw, pj);
             }
           }
         }
@@ -156,7 +158,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
     if (any(weighed)) {
       const vfloat pl = light->pdf(light, dg, b.sample.v, weighed);
       bsdfLanes = andnot(bsdfLanes, weighed & !(pl > vfloat(0.0f)));
-      w = select(weighed, pb * pb / (pb * pb + pl * pl), w);
+      w = select(weighed, powerHeuristic(pb, pl), w);
     }
     vvec3f le(vfloat(0.0f));
     vbool seen(false);

@@ -8,6 +8,7 @@
 #include "integrators/FastPathTracer.h"
 #include "integrators/FastPathTracerPortals.h"
 #include "integrators/IntegratorMath.h"
+#include "integrators/PowerHeuristic.h"
 #include "integrators/BackgroundPixel.h"
 #include "lights/Backplate.h"
 
@@ -53,7 +54,7 @@ vvec3f escapedColour(const FastPathTracer* self, const vvec2f& pixel, const Diff
     if (any(weighed)) {
       const vfloat pl = light->pdf(light, dg, s.v, weighed);
       lanes = andnot(lanes, weighed & zeroOrNaN(pl));
-      w = select(weighed, pc * pc / (pl * pl + pc * pc + q * q), w);
+      w = select(weighed, powerHeuristic(pc, pl, q), w);
     }
     if (none(lanes)) continue;
     maskedAssign(lanes, found, colourAdd(found, colourScale(env->Le(env, negated(s.v), lanes), w)));
@@ -106,7 +107,7 @@ vbool FastPathTracer__gatherEmission(const FastPathTracer* self, const vvec2f& p
               const vbool weighed = front & !specular;
               if (any(weighed)) {
                 const vfloat pl = area->areaPdf(area, dg, lightPoint, ray.primID, weighed);
-                w = select(weighed, pc * pc / (pl * pl + pc * pc), w);
+                w = select(weighed, powerHeuristic(pc, pl), w);
               }
               maskedAssign(front, found, area->Le(area, lightPoint, s.v, vbool(false), front));
               has |= front;

@@ -8,6 +8,8 @@
 #include "integrators/FastPathTracer.h"
 #include "integrators/FastPathTracerPortals.h"
 #include "integrators/IntegratorMath.h"
+#include "integrators/LightSampling.h"
+#include "integrators/PowerHeuristic.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -43,29 +45,18 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
   for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
     const Light* light = m.sample.lights[slot];
     if (!light) continue;
-    vfloat q(0.0f), distance(0.0f);
-    Sample3f rec;
-    rec.v = vvec3f(vfloat(0.0f));
-    rec.pdf = vfloat(0.0f);
-    vvec3f le(vfloat(0.0f));
     const bool isEnvironment = (light->lightType & 8) != 0;
+    if (!isEnvironment && shadowsOnly) continue;
+    vfloat q, distance;
+    Sample3f rec;
+    vvec3f le =
+        sampleLightSlot(sampler, m.sample, slot, scene, m.dg, SecondStep::withEnvironment, rec, distance, q, lanes);
     if (isEnvironment) {
-      const LightSample& stored = m.sample.lightSamples[slot];
-      rec = stored.wi;
-      distance = stored.distance;
-      le = stored.radiance;
       if (scene->numPortals > 0) {
         const vbool passes = throughPortal(scene, m.dg.P, rec.v, m.tnear, m.path.ray.time, vint(0), q, lanes);
         maskedAssign(lanes & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
       }
       environment |= lanes;
-    } else if (shadowsOnly) {
-      continue;
-    } else if (light->twoStepSampling) {
-      le = light->sampleS2p(light, m.dg, rec, distance, m.sample.lightSteps[slot],
-                            reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights, q, lanes);
-    } else {
-      le = light->sample(light, m.dg, rec, distance, m.sample.samples2D[sampler.lightDim2[slot]], vfloat(0.0f), lanes);
     }
     const vbool facing = transmitting ? vbool(true) : !(dot(m.dg.Ns, rec.v) <= vfloat(0.0f));
     const vbool need = lanes & !(maxChannel(le) <= vfloat(0.0f)) & facing;
@@ -84,8 +75,7 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
     if (isEnvironment) {
       const vfloat pb = component->pdf(component, m.wo, m.dg, rec, blocked);
       blocked = andnot(blocked, zeroOrNaN(pb));
-      const vfloat w = pl * pl / (pl * pl + pb * pb + q * q);
-      maskedAssign(blocked, result, colourSub(result, colourScale(f, grey333(le) * w / pl)));
+      maskedAssign(blocked, result, colourSub(result, colourScale(f, grey333(le) * powerHeuristic(pl, pb, q) / pl)));
     } else {
       maskedAssign(blocked, result, colourSub(result, colourScale(colourMul(f, le), vfloat(1.0f) / pl)));
     }
@@ -106,9 +96,8 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
     const vbool lanesOf = andnot(blocked, zeroOrNaN(pl));
     if (none(lanesOf)) continue;
     const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(light);
-    const vfloat w = pb * pb / (pb * pb + pl * pl);
     const vvec3f le = env->Le(env, negated(wi.v), lanesOf);
-    maskedAssign(lanesOf, result, colourSub(result, colourScale(c, grey333(le) * w / pb)));
+    maskedAssign(lanesOf, result, colourSub(result, colourScale(c, grey333(le) * powerHeuristic(pb, pl) / pb)));
   }
   return result;
 }

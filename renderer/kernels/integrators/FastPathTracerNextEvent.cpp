@@ -7,6 +7,8 @@
 #include "integrators/FastPathTracer.h"
 #include "integrators/FastPathTracerPortals.h"
 #include "integrators/IntegratorMath.h"
+#include "integrators/LightSampling.h"
+#include "integrators/PowerHeuristic.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -21,28 +23,13 @@ void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeo
   for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
     const Light* light = sample.lights[slot];
     if (!light) continue;
-    vfloat q(0.0f), distance(0.0f);
+    vfloat q, distance;
     Sample3f wi;
-    wi.v = vvec3f(vfloat(0.0f));
-    wi.pdf = vfloat(0.0f);
-    vvec3f le(vfloat(0.0f));
-    if (light->lightType & 8) {
-      const LightSample& stored = sample.lightSamples[slot];
-      wi = stored.wi;
-      distance = stored.distance;
-      le = stored.radiance;
-      if (scene->numPortals > 0) {
-        const vbool passes = throughPortal(scene, dg.P, wi.v, t0, path.ray.time, vint(int32_t(path.depth + 1)), q,
-                                           active);
-        maskedAssign(active & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
-      }
-    } else if (light->twoStepSampling) {
-      le = light->sampleS2p(light, dg, wi, distance, sample.lightSteps[slot],
-                            reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights, q,
-                            active);
-    } else {
-      // Lights without a second stage (the triangle) sample at the hit.
-      le = light->sample(light, dg, wi, distance, sample.samples2D[sampler.lightDim2[slot]], vfloat(0.0f), active);
+    vvec3f le = sampleLightSlot(sampler, sample, slot, scene, dg, SecondStep::withEnvironment, wi, distance, q, active);
+    if ((light->lightType & 8) && scene->numPortals > 0) {
+      const vbool passes = throughPortal(scene, dg.P, wi.v, t0, path.ray.time, vint(int32_t(path.depth + 1)), q,
+                                         active);
+      maskedAssign(active & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
     }
     const vbool facing = bounce.anyTransmission | !(dot(dg.Ns, wi.v) <= vfloat(0.0f));
     const vbool lit = active & facing & ((le.x != vfloat(0.0f)) | (le.y != vfloat(0.0f)) | (le.z != vfloat(0.0f)));
@@ -64,8 +51,7 @@ void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeo
           continue;
         }
         const vfloat pc = c->pdf(c, wo, dg, wi, lanes);
-        const vfloat w = pl * pl / (pc * pc + pl * pl + q * q);
-        f = colourAdd(f, select(zeroOrNaN(pc), vvec3f(vfloat(0.0f)), colourScale(value, w)));
+        f = colourAdd(f, select(zeroOrNaN(pc), vvec3f(vfloat(0.0f)), colourScale(value, powerHeuristic(pl, pc, q))));
       }
       const vbool adds = lanes & !blackOrNaN(f);
       maskedAssign(adds, radiance, colourAdd(radiance, colourScale(colourMul(f, le), vfloat(1.0f) / pl)));

@@ -35,8 +35,7 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
     LightPath path = newCameraPath(ray, set);
     const vvec2f position = cameraImagePosition(views.rcpSize, views.pixel, set.samples2D[0]);
     const vvec3f L = li(path, position, set, rays, alpha, traced);
-    const vbool added = a.rules.dropNonFiniteSamples ? traced & finiteColour(L) : traced;
-    sum += select(added, L, vvec3f(vfloat(0.0f)));
+    sum += select(Renderer_keepFiniteSamples(a.renderer, L, traced), L, vvec3f(vfloat(0.0f)));
   }
   vvec3f mean;
   if (a.rules.averageByReciprocal) {

@@ -1,7 +1,7 @@
 #pragma once
-// One light slot of a sample set at a hit, as both path tracers sample it:
-// the stored sample of an image-mapped environment, the second step of
-// two-step sampling, or the light's own sample with the slot's 2D value.
+// One light slot of a sample set at a hit, as every tracer samples it: the
+// stored sample of an image-mapped environment, the second step of two-step
+// sampling, or the light's own sample with the slot's 2D value.
 
 #include "core/sampler/PrecomputedSampler.h"
 #include "core/scene/Scene.h"
@@ -12,13 +12,16 @@
 
 ZELVIN_KERNEL_BEGIN
 
-// otherPdf (0 unless the light writes it) is the density of the other
-// environment strategy. portalForm (the MIS path tracer) takes sampleS2p
-// for two-step surface lights, else sampleS2 serves every two-step light.
-// A light without two-step sampling uses its own sample: its default
-// second step returns black (a triangle light would get no light sample).
+// Which second step a two-step light takes: sampleS2 (the path tracer) or
+// sampleS2p, which also gives the density of the other environment
+// strategy in otherPdf (every other tracer).
+enum class SecondStep { plain, withEnvironment };
+
+// The one light-slot sampler of every tracer. otherPdf is 0 unless the
+// light writes it. A light without two-step sampling (the triangle light)
+// takes its own sample at the hit: its default second step is black.
 inline vvec3f sampleLightSlot(const PrecomputedSampler& sampler, const PrecomputedSample& set, uint32_t slot,
-                              const Scene* scene, const DifferentialGeometry& dg, bool portalForm, Sample3f& wi,
+                              const Scene* scene, const DifferentialGeometry& dg, SecondStep step, Sample3f& wi,
                               vfloat& distance, vfloat& otherPdf, const vbool& lanes) {
   const Light* light = set.lights[slot];
   otherPdf = vfloat(0.0f);
@@ -31,8 +34,8 @@ inline vvec3f sampleLightSlot(const PrecomputedSampler& sampler, const Precomput
     distance = stored.distance;
     return stored.radiance;
   }
-  if (light->twoStepSampling && (!portalForm || (light->lightType & 1))) {
-    if (portalForm)
+  if (light->twoStepSampling) {
+    if (step == SecondStep::withEnvironment)
       return light->sampleS2p(light, dg, wi, distance, set.lightSteps[slot],
                               reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights,
                               otherPdf, lanes);

@@ -5,6 +5,7 @@
 #include "integrators/BackgroundPixel.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
+#include "integrators/PowerHeuristic.h"
 #include "integrators/ShadowCatcher.h"
 #include "materials/Material.h"
 
@@ -16,7 +17,6 @@ const vvec3f kBlack(vfloat(0.0f));
 
 inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | isnan(v); }
 inline vbool hasKind(const vint& kind, uint32_t bits) { return (kind & vint(int32_t(bits))) != vint(0); }
-inline vfloat square(const vfloat& v) { return v * v; }
 
 // Per-vertex state of the bounce loop that steps 4 and 5 share.
 struct Vertex {
@@ -42,7 +42,8 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
     if (!light) continue;
     Sample3f wi;
     vfloat distance, otherPdf;
-    vvec3f radiance = sampleLightSlot(sampler, sample, i, scene, hit, true, wi, distance, otherPdf, lanes);
+    vvec3f radiance =
+        sampleLightSlot(sampler, sample, i, scene, hit, SecondStep::withEnvironment, wi, distance, otherPdf, lanes);
     if ((light->lightType & 8) && scene->numPortals != 0) {
       vbool through;
       otherPdf = portalPdfAlong(scene, hit, wi.v, self->common.epsilon, lp.ray.time, int32_t(lp.depth) + 1, lanes,
@@ -57,7 +58,6 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
                                      int32_t(lp.depth), shadowLanes);
     if (none(visible)) continue;
     vvec3f f(kBlack);
-    const vfloat lightPdf2 = square(wi.pdf);
     foreachUnique(visible, v.slot, [&](int32_t k, const vbool& slotLanes) {
       const CompositedBRDF& brdf = scratch->compositedBRDFs[k];
       for (uint32_t j = 0; j < brdf.numBrdfs; ++j) {
@@ -69,7 +69,7 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
         const vfloat pdf = c->pdf(c, v.wo, hit, wi, slotLanes);
         const vbool use = slotLanes & !zeroOrNaN(pdf);
         if (none(use)) continue;
-        const vfloat weight = lightPdf2 * (vfloat(1.0f) / (square(pdf) + lightPdf2 + square(otherPdf)));
+        const vfloat weight = powerHeuristicByReciprocal(wi.pdf, pdf, otherPdf);
         f += select(use, c->eval(c, v.wo, hit, wi.v, use) * weight, kBlack);
       }
     });
@@ -108,7 +108,7 @@ vvec3f escapingRadiance(const MisPathTracer* self, const vvec2f& pixel, const Di
                          (scene->numPortals == 0 ? vbool(true) : (portalPdf > vfloat(0.0f)));
       if (none(take)) continue;
       const vfloat w =
-          select(specular, vfloat(1.0f), square(pc) * (vfloat(1.0f) / (square(pl) + square(pc) + square(portalPdf))));
+          select(specular, vfloat(1.0f), powerHeuristicByReciprocal(pc, pl, portalPdf));
       E += select(take, w * env->Le(env, -wi, take), kBlack);
     }
   }
@@ -154,7 +154,7 @@ void gatherComponentRays(const MisPathTracer* self, const vvec2f& pixel, const D
         const vbool weighted = front & !specular;
         if (any(weighted)) {
           const vfloat pl = area->areaPdf(area, hit, ldg, ray.primID, weighted);
-          maskedAssign(weighted, w, square(pc) * (vfloat(1.0f) / (square(pl) + square(pc))));
+          maskedAssign(weighted, w, powerHeuristicByReciprocal(pc, pl));
         }
         const vvec3f E = w * area->Le(area, ldg, wi, vbool(false), front);
         L += select(front, v.values[c] * E * rcpPc, kBlack);

@@ -36,7 +36,8 @@ void estimateDiffuseDirect(const PathTracer* self, const DifferentialGeometry& h
     if (none(diffuse)) continue;
     Sample3f wi;
     vfloat distance, otherPdf;
-    const vvec3f Lc = sampleLightSlot(sampler, sample, i, scene, hit, false, wi, distance, otherPdf, diffuse);
+    const vvec3f Lc =
+        sampleLightSlot(sampler, sample, i, scene, hit, SecondStep::plain, wi, distance, otherPdf, diffuse);
     const vbool tried = diffuse & (transmits | (dot(hit.Ns, wi.v) > vfloat(0.0f))) &
                         (maxComponent(Lc) > vfloat(0.0f)) & (wi.pdf > vfloat(0.0f));
     if (none(tried)) continue;

@@ -4,6 +4,7 @@
 #include "integrators/LightSampling.h"
 #include "integrators/MisPathTraceIntegrator.h"
 #include "integrators/PathHelpers.h"
+#include "integrators/PowerHeuristic.h"
 #include "integrators/PathTraceIntegrator.h"
 #include "materials/Material.h"
 
@@ -14,7 +15,6 @@ namespace {
 const vvec3f kBlack(vfloat(0.0f));
 
 inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | isnan(v); }
-inline vfloat square(const vfloat& v) { return v * v; }
 inline vfloat grey(const vvec3f& c) { return (c.x + c.y + c.z) * vfloat(0.333f); }
 
 // A ray from the ground along dir.
@@ -74,7 +74,7 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
         envSlot |= isEnv;
         Sample3f wi;
         vfloat dist, other, q(0.0f);
-        vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, true, wi, dist, other, lanes);
+        vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, SecondStep::withEnvironment, wi, dist, other, lanes);
         if (isEnv && scene->numPortals != 0) {
           vbool through;
           q = portalPdfAlong(scene, g, wi.v, t.epsilon, lp.ray.time, 0, lanes, through);
@@ -96,7 +96,7 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
         if (isEnv) {
           const vfloat p = c->pdf(c, wo, g, wi, takes);
           const vbool weighted = takes & !zeroOrNaN(p);
-          const vfloat w = square(wi.pdf) * (vfloat(1.0f) / (square(q) + square(p) + square(wi.pdf)));
+          const vfloat w = powerHeuristicByReciprocal(wi.pdf, p, q);
           R -= select(weighted, fe * (grey(L) * w * rcpPl), kBlack);
         } else {
           R -= select(takes, fe * L * rcpPl, kBlack);
@@ -115,7 +115,7 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
           const vfloat pe = env->base.pdf(&env->base, g, sd.v, blocked);
           const vbool takes = blocked & !zeroOrNaN(pe);
           if (none(takes)) continue;
-          const vfloat w = square(sd.pdf) * (vfloat(1.0f) / (square(pe) + square(sd.pdf)));
+          const vfloat w = powerHeuristicByReciprocal(sd.pdf, pe);
           R -= select(takes, fb * (grey(env->Le(env, -sd.v, takes)) * w * rcpPb), kBlack);
         }
       }
@@ -194,7 +194,7 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
         if (!light || none(open)) continue;
         Sample3f wi;
         vfloat dist, other;
-        const vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, false, wi, dist, other, open);
+        const vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, SecondStep::plain, wi, dist, other, open);
         vbool lit = open & (maxComponent(L) > vfloat(0.0f));
         if (!(c->type & BRDF_TRANSMISSION)) lit &= dot(g.Ns, wi.v) > vfloat(0.0f);
         if (none(lit)) continue;
@@ -216,7 +216,7 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
         const vbool weighted = andnot(takes, blockDelta);
         if (any(weighted)) {
           const vfloat p = c->pdf(c, wo, g, bw, weighted);
-          const vfloat w = square(bw.pdf) * (vfloat(1.0f) / (square(p) + square(bw.pdf)));
+          const vfloat w = powerHeuristicByReciprocal(bw.pdf, p);
           R -= select(weighted & !zeroOrNaN(p), fe * (grey(bL) * w * rcpPl), kBlack);
         }
       }
@@ -235,7 +235,7 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
         const vfloat p = light->pdf(light, g, sd.v, shadowed);
         const vbool takes = shadowed & !zeroOrNaN(p);
         if (none(takes)) continue;
-        const vfloat w = square(sd.pdf) * (vfloat(1.0f) / (square(p) + square(sd.pdf)));
+        const vfloat w = powerHeuristicByReciprocal(sd.pdf, p);
         R -= select(takes, fb * (grey(light->eval(light, g, sd.v, takes)) * w * rcpPb), kBlack);
       }
       continue;

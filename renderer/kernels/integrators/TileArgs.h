@@ -31,8 +31,6 @@ struct TileRules {
   // (else the size of its own viewport).
   bool emptyViewportsClaimEdges;
   bool cameraZeroTakesFrameSize;
-  // A non-finite sample adds black (else itself).
-  bool dropNonFiniteSamples;
   // Means as products with 1 / count (else as quotients).
   bool averageByReciprocal;
   // The tone mapper gets the pass count and alpha sum (else 0 and 0).
@@ -40,10 +38,10 @@ struct TileRules {
 };
 
 constexpr TileRules pathTracerTileRules(bool toneMapWithSums) {
-  return TileRules{true, true, true, false, true, true, toneMapWithSums};
+  return TileRules{true, true, true, false, true, toneMapWithSums};
 }
 constexpr TileRules fastElementTileRules(bool toneMapWithSums) {
-  return TileRules{false, false, false, true, false, false, toneMapWithSums};
+  return TileRules{false, false, false, true, false, toneMapWithSums};
 }
 
 // The tracer's part of a pass.

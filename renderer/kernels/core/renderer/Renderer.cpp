@@ -21,6 +21,7 @@ void Renderer__Constructor(Renderer* self, RefCountDestructor destructor, Render
   self->iteration = 0;
   self->cropMin = vec2f(0.0f, 0.0f);
   self->cropMax = vec2f(0.0f, 0.0f);
+  self->droppedSamples = 0;
 }
 
 void Renderer__Destructor(RefCount* self, const vbool& active) { RefCount__Destructor(self, active); }
@@ -76,6 +77,7 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrame,
   Scene* s = static_cast<Scene*>(scene);
   ToneMapper* t = static_cast<ToneMapper*>(toneMapper);
   SwapChain* f = static_cast<SwapChain*>(chain);
+  self->droppedSamples = 0;
   if (first > 0)
     self->iteration = first;
   else if (accumulate == 0)
@@ -95,6 +97,7 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrameMulti,
   Scene* s = static_cast<Scene*>(scene);
   ToneMapper* t = static_cast<ToneMapper*>(toneMapper);
   SwapChain* f = static_cast<SwapChain*>(chain);
+  self->droppedSamples = 0;
   if (accumulate != 0) {
     int32_t x0, y0, x1, y1;
     cropWindow(self, f, x0, y0, x1, y1);
@@ -164,6 +167,10 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__pauseResume, (void* renderer), (renderer)) 
 
 ZELVIN_KERNEL_EXPORT(int, Renderer__GetIterationNumber, (void* renderer), (renderer)) {
   return rendererOf(renderer)->iteration;
+}
+
+ZELVIN_KERNEL_EXPORT(int, Renderer__GetDroppedSampleCount, (void* renderer), (renderer)) {
+  return int(__atomic_load_n(&rendererOf(renderer)->droppedSamples, __ATOMIC_RELAXED));
 }
 
 ZELVIN_KERNEL_EXPORT(void*, Renderer_getGroundMaterial, (void* renderer), (renderer)) {

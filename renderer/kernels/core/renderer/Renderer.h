@@ -21,7 +21,9 @@
 //   Renderer__pick, Renderer__pickObject: what lies under an image point.
 //   Renderer__finish, Renderer__pauseResume: the kind's slots, when set;
 //       finish without a slot still asks the frame loop to stop.
-//   Renderer__GetIterationNumber, Renderer_getGroundMaterial.
+//   Renderer__GetIterationNumber, Renderer__GetDroppedSampleCount (the
+//       non-finite samples the last render call dropped),
+//       Renderer_getGroundMaterial.
 
 #include <cstdint>
 
@@ -58,10 +60,24 @@ struct Renderer {
   int32_t iteration;  // passes accumulated into the current image
   vec2f cropMin;      // the multi-camera sample-minimum window, pixels;
   vec2f cropMax;      // cropMax x and y both <= 0: the whole frame
+  // Samples of the last render call dropped because their colour was not
+  // finite: the tracers' last defence, counted for the host to read.
+  uint32_t droppedSamples;
 };
 
+// Drops, from the lanes, the samples whose colour L is not finite and
+// counts them on the renderer (tile tasks add concurrently).
+inline vbool Renderer_keepFiniteSamples(const Renderer* self, const vvec3f& L, const vbool& lanes) {
+  const vfloat inf(__builtin_inff());
+  const vbool kept = lanes & (abs(L.x) < inf) & (abs(L.y) < inf) & (abs(L.z) < inf);
+  const int dropped = __builtin_popcount(unsigned(movemask(lanes & !kept)));
+  if (dropped != 0)
+    __atomic_fetch_add(&const_cast<Renderer*>(self)->droppedSamples, uint32_t(dropped), __ATOMIC_RELAXED);
+  return kept;
+}
+
 // Header with the destructor, the four slots; flags cleared, no ground
-// material, iteration 0, crop window (0, 0, 0, 0).
+// material, iteration 0, crop window (0, 0, 0, 0), no dropped samples.
 void Renderer__Constructor(Renderer* self, RefCountDestructor destructor, Renderer_RenderFrameFunc renderFrame,
                            Renderer_RenderFrameMultiFunc renderFrameMulti, Renderer_PauseResumeFunc pauseResume,
                            Renderer_FinishFunc finish);

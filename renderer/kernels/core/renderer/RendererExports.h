@@ -14,6 +14,7 @@ bool Renderer__pickObject(void* camera, float x, float y, void* scene, int* geom
 void Renderer__finish(void* renderer);
 void Renderer__pauseResume(void* renderer);
 int Renderer__GetIterationNumber(void* renderer);
+int Renderer__GetDroppedSampleCount(void* renderer);
 void* Renderer_getGroundMaterial(void* renderer);
 void* DebugRenderer__new(const int* depth, const int* samplesPerPixel);
 extern int DebugRenderer__frameID;

@@ -16,6 +16,7 @@ const zelvin::KernelRegistration registration([](zelvin::KernelTable& t) {
   ZELVIN_REGISTER_ENTRY(t, Renderer__finish);
   ZELVIN_REGISTER_ENTRY(t, Renderer__pauseResume);
   ZELVIN_REGISTER_ENTRY(t, Renderer__GetIterationNumber);
+  ZELVIN_REGISTER_ENTRY(t, Renderer__GetDroppedSampleCount);
   ZELVIN_REGISTER_ENTRY(t, Renderer_getGroundMaterial);
 });
 

@@ -5,7 +5,7 @@
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Scene.h"
 #include "core/tasks/SimdTasks.h"
-#include "integrators/vpl/RenderGate.h"
+#include "core/renderer/RenderGate.h"
 #include "integrators/vpl/VPLPrepass.h"
 #include "integrators/vpl/VPLSampling.h"
 
@@ -50,7 +50,7 @@ void VPL_runPrepass(VPL* self, const Scene* scene) {
 }
 
 int32_t VPL_beginFrame(VPL* self, const Scene* scene, int32_t accumulate) {
-  if (RenderSyncInit) RenderSyncInit();
+  Renderer_gateReset();
   if (accumulate == 0) {
     self->base.iteration = 0;
     self->cameraSampler.ready = false;

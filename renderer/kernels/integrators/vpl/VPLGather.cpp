@@ -8,6 +8,7 @@
 #include "core/scene/Scene.h"
 #include "core/simd/vmath.h"
 #include "integrators/BackgroundPixel.h"
+#include "integrators/LightSampling.h"
 #include "integrators/vpl/VPLGather.h"
 #include "integrators/vpl/VPLHelpers.h"
 #include "lights/Backplate.h"
@@ -165,7 +166,7 @@ vvec3f lightSampleBrdf(const Gathering& g, const Light* light, const Sample3f& w
       const vfloat p = brdf->pdf(brdf, g.wo, g.dg, wi, same);
       const vbool sampled = same & usable(p) & !isnan(p);
       if (none(sampled)) continue;
-      const vfloat w = vplPowerWeight(wi.pdf, p, otherPdf);
+      const vfloat w = powerHeuristicByReciprocal(wi.pdf, p, otherPdf);
       maskedAssign(sampled, f, f + brdf->eval(brdf, g.wo, g.dg, wi.v, sampled) * w);
     }
   });
@@ -185,28 +186,14 @@ void sampleLights(Gathering& g, const vbool& active) {
     const Light* light = set.lights[i];
     if (!light) continue;
     Sample3f wi;
-    wi.v = vvec3f(vfloat(0.0f));
-    wi.pdf = vfloat(0.0f);
-    vfloat distance(0.0f), otherPdf(0.0f);
-    vvec3f Le(vfloat(0.0f));
-    if (light->lightType & 8) {
-      const LightSample& s = set.lightSamples[i];
-      wi = s.wi;
-      distance = s.distance;
-      Le = s.radiance;
-      if (scene->numPortals != 0) {
-        RTCRay portalRay = vplRay(g.dg.P, wi.v, e, vfloat(kVplInfinity), g.path.ray.time, mask);
-        rtcIntersect4(lightLanes, scene->portalScene, portalRay);
-        otherPdf = VPL_portalDensity(scene, portalRay, lightLanes & (portalRay.geomID >= vint(0)));
-        Le = select(usable(otherPdf) & !isnan(otherPdf), Le, vvec3f(vfloat(0.0f)));
-      }
-    } else if (light->lightType & 1) {
-      Le = light->sampleS2p(light, g.dg, wi, distance, set.lightSteps[i],
-                            reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights,
-                            otherPdf, lightLanes);
-    } else {
-      Le = light->sample(light, g.dg, wi, distance, set.samples2D[self->cameraSampler.lightDim2[i]], vfloat(0.0f),
-                         lightLanes);
+    vfloat distance, otherPdf;
+    vvec3f Le = sampleLightSlot(self->cameraSampler, set, i, scene, g.dg, SecondStep::withEnvironment, wi, distance,
+                                otherPdf, lightLanes);
+    if ((light->lightType & 8) && scene->numPortals != 0) {
+      RTCRay portalRay = vplRay(g.dg.P, wi.v, e, vfloat(kVplInfinity), g.path.ray.time, mask);
+      rtcIntersect4(lightLanes, scene->portalScene, portalRay);
+      otherPdf = VPL_portalDensity(scene, portalRay, lightLanes & (portalRay.geomID >= vint(0)));
+      Le = select(usable(otherPdf) & !isnan(otherPdf), Le, vvec3f(vfloat(0.0f)));
     }
     const vbool shadow = lightLanes & vplNotBlack(Le) & (g.transmission | (dot(g.dg.Ns, wi.v) > vfloat(0.0f)));
     if (none(shadow)) continue;
@@ -265,7 +252,7 @@ vvec3f escapedBackground(Gathering& g, int b, const vbool& escaped) {
     if (any(weighted)) {
       const vfloat pE = env->base.pdf(&env->base, g.dg, row.direction.v, weighted);
       lanes = lanes & !(weighted & !(usable(pE) & !isnan(pE)));
-      w = select(weighted, vplPowerWeight(row.direction.pdf, pE, portalPdf), w);
+      w = select(weighted, powerHeuristicByReciprocal(row.direction.pdf, pE, portalPdf), w);
     }
     if (none(lanes)) continue;
     maskedAssign(lanes, B, B + env->Le(env, -row.direction.v, lanes) * w);
@@ -308,7 +295,7 @@ void sampledLightHits(Gathering& g, const vbool& active) {
             const vbool weighted = front & !specular;
             if (any(weighted)) {
               const vfloat pA = area->areaPdf(area, g.dg, h, ray.primID, weighted);
-              w = select(weighted, vplPowerWeight(row.direction.pdf, pA), w);
+              w = select(weighted, powerHeuristicByReciprocal(row.direction.pdf, pA), w);
             }
             B = select(front, area->Le(area, h, row.direction.v, vbool(false), front), B);
           }

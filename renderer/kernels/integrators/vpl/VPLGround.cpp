@@ -4,6 +4,7 @@
 
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Scene.h"
+#include "integrators/LightSampling.h"
 #include "integrators/vpl/VPLGather.h"
 #include "integrators/vpl/VPLHelpers.h"
 #include "lights/PortalLight.h"
@@ -62,18 +63,14 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
       for (uint32_t i = 0; i < self->cameraSampler.numSampledLights; ++i) {
         const Light* light = set.lights[i];
         if (!light) continue;
-        Sample3f wi;
-        wi.v = vvec3f(vfloat(0.0f));
-        wi.pdf = vfloat(0.0f);
-        vfloat distance(0.0f), q(0.0f);
-        vvec3f Le(vfloat(0.0f));
-        vfloat far;
         const bool environment = (light->lightType & 8) != 0;
+        if (!environment && shadowsOnly) continue;
+        Sample3f wi;
+        vfloat distance, q;
+        vvec3f Le = sampleLightSlot(self->cameraSampler, set, i, scene, dg, SecondStep::withEnvironment, wi, distance,
+                                    q, valid);
+        vfloat far = distance - e;
         if (environment) {
-          const LightSample& ls = set.lightSamples[i];
-          wi = ls.wi;
-          distance = ls.distance;
-          Le = ls.radiance;
           metEnvironment = metEnvironment | valid;
           if (scene->numPortals > 0) {
             RTCRay portal = vplRay(dg.P, wi.v, e, vfloat(kVplInfinity), time, vint(0));
@@ -82,17 +79,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
             q = VPL_portalDensity(scene, portal, through);
             Le = select(through & vplNonZero(q) & !isnan(q), Le, vvec3f(vfloat(0.0f)));
           }
-          far = shadowsOnly ? vfloat(kVplInfinity) : distance - e;
-        } else {
-          if (shadowsOnly) continue;
-          if (light->twoStepSampling)
-            Le = light->sampleS2p(light, dg, wi, distance, set.lightSteps[i],
-                                  reinterpret_cast<EnvironmentLight* const*>(scene->envLights), scene->numEnvLights, q,
-                                  valid);
-          else
-            Le = light->sample(light, dg, wi, distance, set.samples2D[self->cameraSampler.lightDim2[i]],
-                               vfloat(0.0f), valid);
-          far = distance - e;
+          if (shadowsOnly) far = vfloat(kVplInfinity);
         }
         const vbool facing = (brdf->type & BRDF_TRANSMISSION) ? vbool(true) : dot(dg.Ns, wi.v) > vfloat(0.0f);
         const vbool cast = valid & (largest(Le) > vfloat(0.0f)) & facing;
@@ -108,7 +95,8 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         if (environment) {
           const vfloat pC = brdf->pdf(brdf, wo, dg, wi, lanes);
           lanes = lanes & vplNonZero(pC) & !isnan(pC);
-          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * vplPowerWeight(wi.pdf, pC, q) * rcp(wi.pdf);
+          const vfloat g =
+              (Le.x + Le.y + Le.z) * vfloat(kGrey) * powerHeuristicByReciprocal(wi.pdf, pC, q) * rcp(wi.pdf);
           maskedAssign(lanes, L, L - f * g);
         } else {
           maskedAssign(lanes, L, L - f * Le * rcp(wi.pdf));
@@ -130,7 +118,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
           const vbool lanes = blocked & vplNonZero(pE) & !isnan(pE);
           if (none(lanes)) continue;
           const vvec3f Le = env->Le(env, -d.v, lanes);
-          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * vplPowerWeight(d.pdf, pE) * rcp(d.pdf);
+          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * powerHeuristicByReciprocal(d.pdf, pE) * rcp(d.pdf);
           maskedAssign(lanes, L, L - c * g);
         }
       }

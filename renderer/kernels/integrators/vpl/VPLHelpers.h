@@ -4,6 +4,7 @@
 #include "core/embree/RTCRay.h"
 #include "core/simd/simd.h"
 #include "integrators/IntegratorMath.h"
+#include "integrators/PowerHeuristic.h"
 
 ZELVIN_KERNEL_BEGIN
 
@@ -24,12 +25,6 @@ inline RTCRay vplRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, 
   RTCRay ray;
   integrator_math::setSegment(ray, org, dir, tnear, tfar, time, mask);
   return ray;
-}
-
-// The power heuristic weight of a against the other densities.
-inline vfloat vplPowerWeight(const vfloat& a, const vfloat& b, const vfloat& c = vfloat(0.0f)) {
-  const vfloat a2 = a * a;
-  return a2 * rcp(a2 + b * b + c * c);
 }
 
 ZELVIN_KERNEL_END

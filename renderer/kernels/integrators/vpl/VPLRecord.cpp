@@ -4,20 +4,12 @@
 #include "core/KernelMemory.h"
 #include "core/filters/Filter.h"
 #include "core/tasks/SimdTasks.h"
-#include "integrators/vpl/RenderGate.h"
+#include "core/renderer/RenderGate.h"
 #include "integrators/vpl/VPL.h"
 
 ZELVIN_KERNEL_BEGIN
 
 namespace {
-
-void VPL__PauseResume(Renderer*) {
-  if (RenderPauseResume) RenderPauseResume();
-}
-
-void VPL__Finish(Renderer*) {
-  if (RenderFinishFrame) RenderFinishFrame();
-}
 
 template <class T>
 void replaceReference(T*& field, T* value) {
@@ -41,8 +33,8 @@ void VPL__Constructor(VPL* self, int32_t lightPathDepth, int32_t cameraPathDepth
                       float epsilon, int32_t spp, int32_t filterType, bool groundActive, bool environmentShadowsOnly,
                       bool reflectEnvironment, Image* backgroundImage, Backplate* backplate, Material* groundMaterial,
                       const vec2f& cropLower, const vec2f& cropUpper) {
-  Renderer__Constructor(&self->base, &VPL__Destructor, &VPL_renderFrame, &VPL_renderFrameMulti, &VPL__PauseResume,
-                        &VPL__Finish);
+  Renderer__Constructor(&self->base, &VPL__Destructor, &VPL_renderFrame, &VPL_renderFrameMulti,
+                        &Renderer_gatePauseResume, &Renderer_gateFinish);
   self->lightPathDepth = lightPathDepth < kVplMaxLightPathDepth + 1 ? lightPathDepth : kVplMaxLightPathDepth;
   self->cameraPathDepth = cameraPathDepth < kVplMaxCameraPathDepth + 1 ? cameraPathDepth : kVplMaxCameraPathDepth;
   self->minContribution = minContribution;

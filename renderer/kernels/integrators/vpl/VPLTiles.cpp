@@ -5,11 +5,11 @@
 #include "core/frame/AccuBuffer.h"
 #include "core/frame/SwapChain.h"
 #include "core/renderer/Distributed.h"
+#include "core/renderer/RenderGate.h"
 #include "core/tasks/SimdTasks.h"
 #include "core/tonemap/ToneMapper.h"
 #include "integrators/PathStart.h"
 #include "integrators/TilePixelOrder.h"
-#include "integrators/vpl/RenderGate.h"
 #include "integrators/vpl/VPLFrame.h"
 #include "integrators/vpl/VPLGather.h"
 
@@ -84,7 +84,7 @@ void cameraRays(Camera* camera, const MultiCamera* multi, const LaneViews& views
 template <bool Multi>
 void renderTile(void* data, int threadIndex, int, int t, int) {
   const TileArgs* args = static_cast<const TileArgs*>(data);
-  if (RenderCheckFinish && RenderCheckFinish()) return;
+  if (Renderer_finishRequested()) return;
   if (RenderCheckPause) RenderCheckPause();
   VPL* self = args->self;
   FrameBuffer* fb = args->frameBuffer;
@@ -149,7 +149,7 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
       if (none(traced)) continue;
       const vvec2f position((views.local.x + offset.x) * views.rcpSize.x, (views.local.y + offset.y) * views.rcpSize.y);
       const vvec3f L = VPL_Li(self, position, path, args->scene, sets, rays, alpha, pads, traced);
-      maskedAssign(traced, sum, sum + L);
+      maskedAssign(Renderer_keepFiniteSamples(&self->base, L, traced), sum, sum + L);
     }
     const vvec3f colour = sum * vfloat(1.0f / float(self->spp));
     vvec3f shown(vfloat(0.0f));

@@ -1,0 +1,184 @@
+// Every tracer on one scene through the device: a floor under a triangle
+// light lit from its front the same by all, dark from its back; odd
+// materials and lights render no non-finite pixel in any tracer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "api/device.h"
+#include "host.h"
+
+namespace {
+
+using zelvin::Device;
+
+constexpr int kSize = 24;
+constexpr uint16_t kPathTracer = 0x9001, kMis = 0x9002, kFast = 0x9003, kVpl = 0x9004, kElement = 0x9005;
+
+struct Stage {
+  std::unique_ptr<Device> device{create(0, nullptr)};
+  Device& d = *device;
+  Device::__RTScene* scene = d.rtNewScene(0x600b);
+  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
+  uint32_t slot = 0;
+
+  // A floor of 6 x 6 at z = 0 (white matte unless floorMaterial makes
+  // another) seen from low in front: the view holds no light.
+  explicit Stage(const std::function<Device::__RTMaterial*(Device&)>& floorMaterial = nullptr) {
+    d.rtSetInt1(scene, 0x6007, 0);
+    Device::__RTMaterial* m = floorMaterial ? floorMaterial(d) : nullptr;
+    if (!m) {
+      m = d.rtNewMaterial(0x7000);
+      d.rtSetFloat3(m, 0x10c, 0.75f, 0.75f, 0.75f);
+      d.rtCommit(m);
+    }
+    zelvin_host::QuadMesh floor;
+    floor.positions = {-3, -3, 0, 3, -3, 0, 3, 3, 0, -3, 3, 0};
+    floor.normals.clear();
+    for (int i = 0; i < 4; ++i) floor.normals.insert(floor.normals.end(), {0, 0, 1});
+    Device::__RTShape* shape = zelvin_host::newTriangleMesh(d, floor);
+    d.rtCommit(shape);
+    put(d.rtNewShapePrimitive(shape, m, nullptr));
+    d.rtDecRef(shape);
+    d.rtDecRef(m);
+    d.rtSetFloat3(camera, 0x200, 0, 0, 1);
+    d.rtSetFloat3(camera, 0x201, 0, 0, 0);
+    d.rtSetFloat3(camera, 0x202, 0, -2.5f, 0.25f);
+    d.rtSetFloat1(camera, 0x203, 30);
+    d.rtSetFloat1(camera, 0x204, 1);
+    d.rtCommit(camera);
+    d.rtCommit(toneMapper);
+  }
+  ~Stage() {
+    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, toneMapper, camera, scene})
+      d.rtDecRef(h);
+  }
+  void put(Device::__RTPrimitive* primitive) {
+    uint32_t id = slot++;
+    d.rtSetPrimitive(scene, id, primitive);
+    d.rtDecRef(primitive);
+    d.rtCommit(scene);
+  }
+  void light(Device::__RTLight* l) {
+    d.rtCommit(l);
+    put(d.rtNewLightPrimitive(l, nullptr, nullptr));
+    d.rtDecRef(l);
+  }
+  // A triangle light of radiance 2 at height 1 over the floor's middle,
+  // its front (edge1 x edge2) down to the floor or up away from it.
+  void triangleLight(bool facingTheFloor) {
+    Device::__RTLight* l = d.rtNewLight(0xa006);
+    const float b[3] = {0.5f, -0.5f, 1}, c[3] = {0, 0.5f, 1};
+    d.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1);
+    d.rtSetFloat3(l, 0x613, facingTheFloor ? b[0] : c[0], facingTheFloor ? b[1] : c[1], 1);
+    d.rtSetFloat3(l, 0x614, facingTheFloor ? c[0] : b[0], facingTheFloor ? c[1] : b[1], 1);
+    d.rtSetFloat3(l, 0x409, 2, 2, 2);
+    light(l);
+  }
+  Device::__RTRenderer* tracer(uint16_t type, int samples = 1) {
+    Device::__RTRenderer* r = d.rtNewRenderer(type);
+    d.rtSetInt1(r, 0x500, 4);  // depth
+    d.rtSetInt1(r, 0x501, 4);  // light and camera path depths of the VPL
+    d.rtSetInt1(r, 0x502, 4);
+    d.rtSetInt1(r, 0x51a, samples);
+    d.rtSetFloat3(r, 0x50d, 1, 1, 1);  // no ground plane
+    d.rtSetFloat3(r, 0x510, 0, 0, 0);
+    d.rtCommit(r);
+    return r;
+  }
+  std::vector<float> pixels() {
+    const auto* rgb = static_cast<const float*>(d.rtMapFrameBuffer(frame, false, -1));
+    std::vector<float> out(rgb, rgb + 3 * kSize * kSize);
+    d.rtUnmapFrameBuffer(frame, 0);
+    return out;
+  }
+  // Each pass's own image mean (from the running means) of passes 1 .. n.
+  std::vector<double> passMeans(Device::__RTRenderer* r, int n) {
+    std::vector<double> out;
+    double previous = 0;
+    for (int k = 1; k <= n; ++k) {
+      Device::RenderFrameParams params{k == 1 ? 0 : 1, 0, k};
+      d.rtRenderFrame(r, camera, scene, toneMapper, frame, params);
+      double mean = 0;
+      for (float v : pixels()) mean += v;
+      mean /= 3.0 * kSize * kSize;
+      out.push_back(k * mean - (k - 1) * previous);
+      previous = mean;
+    }
+    return out;
+  }
+};
+
+struct Estimate {
+  double mean = 0, error = 0;
+};
+
+Estimate estimate(const std::vector<double>& passes) {
+  Estimate e;
+  for (double x : passes) e.mean += x;
+  e.mean /= double(passes.size());
+  double v = 0;
+  for (double x : passes) v += (x - e.mean) * (x - e.mean);
+  e.error = std::sqrt(v / double(passes.size() - 1) / double(passes.size()));
+  return e;
+}
+
+TEST(EveryTracer, LightsTheFloorFromTheTriangleLightsFrontOnly) {
+  for (bool front : {true, false}) {
+    Stage stage;
+    stage.triangleLight(front);
+    std::vector<Estimate> found;
+    for (uint16_t type : {kPathTracer, kMis, kFast, kVpl}) {
+      Device::__RTRenderer* r = stage.tracer(type);
+      found.push_back(estimate(stage.passMeans(r, 32)));
+      stage.d.rtDecRef(r);
+    }
+    const Estimate& pt = found[0];
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (!front) {
+        // Nothing reaches the floor from the back: exactly black.
+        EXPECT_EQ(found[i].mean, 0.0) << "tracer " << i;
+        continue;
+      }
+      EXPECT_GT(found[i].mean, 0.01) << "tracer " << i;
+      EXPECT_LE(std::fabs(found[i].mean - pt.mean), 4 * std::hypot(found[i].error, pt.error) + 1e-9)
+          << "tracer " << i << ": " << found[i].mean << " +- " << found[i].error << " against " << pt.mean
+          << " +- " << pt.error;
+    }
+  }
+}
+
+TEST(EveryTracer, RendersAMaterialWithoutComponentsBlackAndFinite) {
+  // An Obj material with no diffuse and no specular colour, not dissolved,
+  // appends no component: its floor shows black.
+  Stage stage([](Device& d) {
+    Device::__RTMaterial* m = d.rtNewMaterial(0x700c);
+    d.rtSetFloat3(m, 0x14d, 0, 0, 0);
+    d.rtSetFloat3(m, 0x14f, 0, 0, 0);
+    d.rtSetFloat1(m, 0x14a, 1);
+    d.rtCommit(m);
+    return m;
+  });
+  stage.triangleLight(true);
+  for (uint16_t type : {kPathTracer, kMis, kFast, kVpl, kElement}) {
+    Device::__RTRenderer* r = stage.tracer(type, 2);
+    for (int run = 0; run < 2; ++run) {
+      Device::RenderFrameParams params{0, 0, 4};
+      stage.d.rtRenderFrame(r, stage.camera, stage.scene, stage.toneMapper, stage.frame, params);
+      for (float v : stage.pixels()) ASSERT_EQ(v, 0.0f) << std::hex << type;
+      EXPECT_EQ(stage.d.rtGetDroppedSampleCount(r), 0) << std::hex << type;
+    }
+    stage.d.rtDecRef(r);
+  }
+}
+
+}  // namespace
