@@ -1,5 +1,7 @@
 #include "api/bridges/lights.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -136,10 +138,19 @@ IESPointLight::Helper IESPointLight::create_helper(const Ref<IESHelper>& ies) {
   const Ref<IESHelper> held = ies;
   if (held->intensity.size() < kCells || held->weights.rows * held->weights.cols != kCells)
     throw std::runtime_error("wrong IES data format");
+  // A non-finite candela value would reach every pixel the light touches
+  // (and its emission distribution): the profile is refused here.
+  const auto nonFinite = [](float v) { return !std::isfinite(v); };
+  std::vector<float> weights = held->weights.convertTo1D();
+  if (std::any_of(held->intensity.begin(), held->intensity.begin() + kCells, nonFinite))
+    throw std::runtime_error("IES data not finite: candela values");
+  if (std::any_of(weights.begin(), weights.end(), nonFinite))
+    throw std::runtime_error("IES data not finite: sampling weights");
+  if (nonFinite(held->value1) || nonFinite(held->value2))
+    throw std::runtime_error("IES data not finite: power factor or angle");
   Helper result;
   result.image = SimdRef(ZELVIN_CALL(FloattImage__new, int(IESHelper::kWidth), int(IESHelper::kHeight),
                                      held->intensity.data(), true));
-  std::vector<float> weights = held->weights.convertTo1D();
   result.helper = ZELVIN_CALL(IESPointLight__create_helper, result.image.ptr(), weights.data(), &held->value1,
                               &held->value2);
   return result;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,17 @@ class DeviceLights : public ::testing::Test {
     return hold(d.rtNewImage(0x4002, 16, 8, pixels.data(), true));
   }
 
+  // An IES profile of 1 everywhere.
+  static zelvin::Ref<zelvin::IESHelper> uniformProfile() {
+    zelvin::Ref<zelvin::IESHelper> ies(new zelvin::IESHelper);
+    ies->intensity.assign(zelvin::IESHelper::kWidth * zelvin::IESHelper::kHeight, 1.0f);
+    ies->weights = zelvin::Array2D<float>(zelvin::IESHelper::kHeight, zelvin::IESHelper::kWidth);
+    for (auto& row : ies->weights.data) row.assign(row.size(), 1.0f);
+    ies->value1 = 1;
+    ies->value2 = 3.14159f;
+    return ies;
+  }
+
   // Each kind committed from its defaults (and what it cannot do without),
   // then again with keys set.
   std::vector<Device::__RTLight*> lights() {
@@ -46,15 +59,7 @@ class DeviceLights : public ::testing::Test {
     for (uint16_t type = 0xa000; type <= 0xa008; ++type) {
       Device::__RTLight* l = hold(d.rtNewLight(type));
       if (type == 0xa005) d.rtSetImage(l, 0x40a, image());
-      if (type == 0xa008) {
-        zelvin::Ref<zelvin::IESHelper> ies(new zelvin::IESHelper);
-        ies->intensity.assign(zelvin::IESHelper::kWidth * zelvin::IESHelper::kHeight, 1.0f);
-        ies->weights = zelvin::Array2D<float>(zelvin::IESHelper::kHeight, zelvin::IESHelper::kWidth);
-        for (auto& row : ies->weights.data) row.assign(row.size(), 1.0f);
-        ies->value1 = 1;
-        ies->value2 = 3.14159f;
-        d.rtSetIESData(l, 0x415, ies);
-      }
+      if (type == 0xa008) d.rtSetIESData(l, 0x415, uniformProfile());
       d.rtCommit(l);
       d.rtSetFloat3(l, 0x401, 1, 0.5f, 0.25f);
       d.rtSetFloat3(l, 0x403, 0.1f, 0.2f, -1);
@@ -94,6 +99,35 @@ TEST_F(DeviceLights, EveryKindReachesItsKernelLight) {
   d.rtCommit(backplate);
   d.rtSetBool1(backplate, 0x304, true);
   d.rtCommit(backplate);
+}
+
+TEST_F(DeviceLights, IESProfilesWithNonFiniteValuesAreRefusedAtCommit) {
+  struct Case {
+    const char* what;
+    std::function<void(zelvin::IESHelper&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"NaN candela", [](zelvin::IESHelper& p) { p.intensity[777] = std::nanf(""); },
+       "IES data not finite: candela values"},
+      {"infinite candela", [](zelvin::IESHelper& p) { p.intensity.back() = INFINITY; },
+       "IES data not finite: candela values"},
+      {"NaN weight", [](zelvin::IESHelper& p) { p.weights.data[3][5] = std::nanf(""); },
+       "IES data not finite: sampling weights"},
+      {"NaN power factor", [](zelvin::IESHelper& p) { p.value1 = std::nanf(""); },
+       "IES data not finite: power factor or angle"},
+  };
+  for (const Case& c : cases) {
+    Device::__RTLight* l = hold(d.rtNewLight(0xa008));
+    zelvin::Ref<zelvin::IESHelper> profile = uniformProfile();
+    c.spoil(*profile);
+    d.rtSetIESData(l, 0x415, profile);
+    try {
+      d.rtCommit(l);
+      ADD_FAILURE() << c.what << ": committed";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+  }
 }
 
 TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
