@@ -170,7 +170,9 @@ ZELVIN_KERNEL_EXPORT(int, Renderer__GetIterationNumber, (void* renderer), (rende
 }
 
 ZELVIN_KERNEL_EXPORT(int, Renderer__GetDroppedSampleCount, (void* renderer), (renderer)) {
-  return int(__atomic_load_n(&rendererOf(renderer)->droppedSamples, __ATOMIC_RELAXED));
+  // Held at the largest int rather than turning negative.
+  const uint32_t dropped = __atomic_load_n(&rendererOf(renderer)->droppedSamples, __ATOMIC_RELAXED);
+  return dropped > uint32_t(INT32_MAX) ? INT32_MAX : int(dropped);
 }
 
 ZELVIN_KERNEL_EXPORT(void*, Renderer_getGroundMaterial, (void* renderer), (renderer)) {
