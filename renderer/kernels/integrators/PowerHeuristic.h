@@ -4,8 +4,8 @@
 // other strategy and a third density c (0 where there is none),
 // a² / (a² + b² + c²), summed in that order.
 //
-// Two roundings of the one weight: the tracers' images were made with
-// either and are kept bit for bit.
+// Two roundings of the one weight, each kept by the tracers whose images
+// were made with it, so that their pixels keep their bits.
 
 #include "core/simd/simd.h"
 
