@@ -1,6 +1,6 @@
 // Every tracer on one scene through the device: a floor under a triangle
-// light lit from its front the same by all, dark from its back; odd
-// materials and lights render no non-finite pixel in any tracer.
+// light lit from its front the same by all, dark from its back; a floor
+// whose material has no components black in all, frame after frame.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "api/device.h"
