@@ -91,9 +91,10 @@ void AQuarelViewerGameMode::InitGame(const FString& MapName, const FString& Opti
 		SceneFilePath.Empty();
 	}
 	// The switch comes from where the scene came from: options that name a
-	// scene never consult the command line.
-	StartNavigationMode = GetNavigationType(OptionsScene.IsEmpty() ? CommandLine : Options);
-	if (FParse::Param(*Options, TEXT("ShowRoomMode"))) bShowRoomMode = true;
+	// scene never consult the command line. A quoted path is one value,
+	// whatever words it holds.
+	StartNavigationMode = GetNavigationType(WithoutQuotedValues(OptionsScene.IsEmpty() ? CommandLine : Options));
+	if (FParse::Param(*WithoutQuotedValues(Options), TEXT("ShowRoomMode"))) bShowRoomMode = true;
 	Super::InitGame(MapName, Options, ErrorMessage);
 }
 
@@ -158,6 +159,28 @@ FString AQuarelViewerGameMode::GetFileName(FString Options)
 	}
 	int32 Blank = INDEX_NONE;
 	return Value.FindChar(TEXT(' '), Blank) ? Value.Left(Blank) : Value;
+}
+
+FString AQuarelViewerGameMode::WithoutQuotedValues(const FString& Text)
+{
+	FString Out;
+	Out.Reserve(Text.Len());
+	for (int32 At = 0; At < Text.Len(); ++At)
+	{
+		const TCHAR Char = Text[At];
+		const bool bOpensValue = (Char == TEXT('"') || Char == TEXT('\'')) && At > 0 && Text[At - 1] == TEXT('=');
+		if (!bOpensValue)
+		{
+			Out.AppendChar(Char);
+			continue;
+		}
+		// An unclosed quote runs to the end, as the scene path's does.
+		int32 Close = At + 1;
+		while (Close < Text.Len() && Text[Close] != Char) ++Close;
+		Out.AppendChar(TEXT(' '));
+		At = Close;
+	}
+	return Out;
 }
 
 ENavigationMode AQuarelViewerGameMode::GetNavigationType(FString Text)
