@@ -7,6 +7,7 @@
 #include "IHeadMountedDisplay.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Networking/QuarelLinkAddress.h"
 #include "Networking/QuarelNetworkActor.h"
 #include "QuarelController.h"
 #include "QuarelHUD.h"
@@ -53,6 +54,14 @@ ENavigationMode VRModeOfHeadset()
 // start of the text or after a blank), followed by its value: the text
 // up to the next blank, or a double-quoted text. The bare word, so the
 // value of -link=host:port still begins with its "=".
+// The link's value as it is read: without "=" and blanks.
+FString WithoutSeparators(FString Value)
+{
+	Value.ReplaceInline(TEXT("="), TEXT(""));
+	Value.ReplaceInline(TEXT(" "), TEXT(""));
+	return Value;
+}
+
 bool FindLinkValue(const FString& CommandLine, FString& OutValue)
 {
 	static const FString Word(TEXT("link"));
@@ -117,6 +126,10 @@ void AQuarelViewerGameMode::StartPlay()
 	if (!GetLinkInfo(FCommandLine::Get(), Host, Port)) return;
 	NetworkActor = GetWorld() ? GetWorld()->SpawnActor<AQuarelNetworkActor>() : nullptr;
 	if (!NetworkActor) return;
+	bool bStart = true;
+	const FString Problem = DescribeLinkProblem(FCommandLine::Get(), bStart);
+	if (!Problem.IsEmpty()) QuarelLinkAddress::Report(Problem);
+	if (!bStart) return;
 	if (!Host.IsEmpty()) NetworkActor->SetupNetwork(Host, Port);
 	else NetworkActor->SetupNetworkServer(GetLinkBindAddress(FCommandLine::Get()), LocalLinkPort);
 }
@@ -221,8 +234,7 @@ bool AQuarelViewerGameMode::GetLinkInfo(FString CommandLine, FString& Host, int3
 {
 	FString Value;
 	if (!FindLinkValue(CommandLine, Value)) return false;
-	Value.ReplaceInline(TEXT("="), TEXT(""));
-	Value.ReplaceInline(TEXT(" "), TEXT(""));
+	Value = WithoutSeparators(Value);
 	int32 Colon = INDEX_NONE;
 	if (Value.FindChar(TEXT(':'), Colon))
 	{
@@ -230,6 +242,32 @@ bool AQuarelViewerGameMode::GetLinkInfo(FString CommandLine, FString& Host, int3
 		Host = Value.Left(Colon);
 	}
 	return true;
+}
+
+FString AQuarelViewerGameMode::DescribeLinkProblem(FString CommandLine, bool& bOutStart)
+{
+	bOutStart = true;
+	FString Value;
+	if (!FindLinkValue(CommandLine, Value)) return FString();
+	Value = WithoutSeparators(Value);
+	if (Value.IsEmpty()) return FString();
+	const FString Written = FString(TEXT("-link=")) + Value;
+	const FString Server = FString::Printf(TEXT("listening on %s:%d instead"), *GetLinkBindAddress(CommandLine), LocalLinkPort);
+	int32 Colon = INDEX_NONE;
+	if (!Value.FindChar(TEXT(':'), Colon)) return Written + TEXT(" names no port (host:port); ") + Server;
+	int32 LastColon = INDEX_NONE;
+	Value.FindLastChar(TEXT(':'), LastColon);
+	if (LastColon != Colon || Value[0] == TEXT('['))
+	{
+		// Cut at its first colon, an IPv6 address would name another host and port.
+		bOutStart = false;
+		return Written + TEXT(": IPv6 addresses are not taken (an IPv4 address or a host name, then :port); the live link is not started");
+	}
+	if (Colon == 0) return Written + TEXT(" names no host; ") + Server;
+	const int32 Port = FCString::Atoi(*Value.Mid(Colon + 1));
+	if (Port >= 1 && Port <= 65535) return FString();
+	bOutStart = false;
+	return Written + FString::Printf(TEXT(": port %s cannot be connected to (1 to 65535); the live link is not started"), *Value.Mid(Colon + 1));
 }
 
 void AQuarelViewerGameMode::SetupViewerMode()

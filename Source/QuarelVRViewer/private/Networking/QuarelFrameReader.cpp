@@ -2,7 +2,10 @@
 
 #include "Networking/QuarelNetworkMessage.h"
 
-#include <cstring>
+namespace
+{
+constexpr int32 InitialCapacity = 16384;
+}
 
 FQuarelFrameReader::EStatus FQuarelFrameReader::Consume(const uint8* Data, int32 Count, int32& Consumed)
 {
@@ -19,13 +22,15 @@ FQuarelFrameReader::EStatus FQuarelFrameReader::Consume(const uint8* Data, int32
 			return EStatus::BadLength;
 		}
 		FrameSize = Length + 4;
-		Frame.SetNumUninitialized(FrameSize);
-		std::memcpy(Frame.GetData(), Header, 4);
+		// The length is the peer's word: memory follows the bytes that came,
+		// beyond what one receive brings at most.
+		Frame.Reset(FrameSize < InitialCapacity ? FrameSize : InitialCapacity);
+		Frame.Append(Header, 4);
 		FrameBytes = 4;
 	}
 	const int32 Wanted = FrameSize - FrameBytes;
 	const int32 Taken = Count - Consumed < Wanted ? Count - Consumed : Wanted;
-	if (Taken > 0) std::memcpy(Frame.GetData() + FrameBytes, Data + Consumed, static_cast<size_t>(Taken));
+	if (Taken > 0) Frame.Append(Data + Consumed, Taken);
 	FrameBytes += Taken;
 	Consumed += Taken;
 	return FrameBytes == FrameSize ? EStatus::Frame : EStatus::NeedMore;
