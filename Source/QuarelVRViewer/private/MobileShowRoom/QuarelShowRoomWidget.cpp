@@ -51,6 +51,14 @@ FVector2D TextureSize(const UTexture2D* Texture)
 	return Texture && Texture->PlatformData ? FVector2D(Texture->GetSizeX(), Texture->GetSizeY()) : FVector2D(0.0f, 0.0f);
 }
 
+float ViewportDPIScale()
+{
+	FVector2D ViewportSize(0.0f, 0.0f);
+	if (GEngine && GEngine->GameViewport) GEngine->GameViewport->GetViewportSize(ViewportSize);
+	return GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(
+		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)));
+}
+
 FSlateBrush ImageBrush(UTexture2D* Texture, const FVector2D& Size, const FLinearColor& Tint)
 {
 	FSlateBrush Brush;
@@ -166,6 +174,8 @@ void UQuarelShowRoomWidget::GetAllPackages()
 	if (Catalogs.Num() == 0) return;
 	ActiveCatalog = Catalogs[0];
 	UWorld* World = GetWorld();
+	const FIntPoint PreviewMaxSize =
+		ShowRoomBrowserRules::PreviewMaxSize(MobileHoveredData ? MobileHoveredData->GetPreviewArea() : FVector2D(0.0f, 0.0f), ViewportDPIScale());
 	for (const FString& Id : ActiveCatalog.Packages)
 	{
 		UQuarelShowRoomWidgetElement* Tile = World ? CreateWidget<UQuarelShowRoomWidgetElement>(World, *ElementClass) : nullptr;
@@ -174,12 +184,22 @@ void UQuarelShowRoomWidget::GetAllPackages()
 		Tile->SetModelPath(QuarelShowRoomPackage::PackageFilePath(ShowRoomPath, Id));
 		Tile->HoveredWidget = MobileHoveredData;
 		Tile->ShowRoomPath = ShowRoomPath;
+		Tile->PreviewMaxSize = PreviewMaxSize;
 		Tile->OnModelClicked.AddDynamic(this, &UQuarelShowRoomWidget::ApplyModel);
 		if (ModelsContainer) ModelsContainer->AddChildToUniformGrid(Tile);
 		PackageTiles.Add(Id, Tile);
 		PackagesData.Add(Tile->GetPackageData());
 	}
 	FillData();
+}
+
+void UQuarelShowRoomWidget::FinishPreviews()
+{
+	const TArray<UWidget*> Children = ModelsContainer ? ModelsContainer->GetAllChildren() : TArray<UWidget*>();
+	for (UWidget* Child : Children)
+	{
+		if (UQuarelShowRoomWidgetElement* Tile = Cast<UQuarelShowRoomWidgetElement>(Child)) Tile->FinishPreview();
+	}
 }
 
 void UQuarelShowRoomWidget::DeletePackages()
@@ -230,11 +250,7 @@ void UQuarelShowRoomWidget::AddPlusButton()
 void UQuarelShowRoomWidget::FillData()
 {
 	if (!ModelsContainer) return;
-	FVector2D ViewportSize(0.0f, 0.0f);
-	if (GEngine && GEngine->GameViewport) GEngine->GameViewport->GetViewportSize(ViewportSize);
-	const float Scale = GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(
-		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)));
-	const int32 Columns = ShowRoomBrowserRules::ColumnCount(Scale);
+	const int32 Columns = ShowRoomBrowserRules::ColumnCount(ViewportDPIScale());
 	const TArray<UPanelSlot*>& Slots = ModelsContainer->GetSlots();
 	for (int32 Index = 0; Index < Slots.Num(); ++Index)
 	{

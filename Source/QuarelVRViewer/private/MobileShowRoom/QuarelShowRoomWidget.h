@@ -97,6 +97,8 @@ public:
 
 	void ShowAvailableCatalogs();
 	void GetAllPackages();
+	// Every tile shows its preview now (decoding what has not begun here).
+	void FinishPreviews();
 	void DeletePackages();
 	void AddPlusButton();
 	void FillData();
