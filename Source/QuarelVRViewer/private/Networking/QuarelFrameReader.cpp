@@ -2,6 +2,8 @@
 
 #include "Networking/QuarelNetworkMessage.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int32 InitialCapacity = 16384;
@@ -25,12 +27,17 @@ FQuarelFrameReader::EStatus FQuarelFrameReader::Consume(const uint8* Data, int32
 		// The length is the peer's word: memory follows the bytes that came,
 		// beyond what one receive brings at most.
 		Frame.Reset(FrameSize < InitialCapacity ? FrameSize : InitialCapacity);
-		Frame.Append(Header, 4);
+		Frame.SetNumUninitialized(4, false);
+		std::memcpy(Frame.GetData(), Header, 4);
 		FrameBytes = 4;
 	}
 	const int32 Wanted = FrameSize - FrameBytes;
 	const int32 Taken = Count - Consumed < Wanted ? Count - Consumed : Wanted;
-	if (Taken > 0) Frame.Append(Data + Consumed, Taken);
+	if (Taken > 0)
+	{
+		Frame.SetNumUninitialized(FrameBytes + Taken, false);
+		std::memcpy(Frame.GetData() + FrameBytes, Data + Consumed, static_cast<size_t>(Taken));
+	}
 	FrameBytes += Taken;
 	Consumed += Taken;
 	return FrameBytes == FrameSize ? EStatus::Frame : EStatus::NeedMore;
