@@ -65,10 +65,12 @@ FString WithoutSeparators(FString Value)
 bool FindLinkValue(const FString& CommandLine, FString& OutValue)
 {
 	static const FString Word(TEXT("link"));
-	for (int32 At = CommandLine.Find(Word); At != INDEX_NONE; At = CommandLine.Find(Word, ESearchCase::IgnoreCase, ESearchDir::FromStart, At + 1))
+	// Looked for outside quoted values (a scene path may hold the word), read from the text itself.
+	const FString Outside = AQuarelViewerGameMode::WithoutQuotedValues(CommandLine);
+	for (int32 At = Outside.Find(Word); At != INDEX_NONE; At = Outside.Find(Word, ESearchCase::IgnoreCase, ESearchDir::FromStart, At + 1))
 	{
-		const bool bMarked = At >= 1 && (CommandLine[At - 1] == TEXT('-') || CommandLine[At - 1] == TEXT('/'));
-		const bool bWordStart = bMarked && (At == 1 || CommandLine[At - 2] == TEXT(' '));
+		const bool bMarked = At >= 1 && (Outside[At - 1] == TEXT('-') || Outside[At - 1] == TEXT('/'));
+		const bool bWordStart = bMarked && (At == 1 || Outside[At - 2] == TEXT(' '));
 		if (bWordStart) return FParse::Value(*CommandLine.Mid(At), *Word, OutValue, true);
 	}
 	return false;
@@ -190,7 +192,7 @@ FString AQuarelViewerGameMode::WithoutQuotedValues(const FString& Text)
 		// An unclosed quote runs to the end, as the scene path's does.
 		int32 Close = At + 1;
 		while (Close < Text.Len() && Text[Close] != Char) ++Close;
-		Out.AppendChar(TEXT(' '));
+		for (int32 Blank = At; Blank <= Close && Blank < Text.Len(); ++Blank) Out.AppendChar(TEXT(' '));
 		At = Close;
 	}
 	return Out;

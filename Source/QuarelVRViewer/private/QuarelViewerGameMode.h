@@ -42,8 +42,9 @@ public:
 	// The first navigation switch found, in the fixed order of the words.
 	static ENavigationMode GetNavigationType(FString Text);
 	// Text with every quoted value (a quote right after "=", up to the same
-	// quote or the end) replaced by a blank: switches are looked for only
-	// outside them, so a scene path's words are never switches.
+	// quote or the end) blanked out, each character where it was: switches
+	// are looked for only outside them, so a scene path's words are never
+	// switches.
 	static FString WithoutQuotedValues(const FString& Text);
 	// The live-link switch: false without one. A value "host:port" (blanks
 	// and "=" removed) fills Host and Port; without a colon Host stays empty.

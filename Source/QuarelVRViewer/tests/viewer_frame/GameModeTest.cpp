@@ -98,6 +98,8 @@ TEST(GameModeOptions, LiveLinkTargetFromTheCommandLine)
 		// A path that merely contains the word starts no link.
 		{TEXT("-scene=/data/linked/a.vrzel"), false, TEXT(""), -1},
 		{TEXT("-unlink"), false, TEXT(""), -1},
+		// Nor one inside a quoted path.
+		{TEXT("-scene=\"/data/x -link=10.0.0.5:4000 y.vrzel\" -Desktop"), false, TEXT(""), -1},
 	};
 	for (const FLinkCase& Case : Cases)
 	{
