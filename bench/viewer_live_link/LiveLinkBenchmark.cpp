@@ -4,9 +4,20 @@
 // Loopback: commands taken by the game thread from a server fed by a host
 // thread, beside a bare socket pair moving the same bytes. Compare the
 // bytes_per_second of each pair.
+// End to end: connects per second (a host connects, its first command is
+// taken by the game thread, the next host replaces it) and commands per
+// second through the viewer's level (the game mode starts the link as a
+// client of a host thread; the network actor runs every command in the
+// engine's frames).
 
+#include "CoreUObject.h"
 #include "LinkConnection.h"
 #include "LinkFrames.h"
+#include "Misc/CommandLine.h"
+#include "Networking/QuarelNetworkActor.h"
+#include "QuarelViewerGameMode.h"
+#include "World/Engine.h"
+#include "World/World.h"
 #include "Networking/QuarelFrameReader.h"
 #include "Networking/QuarelNetwork.h"
 #include "Networking/QuarelNetworkCommandFactory.h"
@@ -156,4 +167,85 @@ void BM_BareSocketPairSameBytes(benchmark::State& State)
 	State.SetBytesProcessed(State.iterations() * static_cast<int64>(Stream.size()));
 }
 BENCHMARK(BM_BareSocketPairSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int32 ConnectsPerRun = 200;
+
+void BM_ServerConnectsPerSecond(benchmark::State& State)
+{
+	FQuarelNetwork Network;
+	if (!Network.StartAsTCPServer(TEXT("Bench"), TEXT("127.0.0.1"), 0)) State.SkipWithError("no server");
+	const int32 Port = Network.GetListenPort();
+	const Bytes Move = quarel_link::moveFrame(1, 0, 0);
+	TArray<TSharedPtr<IQuarelNetworkCommand>> Commands;
+	for (auto _ : State)
+	{
+		for (int32 Index = 0; Index < ConnectsPerRun; ++Index)
+		{
+			quarel_link::LinkConnection Host;
+			if (!Host.connect("127.0.0.1", Port, Deadline()) || !Host.sendAll(Move.data(), Move.size(), Deadline()))
+			{
+				State.SkipWithError("no connection");
+				return;
+			}
+			const auto Stop = Deadline();
+			Commands.Empty();
+			while (Commands.Num() == 0 && quarel_link::Clock::now() < Stop)
+			{
+				Network.GetPendingCommands(Commands);
+				if (Commands.Num() == 0) std::this_thread::yield();
+			}
+			if (Commands.Num() != 1) State.SkipWithError("command lost");
+		}
+	}
+	State.SetItemsProcessed(State.iterations() * ConnectsPerRun);
+}
+BENCHMARK(BM_ServerConnectsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int32 LevelCommandsPerRun = 20000;
+
+void BM_CommandsThroughTheViewerLevel(benchmark::State& State)
+{
+	Bytes Stream;
+	for (int32 Index = 0; Index < LevelCommandsPerRun; ++Index)
+	{
+		const Bytes Move = quarel_link::moveFrame(1, 0, 0);
+		Stream.insert(Stream.end(), Move.begin(), Move.end());
+	}
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		quarel_link::LinkConnection Host;
+		if (!Host.listen("127.0.0.1", 0)) State.SkipWithError("no listener");
+		const std::string CommandLine = "-link=127.0.0.1:" + std::to_string(Host.boundPort());
+		FCommandLine::Set(UTF8_TO_TCHAR(CommandLine.c_str()));
+		if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
+		GEngine->Init();
+		FString Error;
+		GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error);
+		auto* GameMode = GEngine->GetGameWorld()->GetAuthGameMode<AQuarelViewerGameMode>();
+		AQuarelNetworkActor* Link = GameMode ? GameMode->GetNetworkActor() : nullptr;
+		if (!Link || !Host.accept(Deadline()))
+		{
+			State.SkipWithError("the viewer did not connect");
+			break;
+		}
+		State.ResumeTiming();
+		std::thread Sender([&Host, &Stream] { Host.sendAll(Stream.data(), Stream.size(), Deadline()); });
+		const auto Stop = Deadline();
+		const int64* Ran = nullptr;
+		while ((!Ran || *Ran < LevelCommandsPerRun) && quarel_link::Clock::now() < Stop)
+		{
+			GEngine->Tick(1.0f / 60.0f);
+			Ran = Link->GetExecutedCommands().Find(1);
+		}
+		Sender.join();
+		State.PauseTiming();
+		if (!Ran || *Ran != LevelCommandsPerRun) State.SkipWithError("commands lost");
+		GEngine->PreExit();
+		CollectGarbage();
+		State.ResumeTiming();
+	}
+	State.SetItemsProcessed(State.iterations() * LevelCommandsPerRun);
+}
+BENCHMARK(BM_CommandsThroughTheViewerLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -7,6 +7,7 @@
 #include "IHeadMountedDisplay.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Networking/QuarelLinkAddress.h"
 #include "Networking/QuarelNetworkActor.h"
 #include "QuarelController.h"
 #include "QuarelHUD.h"
@@ -53,13 +54,23 @@ ENavigationMode VRModeOfHeadset()
 // start of the text or after a blank), followed by its value: the text
 // up to the next blank, or a double-quoted text. The bare word, so the
 // value of -link=host:port still begins with its "=".
+// The link's value as it is read: without "=" and blanks.
+FString WithoutSeparators(FString Value)
+{
+	Value.ReplaceInline(TEXT("="), TEXT(""));
+	Value.ReplaceInline(TEXT(" "), TEXT(""));
+	return Value;
+}
+
 bool FindLinkValue(const FString& CommandLine, FString& OutValue)
 {
 	static const FString Word(TEXT("link"));
-	for (int32 At = CommandLine.Find(Word); At != INDEX_NONE; At = CommandLine.Find(Word, ESearchCase::IgnoreCase, ESearchDir::FromStart, At + 1))
+	// Looked for outside quoted values (a scene path may hold the word), read from the text itself.
+	const FString Outside = AQuarelViewerGameMode::WithoutQuotedValues(CommandLine);
+	for (int32 At = Outside.Find(Word); At != INDEX_NONE; At = Outside.Find(Word, ESearchCase::IgnoreCase, ESearchDir::FromStart, At + 1))
 	{
-		const bool bMarked = At >= 1 && (CommandLine[At - 1] == TEXT('-') || CommandLine[At - 1] == TEXT('/'));
-		const bool bWordStart = bMarked && (At == 1 || CommandLine[At - 2] == TEXT(' '));
+		const bool bMarked = At >= 1 && (Outside[At - 1] == TEXT('-') || Outside[At - 1] == TEXT('/'));
+		const bool bWordStart = bMarked && (At == 1 || Outside[At - 2] == TEXT(' '));
 		if (bWordStart) return FParse::Value(*CommandLine.Mid(At), *Word, OutValue, true);
 	}
 	return false;
@@ -91,9 +102,10 @@ void AQuarelViewerGameMode::InitGame(const FString& MapName, const FString& Opti
 		SceneFilePath.Empty();
 	}
 	// The switch comes from where the scene came from: options that name a
-	// scene never consult the command line.
-	StartNavigationMode = GetNavigationType(OptionsScene.IsEmpty() ? CommandLine : Options);
-	if (FParse::Param(*Options, TEXT("ShowRoomMode"))) bShowRoomMode = true;
+	// scene never consult the command line. A quoted path is one value,
+	// whatever words it holds.
+	StartNavigationMode = GetNavigationType(WithoutQuotedValues(OptionsScene.IsEmpty() ? CommandLine : Options));
+	if (FParse::Param(*WithoutQuotedValues(Options), TEXT("ShowRoomMode"))) bShowRoomMode = true;
 	Super::InitGame(MapName, Options, ErrorMessage);
 }
 
@@ -116,6 +128,10 @@ void AQuarelViewerGameMode::StartPlay()
 	if (!GetLinkInfo(FCommandLine::Get(), Host, Port)) return;
 	NetworkActor = GetWorld() ? GetWorld()->SpawnActor<AQuarelNetworkActor>() : nullptr;
 	if (!NetworkActor) return;
+	bool bStart = true;
+	const FString Problem = DescribeLinkProblem(FCommandLine::Get(), bStart);
+	if (!Problem.IsEmpty()) QuarelLinkAddress::Report(Problem);
+	if (!bStart) return;
 	if (!Host.IsEmpty()) NetworkActor->SetupNetwork(Host, Port);
 	else NetworkActor->SetupNetworkServer(GetLinkBindAddress(FCommandLine::Get()), LocalLinkPort);
 }
@@ -160,6 +176,28 @@ FString AQuarelViewerGameMode::GetFileName(FString Options)
 	return Value.FindChar(TEXT(' '), Blank) ? Value.Left(Blank) : Value;
 }
 
+FString AQuarelViewerGameMode::WithoutQuotedValues(const FString& Text)
+{
+	FString Out;
+	Out.Reserve(Text.Len());
+	for (int32 At = 0; At < Text.Len(); ++At)
+	{
+		const TCHAR Char = Text[At];
+		const bool bOpensValue = (Char == TEXT('"') || Char == TEXT('\'')) && At > 0 && Text[At - 1] == TEXT('=');
+		if (!bOpensValue)
+		{
+			Out.AppendChar(Char);
+			continue;
+		}
+		// An unclosed quote runs to the end, as the scene path's does.
+		int32 Close = At + 1;
+		while (Close < Text.Len() && Text[Close] != Char) ++Close;
+		for (int32 Blank = At; Blank <= Close && Blank < Text.Len(); ++Blank) Out.AppendChar(TEXT(' '));
+		At = Close;
+	}
+	return Out;
+}
+
 ENavigationMode AQuarelViewerGameMode::GetNavigationType(FString Text)
 {
 	struct FSwitch
@@ -198,8 +236,7 @@ bool AQuarelViewerGameMode::GetLinkInfo(FString CommandLine, FString& Host, int3
 {
 	FString Value;
 	if (!FindLinkValue(CommandLine, Value)) return false;
-	Value.ReplaceInline(TEXT("="), TEXT(""));
-	Value.ReplaceInline(TEXT(" "), TEXT(""));
+	Value = WithoutSeparators(Value);
 	int32 Colon = INDEX_NONE;
 	if (Value.FindChar(TEXT(':'), Colon))
 	{
@@ -207,6 +244,32 @@ bool AQuarelViewerGameMode::GetLinkInfo(FString CommandLine, FString& Host, int3
 		Host = Value.Left(Colon);
 	}
 	return true;
+}
+
+FString AQuarelViewerGameMode::DescribeLinkProblem(FString CommandLine, bool& bOutStart)
+{
+	bOutStart = true;
+	FString Value;
+	if (!FindLinkValue(CommandLine, Value)) return FString();
+	Value = WithoutSeparators(Value);
+	if (Value.IsEmpty()) return FString();
+	const FString Written = FString(TEXT("-link=")) + Value;
+	const FString Server = FString::Printf(TEXT("listening on %s:%d instead"), *GetLinkBindAddress(CommandLine), LocalLinkPort);
+	int32 Colon = INDEX_NONE;
+	if (!Value.FindChar(TEXT(':'), Colon)) return Written + TEXT(" names no port (host:port); ") + Server;
+	int32 LastColon = INDEX_NONE;
+	Value.FindLastChar(TEXT(':'), LastColon);
+	if (LastColon != Colon || Value[0] == TEXT('['))
+	{
+		// Cut at its first colon, an IPv6 address would name another host and port.
+		bOutStart = false;
+		return Written + TEXT(": IPv6 addresses are not taken (an IPv4 address or a host name, then :port); the live link is not started");
+	}
+	if (Colon == 0) return Written + TEXT(" names no host; ") + Server;
+	const int32 Port = FCString::Atoi(*Value.Mid(Colon + 1));
+	if (Port >= 1 && Port <= 65535) return FString();
+	bOutStart = false;
+	return Written + FString::Printf(TEXT(": port %s cannot be connected to (1 to 65535); the live link is not started"), *Value.Mid(Colon + 1));
 }
 
 void AQuarelViewerGameMode::SetupViewerMode()

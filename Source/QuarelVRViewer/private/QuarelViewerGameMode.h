@@ -41,9 +41,19 @@ public:
 	static FString GetFileName(FString Options);
 	// The first navigation switch found, in the fixed order of the words.
 	static ENavigationMode GetNavigationType(FString Text);
+	// Text with every quoted value (a quote right after "=", up to the same
+	// quote or the end) blanked out, each character where it was: switches
+	// are looked for only outside them, so a scene path's words are never
+	// switches.
+	static FString WithoutQuotedValues(const FString& Text);
 	// The live-link switch: false without one. A value "host:port" (blanks
 	// and "=" removed) fills Host and Port; without a colon Host stays empty.
 	static bool GetLinkInfo(FString CommandLine, FString& Host, int32& Port);
+	// One line for a link value that cannot work as it is written (no port,
+	// no host, an IPv6 address, a port a client cannot connect to), saying
+	// what the viewer does instead; empty for a usable one. bOutStart tells
+	// whether the link is still started (as a server without host or port).
+	static FString DescribeLinkProblem(FString CommandLine, bool& bOutStart);
 	// The live-link server's address: "127.0.0.1" (loopback peers only)
 	// unless -LiveLinkBind=<IPv4> names another, which takes any peer.
 	static FString GetLinkBindAddress(FString CommandLine);

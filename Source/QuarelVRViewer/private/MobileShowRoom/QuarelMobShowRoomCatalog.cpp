@@ -17,6 +17,23 @@ TSharedPtr<FJsonObject> FolderEntryObject(const TSharedPtr<FJsonValue>& Entry)
 	}
 	return Entry->AsObject();
 }
+
+FShowRoomCatalog CatalogOf(const FJsonObject& Root)
+{
+	FShowRoomCatalog Catalog;
+	Catalog.GUID = Root.GetStringField(TEXT("GUID"));
+	Catalog.Packages = ShowRoomJson::StringList(Root, TEXT("Packages"));
+	Catalog.StructureVersion = Root.GetStringField(TEXT("StructureVersion"));
+	Catalog.Title = Root.GetStringField(TEXT("Title"));
+	Catalog.Version = Root.GetStringField(TEXT("Version"));
+	Catalog.VisibleTags = ShowRoomJson::StringList(Root, TEXT("VisibleTags"));
+	const TSharedPtr<FJsonObject>& Logo = Root.GetObjectField(TEXT("Logo Resources"));
+	Catalog.LogoResource.GUID = Logo->GetStringField(TEXT("GUID"));
+	Catalog.LogoResource.Link = Logo->GetStringField(TEXT("Link"));
+	Catalog.LogoResource.Type = Logo->GetStringField(TEXT("Type"));
+	Catalog.LogoResource.Version = Logo->GetStringField(TEXT("Version"));
+	return Catalog;
+}
 }
 
 TArray<FShowRoomCatalog> QuarelMobShowRoomCatalog::GetCatalogs()
@@ -32,10 +49,12 @@ TArray<FShowRoomCatalog> QuarelMobShowRoomCatalog::GetCatalogs()
 		for (const FString& Sub : Folder.Value)
 		{
 			if (!ShowRoomFiles::IsContainedPath(Sub)) continue;
-			FShowRoomCatalog Catalog = ReadJSon(GetData(DataDirectory + TEXT("/") + Folder.Key + TEXT("/") + Sub + TEXT("/") + Sub + TEXT(".json")));
-			// Its GUID names the file the browser rewrites.
+			const FString Path = DataDirectory + TEXT("/") + Folder.Key + TEXT("/") + Sub + TEXT("/") + Sub + TEXT(".json");
+			ShowRoomFiles::RemoveStaleTemporary(Path);
+			FShowRoomCatalog Catalog = ReadJSon(GetData(Path));
 			if (!ShowRoomFiles::IsContainedPath(Catalog.GUID)) continue;
 			Catalogs.Add(std::move(Catalog));
+			CatalogPaths.Add(Path);
 		}
 	}
 	return Catalogs;
@@ -72,59 +91,70 @@ TMap<FString, TArray<FString>> QuarelMobShowRoomCatalog::GetAvailableCatalogsPat
 
 FShowRoomCatalog QuarelMobShowRoomCatalog::ReadJSon(FString Text)
 {
-	FShowRoomCatalog Catalog;
 	const TSharedPtr<FJsonObject> Root = ShowRoomFiles::ParseObject(Text);
-	if (!Root) return Catalog;
+	if (!Root) return FShowRoomCatalog();
 	JsonObject = Root;
-	Catalog.GUID = Root->GetStringField(TEXT("GUID"));
-	Catalog.Packages = ShowRoomJson::StringList(*Root, TEXT("Packages"));
-	Catalog.StructureVersion = Root->GetStringField(TEXT("StructureVersion"));
-	Catalog.Title = Root->GetStringField(TEXT("Title"));
-	Catalog.Version = Root->GetStringField(TEXT("Version"));
-	Catalog.VisibleTags = ShowRoomJson::StringList(*Root, TEXT("VisibleTags"));
-	const TSharedPtr<FJsonObject>& Logo = Root->GetObjectField(TEXT("Logo Resources"));
-	Catalog.LogoResource.GUID = Logo->GetStringField(TEXT("GUID"));
-	Catalog.LogoResource.Link = Logo->GetStringField(TEXT("Link"));
-	Catalog.LogoResource.Type = Logo->GetStringField(TEXT("Type"));
-	Catalog.LogoResource.Version = Logo->GetStringField(TEXT("Version"));
-	return Catalog;
+	return CatalogOf(*Root);
 }
 
-void QuarelMobShowRoomCatalog::DeletePackageIDFromCatalog(FString PackageID)
+bool QuarelMobShowRoomCatalog::DeletePackageIDFromCatalog(FString PackageID, FString* OutReason)
 {
-	TArray<FString> Remaining = ActiveCatalog.Packages;
-	Remaining.Remove(PackageID); // FString == ignores case
-
-	// The last parsed object may be another catalog's: start from the active file itself.
-	const TSharedPtr<FJsonObject> Base =
-		IsInsideDataDirectory(ActiveCatalogPath) ? ShowRoomFiles::ParseObject(GetData(ActiveCatalogPath)) : TSharedPtr<FJsonObject>();
-	if (!Base || !Base->GetStringField(TEXT("GUID")).Equals(ActiveCatalog.GUID)) return;
+	TSharedPtr<FJsonObject> Base;
+	FShowRoomCatalog FileCatalog;
+	const FString Problem = ReadRewriteBase(Base, FileCatalog);
+	if (!Problem.IsEmpty())
+	{
+		if (OutReason) *OutReason = Problem;
+		return false;
+	}
 	JsonObject = Base;
 
+	TArray<FString> Remaining = FileCatalog.Packages;
+	Remaining.Remove(PackageID); // FString == ignores case
 	Base->SetArrayField(TEXT("Packages"), ShowRoomJson::StringValues(Remaining));
-	Base->SetStringField(TEXT("GUID"), ActiveCatalog.GUID);
-	Base->SetStringField(TEXT("StructureVersion"), ActiveCatalog.StructureVersion);
-	Base->SetStringField(TEXT("Title"), ActiveCatalog.Title);
-	Base->SetStringField(TEXT("Version"), ActiveCatalog.Version);
-	Base->SetArrayField(TEXT("VisibleTags"), ShowRoomJson::StringValues(ActiveCatalog.VisibleTags));
+	Base->SetStringField(TEXT("GUID"), FileCatalog.GUID);
+	Base->SetStringField(TEXT("StructureVersion"), FileCatalog.StructureVersion);
+	Base->SetStringField(TEXT("Title"), FileCatalog.Title);
+	Base->SetStringField(TEXT("Version"), FileCatalog.Version);
+	Base->SetArrayField(TEXT("VisibleTags"), ShowRoomJson::StringValues(FileCatalog.VisibleTags));
 	const TSharedPtr<FJsonObject> Logo = MakeShared<FJsonObject>();
-	Logo->SetStringField(TEXT("GUID"), ActiveCatalog.LogoResource.GUID);
-	Logo->SetStringField(TEXT("Link"), ActiveCatalog.LogoResource.Link);
-	Logo->SetStringField(TEXT("Type"), ActiveCatalog.LogoResource.Type);
-	Logo->SetStringField(TEXT("Version"), ActiveCatalog.LogoResource.Version);
+	Logo->SetStringField(TEXT("GUID"), FileCatalog.LogoResource.GUID);
+	Logo->SetStringField(TEXT("Link"), FileCatalog.LogoResource.Link);
+	Logo->SetStringField(TEXT("Type"), FileCatalog.LogoResource.Type);
+	Logo->SetStringField(TEXT("Version"), FileCatalog.LogoResource.Version);
 	Base->SetObjectField(TEXT("Logo Resources"), Logo);
 
-	WriteNewDataOnCatalogPath(ShowRoomFiles::WritePretty(Base), ActiveCatalogPath);
+	if (!WriteNewDataOnCatalogPath(ShowRoomFiles::WritePretty(Base), ActiveCatalogPath, OutReason)) return false;
 	DeletePackageFromShowRoom(PackageID);
+	return true;
 }
 
-void QuarelMobShowRoomCatalog::WriteNewDataOnCatalogPath(FString Data, FString Path)
+FString QuarelMobShowRoomCatalog::ReadRewriteBase(TSharedPtr<FJsonObject>& OutBase, FShowRoomCatalog& OutFileCatalog)
 {
-	if (!IsInsideDataDirectory(Path)) return;
-	const bool bReplaced =
-		ShowRoomFiles::ReplaceText(Path, Data, [this](const FString& From, const FString& To) { return MoveOver(From, To); });
-	if (!bReplaced) return;
-	ActiveCatalog = ReadJSon(GetData(Path));
+	if (ActiveCatalogPath.IsEmpty()) return TEXT("no catalog file is open");
+	if (!IsInsideDataDirectory(ActiveCatalogPath)) return ActiveCatalogPath + TEXT(" is outside the showroom folder");
+	// The last parsed object may be another catalog's: start from the active file itself.
+	OutBase = ShowRoomFiles::ParseObject(GetData(ActiveCatalogPath));
+	if (!OutBase) return ActiveCatalogPath + TEXT(" cannot be read as a catalog");
+	OutFileCatalog = CatalogOf(*OutBase);
+	if (!OutFileCatalog.GUID.Equals(ActiveCatalog.GUID))
+	{
+		return ActiveCatalogPath + TEXT(" now holds catalog \"") + OutFileCatalog.GUID + TEXT("\", not \"") + ActiveCatalog.GUID + TEXT("\"");
+	}
+	return FString();
+}
+
+bool QuarelMobShowRoomCatalog::WriteNewDataOnCatalogPath(FString Data, FString Path, FString* OutReason)
+{
+	FString Problem;
+	if (!IsInsideDataDirectory(Path)) Problem = Path + TEXT(" is outside the showroom folder");
+	else if (ShowRoomFiles::ReplaceText(Path, Data, [this](const FString& From, const FString& To) { return MoveOver(From, To); }, Problem))
+	{
+		ActiveCatalog = ReadJSon(GetData(Path));
+		return true;
+	}
+	if (OutReason) *OutReason = Problem;
+	return false;
 }
 
 void QuarelMobShowRoomCatalog::DeletePackageFromShowRoom(FString /*PackageID*/)

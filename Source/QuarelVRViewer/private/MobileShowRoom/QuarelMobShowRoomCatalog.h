@@ -34,9 +34,11 @@ public:
 	QuarelMobShowRoomCatalog() = default;
 	virtual ~QuarelMobShowRoomCatalog() = default;
 
-	// Appends every listed catalog to Catalogs (without clearing it) and
-	// returns a copy. A folder, sub-folder or catalog GUID that would leave
-	// the data directory names no catalog.
+	// Appends every listed catalog to Catalogs and the file it was read from
+	// to CatalogPaths (without clearing them) and returns a copy. A folder,
+	// sub-folder or catalog GUID that would leave the data directory names
+	// no catalog. A temporary file that a cut-short rewrite left beside a
+	// listed catalog file is removed.
 	TArray<FShowRoomCatalog> GetCatalogs();
 	FString GetData(FString Path);
 	TMap<FString, TArray<FString>> GetAvailableCatalogsPath(FString Text);
@@ -44,17 +46,23 @@ public:
 	void SetActiveCatalog(FShowRoomCatalog Catalog) { ActiveCatalog = std::move(Catalog); }
 	void SetActiveCatalogPath(FString Path) { ActiveCatalogPath = std::move(Path); }
 	FShowRoomCatalog UpdateCatalog() const { return ActiveCatalog; }
-	// Rewrites the active catalog's file without PackageID. The rewrite starts
-	// from that file's own content and happens only when the file still holds
-	// the active catalog (same "GUID").
-	void DeletePackageIDFromCatalog(FString PackageID);
+	// Rewrites the active catalog's file without PackageID. The file is the
+	// one the active catalog was read from (its path, whatever other folder
+	// holds a catalog of the same GUID), and the rewrite starts from what
+	// that file holds now, its package list included; it happens only while
+	// the file still holds the active catalog (same "GUID"). False, with
+	// OutReason saying why, when nothing was written.
+	bool DeletePackageIDFromCatalog(FString PackageID, FString* OutReason = nullptr);
 	// Replaces the file at Path (inside the data directory) with Data and
-	// re-reads it into ActiveCatalog; a failed write changes nothing.
-	void WriteNewDataOnCatalogPath(FString Data, FString Path);
+	// re-reads it into ActiveCatalog; a failed write changes nothing and
+	// gives false with OutReason.
+	bool WriteNewDataOnCatalogPath(FString Data, FString Path, FString* OutReason = nullptr);
 	// Package folders may be listed by other catalogs: nothing is removed on disk.
 	void DeletePackageFromShowRoom(FString PackageID);
 
 	TArray<FShowRoomCatalog> Catalogs;
+	// The file each element of Catalogs was read from.
+	TArray<FString> CatalogPaths;
 	AQuarelViewerGameState* GameState = nullptr;
 	TSharedPtr<FJsonObject> JsonObject;
 	FShowRoomCatalog ActiveCatalog;
@@ -65,6 +73,8 @@ protected:
 	virtual bool MoveOver(const FString& From, const FString& To);
 
 private:
+	// Why the active catalog's file cannot be rewritten now; empty when it can.
+	FString ReadRewriteBase(TSharedPtr<FJsonObject>& OutBase, FShowRoomCatalog& OutFileCatalog);
 	bool GetDataDirectory(FString& OutDirectory) const;
 	// Path is the data directory, "/", and a contained relative remainder.
 	bool IsInsideDataDirectory(const FString& Path) const;

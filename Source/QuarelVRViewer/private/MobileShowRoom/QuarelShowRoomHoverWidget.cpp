@@ -48,6 +48,12 @@ void UQuarelShowRoomHoverWidget::ShowPackageInfo(const FPackageData& Data, UText
 	PlayShowAnimation();
 }
 
+FVector2D UQuarelShowRoomHoverWidget::GetPreviewArea() const
+{
+	const UWidget* Area = GetWidgetFromName(TEXT("SceneTexture"));
+	return Area ? Area->GetDesiredSizeOverride() : FVector2D(0.0f, 0.0f);
+}
+
 void UQuarelShowRoomHoverWidget::OnCloseWidget()
 {
 	PackageID = FString();

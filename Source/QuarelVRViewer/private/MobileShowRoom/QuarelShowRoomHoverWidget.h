@@ -37,6 +37,8 @@ public:
 	void OnDelete();
 
 	UPanelWidget* GetWidgetToDisable() const { return WidgetToDisable; }
+	// The size of the layout's preview area ("SceneTexture"); 0 by 0 when it gives none.
+	FVector2D GetPreviewArea() const;
 
 	// Called by the blueprint's animations (public: reflected functions are called by name).
 	UFUNCTION(BlueprintCallable)

@@ -6,11 +6,13 @@
 #include "Components/TextBlock.h"
 #include "Components/UniformGridPanel.h"
 #include "Engine/UserInterfaceSettings.h"
+#include "GUI/QuarelMessageBox.h"
 #include "GameFramework/GameViewportClient.h"
 #include "GameFramework/PlayerController.h"
 #include "MobileShowRoom/QuarelShowRoomHoverWidget.h"
 #include "MobileShowRoom/QuarelShowRoomWidgetElement.h"
 #include "MobileShowRoom/ShowRoomBrowserRules.h"
+#include "MobileShowRoom/ShowRoomFiles.h"
 #include "QuarelHUD.h"
 #include "QuarelViewerGameState.h"
 #include "Textures/Texture2D.h"
@@ -49,6 +51,14 @@ FVector2D TextureSize(const UTexture2D* Texture)
 	return Texture && Texture->PlatformData ? FVector2D(Texture->GetSizeX(), Texture->GetSizeY()) : FVector2D(0.0f, 0.0f);
 }
 
+float ViewportDPIScale()
+{
+	FVector2D ViewportSize(0.0f, 0.0f);
+	if (GEngine && GEngine->GameViewport) GEngine->GameViewport->GetViewportSize(ViewportSize);
+	return GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(
+		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)));
+}
+
 FSlateBrush ImageBrush(UTexture2D* Texture, const FVector2D& Size, const FLinearColor& Tint)
 {
 	FSlateBrush Brush;
@@ -74,6 +84,9 @@ UQuarelShowRoomWidget::UQuarelShowRoomWidget()
 	ElementClass = Tile && Tile->IsChildOf(UQuarelShowRoomWidgetElement::StaticClass()) ? Tile : nullptr;
 	WarningClass = WarningGUIClass;
 	HoveredDataClass = PopupClass;
+	static const TSubclassOf<UQuarelMessageBox> MessageClass =
+		ConstructorHelpers::FClassFinder<UQuarelMessageBox>(TEXT("/Game/QuarelGUI/QuarelMessageBoxUI")).Class;
+	MessageBoxClass = MessageClass;
 	PlusIconTexture = ConstructorHelpers::FObjectFinder<UTexture2D>(
 		TEXT("Texture2D'/Game/QuarelGUI/ButtonsForOptionGUI/plus_iconNormal.plus_iconNormal'")).Object;
 	FrameTexture = ConstructorHelpers::FObjectFinder<UTexture2D>(TEXT("Texture2D'/Game/QuarelGUI/ButtonsForOptionGUI/Frame.Frame'")).Object;
@@ -150,7 +163,8 @@ void UQuarelShowRoomWidget::ShowAvailableCatalogs()
 	if (ModelsBox) ModelsBox->SetVisibility(ESlateVisibility::Visible);
 	ActiveCatalog = Catalogs[0];
 	CatalogStore->SetActiveCatalog(ActiveCatalog);
-	CatalogStore->SetActiveCatalogPath(ShowRoomPath + TEXT("Local Catalogs/") + ActiveCatalog.GUID + TEXT("/") + ActiveCatalog.GUID + TEXT(".json"));
+	// The file it was read from: a copied folder may hold a catalog of the same GUID.
+	CatalogStore->SetActiveCatalogPath(CatalogStore->CatalogPaths[0]);
 }
 
 void UQuarelShowRoomWidget::GetAllPackages()
@@ -160,6 +174,8 @@ void UQuarelShowRoomWidget::GetAllPackages()
 	if (Catalogs.Num() == 0) return;
 	ActiveCatalog = Catalogs[0];
 	UWorld* World = GetWorld();
+	const FIntPoint PreviewMaxSize =
+		ShowRoomBrowserRules::PreviewMaxSize(MobileHoveredData ? MobileHoveredData->GetPreviewArea() : FVector2D(0.0f, 0.0f), ViewportDPIScale());
 	for (const FString& Id : ActiveCatalog.Packages)
 	{
 		UQuarelShowRoomWidgetElement* Tile = World ? CreateWidget<UQuarelShowRoomWidgetElement>(World, *ElementClass) : nullptr;
@@ -168,12 +184,22 @@ void UQuarelShowRoomWidget::GetAllPackages()
 		Tile->SetModelPath(QuarelShowRoomPackage::PackageFilePath(ShowRoomPath, Id));
 		Tile->HoveredWidget = MobileHoveredData;
 		Tile->ShowRoomPath = ShowRoomPath;
+		Tile->PreviewMaxSize = PreviewMaxSize;
 		Tile->OnModelClicked.AddDynamic(this, &UQuarelShowRoomWidget::ApplyModel);
 		if (ModelsContainer) ModelsContainer->AddChildToUniformGrid(Tile);
 		PackageTiles.Add(Id, Tile);
 		PackagesData.Add(Tile->GetPackageData());
 	}
 	FillData();
+}
+
+void UQuarelShowRoomWidget::FinishPreviews()
+{
+	const TArray<UWidget*> Children = ModelsContainer ? ModelsContainer->GetAllChildren() : TArray<UWidget*>();
+	for (UWidget* Child : Children)
+	{
+		if (UQuarelShowRoomWidgetElement* Tile = Cast<UQuarelShowRoomWidgetElement>(Child)) Tile->FinishPreview();
+	}
 }
 
 void UQuarelShowRoomWidget::DeletePackages()
@@ -224,11 +250,7 @@ void UQuarelShowRoomWidget::AddPlusButton()
 void UQuarelShowRoomWidget::FillData()
 {
 	if (!ModelsContainer) return;
-	FVector2D ViewportSize(0.0f, 0.0f);
-	if (GEngine && GEngine->GameViewport) GEngine->GameViewport->GetViewportSize(ViewportSize);
-	const float Scale = GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(
-		FIntPoint(static_cast<int32>(ViewportSize.X), static_cast<int32>(ViewportSize.Y)));
-	const int32 Columns = ShowRoomBrowserRules::ColumnCount(Scale);
+	const int32 Columns = ShowRoomBrowserRules::ColumnCount(ViewportDPIScale());
 	const TArray<UPanelSlot*>& Slots = ModelsContainer->GetSlots();
 	for (int32 Index = 0; Index < Slots.Num(); ++Index)
 	{
@@ -323,7 +345,13 @@ void UQuarelShowRoomWidget::LoadNewModel(FString FilePath, FString NavModeArg)
 
 void UQuarelShowRoomWidget::DeleteModelAction(FString GUID)
 {
-	if (CatalogStore) CatalogStore->DeletePackageIDFromCatalog(GUID);
+	FString Problem = TEXT("no catalog is open");
+	if (!CatalogStore || !CatalogStore->DeletePackageIDFromCatalog(GUID, &Problem))
+	{
+		// The catalog still lists the package: its tile stays.
+		ShowProblem(TEXT("Package not deleted"), Problem);
+		return;
+	}
 	const TWeakObjectPtr<UQuarelShowRoomWidgetElement>* Tile = PackageTiles.Find(GUID);
 	if (Tile && Tile->IsValid() && ModelsContainer) ModelsContainer->RemoveChild(Tile->Get());
 	UpdateCatalogs(GUID);
@@ -333,8 +361,18 @@ void UQuarelShowRoomWidget::DeleteModelAction(FString GUID)
 void UQuarelShowRoomWidget::UpdateCatalogs(FString PackageID)
 {
 	if (CatalogStore) ActiveCatalog = CatalogStore->UpdateCatalog();
-	FShowRoomCatalog* Cached = Catalogs.FindByPredicate([this](const FShowRoomCatalog& Catalog) { return Catalog.GUID.Equals(ActiveCatalog.GUID); });
-	if (Cached) Cached->Packages.Remove(PackageID); // FString == ignores case
+	// Element 0 is the active catalog, whatever GUID other catalogs carry.
+	if (Catalogs.Num() > 0) Catalogs[0].Packages.Remove(PackageID); // FString == ignores case
+}
+
+void UQuarelShowRoomWidget::ShowProblem(const FString& Title, const FString& Text)
+{
+	ShowRoomFiles::Report(Title + TEXT(": ") + Text);
+	if (!ProblemBox && *MessageBoxClass) ProblemBox = CreateWidget<UQuarelMessageBox>(GetWorld(), *MessageBoxClass);
+	if (!ProblemBox) return;
+	ProblemBox->Title = Title;
+	ProblemBox->Text = Text;
+	if (!ProblemBox->IsInViewport()) ProblemBox->ShowWidget();
 }
 
 void UQuarelShowRoomWidget::ShowExtraModels()

@@ -17,6 +17,7 @@
 
 class UButton;
 class UOverlay;
+class UQuarelMessageBox;
 class UQuarelShowRoomHoverWidget;
 class UQuarelShowRoomWidgetElement;
 class UScrollBox;
@@ -72,6 +73,8 @@ public:
 	FLinearColor ActiveColor = FLinearColor(0.991102f, 0.3324523f, 0.049707f, 1.0f);
 	FLinearColor InactiveColor = FLinearColor(0.138432f, 0.147027f, 0.162029f, 1.0f);
 	TSubclassOf<UQuarelShowRoomHoverWidget> HoveredDataClass;
+	// The viewer's message box, for what the user asked and did not happen.
+	TSubclassOf<UQuarelMessageBox> MessageBoxClass;
 
 	UFUNCTION()
 	void ApplyModel(FString ModelID);
@@ -94,6 +97,8 @@ public:
 
 	void ShowAvailableCatalogs();
 	void GetAllPackages();
+	// Every tile shows its preview now (decoding what has not begun here).
+	void FinishPreviews();
 	void DeletePackages();
 	void AddPlusButton();
 	void FillData();
@@ -111,6 +116,8 @@ public:
 	UOverlay* GetPlusButtonOverlay() const { return PlusButtonOverlay; }
 	UButton* GetPlusButton() const { return PlusButton; }
 	UQuarelShowRoomHoverWidget* GetHoverWidget() const { return MobileHoveredData; }
+	// The message box of the last problem; null while there was none.
+	UQuarelMessageBox* GetProblemBox() const { return ProblemBox; }
 	bool IsMiniShowRoom() const { return bMiniShowRoom; }
 
 protected:
@@ -122,6 +129,8 @@ protected:
 private:
 	// One mode button's look: framed in orange with an orange caption when active.
 	void StyleModeButton(UButton* Button, UTextBlock* Caption, bool bActive);
+	// In the message box, and on standard error for a run without a screen.
+	void ShowProblem(const FString& Title, const FString& Text);
 
 	UPROPERTY()
 	UQuarelShowRoomHoverWidget* MobileHoveredData = nullptr;
@@ -131,5 +140,7 @@ private:
 	UOverlay* PlusButtonOverlay = nullptr;
 	UPROPERTY()
 	UButton* CloseMinimode = nullptr;
+	UPROPERTY()
+	UQuarelMessageBox* ProblemBox = nullptr;
 	bool bMiniShowRoom = false;
 };

@@ -6,11 +6,10 @@
 #include "Components/TextBlock.h"
 #include "IImageWrapperModule.h"
 #include "MobileShowRoom/QuarelShowRoomHoverWidget.h"
-#include "QuarelSceneFiles.h"
+#include "MobileShowRoom/ShowRoomPreviewDecoder.h"
+#include "MobileShowRoom/ShowRoomPreviewImage.h"
 #include "Textures/Texture2D.h"
 #include "World/World.h"
-
-#include <cstring>
 
 DEFINE_UCLASS(UQuarelShowRoomWidgetElement)
 DEFINE_UFUNCTION(UQuarelShowRoomWidgetElement, OnHold)
@@ -20,7 +19,6 @@ namespace
 // A touch that moves further than this (screen units) is a drag, not a tap or hold.
 constexpr float MoveTolerance = 10.0f;
 constexpr float HoldSeconds = 0.8f;
-constexpr int64 MaxPreviewFileBytes = 64ll * 1024 * 1024;
 }
 
 void UQuarelShowRoomWidgetElement::NativeOnInitialized()
@@ -52,35 +50,56 @@ void UQuarelShowRoomWidgetElement::NativeConstruct()
 {
 	Super::NativeConstruct();
 	GetPackageData();
-	if (!SceneTexture)
-	{
-		const FString& Link = PackageData.ImageResource.Link;
-		SceneTexture = GetModelImage(ShowRoomPath.IsEmpty() ? Link : ShowRoomPath + Link);
-	}
+	// A preview that gave no texture is tried again, as a new request at the first paint.
+	if (!SceneTexture) bPreviewRequested = false;
 	if (ModelImage) ModelImage->SetBrushFromTexture(SceneTexture, false);
 	if (ModelName) ModelName->SetText(FText::FromString(PackageData.Title));
 	Frame = Cast<UBorder>(GetWidgetFromName(TEXT("Border_0")));
 }
 
+void UQuarelShowRoomWidgetElement::NativeDestruct()
+{
+	if (PreviewRequest) FShowRoomPreviewDecoder::Get().Forget(PreviewRequest);
+	PreviewRequest.reset();
+	Super::NativeDestruct();
+}
+
+void UQuarelShowRoomWidgetElement::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	Super::NativeTick(MyGeometry, InDeltaTime);
+	if (!bPreviewRequested) RequestPreview();
+	if (PreviewRequest && PreviewRequest->IsDone()) ShowPreview();
+}
+
+void UQuarelShowRoomWidgetElement::RequestPreview()
+{
+	bPreviewRequested = true;
+	if (SceneTexture) return;
+	const FString& Link = PackageData.ImageResource.Link;
+	PreviewRequest = FShowRoomPreviewDecoder::Get().Request(ShowRoomPath.IsEmpty() ? Link : ShowRoomPath + Link, PreviewMaxSize);
+}
+
+void UQuarelShowRoomWidgetElement::FinishPreview()
+{
+	if (!bPreviewRequested) RequestPreview();
+	if (!PreviewRequest) return;
+	FShowRoomPreviewDecoder::Get().Finish(PreviewRequest);
+	ShowPreview();
+}
+
+void UQuarelShowRoomWidgetElement::ShowPreview()
+{
+	if (PreviewRequest->HasImage()) SceneTexture = ShowRoomPreviewImage::MakeTexture(PreviewRequest->GetPixels());
+	PreviewRequest.reset();
+	if (ModelImage) ModelImage->SetBrushFromTexture(SceneTexture, false);
+}
+
 UTexture2D* UQuarelShowRoomWidgetElement::GetModelImage(FString Path) const
 {
 	IImageWrapperModule& Module = FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper")));
-	int32 Dot = INDEX_NONE;
-	if (!Path.FindLastChar(TEXT('.'), Dot)) return nullptr;
-	const bool bJpeg = Path.Mid(Dot).Contains(TEXT("J"), ESearchCase::IgnoreCase);
-	TSharedPtr<IImageWrapper> Decoder = Module.CreateImageWrapper(bJpeg ? EImageFormat::JPEG : EImageFormat::PNG);
-	TArray<uint8> Bytes;
-	if (!Decoder || !QuarelSceneFiles::ReadRegularFile(Path, MaxPreviewFileBytes, Bytes)) return nullptr;
-	TArray<uint8> Pixels;
-	if (!Decoder->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Decoder->GetRaw(ERGBFormat::BGRA, 8, Pixels)) return nullptr;
-	UTexture2D* Texture = UTexture2D::CreateTransient(Decoder->GetWidth(), Decoder->GetHeight(), PF_B8G8R8A8);
-	if (!Texture) return nullptr;
-	FByteBulkData& Level0 = Texture->PlatformData->Mips[0].BulkData;
-	void* Texels = Level0.Lock(LOCK_READ_WRITE);
-	if (Texels && Level0.GetBulkDataSize() == Pixels.Num()) std::memcpy(Texels, Pixels.GetData(), Pixels.Num());
-	Level0.Unlock();
-	Texture->UpdateResource();
-	return Texture;
+	FShowRoomPreviewPixels Pixels;
+	if (!ShowRoomPreviewImage::Decode(Module, Path, FIntPoint(0, 0), Pixels)) return nullptr;
+	return ShowRoomPreviewImage::MakeTexture(Pixels);
 }
 
 void UQuarelShowRoomWidgetElement::OnHold()
@@ -89,6 +108,8 @@ void UQuarelShowRoomWidgetElement::OnHold()
 	if (!HoveredWidget) return;
 	bHeld = true;
 	Tint(NormalColor);
+	// The popup shows the preview: it cannot wait for the background.
+	FinishPreview();
 	HoveredWidget->ShowPackageInfo(GetPackageData(), SceneTexture, GetParent());
 }
 

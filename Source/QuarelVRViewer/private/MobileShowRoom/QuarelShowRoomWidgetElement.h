@@ -2,12 +2,17 @@
 
 // One tile of the showroom's package grid: the package's preview and title.
 // A click (or tap) opens the package; a touch held still for 0.8 s opens
-// the package info popup instead.
+// the package info popup instead. The preview is decoded in the background
+// once the tile is first painted, scaled down to PreviewMaxSize, and shown
+// from the frame it is ready.
 
 #include "CoreMinimal.h"
 #include "World/TimerManager.h"
 #include "GUI/QuarelUserWidget.h"
+#include "Math/IntPoint.h"
 #include "MobileShowRoom/QuarelShowRoomPackage.h"
+
+#include <memory>
 
 class UBorder;
 class UButton;
@@ -15,6 +20,7 @@ class UImage;
 class UQuarelShowRoomHoverWidget;
 class UTextBlock;
 class UTexture2D;
+class FShowRoomPreviewRequest;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnModelClicked, FString, item);
 
@@ -50,6 +56,8 @@ public:
 	bool bMiniMode = false;
 	// Broadcast with the package's ID when the tile is clicked.
 	FOnModelClicked OnModelClicked;
+	// The largest size the preview is shown at (the popup's); 0 keeps the decoder's size.
+	FIntPoint PreviewMaxSize = FIntPoint(0, 0);
 
 	void SetModelPath(FString Path) { ModelPath = std::move(Path); }
 	// The package record, read from ModelPath on the first call and kept.
@@ -59,6 +67,9 @@ public:
 	UTexture2D* GetModelImage(FString Path) const;
 	UFUNCTION()
 	void OnHold();
+	// Shows the preview now: decoded on this thread when its decoding has
+	// not begun, else waited for.
+	void FinishPreview();
 
 	UTexture2D* GetSceneTexture() const { return SceneTexture; }
 	bool IsHoldPending() const;
@@ -66,7 +77,8 @@ public:
 protected:
 	void NativeOnInitialized() override;
 	void NativeConstruct() override;
-	void NativeDestruct() override { Super::NativeDestruct(); }
+	void NativeDestruct() override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 	FReply NativeOnKeyDown(const FGeometry&, const FKeyEvent&) override { return FReply::Unhandled(); }
 	FReply NativeOnKeyUp(const FGeometry&, const FKeyEvent&) override { return FReply::Handled().ReleaseMouseCapture(); }
 	FReply NativeOnMouseButtonDown(const FGeometry&, const FPointerEvent&) override { return FReply::Handled().ReleaseMouseCapture(); }
@@ -80,6 +92,9 @@ protected:
 private:
 	void Tint(const FLinearColor& Color);
 	void CancelHold();
+	void RequestPreview();
+	// The finished request's preview becomes SceneTexture and the image's brush.
+	void ShowPreview();
 
 	FPackageData PackageData;
 	FString ModelPath;
@@ -87,6 +102,8 @@ private:
 	FVector2D PressPosition = FVector2D(0.0f, 0.0f);
 	UPROPERTY()
 	UTexture2D* SceneTexture = nullptr;
+	std::shared_ptr<FShowRoomPreviewRequest> PreviewRequest;
+	bool bPreviewRequested = false;
 	FTimerHandle HoldTimer;
 	bool bHeld = false;
 	bool bMoved = false;

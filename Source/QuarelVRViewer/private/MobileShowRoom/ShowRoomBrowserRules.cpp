@@ -1,5 +1,7 @@
 #include "MobileShowRoom/ShowRoomBrowserRules.h"
 
+#include <cmath>
+
 namespace ShowRoomBrowserRules
 {
 int32 ColumnCount(float DPIScale)
@@ -25,6 +27,13 @@ FString ModeSwitch(ENavigationMode NavMode, bool bMiniShowRoom)
 	case ENavigationMode::eAR: return TEXT("-ARMode");
 	default: return TEXT("-Desktop");
 	}
+}
+
+FIntPoint PreviewMaxSize(const FVector2D& PopupArea, float DPIScale)
+{
+	if (PopupArea.X <= 0.0f || PopupArea.Y <= 0.0f) return FIntPoint(0, 0);
+	const float Scale = DPIScale > 1.0f ? DPIScale : 1.0f;
+	return FIntPoint(static_cast<int32>(std::ceil(PopupArea.X * Scale)), static_cast<int32>(std::ceil(PopupArea.Y * Scale)));
 }
 
 bool ScenePath(const FString& ShowRoomPath, const FPackageData& Package, FString& OutPath)

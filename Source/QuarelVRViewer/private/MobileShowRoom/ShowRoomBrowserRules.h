@@ -26,6 +26,11 @@ FString ModeSwitch(ENavigationMode NavMode, bool bMiniShowRoom);
 // quoted path in the level options.
 bool ScenePath(const FString& ShowRoomPath, const FPackageData& Package, FString& OutPath);
 
+// The largest size in pixels a preview is shown at: the popup's preview area
+// (layout units) at the viewport's DPI scale, rounded up; 0 by 0 when the
+// area is not known (previews then keep their size).
+FIntPoint PreviewMaxSize(const FVector2D& PopupArea, float DPIScale);
+
 // scene="<FilePath>" <NavModeArg>
 FString LevelOptions(const FString& FilePath, const FString& NavModeArg);
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -20,7 +21,8 @@ FString ReadText(const FString& Path)
 	if (Descriptor < 0) return FString();
 	struct stat Info;
 	std::string Bytes;
-	if (::fstat(Descriptor, &Info) == 0 && S_ISREG(Info.st_mode))
+	if (::fstat(Descriptor, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > MaxFileBytes) ReportTooLarge(Path, Info.st_size);
+	else if (S_ISREG(Info.st_mode))
 	{
 		char Buffer[65536];
 		for (;;)
@@ -30,10 +32,26 @@ FString ReadText(const FString& Path)
 			if (Read < 0) Bytes.clear(); // a failed read is no file
 			if (Read <= 0) break;
 			Bytes.append(Buffer, static_cast<size_t>(Read));
+			if (static_cast<int64>(Bytes.size()) <= MaxFileBytes) continue;
+			ReportTooLarge(Path, static_cast<int64>(Bytes.size())); // it grew while read
+			Bytes.clear();
+			break;
 		}
 	}
 	::close(Descriptor);
 	return FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
+}
+
+void Report(const FString& Line)
+{
+	std::fprintf(stderr, "Showroom: %s\n", TCHAR_TO_UTF8(*Line));
+	std::fflush(stderr);
+}
+
+void ReportTooLarge(const FString& Path, int64 Bytes)
+{
+	Report(FString::Printf(TEXT("%s is not read: %lld bytes, more than the %lld a showroom file may have"), *Path,
+		static_cast<long long>(Bytes), static_cast<long long>(MaxFileBytes)));
 }
 
 TSharedPtr<FJsonObject> ParseObject(const FString& Text)
@@ -80,6 +98,13 @@ bool RenameOver(const FString& From, const FString& To)
 	return std::rename(FTCHARToUTF8(*From).Get(), FTCHARToUTF8(*To).Get()) == 0;
 }
 
+void RemoveStaleTemporary(const FString& Path)
+{
+	const std::string Temporary = FTCHARToUTF8(*TemporaryPathFor(Path)).Get();
+	struct stat Info;
+	if (::lstat(Temporary.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) ::unlink(Temporary.c_str());
+}
+
 namespace
 {
 bool WriteAllAndSync(int Descriptor, const std::string& Bytes)
@@ -88,23 +113,62 @@ bool WriteAllAndSync(int Descriptor, const std::string& Bytes)
 	while (Written < Bytes.size())
 	{
 		const ssize_t Count = ::write(Descriptor, Bytes.data() + Written, Bytes.size() - Written);
+		if (Count < 0 && errno == EINTR) continue;
 		if (Count <= 0) return false;
 		Written += static_cast<size_t>(Count);
 	}
 	return ::fsync(Descriptor) == 0;
 }
+
+FString Failed(const TCHAR* What, const FString& Path, int Error)
+{
+	if (Error == 0) return FString::Printf(TEXT("%s %s failed"), What, *Path);
+	return FString::Printf(TEXT("%s %s failed: %s"), What, *Path, UTF8_TO_TCHAR(std::strerror(Error)));
 }
 
-bool ReplaceText(const FString& Path, const FString& Text, const FMoveOver& MoveOver)
+// The folder's entry for the renamed file is on disk only once the folder is synced.
+int SyncFolderOf(const std::string& Path)
+{
+	const size_t Slash = Path.find_last_of('/');
+	const std::string Folder = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (Descriptor < 0) return errno;
+	const int Error = ::fsync(Descriptor) == 0 ? 0 : errno;
+	::close(Descriptor);
+	return Error;
+}
+}
+
+bool ReplaceText(const FString& Path, const FString& Text, const FMoveOver& MoveOver, FString& OutReason)
 {
 	const FString Temporary = TemporaryPathFor(Path);
 	const std::string NativeTemporary = FTCHARToUTF8(*Temporary).Get();
 	const int Descriptor = ::open(NativeTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-	if (Descriptor < 0) return false;
+	if (Descriptor < 0)
+	{
+		OutReason = Failed(TEXT("creating"), Temporary, errno);
+		return false;
+	}
 	const FTCHARToUTF8 Utf8(*Text, Text.Len());
 	const bool bWritten = WriteAllAndSync(Descriptor, std::string(Utf8.Get(), Utf8.Length()));
+	int Error = bWritten ? 0 : errno;
 	const bool bClosed = ::close(Descriptor) == 0;
-	if (bWritten && bClosed && MoveOver(Temporary, Path)) return true;
+	if (bWritten && !bClosed) Error = errno;
+	if (!bWritten || !bClosed)
+	{
+		OutReason = Failed(TEXT("writing"), Temporary, Error);
+	}
+	else
+	{
+		errno = 0;
+		if (MoveOver(Temporary, Path))
+		{
+			// The catalog is replaced; a folder that cannot be synced is told, not undone.
+			if (const int SyncError = SyncFolderOf(FTCHARToUTF8(*Path).Get())) Report(Failed(TEXT("syncing the folder of"), Path, SyncError));
+			return true;
+		}
+		OutReason = Failed(TEXT("replacing"), Path, errno);
+	}
 	::unlink(NativeTemporary.c_str());
 	return false;
 }

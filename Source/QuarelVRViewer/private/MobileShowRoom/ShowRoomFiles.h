@@ -4,6 +4,9 @@
 // files as text, JSON objects from text, the rule that keeps every path named
 // by a showroom file inside the data directory, and the all-or-nothing
 // rewrite of a file.
+//
+// Problems that leave a showroom file unread are told on standard error,
+// one line each, starting "Showroom: ".
 
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
@@ -12,8 +15,17 @@
 
 namespace ShowRoomFiles
 {
-// The whole regular file as UTF-8 text; empty when it cannot be read.
+// No showroom file is larger: catalogs, package files and previews of a
+// few megabytes at most are what the showroom is made for.
+constexpr int64 MaxFileBytes = 64ll * 1024 * 1024;
+
+// The whole regular file as UTF-8 text; empty when it cannot be read, or
+// when it is larger than MaxFileBytes (told on standard error).
 FString ReadText(const FString& Path);
+
+// Tells on standard error that the file at Path is too large to be read.
+void ReportTooLarge(const FString& Path, int64 Bytes);
+void Report(const FString& Line);
 
 // The root object of Text; null when Text is not one JSON object.
 TSharedPtr<FJsonObject> ParseObject(const FString& Text);
@@ -27,13 +39,17 @@ FString WritePretty(const TSharedPtr<FJsonObject>& Object);
 bool IsContainedPath(const FString& Piece);
 
 // Replaces the file at Path with Text in UTF-8 (no byte-order mark): a
-// temporary file beside it is written, flushed and synced, then moved over
-// Path with MoveOver. On any failure the temporary file is removed, Path is
-// untouched and the result is false.
+// temporary file beside it is written, flushed and synced, moved over Path
+// with MoveOver, and the folder is synced so that the rename survives a
+// power loss. On any failure the temporary file is removed, Path is
+// untouched, the result is false and OutReason says what failed.
 using FMoveOver = std::function<bool(const FString& From, const FString& To)>;
-bool ReplaceText(const FString& Path, const FString& Text, const FMoveOver& MoveOver);
+bool ReplaceText(const FString& Path, const FString& Text, const FMoveOver& MoveOver, FString& OutReason);
 bool RenameOver(const FString& From, const FString& To);
 
 // The temporary file ReplaceText writes beside Path.
 FString TemporaryPathFor(const FString& Path);
+// A rewrite that was cut short (the viewer killed) leaves its temporary
+// file: removes it when it is a regular file. Only that one name.
+void RemoveStaleTemporary(const FString& Path);
 }

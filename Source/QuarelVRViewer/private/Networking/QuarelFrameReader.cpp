@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+namespace
+{
+constexpr int32 InitialCapacity = 16384;
+}
+
 FQuarelFrameReader::EStatus FQuarelFrameReader::Consume(const uint8* Data, int32 Count, int32& Consumed)
 {
 	Consumed = 0;
@@ -19,13 +24,20 @@ FQuarelFrameReader::EStatus FQuarelFrameReader::Consume(const uint8* Data, int32
 			return EStatus::BadLength;
 		}
 		FrameSize = Length + 4;
-		Frame.SetNumUninitialized(FrameSize);
+		// The length is the peer's word: memory follows the bytes that came,
+		// beyond what one receive brings at most.
+		Frame.Reset(FrameSize < InitialCapacity ? FrameSize : InitialCapacity);
+		Frame.SetNumUninitialized(4, false);
 		std::memcpy(Frame.GetData(), Header, 4);
 		FrameBytes = 4;
 	}
 	const int32 Wanted = FrameSize - FrameBytes;
 	const int32 Taken = Count - Consumed < Wanted ? Count - Consumed : Wanted;
-	if (Taken > 0) std::memcpy(Frame.GetData() + FrameBytes, Data + Consumed, static_cast<size_t>(Taken));
+	if (Taken > 0)
+	{
+		Frame.SetNumUninitialized(FrameBytes + Taken, false);
+		std::memcpy(Frame.GetData() + FrameBytes, Data + Consumed, static_cast<size_t>(Taken));
+	}
 	FrameBytes += Taken;
 	Consumed += Taken;
 	return FrameBytes == FrameSize ? EStatus::Frame : EStatus::NeedMore;

@@ -2,7 +2,8 @@
 
 // Cuts the live-link byte stream into whole frames (L, then L bytes). Bytes
 // of a frame that arrive over several receives are kept until the frame is
-// whole; Reset drops them (a new connection). A length below 0 or above
+// whole, in memory that grows with them (a length alone reserves nothing);
+// Reset drops them (a new connection). A length below 0 or above
 // MaxFrameLength cannot be trusted and the stream cannot be resynchronised
 // after it: the reader reports it before allocating anything.
 
@@ -29,6 +30,8 @@ public:
 	TArray<uint8> TakeFrame();
 	// Some bytes of an unfinished frame are held.
 	bool HasPartialFrame() const { return HeaderBytes > 0; }
+	// Bytes of memory that the unfinished frame holds.
+	int64 GetHeldCapacity() const { return static_cast<int64>(Frame.Max()) * sizeof(uint8); }
 	void Reset();
 
 private:

@@ -3,12 +3,15 @@
 #include "HAL/RunnableThread.h"
 #include "IPAddress.h"
 #include "IPv4Address.h"
+#include "Networking/QuarelLinkAddress.h"
 #include "Networking/QuarelNetworkCommandFactory.h"
 #include "SocketSubsystem.h"
 #include "Sockets.h"
 #include "TcpSocketBuilder.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace
 {
@@ -19,6 +22,14 @@ void DestroySocket(FSocket*& Socket)
 	ISocketSubsystem::Get()->DestroySocket(Socket);
 	Socket = nullptr;
 }
+
+FString Endpoint(const FString& Address, int32 Port)
+{
+	return FString::Printf(TEXT("%s:%d"), *Address, Port);
+}
+
+// A name on the game thread waits this long for the system's lookup.
+constexpr int32 StartLookupMs = 5000;
 
 void RaiseTo(std::atomic<int64>& Maximum, int64 Value)
 {
@@ -36,8 +47,18 @@ FQuarelNetwork::~FQuarelNetwork()
 bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString& InAddress, int32 InPort)
 {
 	if (Mode != 0 && IsRunning()) return false;
-	FIPv4Address Parsed;
-	if (!FIPv4Address::Parse(InAddress, Parsed) || InPort < 0 || InPort > 65535) return false;
+	if (InPort < 0 || InPort > 65535) return false;
+	uint32 Resolved = 0;
+	FString Problem;
+	const auto LookupDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartLookupMs);
+	if (QuarelLinkAddress::Resolve(InAddress, Resolved, Problem, [&] { return std::chrono::steady_clock::now() < LookupDeadline; }) !=
+		QuarelLinkAddress::ELookup::Found)
+	{
+		if (Problem.IsEmpty()) Problem = FString::Printf(TEXT("looking up \"%s\" took too long"), *InAddress);
+		QuarelLinkAddress::Report(FString::Printf(TEXT("cannot listen on %s: %s; the viewer runs without the live link"), *Endpoint(InAddress, InPort), *Problem));
+		return false;
+	}
+	const FIPv4Address Parsed(Resolved);
 	// A thread that was asked to stop but not yet collected goes first, with its sockets.
 	StopNetwork();
 	// Reusable, so that a reopened level or a restarted viewer binds the port despite TIME_WAIT.
@@ -50,7 +71,13 @@ bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString&
 						  .WithReceiveBufferSize(BufferSize)
 						  .Listening(1)
 						  .Build();
-	if (!Socket) return false;
+	if (!Socket)
+	{
+		const int32 Error = ISocketSubsystem::Get()->GetLastErrorCode();
+		QuarelLinkAddress::Report(FString::Printf(TEXT("cannot listen on %s: %s; the viewer runs without the live link"), *Endpoint(InAddress, InPort),
+			UTF8_TO_TCHAR(std::strerror(Error))));
+		return false;
+	}
 	ListenSocket = Socket;
 	Address = InAddress;
 	Port = InPort;
@@ -62,8 +89,7 @@ bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString&
 bool FQuarelNetwork::StartAsTCPClient(const FString& Description, const FString& Host, int32 InPort)
 {
 	if (Mode != 0 && IsRunning()) return false;
-	FIPv4Address Parsed;
-	if (!FIPv4Address::Parse(Host, Parsed) || InPort < 1 || InPort > 65535) return false;
+	if (Host.IsEmpty() || InPort < 1 || InPort > 65535) return false;
 	StopNetwork();
 	FSocket* Socket = NewClientSocket(Description);
 	if (!Socket) return false;
@@ -71,6 +97,7 @@ bool FQuarelNetwork::StartAsTCPClient(const FString& Description, const FString&
 	Address = Host;
 	Port = InPort;
 	Mode = 2;
+	bToldLookupProblem = false;
 	return StartThread();
 }
 
@@ -81,6 +108,7 @@ FSocket* FQuarelNetwork::NewClientSocket(const FString& Description) const
 	int32 NewSize = 0;
 	Socket->SetSendBufferSize(BufferSize, NewSize);
 	Socket->SetReceiveBufferSize(BufferSize, NewSize);
+	EnableKeepAlive(*Socket, KeepAlive);
 	return Socket;
 }
 
@@ -172,12 +200,23 @@ void FQuarelNetwork::PauseFor(int32 Milliseconds)
 
 bool FQuarelNetwork::ConnectedTo()
 {
-	FIPv4Address Parsed;
-	if (!FIPv4Address::Parse(Address, Parsed)) return false;
+	uint32 Resolved = 0;
+	FString Problem;
+	switch (QuarelLinkAddress::Resolve(Address, Resolved, Problem, [this] { return IsRunning(); }))
+	{
+	case QuarelLinkAddress::ELookup::Stopped: return false;
+	case QuarelLinkAddress::ELookup::NotFound:
+		++Counters.FailedLookups;
+		++Counters.FailedConnects;
+		if (!bToldLookupProblem) QuarelLinkAddress::Report(FString::Printf(TEXT("%s; trying again every %.1f s"), *Problem, RetryMs / 1000.0));
+		bToldLookupProblem = true;
+		return false;
+	case QuarelLinkAddress::ELookup::Found: break;
+	}
 	if (!ConnectionSocket) ConnectionSocket = NewClientSocket(TEXT("QuarelClientSocket"));
 	if (!ConnectionSocket) return false;
 	TSharedRef<FInternetAddr> Host = ISocketSubsystem::Get()->CreateInternetAddr();
-	Host->SetIp(Parsed.Value);
+	Host->SetIp(Resolved);
 	Host->SetPort(Port);
 	// Connect without blocking and wait in short steps, so a stop is seen at once.
 	bool bConnected = false;
@@ -223,6 +262,7 @@ void FQuarelNetwork::AcceptPending()
 		++Counters.RefusedPeers;
 		return;
 	}
+	EnableKeepAlive(*Accepted, KeepAlive);
 	if (ConnectionSocket)
 	{
 		++Counters.ReplacedConnections;
@@ -281,7 +321,8 @@ FQuarelNetwork::EReadResult FQuarelNetwork::ReadData(TArray<uint8>& Out)
 		int32 Read = 0;
 		if (!ConnectionSocket->Recv(ReceiveBuffer, BufferSize, Read))
 		{
-			++Counters.ReceiveErrors;
+			if (ISocketSubsystem::Get()->GetLastErrorCode() == ETIMEDOUT) ++Counters.SilentPeers;
+			else ++Counters.ReceiveErrors;
 			return EReadResult::Lost;
 		}
 		if (Read == 0)

@@ -7,7 +7,10 @@
 // Server mode listens and keeps one connection (a newer peer replaces it);
 // on a loopback address only loopback peers (127.0.0.0/8) are kept, on any
 // other address any peer. Client mode connects to the host and, after a
-// loss, connects again with a fresh socket every RetryMs.
+// loss, connects again with a fresh socket every RetryMs. Addresses are
+// dotted IPv4 addresses or host names, looked up at each attempt. Every
+// connection has TCP keepalive (QuarelLinkKeepAlive.h), so a peer that went
+// silent without closing ends it, and a client then connects again.
 //
 // The queue is bounded (MaxPendingCommands commands, MaxPendingBytes of
 // frames; an empty queue takes any frame): when it is full the thread stops
@@ -21,6 +24,7 @@
 #include "HAL/Runnable.h"
 #include "HAL/ThreadSafeCounter.h"
 #include "Networking/QuarelFrameReader.h"
+#include "Networking/QuarelLinkKeepAlive.h"
 #include "Networking/QuarelNetworkCommand.h"
 #include "Networking/QuarelNetworkCounters.h"
 
@@ -45,10 +49,15 @@ public:
 	FQuarelNetwork(const FQuarelNetwork&) = delete;
 	FQuarelNetwork& operator=(const FQuarelNetwork&) = delete;
 
-	// A dotted IPv4 address and a port 0-65535 (0: any free port).
+	// An address (or host name) and a port 0-65535 (0: any free port). A
+	// server that cannot listen says why on standard error.
 	bool StartAsTCPServer(const FString& Description, const FString& InAddress, int32 InPort);
-	// A dotted IPv4 host and a port 1-65535; the thread makes the connection.
+	// A host (address or name) and a port 1-65535; the thread makes the
+	// connection, looking the name up at each attempt (a name that is not
+	// known is told once on standard error, and tried again).
 	bool StartAsTCPClient(const FString& Description, const FString& Host, int32 InPort);
+	// For the connections made after the next start.
+	void SetKeepAlive(const FQuarelKeepAlive& InKeepAlive) { KeepAlive = InKeepAlive; }
 	void StopNetwork();
 	// Game thread: replaces Out with the commands queued when the call began, in arrival order.
 	void GetPendingCommands(TArray<TSharedPtr<IQuarelNetworkCommand>>& Out);
@@ -110,8 +119,10 @@ private:
 	std::atomic<int64> PendingBytes{0};
 	FEvent Wake{false};
 	FQuarelNetworkCounterSet Counters;
+	FQuarelKeepAlive KeepAlive;
 	// Network thread only.
 	bool bAcceptAnyPeer = false;
+	bool bToldLookupProblem = false;
 	FQuarelFrameReader Reader;
 	uint8 ReceiveBuffer[BufferSize] = {};
 	int32 ReceiveStart = 0;

@@ -147,3 +147,22 @@ TEST(LiveLinkFrames, ResetDropsAPartialFrameAndMendsABadLength)
 	EXPECT_EQ(Consumed, 20);
 	EXPECT_EQ(Reader.TakeFrame().Num(), 20);
 }
+
+TEST(LiveLinkFrames, MemoryFollowsTheBytesThatCameNotTheAnnouncedLength)
+{
+	FQuarelFrameReader Reader;
+	const Bytes Header = RawFrame(Cap, 1);
+	int32 Consumed = 0;
+	ASSERT_EQ(Reader.Consume(Header.data(), 4, Consumed), FQuarelFrameReader::EStatus::NeedMore);
+	EXPECT_TRUE(Reader.HasPartialFrame());
+	EXPECT_LE(Reader.GetHeldCapacity(), 16 * 1024);
+	// A megabyte of the payload: the memory held grows with it, within twice what came.
+	const Bytes Payload(1024 * 1024, 0x5a);
+	ASSERT_EQ(Reader.Consume(Payload.data(), static_cast<int32>(Payload.size()), Consumed), FQuarelFrameReader::EStatus::NeedMore);
+	EXPECT_GE(Reader.GetHeldCapacity(), 1024 * 1024 + 4);
+	EXPECT_LE(Reader.GetHeldCapacity(), 2 * (1024 * 1024 + 4));
+	// The rest: the frame is whole, L + 4 bytes.
+	const Bytes Rest(static_cast<size_t>(Cap) - Payload.size(), 0x5a);
+	ASSERT_EQ(Reader.Consume(Rest.data(), static_cast<int32>(Rest.size()), Consumed), FQuarelFrameReader::EStatus::Frame);
+	EXPECT_EQ(Reader.TakeFrame().Num(), Cap + 4);
+}

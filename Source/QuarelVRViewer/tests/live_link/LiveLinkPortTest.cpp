@@ -71,3 +71,35 @@ TEST_F(LiveLinkPortTest, EndingTheLevelStopsTheServer)
 	quarel_link::LinkConnection Host;
 	EXPECT_FALSE(Host.connect("127.0.0.1", 8888, Deadline(0)));
 }
+
+TEST_F(LiveLinkPortTest, APortInUseIsToldAndTheViewerRunsWithoutTheLink)
+{
+	quarel_link::LinkConnection Other;
+	ASSERT_TRUE(Other.listen("127.0.0.1", 8888)) << Other.error();
+	::testing::internal::CaptureStderr();
+	OpenLevel(FString(), TEXT("-link"));
+	const std::string Told = ::testing::internal::GetCapturedStderr();
+	EXPECT_EQ(Told, "Live link: cannot listen on 127.0.0.1:8888: Address already in use; the viewer runs without the live link\n");
+	ASSERT_NE(Link(), nullptr);
+	EXPECT_EQ(Link()->GetNetwork()->GetMode(), 0);
+}
+
+TEST_F(LiveLinkPortTest, AValueWithoutHostOrPortIsToldBesideTheServerItStarts)
+{
+	const struct
+	{
+		const TCHAR* CommandLine;
+		const char* Told;
+	} Cases[] = {
+		{TEXT("-link=:5000"), "Live link: -link=:5000 names no host; listening on 127.0.0.1:8888 instead\n"},
+		{TEXT("-link=nohost"), "Live link: -link=nohost names no port (host:port); listening on 127.0.0.1:8888 instead\n"},
+		{TEXT("-link"), ""},
+	};
+	for (const auto& Case : Cases)
+	{
+		::testing::internal::CaptureStderr();
+		OpenLevel(FString(), Case.CommandLine);
+		EXPECT_EQ(::testing::internal::GetCapturedStderr(), Case.Told);
+		EXPECT_EQ(Link()->GetNetwork()->GetMode(), 1) << FString(Case.CommandLine);
+	}
+}

@@ -74,6 +74,9 @@ bool HasThreadNamed(const std::string& Name)
 	return bFound;
 }
 
+// No system can know it (a label over 63 characters), so looking it up asks no name server.
+const TCHAR* const UnknownHost = TEXT("no-such-host-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.test");
+
 // A loopback port nobody listens on.
 int32 FreePort()
 {
@@ -85,6 +88,7 @@ int32 FreePort()
 
 TEST(LiveLinkNetwork, StartsCheckTheirArgumentsAndRunOneNamedThread)
 {
+	::testing::internal::CaptureStderr();
 	const struct
 	{
 		bool bServer;
@@ -92,10 +96,11 @@ TEST(LiveLinkNetwork, StartsCheckTheirArgumentsAndRunOneNamedThread)
 		int32 Port;
 		bool bStarts;
 	} Cases[] = {
-		{true, TEXT("localhost"), 0, false}, {true, TEXT("127.0.0"), 0, false}, {true, TEXT(""), 0, false},
+		{true, TEXT("localhost"), 0, true}, {true, TEXT("127.0.0"), 0, false}, {true, TEXT(""), 0, false},
 		{true, TEXT("127.0.0.1"), -1, false}, {true, TEXT("127.0.0.1"), 65536, false}, {true, TEXT("127.0.0.1"), 0, true},
-		{false, TEXT("127.0.0.1"), 0, false}, {false, TEXT("127.0.0.1"), 70000, false}, {false, TEXT("host.example"), 80, false},
-		{false, TEXT("127.0.0.1"), FreePort(), true},
+		{false, TEXT("127.0.0.1"), 0, false}, {false, TEXT("127.0.0.1"), 70000, false}, {false, TEXT(""), 80, false},
+		// A client keeps trying a host that is not known now.
+		{false, UnknownHost, 80, true}, {false, TEXT("127.0.0.1"), FreePort(), true},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -112,6 +117,8 @@ TEST(LiveLinkNetwork, StartsCheckTheirArgumentsAndRunOneNamedThread)
 		Network.StopNetwork();
 		EXPECT_EQ(Network.GetMode(), 0);
 	}
+	const std::string Told = ::testing::internal::GetCapturedStderr();
+	EXPECT_NE(Told.find("Live link: cannot listen on 127.0.0:0: \"127.0.0\" is no dotted IPv4 address"), std::string::npos) << Told;
 	// Stopping joined the thread; the system lists a joined thread for a
 	// moment longer.
 	EXPECT_TRUE(WaitUntil([] { return !HasThreadNamed("QuarelNetwork"); }));

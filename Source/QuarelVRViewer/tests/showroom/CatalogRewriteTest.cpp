@@ -131,3 +131,86 @@ TEST_F(ShowRoomCatalogRewrite, AnActivePathOutsideTheDataDirectoryIsNeverWritten
 	EXPECT_EQ(Catalog.UpdateCatalog().Packages.Num(), 1);
 }
 }
+
+namespace
+{
+TEST_F(ShowRoomCatalogRewrite, ACopiedCatalogFolderIsRewrittenItselfAndTheOriginalKeepsItsPackages)
+{
+	// The copy carries the original's GUID and is listed first, so it is the active catalog.
+	WriteFolderList(R"({"Path": "copy"}, {"Path": "c1"})");
+	const std::string Original = R"({"GUID": "c1", "Title": "Original", "Packages": ["p1", "p2", "p3"]})";
+	Write(CatalogFile("copy"), R"({"GUID": "c1", "Title": "Copy", "Packages": ["p1"]})");
+	Write(CatalogFile("c1"), Original);
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	ASSERT_TRUE(Catalog.ActiveCatalogPath.Equals(CatalogFile("copy").c_str()));
+	FString Reason;
+	EXPECT_TRUE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason)) << Reason;
+	EXPECT_EQ(Read(CatalogFile("c1")), Original);
+	const std::string Copy = Read(CatalogFile("copy"));
+	EXPECT_EQ(Copy.find("\"p1\""), std::string::npos);
+	EXPECT_NE(Copy.find("\"Copy\""), std::string::npos);
+
+	// The list comes from the file itself, not from what was listed earlier.
+	Write(CatalogFile("copy"), R"({"GUID": "c1", "Title": "Copy", "Packages": ["p1", "added later"]})");
+	EXPECT_TRUE(Catalog.DeletePackageIDFromCatalog(TEXT("p1")));
+	EXPECT_NE(Read(CatalogFile("copy")).find("\"added later\""), std::string::npos);
+	EXPECT_EQ(Catalog.UpdateCatalog().Packages.Num(), 1);
+}
+
+TEST_F(ShowRoomCatalogRewrite, FailuresSayWhy)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	Write(CatalogFile("c1"), R"({"GUID": "c1", "Packages": ["p1"]})");
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	std::filesystem::create_directories(CatalogFile("c1") + ".tmp");
+	FString Reason;
+	EXPECT_FALSE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason));
+	EXPECT_TRUE(Reason.StartsWith(TEXT("creating ShowRoom/Local Catalogs/c1/c1.json.tmp failed: "))) << Reason;
+	std::filesystem::remove_all(CatalogFile("c1") + ".tmp");
+
+	Write(CatalogFile("c1"), R"({"GUID": "other"})");
+	EXPECT_FALSE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason));
+	EXPECT_EQ(Reason, FString(TEXT("ShowRoom/Local Catalogs/c1/c1.json now holds catalog \"other\", not \"c1\"")));
+	Write(CatalogFile("c1"), "{");
+	EXPECT_FALSE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason));
+	EXPECT_EQ(Reason, FString(TEXT("ShowRoom/Local Catalogs/c1/c1.json cannot be read as a catalog")));
+}
+
+TEST_F(ShowRoomCatalogRewrite, TheListingRemovesTheStoresOwnStaleTemporaryFileOnly)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	Write(CatalogFile("c1"), R"({"GUID": "c1", "Packages": ["p1"]})");
+	// What a kill during a rewrite leaves, beside files that are not the store's.
+	Write(CatalogFile("c1") + ".tmp", std::string(4096, 'x'));
+	Write("ShowRoom/Local Catalogs/c1/notes.tmp", "keep");
+	Write("ShowRoom/Local Catalogs/c1/c1.tmp", "keep");
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	EXPECT_FALSE(std::filesystem::exists(CatalogFile("c1") + ".tmp"));
+	EXPECT_TRUE(std::filesystem::exists("ShowRoom/Local Catalogs/c1/notes.tmp"));
+	EXPECT_TRUE(std::filesystem::exists("ShowRoom/Local Catalogs/c1/c1.tmp"));
+	EXPECT_EQ(Catalog.Catalogs[0].Packages.Num(), 1);
+}
+
+TEST_F(ShowRoomCatalogRewrite, AFileOver64MiBIsNotReadAndSaysSo)
+{
+	WriteFolderList(R"({"Path": "c1"}, {"Path": "big"})");
+	Write(CatalogFile("c1"), R"({"GUID": "c1"})");
+	Write(CatalogFile("big"), R"({"GUID": "big"})");
+	// Sparse: no disk is used for the size.
+	std::filesystem::resize_file(CatalogFile("big"), ShowRoomFiles::MaxFileBytes + 1);
+	QuarelMobShowRoomCatalog Catalog;
+	Catalog.GameState = ShowRoomGameState;
+	::testing::internal::CaptureStderr();
+	const TArray<FShowRoomCatalog> Catalogs = Catalog.GetCatalogs();
+	const std::string Told = ::testing::internal::GetCapturedStderr();
+	ASSERT_EQ(Catalogs.Num(), 2);
+	EXPECT_TRUE(Catalogs[1].GUID.IsEmpty());
+	EXPECT_EQ(Told, "Showroom: ShowRoom/Local Catalogs/big/big.json is not read: 67108865 bytes, more than the 67108864 a showroom file may have\n");
+	// Exactly the limit is read.
+	std::filesystem::resize_file(CatalogFile("big"), ShowRoomFiles::MaxFileBytes);
+	EXPECT_FALSE(ShowRoomFiles::ReadText(CatalogFile("big").c_str()).IsEmpty());
+}
+}

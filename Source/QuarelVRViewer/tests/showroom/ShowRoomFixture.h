@@ -67,7 +67,7 @@ protected:
 		const TArray<FShowRoomCatalog> Catalogs = Catalog.GetCatalogs();
 		ASSERT_GT(Catalogs.Num(), 0);
 		Catalog.SetActiveCatalog(Catalogs[0]);
-		Catalog.SetActiveCatalogPath(FString(TEXT("ShowRoom/Local Catalogs/")) + Catalogs[0].GUID + TEXT("/") + Catalogs[0].GUID + TEXT(".json"));
+		Catalog.SetActiveCatalogPath(Catalog.CatalogPaths[0]);
 	}
 
 	std::filesystem::path Previous;

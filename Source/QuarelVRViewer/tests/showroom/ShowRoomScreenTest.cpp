@@ -1,5 +1,6 @@
 // The showroom screen: listing, layout, modes, opening a package, mini mode and deletion.
 #include "Components/TextBlock.h"
+#include "GUI/QuarelMessageBox.h"
 #include "Textures/Texture2D.h"
 #include "ShowRoomScreenFixture.h"
 
@@ -213,5 +214,88 @@ TEST_F(ShowRoomScreen, DeletingThroughThePopupRewritesTheCatalogAndClosesTheGrid
 	ASSERT_TRUE(Again);
 	EXPECT_EQ(Again->PackagesData.Num(), 2);
 	EXPECT_EQ(Tile(Again, TEXT("p2")), nullptr);
+}
+}
+
+namespace
+{
+using ShowRoomScreenDelete = ShowRoomScreenFixture;
+
+void DeleteThroughThePopup(UQuarelShowRoomWidget* Browser, UQuarelShowRoomWidgetElement* Tile)
+{
+	ProcessEventByName(Tile, TEXT("OnHold"));
+	UQuarelShowRoomHoverWidget* Popup = Browser->GetHoverWidget();
+	FWidgetInput::Click(Cast<UButton>(Popup->GetWidgetFromName(TEXT("DeleteButtonUI"))));
+}
+
+TEST_F(ShowRoomScreenDelete, AFailedRewriteKeepsTheTileAndThePackageAndShowsWhy)
+{
+	WriteShowRoom({"p1", "p2"});
+	UQuarelShowRoomWidget* Browser = OpenShowRoom();
+	ASSERT_TRUE(Browser);
+	const std::string Before = Read(CatalogFile("c1"));
+	// A folder where the rewrite's temporary file would go, as on a read-only disk.
+	std::filesystem::create_directories(CatalogFile("c1") + ".tmp");
+	UQuarelShowRoomWidgetElement* First = Tile(Browser, TEXT("p1"));
+	::testing::internal::CaptureStderr();
+	DeleteThroughThePopup(Browser, First);
+	const std::string Told = ::testing::internal::GetCapturedStderr();
+
+	EXPECT_EQ(Read(CatalogFile("c1")), Before);
+	EXPECT_NE(Browser->ModelsContainer->GetChildIndex(First), INDEX_NONE);
+	EXPECT_EQ(Browser->Catalogs[0].Packages.Num(), 2);
+	EXPECT_EQ(Browser->CatalogStore->UpdateCatalog().Packages.Num(), 2);
+	UQuarelMessageBox* Box = Browser->GetProblemBox();
+	ASSERT_TRUE(Box);
+	EXPECT_TRUE(Box->IsInViewport());
+	EXPECT_EQ(Box->Title, FString(TEXT("Package not deleted")));
+	EXPECT_TRUE(Box->Text.StartsWith(TEXT("creating ShowRoom/Local Catalogs/c1/c1.json.tmp failed: "))) << Box->Text;
+	EXPECT_EQ(Told, "Showroom: Package not deleted: " + std::string(TCHAR_TO_UTF8(*Box->Text)) + "\n");
+
+	// The disk writable again: the same tile deletes.
+	std::filesystem::remove_all(CatalogFile("c1") + ".tmp");
+	DeleteThroughThePopup(Browser, First);
+	EXPECT_EQ(Read(CatalogFile("c1")).find("\"p1\""), std::string::npos);
+	EXPECT_EQ(Browser->ModelsContainer->GetChildIndex(First), INDEX_NONE);
+}
+
+TEST_F(ShowRoomScreenDelete, TheActiveCatalogIsTheFileItWasReadFromEvenBesideACopy)
+{
+	WriteFolderList(R"({"Path": "copy"}, {"Path": "c1"})");
+	Write(CatalogFile("copy"), R"({"GUID": "c1", "Title": "Copy", "Packages": ["p1", "p2"]})");
+	const std::string Original = R"({"GUID": "c1", "Title": "Original", "Packages": ["p1", "p3", "p4"]})";
+	Write(CatalogFile("c1"), Original);
+	for (const char* Id : {"p1", "p2", "p3", "p4"}) WritePackage(Id, 8, 4);
+	UQuarelShowRoomWidget* Browser = OpenShowRoom();
+	ASSERT_TRUE(Browser);
+	DeleteThroughThePopup(Browser, Tile(Browser, TEXT("p1")));
+	EXPECT_EQ(Read(CatalogFile("c1")), Original);
+	EXPECT_EQ(Read(CatalogFile("copy")).find("\"p1\""), std::string::npos);
+	EXPECT_EQ(Browser->GetProblemBox(), nullptr);
+	ASSERT_EQ(Browser->Catalogs[0].Packages.Num(), 1);
+	EXPECT_TRUE(Browser->Catalogs[0].Packages[0].Equals(TEXT("p2")));
+	EXPECT_EQ(Browser->Catalogs[1].Packages.Num(), 3);
+}
+
+TEST_F(ShowRoomScreenDelete, AnEscapingPackageIdIsRefusedBesideASymlinkedPackageFolder)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	Write(CatalogFile("c1"), R"({"GUID": "c1", "Packages": ["../Shared Packages/p", "/abs", "linked"]})");
+	// Where "Shared Packages/../Shared Packages/p/../Shared Packages/p.json" leads.
+	Write("ShowRoom/Shared Packages/p/p.json", R"({"Package": {"ID": "p"}})");
+	Write("ShowRoom/Shared Packages/Shared Packages/p.json", R"({"Package": {"ID": "SENTINEL", "Title": "SENTINEL"}})");
+	// Packages are prepared outside the viewer, and may be linked into the folder.
+	Write("prepared/linked/linked.json", R"({"Package": {"ID": "linked", "Title": "Linked"}})");
+	std::filesystem::create_directory_symlink(Root / "prepared/linked", "ShowRoom/Shared Packages/linked");
+	UQuarelShowRoomWidget* Browser = OpenShowRoom();
+	ASSERT_TRUE(Browser);
+	ASSERT_EQ(Browser->PackagesData.Num(), 3);
+	EXPECT_TRUE(Browser->PackagesData[0].ID.IsEmpty());
+	EXPECT_TRUE(Browser->PackagesData[1].ID.IsEmpty());
+	EXPECT_TRUE(Browser->PackagesData[2].Title.Equals(TEXT("Linked")));
+
+	DeleteThroughThePopup(Browser, Tile(Browser, TEXT("linked")));
+	EXPECT_EQ(Read(CatalogFile("c1")).find("\"linked\""), std::string::npos);
+	EXPECT_TRUE(std::filesystem::exists("prepared/linked/linked.json"));
 }
 }

@@ -86,6 +86,8 @@ TEST_F(ShowRoomTile, PreviewsDecodeByTheirExtension)
 		R"({"Package": {"ImageID": "i"}, "Resources": [{"ID": "i", "Link": "Shared Packages/nodot/preview"}]})");
 	UQuarelShowRoomWidget* Browser = OpenShowRoom();
 	ASSERT_TRUE(Browser);
+	// Decoded in the background: waited for here.
+	Browser->FinishPreviews();
 	struct FCase
 	{
 		const TCHAR* Id;

@@ -98,6 +98,8 @@ TEST(GameModeOptions, LiveLinkTargetFromTheCommandLine)
 		// A path that merely contains the word starts no link.
 		{TEXT("-scene=/data/linked/a.vrzel"), false, TEXT(""), -1},
 		{TEXT("-unlink"), false, TEXT(""), -1},
+		// Nor one inside a quoted path.
+		{TEXT("-scene=\"/data/x -link=10.0.0.5:4000 y.vrzel\" -Desktop"), false, TEXT(""), -1},
 	};
 	for (const FLinkCase& Case : Cases)
 	{
@@ -189,6 +191,34 @@ TEST_F(GameModeTest, SceneAndSwitchComeFromTheSameSource)
 		EXPECT_EQ(Controller()->GetViewerMode(), Case.Mode) << FString(Case.Options);
 		EXPECT_EQ(GameMode()->GetSceneFilePath(), FString(Case.Scene)) << FString(Case.Options);
 		EXPECT_EQ(GameMode()->IsShowRoomMode(), Case.bShowRoom) << FString(Case.Options);
+	}
+}
+
+TEST_F(GameModeTest, WordsOfAQuotedScenePathAreNoSwitches)
+{
+	const struct
+	{
+		const TCHAR* Options;
+		const TCHAR* CommandLine;
+		const TCHAR* Scene;
+		ENavigationMode Mode;
+	} Cases[] = {
+		// A package link as the showroom writes it into the level options.
+		{TEXT("scene=\"ShowRoom/P1/x -VR -ShowRoomMode y.vrzel\" -Mobile"), TEXT(""), TEXT("ShowRoom/P1/x -VR -ShowRoomMode y.vrzel"),
+			ENavigationMode::eMobile},
+		{TEXT("scene='a -Mech b.vrzel'"), TEXT("-Nav360"), TEXT("a -Mech b.vrzel"), ENavigationMode::eDesktop},
+		// Not closed: the path runs to the end, so nothing after it is a switch.
+		{TEXT("scene=\"a -Mech"), TEXT(""), TEXT("a -Mech"), ENavigationMode::eDesktop},
+		{TEXT(""), TEXT("-scene=\"/no/x -Mech -ShowRoomMode.vrzel\" -Nav360"), TEXT("/no/x -Mech -ShowRoomMode.vrzel"), ENavigationMode::e360},
+		// A quote inside a word opens no value.
+		{TEXT("scene=O'Brien.vrzel -Mech"), TEXT(""), TEXT("O'Brien.vrzel"), ENavigationMode::eMechanical},
+	};
+	for (const auto& Case : Cases)
+	{
+		OpenLevel(Case.Options, Case.CommandLine);
+		EXPECT_EQ(GameMode()->GetSceneFilePath(), FString(Case.Scene)) << FString(Case.Options);
+		EXPECT_EQ(Controller()->GetViewerMode(), Case.Mode) << FString(Case.Options) << FString(Case.CommandLine);
+		EXPECT_FALSE(GameMode()->IsShowRoomMode()) << FString(Case.Options);
 	}
 }
 
