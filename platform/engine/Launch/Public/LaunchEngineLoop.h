@@ -45,8 +45,6 @@ public:
 	// Exit was requested, or the frame bound is reached.
 	bool ShouldExit() const;
 	int64 GetFrameCount() const { return FrameCount; }
-	// -Frames=N, or 0 for no bound.
-	int64 GetMaxFrames() const { return MaxFrames; }
 	bool IsRealTime() const { return bRealTime; }
 
 private:
