@@ -11,12 +11,6 @@ IHeadMountedDisplay* Device()
 }
 }
 
-bool UHeadMountedDisplayFunctionLibrary::IsHeadMountedDisplayEnabled()
-{
-	IHeadMountedDisplay* HMD = Device();
-	return HMD && HMD->IsHMDEnabled();
-}
-
 bool UHeadMountedDisplayFunctionLibrary::EnableHMD(bool bEnable)
 {
 	IHeadMountedDisplay* HMD = Device();

@@ -9,7 +9,6 @@
 class UHeadMountedDisplayFunctionLibrary
 {
 public:
-	static bool IsHeadMountedDisplayEnabled();
 	static bool EnableHMD(bool bEnable);
 	static int32 GetNumOfTrackingSensors();
 	static void SetTrackingOrigin(EHMDTrackingOrigin::Type Origin);

@@ -22,8 +22,6 @@ public:
 	EControllerHand Hand = EControllerHand::Left;
 
 	void SetHand(EControllerHand NewHand) { Hand = NewHand; }
-	// Whether the last tick found the controller tracked.
-	bool IsTracked() const { return bTracked; }
 	// Takes the tracked pose now (the tick does it every frame).
 	void UpdateTrackedPose();
 

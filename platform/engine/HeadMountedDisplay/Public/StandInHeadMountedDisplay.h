@@ -26,12 +26,6 @@ public:
 		CurrentOrientation = HeadOrientation;
 		CurrentPosition = HeadPosition;
 	}
-	// Where tests and the launcher put the head.
-	void SetHeadPose(const FQuat& Orientation, const FVector& Position)
-	{
-		HeadOrientation = Orientation;
-		HeadPosition = Position;
-	}
 
 	// Where tests and the launcher hold a controller; it is tracked from then on.
 	void SetHandPose(EControllerHand Hand, const FRotator& Orientation, const FVector& Position);
