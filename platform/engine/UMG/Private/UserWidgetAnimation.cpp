@@ -121,8 +121,3 @@ void UUserWidget::UnbindFromAnimationFinished(UWidgetAnimation* Animation, FWidg
 {
 	if (FAnimationState* State = FindAnimationState(Animation)) State->Finished.Remove(Delegate);
 }
-
-void UUserWidget::UnbindAllFromAnimationFinished(UWidgetAnimation* Animation)
-{
-	if (FAnimationState* State = FindAnimationState(Animation)) State->Finished.Empty();
-}

@@ -31,13 +31,6 @@ void UWidgetComponent::SetDrawSize(FVector2D Size)
 	MarkRenderStateDirty();
 }
 
-void UWidgetComponent::SetPivot(const FVector2D& InPivot)
-{
-	Pivot = InPivot;
-	UpdateBounds();
-	MarkRenderStateDirty();
-}
-
 void UWidgetComponent::UpdateWidgetGeometry()
 {
 	if (!Widget || !IsValid(Widget)) return;

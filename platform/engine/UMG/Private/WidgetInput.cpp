@@ -66,18 +66,6 @@ void FWidgetInput::MouseLeave(UWidget* Widget)
 	if (UUserWidget* Target = Cast<UUserWidget>(Widget)) Target->NativeOnMouseLeave(FPointerEvent());
 }
 
-FReply FWidgetInput::KeyDown(UWidget* Widget, const FKey& Key)
-{
-	UUserWidget* Target = Receiver(Widget);
-	return Target ? Target->NativeOnKeyDown(FGeometry(), FKeyEvent(Key)) : FReply::Unhandled();
-}
-
-FReply FWidgetInput::KeyUp(UWidget* Widget, const FKey& Key)
-{
-	UUserWidget* Target = Receiver(Widget);
-	return Target ? Target->NativeOnKeyUp(FGeometry(), FKeyEvent(Key)) : FReply::Unhandled();
-}
-
 void FWidgetInput::TouchPress(UWidget* Widget, const FVector2D& ScreenPosition)
 {
 	// The fallback mouse events still come from the touch, with no mouse button.

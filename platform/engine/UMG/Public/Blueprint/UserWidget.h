@@ -69,7 +69,6 @@ public:
 	// Finished events by animation; binding the same object and function twice binds once.
 	void BindToAnimationFinished(UWidgetAnimation* Animation, FWidgetAnimationDynamicEvent Delegate);
 	void UnbindFromAnimationFinished(UWidgetAnimation* Animation, FWidgetAnimationDynamicEvent Delegate);
-	void UnbindAllFromAnimationFinished(UWidgetAnimation* Animation);
 
 	// A widget of the class for InWorld (the stand-in has no game instance,
 	// so InGameInstance is not read), owned by InOwningPlayer or else by the

@@ -20,8 +20,6 @@ struct FWidgetInput
 	// the widget: it counts as hovered in between.
 	static void MouseEnter(UWidget* Widget, const FVector2D& ScreenPosition);
 	static void MouseLeave(UWidget* Widget);
-	static FReply KeyDown(UWidget* Widget, const FKey& Key);
-	static FReply KeyUp(UWidget* Widget, const FKey& Key);
 
 	// One frame of a constructed widget's tick, with its cached geometry.
 	static void Tick(UWidget* Widget, float DeltaTime);

@@ -14,7 +14,6 @@ class UScrollBox : public UPanelWidget
 public:
 	// Clamped to [0, the children's height beyond the box] at layout.
 	void SetScrollOffset(float Offset) { ScrollOffset = Offset; }
-	float GetScrollOffset() const { return ScrollOffset; }
 
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;

@@ -80,7 +80,6 @@ public:
 	const FWidgetTransform& GetRenderTransform() const { return RenderTransform; }
 	void SetRenderScale(const FVector2D& Scale) { RenderTransform.Scale = Scale; }
 	void SetRenderTranslation(const FVector2D& Translation) { RenderTransform.Translation = Translation; }
-	void SetRenderTransform(const FWidgetTransform& Transform) { RenderTransform = Transform; }
 
 	// The geometry of the last layout pass (or what SetCachedGeometry set since).
 	const FGeometry& GetCachedGeometry() const { return CachedGeometry; }

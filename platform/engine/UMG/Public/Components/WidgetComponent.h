@@ -36,21 +36,16 @@ public:
 
 	void SetDrawSize(FVector2D Size);
 	FVector2D GetDrawSize() const { return DrawSize; }
-	void SetPivot(const FVector2D& InPivot);
-	FVector2D GetPivot() const { return Pivot; }
 	void SetTwoSided(bool bWantTwoSided) { bIsTwoSided = bWantTwoSided; }
-	bool GetTwoSided() const { return bIsTwoSided; }
 	void SetBlendMode(EWidgetBlendMode NewBlendMode) { BlendMode = NewBlendMode; }
 	EWidgetBlendMode GetBlendMode() const { return BlendMode; }
 	void SetTranslucentSortPriority(int32 NewPriority) { TranslucencySortPriority = NewPriority; }
-	int32 GetTranslucentSortPriority() const { return TranslucencySortPriority; }
 
 	// A world point (on the plane or near it) in widget units.
 	void GetLocalHitLocation(FVector WorldHitLocation, FVector2D& OutLocalHitLocation) const;
 
 	// Redraws asked of the widget's window since the component was made.
 	void RequestRedraw() { ++RedrawCount; }
-	int32 GetRedrawCount() const { return RedrawCount; }
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 

@@ -42,8 +42,6 @@ public:
 	bool ReleasePointerKey(FKey Key);
 
 	UWidgetComponent* GetHoveredWidgetComponent() const { return HoveredWidgetComponent.Get(); }
-	FVector2D Get2DHitLocation() const { return LocalHitLocation; }
-	const FHitResult& GetLastHitResult() const { return LastHit; }
 
 	// What happened, in order: "hit <component> (x, y)", "miss",
 	// "press <key>", "release <key>" (a key over no widget adds " (none)").
