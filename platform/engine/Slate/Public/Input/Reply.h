@@ -14,7 +14,6 @@ public:
 		return *this;
 	}
 	bool IsEventHandled() const { return bHandled; }
-	bool ShouldReleaseMouse() const { return bReleaseMouseCapture; }
 
 private:
 	explicit FReply(bool bInHandled) : bHandled(bInHandled) {}

@@ -24,9 +24,6 @@ struct FGeometry
 	const FVector2D& GetLocalSize() const { return LocalSize; }
 	FVector2D GetAbsolutePosition() const { return Transform.Translation; }
 	FVector2D GetAbsoluteSize() const { return Transform.TransformVector(LocalSize); }
-	const FSlateRenderTransform& GetAccumulatedRenderTransform() const { return Transform; }
-	// The horizontal scale of the accumulated transform.
-	float GetAccumulatedScale() const { return Transform.Scale.X; }
 	float GetLayoutScale() const { return LayoutScale; }
 	FVector2D LocalToAbsolute(const FVector2D& LocalPoint) const { return Transform.TransformPoint(LocalPoint); }
 	FVector2D LocalToAbsoluteVector(const FVector2D& LocalVector) const { return Transform.TransformVector(LocalVector); }

@@ -16,7 +16,6 @@ struct FSlateColor
 	FSlateColor(const FLinearColor& InColor) : SpecifiedColor(InColor), bSpecified(true) {}
 
 	const FLinearColor& GetSpecifiedColor() const { return SpecifiedColor; }
-	bool IsColorSpecified() const { return bSpecified; }
 
 	FLinearColor SpecifiedColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
 	bool bSpecified = false;
