@@ -212,12 +212,6 @@ bool FSocket::SetReuseAddr(bool bAllowReuse)
 	return ::setsockopt(Descriptor, SOL_SOCKET, SO_REUSEADDR, &Value, sizeof(Value)) == 0;
 }
 
-bool FSocket::SetLinger(bool bShouldLinger, int32 Timeout)
-{
-	const linger Value{bShouldLinger ? 1 : 0, Timeout};
-	return ::setsockopt(Descriptor, SOL_SOCKET, SO_LINGER, &Value, sizeof(Value)) == 0;
-}
-
 bool FSocket::SetSendBufferSize(int32 Size, int32& NewSize)
 {
 	const bool bSet = ::setsockopt(Descriptor, SOL_SOCKET, SO_SNDBUF, &Size, sizeof(Size)) == 0;

@@ -45,12 +45,9 @@ public:
 	bool SetNonBlocking(bool bIsNonBlocking = true);
 	// SO_REUSEADDR: a port in TIME_WAIT can be bound again.
 	bool SetReuseAddr(bool bAllowReuse = true);
-	bool SetLinger(bool bShouldLinger = true, int32 Timeout = 0);
 	bool SetSendBufferSize(int32 Size, int32& NewSize);
 	bool SetReceiveBufferSize(int32 Size, int32& NewSize);
 
-	ESocketType::Type GetSocketType() const { return SocketType; }
-	const FString& GetDescription() const { return Description; }
 	int GetNativeDescriptor() const { return Descriptor; }
 
 private:

@@ -16,7 +16,6 @@ public:
 	explicit FTcpSocketBuilder(const FString& InDescription) : Description(InDescription) {}
 
 	FTcpSocketBuilder& AsBlocking() { bBlocking = true; return *this; }
-	FTcpSocketBuilder& AsNonBlocking() { bBlocking = false; return *this; }
 	FTcpSocketBuilder& AsReusable() { bReusable = true; return *this; }
 	FTcpSocketBuilder& BoundToAddress(const FIPv4Address& Address) { BoundAddress = Address; bBound = true; return *this; }
 	FTcpSocketBuilder& BoundToPort(int32 Port) { BoundPort = Port; bBound = true; return *this; }
