@@ -18,12 +18,6 @@ double FJsonObject::GetNumberField(const FString& FieldName) const
 	return Field ? Field->AsNumber() : 0.0;
 }
 
-bool FJsonObject::GetBoolField(const FString& FieldName) const
-{
-	const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-	return Field && Field->AsBool();
-}
-
 const TArray<TSharedPtr<FJsonValue>>& FJsonObject::GetArrayField(const FString& FieldName) const
 {
 	const TSharedPtr<FJsonValue>* Found = Values.Find(FieldName);
@@ -44,11 +38,6 @@ void FJsonObject::SetStringField(const FString& FieldName, const FString& Value)
 void FJsonObject::SetNumberField(const FString& FieldName, double Value)
 {
 	SetField(FieldName, MakeShared<FJsonValueNumber>(Value));
-}
-
-void FJsonObject::SetBoolField(const FString& FieldName, bool Value)
-{
-	SetField(FieldName, MakeShared<FJsonValueBoolean>(Value));
 }
 
 void FJsonObject::SetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>& Value)

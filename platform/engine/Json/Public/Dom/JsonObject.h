@@ -20,7 +20,6 @@ public:
 	FString GetStringField(const FString& FieldName) const;
 	// Missing or not convertible: 0.
 	double GetNumberField(const FString& FieldName) const;
-	bool GetBoolField(const FString& FieldName) const;
 	// Missing or not an array: an empty list.
 	const TArray<TSharedPtr<FJsonValue>>& GetArrayField(const FString& FieldName) const;
 	// Missing or not an object: an empty object.
@@ -30,8 +29,6 @@ public:
 	void SetField(const FString& FieldName, const TSharedPtr<FJsonValue>& Value) { Values.Add(FieldName, Value); }
 	void SetStringField(const FString& FieldName, const FString& Value);
 	void SetNumberField(const FString& FieldName, double Value);
-	void SetBoolField(const FString& FieldName, bool Value);
 	void SetArrayField(const FString& FieldName, const TArray<TSharedPtr<FJsonValue>>& Value);
 	void SetObjectField(const FString& FieldName, const TSharedPtr<FJsonObject>& Value);
-	void RemoveField(const FString& FieldName) { Values.Remove(FieldName); }
 };

@@ -46,8 +46,6 @@ public:
 	// Not an object: an empty object.
 	virtual const TSharedPtr<FJsonObject>& AsObject() const;
 
-	bool IsNull() const { return Type == EJson::Null || Type == EJson::None; }
-
 protected:
 	explicit FJsonValue(EJson InType) : Type(InType) {}
 };
