@@ -28,8 +28,6 @@ class UNavigationSystem : public UObject
 
 public:
 	void AddNavigableBox(const FBox& Box);
-	void ClearNavigation() { Areas.Reset(); }
-	int32 GetNumNavigableBoxes() const { return Areas.Num(); }
 
 	// False (OutLocation untouched) when no area lies within Extent of the
 	// point on every axis. Agent properties and the query filter are ignored.

@@ -47,7 +47,6 @@ public:
 	template <typename T>
 	T* GetOwner() const { return Cast<T>(GetOwner()); }
 	UWorld* GetWorld() const override;
-	bool ComponentHasTag(FName Tag) const { return ComponentTags.Contains(Tag); }
 
 	// Registers with the owner's world; nothing happens without one, or when
 	// the component is registered already or being destroyed.
@@ -57,7 +56,6 @@ public:
 	bool IsRegistered() const { return bRegistered; }
 	// Unregisters, ends play and marks the component for destruction.
 	void DestroyComponent(bool bPromoteChildren = false);
-	bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
 
 	virtual void OnRegister();
 	virtual void OnUnregister();
@@ -83,7 +81,6 @@ public:
 	void MarkRenderStateDirty();
 	void MarkRenderTransformDirty() { MarkRenderStateDirty(); }
 	bool IsRenderStateDirty() const { return bRenderStateDirty; }
-	bool IsRenderStateCreated() const { return bRenderStateCreated; }
 	// Makes the render state again now, when it exists.
 	void RecreateRenderState_Concurrent();
 	void DoDeferredRenderUpdates_Concurrent();

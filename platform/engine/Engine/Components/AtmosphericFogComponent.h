@@ -17,8 +17,4 @@ public:
 	float SunMultiplier = 1.0f;
 	float FogMultiplier = 1.0f;
 	float DensityMultiplier = 1.0f;
-
-	void SetSunMultiplier(float NewSunMultiplier);
-	void SetFogMultiplier(float NewFogMultiplier);
-	void SetDensityMultiplier(float NewDensityMultiplier);
 };

@@ -31,7 +31,6 @@ public:
 	virtual void Play(float StartTime = 0.0f);
 	virtual void Stop();
 	bool IsPlaying() const;
-	void SetVolumeMultiplier(float NewVolumeMultiplier) { VolumeMultiplier = NewVolumeMultiplier; }
 	void SetPitchMultiplier(float NewPitchMultiplier) { PitchMultiplier = NewPitchMultiplier; }
 
 	void Activate(bool bReset = false) override;

@@ -27,7 +27,6 @@ public:
 	bool bLockToHmd = true;
 
 	void SetFieldOfView(float InFieldOfView) { FieldOfView = InFieldOfView; }
-	void SetAspectRatio(float InAspectRatio) { AspectRatio = InAspectRatio; }
 	// Takes the pawn's control rotation as world rotation when asked to.
 	virtual void GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredView);
 	// Follows the control rotation every frame too, so that the component's

@@ -27,9 +27,7 @@ struct FCollisionShape
 	static FCollisionShape MakeCapsule(float Radius, float HalfHeight) { return {ECollisionShape::Capsule, FVector(Radius, 0.0f, HalfHeight)}; }
 
 	bool IsLine() const { return ShapeType == ECollisionShape::Line; }
-	bool IsBox() const { return ShapeType == ECollisionShape::Box; }
 	bool IsSphere() const { return ShapeType == ECollisionShape::Sphere; }
-	bool IsCapsule() const { return ShapeType == ECollisionShape::Capsule; }
 	FVector GetBox() const { return Extent; }
 	float GetSphereRadius() const { return Extent.X; }
 	float GetCapsuleRadius() const { return Extent.X; }

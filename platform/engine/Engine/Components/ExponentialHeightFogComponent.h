@@ -23,6 +23,4 @@ public:
 	void SetFogDensity(float Value);
 	void SetFogInscatteringColor(FLinearColor Value);
 	void SetStartDistance(float Value);
-	void SetFogHeightFalloff(float Value);
-	void SetFogMaxOpacity(float Value);
 };

@@ -21,33 +21,3 @@ void UExponentialHeightFogComponent::SetStartDistance(float Value)
 	StartDistance = Value;
 	MarkRenderStateDirty();
 }
-
-void UExponentialHeightFogComponent::SetFogHeightFalloff(float Value)
-{
-	FogHeightFalloff = Value;
-	MarkRenderStateDirty();
-}
-
-void UExponentialHeightFogComponent::SetFogMaxOpacity(float Value)
-{
-	FogMaxOpacity = Value;
-	MarkRenderStateDirty();
-}
-
-void UAtmosphericFogComponent::SetSunMultiplier(float NewSunMultiplier)
-{
-	SunMultiplier = NewSunMultiplier;
-	MarkRenderStateDirty();
-}
-
-void UAtmosphericFogComponent::SetFogMultiplier(float NewFogMultiplier)
-{
-	FogMultiplier = NewFogMultiplier;
-	MarkRenderStateDirty();
-}
-
-void UAtmosphericFogComponent::SetDensityMultiplier(float NewDensityMultiplier)
-{
-	DensityMultiplier = NewDensityMultiplier;
-	MarkRenderStateDirty();
-}

@@ -28,13 +28,3 @@ void UInputComponent::RemoveActionBinding(int32 BindingIndex)
 {
 	if (ActionBindings.IsValidIndex(BindingIndex)) ActionBindings.RemoveAt(BindingIndex);
 }
-
-void UInputComponent::ClearBindingValues()
-{
-	for (FInputAxisBinding& Binding : AxisBindings) Binding.AxisValue = 0.0f;
-}
-
-bool UInputComponent::HasBindings() const
-{
-	return ActionBindings.Num() > 0 || AxisBindings.Num() > 0 || KeyBindings.Num() > 0 || TouchBindings.Num() > 0;
-}

@@ -111,31 +111,11 @@ public:
 	}
 	// An axis whose value is only read (GetAxisValue).
 	FInputAxisBinding& BindAxis(FName AxisName);
-	template <typename UserClass>
-	FInputKeyBinding& BindKey(FKey Key, EInputEvent KeyEvent, UserClass* Object, void (UserClass::*Func)())
-	{
-		FInputKeyBinding& Binding = KeyBindings[KeyBindings.AddDefaulted()];
-		Binding.Key = Key;
-		Binding.KeyEvent = KeyEvent;
-		Binding.KeyDelegate.BindUObject(Object, Func);
-		return Binding;
-	}
-	template <typename UserClass>
-	FInputTouchBinding& BindTouch(EInputEvent KeyEvent, UserClass* Object, void (UserClass::*Func)(ETouchIndex::Type, FVector))
-	{
-		FInputTouchBinding& Binding = TouchBindings[TouchBindings.AddDefaulted()];
-		Binding.KeyEvent = KeyEvent;
-		Binding.TouchDelegate.BindUObject(Object, Func);
-		return Binding;
-	}
 
 	// The last frame's value of the first binding of that axis, 0 without one.
 	float GetAxisValue(FName AxisName) const;
 	int32 GetNumActionBindings() const { return ActionBindings.Num(); }
 	void RemoveActionBinding(int32 BindingIndex);
-	void ClearActionBindings() { ActionBindings.Reset(); }
-	void ClearBindingValues();
-	bool HasBindings() const;
 
 private:
 	FInputActionBinding& AddActionBinding(FName ActionName, EInputEvent KeyEvent);

@@ -38,6 +38,4 @@ public:
 	// With bSRGB the colour is stored as its sRGB 8-bit form (the engine keeps light colours in FColor).
 	void SetLightColor(FLinearColor NewLightColor, bool bSRGB = true);
 	void SetIESTexture(UTextureLightProfile* NewValue);
-	void SetAffectWorld(bool bNewValue);
-	void SetIndirectLightingIntensity(float NewIntensity);
 };

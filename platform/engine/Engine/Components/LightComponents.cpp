@@ -38,19 +38,6 @@ void ULightComponent::SetIESTexture(UTextureLightProfile* NewValue)
 	MarkRenderStateDirty();
 }
 
-void ULightComponent::SetAffectWorld(bool bNewValue)
-{
-	if (bAffectsWorld == bNewValue) return;
-	bAffectsWorld = bNewValue;
-	MarkRenderStateDirty();
-}
-
-void ULightComponent::SetIndirectLightingIntensity(float NewIntensity)
-{
-	IndirectLightingIntensity = NewIntensity;
-	MarkRenderStateDirty();
-}
-
 UPointLightComponent::UPointLightComponent()
 {
 	Intensity = 5000.0f;
@@ -60,12 +47,6 @@ void UPointLightComponent::SetAttenuationRadius(float NewRadius)
 {
 	if (AttenuationRadius == NewRadius) return;
 	AttenuationRadius = NewRadius;
-	MarkRenderStateDirty();
-}
-
-void UPointLightComponent::SetSourceRadius(float NewValue)
-{
-	SourceRadius = NewValue;
 	MarkRenderStateDirty();
 }
 
@@ -103,12 +84,6 @@ void USkyLightComponent::SetCubemap(UTextureCube* NewCubemap)
 {
 	if (Cubemap == NewCubemap) return;
 	Cubemap = NewCubemap;
-	MarkRenderStateDirty();
-}
-
-void USkyLightComponent::SetLowerHemisphereIsBlack(bool bNewValue)
-{
-	bLowerHemisphereIsBlack = bNewValue;
 	MarkRenderStateDirty();
 }
 

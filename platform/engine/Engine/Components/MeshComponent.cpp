@@ -21,13 +21,6 @@ void UMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface* Materia
 	MarkRenderStateDirty();
 }
 
-void UMeshComponent::EmptyOverrideMaterials()
-{
-	if (OverrideMaterials.Num() == 0) return;
-	OverrideMaterials.Reset();
-	MarkRenderStateDirty();
-}
-
 FMaterialRelevance UMeshComponent::GetMaterialRelevance(ERHIFeatureLevel::Type InFeatureLevel) const
 {
 	FMaterialRelevance Result;

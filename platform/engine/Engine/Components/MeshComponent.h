@@ -24,7 +24,6 @@ public:
 	UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
 	// Grows the slots as needed; a negative index changes nothing.
 	void SetMaterial(int32 ElementIndex, UMaterialInterface* Material) override;
-	void EmptyOverrideMaterials();
 	// The union of the relevance of every slot's material (the default
 	// surface material for empty slots).
 	FMaterialRelevance GetMaterialRelevance(ERHIFeatureLevel::Type InFeatureLevel) const;

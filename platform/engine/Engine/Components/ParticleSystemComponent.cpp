@@ -38,11 +38,6 @@ void UParticleSystemComponent::SetFloatParameter(FName ParameterName, float Para
 	FindOrAddParameter(ParameterName, PSPT_Scalar).Scalar = Param;
 }
 
-void UParticleSystemComponent::SetVectorParameter(FName ParameterName, FVector Param)
-{
-	FindOrAddParameter(ParameterName, PSPT_Vector).Vector = Param;
-}
-
 void UParticleSystemComponent::SetColorParameter(FName ParameterName, FLinearColor Param)
 {
 	FindOrAddParameter(ParameterName, PSPT_Color).Color = Param;

@@ -45,7 +45,6 @@ public:
 	virtual void SetTemplate(UParticleSystem* NewTemplate);
 	UParticleSystem* GetTemplate() const { return Template; }
 	void SetFloatParameter(FName ParameterName, float Param);
-	void SetVectorParameter(FName ParameterName, FVector Param);
 	void SetColorParameter(FName ParameterName, FLinearColor Param);
 	// The parameter, or null when it was never set.
 	const FParticleSysParam* FindInstanceParameter(FName ParameterName) const;

@@ -20,5 +20,4 @@ public:
 
 	ELightComponentType GetLightType() const override { return LightType_Point; }
 	void SetAttenuationRadius(float NewRadius);
-	void SetSourceRadius(float NewValue);
 };

@@ -77,11 +77,6 @@ bool USceneComponent::CanMove() const
 	return !MyOwner || !MyOwner->IsActorInitialized();
 }
 
-void USceneComponent::UpdateComponentToWorld(ETeleportType Teleport)
-{
-	PropagateTransformUpdate(Teleport);
-}
-
 void USceneComponent::PropagateTransformUpdate(ETeleportType Teleport)
 {
 	const FTransform Relative = GetRelativeTransform();
@@ -167,21 +162,6 @@ void USceneComponent::SetRelativeTransform(const FTransform& NewTransform, bool 
 {
 	ResetSweepResult(OutSweepHitResult);
 	SetRelativeTransformInternal(NewTransform.GetTranslation(), NewTransform.GetRotation(), NewTransform.GetScale3D(), Teleport);
-}
-
-void USceneComponent::ResetRelativeTransform()
-{
-	SetRelativeTransform(FTransform::Identity);
-}
-
-void USceneComponent::AddRelativeLocation(FVector DeltaLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
-{
-	SetRelativeLocation(RelativeLocation + DeltaLocation, bSweep, OutSweepHitResult, Teleport);
-}
-
-void USceneComponent::AddRelativeRotation(FRotator DeltaRotation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
-{
-	SetRelativeRotation(RelativeRotation + DeltaRotation, bSweep, OutSweepHitResult, Teleport);
 }
 
 void USceneComponent::AddLocalOffset(FVector DeltaLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
@@ -395,24 +375,6 @@ void USceneComponent::DetachFromComponent(const FDetachmentTransformRules& Detac
 	UpdateOverlaps();
 }
 
-AActor* USceneComponent::GetAttachmentRootActor() const
-{
-	const USceneComponent* Root = GetAttachmentRoot();
-	return Root ? Root->GetOwner() : nullptr;
-}
-
-USceneComponent* USceneComponent::GetAttachmentRoot() const
-{
-	const USceneComponent* Top = this;
-	while (Top->AttachParent) Top = Top->AttachParent;
-	return const_cast<USceneComponent*>(Top);
-}
-
-USceneComponent* USceneComponent::GetChildComponent(int32 ChildIndex) const
-{
-	return AttachChildren.IsValidIndex(ChildIndex) ? AttachChildren[ChildIndex] : nullptr;
-}
-
 void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const
 {
 	Children.Reset();
@@ -431,12 +393,6 @@ void USceneComponent::GetChildrenComponents(bool bIncludeAllDescendants, TArray<
 		Children.Add(const_cast<USceneComponent*>(Next));
 		for (int32 I = Next->AttachChildren.Num() - 1; I >= 0; --I) Stack.push_back(Next->AttachChildren[I]);
 	}
-}
-
-void USceneComponent::GetParentComponents(TArray<USceneComponent*>& Parents) const
-{
-	Parents.Reset();
-	for (USceneComponent* Next = AttachParent; Next; Next = Next->AttachParent) Parents.Add(Next);
 }
 
 bool USceneComponent::IsAttachedTo(const USceneComponent* Other) const

@@ -45,7 +45,6 @@ public:
 
 	// Transform.
 	const FTransform& GetComponentTransform() const { return ComponentToWorld; }
-	const FTransform& GetComponentToWorld() const { return ComponentToWorld; }
 	FVector GetComponentLocation() const { return ComponentToWorld.GetLocation(); }
 	FRotator GetComponentRotation() const { return ComponentToWorld.Rotator(); }
 	FQuat GetComponentQuat() const { return ComponentToWorld.GetRotation(); }
@@ -56,7 +55,6 @@ public:
 	FTransform GetRelativeTransform() const;
 	// The transform of a socket; there are no sockets here, so the component's own.
 	FTransform GetSocketTransform(FName SocketName) const;
-	FVector GetSocketLocation(FName SocketName) const { return GetSocketTransform(SocketName).GetLocation(); }
 
 	// Transform setters. Sweeps are not simulated: a move never stops at a
 	// blocking hit and OutSweepHitResult, when given, is reset to "no hit".
@@ -72,11 +70,6 @@ public:
 		FHitResult* OutSweepHitResult = nullptr, ETeleportType Teleport = ETeleportType::None);
 	void SetRelativeScale3D(FVector NewScale3D);
 	void SetRelativeTransform(const FTransform& NewTransform, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
-		ETeleportType Teleport = ETeleportType::None);
-	void ResetRelativeTransform();
-	void AddRelativeLocation(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
-		ETeleportType Teleport = ETeleportType::None);
-	void AddRelativeRotation(FRotator DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
 		ETeleportType Teleport = ETeleportType::None);
 	void AddLocalOffset(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
 		ETeleportType Teleport = ETeleportType::None);
@@ -117,21 +110,14 @@ public:
 	bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName = NAME_None);
 	void DetachFromComponent(const FDetachmentTransformRules& DetachmentRules);
 	USceneComponent* GetAttachParent() const { return AttachParent; }
-	FName GetAttachSocketName() const { return AttachSocketName; }
-	AActor* GetAttachmentRootActor() const;
-	USceneComponent* GetAttachmentRoot() const;
 	const TArray<USceneComponent*>& GetAttachChildren() const { return AttachChildren; }
-	int32 GetNumChildrenComponents() const { return AttachChildren.Num(); }
-	USceneComponent* GetChildComponent(int32 ChildIndex) const;
 	// Direct children, or every descendant (depth first) with bIncludeAllDescendants.
 	void GetChildrenComponents(bool bIncludeAllDescendants, TArray<USceneComponent*>& Children) const;
-	void GetParentComponents(TArray<USceneComponent*>& Parents) const;
 	// True when Other is this component's parent, grandparent, ...
 	bool IsAttachedTo(const USceneComponent* Other) const;
 
 	// Visibility.
 	void SetVisibility(bool bNewVisibility, bool bPropagateToChildren = false);
-	void ToggleVisibility(bool bPropagateToChildren = false) { SetVisibility(!bVisible, bPropagateToChildren); }
 	void SetHiddenInGame(bool NewHidden, bool bPropagateToChildren = false);
 	virtual bool IsVisible() const { return bVisible && !bHiddenInGame; }
 
@@ -144,9 +130,6 @@ public:
 	// scene component: equal values mean no hierarchy or mobility changed.
 	static uint64 GetHierarchyGeneration();
 
-	// Recomputes the world transform from the parent and the relative
-	// transform, then does the same for the children.
-	void UpdateComponentToWorld(ETeleportType Teleport = ETeleportType::None);
 	// Overlaps of this component and its descendants with the world (see UPrimitiveComponent).
 	virtual void UpdateOverlaps();
 

@@ -34,10 +34,8 @@ public:
 
 	void SetSkeletalMesh(USkeletalMesh* NewMesh) { SkeletalMesh = NewMesh; }
 	void SetAnimationMode(EAnimationMode::Type Mode) { AnimationMode = Mode; }
-	EAnimationMode::Type GetAnimationMode() const { return AnimationMode; }
 	// Single-node mode: the asset to play, from position 0, stopped.
 	void SetAnimation(UAnimationAsset* NewAnimation);
-	UAnimationAsset* GetAnimation() const { return Animation; }
 	void PlayAnimation(UAnimationAsset* NewAnimation, bool bLooping);
 	void Play(bool bLooping);
 	void Stop() { bPlaying = false; }
@@ -46,8 +44,6 @@ public:
 	void SetPosition(float InPosition, bool bFireNotifies = true);
 	float GetPosition() const { return Position; }
 	void SetPlayRate(float Rate) { PlayRate = Rate; }
-	float GetPlayRate() const { return PlayRate; }
-	bool IsLooping() const { return bLooping; }
 
 	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;

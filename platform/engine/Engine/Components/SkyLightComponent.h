@@ -31,10 +31,8 @@ public:
 	void SetIntensity(float NewIntensity);
 	void SetLightColor(FLinearColor NewLightColor);
 	void SetCubemap(UTextureCube* NewCubemap);
-	void SetLowerHemisphereIsBlack(bool bNewValue);
 	// Asks for the sky to be captured again (done at once here).
 	void SetCaptureIsDirty();
-	void RecaptureSky() { SetCaptureIsDirty(); }
 	int32 GetNumCaptures() const { return NumCaptures; }
 
 private:

@@ -19,7 +19,6 @@ public:
 	void SetSphereRadius(float InSphereRadius, bool bUpdateOverlaps = true);
 	void InitSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; UpdateBounds(); }
 	float GetScaledSphereRadius() const;
-	float GetUnscaledSphereRadius() const { return SphereRadius; }
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	FCollisionShape GetCollisionShape(float Inflation = 0.0f) const override;

@@ -41,16 +41,6 @@ void USplineComponent::SetSplinePointType(int32 PointIndex, ESplinePointType::Ty
 	if (bUpdateSpline) UpdateSpline();
 }
 
-void USplineComponent::SetTangentAtSplinePoint(int32 PointIndex, const FVector& Tangent, ESplineCoordinateSpace::Type CoordinateSpace,
-	bool bUpdateSpline)
-{
-	if (!Points.IsValidIndex(PointIndex)) return;
-	Points[PointIndex].Type = ESplinePointType::CurveCustomTangent;
-	Points[PointIndex].Tangent =
-		CoordinateSpace == ESplineCoordinateSpace::World ? GetComponentTransform().InverseTransformVector(Tangent) : Tangent;
-	if (bUpdateSpline) UpdateSpline();
-}
-
 void USplineComponent::UpdateSpline()
 {
 	ComputeTangents();
@@ -166,14 +156,6 @@ FVector USplineComponent::GetLocationAtSplineInputKey(float InKey, ESplineCoordi
 	const float Key = FMath::Clamp(InKey, 0.0f, static_cast<float>(Points.Num() - 1));
 	const int32 Segment = FMath::Min(static_cast<int32>(Key), Points.Num() - 2);
 	return FromLocal(EvaluateSegment(Segment, Key - Segment), CoordinateSpace);
-}
-
-FVector USplineComponent::GetTangentAtSplineInputKey(float InKey, ESplineCoordinateSpace::Type CoordinateSpace) const
-{
-	if (Points.Num() < 2) return GetTangentAtSplinePoint(0, CoordinateSpace);
-	const float Key = FMath::Clamp(InKey, 0.0f, static_cast<float>(Points.Num() - 1));
-	const int32 Segment = FMath::Min(static_cast<int32>(Key), Points.Num() - 2);
-	return DirectionFromLocal(EvaluateSegmentDerivative(Segment, Key - Segment), CoordinateSpace);
 }
 
 float USplineComponent::GetDistanceAlongSplineAtSplinePoint(int32 PointIndex) const

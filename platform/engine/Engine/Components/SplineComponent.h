@@ -44,9 +44,6 @@ public:
 	void ClearSplinePoints(bool bUpdateSpline = true);
 	void AddSplinePoint(const FVector& Position, ESplineCoordinateSpace::Type CoordinateSpace, bool bUpdateSpline = true);
 	void SetSplinePointType(int32 PointIndex, ESplinePointType::Type Type, bool bUpdateSpline = true);
-	// The tangent is used as given (the point's type becomes CurveCustomTangent).
-	void SetTangentAtSplinePoint(int32 PointIndex, const FVector& Tangent, ESplineCoordinateSpace::Type CoordinateSpace,
-		bool bUpdateSpline = true);
 	void UpdateSpline();
 
 	int32 GetNumberOfSplinePoints() const { return Points.Num(); }
@@ -56,7 +53,6 @@ public:
 	FVector GetTangentAtSplinePoint(int32 PointIndex, ESplineCoordinateSpace::Type CoordinateSpace) const;
 	// The curve at an input key, clamped to the points' range.
 	FVector GetLocationAtSplineInputKey(float InKey, ESplineCoordinateSpace::Type CoordinateSpace) const;
-	FVector GetTangentAtSplineInputKey(float InKey, ESplineCoordinateSpace::Type CoordinateSpace) const;
 	float GetDistanceAlongSplineAtSplinePoint(int32 PointIndex) const;
 	float GetSplineLength() const;
 	// The input key of the curve point nearest to the location; 0 without points.

@@ -14,12 +14,10 @@ class USplineMeshComponent : public UStaticMeshComponent
 public:
 	void SetStartAndEnd(FVector StartPos, FVector StartTangent, FVector EndPos, FVector EndTangent, bool bUpdateMesh = true);
 	FVector GetStartPosition() const { return StartPosition; }
-	FVector GetStartTangent() const { return StartTangentValue; }
 	FVector GetEndPosition() const { return EndPosition; }
 	FVector GetEndTangent() const { return EndTangentValue; }
 	// The mesh's cross-section scale at the segment's end.
 	void SetEndScale(FVector2D EndScale = FVector2D(1.0f, 1.0f), bool bUpdateMesh = true);
-	FVector2D GetEndScale() const { return EndScaleValue; }
 	// How often the mesh was rebuilt for a new segment.
 	int32 GetMeshUpdates() const { return MeshUpdates; }
 

@@ -26,7 +26,6 @@ public:
 	UBodySetup* BodySetup = nullptr;
 
 	FBoxSphereBounds GetBounds() const { return FBoxSphereBounds(LocalBounds); }
-	FBox GetBoundingBox() const { return LocalBounds; }
 	int32 GetNumSections() const { return StaticMaterials.Num(); }
 	UMaterialInterface* GetMaterial(int32 MaterialIndex) const
 	{

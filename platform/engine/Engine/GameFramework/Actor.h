@@ -142,7 +142,6 @@ public:
 	void SetActorEnableCollision(bool bNewActorEnableCollision);
 	bool GetActorEnableCollision() const { return bActorEnableCollision; }
 	void SetActorTickEnabled(bool bEnabled) { PrimaryActorTick.SetTickFunctionEnable(bEnabled); }
-	bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
 
 	// Components: those whose owner this actor is, in the order they were made.
 	const TSet<UActorComponent*>& GetComponents() const { return OwnedComponents; }

@@ -23,11 +23,6 @@ void AController::UnPossess()
 	if (IsValid(Old) && Old->GetController() == this) Old->UnPossessed();
 }
 
-bool AController::IsPlayerController() const
-{
-	return Cast<APlayerController>(this) != nullptr;
-}
-
 void AController::GetActorEyesViewPoint(FVector& OutLocation, FRotator& OutRotation) const
 {
 	if (Pawn)

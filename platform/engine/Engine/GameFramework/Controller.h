@@ -23,7 +23,6 @@ public:
 	virtual void Possess(APawn* InPawn);
 	virtual void UnPossess();
 	virtual bool IsLocalController() const { return false; }
-	bool IsPlayerController() const;
 
 	FRotator GetControlRotation() const { return ControlRotation; }
 	virtual void SetControlRotation(const FRotator& NewRotation) { ControlRotation = NewRotation; }

@@ -20,6 +20,5 @@ public:
 	USphereComponent* CollisionComponent = nullptr;
 	float MaxSpeed = 1200.0f;
 
-	USphereComponent* GetCollisionComponent() const { return CollisionComponent; }
 	void Tick(float DeltaSeconds) override;
 };

@@ -95,12 +95,6 @@ APawn* AGameModeBase::SpawnDefaultPawnFor(AController* NewPlayer)
 	return Cast<APawn>(World->SpawnActor(PawnClass, nullptr, nullptr, Parameters));
 }
 
-int32 AGameModeBase::GetNumPlayers() const
-{
-	const UWorld* World = GetWorld();
-	return World ? World->GetNumPlayerControllers() : 0;
-}
-
 UClass* AGameModeBase::GetDefaultPawnClassForController(AController* /*InController*/) const
 {
 	return DefaultPawnClass;

@@ -48,5 +48,4 @@ public:
 	virtual void RestartPlayer(AController* NewPlayer);
 	virtual APawn* SpawnDefaultPawnFor(AController* NewPlayer);
 	virtual UClass* GetDefaultPawnClassForController(AController* InController) const;
-	int32 GetNumPlayers() const;
 };

@@ -21,12 +21,6 @@ bool AGameStateBase::HasMatchStarted() const
 	return HasBegunPlay();
 }
 
-float AGameStateBase::GetServerWorldTimeSeconds() const
-{
-	const UWorld* World = GetWorld();
-	return World ? World->GetTimeSeconds() : 0.0f;
-}
-
 void AGameState::SetMatchState(FName NewState)
 {
 	PreviousMatchState = MatchState;

@@ -22,5 +22,4 @@ public:
 	virtual void HandleBeginPlay();
 	bool HasBegunPlay() const;
 	virtual bool HasMatchStarted() const;
-	float GetServerWorldTimeSeconds() const;
 };

@@ -21,12 +21,8 @@ class UGameUserSettings : public UObject
 	GENERATED_BODY(UGameUserSettings, UObject)
 
 public:
-	void SetFullscreenMode(EWindowMode::Type InFullscreenMode) { FullscreenMode = InFullscreenMode; }
-	EWindowMode::Type GetFullscreenMode() const { return FullscreenMode; }
 	// Makes the window take the mode set.
 	void ApplyResolutionSettings(bool bCheckForCommandLineOverrides);
-	void ApplySettings(bool bCheckForCommandLineOverrides) { ApplyResolutionSettings(bCheckForCommandLineOverrides); }
-	void SaveSettings() {}
 
 private:
 	EWindowMode::Type FullscreenMode = EWindowMode::Fullscreen;

@@ -9,11 +9,6 @@ AHUD::AHUD()
 	PrimaryActorTick.bCanEverTick = true;
 }
 
-APawn* AHUD::GetOwningPawn() const
-{
-	return PlayerOwner ? PlayerOwner->GetPawn() : nullptr;
-}
-
 void AHUD::PostRender()
 {
 	if (!PlayerOwner) PlayerOwner = Cast<APlayerController>(GetOwner());

@@ -35,15 +35,12 @@ public:
 	APlayerController* PlayerOwner = nullptr;
 	bool bShowHUD = true;
 
-	APlayerController* GetOwningPlayerController() const { return PlayerOwner; }
-	APawn* GetOwningPawn() const;
 	virtual void PostRender();
 	virtual void DrawHUD() {}
 	void AddHitBox(FVector2D Position, FVector2D Size, FName InName, bool bConsumesInput, int32 Priority = 0);
 	// The hit box at the point with the highest priority; with
 	// bConsumingInput only boxes that consume input count. Null when none.
 	const FHUDHitBox* GetHitBoxAtCoordinates(FVector2D HitLocation, bool bConsumingInput = false) const;
-	const TArray<FHUDHitBox>& GetHitBoxes() const { return HitBoxes; }
 
 private:
 	TArray<FHUDHitBox> HitBoxes;

@@ -113,34 +113,3 @@ const FKey EKeys::MotionController_Right_Thumbstick_X(TEXT("MotionController_Rig
 const FKey EKeys::MotionController_Right_Thumbstick_Y(TEXT("MotionController_Right_Thumbstick_Y"));
 const FKey EKeys::TouchKeys[10] = {TEXT("Touch1"), TEXT("Touch2"), TEXT("Touch3"), TEXT("Touch4"), TEXT("Touch5"), TEXT("Touch6"),
 	TEXT("Touch7"), TEXT("Touch8"), TEXT("Touch9"), TEXT("Touch10")};
-
-namespace
-{
-bool IsOneOf(const FKey& Key, std::initializer_list<const FKey*> Keys)
-{
-	for (const FKey* Candidate : Keys)
-	{
-		if (Key == *Candidate) return true;
-	}
-	return false;
-}
-}
-
-bool FKey::IsFloatAxis() const
-{
-	return IsOneOf(*this, {&EKeys::MouseX, &EKeys::MouseY, &EKeys::MouseWheelAxis, &EKeys::Gamepad_LeftX, &EKeys::Gamepad_LeftY,
-		&EKeys::Gamepad_RightX, &EKeys::Gamepad_RightY, &EKeys::Gamepad_LeftTriggerAxis, &EKeys::Gamepad_RightTriggerAxis,
-		&EKeys::MotionController_Left_Thumbstick_X, &EKeys::MotionController_Left_Thumbstick_Y,
-		&EKeys::MotionController_Right_Thumbstick_X, &EKeys::MotionController_Right_Thumbstick_Y});
-}
-
-bool FKey::IsMouseButton() const
-{
-	return IsOneOf(*this, {&EKeys::LeftMouseButton, &EKeys::RightMouseButton, &EKeys::MiddleMouseButton, &EKeys::MouseScrollUp,
-		&EKeys::MouseScrollDown});
-}
-
-bool FKey::IsGamepadKey() const
-{
-	return KeyName.ToString().StartsWith(TEXT("Gamepad_")) || KeyName.ToString().StartsWith(TEXT("MotionController_"));
-}

@@ -55,10 +55,6 @@ struct FKey
 	FName GetFName() const { return KeyName; }
 	FString ToString() const { return KeyName.ToString(); }
 	bool IsValid() const { return !KeyName.IsNone(); }
-	// Axes (mouse movement, thumb sticks) send values, other keys press and release.
-	bool IsFloatAxis() const;
-	bool IsMouseButton() const;
-	bool IsGamepadKey() const;
 
 	bool operator==(const FKey& Other) const { return KeyName == Other.KeyName; }
 	bool operator!=(const FKey& Other) const { return KeyName != Other.KeyName; }

@@ -11,16 +11,6 @@ APawn::APawn()
 	PrimaryActorTick.bCanEverTick = true;
 }
 
-bool APawn::IsLocallyControlled() const
-{
-	return Controller && Controller->IsLocalController();
-}
-
-bool APawn::IsPlayerControlled() const
-{
-	return Controller && Controller->IsPlayerController();
-}
-
 FRotator APawn::GetControlRotation() const
 {
 	return Controller ? Controller->GetControlRotation() : FRotator::ZeroRotator;

@@ -29,8 +29,6 @@ public:
 	AController* GetController() const { return Controller; }
 	template <typename T>
 	T* GetController() const { return Cast<T>(GetController()); }
-	bool IsLocallyControlled() const;
-	bool IsPlayerControlled() const;
 	FRotator GetControlRotation() const;
 	// The controller's rotation while possessed, else the actor's.
 	virtual FRotator GetViewRotation() const;
@@ -53,8 +51,6 @@ public:
 	virtual void AddControllerRollInput(float Val);
 	// Movement input for this frame, taken by the movement component (ConsumeMovementInputVector).
 	virtual void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false);
-	FVector GetPendingMovementInputVector() const { return ControlInputVector; }
-	FVector GetLastMovementInputVector() const { return LastControlInputVector; }
 	FVector ConsumeMovementInputVector();
 	virtual UPawnMovementComponent* GetMovementComponent() const { return nullptr; }
 

@@ -77,12 +77,3 @@ void APlayerCameraManager::StopCameraFade()
 	bEnableFading = false;
 	FadeTimeRemaining = 0.0f;
 }
-
-void APlayerCameraManager::SetManualCameraFade(float InFadeAmount, FLinearColor Color, bool bInFadeAudio)
-{
-	FadeAmount = InFadeAmount;
-	FadeColor = Color;
-	FadeTimeRemaining = 0.0f;
-	bFadeAudio = bInFadeAudio;
-	bEnableFading = InFadeAmount > 0.0f;
-}

@@ -35,7 +35,6 @@ public:
 	AActor* GetViewTarget() const { return ViewTarget.Get(); }
 	// Runs the fade and takes the view target's view.
 	virtual void UpdateCamera(float DeltaTime);
-	const FMinimalViewInfo& GetCameraCachePOV() const { return CameraCache; }
 	FVector GetCameraLocation() const { return CameraCache.Location; }
 	FRotator GetCameraRotation() const { return CameraCache.Rotation; }
 	float GetFOVAngle() const { return CameraCache.FOV; }
@@ -44,7 +43,6 @@ public:
 	void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio = false,
 		bool bHoldWhenFinished = false);
 	void StopCameraFade();
-	void SetManualCameraFade(float InFadeAmount, FLinearColor Color, bool bInFadeAudio);
 
 private:
 	TWeakObjectPtr<AActor> ViewTarget;

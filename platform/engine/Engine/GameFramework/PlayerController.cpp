@@ -139,35 +139,9 @@ bool APlayerController::InputTouch(uint32 Handle, ETouchType::Type Type, const F
 	return PlayerInput && PlayerInput->InputTouch(Handle, Type, TouchLocation);
 }
 
-bool APlayerController::WasInputKeyJustPressed(FKey Key) const
-{
-	return PlayerInput && PlayerInput->WasJustPressed(Key);
-}
-
 bool APlayerController::WasInputKeyJustReleased(FKey Key) const
 {
 	return PlayerInput && PlayerInput->WasJustReleased(Key);
-}
-
-bool APlayerController::IsInputKeyDown(FKey Key) const
-{
-	return PlayerInput && PlayerInput->IsPressed(Key);
-}
-
-float APlayerController::GetInputKeyValue(FKey Key) const
-{
-	return PlayerInput ? PlayerInput->GetKeyValue(Key) : 0.0f;
-}
-
-void APlayerController::GetInputTouchState(ETouchIndex::Type FingerIndex, float& LocationX, float& LocationY, bool& bIsCurrentlyPressed) const
-{
-	LocationX = LocationY = 0.0f;
-	bIsCurrentlyPressed = false;
-	if (!PlayerInput || FingerIndex < 0 || FingerIndex >= EKeys::NUM_TOUCH_KEYS) return;
-	const FVector& Touch = PlayerInput->Touches[FingerIndex];
-	LocationX = Touch.X;
-	LocationY = Touch.Y;
-	bIsCurrentlyPressed = Touch.Z != 0.0f;
 }
 
 bool APlayerController::GetMousePosition(float& LocationX, float& LocationY) const
@@ -286,13 +260,6 @@ bool APlayerController::DeprojectScreenPositionToWorld(float ScreenX, float Scre
 	WorldDirection = View.Rotation.RotateVector(LocalDirection).GetSafeNormal();
 	WorldLocation = View.Location;
 	return true;
-}
-
-bool APlayerController::DeprojectMousePositionToWorld(FVector& WorldLocation, FVector& WorldDirection) const
-{
-	float X = 0.0f;
-	float Y = 0.0f;
-	return GetMousePosition(X, Y) && DeprojectScreenPositionToWorld(X, Y, WorldLocation, WorldDirection);
 }
 
 bool APlayerController::ProjectWorldLocationToScreen(FVector WorldLocation, FVector2D& ScreenLocation, bool /*bPlayerViewportRelative*/) const

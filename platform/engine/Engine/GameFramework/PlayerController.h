@@ -95,11 +95,7 @@ public:
 	virtual bool InputKey(FKey Key, EInputEvent EventType, float AmountDepressed = 1.0f, bool bGamepad = false);
 	virtual bool InputAxis(FKey Key, float Delta, float DeltaTime = 0.0f, int32 NumSamples = 1, bool bGamepad = false);
 	virtual bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation);
-	bool WasInputKeyJustPressed(FKey Key) const;
 	bool WasInputKeyJustReleased(FKey Key) const;
-	bool IsInputKeyDown(FKey Key) const;
-	float GetInputKeyValue(FKey Key) const;
-	void GetInputTouchState(ETouchIndex::Type FingerIndex, float& LocationX, float& LocationY, bool& bIsCurrentlyPressed) const;
 	// The mouse position in the viewport, false without a local player or mouse.
 	bool GetMousePosition(float& LocationX, float& LocationY) const;
 	void GetViewportSize(int32& SizeX, int32& SizeY) const;
@@ -125,7 +121,6 @@ public:
 	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 	// Screen (pixels, from the top left) to a world ray and back, through the camera manager's view.
 	bool DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const;
-	bool DeprojectMousePositionToWorld(FVector& WorldLocation, FVector& WorldDirection) const;
 	bool ProjectWorldLocationToScreen(FVector WorldLocation, FVector2D& ScreenLocation, bool bPlayerViewportRelative = false) const;
 
 	// Console commands: exec functions of the controller, its pawn, its HUD

@@ -122,12 +122,6 @@ bool UPlayerInput::IsPressed(FKey Key) const
 	return State && State->bDown;
 }
 
-bool UPlayerInput::WasJustPressed(FKey Key) const
-{
-	const FKeyState* State = FindKeyState(Key);
-	return State && State->bJustPressed;
-}
-
 bool UPlayerInput::WasJustReleased(FKey Key) const
 {
 	const FKeyState* State = FindKeyState(Key);

@@ -85,7 +85,6 @@ public:
 	bool InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation);
 
 	bool IsPressed(FKey Key) const;
-	bool WasJustPressed(FKey Key) const;
 	bool WasJustReleased(FKey Key) const;
 	float GetKeyValue(FKey Key) const;
 

@@ -88,35 +88,16 @@ APawn* UGameplayStatics::GetPlayerPawn(const UObject* WorldContextObject, int32 
 	return Controller ? Controller->GetPawn() : nullptr;
 }
 
-ACharacter* UGameplayStatics::GetPlayerCharacter(const UObject* WorldContextObject, int32 PlayerIndex)
-{
-	return Cast<ACharacter>(GetPlayerPawn(WorldContextObject, PlayerIndex));
-}
-
 APlayerCameraManager* UGameplayStatics::GetPlayerCameraManager(const UObject* WorldContextObject, int32 PlayerIndex)
 {
 	const APlayerController* Controller = GetPlayerController(WorldContextObject, PlayerIndex);
 	return Controller ? Controller->PlayerCameraManager : nullptr;
 }
 
-AGameModeBase* UGameplayStatics::GetGameMode(const UObject* WorldContextObject)
-{
-	const UWorld* World = WorldOf(WorldContextObject);
-	return World ? World->GetAuthGameMode() : nullptr;
-}
-
 AGameStateBase* UGameplayStatics::GetGameState(const UObject* WorldContextObject)
 {
 	const UWorld* World = WorldOf(WorldContextObject);
 	return World ? World->GetGameState() : nullptr;
-}
-
-void UGameplayStatics::GetAllActorsOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors)
-{
-	OutActors.Reset();
-	const UWorld* World = WorldOf(WorldContextObject);
-	if (!World || !*ActorClass) return;
-	for (TActorIterator<AActor> It(World, ActorClass); It; ++It) OutActors.Add(*It);
 }
 
 float UGameplayStatics::GetTimeSeconds(const UObject* WorldContextObject)

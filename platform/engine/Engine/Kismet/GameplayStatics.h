@@ -61,11 +61,8 @@ public:
 	// Players (index 0 is the local player).
 	static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
 	static APawn* GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex);
-	static ACharacter* GetPlayerCharacter(const UObject* WorldContextObject, int32 PlayerIndex);
 	static APlayerCameraManager* GetPlayerCameraManager(const UObject* WorldContextObject, int32 PlayerIndex);
-	static AGameModeBase* GetGameMode(const UObject* WorldContextObject);
 	static AGameStateBase* GetGameState(const UObject* WorldContextObject);
-	static void GetAllActorsOfClass(const UObject* WorldContextObject, TSubclassOf<AActor> ActorClass, TArray<AActor*>& OutActors);
 	static float GetTimeSeconds(const UObject* WorldContextObject);
 
 	// Screen and world (pixels from the top left of the viewport).

@@ -27,11 +27,6 @@ class UKismetSystemLibrary : public UObject
 
 public:
 	static void LaunchURL(const FString& URL);
-	static bool CanLaunchURL(const FString& URL) { return !URL.IsEmpty(); }
-	// Runs the console command "quit" for the player (the first one when none is given).
-	static void QuitGame(const UObject* WorldContextObject, APlayerController* SpecificPlayer, EQuitPreference::Type QuitPreference);
-	static void ExecuteConsoleCommand(const UObject* WorldContextObject, const FString& Command, APlayerController* SpecificPlayer = nullptr);
-	static FString GetPlatformUserName() { return TEXT("Player"); }
 	// A line trace on the trace type's channel in the context's world,
 	// ignoring the listed actors (and the context's own actor with
 	// bIgnoreSelf). Debug drawing is not done headless. False without a world.

@@ -12,8 +12,6 @@ class UMaterialParameterCollectionInstance : public UObject
 	GENERATED_BODY(UMaterialParameterCollectionInstance, UObject)
 
 public:
-	UMaterialParameterCollection* GetCollection() const { return Collection; }
-
 	// False (nothing stored) when the collection has no such parameter.
 	bool SetScalarParameterValue(FName ParameterName, float ParameterValue);
 	bool SetVectorParameterValue(FName ParameterName, const FLinearColor& ParameterValue);

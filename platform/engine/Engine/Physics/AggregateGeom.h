@@ -37,9 +37,4 @@ struct FKAggregateGeom
 	TArray<FKConvexElem> ConvexElems;
 
 	int32 GetElementCount() const { return BoxElems.Num() + ConvexElems.Num(); }
-	void EmptyElements()
-	{
-		BoxElems.Empty();
-		ConvexElems.Empty();
-	}
 };

@@ -40,11 +40,6 @@ FIndexBufferRHIRef RHICreateIndexBuffer(uint32 Stride, uint32 Size, uint32 InUsa
 	return Buffer;
 }
 
-void* RHILockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer, uint32 Offset, uint32 Size, EResourceLockMode /*LockMode*/)
-{
-	return IndexBuffer ? IndexBuffer->Lock(Offset, Size) : nullptr;
-}
-
 void RHIUnlockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer)
 {
 	if (IndexBuffer) IndexBuffer->Unlock();

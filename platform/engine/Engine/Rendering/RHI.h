@@ -67,5 +67,4 @@ void* RHILockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer, uint32 Offset, 
 void RHIUnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer);
 
 FIndexBufferRHIRef RHICreateIndexBuffer(uint32 Stride, uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo);
-void* RHILockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer, uint32 Offset, uint32 Size, EResourceLockMode LockMode);
 void RHIUnlockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer);

@@ -27,7 +27,6 @@ public:
 		if (Left == 0) delete this;
 		return Left;
 	}
-	uint32 GetRefCount() const { return NumRefs.load(); }
 
 	// Resources alive now, of every kind (for leak checks).
 	static int32 GetNumLiveResources() { return LiveCount().load(); }

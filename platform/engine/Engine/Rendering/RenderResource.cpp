@@ -42,11 +42,3 @@ void BeginReleaseResource(FRenderResource* Resource)
 		TEXT("ReleaseRenderResource"), [Resource](FRHICommandListImmediate&) { Resource->ReleaseResource(); },
 		Resource->GetFriendlyName());
 }
-
-void BeginUpdateResourceRHI(FRenderResource* Resource)
-{
-	if (!Resource) return;
-	StandIn::EnqueueRenderCommand(
-		TEXT("UpdateRenderResourceRHI"), [Resource](FRHICommandListImmediate&) { Resource->UpdateRHI(); },
-		Resource->GetFriendlyName());
-}

@@ -41,7 +41,6 @@ private:
 // "UpdateRenderResourceRHI", detail: the resource's friendly name).
 void BeginInitResource(FRenderResource* Resource);
 void BeginReleaseResource(FRenderResource* Resource);
-void BeginUpdateResourceRHI(FRenderResource* Resource);
 
 class FVertexBuffer : public FRenderResource
 {

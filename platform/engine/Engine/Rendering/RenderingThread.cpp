@@ -247,11 +247,6 @@ void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const TCHA
 	else if (!Thread.Push(Command)) Run(Command, false);
 }
 
-uint32 GetCurrentThreadIdForRendering()
-{
-	return CurrentThreadId();
-}
-
 TArray<FRenderCommandRecord> GetRenderCommandLog()
 {
 	return FRenderCommandLogStore::Get().Copy();

@@ -47,8 +47,6 @@ using FRenderCommandWork = TFunction<void(FRHICommandListImmediate&)>;
 // Runs Work now (on the render thread, or anywhere in immediate mode) or
 // queues it for the render thread. Detail is kept with the record.
 void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const TCHAR* Detail = TEXT(""));
-// Current thread's id in the numbering of GGameThreadId.
-uint32 GetCurrentThreadIdForRendering();
 
 struct FRenderCommandEnqueuer
 {

@@ -36,8 +36,6 @@ public:
 		: CompressionMode(InCompressionMode), CubeFace(InCubeFace)
 	{
 	}
-	ERangeCompressionMode GetCompressionMode() const { return CompressionMode; }
-	ECubeFace GetCubeFace() const { return CubeFace; }
 	void SetLinearToGamma(bool Value) { bLinearToGamma = Value; }
 	bool GetLinearToGamma() const { return bLinearToGamma; }
 

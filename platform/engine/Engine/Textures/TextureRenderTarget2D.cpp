@@ -25,13 +25,6 @@ FLinearColor FTextureRenderTargetResource::Store(const FLinearColor& Color) cons
 	return bSRGB ? FLinearColor(Quantised) : Quantised.ReinterpretAsLinear();
 }
 
-void FTextureRenderTargetResource::ClearToColor(const FLinearColor& Color)
-{
-	const FLinearColor Stored = Store(Color);
-	std::lock_guard<std::mutex> Lock(PixelMutex);
-	for (FLinearColor& Pixel : Pixels) Pixel = Stored;
-}
-
 bool FTextureRenderTargetResource::WritePixels(const FIntRect& Rect, const TArray<FLinearColor>& InPixels)
 {
 	if (Rect.IsEmpty() || Rect.Min.X < 0 || Rect.Min.Y < 0 || Rect.Max.X > SizeX || Rect.Max.Y > SizeY) return false;
@@ -69,16 +62,6 @@ void UTextureRenderTarget2D::InitAutoFormat(uint32 InSizeX, uint32 InSizeY)
 	UpdateResource();
 }
 
-void UTextureRenderTarget2D::InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EPixelFormat InOverrideFormat, bool bInForceLinearGamma)
-{
-	if (!IsValidSize(InSizeX, InSizeY)) return;
-	SizeX = static_cast<int32>(InSizeX);
-	SizeY = static_cast<int32>(InSizeY);
-	OverrideFormat = InOverrideFormat;
-	bForceLinearGamma = bInForceLinearGamma;
-	UpdateResource();
-}
-
 void UTextureRenderTarget2D::ResizeTarget(uint32 InSizeX, uint32 InSizeY)
 {
 	if (!IsValidSize(InSizeX, InSizeY)) return;
@@ -86,19 +69,6 @@ void UTextureRenderTarget2D::ResizeTarget(uint32 InSizeX, uint32 InSizeY)
 	SizeX = static_cast<int32>(InSizeX);
 	SizeY = static_cast<int32>(InSizeY);
 	UpdateResource();
-}
-
-void UTextureRenderTarget2D::UpdateResourceImmediate(bool bClearRenderTarget)
-{
-	if (!Resource)
-	{
-		UpdateResource();
-		return;
-	}
-	if (!bClearRenderTarget) return;
-	FTextureRenderTargetResource* Target = GameThread_GetRenderTargetResource();
-	const FLinearColor Color = ClearColor;
-	StandIn::EnqueueRenderCommand(TEXT("ClearRenderTarget"), [Target, Color](FRHICommandListImmediate&) { Target->ClearToColor(Color); });
 }
 
 EPixelFormat UTextureRenderTarget2D::GetFormat() const

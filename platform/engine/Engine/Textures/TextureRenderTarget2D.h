@@ -32,7 +32,6 @@ public:
 
 	// Drawing into the target (render thread, or anywhere in immediate mode).
 	// 8-bit targets keep what an 8-bit surface can hold.
-	void ClearToColor(const FLinearColor& Color);
 	// Pixels holds Rect's pixels row by row; false (nothing drawn) when Rect
 	// does not lie inside the target or the count does not match.
 	bool WritePixels(const FIntRect& Rect, const TArray<FLinearColor>& Pixels);
@@ -86,10 +85,8 @@ public:
 	// Set the size (and format) and make a new cleared resource. A size
 	// below 1 or above MaxSize is refused: the target stays as it was.
 	void InitAutoFormat(uint32 InSizeX, uint32 InSizeY);
-	void InitCustomFormat(uint32 InSizeX, uint32 InSizeY, EPixelFormat InOverrideFormat, bool bInForceLinearGamma);
 	// A new resource only when the size changes (same limits).
 	void ResizeTarget(uint32 InSizeX, uint32 InSizeY);
-	void UpdateResourceImmediate(bool bClearRenderTarget = true);
 
 	EPixelFormat GetFormat() const;
 	// The resource as a render target; null before the first UpdateResource.

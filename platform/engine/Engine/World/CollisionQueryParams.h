@@ -26,11 +26,8 @@ struct FCollisionQueryParams
 
 	void AddIgnoredActor(const AActor* Actor) { if (Actor) IgnoredActors.AddUnique(Actor); }
 	void AddIgnoredActors(const TArray<AActor*>& Actors) { for (const AActor* Actor : Actors) AddIgnoredActor(Actor); }
-	void AddIgnoredComponent(const UPrimitiveComponent* Component) { if (Component) IgnoredComponents.AddUnique(Component); }
-	void ClearIgnoredActors() { IgnoredActors.Reset(); }
 	bool IsIgnored(const AActor* Actor) const { return Actor && IgnoredActors.Contains(Actor); }
 	bool IsIgnored(const UPrimitiveComponent* Component) const { return Component && IgnoredComponents.Contains(Component); }
-	const TArray<const AActor*>& GetIgnoredActors() const { return IgnoredActors; }
 
 	static const FCollisionQueryParams DefaultQueryParam;
 
@@ -68,9 +65,7 @@ struct FCollisionObjectQueryParams
 	}
 
 	void AddObjectTypesToQuery(ECollisionChannel ObjectType) { if (InRange(ObjectType)) ObjectTypesToQuery |= ToBit(ObjectType); }
-	void RemoveObjectTypesToQuery(ECollisionChannel ObjectType) { if (InRange(ObjectType)) ObjectTypesToQuery &= ~ToBit(ObjectType); }
 	bool Contains(ECollisionChannel ObjectType) const { return InRange(ObjectType) && (ObjectTypesToQuery & ToBit(ObjectType)) != 0; }
-	int32 GetObjectTypesToQuery() const { return ObjectTypesToQuery; }
 	bool IsValid() const { return ObjectTypesToQuery != 0; }
 
 	static const FCollisionObjectQueryParams DefaultObjectQueryParam;

@@ -86,12 +86,6 @@ struct FCollisionResponseContainer
 	}
 	bool operator!=(const FCollisionResponseContainer& Other) const { return !(*this == Other); }
 
-	static const FCollisionResponseContainer& GetDefaultResponseContainer()
-	{
-		static const FCollisionResponseContainer Default;
-		return Default;
-	}
-
 private:
 	// A byte per channel: every primitive and query holds a table.
 	uint8 Responses[NumCollisionChannels];

@@ -231,9 +231,3 @@ bool UEngine::Exec(UWorld* /*InWorld*/, const TCHAR* Cmd)
 	}
 	return false;
 }
-
-UGameUserSettings* UEngine::GetGameUserSettings()
-{
-	if (!GameUserSettings) GameUserSettings = NewObject<UGameUserSettings>(this, TEXT("GameUserSettings"));
-	return GameUserSettings;
-}

@@ -57,7 +57,6 @@ public:
 
 	// Level travel. The URL is "Map?Option?Option" (see FURL).
 	void SetClientTravel(const FString& NextURL);
-	bool HasPendingTravel() const { return !PendingTravelURL.IsEmpty(); }
 	// Loads the map of URL now; false (and no world) when the map is not in the content.
 	bool LoadMap(const FURL& URL, FString& Error);
 	// Starts the pending travel, then ticks the world.
@@ -66,8 +65,6 @@ public:
 	// Console commands of the engine: "QUIT"/"EXIT" request an exit, "FULLSCREEN"
 	// toggles full screen. True when the command was one of them.
 	virtual bool Exec(UWorld* InWorld, const TCHAR* Cmd);
-
-	UGameUserSettings* GetGameUserSettings();
 
 	// A message on screen (development builds); headless, recorded in World/OnScreenDebugMessages.h.
 	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,

@@ -48,11 +48,6 @@ FString UGameMapsSettings::GetGameDefaultMap()
 	return Overrides.DefaultMap.IsEmpty() ? ProjectString("defaultMap") : Overrides.DefaultMap;
 }
 
-void UGameMapsSettings::SetGameDefaultMap(const FString& MapPath)
-{
-	FOverrides::Get().DefaultMap = MapPath;
-}
-
 UClass* UGameMapsSettings::GetGameModeForMapName(const FString& MapPath)
 {
 	const FString Key = MapKey(MapPath);

@@ -17,7 +17,6 @@ class UGameMapsSettings : public UObject
 
 public:
 	static FString GetGameDefaultMap();
-	static void SetGameDefaultMap(const FString& MapPath);
 	// The game mode of a map ("/Game/Maps/BasicLevel" or just "BasicLevel"):
 	// the map's own setting, else the global default, else null.
 	static UClass* GetGameModeForMapName(const FString& MapPath);

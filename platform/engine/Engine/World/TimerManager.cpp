@@ -45,15 +45,6 @@ void FTimerManager::SetTimer(FTimerHandle& InOutHandle, TFunction<void()>&& Call
 	AddTimer(std::move(Timer), InOutHandle, InRate, InbLoop, InFirstDelay);
 }
 
-FTimerHandle FTimerManager::SetTimerForNextTick(const FTimerDelegate& InDelegate)
-{
-	FTimerHandle Handle;
-	FTimer Timer = MakeTimer(InDelegate);
-	// Due now: the next Tick fires it, whatever its time step.
-	AddTimer(std::move(Timer), Handle, 1.0f, false, 0.0f);
-	return Handle;
-}
-
 FTimerManager::FTimer* FTimerManager::Find(FTimerHandle Handle)
 {
 	if (!Handle.IsValid()) return nullptr;
@@ -113,26 +104,6 @@ bool FTimerManager::IsTimerActive(FTimerHandle InHandle) const
 {
 	const FTimer* Timer = Find(InHandle);
 	return Timer && !Timer->bPaused && Timer->IsAlive();
-}
-
-bool FTimerManager::IsTimerPaused(FTimerHandle InHandle) const
-{
-	const FTimer* Timer = Find(InHandle);
-	return Timer && Timer->bPaused;
-}
-
-float FTimerManager::GetTimerRate(FTimerHandle InHandle) const
-{
-	const FTimer* Timer = Find(InHandle);
-	return Timer ? static_cast<float>(Timer->Rate) : -1.0f;
-}
-
-float FTimerManager::GetTimerElapsed(FTimerHandle InHandle) const
-{
-	const FTimer* Timer = Find(InHandle);
-	if (!Timer) return -1.0f;
-	const double Remaining = Timer->bPaused ? Timer->PausedRemaining : Timer->ExpireTime - InternalTime;
-	return static_cast<float>(Timer->Rate - Remaining);
 }
 
 float FTimerManager::GetTimerRemaining(FTimerHandle InHandle) const

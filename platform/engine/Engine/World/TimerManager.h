@@ -59,8 +59,6 @@ public:
 	void SetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& InDelegate, float InRate, bool InbLoop, float InFirstDelay = -1.0f);
 	void SetTimer(FTimerHandle& InOutHandle, const FTimerDynamicDelegate& InDelegate, float InRate, bool InbLoop, float InFirstDelay = -1.0f);
 	void SetTimer(FTimerHandle& InOutHandle, TFunction<void()>&& Callback, float InRate, bool InbLoop, float InFirstDelay = -1.0f);
-	// Fires on the next Tick.
-	FTimerHandle SetTimerForNextTick(const FTimerDelegate& InDelegate);
 
 	// Clears the timer (if any) and invalidates the handle.
 	void ClearTimer(FTimerHandle& InHandle);
@@ -71,16 +69,9 @@ public:
 	bool TimerExists(FTimerHandle InHandle) const;
 	// Set, not paused, and its object still alive.
 	bool IsTimerActive(FTimerHandle InHandle) const;
-	bool IsTimerPaused(FTimerHandle InHandle) const;
-	// -1 for a timer that does not exist.
-	float GetTimerRate(FTimerHandle InHandle) const;
-	float GetTimerElapsed(FTimerHandle InHandle) const;
 	float GetTimerRemaining(FTimerHandle InHandle) const;
 
 	void Tick(float DeltaTime);
-	// The virtual clock: seconds of Tick so far.
-	double GetTime() const { return InternalTime; }
-	int32 GetNumTimers() const { return static_cast<int32>(Timers.size()); }
 
 private:
 	struct FTimer

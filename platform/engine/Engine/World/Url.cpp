@@ -33,11 +33,6 @@ bool FURL::HasOption(const TCHAR* Match) const
 	return UGameplayStatics::HasOption(OptionsString(), Match);
 }
 
-void FURL::AddOption(const TCHAR* Option)
-{
-	if (Option && *Option) Op.Add(Option);
-}
-
 FString FURL::OptionsString() const
 {
 	FString Result;

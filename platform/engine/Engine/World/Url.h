@@ -20,7 +20,6 @@ struct FURL
 	// to case); Default when there is none, and "" for a bare key.
 	FString GetOption(const TCHAR* Match, const TCHAR* Default) const;
 	bool HasOption(const TCHAR* Match) const;
-	void AddOption(const TCHAR* Option);
 	// The options as the game mode's InitGame gets them: "?Option1?Option2".
 	FString OptionsString() const;
 	FString ToString() const { return Map + OptionsString(); }
