@@ -64,11 +64,6 @@ int64 UEnum::GetValueByName(FName Name) const
 	return GetValueByIndex(GetIndexByName(Name));
 }
 
-int64 UEnum::GetMaxEnumValue() const
-{
-	return Names.Num() ? Names.Last().Value : 0;
-}
-
 UEnum* StandIn::RegisterNativeEnum(const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped,
 	std::initializer_list<TPair<const TCHAR*, int64>> Entries)
 {

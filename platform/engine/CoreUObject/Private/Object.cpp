@@ -66,11 +66,6 @@ FString UObject::GetPathName() const
 	return Outer->GetPathName() + (Outer->Outer ? TEXT(":") : TEXT(".")) + GetName();
 }
 
-FString UObject::GetFullName() const
-{
-	return (Class ? Class->GetName() : FString(TEXT("None"))) + TEXT(" ") + GetPathName();
-}
-
 bool UObject::IsIn(const UObject* SomeOuter) const
 {
 	for (const UObject* Next = Outer; Next; Next = Next->Outer)

@@ -70,11 +70,6 @@ UObject* StaticFindObject(UClass* Class, UObject* Outer, const TCHAR* Name, bool
 	return Found;
 }
 
-FName MakeUniqueObjectName(UObject* Outer, UClass* Class, FName BaseName)
-{
-	return FObjectRegistry::Get().MakeFreeName(Outer, BaseName, Class);
-}
-
 void CollectGarbage()
 {
 	FObjectRegistry::Get().CollectGarbage();

@@ -32,7 +32,6 @@ public:
 		};
 	}
 	void BindUFunction(UObject* Object, const FName& FunctionName) { Bind(Object, FunctionName); }
-	void Unbind() { *this = TBaseDynamicDelegate(); }
 
 	bool IsBound() const
 	{

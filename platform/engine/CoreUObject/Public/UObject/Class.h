@@ -63,7 +63,6 @@ public:
 	template <typename T>
 	bool IsChildOf() const { return IsChildOf(T::StaticClass()); }
 	bool IsAbstract() const { return Construct == nullptr; }
-	bool IsNative() const { return !Asset; }
 
 	// The class default object, made on first request (null for abstract classes).
 	UObject* GetDefaultObject(bool bCreateIfNeeded = true) const;

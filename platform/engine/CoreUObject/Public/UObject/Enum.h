@@ -25,7 +25,6 @@ public:
 
 	// Entries in declaration order, the "_MAX" entry added last.
 	void SetEnums(const TArray<FEntry>& InNames, bool bInScoped);
-	bool IsScoped() const { return bScoped; }
 
 	int32 NumEnums() const { return Names.Num(); }
 	FName GetNameByIndex(int32 Index) const;
@@ -38,7 +37,6 @@ public:
 	FString GetNameStringByValue(int64 Value) const;
 	// Accepts the full and the short name; INDEX_NONE when neither is known.
 	int64 GetValueByName(FName Name) const;
-	int64 GetMaxEnumValue() const;
 
 private:
 	TArray<FEntry> Names;

@@ -51,8 +51,6 @@ public:
 	UPackage* GetOutermost() const;
 	// Outer names down to this one: "Package.Object" and ":" below that.
 	FString GetPathName() const;
-	// Class name, a blank, and the path name.
-	FString GetFullName() const;
 	template <typename T>
 	T* GetTypedOuter() const;
 	bool IsIn(const UObject* SomeOuter) const;
@@ -60,9 +58,6 @@ public:
 
 	EObjectFlags GetFlags() const { return Flags; }
 	bool HasAnyFlags(EObjectFlags Test) const { return (Flags & Test) != 0; }
-	bool HasAllFlags(EObjectFlags Test) const { return (Flags & Test) == Test; }
-	void SetFlags(EObjectFlags NewFlags) { Flags |= NewFlags; }
-	void ClearFlags(EObjectFlags OldFlags) { Flags &= ~OldFlags; }
 	// True for class default objects and archetypes (and objects inside them).
 	bool IsTemplate() const;
 

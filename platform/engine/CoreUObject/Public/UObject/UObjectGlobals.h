@@ -61,9 +61,6 @@ T* FindObject(UObject* Outer, const TCHAR* Name, bool bExactClass = false)
 	return static_cast<T*>(StaticFindObject(T::StaticClass(), Outer, Name, bExactClass));
 }
 
-// A free name for a new object of Class in Outer, from BaseName (or the class name).
-FName MakeUniqueObjectName(UObject* Outer, UClass* Class, FName BaseName = NAME_None);
-
 // Content: "/Game/Path/Asset", "/Game/Path/Asset.Asset" or "Kind'/Game/Path/Asset.Asset'".
 // Resolved once through the content manifest (Content/ContentManifest.h) and
 // kept for the process; null when the asset is not in the manifest, no
