@@ -42,16 +42,6 @@ bool FBox::Intersect(const FBox& Other) const
 		|| Other.Min.Z > Max.Z);
 }
 
-bool FBox::IsInside(const FVector& P) const
-{
-	return P.X > Min.X && P.X < Max.X && P.Y > Min.Y && P.Y < Max.Y && P.Z > Min.Z && P.Z < Max.Z;
-}
-
-bool FBox::IsInsideOrOn(const FVector& P) const
-{
-	return P.X >= Min.X && P.X <= Max.X && P.Y >= Min.Y && P.Y <= Max.Y && P.Z >= Min.Z && P.Z <= Max.Z;
-}
-
 namespace
 {
 // Half extent of the box around a box of half extent E after the linear part of M.

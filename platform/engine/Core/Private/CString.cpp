@@ -10,11 +10,6 @@ int32 FCString::Strlen(const TCHAR* String)
 	return String ? static_cast<int32>(std::wcslen(String)) : 0;
 }
 
-int32 FCString::Strcmp(const TCHAR* A, const TCHAR* B)
-{
-	return std::wcscmp(A, B);
-}
-
 int32 FCString::Strnicmp(const TCHAR* A, const TCHAR* B, int32 Count)
 {
 	for (int32 I = 0; I < Count; ++I)
@@ -25,11 +20,6 @@ int32 FCString::Strnicmp(const TCHAR* A, const TCHAR* B, int32 Count)
 		if (CA == 0) return 0;
 	}
 	return 0;
-}
-
-int32 FCString::Stricmp(const TCHAR* A, const TCHAR* B)
-{
-	return Strnicmp(A, B, MAX_int32);
 }
 
 const TCHAR* FCString::Strifind(const TCHAR* String, const TCHAR* Find)
@@ -43,11 +33,6 @@ const TCHAR* FCString::Strifind(const TCHAR* String, const TCHAR* Find)
 	return FindLen == 0 ? String : nullptr;
 }
 
-const TCHAR* FCString::Strstr(const TCHAR* String, const TCHAR* Find)
-{
-	return std::wcsstr(String, Find);
-}
-
 int32 FCString::Atoi(const TCHAR* String)
 {
 	const long long Value = std::wcstoll(String, nullptr, 10);
@@ -57,22 +42,7 @@ int32 FCString::Atoi(const TCHAR* String)
 	return static_cast<int32>(Value);
 }
 
-int64 FCString::Atoi64(const TCHAR* String)
-{
-	return std::wcstoll(String, nullptr, 10);
-}
-
 float FCString::Atof(const TCHAR* String)
 {
 	return std::wcstof(String, nullptr);
-}
-
-double FCString::Atod(const TCHAR* String)
-{
-	return std::wcstod(String, nullptr);
-}
-
-int32 FCString::Strtoi(const TCHAR* String, TCHAR** End, int32 Base)
-{
-	return static_cast<int32>(std::wcstol(String, End, Base));
 }

@@ -26,11 +26,6 @@ FLinearColor::FLinearColor(const FColor& Color)
 {
 }
 
-FLinearColor FLinearColor::FromSRGBColor(const FColor& Color)
-{
-	return FLinearColor(Color);
-}
-
 FColor FLinearColor::ToFColor(bool bSRGB) const
 {
 	if (!bSRGB) return FColor(Quantise(R), Quantise(G), Quantise(B), Quantise(A));

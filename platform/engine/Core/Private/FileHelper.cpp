@@ -114,11 +114,6 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename, uint3
 	return true;
 }
 
-bool FFileHelper::SaveArrayToFile(const TArray<uint8>& Array, const TCHAR* Filename)
-{
-	return WriteBytes(Filename, Array.GetData(), static_cast<size_t>(Array.Num()));
-}
-
 bool FFileHelper::SaveStringToFile(const FString& String, const TCHAR* Filename, EEncodingOptions EncodingOptions)
 {
 	bool bAllAscii = true;

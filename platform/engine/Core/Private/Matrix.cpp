@@ -23,11 +23,6 @@ FMatrix::FMatrix(const FVector& InX, const FVector& InY, const FVector& InZ, con
 {
 }
 
-void FMatrix::SetIdentity()
-{
-	*this = FMatrix();
-}
-
 FMatrix FMatrix::operator*(const FMatrix& Other) const
 {
 	FMatrix Result(ForceInit);
@@ -173,25 +168,6 @@ FVector FMatrix::GetScaleVector(float Tolerance) const
 		Scale[I] = Squared > Tolerance ? FMath::Sqrt(Squared) : 0.0f;
 	}
 	return Scale;
-}
-
-void FMatrix::RemoveScaling(float Tolerance)
-{
-	for (int32 I = 0; I < 3; ++I)
-	{
-		const float Squared = M[I][0] * M[I][0] + M[I][1] * M[I][1] + M[I][2] * M[I][2];
-		const float Scale = Squared > Tolerance ? FMath::InvSqrt(Squared) : 1.0f;
-		for (int32 J = 0; J < 3; ++J) M[I][J] *= Scale;
-	}
-}
-
-FMatrix FMatrix::ConcatTranslation(const FVector& Translation) const
-{
-	FMatrix Result(*this);
-	Result.M[3][0] += Translation.X;
-	Result.M[3][1] += Translation.Y;
-	Result.M[3][2] += Translation.Z;
-	return Result;
 }
 
 FRotator FMatrix::Rotator() const

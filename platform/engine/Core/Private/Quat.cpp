@@ -104,45 +104,12 @@ void FQuat::Normalize(float Tolerance)
 	}
 }
 
-void FQuat::ToAxisAndAngle(FVector& Axis, float& AngleRad) const
-{
-	AngleRad = GetAngle();
-	const float S = FMath::Sqrt(FMath::Max(1.0f - W * W, 0.0f));
-	Axis = S >= 0.0001f ? FVector(X / S, Y / S, Z / S) : FVector(1.0f, 0.0f, 0.0f);
-}
-
-float FQuat::AngularDistance(const FQuat& Q) const
-{
-	const float Inner = X * Q.X + Y * Q.Y + Z * Q.Z + W * Q.W;
-	return FMath::Acos(2.0f * Inner * Inner - 1.0f);
-}
-
 FRotator FQuat::Rotator() const
 {
 	// Attaching components asks again and again for the rotator of one
 	// relative rotation (often the identity).
 	thread_local TLastResultMemo<FQuat, FRotator> Memo;
 	return Memo.Get(*this, [](const FQuat& Quat) { return FQuatRotationMatrix(Quat).Rotator(); });
-}
-
-FQuat FQuat::Slerp(const FQuat& A, const FQuat& B, float Alpha)
-{
-	float Cos = A.X * B.X + A.Y * B.Y + A.Z * B.Z + A.W * B.W;
-	const float Sign = Cos < 0.0f ? -1.0f : 1.0f;
-	Cos *= Sign;
-	float ScaleA = 1.0f - Alpha;
-	float ScaleB = Alpha * Sign;
-	if (Cos < 0.9999f)
-	{
-		const float Omega = FMath::Acos(Cos);
-		const float InvSin = 1.0f / FMath::Sin(Omega);
-		ScaleA = FMath::Sin((1.0f - Alpha) * Omega) * InvSin;
-		ScaleB = FMath::Sin(Alpha * Omega) * InvSin * Sign;
-	}
-	FQuat Result(ScaleA * A.X + ScaleB * B.X, ScaleA * A.Y + ScaleB * B.Y, ScaleA * A.Z + ScaleB * B.Z,
-		ScaleA * A.W + ScaleB * B.W);
-	Result.Normalize();
-	return Result;
 }
 
 FQuat FQuat::FindBetweenVectors(const FVector& A, const FVector& B)

@@ -47,11 +47,6 @@ FVector FRotator::UnrotateVector(const FVector& V) const
 	return FRotationMatrix(*this).GetTransposed().TransformVector(V);
 }
 
-FRotator FRotator::GetInverse() const
-{
-	return Quaternion().Inverse().Rotator();
-}
-
 FRotator FVector::ToOrientationRotator() const
 {
 	return FRotator(FMath::RadiansToDegrees(FMath::Atan2(Z, FMath::Sqrt(X * X + Y * Y))),
@@ -73,9 +68,4 @@ FVector FVector::GetClampedToMaxSize(float MaxSize) const
 	if (MaxSize < KINDA_SMALL_NUMBER) return ZeroVector;
 	const float Squared = SizeSquared();
 	return Squared > MaxSize * MaxSize ? *this * (MaxSize / FMath::Sqrt(Squared)) : *this;
-}
-
-FVector FVector::RotateAngleAxis(float AngleDeg, const FVector& Axis) const
-{
-	return FQuat(Axis, FMath::DegreesToRadians(AngleDeg)).RotateVector(*this);
 }

@@ -56,13 +56,6 @@ FMatrix FTransform::ToMatrixWithScale() const
 	return Result;
 }
 
-FMatrix FTransform::ToMatrixNoScale() const
-{
-	FMatrix Result = FQuatRotationMatrix(Rotation);
-	Result.SetOrigin(Translation);
-	return Result;
-}
-
 FTransform FTransform::operator*(const FTransform& Other) const
 {
 	const bool bSimpleScale = Scale3D.X > 0.0f && Scale3D.X == Scale3D.Y && Scale3D.Y == Scale3D.Z
@@ -111,11 +104,6 @@ FVector SafeDivide(const FVector& V, const FVector& Scale)
 FVector FTransform::InverseTransformPosition(const FVector& V) const
 {
 	return SafeDivide(Rotation.UnrotateVector(V - Translation), Scale3D);
-}
-
-FVector FTransform::InverseTransformVector(const FVector& V) const
-{
-	return SafeDivide(Rotation.UnrotateVector(V), Scale3D);
 }
 
 FVector FTransform::GetUnitAxis(EAxis::Type Axis) const

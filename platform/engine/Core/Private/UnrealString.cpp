@@ -212,13 +212,6 @@ FString FString::TrimStart() const
 	return Result;
 }
 
-FString FString::TrimEnd() const
-{
-	FString Result(*this);
-	Result.TrimEndInline();
-	return Result;
-}
-
 FString FString::TrimStartAndEnd() const
 {
 	FString Result(*this);

@@ -38,7 +38,6 @@ public:
 	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Num(); }
 	T* GetData() { return Items.data(); }
 	const T* GetData() const { return Items.data(); }
-	static constexpr uint32 GetTypeSize() { return sizeof(T); }
 
 	Reference operator[](int32 Index) { checkf(IsValidIndex(Index), TEXT("TArray index out of bounds")); return Items[Index]; }
 	ConstReference operator[](int32 Index) const { checkf(IsValidIndex(Index), TEXT("TArray index out of bounds")); return Items[Index]; }
@@ -51,8 +50,6 @@ public:
 	int32 Add(T&& Item) { Items.push_back(std::move(Item)); return Num() - 1; }
 	template <typename... ArgTypes>
 	int32 Emplace(ArgTypes&&... Args) { Items.emplace_back(std::forward<ArgTypes>(Args)...); return Num() - 1; }
-	template <typename... ArgTypes>
-	void EmplaceAt(int32 Index, ArgTypes&&... Args) { CheckInsertIndex(Index); Items.emplace(Items.begin() + Index, std::forward<ArgTypes>(Args)...); }
 	int32 AddUnique(const T& Item)
 	{
 		const int32 Existing = Find(Item);
@@ -60,7 +57,6 @@ public:
 	}
 	int32 AddDefaulted(int32 Count = 1) { const int32 First = Num(); Items.resize(Items.size() + Count); return First; }
 	int32 AddZeroed(int32 Count = 1) { const int32 First = Num(); Items.resize(Items.size() + Count, T()); return First; }
-	int32 AddUninitialized(int32 Count = 1) { return AddDefaulted(Count); }
 	void Push(const T& Item) { Add(Item); }
 	void Push(T&& Item) { Add(std::move(Item)); }
 	T Pop(bool bAllowShrinking = true)
@@ -97,7 +93,6 @@ public:
 		Items.erase(NewEnd, Items.end());
 		return Removed;
 	}
-	int32 RemoveSwap(const T& Item) { return Remove(Item); }
 	void RemoveAt(int32 Index, int32 Count = 1, bool bAllowShrinking = true)
 	{
 		checkf(Count >= 0 && Index >= 0 && Index + Count <= Num(), TEXT("TArray::RemoveAt out of bounds"));
@@ -126,7 +121,6 @@ public:
 		Items.resize(NewNum);
 		if (bAllowShrinking) ShrinkIfSparse();
 	}
-	void SetNumZeroed(int32 NewNum, bool bAllowShrinking = true) { SetNum(NewNum, bAllowShrinking); }
 	void SetNumUninitialized(int32 NewNum, bool bAllowShrinking = true) { SetNum(NewNum, bAllowShrinking); }
 	void Init(const T& Element, int32 Count) { Items.assign(Count, Element); }
 	void Reserve(int32 Count) { Items.reserve(Count); }
@@ -149,15 +143,6 @@ public:
 		}
 		return INDEX_NONE;
 	}
-	template <typename KeyType>
-	int32 IndexOfByKey(const KeyType& Key) const
-	{
-		for (int32 I = 0; I < Num(); ++I)
-		{
-			if (Items[I] == Key) return I;
-		}
-		return INDEX_NONE;
-	}
 	template <typename Predicate>
 	int32 IndexOfByPredicate(Predicate Pred) const
 	{
@@ -167,8 +152,6 @@ public:
 		}
 		return INDEX_NONE;
 	}
-	template <typename KeyType>
-	T* FindByKey(const KeyType& Key) { const int32 I = IndexOfByKey(Key); return I == INDEX_NONE ? nullptr : &Items[I]; }
 	template <typename Predicate>
 	T* FindByPredicate(Predicate Pred) { const int32 I = IndexOfByPredicate(Pred); return I == INDEX_NONE ? nullptr : &Items[I]; }
 	template <typename Predicate>
@@ -194,7 +177,6 @@ public:
 	void StableSort() { std::stable_sort(Items.begin(), Items.end()); }
 	template <typename Predicate>
 	void StableSort(Predicate Pred) { std::stable_sort(Items.begin(), Items.end(), Pred); }
-	void Swap(int32 A, int32 B) { check(IsValidIndex(A) && IsValidIndex(B)); std::swap(Items[A], Items[B]); }
 
 	bool operator==(const TArray& Other) const { return Items == Other.Items; }
 	bool operator!=(const TArray& Other) const { return !(*this == Other); }

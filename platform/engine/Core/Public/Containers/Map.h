@@ -71,14 +71,6 @@ public:
 		const ValueType* Value = Find(Key);
 		return Value ? *Value : ValueType();
 	}
-	const KeyType* FindKey(const ValueType& Value) const
-	{
-		for (const ElementType& Pair : Table)
-		{
-			if (Pair.Value == Value) return &Pair.Key;
-		}
-		return nullptr;
-	}
 	ValueType& operator[](const KeyType& Key) { return FindChecked(Key); }
 	const ValueType& operator[](const KeyType& Key) const { return FindChecked(Key); }
 
@@ -89,14 +81,6 @@ public:
 		Table.RemoveIndexes({I});
 		return 1;
 	}
-	bool RemoveAndCopyValue(const KeyType& Key, ValueType& OutValue)
-	{
-		const int32 I = Table.FindIndex(Key);
-		if (I == INDEX_NONE) return false;
-		OutValue = std::move(Table[I].Value);
-		Table.RemoveIndexes({I});
-		return true;
-	}
 
 	int32 GetKeys(TArray<KeyType>& OutKeys) const
 	{
@@ -104,7 +88,6 @@ public:
 		for (const ElementType& Pair : Table) OutKeys.Add(Pair.Key);
 		return OutKeys.Num();
 	}
-	void GenerateKeyArray(TArray<KeyType>& OutKeys) const { GetKeys(OutKeys); }
 	void GenerateValueArray(TArray<ValueType>& OutValues) const
 	{
 		OutValues.Reset();

@@ -89,7 +89,6 @@ public:
 	FString Right(int32 Count) const;
 	FString Mid(int32 Start, int32 Count = MAX_int32) const;
 	FString LeftChop(int32 Count) const { return Left(Len() - Count); }
-	FString RightChop(int32 Count) const { return Mid(Count); }
 
 	FString ToLower() const;
 	FString ToUpper() const;
@@ -97,7 +96,6 @@ public:
 	void ToUpperInline();
 
 	FString TrimStart() const;
-	FString TrimEnd() const;
 	FString TrimStartAndEnd() const;
 	void TrimStartInline();
 	void TrimEndInline();

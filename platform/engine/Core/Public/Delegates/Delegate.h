@@ -41,17 +41,6 @@ public:
 		};
 		return Result;
 	}
-	template <typename UserClass, typename MethodType, typename... VarTypes>
-	static TDelegate CreateRaw(UserClass* Object, MethodType Method, VarTypes... Vars)
-	{
-		TDelegate Result;
-		Result.Bound = Object;
-		Result.IsAlive = [] { return true; };
-		Result.Call = [Object, Method, Vars...](ParamTypes... Params) -> RetType {
-			return std::invoke(Method, Object, std::forward<ParamTypes>(Params)..., Vars...);
-		};
-		return Result;
-	}
 	template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
 	static TDelegate CreateSP(const TSharedRef<UserClass, Mode>& Object, MethodType Method, VarTypes... Vars)
 	{
@@ -89,17 +78,10 @@ public:
 	template <typename... ArgTypes>
 	void BindUObject(ArgTypes&&... Args) { *this = CreateUObject(std::forward<ArgTypes>(Args)...); }
 	template <typename... ArgTypes>
-	void BindRaw(ArgTypes&&... Args) { *this = CreateRaw(std::forward<ArgTypes>(Args)...); }
-	template <typename... ArgTypes>
-	void BindSP(ArgTypes&&... Args) { *this = CreateSP(std::forward<ArgTypes>(Args)...); }
-	template <typename... ArgTypes>
 	void BindLambda(ArgTypes&&... Args) { *this = CreateLambda(std::forward<ArgTypes>(Args)...); }
-	template <typename... ArgTypes>
-	void BindStatic(ArgTypes&&... Args) { *this = CreateStatic(std::forward<ArgTypes>(Args)...); }
 
 	bool IsBound() const { return Call && IsAlive && IsAlive(); }
 	bool IsBoundToObject(const void* Object) const { return IsBound() && Bound == Object; }
-	void Unbind() { *this = TDelegate(); }
 
 	RetType Execute(ParamTypes... Params) const
 	{

@@ -18,10 +18,6 @@ public:
 
 	FDelegateHandle Add(const FDelegate& Delegate) { return Bindings.Add(Delegate); }
 	template <typename... ArgTypes>
-	FDelegateHandle AddUObject(ArgTypes&&... Args) { return Add(FDelegate::CreateUObject(std::forward<ArgTypes>(Args)...)); }
-	template <typename... ArgTypes>
-	FDelegateHandle AddRaw(ArgTypes&&... Args) { return Add(FDelegate::CreateRaw(std::forward<ArgTypes>(Args)...)); }
-	template <typename... ArgTypes>
 	FDelegateHandle AddSP(ArgTypes&&... Args) { return Add(FDelegate::CreateSP(std::forward<ArgTypes>(Args)...)); }
 	template <typename... ArgTypes>
 	FDelegateHandle AddLambda(ArgTypes&&... Args) { return Add(FDelegate::CreateLambda(std::forward<ArgTypes>(Args)...)); }

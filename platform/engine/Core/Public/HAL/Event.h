@@ -20,7 +20,6 @@ public:
 	void Reset();
 	// True when the event was raised within WaitMs milliseconds (MAX_uint32: no bound).
 	bool Wait(uint32 WaitMs = MAX_uint32);
-	bool IsManualReset() const { return bManualReset; }
 
 private:
 	std::mutex Mutex;

@@ -17,8 +17,6 @@ struct FMemory
 	static void Free(void* Original);
 
 	static void* Memcpy(void* Dest, const void* Src, SIZE_T Count) { return std::memcpy(Dest, Src, Count); }
-	static void* Memmove(void* Dest, const void* Src, SIZE_T Count) { return std::memmove(Dest, Src, Count); }
 	static void* Memset(void* Dest, uint8 Char, SIZE_T Count) { return std::memset(Dest, Char, Count); }
-	static void* Memzero(void* Dest, SIZE_T Count) { return std::memset(Dest, 0, Count); }
 	static int32 Memcmp(const void* A, const void* B, SIZE_T Count) { return std::memcmp(A, B, Count); }
 };

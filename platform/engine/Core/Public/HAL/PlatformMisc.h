@@ -17,7 +17,6 @@ struct FPlatformMisc
 		++State.NumRequests;
 	}
 	static bool IsRequestingExit() { return GetExitState().bRequested; }
-	static int32 GetNumExitRequests() { return GetExitState().NumRequests; }
 	static bool WasLastExitForced() { return GetExitState().bLastForced; }
 	// For a new run of the engine loop (and tests).
 	static void ResetExitRequest() { GetExitState() = FExitState(); }

@@ -34,9 +34,6 @@ struct FBox
 	void GetCenterAndExtents(FVector& Center, FVector& Extents) const { Extents = GetExtent(); Center = Min + Extents; }
 	// True when the boxes overlap or touch (on every axis neither minimum lies above the other maximum).
 	bool Intersect(const FBox& Other) const;
-	bool IsInside(const FVector& Point) const;
-	bool IsInsideOrOn(const FVector& Point) const;
-	FBox ExpandBy(float W) const { return FBox(Min - FVector(W), Max + FVector(W)); }
 	FBox ShiftBy(const FVector& Offset) const { return FBox(Min + Offset, Max + Offset); }
 	// The axis-aligned box around this box after the transform.
 	FBox TransformBy(const FMatrix& M) const;

@@ -30,7 +30,6 @@ struct FLinearColor
 	static const FLinearColor Blue;
 	static const FLinearColor Yellow;
 
-	static FLinearColor FromSRGBColor(const FColor& Color);
 	// Quantises to 8 bits, sRGB-encoded when bSRGB.
 	FColor ToFColor(bool bSRGB) const;
 
@@ -73,8 +72,6 @@ struct FColor
 	static const FColor Black;
 	static const FColor Transparent;
 
-	// Packed as 0xAARRGGBB.
-	uint32 ToPackedARGB() const { return (uint32(A) << 24) | (uint32(R) << 16) | (uint32(G) << 8) | uint32(B); }
 	FLinearColor ReinterpretAsLinear() const { return {R / 255.0f, G / 255.0f, B / 255.0f, A / 255.0f}; }
 	bool operator==(const FColor& C) const { return R == C.R && G == C.G && B == C.B && A == C.A; }
 	bool operator!=(const FColor& C) const { return !(*this == C); }

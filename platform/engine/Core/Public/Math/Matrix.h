@@ -22,7 +22,6 @@ struct FMatrix
 
 	static const FMatrix Identity;
 
-	void SetIdentity();
 	FMatrix operator*(const FMatrix& Other) const;
 	FMatrix& operator*=(const FMatrix& Other) { *this = *this * Other; return *this; }
 	FMatrix operator*(float Scale) const;
@@ -35,7 +34,6 @@ struct FMatrix
 	FVector4 TransformPosition(const FVector& V) const { return TransformFVector4(FVector4(V, 1.0f)); }
 	FVector TransformVector(const FVector& V) const { return TransformFVector4(FVector4(V, 0.0f)).ToVector(); }
 	FVector InverseTransformPosition(const FVector& V) const { return Inverse().TransformPosition(V).ToVector(); }
-	FVector InverseTransformVector(const FVector& V) const { return Inverse().TransformVector(V); }
 
 	FMatrix GetTransposed() const;
 	float Determinant() const;
@@ -43,7 +41,6 @@ struct FMatrix
 	float RotDeterminant() const;
 	// The inverse; the identity for a singular matrix.
 	FMatrix Inverse() const;
-	FMatrix InverseFast() const { return Inverse(); }
 
 	FVector GetOrigin() const { return {M[3][0], M[3][1], M[3][2]}; }
 	void SetOrigin(const FVector& Origin) { M[3][0] = Origin.X; M[3][1] = Origin.Y; M[3][2] = Origin.Z; }
@@ -53,12 +50,8 @@ struct FMatrix
 	void SetAxis(int32 Index, const FVector& Axis);
 	// Lengths of the three axis rows.
 	FVector GetScaleVector(float Tolerance = SMALL_NUMBER) const;
-	void RemoveScaling(float Tolerance = SMALL_NUMBER);
-	FMatrix GetMatrixWithoutScale(float Tolerance = SMALL_NUMBER) const { FMatrix R(*this); R.RemoveScaling(Tolerance); return R; }
-	FMatrix ConcatTranslation(const FVector& Translation) const;
 
 	FRotator Rotator() const;
-	FQuat ToQuat() const { return FQuat(*this); }
 };
 
 inline const FMatrix FMatrix::Identity;

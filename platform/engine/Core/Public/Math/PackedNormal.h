@@ -18,9 +18,6 @@ struct FPackedNormal
 	FPackedNormal(const FVector4& V) : X(Pack(V.X)), Y(Pack(V.Y)), Z(Pack(V.Z)), W(Pack(V.W)) {}
 
 	static uint8 Pack(float C) { return static_cast<uint8>(FMath::Clamp(FMath::TruncToInt(C * 127.5f + 127.5f), 0, 255)); }
-	static float Unpack(uint8 Byte) { return Byte / 127.5f - 1.0f; }
-	FVector ToFVector() const { return {Unpack(X), Unpack(Y), Unpack(Z)}; }
-	FVector4 ToFVector4() const { return {Unpack(X), Unpack(Y), Unpack(Z), Unpack(W)}; }
 
 	bool operator==(const FPackedNormal& N) const { return X == N.X && Y == N.Y && Z == N.Z && W == N.W; }
 	bool operator!=(const FPackedNormal& N) const { return !(*this == N); }

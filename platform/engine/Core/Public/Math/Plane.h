@@ -13,8 +13,6 @@ struct FPlane : public FVector
 	FPlane(const FVector& Normal, float InW) : FVector(Normal), W(InW) {}
 	FPlane(const FVector& Base, const FVector& Normal) : FVector(Normal), W(Base | Normal) {}
 
-	// Signed distance (for a unit normal) of P from the plane.
-	float PlaneDot(const FVector& P) const { return X * P.X + Y * P.Y + Z * P.Z - W; }
 	bool operator==(const FPlane& V) const { return X == V.X && Y == V.Y && Z == V.Z && W == V.W; }
 	bool operator!=(const FPlane& V) const { return !(*this == V); }
 };

@@ -37,13 +37,7 @@ struct FQuat
 	FQuat Inverse() const { return {-X, -Y, -Z, W}; }
 	float SizeSquared() const { return X * X + Y * Y + Z * Z + W * W; }
 	float Size() const { return FMath::Sqrt(SizeSquared()); }
-	bool IsNormalized() const { return FMath::Abs(1.0f - SizeSquared()) < 0.01f; }
 	void Normalize(float Tolerance = SMALL_NUMBER);
-	FQuat GetNormalized(float Tolerance = SMALL_NUMBER) const { FQuat Q(*this); Q.Normalize(Tolerance); return Q; }
-	void ToAxisAndAngle(FVector& Axis, float& AngleRad) const;
-	float GetAngle() const { return 2.0f * FMath::Acos(W); }
-	// Angle in radians between two rotations.
-	float AngularDistance(const FQuat& Q) const;
 
 	FRotator Rotator() const;
 	FVector Euler() const { return Rotator().Euler(); }
@@ -59,8 +53,6 @@ struct FQuat
 	// The shortest rotation taking the direction of A to that of B (a half
 	// turn about some axis normal to A when they are opposite).
 	static FQuat FindBetweenVectors(const FVector& A, const FVector& B);
-	// Spherical interpolation along the shorter arc; the result is normalised.
-	static FQuat Slerp(const FQuat& A, const FQuat& B, float Alpha);
 	// B * Alpha + A * s(1 - Alpha), s the sign of A . B (1 when it is 0):
 	// neither normalised nor clamped, so Alpha above 1 overshoots.
 	static FQuat FastLerp(const FQuat& A, const FQuat& B, float Alpha)

@@ -37,7 +37,6 @@ struct FRotator
 
 	// Each axis moved into (-180, 180].
 	void Normalize();
-	FRotator GetNormalized() const { FRotator R(*this); R.Normalize(); return R; }
 	// Each axis moved into [0, 360).
 	FRotator Clamp() const { return {ClampAxis(Pitch), ClampAxis(Yaw), ClampAxis(Roll)}; }
 	static float ClampAxis(float Angle);
@@ -48,7 +47,6 @@ struct FRotator
 	FVector Vector() const;
 	FVector RotateVector(const FVector& V) const;
 	FVector UnrotateVector(const FVector& V) const;
-	FRotator GetInverse() const;
 	// (Roll, Pitch, Yaw).
 	FVector Euler() const { return {Roll, Pitch, Yaw}; }
 	static FRotator MakeFromEuler(const FVector& Euler) { return {Euler.Y, Euler.Z, Euler.X}; }

@@ -29,8 +29,6 @@ struct FTransform
 	// from row 3. Shear is dropped.
 	void SetFromMatrix(const FMatrix& InMatrix);
 	FMatrix ToMatrixWithScale() const;
-	FMatrix ToMatrixNoScale() const;
-	FMatrix ToInverseMatrixWithScale() const { return ToMatrixWithScale().Inverse(); }
 
 	FTransform operator*(const FTransform& Other) const;
 	FTransform& operator*=(const FTransform& Other) { *this = *this * Other; return *this; }
@@ -45,23 +43,17 @@ struct FTransform
 	bool IsBitwiseEqual(const FTransform& Other) const;
 
 	FVector TransformPosition(const FVector& V) const { return Rotation.RotateVector(V * Scale3D) + Translation; }
-	FVector TransformPositionNoScale(const FVector& V) const { return Rotation.RotateVector(V) + Translation; }
 	FVector TransformVector(const FVector& V) const { return Rotation.RotateVector(V * Scale3D); }
-	FVector TransformVectorNoScale(const FVector& V) const { return Rotation.RotateVector(V); }
 	FVector InverseTransformPosition(const FVector& V) const;
-	FVector InverseTransformVector(const FVector& V) const;
 
 	FVector GetLocation() const { return Translation; }
 	FVector GetTranslation() const { return Translation; }
-	void SetLocation(const FVector& V) { Translation = V; }
 	void SetTranslation(const FVector& V) { Translation = V; }
-	void AddToTranslation(const FVector& V) { Translation += V; }
 	FQuat GetRotation() const { return Rotation; }
 	void SetRotation(const FQuat& Q) { Rotation = Q; }
 	FRotator Rotator() const { return Rotation.Rotator(); }
 	FVector GetScale3D() const { return Scale3D; }
 	void SetScale3D(const FVector& V) { Scale3D = V; }
-	void SetIdentity() { *this = FTransform(); }
 	FVector GetUnitAxis(EAxis::Type Axis) const;
 
 private:

@@ -52,7 +52,6 @@ struct FVector
 	float operator[](int32 Index) const { check(Index >= 0 && Index < 3); return Index == 0 ? X : (Index == 1 ? Y : Z); }
 
 	static float DotProduct(const FVector& A, const FVector& B) { return A | B; }
-	static FVector CrossProduct(const FVector& A, const FVector& B) { return A ^ B; }
 	static float Dist(const FVector& A, const FVector& B) { return (A - B).Size(); }
 	static float Distance(const FVector& A, const FVector& B) { return Dist(A, B); }
 	static float DistSquared(const FVector& A, const FVector& B) { return (A - B).SizeSquared(); }
@@ -66,12 +65,9 @@ struct FVector
 	{
 		return FMath::Abs(X) <= Tolerance && FMath::Abs(Y) <= Tolerance && FMath::Abs(Z) <= Tolerance;
 	}
-	bool ContainsNaN() const { return !FMath::IsFinite(X) || !FMath::IsFinite(Y) || !FMath::IsFinite(Z); }
 	float Size() const { return FMath::Sqrt(SizeSquared()); }
 	float SizeSquared() const { return X * X + Y * Y + Z * Z; }
-	float Size2D() const { return FMath::Sqrt(X * X + Y * Y); }
 	float GetMax() const { return FMath::Max(FMath::Max(X, Y), Z); }
-	float GetMin() const { return FMath::Min(FMath::Min(X, Y), Z); }
 	float GetAbsMax() const { return FMath::Max(FMath::Max(FMath::Abs(X), FMath::Abs(Y)), FMath::Abs(Z)); }
 	float GetAbsMin() const { return FMath::Min(FMath::Min(FMath::Abs(X), FMath::Abs(Y)), FMath::Abs(Z)); }
 	FVector GetAbs() const { return {FMath::Abs(X), FMath::Abs(Y), FMath::Abs(Z)}; }
@@ -85,7 +81,6 @@ struct FVector
 		if (Squared == 1.0f) return *this;
 		return Squared < Tolerance ? ZeroVector : *this * FMath::InvSqrt(Squared);
 	}
-	FVector GetUnsafeNormal() const { return *this * FMath::InvSqrt(SizeSquared()); }
 	bool Normalize(float Tolerance = SMALL_NUMBER)
 	{
 		const float Squared = SizeSquared();
@@ -93,12 +88,7 @@ struct FVector
 		*this *= FMath::InvSqrt(Squared);
 		return true;
 	}
-	bool IsNormalized() const { return FMath::Abs(1.0f - SizeSquared()) < 0.01f; }
 	FVector GetClampedToMaxSize(float MaxSize) const;
-	// This vector turned by AngleDeg degrees about Axis (a unit vector).
-	FVector RotateAngleAxis(float AngleDeg, const FVector& Axis) const;
-	FVector ProjectOnTo(const FVector& A) const { return A * ((*this | A) / (A | A)); }
-	FVector ProjectOnToNormal(const FVector& Normal) const { return Normal * (*this | Normal); }
 
 	// The rotation (no roll) that points the forward axis along this direction.
 	FRotator ToOrientationRotator() const;

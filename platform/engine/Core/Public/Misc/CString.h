@@ -8,16 +8,10 @@
 struct FCString
 {
 	static int32 Strlen(const TCHAR* String);
-	static int32 Strcmp(const TCHAR* A, const TCHAR* B);
-	static int32 Stricmp(const TCHAR* A, const TCHAR* B);
 	static int32 Strnicmp(const TCHAR* A, const TCHAR* B, int32 Count);
 	// First occurrence of Find in String without regard to case, or null.
 	static const TCHAR* Strifind(const TCHAR* String, const TCHAR* Find);
-	static const TCHAR* Strstr(const TCHAR* String, const TCHAR* Find);
 
 	static int32 Atoi(const TCHAR* String);
-	static int64 Atoi64(const TCHAR* String);
 	static float Atof(const TCHAR* String);
-	static double Atod(const TCHAR* String);
-	static int32 Strtoi(const TCHAR* String, TCHAR** End, int32 Base);
 };

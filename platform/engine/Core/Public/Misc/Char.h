@@ -12,9 +12,6 @@ struct FChar
 	static TCHAR ToLower(TCHAR Char);
 	static TCHAR ToUpper(TCHAR Char);
 	static bool IsWhitespace(TCHAR Char);
-	static bool IsDigit(TCHAR Char) { return Char >= TEXT('0') && Char <= TEXT('9'); }
 	static bool IsAlpha(TCHAR Char) { return ToLower(Char) != ToUpper(Char); }
-	static bool IsAlnum(TCHAR Char) { return IsDigit(Char) || IsAlpha(Char); }
 	static bool IsUpper(TCHAR Char) { return ToLower(Char) != Char; }
-	static bool IsLower(TCHAR Char) { return ToUpper(Char) != Char; }
 };

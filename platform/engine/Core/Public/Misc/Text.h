@@ -19,7 +19,6 @@ public:
 
 	const FString& ToString() const { return Text; }
 	bool IsEmpty() const { return Text.IsEmpty(); }
-	bool EqualTo(const FText& Other) const { return Text.Equals(Other.Text); }
 	// Namespace and key of a localised text; empty for texts made from strings.
 	const FString& GetNamespace() const { return Namespace; }
 	const FString& GetKey() const { return Key; }

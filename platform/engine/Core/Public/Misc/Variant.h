@@ -42,7 +42,6 @@ public:
 	FVariant(const FRotator& V) : Value(V) {}
 	FVariant(const FLinearColor& V) : Value(V) {}
 
-	EVariantTypes GetType() const { return static_cast<EVariantTypes>(Value.index()); }
 	bool IsEmpty() const { return Value.index() == 0; }
 	void Empty() { Value = std::monostate(); }
 

@@ -42,11 +42,6 @@ public:
 		checkf(Module, TEXT("LoadModuleChecked: no module of that name"));
 		return static_cast<TModuleInterface&>(*Module);
 	}
-	template <typename TModuleInterface>
-	static TModuleInterface* GetModulePtr(FName Name)
-	{
-		return static_cast<TModuleInterface*>(Get().GetModule(Name));
-	}
 
 private:
 	template <typename T>

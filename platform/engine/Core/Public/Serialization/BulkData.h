@@ -54,7 +54,6 @@ public:
 	bool IsLocked() const { return LockMode != 0; }
 
 	int64 GetElementCount() const { return static_cast<int64>(Bytes.size()); }
-	int32 GetElementSize() const { return 1; }
 	int64 GetBulkDataSize() const { return static_cast<int64>(Bytes.size()); }
 	// Drops the bytes; refused (false) while locked.
 	bool RemoveBulkData()

@@ -110,7 +110,6 @@ public:
 	T& operator*() const { return *Shared; }
 	bool IsValid() const { return true; }
 	int32 GetSharedReferenceCount() const { return static_cast<int32>(Shared.use_count()); }
-	TSharedPtr<T, Mode> ToSharedPtr() const { return TSharedPtr<T, Mode>(*this); }
 
 	template <typename U>
 	bool operator==(const TSharedRef<U, Mode>& Other) const { return Shared == Other.Shared; }
@@ -152,7 +151,6 @@ public:
 	TSharedPtr<T, Mode> Pin() const { return TSharedPtr<T, Mode>(Weak.lock()); }
 	bool IsValid() const { return !Weak.expired(); }
 	void Reset() { Weak.reset(); }
-	bool HasSameObject(const void* Other) const { return Pin().Get() == Other; }
 
 	// Two weak pointers are equal when they were made from the same object.
 	template <typename U>
@@ -172,9 +170,6 @@ private:
 template <typename T, ESPMode Mode = ESPMode::NotThreadSafe>
 class TSharedFromThis : public std::enable_shared_from_this<T>
 {
-public:
-	TSharedRef<T, Mode> AsShared() { return TSharedRef<T, Mode>(this->shared_from_this()); }
-	TSharedRef<const T, Mode> AsShared() const { return TSharedRef<const T, Mode>(this->shared_from_this()); }
 };
 
 template <typename T, ESPMode Mode, typename... ArgTypes>
