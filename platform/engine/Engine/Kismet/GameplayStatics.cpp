@@ -113,12 +113,6 @@ bool UGameplayStatics::DeprojectScreenToWorld(APlayerController const* Player, c
 	return Player->DeprojectScreenPositionToWorld(ScreenPosition.X, ScreenPosition.Y, WorldPosition, WorldDirection);
 }
 
-bool UGameplayStatics::ProjectWorldToScreen(APlayerController const* Player, const FVector& WorldPosition, FVector2D& ScreenPosition,
-	bool bPlayerViewportRelative)
-{
-	return IsValid(Player) && Player->ProjectWorldLocationToScreen(WorldPosition, ScreenPosition, bPlayerViewportRelative);
-}
-
 void UGameplayStatics::GetKeyValue(const FString& Pair, FString& Key, FString& Value)
 {
 	int32 Equals = INDEX_NONE;

@@ -68,8 +68,6 @@ public:
 	// Screen and world (pixels from the top left of the viewport).
 	static bool DeprojectScreenToWorld(APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition,
 		FVector& WorldDirection);
-	static bool ProjectWorldToScreen(APlayerController const* Player, const FVector& WorldPosition, FVector2D& ScreenPosition,
-		bool bPlayerViewportRelative = false);
 
 	// Options strings (see the top).
 	static FString ParseOption(FString Options, const FString& Key);

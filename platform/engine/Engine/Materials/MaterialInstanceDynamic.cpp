@@ -46,10 +46,3 @@ void UMaterialInstanceDynamic::CopyInterpolatedParameters(UMaterialInstance* Sou
 	for (const FVectorParameterValue& Value : Source->VectorParameterValues) SetVectorParameterValue(Value.ParameterName, Value.ParameterValue);
 	for (const FTextureParameterValue& Value : Source->TextureParameterValues) SetTextureParameterValue(Value.ParameterName, Value.ParameterValue);
 }
-
-void UMaterialInstanceDynamic::CopyParameterOverrides(UMaterialInstance* Source)
-{
-	if (!Source || Source == this) return;
-	ClearParameterValues();
-	CopyInterpolatedParameters(Source);
-}

@@ -36,6 +36,4 @@ public:
 	// Takes over the values Source sets itself: the same names are overwritten,
 	// others added; values only this instance sets stay.
 	void CopyInterpolatedParameters(UMaterialInstance* Source);
-	// Makes this instance set exactly the values Source sets.
-	void CopyParameterOverrides(UMaterialInstance* Source);
 };

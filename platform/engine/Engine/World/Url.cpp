@@ -21,13 +21,6 @@ FURL::FURL(const FString& Text)
 	}
 }
 
-FString FURL::GetOption(const TCHAR* Match, const TCHAR* Default) const
-{
-	const FString Options = OptionsString();
-	if (!UGameplayStatics::HasOption(Options, Match)) return Default;
-	return UGameplayStatics::ParseOption(Options, Match);
-}
-
 bool FURL::HasOption(const TCHAR* Match) const
 {
 	return UGameplayStatics::HasOption(OptionsString(), Match);

@@ -16,9 +16,6 @@ struct FURL
 	// non-empty part after it an option.
 	explicit FURL(const FString& Text);
 
-	// The value of the first option whose key equals Match (without regard
-	// to case); Default when there is none, and "" for a bare key.
-	FString GetOption(const TCHAR* Match, const TCHAR* Default) const;
 	bool HasOption(const TCHAR* Match) const;
 	// The options as the game mode's InitGame gets them: "?Option1?Option2".
 	FString OptionsString() const;

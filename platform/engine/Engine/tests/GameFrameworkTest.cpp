@@ -243,8 +243,6 @@ TEST_F(GameFrameworkTest, OptionsParseLikeURLOptions)
 	const FURL URL(TEXT("/Game/Maps/TestLevel?scene=a.zel??Count=7"));
 	EXPECT_EQ(URL.Map, FString(TEXT("/Game/Maps/TestLevel")));
 	EXPECT_EQ(URL.OptionsString(), FString(TEXT("?scene=a.zel?Count=7")));
-	EXPECT_EQ(URL.GetOption(TEXT("Count"), TEXT("none")), FString(TEXT("7")));
-	EXPECT_EQ(URL.GetOption(TEXT("Missing"), TEXT("none")), FString(TEXT("none")));
 }
 
 TEST_F(GameFrameworkTest, KeysReachActionBindingsAndJustReleasedLastsForTheFrame)
@@ -313,11 +311,6 @@ TEST_F(GameFrameworkTest, ScreenPositionsDeprojectThroughThePlayersView)
 	// The right edge of a 90 degree view is 45 degrees to the right.
 	ASSERT_TRUE(UGameplayStatics::DeprojectScreenToWorld(Controller, FVector2D(1920, 540), Origin, Direction));
 	EXPECT_TRUE(Near(Direction, FVector(-0.7071f, 0.7071f, 0)));
-	FVector2D Screen;
-	ASSERT_TRUE(UGameplayStatics::ProjectWorldToScreen(Controller, FVector(-100, 100, 100), Screen));
-	EXPECT_NEAR(Screen.X, 1920.0f, 0.1f);
-	EXPECT_NEAR(Screen.Y, 540.0f, 0.1f);
-	EXPECT_FALSE(UGameplayStatics::ProjectWorldToScreen(Controller, FVector(0, -100, 100), Screen));
 
 	// HUD hit boxes of the last frame.
 	EXPECT_NE(Controller->GetHUD()->GetHitBoxAtCoordinates(FVector2D(10, 10), true), nullptr);

@@ -103,10 +103,6 @@ TEST_F(MaterialChainTest, CopyingParametersBetweenInstances)
 	// A texture set to none overrides the parent's texture.
 	EXPECT_EQ(Dynamic->K2_GetTextureParameterValue(FName(TEXT("DiffuseTexture"))), nullptr);
 
-	Dynamic->CopyParameterOverrides(Source);
-	EXPECT_EQ(Dynamic->K2_GetScalarParameterValue(FName(TEXT("OnlyHere"))), 0.0f);
-	EXPECT_EQ(Dynamic->Parent, Constant);
-
 	Dynamic->ClearParameterValues();
 	EXPECT_EQ(Dynamic->K2_GetScalarParameterValue(FName(TEXT("Roughness"))), 0.25f);
 	EXPECT_EQ(Dynamic->K2_GetTextureParameterValue(FName(TEXT("DiffuseTexture"))), Texture);
