@@ -51,14 +51,6 @@ FString FPaths::GetBaseFilename(const FString& Path, bool bRemovePath)
 	return Folder.IsEmpty() ? Base : Path.Left(LastSeparator(Path) + 1) + Base;
 }
 
-FString FPaths::GetExtension(const FString& Path, bool bIncludeDot)
-{
-	const FString Clean = GetCleanFilename(Path);
-	int32 Dot;
-	if (!Clean.FindLastChar(TEXT('.'), Dot)) return FString();
-	return Clean.Mid(bIncludeDot ? Dot : Dot + 1);
-}
-
 bool FPaths::FileExists(const FString& Path)
 {
 	std::error_code Error;

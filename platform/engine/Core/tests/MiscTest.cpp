@@ -53,8 +53,6 @@ TEST(PathsTest, RelativeFoldersAndJoins)
 	EXPECT_TRUE(FPaths::Combine(FString(TEXT("/scenes")), TEXT("/faces/px.png")).Equals(TEXT("/scenes/faces/px.png")));
 	EXPECT_TRUE(FPaths::Combine(FString(TEXT("/scenes/")), TEXT("a"), TEXT("b.png")).Equals(TEXT("/scenes/a/b.png")));
 	EXPECT_TRUE(FPaths::Combine(FString(), TEXT("b.png")).Equals(TEXT("b.png")));
-	EXPECT_TRUE(FPaths::GetExtension(TEXT("dir.v2/file.JPG"), true).Equals(TEXT(".JPG")));
-	EXPECT_TRUE(FPaths::GetExtension(TEXT("dir.v2/file")).IsEmpty());
 }
 
 TEST(FileHelperTest, StringsRoundTripAndFailedWritesLeaveNothing)

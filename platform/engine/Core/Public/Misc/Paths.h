@@ -15,8 +15,6 @@ struct FPaths
 	static FString GetCleanFilename(const FString& Path);
 	// The file name without its extension.
 	static FString GetBaseFilename(const FString& Path, bool bRemovePath = true);
-	// The extension of the file name (after its last "."), empty without one.
-	static FString GetExtension(const FString& Path, bool bIncludeDot = false);
 	static bool FileExists(const FString& Path);
 	static bool DirectoryExists(const FString& Path);
 
