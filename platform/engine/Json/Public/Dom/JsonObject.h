@@ -12,7 +12,6 @@ class FJsonObject
 public:
 	TMap<FString, TSharedPtr<FJsonValue>> Values;
 
-	bool HasField(const FString& FieldName) const { return Values.Find(FieldName) != nullptr; }
 	// The member, or null when it is missing.
 	TSharedPtr<FJsonValue> TryGetField(const FString& FieldName) const;
 
