@@ -42,13 +42,6 @@ FString FIPv4Address::ToString() const
 	return FString::Printf(TEXT("%u.%u.%u.%u"), Value >> 24, (Value >> 16) & 0xff, (Value >> 8) & 0xff, Value & 0xff);
 }
 
-void FInternetAddr::SetIp(const TCHAR* InAddress, bool& bIsValid)
-{
-	FIPv4Address Parsed;
-	bIsValid = FIPv4Address::Parse(FString(InAddress ? InAddress : TEXT("")), Parsed);
-	if (bIsValid) Address = Parsed.Value;
-}
-
 FString FInternetAddr::ToString(bool bAppendPort) const
 {
 	const FString Ip = FIPv4Address(Address).ToString();

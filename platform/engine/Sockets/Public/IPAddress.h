@@ -12,8 +12,6 @@ public:
 
 	void SetIp(uint32 InAddress) { Address = InAddress; }
 	void GetIp(uint32& OutAddress) const { OutAddress = Address; }
-	// A dotted quad; bIsValid is false (and the address kept) otherwise.
-	void SetIp(const TCHAR* InAddress, bool& bIsValid);
 	void SetPort(int32 InPort) { Port = InPort; }
 	int32 GetPort() const { return Port; }
 	// "a.b.c.d", with ":port" when asked.
