@@ -29,7 +29,6 @@ class FKeyEvent
 public:
 	FKeyEvent() = default;
 	explicit FKeyEvent(const FKey& InKey) : Key(InKey) {}
-	const FKey& GetKey() const { return Key; }
 
 private:
 	FKey Key;
