@@ -260,11 +260,6 @@ FReply FWidgetWindow::TouchStarted(const FVector2D& Position)
 	return Pointer(EWidgetPointerEvent::TouchStarted, EWidgetPointerEvent::MouseButtonDown, Position, true, FKey());
 }
 
-FReply FWidgetWindow::TouchMoved(const FVector2D& Position)
-{
-	return Pointer(EWidgetPointerEvent::TouchMoved, EWidgetPointerEvent::MouseMove, Position, true, FKey());
-}
-
 FReply FWidgetWindow::TouchEnded(const FVector2D& Position)
 {
 	return Pointer(EWidgetPointerEvent::TouchEnded, EWidgetPointerEvent::MouseButtonUp, Position, true, FKey());

@@ -46,7 +46,6 @@ public:
 	FReply MouseButtonDown(const FVector2D& Position, const FKey& Button = EKeys::LeftMouseButton);
 	FReply MouseButtonUp(const FVector2D& Position, const FKey& Button = EKeys::LeftMouseButton);
 	FReply TouchStarted(const FVector2D& Position);
-	FReply TouchMoved(const FVector2D& Position);
 	// The finger lifts: it then leaves every widget it was over.
 	FReply TouchEnded(const FVector2D& Position);
 	// The pointer left the window.

@@ -12,7 +12,6 @@ class UBorder : public UContentWidget
 
 public:
 	void SetBrushFromMaterial(UObject* Material) { Background.SetResourceObject(Material); }
-	void SetBrushFromTexture(UObject* Texture) { Background.SetResourceObject(Texture); }
 	void SetBrush(const FSlateBrush& Brush) { Background = Brush; }
 	// The colour the background brush is drawn with, over the brush's own tint.
 	void SetBrushColor(const FLinearColor& Color) { BrushColor = Color; }

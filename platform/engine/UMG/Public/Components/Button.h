@@ -20,7 +20,6 @@ public:
 	FOnButtonClickedEvent OnClicked;
 
 	void SetStyle(const FButtonStyle& InStyle) { WidgetStyle = InStyle; }
-	bool IsPressed() const { return bPressed; }
 
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
 	FReply HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;

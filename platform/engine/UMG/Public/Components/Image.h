@@ -15,10 +15,7 @@ class UImage : public UWidget
 public:
 	// With bMatchSize the brush takes the texture's size (0 by 0 without one).
 	void SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize = false);
-	void SetBrushFromMaterial(UObject* Material) { Brush.SetResourceObject(Material); }
-	void SetBrush(const FSlateBrush& InBrush) { Brush = InBrush; }
 	void SetBrushTintColor(const FSlateColor& TintColor) { Brush.TintColor = TintColor; }
-	void SetColorAndOpacity(const FLinearColor& InColor) { ColorAndOpacity = InColor; }
 
 	FVector2D ComputeDesiredSize() const override { return Brush.ImageSize; }
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
