@@ -28,7 +28,6 @@ struct FCollisionShape
 
 	bool IsLine() const { return ShapeType == ECollisionShape::Line; }
 	bool IsSphere() const { return ShapeType == ECollisionShape::Sphere; }
-	FVector GetBox() const { return Extent; }
 	float GetSphereRadius() const { return Extent.X; }
 	float GetCapsuleRadius() const { return Extent.X; }
 	float GetCapsuleHalfHeight() const { return Extent.Z; }

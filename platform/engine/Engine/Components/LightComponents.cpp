@@ -74,12 +74,6 @@ void USkyLightComponent::SetIntensity(float NewIntensity)
 	MarkRenderStateDirty();
 }
 
-void USkyLightComponent::SetLightColor(FLinearColor NewLightColor)
-{
-	LightColor = NewLightColor.ToFColor(true);
-	MarkRenderStateDirty();
-}
-
 void USkyLightComponent::SetCubemap(UTextureCube* NewCubemap)
 {
 	if (Cubemap == NewCubemap) return;

@@ -51,7 +51,6 @@ public:
 	FVector GetComponentScale() const { return ComponentToWorld.GetScale3D(); }
 	FVector GetForwardVector() const { return ComponentToWorld.GetUnitAxis(EAxis::X); }
 	FVector GetRightVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Y); }
-	FVector GetUpVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Z); }
 	FTransform GetRelativeTransform() const;
 	// The transform of a socket; there are no sockets here, so the component's own.
 	FTransform GetSocketTransform(FName SocketName) const;

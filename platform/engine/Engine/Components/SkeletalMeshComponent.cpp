@@ -17,13 +17,6 @@ void USkeletalMeshComponent::SetAnimation(UAnimationAsset* NewAnimation)
 	bPlaying = false;
 }
 
-void USkeletalMeshComponent::PlayAnimation(UAnimationAsset* NewAnimation, bool bInLooping)
-{
-	SetAnimationMode(EAnimationMode::AnimationSingleNode);
-	SetAnimation(NewAnimation);
-	Play(bInLooping);
-}
-
 void USkeletalMeshComponent::Play(bool bInLooping)
 {
 	bLooping = bInLooping;

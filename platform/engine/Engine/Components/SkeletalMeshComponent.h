@@ -36,7 +36,6 @@ public:
 	void SetAnimationMode(EAnimationMode::Type Mode) { AnimationMode = Mode; }
 	// Single-node mode: the asset to play, from position 0, stopped.
 	void SetAnimation(UAnimationAsset* NewAnimation);
-	void PlayAnimation(UAnimationAsset* NewAnimation, bool bLooping);
 	void Play(bool bLooping);
 	void Stop() { bPlaying = false; }
 	bool IsPlaying() const { return bPlaying; }

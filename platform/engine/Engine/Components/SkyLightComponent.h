@@ -29,7 +29,6 @@ public:
 	bool bLowerHemisphereIsBlack = true;
 
 	void SetIntensity(float NewIntensity);
-	void SetLightColor(FLinearColor NewLightColor);
 	void SetCubemap(UTextureCube* NewCubemap);
 	// Asks for the sky to be captured again (done at once here).
 	void SetCaptureIsDirty();

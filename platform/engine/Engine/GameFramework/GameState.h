@@ -17,7 +17,6 @@ public:
 	FName PreviousMatchState;
 
 	void SetMatchState(FName NewState);
-	FName GetMatchState() const { return MatchState; }
 	bool HasMatchStarted() const override;
 	virtual void OnRep_MatchState() {}
 };

@@ -20,10 +20,6 @@ class UGameUserSettings : public UObject
 {
 	GENERATED_BODY(UGameUserSettings, UObject)
 
-public:
-	// Makes the window take the mode set.
-	void ApplyResolutionSettings(bool bCheckForCommandLineOverrides);
-
 private:
 	EWindowMode::Type FullscreenMode = EWindowMode::Fullscreen;
 };

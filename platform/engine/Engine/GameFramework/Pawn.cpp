@@ -11,11 +11,6 @@ APawn::APawn()
 	PrimaryActorTick.bCanEverTick = true;
 }
 
-FRotator APawn::GetControlRotation() const
-{
-	return Controller ? Controller->GetControlRotation() : FRotator::ZeroRotator;
-}
-
 FRotator APawn::GetViewRotation() const
 {
 	return Controller ? Controller->GetControlRotation() : GetActorRotation();

@@ -29,7 +29,6 @@ public:
 	AController* GetController() const { return Controller; }
 	template <typename T>
 	T* GetController() const { return Cast<T>(GetController()); }
-	FRotator GetControlRotation() const;
 	// The controller's rotation while possessed, else the actor's.
 	virtual FRotator GetViewRotation() const;
 	virtual FVector GetPawnViewLocation() const;

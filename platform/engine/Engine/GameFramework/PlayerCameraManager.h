@@ -32,7 +32,6 @@ public:
 
 	virtual void InitializeFor(APlayerController* PC);
 	void SetViewTarget(AActor* NewTarget);
-	AActor* GetViewTarget() const { return ViewTarget.Get(); }
 	// Runs the fade and takes the view target's view.
 	virtual void UpdateCamera(float DeltaTime);
 	FVector GetCameraLocation() const { return CameraCache.Location; }

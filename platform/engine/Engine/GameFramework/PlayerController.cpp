@@ -222,11 +222,6 @@ void APlayerController::SetViewTarget(AActor* NewViewTarget)
 	if (PlayerCameraManager) PlayerCameraManager->SetViewTarget(NewViewTarget);
 }
 
-AActor* APlayerController::GetViewTarget() const
-{
-	return PlayerCameraManager ? PlayerCameraManager->GetViewTarget() : nullptr;
-}
-
 void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
 {
 	if (PlayerCameraManager)

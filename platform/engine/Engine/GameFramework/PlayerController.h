@@ -117,7 +117,6 @@ public:
 
 	// The player's view.
 	void SetViewTarget(AActor* NewViewTarget);
-	AActor* GetViewTarget() const;
 	virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 	// Screen (pixels, from the top left) to a world ray and back, through the camera manager's view.
 	bool DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const;

@@ -94,18 +94,6 @@ APlayerCameraManager* UGameplayStatics::GetPlayerCameraManager(const UObject* Wo
 	return Controller ? Controller->PlayerCameraManager : nullptr;
 }
 
-AGameStateBase* UGameplayStatics::GetGameState(const UObject* WorldContextObject)
-{
-	const UWorld* World = WorldOf(WorldContextObject);
-	return World ? World->GetGameState() : nullptr;
-}
-
-float UGameplayStatics::GetTimeSeconds(const UObject* WorldContextObject)
-{
-	const UWorld* World = WorldOf(WorldContextObject);
-	return World ? World->GetTimeSeconds() : 0.0f;
-}
-
 bool UGameplayStatics::DeprojectScreenToWorld(APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition,
 	FVector& WorldDirection)
 {

@@ -62,8 +62,6 @@ public:
 	static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
 	static APawn* GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex);
 	static APlayerCameraManager* GetPlayerCameraManager(const UObject* WorldContextObject, int32 PlayerIndex);
-	static AGameStateBase* GetGameState(const UObject* WorldContextObject);
-	static float GetTimeSeconds(const UObject* WorldContextObject);
 
 	// Screen and world (pixels from the top left of the viewport).
 	static bool DeprojectScreenToWorld(APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition,

@@ -9,11 +9,6 @@
 
 DEFINE_UCLASS(UKismetSystemLibrary)
 
-void UKismetSystemLibrary::LaunchURL(const FString& URL)
-{
-	if (!URL.IsEmpty()) FPlatformProcess::LaunchURL(*URL, nullptr, nullptr);
-}
-
 bool UKismetSystemLibrary::LineTraceSingle(const UObject* WorldContextObject, const FVector Start, const FVector End,
 	ETraceTypeQuery TraceChannel, bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore,
 	EDrawDebugTrace::Type /*DrawDebugType*/, FHitResult& OutHit, bool bIgnoreSelf)

@@ -26,7 +26,6 @@ class UKismetSystemLibrary : public UObject
 	GENERATED_BODY(UKismetSystemLibrary, UObject)
 
 public:
-	static void LaunchURL(const FString& URL);
 	// A line trace on the trace type's channel in the context's world,
 	// ignoring the listed actors (and the context's own actor with
 	// bIgnoreSelf). Debug drawing is not done headless. False without a world.

@@ -15,7 +15,6 @@ public:
 
 	const UMaterialInterface* GetMaterialInterface() const { return Material; }
 	bool IsSelected() const { return bSelected; }
-	bool IsHovered() const { return bHovered; }
 
 private:
 	const UMaterialInterface* Material;

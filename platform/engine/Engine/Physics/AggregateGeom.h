@@ -16,8 +16,6 @@ struct FKBoxElem
 	FKBoxElem() = default;
 	explicit FKBoxElem(float Size) : X(Size), Y(Size), Z(Size) {}
 	FKBoxElem(float InX, float InY, float InZ) : X(InX), Y(InY), Z(InZ) {}
-
-	FTransform GetTransform() const { return FTransform(Rotation, Center); }
 };
 
 // A convex hull given by its points.

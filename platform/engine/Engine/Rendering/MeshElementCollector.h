@@ -30,7 +30,6 @@ public:
 	// factory, material or elements, or for a view that does not exist, is
 	// not drawn (and counted as rejected).
 	void AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch);
-	ERHIFeatureLevel::Type GetFeatureLevel() const { return FeatureLevel; }
 
 	// The proxy whose batches follow (set by whoever runs the proxies).
 	void SetPrimitive(const FPrimitiveSceneProxy* InPrimitiveSceneProxy) { CurrentProxy = InPrimitiveSceneProxy; }

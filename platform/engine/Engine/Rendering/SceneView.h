@@ -34,6 +34,4 @@ public:
 	const FSceneViewFamily* Family = nullptr;
 	FVector ViewLocation = FVector::ZeroVector;
 	FRotator ViewRotation = FRotator::ZeroRotator;
-
-	ERHIFeatureLevel::Type GetFeatureLevel() const { return Family ? Family->GetFeatureLevel() : ERHIFeatureLevel::SM5; }
 };

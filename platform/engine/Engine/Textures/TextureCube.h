@@ -22,7 +22,6 @@ public:
 	int32 GetSizeX() const { return PlatformData ? PlatformData->SizeX : 0; }
 	int32 GetSizeY() const { return PlatformData ? PlatformData->SizeY : 0; }
 	int32 GetNumMips() const { return PlatformData ? PlatformData->Mips.Num() : 0; }
-	EPixelFormat GetPixelFormat() const { return PlatformData ? PlatformData->PixelFormat : PF_Unknown; }
 
 	float GetSurfaceWidth() const override { return static_cast<float>(GetSizeX()); }
 	float GetSurfaceHeight() const override { return static_cast<float>(GetSizeY()); }

@@ -23,10 +23,7 @@ public:
 	// A copy of PlatformData's levels (none when it is null).
 	FTextureResource(const FTexturePlatformData* PlatformData, bool bInSRGB);
 
-	int32 GetSizeX() const { return SizeX; }
-	int32 GetSizeY() const { return SizeY; }
 	int32 GetNumSlices() const { return NumSlices; }
-	EPixelFormat GetPixelFormat() const { return PixelFormat; }
 	bool IsSRGB() const { return bSRGB; }
 	const TArray<FTextureMipSnapshot>& GetMips() const { return Mips; }
 

@@ -66,7 +66,6 @@ struct FCollisionObjectQueryParams
 
 	void AddObjectTypesToQuery(ECollisionChannel ObjectType) { if (InRange(ObjectType)) ObjectTypesToQuery |= ToBit(ObjectType); }
 	bool Contains(ECollisionChannel ObjectType) const { return InRange(ObjectType) && (ObjectTypesToQuery & ToBit(ObjectType)) != 0; }
-	bool IsValid() const { return ObjectTypesToQuery != 0; }
 
 	static const FCollisionObjectQueryParams DefaultObjectQueryParam;
 

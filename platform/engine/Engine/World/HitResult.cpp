@@ -13,18 +13,6 @@ UPrimitiveComponent* FHitResult::GetComponent() const
 	return Component.Get();
 }
 
-void FHitResult::Reset(float InTime, bool bPreserveTraceData)
-{
-	const FVector SavedStart = TraceStart;
-	const FVector SavedEnd = TraceEnd;
-	*this = FHitResult(InTime);
-	if (bPreserveTraceData)
-	{
-		TraceStart = SavedStart;
-		TraceEnd = SavedEnd;
-	}
-}
-
 FOverlapInfo::FOverlapInfo(UPrimitiveComponent* InComponent, int32 InBodyIndex)
 {
 	OverlapInfo.Component = InComponent;

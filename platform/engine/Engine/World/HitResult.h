@@ -39,8 +39,6 @@ struct FHitResult
 	AActor* GetActor() const;
 	UPrimitiveComponent* GetComponent() const;
 	bool IsValidBlockingHit() const { return bBlockingHit && !bStartPenetrating; }
-	// Back to "no hit"; the trace's start and end stay unless told otherwise.
-	void Reset(float InTime = 1.0f, bool bPreserveTraceData = true);
 };
 
 // One overlap of a primitive component: the other component in OverlapInfo.

@@ -22,7 +22,6 @@ struct FTimerHandle
 	void Invalidate() { Handle = 0; }
 	bool operator==(const FTimerHandle& Other) const { return Handle == Other.Handle; }
 	bool operator!=(const FTimerHandle& Other) const { return Handle != Other.Handle; }
-	FString ToString() const { return FString::Printf(TEXT("%llu"), static_cast<unsigned long long>(Handle)); }
 
 private:
 	friend class FTimerManager;

@@ -21,11 +21,6 @@ FURL::FURL(const FString& Text)
 	}
 }
 
-bool FURL::HasOption(const TCHAR* Match) const
-{
-	return UGameplayStatics::HasOption(OptionsString(), Match);
-}
-
 FString FURL::OptionsString() const
 {
 	FString Result;

@@ -16,8 +16,6 @@ struct FURL
 	// non-empty part after it an option.
 	explicit FURL(const FString& Text);
 
-	bool HasOption(const TCHAR* Match) const;
 	// The options as the game mode's InitGame gets them: "?Option1?Option2".
 	FString OptionsString() const;
-	FString ToString() const { return Map + OptionsString(); }
 };
