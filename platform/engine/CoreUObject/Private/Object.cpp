@@ -140,13 +140,6 @@ UFunction* UObject::FindFunction(FName FunctionName) const
 	return Class ? Class->FindFunctionByName(FunctionName) : nullptr;
 }
 
-UFunction* UObject::FindFunctionChecked(FName FunctionName) const
-{
-	UFunction* Function = FindFunction(FunctionName);
-	checkf(Function, TEXT("FindFunctionChecked: no function of that name"));
-	return Function;
-}
-
 void UObject::ProcessEvent(UFunction* Function, FFunctionParmsBase& Parms)
 {
 	if (Function) Function->Invoke(this, Parms);

@@ -89,7 +89,6 @@ public:
 
 	// Functions registered by name for this object's class (most derived first).
 	UFunction* FindFunction(FName FunctionName) const;
-	UFunction* FindFunctionChecked(FName FunctionName) const;
 	// Runs a registered function with the parameters in Parms.
 	virtual void ProcessEvent(UFunction* Function, FFunctionParmsBase& Parms);
 

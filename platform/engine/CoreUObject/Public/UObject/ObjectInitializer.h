@@ -22,7 +22,6 @@ public:
 	FObjectInitializer& operator=(const FObjectInitializer&) = delete;
 
 	UObject* GetObj() const { return Obj; }
-	UClass* GetClass() const { return Class; }
 	template <typename T>
 	T* CreateDefaultSubobject(UObject* Outer, FName SubobjectName, bool bTransient = false) const;
 
