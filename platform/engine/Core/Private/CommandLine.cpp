@@ -20,8 +20,3 @@ void FCommandLine::Set(const TCHAR* NewCommandLine)
 {
 	Storage() = NewCommandLine;
 }
-
-void FCommandLine::Append(const TCHAR* AppendString)
-{
-	Storage() += AppendString;
-}

@@ -18,8 +18,3 @@ FGuid FGuid::NewGuid()
 	} while (!Result.IsValid());
 	return Result;
 }
-
-FString FGuid::ToString() const
-{
-	return FString::Printf(TEXT("%08X%08X%08X%08X"), A, B, C, D);
-}

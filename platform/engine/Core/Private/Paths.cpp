@@ -51,18 +51,6 @@ FString FPaths::GetBaseFilename(const FString& Path, bool bRemovePath)
 	return Folder.IsEmpty() ? Base : Path.Left(LastSeparator(Path) + 1) + Base;
 }
 
-bool FPaths::FileExists(const FString& Path)
-{
-	std::error_code Error;
-	return std::filesystem::is_regular_file(std::filesystem::path(TCHAR_TO_UTF8(*Path)), Error);
-}
-
-bool FPaths::DirectoryExists(const FString& Path)
-{
-	std::error_code Error;
-	return std::filesystem::is_directory(std::filesystem::path(TCHAR_TO_UTF8(*Path)), Error);
-}
-
 void FPaths::AppendPart(FString& Result, const FString& Part)
 {
 	if (Part.IsEmpty()) return;

@@ -6,20 +6,6 @@ bool FRotator::Equals(const FRotator& R, float Tolerance) const
 		&& FMath::Abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
 }
 
-void FRotator::Normalize()
-{
-	Pitch = NormalizeAxis(Pitch);
-	Yaw = NormalizeAxis(Yaw);
-	Roll = NormalizeAxis(Roll);
-}
-
-float FRotator::ClampAxis(float Angle)
-{
-	Angle = std::fmod(Angle, 360.0f);
-	if (Angle < 0.0f) Angle += 360.0f;
-	return Angle;
-}
-
 FRotator::FRotator(const FQuat& Quat)
 {
 	*this = Quat.Rotator();

@@ -68,11 +68,6 @@ FTransform FTransform::operator*(const FTransform& Other) const
 	return FTransform(ToMatrixWithScale() * Other.ToMatrixWithScale());
 }
 
-FTransform FTransform::Inverse() const
-{
-	return FTransform(ToMatrixWithScale().Inverse());
-}
-
 FTransform FTransform::GetRelativeTransform(const FTransform& Other) const
 {
 	// Through matrices: the inverse of a non-uniformly scaled transform is not

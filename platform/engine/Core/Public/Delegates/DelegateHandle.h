@@ -9,8 +9,6 @@ public:
 	FDelegateHandle() = default;
 	static FDelegateHandle Generate();
 
-	bool IsValid() const { return ID != 0; }
-	void Reset() { ID = 0; }
 	friend bool operator==(const FDelegateHandle& A, const FDelegateHandle& B) { return A.ID == B.ID; }
 	friend bool operator!=(const FDelegateHandle& A, const FDelegateHandle& B) { return A.ID != B.ID; }
 

@@ -45,7 +45,6 @@ struct FMath
 
 	static bool IsNaN(float Value) { return std::isnan(Value); }
 	static bool IsFinite(float Value) { return std::isfinite(Value); }
-	static bool IsNearlyZero(float Value, float Tolerance = SMALL_NUMBER) { return Abs(Value) <= Tolerance; }
 
 	static constexpr float DegreesToRadians(float Degrees) { return Degrees * (PI / 180.0f); }
 	static constexpr float RadiansToDegrees(float Radians) { return Radians * (180.0f / PI); }

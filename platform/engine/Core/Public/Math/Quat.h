@@ -36,19 +36,15 @@ struct FQuat
 	FVector UnrotateVector(const FVector& V) const;
 	FQuat Inverse() const { return {-X, -Y, -Z, W}; }
 	float SizeSquared() const { return X * X + Y * Y + Z * Z + W * W; }
-	float Size() const { return FMath::Sqrt(SizeSquared()); }
 	void Normalize(float Tolerance = SMALL_NUMBER);
 
 	FRotator Rotator() const;
-	FVector Euler() const { return Rotator().Euler(); }
-	static FQuat MakeFromEuler(const FVector& Euler) { return FQuat(FRotator::MakeFromEuler(Euler)); }
 	FVector GetAxisX() const { return RotateVector(FVector(1.0f, 0.0f, 0.0f)); }
 	FVector GetAxisY() const { return RotateVector(FVector(0.0f, 1.0f, 0.0f)); }
 	FVector GetAxisZ() const { return RotateVector(FVector(0.0f, 0.0f, 1.0f)); }
 	FVector GetForwardVector() const { return GetAxisX(); }
 	FVector GetRightVector() const { return GetAxisY(); }
 	FVector GetUpVector() const { return GetAxisZ(); }
-	FVector Vector() const { return GetAxisX(); }
 
 	// The shortest rotation taking the direction of A to that of B (a half
 	// turn about some axis normal to A when they are opposite).

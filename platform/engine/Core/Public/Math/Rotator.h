@@ -32,14 +32,8 @@ struct FRotator
 
 	// Equal as angles: compares each axis after unwinding the difference.
 	bool Equals(const FRotator& R, float Tolerance = KINDA_SMALL_NUMBER) const;
-	bool IsZero() const { return Pitch == 0.0f && Yaw == 0.0f && Roll == 0.0f; }
 	bool IsNearlyZero(float Tolerance = KINDA_SMALL_NUMBER) const { return Equals(ZeroRotator, Tolerance); }
 
-	// Each axis moved into (-180, 180].
-	void Normalize();
-	// Each axis moved into [0, 360).
-	FRotator Clamp() const { return {ClampAxis(Pitch), ClampAxis(Yaw), ClampAxis(Roll)}; }
-	static float ClampAxis(float Angle);
 	static float NormalizeAxis(float Angle) { return FMath::UnwindDegrees(Angle); }
 
 	FQuat Quaternion() const;
@@ -47,9 +41,6 @@ struct FRotator
 	FVector Vector() const;
 	FVector RotateVector(const FVector& V) const;
 	FVector UnrotateVector(const FVector& V) const;
-	// (Roll, Pitch, Yaw).
-	FVector Euler() const { return {Roll, Pitch, Yaw}; }
-	static FRotator MakeFromEuler(const FVector& Euler) { return {Euler.Y, Euler.Z, Euler.X}; }
 };
 
 inline const FRotator FRotator::ZeroRotator(0.0f, 0.0f, 0.0f);

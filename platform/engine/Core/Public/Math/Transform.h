@@ -32,7 +32,6 @@ struct FTransform
 
 	FTransform operator*(const FTransform& Other) const;
 	FTransform& operator*=(const FTransform& Other) { *this = *this * Other; return *this; }
-	FTransform Inverse() const;
 	// The transform that, applied before Other, gives this one.
 	FTransform GetRelativeTransform(const FTransform& Other) const;
 	// This transform becomes its GetRelativeTransform(ParentTransform).

@@ -53,7 +53,6 @@ struct FVector
 
 	static float DotProduct(const FVector& A, const FVector& B) { return A | B; }
 	static float Dist(const FVector& A, const FVector& B) { return (A - B).Size(); }
-	static float Distance(const FVector& A, const FVector& B) { return Dist(A, B); }
 	static float DistSquared(const FVector& A, const FVector& B) { return (A - B).SizeSquared(); }
 
 	bool Equals(const FVector& V, float Tolerance = KINDA_SMALL_NUMBER) const

@@ -33,16 +33,12 @@ struct FVector2D
 	float& operator[](int32 Index) { check(Index >= 0 && Index < 2); return Index == 0 ? X : Y; }
 	float operator[](int32 Index) const { check(Index >= 0 && Index < 2); return Index == 0 ? X : Y; }
 
-	static float DotProduct(const FVector2D& A, const FVector2D& B) { return A | B; }
 	static float Distance(const FVector2D& A, const FVector2D& B) { return (A - B).Size(); }
-	static float DistSquared(const FVector2D& A, const FVector2D& B) { return (A - B).SizeSquared(); }
 
 	bool Equals(const FVector2D& V, float Tolerance = KINDA_SMALL_NUMBER) const
 	{
 		return FMath::Abs(X - V.X) <= Tolerance && FMath::Abs(Y - V.Y) <= Tolerance;
 	}
-	bool IsZero() const { return X == 0.0f && Y == 0.0f; }
-	bool IsNearlyZero(float Tolerance = KINDA_SMALL_NUMBER) const { return FMath::Abs(X) <= Tolerance && FMath::Abs(Y) <= Tolerance; }
 	float Size() const { return FMath::Sqrt(SizeSquared()); }
 	float SizeSquared() const { return X * X + Y * Y; }
 	FVector2D GetSafeNormal(float Tolerance = SMALL_NUMBER) const
@@ -50,7 +46,6 @@ struct FVector2D
 		const float Squared = SizeSquared();
 		return Squared > Tolerance ? *this * FMath::InvSqrt(Squared) : FVector2D();
 	}
-	void Normalize(float Tolerance = SMALL_NUMBER) { *this = GetSafeNormal(Tolerance); }
 };
 
 inline const FVector2D FVector2D::ZeroVector(0.0f, 0.0f);

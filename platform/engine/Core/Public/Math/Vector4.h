@@ -20,10 +20,5 @@ struct FVector4
 	bool operator!=(const FVector4& V) const { return !(*this == V); }
 	float& operator[](int32 Index) { check(Index >= 0 && Index < 4); return (&X)[Index]; }
 	float operator[](int32 Index) const { check(Index >= 0 && Index < 4); return (&X)[Index]; }
-	bool Equals(const FVector4& V, float Tolerance = KINDA_SMALL_NUMBER) const
-	{
-		return FMath::Abs(X - V.X) <= Tolerance && FMath::Abs(Y - V.Y) <= Tolerance && FMath::Abs(Z - V.Z) <= Tolerance
-			&& FMath::Abs(W - V.W) <= Tolerance;
-	}
 	FVector ToVector() const { return {X, Y, Z}; }
 };

@@ -8,6 +8,4 @@ struct FCommandLine
 {
 	static const TCHAR* Get();
 	static void Set(const TCHAR* NewCommandLine);
-	// Adds text at the end (the caller supplies any separating blank).
-	static void Append(const TCHAR* AppendString);
 };

@@ -16,9 +16,6 @@ struct FGuid
 	static FGuid NewGuid();
 
 	bool IsValid() const { return (A | B | C | D) != 0; }
-	void Invalidate() { A = B = C = D = 0; }
-	// 32 upper-case hexadecimal digits.
-	FString ToString() const;
 
 	friend bool operator==(const FGuid& X, const FGuid& Y) { return X.A == Y.A && X.B == Y.B && X.C == Y.C && X.D == Y.D; }
 	friend bool operator!=(const FGuid& X, const FGuid& Y) { return !(X == Y); }

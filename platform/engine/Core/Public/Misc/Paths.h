@@ -15,8 +15,6 @@ struct FPaths
 	static FString GetCleanFilename(const FString& Path);
 	// The file name without its extension.
 	static FString GetBaseFilename(const FString& Path, bool bRemovePath = true);
-	static bool FileExists(const FString& Path);
-	static bool DirectoryExists(const FString& Path);
 
 	// Joins the non-empty parts with exactly one "/" where neither side has one.
 	template <typename... PathTypes>

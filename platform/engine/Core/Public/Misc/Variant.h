@@ -42,17 +42,6 @@ public:
 	FVariant(const FRotator& V) : Value(V) {}
 	FVariant(const FLinearColor& V) : Value(V) {}
 
-	bool IsEmpty() const { return Value.index() == 0; }
-	void Empty() { Value = std::monostate(); }
-
-	// The value as T; a value-initialised T when the variant holds another type.
-	template <typename T>
-	T GetValue() const
-	{
-		const T* Held = std::get_if<T>(&Value);
-		return Held ? *Held : T();
-	}
-
 	bool operator==(const FVariant& Other) const { return Value == Other.Value; }
 	bool operator!=(const FVariant& Other) const { return !(*this == Other); }
 

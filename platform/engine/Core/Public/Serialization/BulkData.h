@@ -51,9 +51,7 @@ public:
 		return Data();
 	}
 	void Unlock() const { LockMode = 0; }
-	bool IsLocked() const { return LockMode != 0; }
 
-	int64 GetElementCount() const { return static_cast<int64>(Bytes.size()); }
 	int64 GetBulkDataSize() const { return static_cast<int64>(Bytes.size()); }
 	// Drops the bytes; refused (false) while locked.
 	bool RemoveBulkData()
