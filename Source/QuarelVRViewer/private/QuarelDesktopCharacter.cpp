@@ -122,6 +122,9 @@ void AQuarelDesktopCharacter::BeginPlay()
 	{
 		if (UQuarelViewerSceneManager* Scene = State->GetSceneManager()) MinimumZ = Scene->GetSceneBound().Min.Z - 500.0f;
 	}
+	// Until the pawn stands on a floor its start is the safe location; a
+	// start over nothing at all would fall and come back there for ever.
+	HoldIfNoFloorBelow();
 }
 
 void AQuarelDesktopCharacter::Tick(float DeltaSeconds)
@@ -363,6 +366,7 @@ void AQuarelDesktopCharacter::ToggleMouse(bool bEnable)
 
 void AQuarelDesktopCharacter::SetFlyMode(bool bFly)
 {
+	bHeldWithoutFloor = false;
 	const FVector Eye = FPSCameraComponent->GetComponentLocation();
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
@@ -486,24 +490,53 @@ void AQuarelDesktopCharacter::PlaySoundOnMovement()
 void AQuarelDesktopCharacter::UpdateMinimumZMovement()
 {
 	UCharacterMovementComponent* Movement = GetCharacterMovement();
-	if (!Movement || Movement->MovementMode == MOVE_Flying) return;
-	if (Movement->IsMovingOnGround())
+	if (!Movement) return;
+	if (bHeldWithoutFloor)
 	{
-		if (Movement->CurrentFloor.HitResult.Normal.Z > SafeFloorNormalZ)
+		// Moved over something (or set flying or walking by someone else): let go.
+		if (Movement->MovementMode != MOVE_Flying) bHeldWithoutFloor = false;
+		else if (HasFloorBelow(GetActorLocation()))
 		{
-			LastSafeLocation = GetActorLocation();
-			bHasSafeLocation = true;
+			bHeldWithoutFloor = false;
+			Movement->SetMovementMode(MOVE_Falling);
 		}
 		return;
 	}
-	if (!Movement->IsFalling() || !bHasSafeLocation || GetActorLocation().Z >= MinimumZ) return;
+	if (Movement->MovementMode == MOVE_Flying) return;
+	if (Movement->IsMovingOnGround())
+	{
+		if (Movement->CurrentFloor.HitResult.Normal.Z > SafeFloorNormalZ) LastSafeLocation = GetActorLocation();
+		return;
+	}
+	if (!Movement->IsFalling() || GetActorLocation().Z >= MinimumZ) return;
 	Movement->StopActiveMovement();
 	Movement->Velocity = FVector::ZeroVector;
 	GetRootComponent()->SetWorldLocation(LastSafeLocation, false, nullptr, ETeleportType::TeleportPhysics);
+	++SafetyReturns;
 	if (auto* Viewer = Cast<AQuarelController>(GetController()))
 	{
 		if (Viewer->PlayerCameraManager) Viewer->PlayerCameraManager->StartCameraFade(1.0f, 0.0f, 1.0f, FLinearColor::Black, false, false);
 	}
+	HoldIfNoFloorBelow();
+}
+
+bool AQuarelDesktopCharacter::HasFloorBelow(const FVector& Location) const
+{
+	UWorld* World = GetWorld();
+	if (!World || Location.Z <= MinimumZ) return false;
+	FHitResult Hit;
+	const FCollisionQueryParams Params(TEXT("SafetyNet"), true, this);
+	const ECollisionChannel Channel = GetCapsuleComponent()->GetCollisionObjectType();
+	return World->LineTraceSingleByChannel(Hit, Location, FVector(Location.X, Location.Y, MinimumZ), Channel, Params) && Hit.bBlockingHit;
+}
+
+void AQuarelDesktopCharacter::HoldIfNoFloorBelow()
+{
+	UCharacterMovementComponent* Movement = GetCharacterMovement();
+	if (!Movement || Movement->MovementMode == MOVE_Flying || HasFloorBelow(GetActorLocation())) return;
+	Movement->SetMovementMode(MOVE_Flying);
+	Movement->Velocity = FVector::ZeroVector;
+	bHeldWithoutFloor = true;
 }
 
 UAudioComponent* AQuarelDesktopCharacter::GetFootstepAudio() const

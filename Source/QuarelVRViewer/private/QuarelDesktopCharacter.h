@@ -99,6 +99,10 @@ public:
 	UAudioComponent* GetFootstepAudio() const;
 	float GetMinimumZ() const { return MinimumZ; }
 	FVector GetLastSafeLocation() const { return LastSafeLocation; }
+	// How often the pawn fell below MinimumZ and was put back.
+	int32 GetSafetyReturns() const { return SafetyReturns; }
+	// Held in the air: there was no floor at all below where it was put.
+	bool IsHeldWithoutFloor() const { return bHeldWithoutFloor; }
 
 	// The capsule's centre below the camera.
 	static constexpr float EyeHeight = 84.96f;
@@ -111,6 +115,9 @@ protected:
 	void UpdatePreviewTexture(float DeltaSeconds);
 	void PlaySoundOnMovement();
 	void UpdateMinimumZMovement();
+	// Anything blocking the capsule between Location and MinimumZ.
+	bool HasFloorBelow(const FVector& Location) const;
+	void HoldIfNoFloorBelow();
 	void StopFootsteps();
 
 	UPROPERTY(VisibleAnywhere)
@@ -141,8 +148,9 @@ private:
 
 
 	FVector LastSafeLocation = FVector::ZeroVector;
-	bool bHasSafeLocation = false;
 	float MinimumZ = 0.0f;
+	bool bHeldWithoutFloor = false;
+	int32 SafetyReturns = 0;
 	bool bLookEnabled = true;
 	bool bHandShown = true;
 	bool bNormalSpeed = true;
