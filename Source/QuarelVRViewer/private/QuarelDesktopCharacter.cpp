@@ -377,12 +377,14 @@ void AQuarelDesktopCharacter::SetFlyMode(bool bFly)
 	Capsule->SetCapsuleSize(Capsule->GetUnscaledCapsuleRadius(), bFly ? 0.0f : 90.0f, true);
 	Capsule->SetWorldLocation(bFly ? Eye : Eye - FVector(0.0f, 0.0f, EyeHeight));
 	FPSCameraComponent->SetWorldLocation(Eye);
+	if (!bFly) HoldIfNoFloorBelow();
 }
 
 bool AQuarelDesktopCharacter::IsFlying() const
 {
 	const UCharacterMovementComponent* Movement = GetCharacterMovement();
-	return Movement && Movement->MovementMode == MOVE_Flying;
+	// Held over nothing is not the user's fly mode.
+	return Movement && Movement->MovementMode == MOVE_Flying && !bHeldWithoutFloor;
 }
 
 void AQuarelDesktopCharacter::ToggleListPicking()

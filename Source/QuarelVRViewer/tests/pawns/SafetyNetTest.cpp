@@ -27,6 +27,19 @@ protected:
 		EXPECT_TRUE(Pawn->GetActorLocation().Equals(Start, 1e-3f)) << "held at the start, not falling";
 		EXPECT_EQ(Pawn->GetSafetyReturns(), 0);
 		EXPECT_GE(Pawn->GetActorLocation().Z, Pawn->GetMinimumZ());
+		EXPECT_FALSE(Pawn->IsFlying()) << "being held is not the fly mode";
+		// Walking again over nothing holds it again; flying is the user's.
+		Pawn->SetFlyMode(false);
+		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
+		Pawn->SetFlyMode(true);
+		EXPECT_FALSE(Pawn->IsHeldWithoutFloor());
+		EXPECT_TRUE(Pawn->IsFlying());
+		Pawn->SetFlyMode(false);
+		const FVector Held = Pawn->GetActorLocation();
+		Advance(1.0f);
+		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
+		EXPECT_TRUE(Pawn->GetActorLocation().Equals(Held, 1e-3f));
+		EXPECT_EQ(Pawn->GetSafetyReturns(), 0);
 
 		// A floor ahead: the user moves the pawn over it and it comes down on it.
 		AddBox(FVector(800.0f, 0.0f, -10.0f), FVector(200.0f, 200.0f, 10.0f));
