@@ -25,6 +25,7 @@
 #include "QuarelViewerSceneManager.h"
 #include "Sound/SoundBase.h"
 #include "UObject/ConstructorHelpers.h"
+#include "World/EngineUtils.h"
 #include "World/World.h"
 
 DEFINE_UCLASS(AQuarelDesktopCharacter)
@@ -527,7 +528,10 @@ bool AQuarelDesktopCharacter::HasFloorBelow(const FVector& Location) const
 	UWorld* World = GetWorld();
 	if (!World || Location.Z <= MinimumZ) return false;
 	FHitResult Hit;
-	const FCollisionQueryParams Params(TEXT("SafetyNet"), true, this);
+	FCollisionQueryParams Params(TEXT("SafetyNet"), true, this);
+	// A floor is part of the scene: the pawn of the mode before this one
+	// still stands where this one starts until it is destroyed.
+	for (TActorIterator<APawn> It(World); It; ++It) Params.AddIgnoredActor(*It);
 	const ECollisionChannel Channel = GetCapsuleComponent()->GetCollisionObjectType();
 	return World->LineTraceSingleByChannel(Hit, Location, FVector(Location.X, Location.Y, MinimumZ), Channel, Params) && Hit.bBlockingHit;
 }

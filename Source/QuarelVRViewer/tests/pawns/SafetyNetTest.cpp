@@ -2,6 +2,8 @@
 #include "PawnWorld.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelVRFPSCharacter.h"
+#include "StandInHeadMountedDisplay.h"
+#include "ViewerLevelFixture.h"
 
 namespace
 {
@@ -86,5 +88,36 @@ TEST_F(SafetyNetTest, BeforeAnyFloorTheStartIsTheSafeLocation)
 		ASSERT_GE(Pawn->GetActorLocation().Z, Pawn->GetMinimumZ() - 100.0f);
 	}
 	EXPECT_GT(Pawn->GetSafetyReturns(), 2);
+}
+
+// The basic level without a scene, opened in each walking mode as the
+// launcher opens it: nothing below the pawn for 1,200 frames.
+class FloorlessLevelTest : public ViewerLevelTest
+{
+};
+
+TEST_F(FloorlessLevelTest, EveryWalkingModeHoldsThePawnWhereItStarted)
+{
+	for (const ENavigationMode Mode : {ENavigationMode::eDesktop, ENavigationMode::eMobile, ENavigationMode::eVRFPS})
+	{
+		SCOPED_TRACE(static_cast<int>(Mode));
+		OpenLevel(FString(), Mode == ENavigationMode::eMobile ? TEXT("-Mobile") : TEXT("-Desktop"));
+		// Opening a level takes the headset out: the seated mode is switched to in the level.
+		TSharedPtr<FStandInHeadMountedDisplay, ESPMode::ThreadSafe> Headset;
+		if (Mode == ENavigationMode::eVRFPS)
+		{
+			Headset = FStandInHeadMountedDisplay::Install(1, 1);
+			Controller()->SetNavigationType(Mode, Controller()->GetPawn()->GetActorLocation(), FQuat::Identity);
+		}
+		ASSERT_EQ(Controller()->GetViewerMode(), Mode);
+		auto* Pawn = Cast<AQuarelDesktopCharacter>(Controller()->GetPawn());
+		ASSERT_NE(Pawn, nullptr);
+		const FVector Start = Pawn->GetActorLocation();
+		Tick(1200);
+		EXPECT_TRUE(Pawn->GetActorLocation().Equals(Start, 1e-3f));
+		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
+		EXPECT_EQ(Pawn->GetSafetyReturns(), 0);
+		CloseLevel();
+	}
 }
 }
