@@ -144,7 +144,9 @@ FVector AQuarelMechanicalCharacter::ZoomedLocation(float Zoom) const
 	const float Distance = (Location - OrbitCenter).Size();
 	// A burst of notches asks for a step of the whole distance or more.
 	const float Wanted = Distance * (1.0f - Zoom);
-	if (Zoom == 0.0f || Wanted >= MinOrbitDistance) return Moved;
+	// Closer than the minimum already (a small focused node): zooming out
+	// goes on from there, only the centre itself gives it no direction.
+	if (Zoom == 0.0f || Wanted >= MinOrbitDistance || (Zoom < 0.0f && Distance > 0.0f)) return Moved;
 	const float Kept = Zoom > 0.0f ? FMath::Min(Distance, MinOrbitDistance) : MinOrbitDistance;
 	if (Kept == Distance) return Location;
 	const FVector Away = Distance > 0.0f ? (Location - OrbitCenter) / Distance : -MechanicalCamera->GetForwardVector();

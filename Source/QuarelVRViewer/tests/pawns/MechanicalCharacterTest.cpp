@@ -129,6 +129,19 @@ TEST_F(MechanicalOrbitTest, WheelBurstsStopAtTheMinimumDistanceAndZoomOutAgain)
 	}
 }
 
+TEST_F(MechanicalOrbitTest, CloserThanTheMinimumZoomingInWaitsAndZoomingOutGoesOnFromThere)
+{
+	// As after a flight to a part much smaller than the scene.
+	const float Close = 0.5f * Pawn->GetMinOrbitDistance();
+	Pawn->SetActorLocation(Pawn->GetOrbitCenter() - Pawn->GetCamera()->GetForwardVector() * Close);
+	Pawn->OnMouseWheel(5.0f);
+	for (int32 Settle = 0; Settle < 60; ++Settle) Frame();
+	EXPECT_NEAR(Distance(), Close, Close * 1e-3f);
+	Pawn->OnMouseWheel(-0.2f);
+	Frame();
+	EXPECT_NEAR(Distance(), Close * (1.0f + 0.25f * 0.02f), Close * 1e-3f) << "the frame's share of the zoom out, not a jump to the minimum";
+}
+
 TEST_F(MechanicalOrbitTest, LongDragsKeepThePitchShortOfStraightUpAndDown)
 {
 	const float Limit = AQuarelMechanicalCharacter::MaxPitchDegrees;
