@@ -4,7 +4,8 @@
 // scene's collision or flies, looks through its controller's rotation,
 // grabs with a hand in front of the camera, shows teleport previews on a
 // plane with lines to the target, plays footsteps and puts itself back on
-// its last safe floor when it falls off the scene.
+// its last safe floor (its start, before it stood on one) when it falls off
+// the scene; put where no floor is below at all, it is held there.
 
 #include "CoreMinimal.h"
 #include "GameFramework/Character.h"
