@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -229,6 +230,27 @@ TEST_F(WorldQueryIndexTest, ExactTiesGoToThePrimitiveListedFirst)
 	EXPECT_EQ(Hits[0].GetComponent(), Second);
 	EXPECT_FALSE(Hits[0].bBlockingHit);
 	EXPECT_EQ(Hits[1].GetComponent(), First);
+}
+
+TEST_F(WorldQueryIndexTest, BoundsAndSegmentsThatAreNotFiniteStillMeetWhatTheWalkMeets)
+{
+	AddRandomShapes(100);
+	// A box without finite bounds may be anywhere: every trace tries it.
+	UBoxComponent* Endless = Cast<UBoxComponent>(AddShape(0, FTransform(FVector(0, 0, 3000))));
+	Endless->SetBoxExtent(FVector(std::numeric_limits<float>::infinity()));
+	ExpectTracesAsTheWalk(40);
+	TArray<UPrimitiveComponent*> Candidates;
+	World->GetOverlapCandidates(Shapes[0], Candidates);
+	EXPECT_TRUE(Candidates.Contains(Endless));
+	World->GetOverlapCandidates(Endless, Candidates);
+	EXPECT_EQ(Candidates, World->GetScenePrimitives());
+
+	const FVector NotFinite(std::numeric_limits<float>::quiet_NaN(), 0, 0);
+	FHitResult Expected;
+	FHitResult Actual;
+	const bool bExpected = WalkNearest(Expected, NotFinite, FVector(0, 0, -500), ECC_Visibility);
+	EXPECT_EQ(World->LineTraceSingleByChannel(Actual, NotFinite, FVector(0, 0, -500), ECC_Visibility), bExpected);
+	EXPECT_EQ(Actual.GetComponent(), bExpected ? Expected.GetComponent() : nullptr);
 }
 
 TEST_F(WorldQueryIndexTest, OverlapCandidatesFollowMovesAndRemovals)
