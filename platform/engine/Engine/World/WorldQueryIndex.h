@@ -95,34 +95,46 @@ private:
 
 namespace WorldQueryIndex
 {
-// The fraction of the segment Start + t * Delta (t in [0, 1]) at which it
-// enters Box widened by Slack, or false when it misses it. A zero Delta
-// component needs Start inside the box's slab on that axis.
-inline bool SegmentEntersBox(const FVector& Start, const FVector& Delta, float Slack, const FDynamicBoxTree::FBounds& Box, float& OutTime)
+// The segment Start + t * Delta (t in [0, 1]) against boxes widened by Slack.
+struct FSegment
 {
-	float Enter = 0.0f;
-	float Leave = 1.0f;
-	const float S[3] = {Start.X, Start.Y, Start.Z};
-	const float D[3] = {Delta.X, Delta.Y, Delta.Z};
-	const float Lo[3] = {Box.Min.X - Slack, Box.Min.Y - Slack, Box.Min.Z - Slack};
-	const float Hi[3] = {Box.Max.X + Slack, Box.Max.Y + Slack, Box.Max.Z + Slack};
-	for (int32 Axis = 0; Axis < 3; ++Axis)
+	FSegment(const FVector& Start, const FVector& Delta, float InSlack)
+		: S{Start.X, Start.Y, Start.Z}, D{Delta.X, Delta.Y, Delta.Z}, Slack(InSlack)
 	{
-		if (D[Axis] == 0.0f)
-		{
-			if (S[Axis] < Lo[Axis] || S[Axis] > Hi[Axis]) return false;
-			continue;
-		}
-		float Near = (Lo[Axis] - S[Axis]) / D[Axis];
-		float Far = (Hi[Axis] - S[Axis]) / D[Axis];
-		if (Near > Far) std::swap(Near, Far);
-		Enter = std::max(Enter, Near);
-		Leave = std::min(Leave, Far);
-		if (Enter > Leave) return false;
+		for (int32 Axis = 0; Axis < 3; ++Axis) InvD[Axis] = D[Axis] == 0.0f ? 0.0f : 1.0f / D[Axis];
 	}
-	OutTime = Enter;
-	return true;
-}
+
+	// The fraction at which the segment enters Box, or false when it misses
+	// it. A zero Delta component needs Start inside the box's slab on that axis.
+	bool Enters(const FDynamicBoxTree::FBounds& Box, float& OutTime) const
+	{
+		float Enter = 0.0f;
+		float Leave = 1.0f;
+		const float Lo[3] = {Box.Min.X - Slack, Box.Min.Y - Slack, Box.Min.Z - Slack};
+		const float Hi[3] = {Box.Max.X + Slack, Box.Max.Y + Slack, Box.Max.Z + Slack};
+		for (int32 Axis = 0; Axis < 3; ++Axis)
+		{
+			if (D[Axis] == 0.0f)
+			{
+				if (S[Axis] < Lo[Axis] || S[Axis] > Hi[Axis]) return false;
+				continue;
+			}
+			float Near = (Lo[Axis] - S[Axis]) * InvD[Axis];
+			float Far = (Hi[Axis] - S[Axis]) * InvD[Axis];
+			if (Near > Far) std::swap(Near, Far);
+			Enter = std::max(Enter, Near);
+			Leave = std::min(Leave, Far);
+			if (Enter > Leave) return false;
+		}
+		OutTime = Enter;
+		return true;
+	}
+
+	float S[3];
+	float D[3];
+	float InvD[3];
+	float Slack;
+};
 }
 
 template <typename Visitor>
@@ -165,12 +177,17 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 	std::vector<FCandidate> Queue;
 	Queue.swap(Heap);
 	Queue.clear();
-	auto Push = [&Queue](float Time, int32 Node) {
-		Queue.push_back({Time, Node});
+	const WorldQueryIndex::FSegment Segment(Start, Delta, Slack);
+	// A leaf goes in as its entry, met at its own box (inside the leaf's, which may be wider).
+	auto Offer = [&](int32 Node) {
+		float Time;
+		const bool bLeaf = Tree.IsLeaf(Node);
+		const int32 Slot = bLeaf ? Tree.GetItem(Node) : -1;
+		if (!Segment.Enters(bLeaf ? Entries[Slot].Box : Tree.GetBounds(Node), Time) || Time > Cutoff) return;
+		Queue.push_back({Time, bLeaf ? ~Slot : Node});
 		std::push_heap(Queue.begin(), Queue.end(), std::greater<FCandidate>());
 	};
-	float Time;
-	if (WorldQueryIndex::SegmentEntersBox(Start, Delta, Slack, Tree.GetBounds(Root), Time)) Push(Time, Root);
+	Offer(Root);
 	while (!Queue.empty())
 	{
 		std::pop_heap(Queue.begin(), Queue.end(), std::greater<FCandidate>());
@@ -183,17 +200,8 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 			Cutoff = Visit(Entry.Primitive, Entry.Order);
 			continue;
 		}
-		if (Tree.IsLeaf(Next.Node))
-		{
-			const int32 Slot = Tree.GetItem(Next.Node);
-			if (WorldQueryIndex::SegmentEntersBox(Start, Delta, Slack, Entries[Slot].Box, Time) && Time <= Cutoff) Push(Time, ~Slot);
-			continue;
-		}
-		for (int32 Which = 0; Which < 2; ++Which)
-		{
-			const int32 Child = Tree.GetChild(Next.Node, Which);
-			if (WorldQueryIndex::SegmentEntersBox(Start, Delta, Slack, Tree.GetBounds(Child), Time) && Time <= Cutoff) Push(Time, Child);
-		}
+		Offer(Tree.GetChild(Next.Node, 0));
+		Offer(Tree.GetChild(Next.Node, 1));
 	}
 	Queue.clear();
 	if (Heap.capacity() < Queue.capacity()) Heap.swap(Queue);
