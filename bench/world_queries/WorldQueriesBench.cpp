@@ -8,8 +8,8 @@
 // - BM_OverlapUpdate: 1000 meshes spread over the scene move by a small step
 //   (forth and back on alternate iterations) while the world plays, so each
 //   looks for new overlaps: one frame of 1000 animated meshes.
-// - BM_Teardown: the world of the largest scene ended and collected after
-//   it has been traced, against its load (load_ms).
+// - BM_Teardown: the world of a scene ended and collected after it has been
+//   traced, against its load (load_ms); 10 and 100 groups show it linear.
 // The room-scale VR pawn with its arc teleporter, which sweeps the arc's
 // segments every frame, is measured in bench/viewer_pawns.
 
@@ -215,6 +215,7 @@ BENCHMARK(BM_OverlapUpdate)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineTrace)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sweep)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapUpdate)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Teardown)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineTrace)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Sweep)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverlapUpdate)->Arg(100)->Unit(benchmark::kMillisecond);
