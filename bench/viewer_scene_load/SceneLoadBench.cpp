@@ -10,6 +10,7 @@
 // the two benchmarks' figures; BM_LoadAgainstParse reports both ratios, and
 // that of the load with the first frame, directly.
 
+#include "../common/GeneratedScenePath.h"
 #include "Document.pb.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelSceneFile.h"
@@ -42,14 +43,7 @@ constexpr int TrianglesPerMesh = 20;
 // The scene of that many groups, written once per size.
 std::string ScenePath(int Groups)
 {
-	const std::string File = (std::filesystem::temp_directory_path() /
-								 ("quarel-bench-scene-" + std::to_string(Groups) + "-groups.vrzel"))
-								 .string();
-	if (!std::filesystem::exists(File))
-	{
-		quarel_scene_writer::writeDocument(quarel_scene_writer::largeScene(Groups, NodesPerGroup, TrianglesPerMesh), File);
-	}
-	return File;
+	return GeneratedScenePath(Groups);
 }
 
 // A chain of Depth nested nodes (each the child of the one before), or with

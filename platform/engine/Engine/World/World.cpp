@@ -13,6 +13,7 @@
 #include "World/WorldDelegates.h"
 
 #include <algorithm>
+#include <limits>
 
 DEFINE_UCLASS(UWorld)
 
@@ -187,7 +188,7 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	ScenePrimitives.Reset();
 	ScenePrimitivePositions.clear();
 	RemovedScenePrimitives = 0;
-	OverlapBroadPhase.Reset();
+	QueryIndex.Reset();
 	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
 	{
 		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
@@ -294,7 +295,7 @@ void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 {
 	if (!Primitive || !ScenePrimitivePositions.emplace(Primitive, ScenePrimitives.Num()).second) return;
 	ScenePrimitives.Add(Primitive);
-	OverlapBroadPhase.NoteChanged(Primitive);
+	QueryIndex.Add(Primitive);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
@@ -303,6 +304,7 @@ void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
 	if (Found == ScenePrimitivePositions.end()) return;
 	ScenePrimitives[Found->second] = nullptr;
 	ScenePrimitivePositions.erase(Found);
+	QueryIndex.Remove(Primitive);
 	++RemovedScenePrimitives;
 	// Many holes: close up now, so the list stays within twice its live size.
 	if (RemovedScenePrimitives > 64 && RemovedScenePrimitives > ScenePrimitives.Num() / 2) CloseUpScenePrimitives();
@@ -332,31 +334,16 @@ const TArray<UPrimitiveComponent*>& UWorld::GetScenePrimitives() const
 
 void UWorld::NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive)
 {
-	// While a level loads nothing has queried the broad phase yet: no look-up per move.
-	if (OverlapBroadPhase.IsTrackingChanges() && ScenePrimitivePositions.contains(Primitive))
-	{
-		OverlapBroadPhase.NoteChanged(Primitive);
-	}
+	QueryIndex.NoteMoved(Primitive);
 }
 
 void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const
 {
 	OutCandidates.Reset();
 	if (!Of) return;
-	std::vector<const UPrimitiveComponent*> Found;
-	OverlapBroadPhase.Query(Of->Bounds, ScenePrimitives, Found);
-	// Only primitives still listed (a removed one is compared, not read), each
-	// once, in list order.
-	std::vector<int32> Positions;
-	Positions.reserve(Found.size());
-	for (const UPrimitiveComponent* Primitive : Found)
-	{
-		const auto Listed = ScenePrimitivePositions.find(Primitive);
-		if (Listed != ScenePrimitivePositions.end()) Positions.push_back(Listed->second);
-	}
-	std::sort(Positions.begin(), Positions.end());
-	Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
-	for (const int32 Position : Positions) OutCandidates.Add(ScenePrimitives[Position]);
+	std::vector<UPrimitiveComponent*> Found;
+	QueryIndex.GetTouching(Of->Bounds, Found);
+	OutCandidates.Append(Found.data(), static_cast<int32>(Found.size()));
 }
 
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
@@ -426,16 +413,24 @@ bool UWorld::TraceNearest(FHitResult& OutHit, const FVector& Start, const FVecto
 	OutHit.TraceStart = Start;
 	OutHit.TraceEnd = End;
 	bool bFound = false;
-	for (UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner()) || !Accept(Primitive)) continue;
+	// Equal times go to the primitive listed first, as in a walk over the list.
+	uint64 FoundOrder = 0;
+	QueryIndex.ForEachAlongLine(Start, End, [&](UPrimitiveComponent* Primitive, uint64 Order) {
+		const float NoCutoff = std::numeric_limits<float>::infinity();
+		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner()) || !Accept(Primitive))
+		{
+			return bFound ? OutHit.Time : NoCutoff;
+		}
 		FHitResult Hit;
-		if (Primitive->LineTraceComponent(Hit, Start, End, Params) && (!bFound || Hit.Time < OutHit.Time))
+		if (Primitive->LineTraceComponent(Hit, Start, End, Params) &&
+			(!bFound || Hit.Time < OutHit.Time || (Hit.Time == OutHit.Time && Order < FoundOrder)))
 		{
 			OutHit = Hit;
+			FoundOrder = Order;
 			bFound = true;
 		}
-	}
+		return bFound ? OutHit.Time : NoCutoff;
+	});
 	return bFound;
 }
 
@@ -485,17 +480,24 @@ bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector&
 	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
 	OutHits.Reset();
-	for (UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner())) continue;
+	// Hits beyond the nearest blocking one are cut off below; their primitives need no trace.
+	std::vector<std::pair<uint64, FHitResult>> Found;
+	float NearestBlock = std::numeric_limits<float>::infinity();
+	QueryIndex.ForEachAlongLine(Start, End, [&](UPrimitiveComponent* Primitive, uint64 Order) {
+		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner())) return NearestBlock;
 		const ECollisionResponse Response = FMath::Min(Primitive->GetCollisionResponseToChannel(TraceChannel),
 			ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()));
-		if (Response == ECR_Ignore) continue;
+		if (Response == ECR_Ignore) return NearestBlock;
 		FHitResult Hit;
-		if (!Primitive->LineTraceComponent(Hit, Start, End, Params)) continue;
+		if (!Primitive->LineTraceComponent(Hit, Start, End, Params)) return NearestBlock;
 		Hit.bBlockingHit = Response == ECR_Block;
-		OutHits.Add(Hit);
-	}
+		if (Hit.bBlockingHit) NearestBlock = FMath::Min(NearestBlock, Hit.Time);
+		Found.emplace_back(Order, Hit);
+		return NearestBlock;
+	});
+	// In list order first, so that the stable sort leaves equal times as a walk over the list does.
+	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+	for (const auto& Entry : Found) OutHits.Add(Entry.second);
 	OutHits.StableSort([](const FHitResult& A, const FHitResult& B) { return A.Time < B.Time; });
 	const int32 FirstBlock = OutHits.IndexOfByPredicate([](const FHitResult& Hit) { return Hit.bBlockingHit; });
 	if (FirstBlock != INDEX_NONE) OutHits.SetNum(FirstBlock + 1);

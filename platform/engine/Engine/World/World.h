@@ -22,7 +22,8 @@
 //   the HUDs draw. Actors and components spawned during a frame tick from
 //   the next one.
 // - Line traces against the collision of every registered primitive (see
-//   UPrimitiveComponent for shapes and triangles).
+//   UPrimitiveComponent for shapes and triangles); a spatial index over the
+//   primitives (FWorldQueryIndex) finds those a trace or overlap may meet.
 
 #include "CoreUObject.h"
 #include "World/ActorSpawnParameters.h"
@@ -30,9 +31,9 @@
 #include "World/CollisionQueryParams.h"
 #include "World/EngineTypes.h"
 #include "World/HitResult.h"
-#include "World/PrimitiveBroadPhase.h"
 #include "World/TimerManager.h"
 #include "World/Url.h"
+#include "World/WorldQueryIndex.h"
 
 class AActor;
 class FMeshElementCollector;
@@ -232,7 +233,7 @@ private:
 		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
 		ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
-	mutable FPrimitiveBroadPhase OverlapBroadPhase;
+	FWorldQueryIndex QueryIndex;
 	// Each component once (it carries a flag while listed).
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
 	AGameModeBase* GameMode = nullptr;
