@@ -1,5 +1,6 @@
 #include "MobileShowRoom/ShowRoomFiles.h"
 
+#include "HAL/RegularFile.h"
 #include "Serialization/JsonSerializer.h"
 
 #include <cerrno>
@@ -11,28 +12,16 @@
 
 namespace ShowRoomFiles
 {
+namespace
+{
+// Larger than any catalog or package file; a bigger one is no showroom file.
+constexpr int64 MaxTextBytes = 64ll * 1024 * 1024;
+}
+
 FString ReadText(const FString& Path)
 {
-	// Checked through the descriptor, so the check applies to the file read;
-	// non-blocking, so a FIFO does not wait for a writer. Only regular files,
-	// read to their end whatever size they had when opened.
-	const int Descriptor = ::open(FTCHARToUTF8(*Path).Get(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (Descriptor < 0) return FString();
-	struct stat Info;
 	std::string Bytes;
-	if (::fstat(Descriptor, &Info) == 0 && S_ISREG(Info.st_mode))
-	{
-		char Buffer[65536];
-		for (;;)
-		{
-			const ssize_t Read = ::read(Descriptor, Buffer, sizeof(Buffer));
-			if (Read < 0 && errno == EINTR) continue;
-			if (Read < 0) Bytes.clear(); // a failed read is no file
-			if (Read <= 0) break;
-			Bytes.append(Buffer, static_cast<size_t>(Read));
-		}
-	}
-	::close(Descriptor);
+	if (ReadRegularFile(FTCHARToUTF8(*Path).Get(), MaxTextBytes, Bytes) != ERegularFileProblem::None) return FString();
 	return FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
 }
 

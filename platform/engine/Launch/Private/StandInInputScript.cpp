@@ -2,7 +2,7 @@
 
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
-#include "Misc/FileHelper.h"
+#include "HAL/RegularFile.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -10,21 +10,52 @@
 #include <sstream>
 #include <string>
 
+namespace
+{
+// Far more than any script a person or a tool writes.
+constexpr int64 MaxScriptBytes = 64ll * 1024 * 1024;
+
+const char* DescribeProblem(ERegularFileProblem Problem)
+{
+	switch (Problem)
+	{
+	case ERegularFileProblem::None: return "read";
+	case ERegularFileProblem::Missing: return "no such file";
+	case ERegularFileProblem::NotARegularFile: return "not a regular file";
+	case ERegularFileProblem::Unreadable: return "cannot be read";
+	case ERegularFileProblem::TooLarge: return "larger than 64 MiB";
+	}
+	return "cannot be read";
+}
+}
+
 bool FStandInInputScript::LoadFromFile(const FString& Path, FString& OutError)
 {
-	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
+	std::string Bytes;
+	const ERegularFileProblem Problem = ReadRegularFile(TCHAR_TO_UTF8(*Path), MaxScriptBytes, Bytes);
+	// Text stops at a NUL for the string types; what follows would be lost without a word.
+	const char* Reason = Problem != ERegularFileProblem::None ? DescribeProblem(Problem)
+						 : Bytes.find('\0') != std::string::npos ? "holds a NUL byte (not text)"
+																  : nullptr;
+	if (Reason)
 	{
-		OutError = FString::Printf(TEXT("cannot read the input script %ls"), *Path);
+		Events.Reset();
+		OutError = FString::Printf(TEXT("Input script %s: %s"), *Path, UTF8_TO_TCHAR(Reason));
 		return false;
 	}
-	return LoadFromString(Text, OutError);
+	const size_t ByteOrderMark = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+	return LoadLines(Bytes.substr(ByteOrderMark), OutError);
 }
 
 bool FStandInInputScript::LoadFromString(const FString& Text, FString& OutError)
 {
+	return LoadLines(std::string(TCHAR_TO_UTF8(*Text)), OutError);
+}
+
+bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
+{
 	Events.Reset();
-	std::istringstream Lines(std::string(TCHAR_TO_UTF8(*Text)));
+	std::istringstream Lines(Text);
 	std::string Line;
 	int32 Number = 0;
 	while (std::getline(Lines, Line))

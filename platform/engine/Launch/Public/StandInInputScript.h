@@ -10,6 +10,8 @@
 
 #include "CoreMinimal.h"
 
+#include <string>
+
 class UWorld;
 
 class FStandInInputScript
@@ -22,8 +24,9 @@ public:
 		float Value = 0.0f;
 	};
 
-	// False (OutError says where) when the file cannot be read; bad lines
-	// are collected in OutError but do not fail the load.
+	// False, with OutError one line naming the file and the reason, unless
+	// Path is a regular file of at most 64 MiB of text (UTF-8, no NUL byte).
+	// Bad lines are collected in OutError but do not fail the load.
 	bool LoadFromFile(const FString& Path, FString& OutError);
 	bool LoadFromString(const FString& Text, FString& OutError);
 
@@ -33,5 +36,7 @@ public:
 	bool IsFinished(int64 Frame) const { return Events.Num() == 0 || Frame > Events.Last().Frame; }
 
 private:
+	bool LoadLines(const std::string& Text, FString& OutError);
+
 	TArray<FEvent> Events;
 };

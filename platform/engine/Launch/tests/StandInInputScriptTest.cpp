@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 TEST(StandInInputScript, ReadsEventsInFrameOrderAndReportsBadLines)
@@ -36,6 +41,49 @@ TEST(StandInInputScript, ReadsEventsInFrameOrderAndReportsBadLines)
 	FString Missing;
 	EXPECT_FALSE(FStandInInputScript().LoadFromFile(TEXT("/nonexistent/input.txt"), Missing));
 	EXPECT_FALSE(Missing.IsEmpty());
+}
+
+TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
+{
+	const std::filesystem::path Folder = std::filesystem::current_path() / "input_script_test";
+	std::filesystem::remove_all(Folder);
+	std::filesystem::create_directories(Folder);
+	const std::filesystem::path Fifo = Folder / "pipe.txt";
+	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+	const std::filesystem::path WithNul = Folder / "nul.txt";
+	std::ofstream(WithNul, std::ios::binary) << std::string("0 Jump 1\n\0\n5 Jump 0\n", 20);
+	const std::filesystem::path Script = Folder / "script.txt";
+	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF" << "0 Jump 1\n5 Jump 0\n";
+
+	struct FCase
+	{
+		std::filesystem::path Path;
+		const TCHAR* Reason;
+	};
+	const FCase Cases[] = {
+		{Folder, TEXT("not a regular file")},
+		{Fifo, TEXT("not a regular file")},
+		{"/dev/zero", TEXT("not a regular file")},
+		{WithNul, TEXT("holds a NUL byte (not text)")},
+		{Folder / "missing.txt", TEXT("no such file")},
+		{Script, nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FStandInInputScript Loaded;
+		FString Error;
+		const FString Path(Case.Path.c_str());
+		EXPECT_EQ(Loaded.LoadFromFile(Path, Error), Case.Reason == nullptr) << Case.Path;
+		if (!Case.Reason)
+		{
+			EXPECT_TRUE(Error.IsEmpty()) << "a byte-order mark is no bad line: " << TCHAR_TO_UTF8(*Error);
+			EXPECT_EQ(Loaded.GetEvents().Num(), 2);
+			continue;
+		}
+		EXPECT_EQ(Error, FString(TEXT("Input script ")) + Path + TEXT(": ") + Case.Reason);
+		EXPECT_EQ(Loaded.GetEvents().Num(), 0);
+	}
+	std::filesystem::remove_all(Folder);
 }
 
 TEST(StandInInputScript, PressesActionKeysAndHoldsAxisValuesThroughTheMappings)
