@@ -1,11 +1,14 @@
 #include "StandInInputScript.h"
 
+#include "GameFramework/GameViewportClient.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
 #include "HAL/RegularFile.h"
 #include "World/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -52,6 +55,53 @@ bool FStandInInputScript::LoadFromString(const FString& Text, FString& OutError)
 	return LoadLines(std::string(TCHAR_TO_UTF8(*Text)), OutError);
 }
 
+namespace
+{
+using FEvent = FStandInInputScript::FEvent;
+
+bool ParseButton(const std::string& Name, const std::string& Direction, FEvent& Event)
+{
+	const FKey* Key = Name == "Left" ? &EKeys::LeftMouseButton : Name == "Right" ? &EKeys::RightMouseButton
+														   : Name == "Middle"  ? &EKeys::MiddleMouseButton
+																			   : nullptr;
+	if (!Key || (Direction != "Down" && Direction != "Up")) return false;
+	Event.Button = *Key;
+	Event.Value = Direction == "Down" ? 1.0f : 0.0f;
+	return true;
+}
+
+// The rest of a line after its frame into Event; the expected form when it does not fit.
+const TCHAR* ParseEvent(std::istringstream& Fields, FEvent& Event)
+{
+	std::string Word;
+	Fields >> Word;
+	std::string Rest;
+	if (Word == "mouse")
+	{
+		Event.Kind = FEvent::EKind::Mouse;
+		float X = 0.0f, Y = 0.0f;
+		const bool bRead = static_cast<bool>(Fields >> X >> Y) && std::isfinite(X) && std::isfinite(Y) && !(Fields >> Rest);
+		Event.Position = FVector2D(X, Y);
+		return bRead ? nullptr : TEXT("<frame> mouse <x> <y>");
+	}
+	if (Word == "button")
+	{
+		Event.Kind = FEvent::EKind::Button;
+		std::string Name, Direction;
+		const bool bRead = static_cast<bool>(Fields >> Name >> Direction) && ParseButton(Name, Direction, Event) && !(Fields >> Rest);
+		return bRead ? nullptr : TEXT("<frame> button Left|Right|Middle Down|Up");
+	}
+	if (Word == "wheel")
+	{
+		Event.Kind = FEvent::EKind::Wheel;
+		const bool bRead = static_cast<bool>(Fields >> Event.Value) && std::isfinite(Event.Value) && !(Fields >> Rest);
+		return bRead ? nullptr : TEXT("<frame> wheel <notches>");
+	}
+	Event.Name = FName(FString(Word.c_str()));
+	return !Word.empty() && (Fields >> Event.Value) && !(Fields >> Rest) ? nullptr : TEXT("<frame> <name> <value>");
+}
+}
+
 bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
 {
 	Events.Reset();
@@ -64,20 +114,20 @@ bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
 		Line = Line.substr(0, Line.find('#'));
 		std::istringstream Fields(Line);
 		long long Frame = 0;
-		std::string Name;
-		float Value = 0.0f;
-		std::string Rest;
 		if (!(Fields >> Frame))
 		{
 			if (Line.find_first_not_of(" \t\r") != std::string::npos) OutError += FString::Printf(TEXT("line %d: no frame\n"), Number);
 			continue;
 		}
-		if (Frame < 0 || !(Fields >> Name >> Value) || (Fields >> Rest))
+		FEvent Event;
+		Event.Frame = Frame;
+		const TCHAR* Expected = Frame < 0 ? TEXT("<frame> <name> <value>") : ParseEvent(Fields, Event);
+		if (Expected)
 		{
-			OutError += FString::Printf(TEXT("line %d: expected <frame> <name> <value>\n"), Number);
+			OutError += FString::Printf(TEXT("line %d: expected %s\n"), Number, Expected);
 			continue;
 		}
-		Events.Add(FEvent{Frame, FName(FString(Name.c_str())), Value});
+		Events.Add(Event);
 	}
 	// Lines keep their order within a frame.
 	std::stable_sort(Events.begin(), Events.end(), [](const FEvent& A, const FEvent& B) { return A.Frame < B.Frame; });
@@ -89,9 +139,19 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
 	UPlayerInput* Input = Player ? Player->PlayerInput : nullptr;
 	if (!Input) return;
+	ULocalPlayer* LocalPlayer = Player->GetLocalPlayer();
+	UGameViewportClient* Viewport = LocalPlayer ? LocalPlayer->ViewportClient : nullptr;
 	for (const FEvent& Event : Events)
 	{
 		if (Event.Frame != Frame) continue;
+		if (Event.Kind != FEvent::EKind::Mapping)
+		{
+			if (!Viewport) std::fprintf(stderr, "Input script: no viewport for the mouse\n");
+			else if (Event.Kind == FEvent::EKind::Mouse) Viewport->MouseMove(Event.Position);
+			else if (Event.Kind == FEvent::EKind::Button) Viewport->MouseButton(Event.Button, Event.Value != 0.0f);
+			else Viewport->MouseWheel(Event.Value);
+			continue;
+		}
 		const FInputActionKeyMapping* Action =
 			Input->ActionMappings.FindByPredicate([&](const FInputActionKeyMapping& Mapping) { return Mapping.ActionName == Event.Name; });
 		if (Action)

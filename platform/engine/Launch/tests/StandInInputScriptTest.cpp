@@ -43,6 +43,64 @@ TEST(StandInInputScript, ReadsEventsInFrameOrderAndReportsBadLines)
 	EXPECT_FALSE(Missing.IsEmpty());
 }
 
+TEST(StandInInputScript, PointerLinesMoveTheMousePressItsButtonsAndTurnItsWheel)
+{
+	using EKind = FStandInInputScript::FEvent::EKind;
+	struct FCase
+	{
+		const TCHAR* Line;
+		EKind Kind;
+		FVector2D Position;
+		FKey Button;
+		float Value;
+	};
+	const FCase Cases[] = {
+		{TEXT("3 mouse 960 540.5"), EKind::Mouse, {960.0f, 540.5f}, FKey(), 0.0f},
+		{TEXT("3 button Left Down"), EKind::Button, {}, EKeys::LeftMouseButton, 1.0f},
+		{TEXT("3 button Right Up"), EKind::Button, {}, EKeys::RightMouseButton, 0.0f},
+		{TEXT("3 button Middle Down # comment"), EKind::Button, {}, EKeys::MiddleMouseButton, 1.0f},
+		{TEXT("3 wheel -2"), EKind::Wheel, {}, FKey(), -2.0f},
+		{TEXT("3 MouseWheel 2"), EKind::Mapping, {}, FKey(), 2.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FStandInInputScript Script;
+		FString Error;
+		ASSERT_TRUE(Script.LoadFromString(Case.Line, Error));
+		EXPECT_TRUE(Error.IsEmpty()) << TCHAR_TO_UTF8(Case.Line);
+		ASSERT_EQ(Script.GetEvents().Num(), 1) << TCHAR_TO_UTF8(Case.Line);
+		const FStandInInputScript::FEvent& Event = Script.GetEvents()[0];
+		EXPECT_EQ(Event.Frame, 3);
+		EXPECT_EQ(Event.Kind, Case.Kind) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Event.Position, Case.Position) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Event.Button, Case.Button) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Event.Value, Case.Value) << TCHAR_TO_UTF8(Case.Line);
+	}
+
+	const struct
+	{
+		const TCHAR* Line;
+		const TCHAR* Expected;
+	} Bad[] = {
+		{TEXT("1 mouse 10"), TEXT("line 1: expected <frame> mouse <x> <y>")},
+		{TEXT("1 mouse 10 20 30"), TEXT("line 1: expected <frame> mouse <x> <y>")},
+		{TEXT("1 mouse nan 20"), TEXT("line 1: expected <frame> mouse <x> <y>")},
+		{TEXT("1 button Left"), TEXT("line 1: expected <frame> button Left|Right|Middle Down|Up")},
+		{TEXT("1 button Back Down"), TEXT("line 1: expected <frame> button Left|Right|Middle Down|Up")},
+		{TEXT("1 button left down"), TEXT("line 1: expected <frame> button Left|Right|Middle Down|Up")},
+		{TEXT("1 wheel"), TEXT("line 1: expected <frame> wheel <notches>")},
+		{TEXT("1 wheel inf"), TEXT("line 1: expected <frame> wheel <notches>")},
+	};
+	for (const auto& Case : Bad)
+	{
+		FStandInInputScript Script;
+		FString Error;
+		ASSERT_TRUE(Script.LoadFromString(Case.Line, Error));
+		EXPECT_EQ(Error.TrimEnd(), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Script.GetEvents().Num(), 0) << TCHAR_TO_UTF8(Case.Line);
+	}
+}
+
 TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 {
 	const std::filesystem::path Folder = std::filesystem::current_path() / "input_script_test";
