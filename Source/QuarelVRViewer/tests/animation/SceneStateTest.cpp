@@ -1,5 +1,3 @@
-#include "../viewer_frame/ViewerLevelFixture.h"
-#include "../viewer_frame/SceneFixture.h"
 #include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelAnimationManager.h"
@@ -10,6 +8,8 @@
 #include "QuarelSceneState.h"
 #include "QuarelTransform.h"
 #include "SceneBuilder.h"
+#include "SceneFixture.h"
+#include "ViewerLevelFixture.h"
 
 #include <algorithm>
 #include <string>
