@@ -11,6 +11,7 @@
 // that of the load with the first frame, directly.
 
 #include "../common/GeneratedScenePath.h"
+#include "../common/ViewerSceneWorld.h"
 #include "Document.pb.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelSceneFile.h"
@@ -100,30 +101,12 @@ void ParseOnly(const std::string& Path)
 	benchmark::DoNotOptimize(ParseQuarelSceneFile(Path, Document));
 }
 
-UWorld* LoadIntoNewWorld(const std::string& Path)
-{
-	UWorld* World = NewObject<UWorld>();
-	World->InitializeActorsForPlay(FURL());
-	AQuarelViewerGameState* GameState = World->SpawnActor<AQuarelViewerGameState>();
-	World->SetGameState(GameState);
-	QuarelProtobufReader Reader(FString(Path.c_str()), World, GameState);
-	benchmark::DoNotOptimize(World);
-	return World;
-}
-
 // The viewer's first frame after the load: every actor begins play (each
 // primitive looks for overlaps) and the world ticks once.
 void FirstFrame(UWorld* World)
 {
 	World->BeginPlay();
 	World->Tick(1.0f / 60.0f);
-}
-
-void TearDown(UWorld* World)
-{
-	World->EndPlayAndCleanup(EEndPlayReason::Quit);
-	World->MarkPendingKill();
-	CollectGarbage();
 }
 
 double Seconds(const std::function<void()>& Work)

@@ -4,6 +4,7 @@
 #include "Components/TextBlock.h"
 #include "Components/UniformGridSlot.h"
 #include "Content/ContentAsset.h"
+#include "WidgetNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,7 +110,9 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		if (!Name || !Name->is_string()) continue;
 		const FName ElementName(StringOf(*Name));
 		if (GetWidgetFromName(ElementName)) continue;
-		UWidget* Widget = NewObject<UWidget>(this, LayoutElementClass(Element), ElementName);
+		UClass* ElementClass = LayoutElementClass(Element);
+		if (StandIn::RefuseSelfNesting(ElementClass, ElementName)) continue;
+		UWidget* Widget = NewObject<UWidget>(this, ElementClass, ElementName);
 		if (!Widget) continue;
 		if (UUserWidget* Nested = Cast<UUserWidget>(Widget)) Nested->Initialize();
 		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
@@ -190,6 +193,7 @@ UWidget* UWidgetTree::ConstructWidgetOfClass(UClass* WidgetClass, FName WidgetNa
 {
 	if (!WidgetClass || !WidgetClass->IsChildOf(Required)) return nullptr;
 	UObject* Owner = GetOuter() ? GetOuter() : this;
+	if (StandIn::RefuseSelfNesting(WidgetClass, WidgetName)) return nullptr;
 	UWidget* Widget = NewObject<UWidget>(Owner, WidgetClass, WidgetName);
 	if (UUserWidget* Nested = Cast<UUserWidget>(Widget))
 	{

@@ -290,4 +290,20 @@ void UpdateWindowsAtEndOfFrame(UWorld* World)
 }
 
 const bool bWindowsFollowFrames = (FWorldDelegates::OnWorldEndFrame().AddStatic(&UpdateWindowsAtEndOfFrame), true);
+
+// The viewport's mouse reaches the widgets in it before the game.
+bool OfferViewportMouse(UWorld* World, const FViewportMouseEvent& Event)
+{
+	FWidgetWindow* Window = StandIn::GetViewportWidgets(World).Num() > 0 ? FWidgetWindow::ForViewport(World) : nullptr;
+	if (!Window) return false;
+	switch (Event.Kind)
+	{
+	case FViewportMouseEvent::EKind::Move: return Window->MouseMove(Event.Position).IsEventHandled();
+	case FViewportMouseEvent::EKind::ButtonDown: return Window->MouseButtonDown(Event.Position, Event.Button).IsEventHandled();
+	case FViewportMouseEvent::EKind::ButtonUp: return Window->MouseButtonUp(Event.Position, Event.Button).IsEventHandled();
+	}
+	return false;
+}
+
+const bool bViewportMouseReachesWidgets = (UGameViewportClient::SetUserInterfaceInput(&OfferViewportMouse), true);
 }
