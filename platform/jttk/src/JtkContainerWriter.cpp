@@ -1,9 +1,10 @@
 #include "JtkContainerFile.h"
 #include "JtkEntityFactory.h"
 
+#include <cstdio>
 #include <memory>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Turns a JT tree into container bodies: one, or in the multi-file layout an
@@ -140,6 +141,48 @@ std::string safeFileName(const std::string& name) {
     return out;
 }
 
+std::string shortFileBase(const std::string& base) {
+    // Room for "_" and ten digits of a counter, and ".jt".
+    constexpr size_t kRoom = kMaxFileNameBytes - 11 - 3;
+    if (base.size() <= kRoom) return base;
+    unsigned long long hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (unsigned char c : base) hash = (hash ^ c) * 1099511628211ull;
+    char tag[18];
+    std::snprintf(tag, sizeof tag, "~%016llx", hash);
+    // The start, cut before a UTF-8 continuation byte so no character is split.
+    size_t keep = kRoom - (sizeof tag - 1);
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    return base.substr(0, keep) + tag;
+}
+
+namespace {
+
+// Unique part file names: the first use of a base name takes it plainly,
+// later ones the next free "_N". Each base remembers the last N it gave, so
+// N equal names cost N look-ups, not N squared; the names are the same as
+// searching from 2 each time, because taken names are never given back.
+class FileNames {
+public:
+    explicit FileNames(const std::string& reserved) { m_taken.insert(reserved); }
+    std::string take(const std::string& nodeName) {
+        const std::string base = shortFileBase(safeFileName(nodeName));
+        std::string file = base + ".jt";
+        if (m_taken.count(file)) {
+            int& n = m_next.emplace(base, 2).first->second;
+            while (m_taken.count(file = base + "_" + std::to_string(n) + ".jt")) ++n;
+            ++n;
+        }
+        m_taken.insert(file);
+        return file;
+    }
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, int> m_next;
+};
+
+}  // namespace
+
 bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bool withShapes,
                std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
     Body body;
@@ -147,19 +190,24 @@ bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bo
     std::unordered_map<const JtkHierarchy*, unsigned> index;
     std::vector<const JtkHierarchy*> order;
     // Nodes in walk order, parents before children.
-    std::vector<const JtkHierarchy*> stack{root};
+    std::vector<std::pair<const JtkHierarchy*, int>> stack{{root, 0}};
     while (!stack.empty()) {
-        const JtkHierarchy* h = stack.back();
+        auto [h, depth] = stack.back();
         stack.pop_back();
+        if (depth > kMaxDepth) {
+            error = "the tree nests deeper than " + std::to_string(kMaxDepth) +
+                    " levels, more than the reader takes: nothing written";
+            return false;
+        }
         index.emplace(h, static_cast<unsigned>(order.size()));
         order.push_back(h);
         if (h->typeID() == JtkASSEMBLY) {
             auto* a = static_cast<const JtkAssembly*>(h);
-            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back(a->child(i));
+            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back({a->child(i), depth + 1});
         }
     }
     std::string rootFile = safeFileName(root->name().str()) + ".jt";
-    std::set<std::string> taken{rootFile};
+    FileNames names(rootFile);
     for (const JtkHierarchy* h : order) {
         Node* node = body.add_nodes();
         node->set_type(h->typeID());
@@ -183,9 +231,7 @@ bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bo
                 tables.shapes(*part, *node);
                 continue;
             }
-            std::string base = safeFileName(h->name().str()), file = base + ".jt";
-            for (int n = 2; taken.count(file); ++n) file = base + "_" + std::to_string(n) + ".jt";
-            taken.insert(file);
+            const std::string file = names.take(h->name().str());
             node->set_part_file(file);
             Body partBody;
             Tables partTables(partBody);

@@ -111,7 +111,7 @@ TEST_P(BothPlugins, KeepSeparateRegistriesAndRoundTripBothLayouts) {
         exporter->Parameters().m_targetFile = CQuarelString((out + "/G.jt").toUtf8().constData());
         exporter->Parameters().m_format = format;
         ASSERT_TRUE(exporter->Export());
-        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), format == 10 ? 1 : 4);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), format == 10 ? 1 : 2);  // the part's shapes stay one part
         auto back = import(importer, (out + "/G.jt").toStdString(), dir.filePath("tex"));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(documentSignature(*back), signature);
