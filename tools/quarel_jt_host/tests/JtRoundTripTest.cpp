@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 
@@ -108,11 +109,11 @@ TEST_P(BothPlugins, KeepSeparateRegistriesAndRoundTripBothLayouts) {
         const QString out = dir.filePath(QString::number(format));
         QDir().mkpath(out);
         exporter->Parameters().m_document = first.get();
-        exporter->Parameters().m_targetFile = CQuarelString((out + "/G.jt").toUtf8().constData());
+        exporter->Parameters().m_targetFile = CQuarelString((out + "/F.jt").toUtf8().constData());
         exporter->Parameters().m_format = format;
         ASSERT_TRUE(exporter->Export());
         EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), format == 10 ? 1 : 2);  // the part's shapes stay one part
-        auto back = import(importer, (out + "/G.jt").toStdString(), dir.filePath("tex"));
+        auto back = import(importer, (out + "/F.jt").toStdString(), dir.filePath("tex"));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(documentSignature(*back), signature);
     }
@@ -120,6 +121,104 @@ TEST_P(BothPlugins, KeepSeparateRegistriesAndRoundTripBothLayouts) {
     writerBasic->AboutToShutDown();
     EXPECT_EQ(exporting->GetExportersCount(), 2);
     EXPECT_EQ(exporting->GetExporterAt(0), nullptr);
+}
+
+// The sample of the demo's kind: properties, a part of an indexed cube (six
+// strips of four vertices), a part of a textured strip and a line strip of
+// three segments, and an instance in its own colour.
+void writeRichSample(const std::string& folder) {
+    JtkEntityFactory::init(0, 0, nullptr);
+    JtkAssembly* root = JtkEntityFactory::createAssembly("F");
+    root->addProperty("Designer::", JtkEntityFactory::createStringProperty("Quarel"));
+    short date[6] = {2026, 12, 19, 6, 0, 0};
+    root->addProperty("Created", JtkEntityFactory::createDateProperty(date));
+    JtkPart* cube = jtk_build::stripPart("Cube", 6, 2);
+    cube->addProperty("Mass::", JtkEntityFactory::createFloatProperty(2.5f));
+    JtkMaterial* m = JtkEntityFactory::createMaterial();
+    const float red[4] = {0.75f, 0.25f, 0.125f, 1};
+    m->setDiffuseColor(red);
+    cube->addAttrib(m);
+    root->addChild(cube);
+    JtkPart* crate = jtk_build::stripPart("Crate", 1, 3);
+    crate->addAttrib(jtk_build::translation(2, 0, 0));
+    crate->getPolyShape(0, 0)->addAttrib(jtk_build::texture(JtkPIXEL_RGBA, 2, 1, {255, 0, 0, 255, 0, 0, 255, 128}));
+    JtkShape* line = JtkEntityFactory::createLineStripSet();
+    const float edge[12] = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    line->addPrimitive(edge, 4);
+    crate->addPolyShape(line, 0);
+    root->addChild(crate);
+    JtkInstance* copy = JtkEntityFactory::createInstance(cube);
+    copy->setName("Cube copy");
+    copy->addAttrib(jtk_build::translation(0, 2, 0));
+    JtkMaterial* blue = JtkEntityFactory::createMaterial();
+    const float b[4] = {0.1f, 0.3f, 0.9f, 1};
+    blue->setDiffuseColor(b);
+    copy->addAttrib(blue);
+    root->addChild(copy);
+    JtkCADExporter* e = JtkEntityFactory::createCADExporter();
+    e->setOutputFolder(folder.c_str());
+    e->exportTree(root);
+    JtkEntityFactory::fini();
+}
+
+qint64 folderBytes(const QString& folder) {
+    qint64 bytes = 0;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files)) bytes += f.size();
+    return bytes;
+}
+
+TEST(RoundTrips, FromTheSecondImportOnEachCycleGivesTheSameDocumentAndFileSize) {
+    QPluginLoader reader(QUAREL_JT_READER_PATH), writer(QUAREL_JT_WRITER_PATH);
+    auto* readerBasic = qobject_cast<CQuarelExtensionSupportBasic*>(reader.instance());
+    auto* writerBasic = qobject_cast<CQuarelExtensionSupportBasic*>(writer.instance());
+    ASSERT_NE(readerBasic, nullptr);
+    ASSERT_NE(writerBasic, nullptr);
+    ASSERT_TRUE(readerBasic->Initialize());
+    ASSERT_TRUE(writerBasic->Initialize());
+    CQuarelImporter* importer = qobject_cast<CQuarelExtensionSupportImporting*>(reader.instance())->GetImporterAt(0);
+    CQuarelExporter* exporter = qobject_cast<CQuarelExtensionSupportExporting*>(writer.instance())->GetExporterAt(0);
+    ASSERT_NE(importer, nullptr);
+    ASSERT_NE(exporter, nullptr);
+    QTemporaryDir dir;
+    writeRichSample(dir.path().toStdString());
+    for (int format : {10, 20}) {
+        SCOPED_TRACE(format);
+        std::unique_ptr<CQuarelDocument> document = import(importer, dir.filePath("F.jt").toStdString(), dir.filePath("tex"));
+        std::vector<std::string> signatures{documentSignature(*document)};
+        std::vector<size_t> entities{document->EntityCount()};
+        std::vector<qint64> sizes;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            const QString out = dir.filePath(QString("%1-%2").arg(format).arg(cycle));
+            QDir().mkpath(out);
+            exporter->Parameters().m_document = document.get();
+            exporter->Parameters().m_targetFile = CQuarelString((out + "/F.jt").toUtf8().constData());
+            exporter->Parameters().m_format = format;
+            ASSERT_TRUE(exporter->Export()) << exporter->LastError().Utf8();
+            sizes.push_back(folderBytes(out));
+            document = import(importer, (out + "/F.jt").toStdString(), dir.filePath("tex"));
+            ASSERT_NE(document, nullptr);
+            signatures.push_back(documentSignature(*document));
+            entities.push_back(document->EntityCount());
+        }
+        EXPECT_EQ(signatures[2], signatures[1]);
+        EXPECT_EQ(signatures[3], signatures[1]);
+        EXPECT_EQ(entities[3], entities[1]);
+        EXPECT_EQ(sizes[2], sizes[1]);
+        // What the first import had survives: properties, the cube's 24
+        // shared vertices, three segments, one root.
+        const std::string& last = signatures.back();
+        EXPECT_NE(last.find("Designer=Quarel"), std::string::npos);
+        EXPECT_NE(last.find("Created=2026\\12\\19 6:0:0"), std::string::npos);
+        EXPECT_NE(last.find("Mass=2"), std::string::npos);
+        EXPECT_NE(last.find("vertices 24:"), std::string::npos);
+        EXPECT_EQ(last.find("vertices 36:"), std::string::npos);
+        EXPECT_NE(last.find("seg 3:"), std::string::npos);
+        EXPECT_NE(last.find("texture 2x1"), std::string::npos);
+        EXPECT_EQ(document->RootNodes().size(), 1u);
+        EXPECT_EQ(signatures[1], signatures[0]);  // the sample is already in the form a round trip keeps
+    }
+    readerBasic->AboutToShutDown();
+    writerBasic->AboutToShutDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadHints, BothPlugins,
