@@ -82,7 +82,11 @@ std::string frame(const Body& body) {
 }
 
 StagedFile::StagedFile(std::string path, const std::string& bytes) : m_path(std::move(path)) {
-    std::string pattern = m_path + ".tmp-XXXXXX";
+    // Staged in the target's folder (so the rename stays on one file
+    // system) under a short name: the target's own name may already be as
+    // long as names go.
+    const size_t slash = m_path.find_last_of('/');
+    std::string pattern = (slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1)) + ".jtk-XXXXXX";
     int fd = mkstemp(&pattern[0]);
     if (fd < 0) {
         m_error = "cannot write " + m_path + ": " + std::strerror(errno);

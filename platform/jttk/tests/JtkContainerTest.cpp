@@ -84,6 +84,85 @@ TEST_F(Container, PartFileNamesStayInsideTheFolderAndApart) {
     EXPECT_EQ(jtk_test::dumpTree(back), jtk_test::dumpTree(root));
 }
 
+TEST_F(Container, RepeatedAndLongPartFileNames) {
+    const std::string accents = [] {
+        std::string a;
+        for (int i = 0; i < 150; ++i) a += "\xC3\xA9";  // 300 bytes of two-byte characters
+        return a;
+    }();
+    JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
+    const std::string names[] = {"Bolt", "Bolt", "Bolt_3", "Bolt", "Bolt", accents, accents};
+    for (const std::string& n : names) {
+        JtkPart* p = JtkEntityFactory::createPart(n.c_str());
+        p->addPolyShape(JtkEntityFactory::createLineStripSet(), 0);
+        root->addChild(p);
+    }
+    ASSERT_EQ(exportTo(root, JtkCADExporter::MULTI_FILE, dir), 1) << lastError;
+    Body body;
+    std::string error;
+    ASSERT_TRUE(jtk_container::readBody(dir + "/Root.jt", body, error)) << error;
+    std::vector<std::string> files;
+    for (const auto& n : body.nodes())
+        if (!n.part_file().empty()) files.push_back(n.part_file());
+    const std::string shortened = jtk_container::shortFileBase(accents);
+    std::vector<std::string> want{"Bolt.jt",   "Bolt_2.jt",        "Bolt_3.jt",          "Bolt_4.jt",
+                                  "Bolt_5.jt", shortened + ".jt", shortened + "_2.jt"};
+    EXPECT_EQ(files, want);
+    EXPECT_EQ(body.nodes(6).name(), accents);  // the node keeps its whole name
+    EXPECT_LE(files.back().size(), jtk_container::kMaxFileNameBytes);
+    // Cut between characters, then a hash of the whole name: the same name
+    // always gives the same file, a name differing only at its end another.
+    const size_t tilde = shortened.find('~');
+    ASSERT_NE(tilde, std::string::npos);
+    EXPECT_EQ(tilde % 2, 0u);
+    EXPECT_EQ(jtk_container::shortFileBase(accents), shortened);
+    EXPECT_NE(jtk_container::shortFileBase(accents + "x"), shortened);
+    EXPECT_EQ(jtk_container::shortFileBase("Bolt"), "Bolt");
+    ASSERT_NE(importFrom(dir + "/Root.jt"), nullptr) << lastError;
+}
+
+TEST_F(Container, APartFileNamedByManyPartsIsReadOnce) {
+    JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
+    JtkPart* p = JtkEntityFactory::createPart("P");
+    JtkShape* s = JtkEntityFactory::createLineStripSet();
+    float v[6] = {0, 0, 0, 1, 1, 1};
+    s->addPrimitive(v, 2);
+    p->addPolyShape(s, 0);
+    root->addChild(p);
+    ASSERT_EQ(exportTo(root, JtkCADExporter::MULTI_FILE, dir), 1) << lastError;
+    Body body;
+    std::string error;
+    ASSERT_TRUE(jtk_container::readBody(dir + "/Root.jt", body, error)) << error;
+    *body.add_nodes() = body.nodes(1);
+    body.mutable_nodes(0)->add_children(2);
+    jtk_test::writeFile(dir + "/Root.jt", jtk_container::frame(body));
+    JtkHierarchy* back = importFrom(dir + "/Root.jt");
+    ASSERT_NE(back, nullptr) << lastError;
+    auto* a = static_cast<JtkAssembly*>(back);
+    ASSERT_EQ(a->numChildren(), 2);
+    JtkShape* first = static_cast<JtkPart*>(a->child(0))->getPolyShape(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<JtkPart*>(a->child(1))->getPolyShape(0, 0), first);
+}
+
+TEST_F(Container, TreesDeeperThanTheReaderTakesAreNotWritten) {
+    for (int depth : {jtk_container::kMaxDepth, jtk_container::kMaxDepth + 1}) {
+        SCOPED_TRACE(depth);
+        JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
+        JtkAssembly* below = root;
+        for (int i = 0; i < depth; ++i) {
+            JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+            below->addChild(a);
+            below = a;
+        }
+        const int written = exportTo(root, JtkCADExporter::SINGLE_FILE, dir);
+        EXPECT_EQ(written, depth == jtk_container::kMaxDepth ? 1 : 0) << lastError;
+        if (written) {
+            EXPECT_NE(importFrom(dir + "/Root.jt"), nullptr) << lastError;
+        }
+    }
+}
+
 TEST_F(Container, AFailedWriteKeepsTheOldFile) {
     JtkHierarchy* tree = jtk_test::makeRichTree();
     ASSERT_EQ(exportTo(tree, JtkCADExporter::SINGLE_FILE, dir), 1);

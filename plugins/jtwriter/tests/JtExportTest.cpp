@@ -384,6 +384,50 @@ TEST_F(Export, FailuresKeepTheOldFileAndFinaliseTheToolkit) {
     EXPECT_EQ(again.readAll(), before);
 }
 
+TEST_F(Export, TreesDeeperThanTheReaderTakesAreRefusedWithAReason) {
+    // Host assemblies nested n deep under one root assembly: the root is the
+    // file's root, so the JT tree nests n - 1 deep.
+    struct Case {
+        int depth;
+        bool written;
+    } cases[] = {{257, true}, {258, false}, {20000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        Doc d;
+        CQuarelSceneNode* parent = nullptr;
+        for (int i = 0; i < c.depth; ++i) parent = d.assembly("a", parent);
+        CQuarelJTHandler handler(d.doc.get());
+        handler.setExportMethod(0);
+        EXPECT_EQ(handler.Export(d.doc.get(), CQuarelString(target().c_str()), CQuarelMatrix()), c.written);
+        EXPECT_EQ(handler.lastError(),
+                  c.written ? "" : "the tree nests deeper than 256 levels, more than the reader takes: nothing written");
+        EXPECT_FALSE(JtkEntityFactory::isInitialized());
+        if (c.written) readBack([](JtkAssembly* root) { EXPECT_EQ(root->numChildren(), 1); });
+    }
+}
+
+TEST_F(Export, LongNamesStayWholeAndTheirPartFilesAreShortened) {
+    const std::string longName(300, 'n');
+    Doc d;
+    auto* a = d.assembly("A");
+    d.assembly("B");
+    d.object(longName.c_str(), d.triangles({{0, 1, 2}}), a);
+    d.object(longName.c_str(), d.triangles({{1, 2, 3}}), a);
+    ASSERT_TRUE(run(d.doc.get(), 1));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& f : files) EXPECT_LE(f.toUtf8().size(), 255) << f.toStdString();
+    readBack([&](JtkAssembly* root) {
+        auto* parent = static_cast<JtkAssembly*>(root->child(0));
+        ASSERT_EQ(parent->numChildren(), 2);
+        for (int i = 0; i < 2; ++i) {
+            auto* part = static_cast<JtkPart*>(parent->child(i));
+            EXPECT_EQ(part->name().str(), longName);
+            EXPECT_EQ(part->numPolyShapes(0), 1);
+        }
+    });
+}
+
 TEST_F(Export, ExporterFormatsLayoutsAndIgnoredParameters) {
     CQuarelJTExporter exporter;
     std::vector<CQuarelExportFormatInfo> formats{{CQuarelString("obj"), CQuarelString("OBJ"), 3}};
@@ -398,6 +442,7 @@ TEST_F(Export, ExporterFormatsLayoutsAndIgnoredParameters) {
     EXPECT_TRUE(exporter.ExporterRequirements().m_needsDocument);
 
     EXPECT_FALSE(exporter.Export());  // null document
+    EXPECT_EQ(exporter.LastError(), CQuarelString("no document to export"));
     EXPECT_FALSE(JtkEntityFactory::isInitialized());
 
     Doc d;
