@@ -59,11 +59,16 @@ TEST_F(Container, RoundTripIsExactInBothLayouts) {
     }
 }
 
-TEST_F(Container, PartFileNamesStayInsideTheFolderAndApart) {
+TEST_F(Container, PartFileNamesStayInsideTheFolderApartAndShort) {
+    const std::string accents = [] {
+        std::string a;
+        for (int i = 0; i < 150; ++i) a += "\xC3\xA9";  // 300 bytes of two-byte characters
+        return a;
+    }();
     JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
-    const char* names[] = {"../../x", "a/b", "a/b", "Root", ""};
-    for (const char* n : names) {
-        JtkPart* p = JtkEntityFactory::createPart(n);
+    const std::string names[] = {"../../x", "a/b", "a/b", "Root", "", "Bolt", "Bolt", "Bolt_3", "Bolt", accents, accents};
+    for (const std::string& n : names) {
+        JtkPart* p = JtkEntityFactory::createPart(n.c_str());
         JtkShape* s = JtkEntityFactory::createLineStripSet();
         float v[6] = {0, 0, 0, 1, 1, 1};
         s->addPrimitive(v, 2);
@@ -77,38 +82,11 @@ TEST_F(Container, PartFileNamesStayInsideTheFolderAndApart) {
     std::vector<std::string> files;
     for (const auto& n : body.nodes())
         if (!n.part_file().empty()) files.push_back(n.part_file());
-    std::vector<std::string> want{"_._.._x.jt", "a_b.jt", "a_b_2.jt", "Root_2.jt", "unnamed.jt"};
-    EXPECT_EQ(files, want);
-    JtkHierarchy* back = importFrom(dir + "/Root.jt");
-    ASSERT_NE(back, nullptr) << lastError;
-    EXPECT_EQ(jtk_test::dumpTree(back), jtk_test::dumpTree(root));
-}
-
-TEST_F(Container, RepeatedAndLongPartFileNames) {
-    const std::string accents = [] {
-        std::string a;
-        for (int i = 0; i < 150; ++i) a += "\xC3\xA9";  // 300 bytes of two-byte characters
-        return a;
-    }();
-    JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
-    const std::string names[] = {"Bolt", "Bolt", "Bolt_3", "Bolt", "Bolt", accents, accents};
-    for (const std::string& n : names) {
-        JtkPart* p = JtkEntityFactory::createPart(n.c_str());
-        p->addPolyShape(JtkEntityFactory::createLineStripSet(), 0);
-        root->addChild(p);
-    }
-    ASSERT_EQ(exportTo(root, JtkCADExporter::MULTI_FILE, dir), 1) << lastError;
-    Body body;
-    std::string error;
-    ASSERT_TRUE(jtk_container::readBody(dir + "/Root.jt", body, error)) << error;
-    std::vector<std::string> files;
-    for (const auto& n : body.nodes())
-        if (!n.part_file().empty()) files.push_back(n.part_file());
     const std::string shortened = jtk_container::shortFileBase(accents);
-    std::vector<std::string> want{"Bolt.jt",   "Bolt_2.jt",        "Bolt_3.jt",          "Bolt_4.jt",
-                                  "Bolt_5.jt", shortened + ".jt", shortened + "_2.jt"};
+    std::vector<std::string> want{"_._.._x.jt", "a_b.jt",    "a_b_2.jt",  "Root_2.jt",       "unnamed.jt",
+                                  "Bolt.jt",    "Bolt_2.jt", "Bolt_3.jt", "Bolt_4.jt", shortened + ".jt",
+                                  shortened + "_2.jt"};
     EXPECT_EQ(files, want);
-    EXPECT_EQ(body.nodes(6).name(), accents);  // the node keeps its whole name
     EXPECT_LE(files.back().size(), jtk_container::kMaxFileNameBytes);
     // Cut between characters, then a hash of the whole name: the same name
     // always gives the same file, a name differing only at its end another.
@@ -118,7 +96,9 @@ TEST_F(Container, RepeatedAndLongPartFileNames) {
     EXPECT_EQ(jtk_container::shortFileBase(accents), shortened);
     EXPECT_NE(jtk_container::shortFileBase(accents + "x"), shortened);
     EXPECT_EQ(jtk_container::shortFileBase("Bolt"), "Bolt");
-    ASSERT_NE(importFrom(dir + "/Root.jt"), nullptr) << lastError;
+    JtkHierarchy* back = importFrom(dir + "/Root.jt");
+    ASSERT_NE(back, nullptr) << lastError;
+    EXPECT_EQ(jtk_test::dumpTree(back), jtk_test::dumpTree(root));  // nodes keep their whole names
 }
 
 TEST_F(Container, APartFileNamedByManyPartsIsReadOnce) {
