@@ -1,6 +1,8 @@
 // Both plug-ins in one process, as the host loads them: separate registries,
 // and import -> export -> import keeping what must survive.
 #include "CQuarel3DObject.h"
+#include "CQuarelGeometry.h"
+#include "CQuarelTransformNode.h"
 #include "CQuarelExtensionInterfaces.h"
 #include "DocumentSignature.h"
 #include "JtkBuild.h"
@@ -167,18 +169,102 @@ qint64 folderBytes(const QString& folder) {
     return bytes;
 }
 
-TEST(RoundTrips, FromTheSecondImportOnEachCycleGivesTheSameDocumentAndFileSize) {
-    QPluginLoader reader(QUAREL_JT_READER_PATH), writer(QUAREL_JT_WRITER_PATH);
-    auto* readerBasic = qobject_cast<CQuarelExtensionSupportBasic*>(reader.instance());
-    auto* writerBasic = qobject_cast<CQuarelExtensionSupportBasic*>(writer.instance());
-    ASSERT_NE(readerBasic, nullptr);
-    ASSERT_NE(writerBasic, nullptr);
-    ASSERT_TRUE(readerBasic->Initialize());
-    ASSERT_TRUE(writerBasic->Initialize());
-    CQuarelImporter* importer = qobject_cast<CQuarelExtensionSupportImporting*>(reader.instance())->GetImporterAt(0);
-    CQuarelExporter* exporter = qobject_cast<CQuarelExtensionSupportExporting*>(writer.instance())->GetExporterAt(0);
-    ASSERT_NE(importer, nullptr);
-    ASSERT_NE(exporter, nullptr);
+// Both plug-ins initialised, as the host has them between start and shut-down.
+struct Initialised : ::testing::Test {
+    QPluginLoader reader{QUAREL_JT_READER_PATH}, writer{QUAREL_JT_WRITER_PATH};
+    CQuarelExtensionSupportBasic* readerBasic = nullptr;
+    CQuarelExtensionSupportBasic* writerBasic = nullptr;
+    CQuarelImporter* importer = nullptr;
+    CQuarelExporter* exporter = nullptr;
+
+    void SetUp() override {
+        readerBasic = qobject_cast<CQuarelExtensionSupportBasic*>(reader.instance());
+        writerBasic = qobject_cast<CQuarelExtensionSupportBasic*>(writer.instance());
+        ASSERT_NE(readerBasic, nullptr);
+        ASSERT_NE(writerBasic, nullptr);
+        ASSERT_TRUE(readerBasic->Initialize());
+        ASSERT_TRUE(writerBasic->Initialize());
+        importer = qobject_cast<CQuarelExtensionSupportImporting*>(reader.instance())->GetImporterAt(0);
+        exporter = qobject_cast<CQuarelExtensionSupportExporting*>(writer.instance())->GetExporterAt(0);
+        ASSERT_NE(importer, nullptr);
+        ASSERT_NE(exporter, nullptr);
+    }
+    void TearDown() override {
+        if (readerBasic) readerBasic->AboutToShutDown();
+        if (writerBasic) writerBasic->AboutToShutDown();
+    }
+};
+
+// Signed area of a triangle in the z = 0 plane.
+double area(const CQuarelVerticiesTable& v, const CQuarel3DPolygon& p) {
+    const CQuarel3DVertex &a = v.At(p.At(0)), &b = v.At(p.At(1)), &c = v.At(p.At(2));
+    return ((b.X() - a.X()) * (c.Y() - a.Y()) - (c.X() - a.X()) * (b.Y() - a.Y())) / 2;
+}
+
+TEST_F(Initialised, ConvexPolygonsKeepEveryFaceAndDisjointSegmentsStayApart) {
+    std::unique_ptr<CQuarelDocument> doc(CQuarelDocument::Create(true));
+    auto* root = CQuarelTransformNode::Create(doc.get());
+    root->SetNodeType(eNodeTypeAssembly);
+    auto polygon = [&](std::vector<std::pair<double, double>> corners) {
+        auto* g = CQuarelGeometry::Create(doc.get());
+        auto* v = CQuarelVerticiesTable::Create(doc.get(), true);
+        std::vector<int> order;
+        for (const auto& c : corners) v->Add(c.first, c.second, 0), order.push_back(int(order.size()));
+        auto* p = CQuarelPolygonsTable::Create(doc.get());
+        p->AddPolygon(order);
+        g->SetVerticiesTable(v);
+        g->SetPolygonsTable(p);
+        auto* o = CQuarel3DObject::Create(doc.get());
+        o->SetGeometry(g);
+        o->SetParent(root);
+    };
+    polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    polygon({{2, 0}, {4, 0}, {5, 1}, {4, 2}, {2, 2}, {1, 1}});  // area 6
+    auto* g = CQuarelGeometry::Create(doc.get());
+    auto* v = CQuarelVerticiesTable::Create(doc.get(), true);
+    for (double x : {0.0, 1.0, 5.0, 6.0}) v->Add(x, x < 2 ? 0 : 5, 0);
+    auto* lines = CQuarelPolyLinesTable::Create(doc.get());
+    lines->AddSegment(0, 1);
+    lines->AddSegment(2, 3);
+    g->SetVerticiesTable(v);
+    g->SetPolyLinesTable(lines);
+    auto* o = CQuarel3DObject::Create(doc.get());
+    o->SetGeometry(g);
+    o->SetParent(root);
+
+    QTemporaryDir dir;
+    exporter->Parameters().m_document = doc.get();
+    exporter->Parameters().m_targetFile = CQuarelString(dir.filePath("F.jt").toUtf8().constData());
+    exporter->Parameters().m_format = 10;
+    ASSERT_TRUE(exporter->Export()) << exporter->LastError().Utf8();
+    auto back = import(importer, dir.filePath("F.jt").toStdString(), dir.filePath("tex"));
+    std::vector<CQuarelSceneNode*> parts;
+    back->RootNodes().at(0)->Children(parts, false);
+    ASSERT_EQ(parts.size(), 3u);
+    const double areas[] = {1, 6};
+    for (int i = 0; i < 2; ++i) {
+        std::vector<CQuarelSceneNode*> objects;
+        parts[i]->Children(objects, false);
+        const CQuarelGeometry* got = dynamic_cast<CQuarel3DObject*>(objects.at(0))->Geometry();
+        double sum = 0;
+        for (const auto& t : got->PolygonsTable()->Records()) {
+            EXPECT_GT(area(*got->VerticiesTable(), t), 0) << i;  // each face kept, none turned over
+            sum += area(*got->VerticiesTable(), t);
+        }
+        EXPECT_EQ(sum, areas[i]);
+    }
+    std::vector<CQuarelSceneNode*> objects;
+    parts[2]->Children(objects, false);
+    const CQuarelGeometry* got = dynamic_cast<CQuarel3DObject*>(objects.at(0))->Geometry();
+    ASSERT_EQ(got->PolyLinesTable()->Count(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const CQuarelSegment& s = got->PolyLinesTable()->At(k);
+        EXPECT_EQ(got->VerticiesTable()->At(s.a).X(), k ? 5.0 : 0.0);
+        EXPECT_EQ(got->VerticiesTable()->At(s.b).X(), k ? 6.0 : 1.0);
+    }
+}
+
+TEST_F(Initialised, FromTheSecondImportOnEachCycleGivesTheSameDocumentAndFileSize) {
     QTemporaryDir dir;
     writeRichSample(dir.path().toStdString());
     for (int format : {10, 20}) {
@@ -217,8 +303,6 @@ TEST(RoundTrips, FromTheSecondImportOnEachCycleGivesTheSameDocumentAndFileSize) 
         EXPECT_EQ(document->RootNodes().size(), 1u);
         EXPECT_EQ(signatures[1], signatures[0]);  // the sample is already in the form a round trip keeps
     }
-    readerBasic->AboutToShutDown();
-    writerBasic->AboutToShutDown();
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadHints, BothPlugins,
