@@ -130,11 +130,13 @@ bool CQuarelJTHandler::createAssembly(CQuarelSceneNode* node, CQuarelMatrix&, CQ
         addProperties(*node, m_root);
         return true;
     }
-    bool collapsible = false;
-    const std::vector<CQuarel3DObject*> objects = shapeObjects(*node, collapsible);
-    if (node->IsPart() && collapsible) {
-        createPartOfObjects(node, objects, parent);
-        return true;
+    if (node->IsPart()) {
+        bool collapsible = false;
+        const std::vector<CQuarel3DObject*> objects = shapeObjects(*node, collapsible);
+        if (collapsible) {
+            createPartOfObjects(node, objects, parent);
+            return true;
+        }
     }
     JtkAssembly* assembly = JtkEntityFactory::createAssembly(JtkString(jtName(*node)), 0, -1);
     m_nodes[node] = assembly;
@@ -184,8 +186,10 @@ void CQuarelJTHandler::createPartOfObjects(CQuarelSceneNode* node, const std::ve
         });
     // A node showing the shapes of an earlier one is an instance of its part
     // when the instance's one material can say how its materials differ.
-    auto shared = m_partShapes.find(key);
-    if (shared != m_partShapes.end() && (materials == shared->second.materials || (shared->second.onPart && oneMaterial))) {
+    // A part without shapes shows nothing worth sharing.
+    auto shared = objects.empty() ? m_partShapes.end() : m_partShapes.find(key);
+    if (shared != m_partShapes.end() &&
+        (materials == shared->second.materials || (shared->second.onPart && oneMaterial))) {
         JtkInstance* instance = JtkEntityFactory::createInstance(shared->second.part, -1);
         instance->addAttrib(transformOf(*node));
         instance->setName(JtkString(jtName(*node)));
@@ -206,7 +210,8 @@ void CQuarelJTHandler::createPartOfObjects(CQuarelSceneNode* node, const std::ve
         if (!oneMaterial) processMaterial(object->Material(), set);
         part->addPolyShape(set, 0);
     }
-    if (shared == m_partShapes.end()) m_partShapes.emplace(key, PartShapes{part, materials, oneMaterial});
+    if (!objects.empty() && shared == m_partShapes.end())
+        m_partShapes.emplace(key, PartShapes{part, materials, oneMaterial});
 }
 
 JtkShape* CQuarelJTHandler::shapeOf(CQuarel3DObject* object) {

@@ -276,6 +276,14 @@ TEST_F(Export, TreeShapes) {
              ASSERT_EQ(s->numPrimitives(), 1);
              EXPECT_EQ(strip(s, 0).size(), 15u);
          }},
+        {"part nodes without objects: parts of their own, none an instance",
+         [](Doc& d) {
+             for (const char* name : {"e1", "e2"}) d.assembly(name)->SetNodeType(eNodeTypePart);
+         },
+         [](JtkAssembly* r) {
+             ASSERT_EQ(r->numChildren(), 2);
+             for (int i = 0; i < 2; ++i) EXPECT_EQ(r->child(i)->typeID(), JtkPART);
+         }},
         {"segments: a chain is one strip, disjoint ones separate strips",
          [](Doc& d) {
              auto* g = CQuarelGeometry::Create(d.doc.get());
