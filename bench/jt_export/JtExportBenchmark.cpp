@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 
@@ -141,7 +142,10 @@ void multiFileExport(benchmark::State& state, std::unique_ptr<CQuarelDocument> (
         return;
     }
     std::unique_ptr<CQuarelDocument> doc = build(int(state.range(0)));
-    QTemporaryDir out;
+    // In memory where the system has such a folder: the disk's own load
+    // would swamp the export's time.
+    const QString shm("/dev/shm");
+    QTemporaryDir out(QDir(shm).exists() ? shm + "/jt_export-XXXXXX" : QDir::tempPath() + "/jt_export-XXXXXX");
     f.exporter->Parameters().m_document = doc.get();
     f.exporter->Parameters().m_targetFile = CQuarelString((out.path() + "/Root.jt").toUtf8().constData());
     f.exporter->Parameters().m_format = 20;

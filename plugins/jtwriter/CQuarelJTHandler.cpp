@@ -82,6 +82,7 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
     if (roots.size() == 1 && roots[0]->IsAssembly() && !dynamic_cast<CQuarel3DObject*>(roots[0]))
         m_rootNode = roots[0];
 
+    if (document) m_nodes.reserve(document->EntityCount());
     TraverseDocument(document, matrix, nullptr);
 
     JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();

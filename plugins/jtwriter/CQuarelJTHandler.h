@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Quarel {
@@ -56,7 +57,7 @@ private:
     std::map<std::string, PartShapes> m_partShapes;
 
     std::map<CQuarelString, JtkPart*> m_geometries;
-    std::map<CQuarelSceneNode*, JtkHierarchy*> m_nodes;
+    std::unordered_map<CQuarelSceneNode*, JtkHierarchy*> m_nodes;  // looked up per node: hashed
     std::map<CQuarelMaterial*, JtkMaterial*> m_materials;
     std::map<CQuarelMaterial*, JtkTexImage*> m_textures;
     int m_exportMethod = kMethodUnset;

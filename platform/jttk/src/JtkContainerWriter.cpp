@@ -37,7 +37,10 @@ public:
 
 private:
     unsigned index(const JtkAttrib* a) {
-        auto found = m_index.find(a);
+        // An attribute with one reference has one holder and is met once:
+        // only shared ones need the look-up.
+        const bool shared = a->refCount() > 1;
+        auto found = shared ? m_index.find(a) : m_index.end();
         if (found != m_index.end()) return found->second;
         unsigned i = 0;
         if (a->typeID() == JtkTRANSFORM) {
@@ -61,7 +64,7 @@ private:
             i = m_body.textures_size();
             texture(*static_cast<const JtkTexImage*>(a), *m_body.add_textures());
         }
-        m_index.emplace(a, i);
+        if (shared) m_index.emplace(a, i);
         return i;
     }
 
@@ -84,7 +87,8 @@ private:
     }
 
     unsigned shape(const JtkShape& s) {
-        auto found = m_shapeIndex.find(&s);
+        const bool shared = s.refCount() > 1;
+        auto found = shared ? m_shapeIndex.find(&s) : m_shapeIndex.end();
         if (found != m_shapeIndex.end()) return found->second;
         unsigned i = m_body.shape_sets_size();
         ShapeSet* out = m_body.add_shape_sets();
@@ -100,7 +104,7 @@ private:
             o->mutable_colors()->Add(st.colors.begin(), st.colors.end());
             o->mutable_tex_coords()->Add(st.texCoords.begin(), st.texCoords.end());
         }
-        m_shapeIndex.emplace(&s, i);
+        if (shared) m_shapeIndex.emplace(&s, i);
         return i;
     }
 
@@ -199,13 +203,14 @@ bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bo
                     " levels, more than the reader takes: nothing written";
             return false;
         }
-        index.emplace(h, static_cast<unsigned>(order.size()));
         order.push_back(h);
         if (h->typeID() == JtkASSEMBLY) {
             auto* a = static_cast<const JtkAssembly*>(h);
             for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back({a->child(i), depth + 1});
         }
     }
+    index.reserve(order.size());
+    for (const JtkHierarchy* h : order) index.emplace(h, static_cast<unsigned>(index.size()));
     std::string rootFile = safeFileName(root->name().str()) + ".jt";
     FileNames names(rootFile);
     for (const JtkHierarchy* h : order) {
