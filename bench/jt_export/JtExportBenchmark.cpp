@@ -158,6 +158,6 @@ void BM_MultiFileEqualNames(benchmark::State& state) { multiFileExport(state, eq
 BENCHMARK(BM_MultiFileEqualNames)->Arg(4096)->Arg(32768)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MultiFileTree(benchmark::State& state) { multiFileExport(state, tree); }
-BENCHMARK(BM_MultiFileTree)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MultiFileTree)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

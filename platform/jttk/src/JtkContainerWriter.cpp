@@ -1,6 +1,8 @@
 #include "JtkContainerFile.h"
 #include "JtkEntityFactory.h"
 
+#include <google/protobuf/arena.h>
+
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -189,7 +191,10 @@ private:
 
 bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bool withShapes,
                std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
-    Body body;
+    // The messages of a large tree, made and freed one by one, cost more in
+    // the allocator than in the writing: they come from one arena.
+    google::protobuf::Arena arena;
+    Body& body = *google::protobuf::Arena::CreateMessage<Body>(&arena);
     Tables tables(body);
     std::unordered_map<const JtkHierarchy*, unsigned> index;
     std::vector<const JtkHierarchy*> order;
@@ -238,7 +243,7 @@ bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bo
             }
             const std::string file = names.take(h->name().str());
             node->set_part_file(file);
-            Body partBody;
+            Body& partBody = *google::protobuf::Arena::CreateMessage<Body>(&arena);
             Tables partTables(partBody);
             Node* p = partBody.add_nodes();
             p->set_type(JtkPART);
