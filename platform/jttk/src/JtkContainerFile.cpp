@@ -73,12 +73,15 @@ bool readBody(const std::string& path, Body& body, std::string& error) {
 }
 
 std::string frame(const Body& body) {
+    // The body is written in place after the header: a large tree's bytes
+    // are made once, not copied.
+    const size_t size = body.ByteSizeLong();
     std::string out(kMagic, sizeof kMagic);
-    std::string payload;
-    body.SerializeToString(&payload);
     putLE(out, kVersion, 4);
-    putLE(out, payload.size(), 8);
-    return out + payload;
+    putLE(out, size, 8);
+    out.resize(kHeaderSize + size);
+    body.SerializeWithCachedSizesToArray(reinterpret_cast<google::protobuf::uint8*>(&out[kHeaderSize]));
+    return out;
 }
 
 StagedFile::StagedFile(std::string path, const std::string& bytes) : m_path(std::move(path)) {

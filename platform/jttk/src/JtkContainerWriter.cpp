@@ -196,46 +196,57 @@ bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bo
     google::protobuf::Arena arena;
     Body& body = *google::protobuf::Arena::CreateMessage<Body>(&arena);
     Tables tables(body);
-    std::unordered_map<const JtkHierarchy*, unsigned> index;
+    // Nodes in walk order, parents before children, each with its parent's
+    // place: a parent's children come in their order, so the walk gives
+    // their indexes without a look-up. Only the nodes that instances show
+    // are looked up by address.
     std::vector<const JtkHierarchy*> order;
-    // Nodes in walk order, parents before children.
-    std::vector<std::pair<const JtkHierarchy*, int>> stack{{root, 0}};
+    std::vector<int> parentOf;
+    std::unordered_set<const JtkHierarchy*> shown;
+    struct Pending {
+        const JtkHierarchy* node;
+        int depth, parent;
+    };
+    std::vector<Pending> stack{{root, 0, -1}};
     while (!stack.empty()) {
-        auto [h, depth] = stack.back();
+        const Pending p = stack.back();
         stack.pop_back();
-        if (depth > kMaxDepth) {
+        if (p.depth > kMaxDepth) {
             error = "the tree nests deeper than " + std::to_string(kMaxDepth) +
                     " levels, more than the reader takes: nothing written";
             return false;
         }
-        order.push_back(h);
-        if (h->typeID() == JtkASSEMBLY) {
-            auto* a = static_cast<const JtkAssembly*>(h);
-            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back({a->child(i), depth + 1});
+        const int at = static_cast<int>(order.size());
+        order.push_back(p.node);
+        parentOf.push_back(p.parent);
+        if (p.node->typeID() == JtkINSTANCE) shown.insert(static_cast<const JtkInstance*>(p.node)->original());
+        if (p.node->typeID() == JtkASSEMBLY) {
+            auto* a = static_cast<const JtkAssembly*>(p.node);
+            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back({a->child(i), p.depth + 1, at});
         }
     }
-    index.reserve(order.size());
-    for (const JtkHierarchy* h : order) index.emplace(h, static_cast<unsigned>(index.size()));
+    std::unordered_map<const JtkHierarchy*, unsigned> index;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (shown.count(order[i])) index.emplace(order[i], static_cast<unsigned>(i));
     std::string rootFile = safeFileName(root->name().str()) + ".jt";
     FileNames names(rootFile);
-    for (const JtkHierarchy* h : order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        const JtkHierarchy* h = order[i];
         Node* node = body.add_nodes();
+        if (parentOf[i] >= 0) body.mutable_nodes(parentOf[i])->add_children(static_cast<unsigned>(i));
         node->set_type(h->typeID());
         node->set_name(h->name().str());
         node->set_setting(h->setting());
         tables.attributes(*h, node->mutable_attributes());
         properties(*h, *node);
-        if (h->typeID() == JtkASSEMBLY) {
-            auto* a = static_cast<const JtkAssembly*>(h);
-            for (int i = 0; i < a->numChildren(); ++i) node->add_children(index.at(a->child(i)));
-        } else if (h->typeID() == JtkINSTANCE) {
+        if (h->typeID() == JtkINSTANCE) {
             auto found = index.find(static_cast<const JtkInstance*>(h)->original());
             if (found == index.end()) {
                 error = "instance " + h->name().str() + " shows a node outside the tree";
                 return false;
             }
             node->set_original(found->second);
-        } else if (withShapes) {
+        } else if (h->typeID() == JtkPART && withShapes) {
             auto* part = static_cast<const JtkPart*>(h);
             if (!multiFile) {
                 tables.shapes(*part, *node);
