@@ -100,9 +100,14 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
         importer->setBrepLoadOption(0);
         importer->setShapeLoadOption(1);
         m_document = CQuarelDocument::Create(true);
-        JtkHierarchy* root = importer->import(JtkString(static_cast<const char*>(fileName)));
+        JtkHierarchy* root = nullptr;
+        try {
+            root = importer->import(JtkString(static_cast<const char*>(fileName)));
+            if (!root) m_error = importer->lastError().str();
+        } catch (const std::bad_alloc&) {
+            m_error = "the import ran out of memory reading the file";
+        }
         takeRef(root);
-        if (!root) m_error = importer->lastError().str();
         if (root) {
             const CQuarelImportBudget defaults = defaultBudget();
             m_budget.m_entities = m_requested.m_entities ? m_requested.m_entities : defaults.m_entities;
