@@ -2,6 +2,7 @@
 // The host-side objects behind every handle the device hands out.
 
 #include "api/data.h"
+#include "api/bridges/refused_value.h"
 #include "api/kernel_table.h"
 #include "api/live_handles.h"
 #include "api/math.h"
@@ -115,9 +116,12 @@ private:
   template <typename F>
   auto call(F&& f) -> decltype(f()) {
     try {
+      refuseNonFinite(parms_);
       return f();
     } catch (const MissingKernelEntry&) {
       throw std::runtime_error(unknownTypeMessage(T::kKind, type_));
+    } catch (const RefusedValue& refused) {
+      throw std::runtime_error(refusedValueMessage(T::kKind, type_, refused));
     }
   }
 };
