@@ -6,32 +6,38 @@ namespace zelvin {
 namespace live_handles {
 namespace {
 
-// Never destroyed: a handle may still go during the program's exit.
-std::unordered_set<const void*>& handles() {
-  static auto* set = new std::unordered_set<const void*>();
-  return *set;
+struct Registry {
+  std::recursive_mutex mutex;
+  std::unordered_set<const void*> handles;
+};
+
+// Made on first use, so that handles made by other libraries' static
+// initialisers find it.
+Registry& registry() {
+  static Registry r;
+  return r;
 }
 
 } // namespace
 
-std::recursive_mutex& mutex() {
-  static auto* m = new std::recursive_mutex();
-  return *m;
-}
+std::recursive_mutex& mutex() { return registry().mutex; }
 
 void add(const void* handle) {
-  const std::lock_guard<std::recursive_mutex> guard(mutex());
-  handles().insert(handle);
+  Registry& r = registry();
+  const std::lock_guard<std::recursive_mutex> guard(r.mutex);
+  r.handles.insert(handle);
 }
 
 void remove(const void* handle) {
-  const std::lock_guard<std::recursive_mutex> guard(mutex());
-  handles().erase(handle);
+  Registry& r = registry();
+  const std::lock_guard<std::recursive_mutex> guard(r.mutex);
+  r.handles.erase(handle);
 }
 
 bool contains(const void* handle) {
-  const std::lock_guard<std::recursive_mutex> guard(mutex());
-  return handles().count(handle) != 0;
+  Registry& r = registry();
+  const std::lock_guard<std::recursive_mutex> guard(r.mutex);
+  return r.handles.count(handle) != 0;
 }
 
 } // namespace live_handles
