@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace zelvin {
 namespace {
@@ -32,12 +33,22 @@ std::string refusedValueMessage(const char* kind, uint16_t type, const RefusedVa
 
 void refuseNonFinite(const Parms& parms) {
   parms.forEach([](uint16_t key, const Variant& value) {
-    if (value.isArray()) return;
-    int count = 0;
-    if (value.type() >= Variant::FLOAT1 && value.type() <= Variant::FLOAT4) count = Variant::components(value.type());
-    if (value.type() == Variant::TRANSFORM) count = 12;
-    for (int i = 0; i < count; ++i)
-      if (!std::isfinite(value.floatAt(i))) throw RefusedValue(key, value.floatAt(i), "not finite");
+    const bool floats = value.type() >= Variant::FLOAT1 && value.type() <= Variant::FLOAT4;
+    const int count = floats ? Variant::components(value.type()) : value.type() == Variant::TRANSFORM ? 12 : 0;
+    if (!value.isArray()) {
+      for (int i = 0; i < count; ++i)
+        if (!std::isfinite(value.floatAt(i))) throw RefusedValue(key, value.floatAt(i), "not finite");
+      return;
+    }
+    // A data array of floats (mesh vertices, normals, bake points).
+    const DataStream& array = *value.array();
+    for (size_t e = 0; floats && e < array.count(); ++e) {
+      float element[4];
+      std::memcpy(element, array.element(e), size_t(count) * sizeof(float));
+      for (int i = 0; i < count; ++i)
+        if (!std::isfinite(element[i]))
+          throw RefusedValue(key, element[i], "element " + std::to_string(e) + " is not finite");
+    }
   });
 }
 

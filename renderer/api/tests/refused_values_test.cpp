@@ -151,6 +151,21 @@ TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
   }
 }
 
+TEST_F(RefusedValues, ANonFiniteElementOfAFloatArrayIsRefused) {
+  D::__RTShape* mesh = own(device->rtNewShape(0x8000));
+  const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const int32_t triangle[3] = {0, 1, 2};
+  device->rtSetArray(mesh, 0x60a, 0xb00a, own(device->rtNewData(0x600f, sizeof(corners), corners)), 3, size_t(-1), 0);
+  device->rtSetArray(mesh, 0x611, 0xb006, own(device->rtNewData(0x600f, sizeof(triangle), triangle)), 1, size_t(-1), 0);
+  device->rtCommit(mesh);
+  void* committed = objectOf<SimdNormalHandle>(mesh);
+  const float cut[9] = {0, 0, 0, 1, kNaN, 0, 0, 1, 0};
+  device->rtSetArray(mesh, 0x60a, 0xb00a, own(device->rtNewData(0x600f, sizeof(cut), cut)), 3, size_t(-1), 0);
+  EXPECT_EQ(thrownText([&] { device->rtCommit(mesh); }),
+            "shape 0x8000 key 0x60a: nan refused (element 1 is not finite)");
+  EXPECT_EQ(objectOf<SimdNormalHandle>(mesh), committed);
+}
+
 // Out-of-range values the Parts map rather than refuse: each reaches its
 // kernel creator as the Part says.
 TEST_F(RefusedValues, TheMappedValuesStillReachTheKernels) {
