@@ -82,7 +82,8 @@ auto thinDielectricArgs(const Parms& p, F&& f) {
 template <typename F>
 auto thinSSSArgs(const Parms& p, F&& f) {
   const float a = p.getFloat(0x111, 0.6f), b = p.getFloat(0x112, 0.05f), c = p.getFloat(0x113, 0.45f);
-  const float sum = nonZero(0x111, a + b + c, "the sum of the weights 0x111, 0x112 and 0x113");
+  const float sum = a + b + c;
+  if (sum == 0) throw RefusedValue(0x111, a, "its sum with the weights 0x112 and 0x113 is 0");
   const float aWeight = finiteResult(0x111, a, a / sum, "the weight over the sum of the weights");
   const float cWeight = finiteResult(0x113, c, c / sum, "the weight over the sum of the weights");
   const Color colour = p.getColor(0x10c, Color(1));

@@ -117,7 +117,7 @@ TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
        "material 0x7004 key 0x11c: -1 refused (a transmission colour must lie in [0, 1])"},
       {0x7003, {{0x11d, 3, {2, 1, 1}}}, "material 0x7003 key 0x11d: 2 refused (a transmission colour must lie in [0, 1])"},
       {0x7006, {{0x111, 1, {-0.5f}}},
-       "material 0x7006 key 0x111: 0 refused (the sum of the weights 0x111, 0x112 and 0x113 must not be 0)"},
+       "material 0x7006 key 0x111: -0.5 refused (its sum with the weights 0x112 and 0x113 is 0)"},
       {0x7009, {{0x132, 1, {0}}}, "material 0x7009 key 0x132: 0 refused (the flake scale must not be 0)"},
       {0x7009, {{0x12f, 3, {2, 1, 1}}},
        "material 0x7009 key 0x12f: 2 refused (a coat colour above 1 makes the coat's absorption negative)"},
