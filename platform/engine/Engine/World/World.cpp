@@ -9,6 +9,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
+#include "Rendering/ViewCulling.h"
 #include "World/GameMapsSettings.h"
 #include "World/TickLists.h"
 #include "World/WorldDelegates.h"
@@ -363,18 +364,21 @@ void UWorld::DrawFrame()
 	};
 	auto Frame = std::make_shared<FFrame>();
 	Frame->View.Family = &Frame->Family;
-	if (const APlayerController* Controller = GetFirstPlayerController())
+	const APlayerController* Controller = GetFirstPlayerController();
+	const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+	if (Camera)
 	{
-		if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager)
-		{
-			Frame->View.ViewLocation = Camera->GetCameraLocation();
-			Frame->View.ViewRotation = Camera->GetCameraRotation();
-		}
+		Frame->View.ViewLocation = Camera->GetCameraLocation();
+		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
+	const FFrameCulling Culling = FFrameCulling::ForPlayerCamera(Camera);
 	for (const UPrimitiveComponent* Primitive : ScenePrimitives)
 	{
-		if (IsValid(Primitive) && Primitive->SceneProxy) Frame->Proxies.Add(Primitive->SceneProxy);
+		if (IsValid(Primitive) && Primitive->SceneProxy && Culling.IsSeen(Primitive->SceneProxy->GetBounds()))
+		{
+			Frame->Proxies.Add(Primitive->SceneProxy);
+		}
 	}
 	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
 		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());

@@ -1,0 +1,80 @@
+#include "Rendering/ViewCulling.h"
+
+#include "GameFramework/PlayerCameraManager.h"
+#include "IHeadMountedDisplay.h"
+#include "World/Engine.h"
+
+#include <cmath>
+
+namespace
+{
+// Rounding in the plane test must not drop a primitive that touches an edge.
+constexpr float RelativeSlack = 1e-5f;
+}
+
+FViewFrustum FViewFrustum::FromView(const FVector& Eye, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio)
+{
+	FViewFrustum Frustum;
+	Frustum.Eye = Eye;
+	if (!(HorizontalFOVDegrees > 0.0f && HorizontalFOVDegrees < 180.0f) || !(AspectRatio > 0.0f)) return Frustum;
+	const FQuat Orientation = Rotation.Quaternion();
+	const FVector Forward = Orientation.GetAxisX();
+	const FVector Right = Orientation.GetAxisY();
+	const FVector Up = Orientation.GetAxisZ();
+	const float TanHorizontal = static_cast<float>(std::tan(static_cast<double>(HorizontalFOVDegrees) * (PI / 360.0)));
+	const float TanVertical = TanHorizontal / AspectRatio;
+	// A point D from the eye is inside when |D.Right| <= TanHorizontal * D.Forward, and so on.
+	Frustum.Normals[0] = Forward;
+	Frustum.Normals[1] = Forward * TanHorizontal + Right;
+	Frustum.Normals[2] = Forward * TanHorizontal - Right;
+	Frustum.Normals[3] = Forward * TanVertical + Up;
+	Frustum.Normals[4] = Forward * TanVertical - Up;
+	Frustum.NumPlanes = 5;
+	return Frustum;
+}
+
+bool FViewFrustum::Intersects(const FBoxSphereBounds& Bounds) const
+{
+	const FVector Centre = Bounds.Origin - Eye;
+	const FVector& Extent = Bounds.BoxExtent;
+	const float Reach = Centre.Size() + Extent.Size() + 1.0f;
+	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
+	{
+		const FVector& Normal = Normals[Plane];
+		const float Distance = (Centre | Normal);
+		const float Radius = std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z;
+		if (Distance + Radius < -RelativeSlack * Reach * Normal.Size()) return false;
+	}
+	return true;
+}
+
+FFrameCulling FFrameCulling::ForCamera(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio,
+	bool bStereo)
+{
+	FFrameCulling Culling;
+	if (!bStereo)
+	{
+		Culling.Frustums.Add(FViewFrustum::FromView(Location, Rotation, HorizontalFOVDegrees, AspectRatio));
+		return Culling;
+	}
+	const FVector HalfStep = Rotation.Quaternion().GetAxisY() * (EyeDistance * 0.5f);
+	Culling.Frustums.Add(FViewFrustum::FromView(Location - HalfStep, Rotation, HorizontalFOVDegrees, AspectRatio));
+	Culling.Frustums.Add(FViewFrustum::FromView(Location + HalfStep, Rotation, HorizontalFOVDegrees, AspectRatio));
+	return Culling;
+}
+
+FFrameCulling FFrameCulling::ForPlayerCamera(const APlayerCameraManager* Camera)
+{
+	const FMinimalViewInfo View = Camera ? Camera->GetCameraCachePOV() : FMinimalViewInfo();
+	const bool bStereo = GEngine && GEngine->HMDDevice.IsValid() && GEngine->HMDDevice->IsStereoEnabled();
+	return ForCamera(View.Location, View.Rotation, View.FOV, View.AspectRatio, bStereo);
+}
+
+bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
+{
+	for (const FViewFrustum& Frustum : Frustums)
+	{
+		if (Frustum.Intersects(Bounds)) return true;
+	}
+	return Frustums.Num() == 0;
+}
