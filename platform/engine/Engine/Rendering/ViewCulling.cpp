@@ -30,6 +30,7 @@ FViewFrustum FViewFrustum::FromView(const FVector& Eye, const FRotator& Rotation
 	Frustum.Normals[3] = Forward * TanVertical + Up;
 	Frustum.Normals[4] = Forward * TanVertical - Up;
 	Frustum.NumPlanes = 5;
+	for (int32 Plane = 0; Plane < Frustum.NumPlanes; ++Plane) Frustum.NormalSizes[Plane] = Frustum.Normals[Plane].Size();
 	return Frustum;
 }
 
@@ -37,13 +38,14 @@ bool FViewFrustum::Intersects(const FBoxSphereBounds& Bounds) const
 {
 	const FVector Centre = Bounds.Origin - Eye;
 	const FVector& Extent = Bounds.BoxExtent;
-	const float Reach = Centre.Size() + Extent.Size() + 1.0f;
+	// At least the distance of the farthest corner (no square root per primitive).
+	const float Reach = std::fabs(Centre.X) + std::fabs(Centre.Y) + std::fabs(Centre.Z) + Extent.X + Extent.Y + Extent.Z + 1.0f;
 	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
 	{
 		const FVector& Normal = Normals[Plane];
 		const float Distance = (Centre | Normal);
 		const float Radius = std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z;
-		if (Distance + Radius < -RelativeSlack * Reach * Normal.Size()) return false;
+		if (Distance + Radius < -RelativeSlack * Reach * NormalSizes[Plane]) return false;
 	}
 	return true;
 }

@@ -16,6 +16,7 @@ struct FViewFrustum
 	// Inward normals, not normalised: the near plane through the eye, then
 	// left, right, bottom and top.
 	FVector Normals[5];
+	float NormalSizes[5] = {};
 	int32 NumPlanes = 0;
 
 	// A frustum with no planes sees everything (a field of view of 180
