@@ -63,6 +63,7 @@ void FTickLists::RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTi
 	// frame reaches it), and whether its components do (checked after its
 	// own tick, which may destroy it).
 	uint64 CurrentActor = 0;
+	bool bAtAnActor = false;
 	bool bActorTakesPart = false;
 	bool bComponentsChecked = false;
 	bool bComponentsTakePart = false;
@@ -73,8 +74,9 @@ void FTickLists::RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTi
 		const uint64 SeenVersion = Version;
 		if (Entry.Order.Actor > LastTickingActor) break;
 		AActor* Actor = Entry.Actor.Get();
-		if (Entry.Order.Actor != CurrentActor || Index == 0)
+		if (!bAtAnActor || Entry.Order.Actor != CurrentActor)
 		{
+			bAtAnActor = true;
 			CurrentActor = Entry.Order.Actor;
 			bActorTakesPart = IsValid(Actor) && !Actor->IsPendingKillPending() && Actor->HasActorBegunPlay();
 			bComponentsChecked = false;
@@ -127,6 +129,8 @@ void ListTickFunction(UActorComponent& Component)
 	AActor* Owner = Component.GetOwner();
 	if (!Function.IsTickFunctionRegistered() || !Owner) return;
 	Function.Order.Actor = Owner->PrimaryActorTick.Order.Actor;
+	// Never the place of the actor's own tick.
+	if (Function.Order.Component == 0) Function.Order.Component = NextComponentOrder();
 	if (Function.bListed && Function.ListedAt == Function.Order) return;
 	if (FTickLists* Lists = ListsOf(Component)) Lists->Add(Function, Owner, &Component);
 }
