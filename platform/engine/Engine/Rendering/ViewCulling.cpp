@@ -1,6 +1,8 @@
 #include "Rendering/ViewCulling.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "GameFramework/PlayerCameraManager.h"
+#include "Rendering/PrimitiveSceneProxy.h"
 #include "IHeadMountedDisplay.h"
 #include "World/Engine.h"
 
@@ -79,4 +81,32 @@ bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
 		if (Frustum.Intersects(Bounds)) return true;
 	}
 	return Frustums.Num() == 0;
+}
+
+void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	// A large scene's primitives and proxies lie all over memory: each is
+	// fetched ahead (the primitive first, its proxy once the primitive is
+	// there), so that the test waits for neither.
+	constexpr int32 PrimitiveAhead = 16;
+	constexpr int32 ProxyAhead = 8;
+	const int32 Count = Primitives.Num();
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (Index + PrimitiveAhead < Count)
+		{
+			if (const UPrimitiveComponent* Ahead = Primitives[Index + PrimitiveAhead])
+			{
+				__builtin_prefetch(Ahead);
+				__builtin_prefetch(&Ahead->SceneProxy);
+			}
+		}
+		if (Index + ProxyAhead < Count)
+		{
+			const UPrimitiveComponent* Ahead = Primitives[Index + ProxyAhead];
+			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
+		}
+		const UPrimitiveComponent* Primitive = Primitives[Index];
+		if (IsValid(Primitive) && Primitive->SceneProxy && IsSeen(Primitive->SceneProxy->GetBounds())) OutProxies.Add(Primitive->SceneProxy);
+	}
 }

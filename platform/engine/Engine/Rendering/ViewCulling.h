@@ -25,6 +25,9 @@ struct FViewFrustum
 	bool Intersects(const FBoxSphereBounds& Bounds) const;
 };
 
+class FPrimitiveSceneProxy;
+class UPrimitiveComponent;
+
 class FFrameCulling
 {
 public:
@@ -40,6 +43,9 @@ public:
 		bool bStereo);
 
 	bool IsSeen(const FBoxSphereBounds& Bounds) const;
+	// Adds the proxies of the living primitives that are seen, in the order
+	// of Primitives.
+	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:

@@ -372,14 +372,7 @@ void UWorld::DrawFrame()
 		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	const FFrameCulling Culling = FFrameCulling::ForPlayerCamera(Camera);
-	for (const UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (IsValid(Primitive) && Primitive->SceneProxy && Culling.IsSeen(Primitive->SceneProxy->GetBounds()))
-		{
-			Frame->Proxies.Add(Primitive->SceneProxy);
-		}
-	}
+	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(ScenePrimitives, Frame->Proxies);
 	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
 		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 	LastFrameDraws = Draws;
