@@ -9,6 +9,11 @@
 // counter peak_MB; the load-to-parse ratio of time and memory is the ratio of
 // the two benchmarks' figures; BM_LoadAgainstParse reports both ratios, and
 // that of the load with the first frame, directly.
+//
+// BM_ViewerFirstFrameAgainstParse goes the way the headless viewer goes with
+// -Frames=1: the basic level opened with the scene (game mode, game state
+// reading the file, controller, desktop pawn, HUD), then one engine frame
+// with the pawn's traces; its time and peak memory against the bare parse.
 
 #include "../common/GeneratedScenePath.h"
 #include "../common/ViewerSceneWorld.h"
@@ -18,6 +23,8 @@
 #include "QuarelViewerGameState.h"
 #include "SceneBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/CommandLine.h"
+#include "World/Engine.h"
 #include "World/Url.h"
 #include "World/World.h"
 
@@ -109,6 +116,26 @@ void FirstFrame(UWorld* World)
 	World->Tick(1.0f / 60.0f);
 }
 
+// The viewer's own way in: the level as the launcher opens it, the scene
+// read by its game state, then the first frame.
+void ViewerLoadAndFirstFrame(const std::string& Path)
+{
+	const std::string CommandLine = "-Desktop -scene=" + Path;
+	FCommandLine::Set(UTF8_TO_TCHAR(CommandLine.c_str()));
+	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
+	GEngine->Init();
+	FString Error;
+	benchmark::DoNotOptimize(GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error));
+	GEngine->Tick(1.0f / 60.0f);
+}
+
+void ViewerTearDown()
+{
+	GEngine->PreExit();
+	FCommandLine::Set(TEXT(""));
+	CollectGarbage();
+}
+
 double Seconds(const std::function<void()>& Work)
 {
 	const auto Start = std::chrono::steady_clock::now();
@@ -178,6 +205,30 @@ void BM_LoadAgainstParse(benchmark::State& State)
 	ReportScene(State, Path);
 }
 
+void BM_ViewerFirstFrameAgainstParse(benchmark::State& State)
+{
+	const std::string Path = ScenePath(static_cast<int>(State.range(0)));
+	const double ParsePeak = PeakMegabytesOf([&] { ParseOnly(Path); });
+	const double ViewerPeak = PeakMegabytesOf([&] { ViewerLoadAndFirstFrame(Path); });
+	std::vector<double> Parse, FirstFrame;
+	for (auto _ : State)
+	{
+		for (int Run = 0; Run < 3; ++Run)
+		{
+			Parse.push_back(Seconds([&] { ParseOnly(Path); }));
+			FirstFrame.push_back(Seconds([&] { ViewerLoadAndFirstFrame(Path); }));
+			ViewerTearDown();
+		}
+	}
+	State.counters["parse_ms"] = Median(Parse) * 1e3;
+	State.counters["first_frame_ms"] = Median(FirstFrame) * 1e3;
+	State.counters["first_frame_to_parse"] = Median(FirstFrame) / Median(Parse);
+	State.counters["parse_peak_MB"] = ParsePeak;
+	State.counters["viewer_peak_MB"] = ViewerPeak;
+	State.counters["memory_to_parse"] = ViewerPeak / ParsePeak;
+	ReportScene(State, Path);
+}
+
 // A chain against as many nodes side by side: attachment and the placement
 // of children must not grow with the depth.
 void BM_NodeChainLoad(benchmark::State& State)
@@ -196,6 +247,7 @@ void BM_NodeChainLoad(benchmark::State& State)
 }
 
 BENCHMARK(BM_LoadAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ViewerFirstFrameAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NodeChainLoad)->Args({2000, 0})->Args({8000, 0})->Args({20000, 0})->Args({20000, 1})
 	->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,6 +8,7 @@
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,8 +24,16 @@ void InsertKey(TSet<FString>& Ids, TMap<FString, TArray<KeyType>>& Keys, const F
 {
 	Ids.Add(Guid);
 	TArray<KeyType>& Track = Keys.FindOrAdd(Guid);
-	int32 At = 0;
-	while (At < Track.Num() && Track[At].Frame < Key.Frame) ++At;
+	// Files list a track's keys in frame order: then the key goes at the end
+	// without a search; otherwise the place is found by halving.
+	if (Track.Num() == 0 || Track.Last().Frame < Key.Frame)
+	{
+		Track.Add(Key);
+		return;
+	}
+	const KeyType* Found =
+		std::lower_bound(Track.GetData(), Track.GetData() + Track.Num(), Key.Frame, [](const KeyType& Stored, int32 Frame) { return Stored.Frame < Frame; });
+	const int32 At = static_cast<int32>(Found - Track.GetData());
 	if (At < Track.Num() && Track[At].Frame == Key.Frame) Track[At] = Key;
 	else Track.Insert(Key, At);
 }

@@ -255,8 +255,7 @@ void FQuarelMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView
 			FMeshBatch& Mesh = Collector.AllocateMesh();
 			FMeshBatchElement& Element = Mesh.Elements[0];
 			Element.IndexBuffer = Section.IndexBuffer;
-			Element.PrimitiveUniformBuffer = CreatePrimitiveUniformBufferImmediate(
-				GetLocalToWorld(), GetBounds(), GetLocalBounds(), ReceivesDecals(), UseEditorDepthTest());
+			Element.PrimitiveUniformBuffer = GetUniformBuffer();
 			Element.FirstIndex = 0;
 			Element.NumPrimitives = static_cast<uint32>(Section.NumIndices / 3);
 			Element.MinVertexIndex = 0;

@@ -9,7 +9,9 @@
 #include "GameFramework/PlayerController.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
+#include "Rendering/ViewCulling.h"
 #include "World/GameMapsSettings.h"
+#include "World/TickLists.h"
 #include "World/WorldDelegates.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldCleanup()
 	return Delegate;
 }
 
-UWorld::UWorld() : TimerManager(std::make_unique<FTimerManager>())
+UWorld::UWorld() : TimerManager(std::make_unique<FTimerManager>()), TickLists(std::make_unique<FTickLists>())
 {
 }
 
@@ -83,7 +85,9 @@ bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModif
 
 void UWorld::AddActorToList(AActor* Actor)
 {
-	if (Actor && ActorSet.insert(Actor).second) Actors.Add(Actor);
+	if (!Actor || !ActorSet.insert(Actor).second) return;
+	Actors.Add(Actor);
+	Actor->PrimaryActorTick.Order = FTickOrder{TickLists->NextActorOrder(), 0};
 }
 
 void UWorld::RemoveActorFromList(AActor* Actor)
@@ -189,6 +193,7 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	ScenePrimitivePositions.clear();
 	RemovedScenePrimitives = 0;
 	QueryIndex.Reset();
+	TickLists->Reset();
 	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
 	{
 		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
@@ -219,50 +224,9 @@ void UWorld::BeginDestroy()
 	Super::BeginDestroy();
 }
 
-namespace
+void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor)
 {
-bool IsRegisteredInGroup(const UActorComponent* Component, ETickingGroup Group)
-{
-	return IsValid(Component) && Component->IsRegistered() && Component->PrimaryComponentTick.TickGroup == Group;
-}
-
-// Whether any of the actor's components could tick in the group: most
-// actors have none that ever tick, and then no copy of their components is
-// taken for the group.
-bool MayTickComponentsIn(const AActor& Actor, ETickingGroup Group)
-{
-	for (UActorComponent* Component : Actor.GetComponents())
-	{
-		if (!IsRegisteredInGroup(Component, Group)) continue;
-		const FActorComponentTickFunction& Tick = Component->PrimaryComponentTick;
-		if (Tick.IsTickFunctionRegistered() && Tick.IsTickFunctionEnabled()) return true;
-	}
-	return false;
-}
-}
-
-void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking)
-{
-	for (AActor* Actor : Ticking)
-	{
-		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !Actor->HasActorBegunPlay()) continue;
-		float Delta = 0.0f;
-		if (Actor->PrimaryActorTick.TickGroup == Group && Actor->PrimaryActorTick.ConsumeFrame(DeltaSeconds, Delta))
-		{
-			Actor->TickActor(Delta, LEVELTICK_All, Actor->PrimaryActorTick);
-		}
-		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !MayTickComponentsIn(*Actor, Group)) continue;
-		for (UActorComponent* Component : Actor->GetComponents().Array())
-		{
-			if (!IsRegisteredInGroup(Component, Group)) continue;
-			// Components registered during this frame start ticking with the next one.
-			if (bInTick && Component->GetRegisteredFrame() == FrameNumber) continue;
-			if (Component->PrimaryComponentTick.ConsumeFrame(DeltaSeconds, Delta))
-			{
-				Component->TickComponent(Delta, LEVELTICK_All, &Component->PrimaryComponentTick);
-			}
-		}
-	}
+	TickLists->RunGroup(Group, DeltaSeconds, LastTickingActor, bInTick, FrameNumber);
 }
 
 void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
@@ -273,7 +237,8 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 	DeltaTimeSeconds = DeltaSeconds;
 	TimeSeconds += DeltaSeconds;
 
-	const TArray<AActor*> Ticking = Actors;
+	// Actors spawned from here on tick from the next frame.
+	const uint64 Ticking = TickLists->GetLastActorOrder();
 	for (ETickingGroup Group : {TG_PrePhysics, TG_StartPhysics, TG_DuringPhysics, TG_EndPhysics, TG_PostPhysics})
 	{
 		TickGroup(Group, DeltaSeconds, Ticking);
@@ -386,19 +351,15 @@ void UWorld::DrawFrame()
 	};
 	auto Frame = std::make_shared<FFrame>();
 	Frame->View.Family = &Frame->Family;
-	if (const APlayerController* Controller = GetFirstPlayerController())
+	const APlayerController* Controller = GetFirstPlayerController();
+	const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+	if (Camera)
 	{
-		if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager)
-		{
-			Frame->View.ViewLocation = Camera->GetCameraLocation();
-			Frame->View.ViewRotation = Camera->GetCameraRotation();
-		}
+		Frame->View.ViewLocation = Camera->GetCameraLocation();
+		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	for (const UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (IsValid(Primitive) && Primitive->SceneProxy) Frame->Proxies.Add(Primitive->SceneProxy);
-	}
+	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(ScenePrimitives, Frame->Proxies);
 	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
 		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 	LastFrameDraws = Draws;

@@ -37,6 +37,7 @@
 
 class AActor;
 class FMeshElementCollector;
+class FTickLists;
 class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
@@ -205,6 +206,9 @@ public:
 	// Valid until the next frame is drawn; null before the first one.
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> GetLastFrameDraws() const { return LastFrameDraws; }
 
+	// The registered tick functions in frame order (see World/TickLists.h).
+	FTickLists& GetTickLists() const { return *TickLists; }
+
 	// Engine side: actors report their spawn and destruction.
 	void AddActorToList(AActor* Actor);
 	void RemoveActorFromList(AActor* Actor);
@@ -215,7 +219,7 @@ private:
 	void CloseUpScenePrimitives() const;
 	template <typename Predicate>
 	bool TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const;
-	void TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking);
+	void TickGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor);
 
 	// The ordered lists keep registration order; the sets beside them answer
 	// "already listed?" without a scan, so a scene of many nodes loads in
@@ -239,6 +243,7 @@ private:
 	AGameModeBase* GameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
+	std::unique_ptr<FTickLists> TickLists;
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
 	FURL URL;
 	double TimeSeconds = 0.0;
