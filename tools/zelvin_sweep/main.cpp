@@ -3,7 +3,7 @@
 // printing each case with non-finite pixels. Exit status 1 when any case
 // has them, 2 on a usage or load error.
 //
-//   zelvin_sweep <libzelvin.so> [--together] [--kind 0x700a] [--size n] [0x9001 ...]
+//   zelvin_sweep <libzelvin.so> [--together] [--kind 0x700a] [--size n] [--passes n] [0x9001 ...]
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [0x9001 ...]\n");
+  std::fprintf(stderr, "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n");
   return 2;
 }
 
@@ -27,14 +27,14 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   bool together = false;
-  long kind = -1, size = 8;
+  long kind = -1, size = 8, passes = 2;
   std::vector<uint16_t> tracers;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--together") {
       together = true;
-    } else if ((a == "--kind" || a == "--size") && i + 1 < argc) {
-      (a == "--kind" ? kind : size) = std::strtol(argv[++i], nullptr, 0);
+    } else if ((a == "--kind" || a == "--size" || a == "--passes") && i + 1 < argc) {
+      (a == "--kind" ? kind : a == "--size" ? size : passes) = std::strtol(argv[++i], nullptr, 0);
     } else {
       char* end = nullptr;
       const long type = std::strtol(a.c_str(), &end, 0);
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
       tracers.push_back(uint16_t(type));
     }
   }
-  if (size < 1 || size > 256) return usage();
+  if (size < 1 || size > 256 || passes < 1 || passes > 4096) return usage();
   if (tracers.empty()) tracers = {0x9001, 0x9002, 0x9003, 0x9004, 0x9005};
   try {
     zelvin_host::Library library(argv[1]);
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
       for (const zelvin_sweep::Case& c : together ? zelvin_sweep::togetherCases() : zelvin_sweep::allCases()) {
         if (kind >= 0 && (!c.kind || c.kind->type != kind)) continue;
         ++cases;
-        const int bad = zelvin_sweep::nonFinitePixels(*device, c, tracer, int(size));
+        const int bad = zelvin_sweep::nonFinitePixels(*device, c, tracer, int(size), int(passes));
         if (bad == 0) continue;
         ++failed;
         std::printf("tracer 0x%x, %s: %d non-finite pixels\n", tracer, c.name().c_str(), bad);

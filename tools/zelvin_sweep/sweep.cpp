@@ -115,9 +115,9 @@ class Stage {
       d_.rtDecRef(h);
   }
 
-  // The pixels of two passes that are not finite.
-  int nonFinitePixels() {
-    Device::RenderFrameParams params{0, 0, 2};
+  // The pixels of `passes` passes that are not finite.
+  int nonFinitePixels(int passes) {
+    Device::RenderFrameParams params{0, 0, passes};
     d_.rtRenderFrame(renderer_, camera_, scene_, toneMapper_, frame_, params);
     const auto* rgb = static_cast<const float*>(d_.rtMapFrameBuffer(frame_, false, -1));
     int bad = 0;
@@ -243,9 +243,9 @@ std::vector<Case> togetherCases() {
   return cases;
 }
 
-int nonFinitePixels(Device& device, const Case& c, uint16_t tracer, int size) {
+int nonFinitePixels(Device& device, const Case& c, uint16_t tracer, int size, int passes) {
   Stage stage(device, c, tracer, size);
-  return stage.nonFinitePixels();
+  return stage.nonFinitePixels(passes);
 }
 
 }  // namespace zelvin_sweep

@@ -49,8 +49,8 @@ std::vector<Case> allCases();
 // The cases that set all of a kind's keys together.
 std::vector<Case> togetherCases();
 
-// The pixels that are not finite in two passes of `tracer` (0x9001 ..
-// 0x9005) at size x size pixels of the case's scene on the device.
-int nonFinitePixels(Device& device, const Case& c, uint16_t tracer, int size);
+// The pixels that are not finite after `passes` passes of `tracer`
+// (0x9001 .. 0x9005) at size x size pixels of the case's scene.
+int nonFinitePixels(Device& device, const Case& c, uint16_t tracer, int size, int passes);
 
 }  // namespace zelvin_sweep

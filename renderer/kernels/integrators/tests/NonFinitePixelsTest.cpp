@@ -19,7 +19,7 @@ class NonFinitePixels : public ::testing::TestWithParam<uint16_t> {};
 TEST_P(NonFinitePixels, NoneFromAnyKindsKeysTogether) {
   std::unique_ptr<zelvin::Device> device{create(0, nullptr)};
   for (const zelvin_sweep::Case& c : zelvin_sweep::togetherCases())
-    EXPECT_EQ(zelvin_sweep::nonFinitePixels(*device, c, GetParam(), 8), 0) << c.name();
+    EXPECT_EQ(zelvin_sweep::nonFinitePixels(*device, c, GetParam(), 8, 2), 0) << c.name();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTracer, NonFinitePixels, ::testing::Values(0x9001, 0x9002, 0x9003, 0x9004, 0x9005),
