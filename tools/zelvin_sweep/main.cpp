@@ -1,7 +1,8 @@
 // Runs the sweep of odd input values through libzelvin's device: every
 // case on each tracer asked for (all five by default), one device in turn,
 // printing each case with non-finite pixels. Exit status 1 when any case
-// has them, 2 on a usage or load error.
+// has them, 2 on a usage or load error. --kind takes a type code (0 for
+// the renderer's keys), --together only the cases of all keys together.
 //
 //   zelvin_sweep <libzelvin.so> [--together] [--kind 0x700a] [--size n] [--passes n] [0x9001 ...]
 

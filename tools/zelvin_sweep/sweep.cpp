@@ -45,13 +45,24 @@ const Kind kCamera = {0x3000, {{0x200, 3}, {0x201, 3}, {0x202, 3}, {0x203, 1}, {
                                {0x208, 1}}};
 const std::vector<Kind> kToneMappers = {{0xa500, {{0x516, 1}}}, {0xa501, {{0x516, 1}, {0x518, 1}}}};
 const std::vector<Key> kRendererKeys = {{0x503, 1}, {0x504, 1}, {0x50a, 1}, {0x50b, 1}, {0x50d, 3}, {0x50e, 1},
-                                        {0x510, 3}, {0x511, 1}, {0x512, 1}, {0x508, 2}, {0x509, 2}};
+                                        {0x510, 3}, {0x511, 1}, {0x512, 1}, {0x508, 2}, {0x509, 2}, {0x500, 0},
+                                        {0x501, 0}, {0x502, 0}, {0x51a, 0}, {0x6003, 0}};
+
+// The integer an integer key takes for a value: NaN and 1e-30 as 0, the
+// infinities and 1e30 as the ends of the range.
+int integerOf(float v) {
+  if (!(std::fabs(v) >= 1.0f)) return 0;
+  if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return int(v);
+}
 
 const float kValues[] = {std::numeric_limits<float>::quiet_NaN(), -1.0f, 0.0f, 1e-30f, 1e30f,
                          -std::numeric_limits<float>::infinity()};
 
 void set(Device& d, Device::__RTHandle* h, const Key& k, float v) {
   switch (k.count) {
+    case 0: d.rtSetInt1(h, k.key, integerOf(v)); break;
     case 1: d.rtSetFloat1(h, k.key, v); break;
     case 2: d.rtSetFloat2(h, k.key, v, v); break;
     case 3: d.rtSetFloat3(h, k.key, v, v, v); break;

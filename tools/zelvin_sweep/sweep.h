@@ -1,8 +1,9 @@
 #pragma once
 // A sweep of odd input values through the device: every float key of every
 // material, light, camera, tone-mapper and renderer kind set to NaN, -1, 0,
-// 1e-30, 1e30 and -inf, one key at a time and all of a kind's keys together,
-// each case rendered on a small scene whose float pixels must all be finite.
+// 1e-30, 1e30 and -inf (the renderers' integer keys to the nearest
+// integers), one key at a time and all of a kind's keys together, each case
+// rendered on a small scene whose float pixels must all be finite.
 // A value the device refuses keeps the handle's last commit, which renders
 // as well.
 
@@ -17,7 +18,7 @@ namespace zelvin_sweep {
 using Device = zelvin::Device;
 
 // A key and the form it is set in: 1 or 3 floats, 12 (a frame scaled by
-// the value) or 2 (a pair).
+// the value), 2 (a pair) or 0 (an integer).
 struct Key {
   uint16_t key;
   int count;
