@@ -428,7 +428,22 @@ JtkShape* bigStrip(int triangles) {
     return s;
 }
 
+// AddressSanitizer reserves terabytes of shadow address space, so no child
+// can run under a 3 GB address-space limit in that build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimitWorks = false;
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+
 TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
+    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "an address-space limit cannot hold an AddressSanitizer build";
     // Instances doubling 20 times: each level shows the one below twice.
     write([] {
         JtkAssembly* root = JtkEntityFactory::createAssembly("R");
