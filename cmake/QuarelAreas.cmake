@@ -11,13 +11,8 @@ macro(quarel_add_children)
   endforeach()
 endmacro()
 
-# Each area adds its own targets; an area is built as soon as its folder
-# holds a CMakeLists.txt, and can be switched off while another is under work.
+# Each area adds its own targets. Every area is always built: one that is
+# missing fails the configure, so none of its tests can drop out unseen.
 function(quarel_area dir)
-  string(MAKE_C_IDENTIFIER "${dir}" id)
-  string(TOUPPER "${id}" id)
-  option(QUAREL_AREA_${id} "Build ${dir}" ON)
-  if(QUAREL_AREA_${id} AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-    add_subdirectory(${dir})
-  endif()
+  add_subdirectory(${dir})
 endfunction()

@@ -97,12 +97,9 @@ endfunction()
 # quarel_zelvin_device_test(<name> SOURCES ...)
 #   A GoogleTest program that drives the kernels through libzelvin's device.
 function(quarel_zelvin_device_test name)
-  if(NOT TARGET zelvin)
-    return()
-  endif()
   cmake_parse_arguments(T "" "" "SOURCES" ${ARGN})
   quarel_test(${name} SOURCES ${T_SOURCES} LIBS zelvin)
-  if(TARGET ${name})
+  if(QUAREL_TESTS)
     target_include_directories(${name} PRIVATE
       ${PROJECT_SOURCE_DIR}/renderer ${PROJECT_SOURCE_DIR}/Libraries/common)
   endif()

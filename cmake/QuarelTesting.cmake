@@ -1,5 +1,36 @@
 include(GoogleTest)
 
+# _quarel_require_libraries(<program> <libs>...): every library a test or
+# benchmark names must be a target of this build, so that a missing part
+# fails the configure instead of the link (or leaving the program out).
+# Checked once the whole tree is read, as a library may be defined after
+# the programs that link it; names with "::" are CMake's own to check.
+function(_quarel_require_libraries program)
+  foreach(_library IN LISTS ARGN)
+    if(_library MATCHES "^\\$<LINK_LIBRARY:[A-Za-z_]+,(.*)>$")
+      string(REPLACE "," ";" _library "${CMAKE_MATCH_1}")
+    endif()
+    foreach(_name IN LISTS _library)
+      if(NOT _name MATCHES "::|^\\$<")
+        set_property(GLOBAL APPEND PROPERTY QUAREL_REQUIRED_LIBRARIES "${program}:${_name}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(_quarel_check_required_libraries)
+  get_property(_pairs GLOBAL PROPERTY QUAREL_REQUIRED_LIBRARIES)
+  foreach(_pair IN LISTS _pairs)
+    string(REPLACE ":" ";" _parts "${_pair}")
+    list(GET _parts 0 _program)
+    list(GET _parts 1 _library)
+    if(NOT TARGET ${_library})
+      message(SEND_ERROR "${_program} links ${_library}, which this build does not define")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL _quarel_check_required_libraries)
+
 # quarel_test(<name> SOURCES ... LIBS ... [RESOURCE_LOCK <lock>]): one
 # GoogleTest program whose cases are registered with CTest one by one; cases
 # of programs naming the same lock (a fixed port, say) never run at once.
@@ -11,6 +42,7 @@ function(quarel_test name)
   add_executable(${name} ${T_SOURCES})
   quarel_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  _quarel_require_libraries(${name} ${T_LIBS})
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -32,4 +64,5 @@ function(quarel_benchmark name)
   add_executable(${name} ${B_SOURCES})
   quarel_warnings(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  _quarel_require_libraries(${name} ${B_LIBS})
 endfunction()

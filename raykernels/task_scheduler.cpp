@@ -101,8 +101,17 @@ RAYKERNELS_API bool rtcThreadPriority(int priority) {
   return embree::TaskSchedulerTBB::threadPriority(priority);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+// gcc says __SANITIZE_ADDRESS__, clang (before 16) only __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RAYKERNELS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RAYKERNELS_ADDRESS_SANITIZER)
 // TBB keeps the record behind an observer of an implicit arena until its
-// own shutdown, after the leak check has run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:tbb::detail::r1::observe\n"; }
+// own shutdown, after the leak check has run. Exported, so that the
+// sanitizer's shared runtime finds it.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:tbb::detail::r1::observe\n";
+}
 #endif

@@ -1,5 +1,5 @@
 // One frame of a navigation pawn in a large generated scene (4 groups of
-// 1000 meshes of 20 triangles): the seated VR pawn walking with its
+// 1000 meshes of 20 triangles; the room-scale pawn in 4 and 8): the seated VR pawn walking with its
 // teleporter aimed (the view's hit traced and the marker moved every frame)
 // against the desktop pawn walking. The pawns' own work is the floor and
 // wall traces of their movement; the teleporter adds one screen trace. The
@@ -8,6 +8,7 @@
 // segments, a new spline mesh per segment, a collection asked for and run
 // between frames).
 
+#include "../common/GeneratedScenePath.h"
 #include "Components/BoxComponent.h"
 #include "CoreUObject.h"
 #include "GameFramework/PlayerController.h"
@@ -28,17 +29,10 @@
 
 namespace
 {
-std::string ScenePath()
+// The basic level with the scene of Groups open in the mode of Switches.
+void OpenLevel(const char* Switches, int32 DisplayType, int Groups = 4)
 {
-	const std::string File = (std::filesystem::temp_directory_path() / "quarel-bench-pawns-4000.vrzel").string();
-	if (!std::filesystem::exists(File)) quarel_scene_writer::writeDocument(quarel_scene_writer::largeScene(4, 1000, 20), File);
-	return File;
-}
-
-// The basic level with the scene open in the mode of Switches.
-void OpenLevel(const char* Switches, int32 DisplayType)
-{
-	const std::string CommandLine = std::string(Switches) + " -scene=" + ScenePath();
+	const std::string CommandLine = std::string(Switches) + " -scene=" + GeneratedScenePath(Groups);
 	FCommandLine::Set(UTF8_TO_TCHAR(CommandLine.c_str()));
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	GEngine->Init();
@@ -100,7 +94,7 @@ BENCHMARK(BM_SeatedVRPawnFrameAiming)->Unit(benchmark::kMicrosecond);
 
 void BM_RoomScaleVRPawnFrameTeleporting(benchmark::State& State)
 {
-	OpenLevel("-VR", 3);
+	OpenLevel("-VR", 3, static_cast<int>(State.range(0)));
 	auto* Pawn = Cast<AQuarelVRPawn>(GEngine->GetGameWorld()->GetFirstPlayerController()->GetPawn());
 	if (!Pawn)
 	{
@@ -125,7 +119,7 @@ void BM_RoomScaleVRPawnFrameTeleporting(benchmark::State& State)
 	State.counters["segments"] = benchmark::Counter(static_cast<double>(Segments), benchmark::Counter::kAvgIterations);
 	CloseLevel();
 }
-BENCHMARK(BM_RoomScaleVRPawnFrameTeleporting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomScaleVRPawnFrameTeleporting)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

@@ -9,13 +9,22 @@
 // counter peak_MB; the load-to-parse ratio of time and memory is the ratio of
 // the two benchmarks' figures; BM_LoadAgainstParse reports both ratios, and
 // that of the load with the first frame, directly.
+//
+// BM_ViewerFirstFrameAgainstParse goes the way the headless viewer goes with
+// -Frames=1: the basic level opened with the scene (game mode, game state
+// reading the file, controller, desktop pawn, HUD), then one engine frame
+// with the pawn's traces; its time and peak memory against the bare parse.
 
+#include "../common/GeneratedScenePath.h"
+#include "../common/ViewerSceneWorld.h"
 #include "Document.pb.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelSceneFile.h"
 #include "QuarelViewerGameState.h"
 #include "SceneBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Misc/CommandLine.h"
+#include "World/Engine.h"
 #include "World/Url.h"
 #include "World/World.h"
 
@@ -42,14 +51,7 @@ constexpr int TrianglesPerMesh = 20;
 // The scene of that many groups, written once per size.
 std::string ScenePath(int Groups)
 {
-	const std::string File = (std::filesystem::temp_directory_path() /
-								 ("quarel-bench-scene-" + std::to_string(Groups) + "-groups.vrzel"))
-								 .string();
-	if (!std::filesystem::exists(File))
-	{
-		quarel_scene_writer::writeDocument(quarel_scene_writer::largeScene(Groups, NodesPerGroup, TrianglesPerMesh), File);
-	}
-	return File;
+	return GeneratedScenePath(Groups);
 }
 
 // A chain of Depth nested nodes (each the child of the one before), or with
@@ -106,17 +108,6 @@ void ParseOnly(const std::string& Path)
 	benchmark::DoNotOptimize(ParseQuarelSceneFile(Path, Document));
 }
 
-UWorld* LoadIntoNewWorld(const std::string& Path)
-{
-	UWorld* World = NewObject<UWorld>();
-	World->InitializeActorsForPlay(FURL());
-	AQuarelViewerGameState* GameState = World->SpawnActor<AQuarelViewerGameState>();
-	World->SetGameState(GameState);
-	QuarelProtobufReader Reader(FString(Path.c_str()), World, GameState);
-	benchmark::DoNotOptimize(World);
-	return World;
-}
-
 // The viewer's first frame after the load: every actor begins play (each
 // primitive looks for overlaps) and the world ticks once.
 void FirstFrame(UWorld* World)
@@ -125,10 +116,23 @@ void FirstFrame(UWorld* World)
 	World->Tick(1.0f / 60.0f);
 }
 
-void TearDown(UWorld* World)
+// The viewer's own way in: the level as the launcher opens it, the scene
+// read by its game state, then the first frame.
+void ViewerLoadAndFirstFrame(const std::string& Path)
 {
-	World->EndPlayAndCleanup(EEndPlayReason::Quit);
-	World->MarkPendingKill();
+	const std::string CommandLine = "-Desktop -scene=" + Path;
+	FCommandLine::Set(UTF8_TO_TCHAR(CommandLine.c_str()));
+	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
+	GEngine->Init();
+	FString Error;
+	benchmark::DoNotOptimize(GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel")), Error));
+	GEngine->Tick(1.0f / 60.0f);
+}
+
+void ViewerTearDown()
+{
+	GEngine->PreExit();
+	FCommandLine::Set(TEXT(""));
 	CollectGarbage();
 }
 
@@ -201,6 +205,30 @@ void BM_LoadAgainstParse(benchmark::State& State)
 	ReportScene(State, Path);
 }
 
+void BM_ViewerFirstFrameAgainstParse(benchmark::State& State)
+{
+	const std::string Path = ScenePath(static_cast<int>(State.range(0)));
+	const double ParsePeak = PeakMegabytesOf([&] { ParseOnly(Path); });
+	const double ViewerPeak = PeakMegabytesOf([&] { ViewerLoadAndFirstFrame(Path); });
+	std::vector<double> Parse, FirstFrame;
+	for (auto _ : State)
+	{
+		for (int Run = 0; Run < 3; ++Run)
+		{
+			Parse.push_back(Seconds([&] { ParseOnly(Path); }));
+			FirstFrame.push_back(Seconds([&] { ViewerLoadAndFirstFrame(Path); }));
+			ViewerTearDown();
+		}
+	}
+	State.counters["parse_ms"] = Median(Parse) * 1e3;
+	State.counters["first_frame_ms"] = Median(FirstFrame) * 1e3;
+	State.counters["first_frame_to_parse"] = Median(FirstFrame) / Median(Parse);
+	State.counters["parse_peak_MB"] = ParsePeak;
+	State.counters["viewer_peak_MB"] = ViewerPeak;
+	State.counters["memory_to_parse"] = ViewerPeak / ParsePeak;
+	ReportScene(State, Path);
+}
+
 // A chain against as many nodes side by side: attachment and the placement
 // of children must not grow with the depth.
 void BM_NodeChainLoad(benchmark::State& State)
@@ -219,6 +247,7 @@ void BM_NodeChainLoad(benchmark::State& State)
 }
 
 BENCHMARK(BM_LoadAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ViewerFirstFrameAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NodeChainLoad)->Args({2000, 0})->Args({8000, 0})->Args({20000, 0})->Args({20000, 1})
 	->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -5,6 +5,7 @@
 using namespace Quarel;
 
 CQuarelExtension* CQuarelExtensionRoot::pUserExtension = nullptr;
+CQuarelExtensionRoot::ExtensionMaker CQuarelExtensionRoot::m_userExtensionMaker = nullptr;
 QVector<CQuarelImporter*> CQuarelExtensionRoot::m_importers;
 QVector<CQuarelExporter*> CQuarelExtensionRoot::m_exporters;
 QVector<CQuarelCloudImportInterfaceBase*> CQuarelExtensionRoot::m_cloudImporters;
@@ -41,9 +42,21 @@ void deleteAndClear(T*& slot) {
     slot = nullptr;
 }
 
+template <class T>
+void dropCleared(QVector<T*>& list) {
+    list.removeAll(nullptr);
+}
+
 }  // namespace
 
 bool CQuarelExtensionRoot::Initialize() {
+    if (!pUserExtension && m_userExtensionMaker) {
+        // A new life after a shut-down: the entries that shut-down cleared
+        // go, so the new importers and exporters are found from index 0.
+        dropCleared(m_importers);
+        dropCleared(m_exporters);
+        m_userExtensionMaker();
+    }
     if (!pUserExtension) return false;
     pUserExtension->Initialize();
     return true;
@@ -126,6 +139,7 @@ CQuarelCloudExporterBase* CQuarelExtensionRoot::GetCloudExporterAt(int index) {
 }
 
 void CQuarelExtensionRoot::RegisterUserExtension(CQuarelExtension* extension) { keepFirst(pUserExtension, extension); }
+void CQuarelExtensionRoot::RegisterUserExtensionMaker(ExtensionMaker maker) { m_userExtensionMaker = maker; }
 void CQuarelExtensionRoot::RegisterImporter(CQuarelImporter* importer) { appendOnce(m_importers, importer); }
 void CQuarelExtensionRoot::RegisterExporter(CQuarelExporter* exporter) { appendOnce(m_exporters, exporter); }
 void CQuarelExtensionRoot::RegisterCloudImporter(CQuarelCloudImportInterfaceBase* importer) {

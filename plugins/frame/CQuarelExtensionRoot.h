@@ -66,6 +66,10 @@ public:
 
     // Registration by the plug-in's own code.
     static void RegisterUserExtension(CQuarelExtension* extension);
+    // How the plug-in makes its user extension again when the host
+    // initialises it after a shut-down.
+    using ExtensionMaker = CQuarelExtension* (*)();
+    static void RegisterUserExtensionMaker(ExtensionMaker maker);
     static void RegisterImporter(Quarel::CQuarelImporter* importer);
     static void RegisterExporter(Quarel::CQuarelExporter* exporter);
     static void RegisterCloudImporter(Quarel::CQuarelCloudImportInterfaceBase* importer);
@@ -83,6 +87,7 @@ public:
 
 private:
     static CQuarelExtension* pUserExtension;
+    static ExtensionMaker m_userExtensionMaker;
     static QVector<Quarel::CQuarelImporter*> m_importers;
     static QVector<Quarel::CQuarelExporter*> m_exporters;
     static QVector<Quarel::CQuarelCloudImportInterfaceBase*> m_cloudImporters;

@@ -1,5 +1,15 @@
 #include "CQuarelJTHandler.h"
 
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <new>
+
 namespace Quarel {
 
 CQuarelJTHandler* CQuarelJTHandler::m_instance = nullptr;
@@ -7,6 +17,48 @@ CQuarelJTHandler* CQuarelJTHandler::m_instance = nullptr;
 CQuarelJTHandler* CQuarelJTHandler::getInstance() {
     if (!m_instance) m_instance = new CQuarelJTHandler();
     return m_instance;
+}
+
+CQuarelImportBudget CQuarelJTHandler::defaultBudget() {
+    CQuarelImportBudget budget;
+    budget.m_entities = budget.m_triangles = static_cast<uint64_t>(std::numeric_limits<int>::max());
+    uint64_t bytes = std::numeric_limits<uint64_t>::max();
+    struct sysinfo info;
+    if (sysinfo(&info) == 0) bytes = (uint64_t(info.totalram) + info.totalswap) * info.mem_unit;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        uint64_t used = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            unsigned long long pages = 0;
+            if (std::fscanf(f, "%llu", &pages) == 1) used = pages * uint64_t(sysconf(_SC_PAGESIZE));
+            std::fclose(f);
+        }
+        const uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+        bytes = std::min<uint64_t>(bytes, room);
+    }
+    budget.m_bytes = bytes;
+    return budget;
+}
+
+bool CQuarelJTHandler::spend(uint64_t entities, uint64_t triangles, uint64_t bytes, const std::string& what) {
+    if (m_stopped) return false;
+    struct Measure {
+        uint64_t spent, more, limit;
+        const char* unit;
+    } measures[] = {{m_spent.m_entities, entities, m_budget.m_entities, "entities"},
+                    {m_spent.m_triangles, triangles, m_budget.m_triangles, "triangles"},
+                    {m_spent.m_bytes, bytes, m_budget.m_bytes, "bytes"}};
+    for (const Measure& m : measures)
+        if (m.more > m.limit || m.spent > m.limit - m.more) {
+            m_error = "the import stopped at " + what + ": it would make more than its budget of " +
+                      std::to_string(m.limit) + " " + m.unit;
+            m_stopped = true;
+            return false;
+        }
+    m_spent.m_entities += entities;
+    m_spent.m_triangles += triangles;
+    m_spent.m_bytes += bytes;
+    return true;
 }
 
 void CQuarelJTHandler::reset() {
@@ -32,8 +84,14 @@ void dropRef(JtkEntity* e) {
 }  // namespace
 
 CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
-    // The directory and the polyline flag stay as set before the call.
+    // The directory, the polyline flag and the budget stay as set before
+    // the call.
     reset();
+    m_spent = CQuarelImportBudget();
+    m_stopped = false;
+    m_textureFolderReady = false;
+    m_error.clear();
+    m_warnings.clear();
 
     JtkEntityFactory::init(0, 0, nullptr);
     JtkCADImporter* importer = JtkEntityFactory::createCADImporter();
@@ -42,20 +100,42 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
         importer->setBrepLoadOption(0);
         importer->setShapeLoadOption(1);
         m_document = CQuarelDocument::Create(true);
-        JtkHierarchy* root = importer->import(JtkString(static_cast<const char*>(fileName)));
+        JtkHierarchy* root = nullptr;
+        try {
+            root = importer->import(JtkString(static_cast<const char*>(fileName)));
+            if (!root) m_error = importer->lastError().str();
+        } catch (const std::bad_alloc&) {
+            m_error = "the import ran out of memory reading the file";
+        }
         takeRef(root);
         if (root) {
+            const CQuarelImportBudget defaults = defaultBudget();
+            m_budget.m_entities = m_requested.m_entities ? m_requested.m_entities : defaults.m_entities;
+            m_budget.m_triangles = m_requested.m_triangles ? m_requested.m_triangles : defaults.m_triangles;
+            m_budget.m_bytes = m_requested.m_bytes ? m_requested.m_bytes : defaults.m_bytes;
             JtkTraverser* traverser = JtkEntityFactory::createTraverser();
             if (traverser) {
                 takeRef(traverser);
                 traverser->setupPreActionCallback(traversal);
                 traverser->setupPostActionCallback(postTraversal);
-                traverser->traverseGraph(root, nullptr);
+                try {
+                    traverser->traverseGraph(root, nullptr);
+                } catch (const std::bad_alloc&) {
+                    m_error = "the import ran out of memory";
+                    m_stopped = true;
+                }
                 dropRef(traverser);
             }
         }
         dropRef(root);
         dropRef(importer);
+        if (m_stopped) {
+            // What was made before the stop is not the file's document.
+            delete m_document;
+            m_document = CQuarelDocument::Create(true);
+        }
+    } else {
+        m_error = "the toolkit offers no CAD importer";
     }
     JtkEntityFactory::fini();
     return m_document;
@@ -63,6 +143,7 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
 
 int CQuarelJTHandler::traversal(JtkHierarchy* node, int, JtkClientData* clientData) {
     CQuarelJTHandler* h = getInstance();
+    if (h->m_stopped) return 0;
     JtkTexImage* texture = node->getTexImage();
     if (texture) h->processTexMaterial(texture);
     JtkMaterial* material = node->getMaterial();
@@ -73,7 +154,7 @@ int CQuarelJTHandler::traversal(JtkHierarchy* node, int, JtkClientData* clientDa
         case JtkINSTANCE: h->processInstance(node); break;
         default: break;
     }
-    return 1;
+    return h->m_stopped ? 0 : 1;
 }
 
 int CQuarelJTHandler::postTraversal(JtkHierarchy*, int, JtkClientData*) {

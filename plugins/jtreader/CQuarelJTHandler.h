@@ -2,13 +2,17 @@
 // Builds a host document from a JT file: one import at a time per process.
 #include "CQuarelDocument.h"
 #include "CQuarelID.h"
+#include "CQuarelImporter.h"
 #include "CQuarelMaterial.h"
 #include "CQuarelSceneNode.h"
 #include "CQuarelString.h"
 #include "JtkEntityFactory.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace Quarel {
 
@@ -32,6 +36,16 @@ public:
 
     void setTextureOutputDirectory(const CQuarelString& directory) { m_textureOutputDirectory = directory; }
     void setImportPolylines(bool flag) { m_importPolyLines = flag; }
+    // What one import may make; zeros take the defaults (defaultBudget).
+    void setBudget(const CQuarelImportBudget& budget) { m_requested = budget; }
+    // The defaults, taken when the file has been read: as many entities and
+    // triangles as the document's int indexes count, and as many bytes as
+    // the process can still take (its address-space limit less what it
+    // uses, at most the memory and swap there are).
+    static CQuarelImportBudget defaultBudget();
+    // Why the last import failed (empty when it did not), and its warnings.
+    const std::string& lastError() const { return m_error; }
+    const std::vector<std::string>& lastWarnings() const { return m_warnings; }
     // A new document built from the file (empty when the file cannot be
     // read), or null when the toolkit offers no CAD importer.
     CQuarelDocument* Import(const CQuarelString& fileName);
@@ -57,6 +71,11 @@ private:
     void processColorMaterial(JtkMaterial* material);
     void processInstanceMaterial(CQuarelSceneNode* sceneNode);
     void makeCurrent(CQuarelMaterial* material, bool isNew);
+    // Counts what is about to be made against the budget; false (and the
+    // walk stops with a reason) when it would pass it.
+    bool spend(uint64_t entities, uint64_t triangles, uint64_t bytes, const std::string& what);
+    // The texture's file: the next free number in a folder that exists.
+    void textureFile(std::string& number, CQuarelString& path);
 
     static CQuarelJTHandler* m_instance;
 
@@ -70,6 +89,14 @@ private:
     CQuarelMaterial* m_currentMaterial = nullptr;
     CQuarelMaterial* m_previousMaterial = nullptr;
     CQuarelDocument* m_document = nullptr;
+
+    CQuarelImportBudget m_requested;
+    CQuarelImportBudget m_budget;
+    CQuarelImportBudget m_spent;
+    bool m_stopped = false;
+    bool m_textureFolderReady = false;
+    std::string m_error;
+    std::vector<std::string> m_warnings;
 };
 
 // The toolkit string's 8-bit text as a host string.

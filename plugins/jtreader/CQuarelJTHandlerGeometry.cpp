@@ -2,6 +2,9 @@
 #include "CQuarel3DObject.h"
 #include "CQuarelGeometry.h"
 #include "CQuarelJTHandler.h"
+#include "QuarelImportBytes.h"
+
+#include <string>
 
 namespace Quarel {
 
@@ -24,7 +27,37 @@ struct StripArrays {
 
 }  // namespace
 
+namespace {
+
+// The name of the part a shape belongs to, for the budget's reason.
+std::string partName(JtkClientData* clientData) {
+    CQuarelSceneNode* node = nodeOf(clientData);
+    return node ? "a shape of part \"" + node->Name().Utf8() + "\"" : std::string("a shape");
+}
+
+}  // namespace
+
 void CQuarelJTHandler::handleStripe(JtkShape* shape, JtkClientData* clientData) {
+    int normalBinding, colorBinding, textureBinding;
+    shape->getBindings(normalBinding, colorBinding, textureBinding);
+    // What the strips will add, counted before anything is made; the tables
+    // are then made that size at once.
+    uint64_t vertexCount = 0, normalCount = 0, uvCount = 0, triangles = 0;
+    for (int p = 0; p < shape->numPrimitives(); ++p) {
+        StripArrays a;
+        if (!a.read(*shape, p)) continue;
+        vertexCount += a.vertexCount;
+        if (normalBinding == 1 && a.normalCount != 0 && a.normalCount >= a.vertexCount) normalCount += a.vertexCount;
+        if (a.texCoordCount == a.vertexCount && textureBinding == 1) uvCount += a.vertexCount;
+        if (a.vertexCount > 2) triangles += a.vertexCount - 2;
+    }
+    const uint64_t bytes = sizeof(CQuarel3DObject) + sizeof(CQuarelGeometry) + sizeof(CQuarelVerticiesNormalsTable) +
+                           sizeof(CQuarelVerticiesTable) + sizeof(CQuarelPolygonsTable) +
+                           sizeof(CQuarelTextureCoordinatesTable) + 6 * kEntitySlotBytes +
+                           (vertexCount + normalCount) * sizeof(CQuarel3DVertex) +
+                           uvCount * sizeof(CQuarelTextureCoordinate) + triangles * kTriangleBytes;
+    if (!spend(6, triangles, bytes, partName(clientData))) return;
+
     bool ownMaterial = false;
     if (JtkTexImage* texture = shape->getTexImage()) {
         processTexMaterial(texture);
@@ -46,9 +79,11 @@ void CQuarelJTHandler::handleStripe(JtkShape* shape, JtkClientData* clientData) 
     geometry->SetVerticiesTable(vertices);
     geometry->SetPolygonsTable(polygons);
     if (ownMaterial) m_ownMaterialTables.insert(vertices->ID());
+    vertices->Reserve(static_cast<int>(vertexCount));
+    normals->Reserve(static_cast<int>(normalCount));
+    texCoords->Reserve(static_cast<int>(uvCount));
+    polygons->Reserve(static_cast<int>(triangles));
 
-    int normalBinding, colorBinding, textureBinding;
-    shape->getBindings(normalBinding, colorBinding, textureBinding);
     if (CQuarelSceneNode* parent = nodeOf(clientData)) object->SetParent(parent);
 
     for (int p = 0; p < shape->numPrimitives(); ++p) {
@@ -77,6 +112,17 @@ void CQuarelJTHandler::handleStripe(JtkShape* shape, JtkClientData* clientData) 
 
 void CQuarelJTHandler::handleLine(JtkShape* shape, JtkClientData* clientData) {
     if (!m_importPolyLines) return;
+    uint64_t vertexCount = 0, segments = 0;
+    for (int p = 0; p < shape->numPrimitives(); ++p) {
+        StripArrays a;
+        if (!a.read(*shape, p)) continue;
+        vertexCount += a.vertexCount;
+        if (a.vertexCount > 1) segments += a.vertexCount - 1;
+    }
+    const uint64_t bytes = sizeof(CQuarel3DObject) + sizeof(CQuarelGeometry) + sizeof(CQuarelVerticiesTable) +
+                           sizeof(CQuarelPolyLinesTable) + 4 * kEntitySlotBytes +
+                           vertexCount * sizeof(CQuarel3DVertex) + segments * kSegmentBytes;
+    if (!spend(4, 0, bytes, partName(clientData))) return;
     CQuarel3DObject* object = CQuarel3DObject::Create(m_document);
     CQuarelGeometry* geometry = CQuarelGeometry::Create(m_document);
     CQuarelVerticiesTable* vertices = CQuarelVerticiesTable::Create(m_document, true);
@@ -86,6 +132,8 @@ void CQuarelJTHandler::handleLine(JtkShape* shape, JtkClientData* clientData) {
     geometry->SetPolyLinesTable(lines);
     object->SetMaterial(m_currentMaterial);
     if (CQuarelSceneNode* parent = nodeOf(clientData)) object->SetParent(parent);
+    vertices->Reserve(static_cast<int>(vertexCount));
+    lines->Reserve(static_cast<int>(segments));
 
     for (int p = 0; p < shape->numPrimitives(); ++p) {
         StripArrays a;

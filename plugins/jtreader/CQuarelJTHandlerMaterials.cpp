@@ -1,7 +1,11 @@
 // JT materials and texture images as host materials.
+#include "CQuarelConvert.h"
 #include "CQuarelJTHandler.h"
 #include "QuarelImage.h"
 #include "QuarelTruncate.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 #include <string>
@@ -37,9 +41,6 @@ void CQuarelJTHandler::processColorMaterial(JtkMaterial* jtMaterial) {
 }
 
 void CQuarelJTHandler::processTexMaterial(JtkTexImage* texImage) {
-    // Numbers texture materials and files across every import of the process.
-    static int idx = 0;
-
     auto found = m_textureMaterials.find(texImage);
     if (found != m_textureMaterials.end()) {
         makeCurrent(found->second, false);
@@ -67,20 +68,45 @@ void CQuarelJTHandler::processTexMaterial(JtkTexImage* texImage) {
         description->getPixelsSize(0) < static_cast<size_t>(height) * static_cast<size_t>(width) * bytesPerPixel)
         return;
 
-    const std::string number = std::to_string(idx);
-    CQuarelMaterial* material = CQuarelMaterial::Create(m_document);
-    // Without a texture directory the file goes to the working folder, not
-    // to "/N.png" at the file system's root.
-    CQuarelString path = m_textureOutputDirectory.IsEmpty()
-                             ? CQuarelString((number + ".png").c_str())
-                             : m_textureOutputDirectory + CQuarelString(("/" + number + ".png").c_str());
-    if (format == JtkPIXEL_RGBA || format == JtkPIXEL_RGB)
+    std::string number;
+    CQuarelString path;
+    textureFile(number, path);
+    if (format == JtkPIXEL_RGBA || format == JtkPIXEL_RGB) {
         QuarelImage::createImage(pixels, height, width, path, QuarelImage::PixelDataTypeUnsignedByte,
                                  format == JtkPIXEL_RGBA ? QuarelImage::PixelFormatRGBA : QuarelImage::PixelFormatRGB);
+        // No material points at a file that is not there.
+        if (!QFileInfo::exists(CQuarelConvert::CQuarelStringToQString(path))) {
+            m_warnings.push_back("cannot write the texture " + path.Utf8() + ": its shapes keep their material");
+            return;
+        }
+    }
+    CQuarelMaterial* material = CQuarelMaterial::Create(m_document);
     material->SetName(CQuarelString(("TextureMaterial" + number).c_str()));
     material->BasicMaterialAsGeneralMaterial()->SetTexture(path, 0);
     m_textureMaterials[texImage] = material;
     makeCurrent(material, true);
+}
+
+void CQuarelJTHandler::textureFile(std::string& number, CQuarelString& path) {
+    // Numbers texture materials and files across every import of the
+    // process, skipping numbers whose file exists: nothing is overwritten.
+    static int idx = 0;
+    const QString folder = CQuarelConvert::CQuarelStringToQString(m_textureOutputDirectory);
+    if (!m_textureFolderReady && !folder.isEmpty()) {
+        m_textureFolderReady = true;
+        if (!QDir().mkpath(folder))
+            m_warnings.push_back("cannot make the texture folder " + m_textureOutputDirectory.Utf8() +
+                                 ": textures are not written");
+    }
+    for (;; ++idx) {
+        number = std::to_string(idx);
+        // Without a texture directory the file goes to the working folder,
+        // not to "/N.png" at the file system's root.
+        path = m_textureOutputDirectory.IsEmpty()
+                   ? CQuarelString((number + ".png").c_str())
+                   : m_textureOutputDirectory + CQuarelString(("/" + number + ".png").c_str());
+        if (!QFileInfo::exists(CQuarelConvert::CQuarelStringToQString(path))) break;
+    }
     ++idx;
 }
 

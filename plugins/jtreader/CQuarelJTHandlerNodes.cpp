@@ -4,6 +4,7 @@
 #include "CQuarelJTHandler.h"
 #include "CQuarelTransform.h"
 #include "CQuarelTransformNode.h"
+#include "QuarelImportBytes.h"
 #include "QuarelTruncate.h"
 
 #include <string>
@@ -77,6 +78,8 @@ void CQuarelJTHandler::setUpNode(JtkHierarchy* node, CQuarelSceneNode* sceneNode
 }
 
 void CQuarelJTHandler::processAssembly(JtkHierarchy* node, JtkClientData*) {
+    if (!spend(1, 0, sizeof(CQuarelTransformNode) + kEntitySlotBytes, "assembly \"" + node->name().str() + "\""))
+        return;
     CQuarelTransformNode* sceneNode = CQuarelTransformNode::Create(m_document);
     setUpNode(node, sceneNode);
     sceneNode->SetNodeType(eNodeTypeAssembly);
@@ -86,6 +89,7 @@ void CQuarelJTHandler::processAssembly(JtkHierarchy* node, JtkClientData*) {
 
 void CQuarelJTHandler::processPart(JtkHierarchy* node, JtkClientData*) {
     auto* part = static_cast<JtkPart*>(node);
+    if (!spend(1, 0, sizeof(CQuarelTransformNode) + kEntitySlotBytes, "part \"" + node->name().str() + "\"")) return;
     CQuarelTransformNode* sceneNode = CQuarelTransformNode::Create(m_document);
     getMetaData(sceneNode, node);
     setUpNode(node, sceneNode);
@@ -96,6 +100,7 @@ void CQuarelJTHandler::processPart(JtkHierarchy* node, JtkClientData*) {
         CQuarelMaterial* remembered = m_currentMaterial;
         processShape(shape, part->getClientData());
         m_currentMaterial = remembered;
+        if (m_stopped) return;
     }
     m_parts[part] = sceneNode;
 }
@@ -111,6 +116,22 @@ void CQuarelJTHandler::processInstance(JtkHierarchy* node) {
         if (assembly != m_assemblies.end()) made = assembly->second;
     }
     if (!made) return;
+    // The copy makes as many nodes as the subtree it copies: counted before
+    // it is made, so instances of instances cannot multiply past the budget.
+    uint64_t nodes = 0, bytes = sizeof(CQuarelTransform) + kEntitySlotBytes;
+    std::vector<const CQuarelSceneNode*> pending{made};
+    std::vector<CQuarelSceneNode*> children;
+    while (!pending.empty()) {
+        const CQuarelSceneNode* n = pending.back();
+        pending.pop_back();
+        ++nodes;
+        bytes += nodeBytes(*n, dynamic_cast<const CQuarel3DObject*>(n) ? sizeof(CQuarel3DObject)
+                                                                       : sizeof(CQuarelTransformNode));
+        children.clear();
+        n->Children(children, false);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    if (!spend(nodes + 1, 0, bytes, "instance \"" + node->name().str() + "\"")) return;
     CQuarelSceneNode* copy = made->CreateTreeCopy(m_document, nullptr, true);
 
     CQuarelMatrix matrix = localMatrix(node);

@@ -8,7 +8,12 @@ CQuarelDocument* CQuarelJTImporter::Import(const CQuarelImportParamters& params)
     CQuarelJTReader reader;
     reader.setTextureOutputDirectory(params.m_textureOutputDirectory);
     reader.setImportPolyLines(params.m_importPolyLines);
-    return reader.Import(params.m_fileName);
+    reader.setBudget(params.m_budget);
+    CQuarelDocument* document = reader.Import(params.m_fileName);
+    m_lastError = CQuarelString(reader.lastError().c_str());
+    m_lastWarnings.clear();
+    for (const std::string& warning : reader.lastWarnings()) m_lastWarnings.emplace_back(warning.c_str());
+    return document;
 }
 
 void CQuarelJTImporter::ListSupportedFileExtensions(std::vector<CQuarelString>& extensions) const {

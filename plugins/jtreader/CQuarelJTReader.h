@@ -1,6 +1,10 @@
 #pragma once
+#include "CQuarelImporter.h"
 #include "CQuarelNodeVisitor.h"
 #include "CQuarelString.h"
+
+#include <string>
+#include <vector>
 
 namespace Quarel {
 
@@ -14,6 +18,9 @@ public:
     virtual CQuarelDocument* Import(CQuarelString fileName);
     void setTextureOutputDirectory(const CQuarelString& directory);
     void setImportPolyLines(bool flag);
+    void setBudget(const CQuarelImportBudget& budget);
+    const std::string& lastError() const;
+    const std::vector<std::string>& lastWarnings() const;
 };
 
 }  // namespace Quarel

@@ -9,8 +9,10 @@ bool CQuarelJTExporter::Export() {
     CQuarelJTWriter writer;
     if (params.m_format == kMultiFile) writer.setExportMethod(1);
     else if (params.m_format == kSingleFile) writer.setExportMethod(0);
-    return writer.Export(params.m_document, params.m_targetFile, nullptr, nullptr, params.m_sceneStates, nullptr,
-                         params.m_unit);
+    const bool written = writer.Export(params.m_document, params.m_targetFile, nullptr, nullptr, params.m_sceneStates,
+                                       nullptr, params.m_unit);
+    m_lastError = writer.lastError();
+    return written;
 }
 
 void CQuarelJTExporter::ListSupportedFormats(std::vector<CQuarelExportFormatInfo>& formats) const {

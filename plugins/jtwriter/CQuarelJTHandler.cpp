@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,16 @@ JtkTransform* transformOf(const CQuarelSceneNode& node) {
     JtkTransform* t = JtkEntityFactory::createTransform();
     t->setTElements(e);
     return t;
+}
+
+// The node's "JtProperties", the category the import fills, as string
+// properties: the import reads them back as the same texts.
+void addProperties(const CQuarelSceneNode& node, JtkHierarchy* jt) {
+    for (const auto& category : node.MetaData().Categories()) {
+        if (!(category.name == CQuarelString("JtProperties"))) continue;
+        for (const auto& e : category.entries)
+            jt->addProperty(JtkString(e.name.Utf8()), JtkEntityFactory::createStringProperty(JtkString(e.value.Utf8())));
+    }
 }
 
 // The key of a geometry definition in the geometry table.
@@ -55,10 +66,23 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
     const CQuarelString rootName = file.RemoveExt().RemovePath();
     const CQuarelString folder = file.Path('/');
     m_root = JtkEntityFactory::createAssembly(JtkString(rootName.Utf8()), 0, -1);
-    if (!m_root) return false;
+    if (!m_root) {
+        m_lastError = "the toolkit made no root assembly";
+        return false;
+    }
     m_root->ref();
     session.root = m_root;
+    m_lastError.clear();
 
+    // A document under one root assembly (what an import makes) is written
+    // with that assembly as the JT root, so a round trip adds no level.
+    std::vector<CQuarelSceneNode*> roots;
+    for (auto* root : document ? document->RootNodes() : roots)
+        if (!root->IsDeleted()) roots.push_back(root);
+    if (roots.size() == 1 && roots[0]->IsAssembly() && !dynamic_cast<CQuarel3DObject*>(roots[0]))
+        m_rootNode = roots[0];
+
+    if (document) m_nodes.reserve(document->EntityCount());
     TraverseDocument(document, matrix, nullptr);
 
     JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
@@ -71,17 +95,24 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
         else if (m_exportMethod == 1) exporter->setFileLayout(JtkCADExporter::MULTI_FILE);
         exporter->setWriteOption(1);
         result = exporter->exportTree(m_root);
+        if (result != 1) m_lastError = exporter->lastError().str();
+    } else {
+        m_lastError = "the toolkit offers no CAD exporter";
     }
     m_geometries.clear();
     m_nodes.clear();
     m_materials.clear();
     m_textures.clear();
+    m_absorbed.clear();
+    m_partShapes.clear();
+    m_rootNode = nullptr;
     m_root = nullptr;
     return result == 1;
 }
 
 bool CQuarelJTHandler::Apply(CQuarelSceneNode* node, CQuarelMatrix& matrix, CQuarelSceneNode* parent) {
     if (node->IsDeleted()) return false;
+    if (m_absorbed.count(node)) return true;
     if (auto* object = dynamic_cast<CQuarel3DObject*>(node)) create3DObject(object, matrix, parent);
     else if (node->IsAssembly() || node->IsPart()) createAssembly(node, matrix, parent);
     return true;
@@ -94,12 +125,106 @@ void CQuarelJTHandler::attach(JtkHierarchy* node, CQuarelSceneNode* parent) {
 }
 
 bool CQuarelJTHandler::createAssembly(CQuarelSceneNode* node, CQuarelMatrix&, CQuarelSceneNode* parent) {
+    if (node == m_rootNode) {
+        m_nodes[node] = m_root;
+        m_root->addAttrib(transformOf(*node));
+        addProperties(*node, m_root);
+        return true;
+    }
+    if (node->IsPart()) {
+        bool collapsible = false;
+        const std::vector<CQuarel3DObject*> objects = shapeObjects(*node, collapsible);
+        if (collapsible) {
+            createPartOfObjects(node, objects, parent);
+            return true;
+        }
+    }
     JtkAssembly* assembly = JtkEntityFactory::createAssembly(JtkString(jtName(*node)), 0, -1);
     m_nodes[node] = assembly;
     assembly->setSetting(5);
     assembly->addAttrib(transformOf(*node));
+    addProperties(*node, assembly);
     attach(assembly, parent);
     return true;
+}
+
+std::vector<CQuarel3DObject*> CQuarelJTHandler::shapeObjects(const CQuarelSceneNode& node, bool& collapsible) {
+    // A part node whose children are 3D objects in its own place, without
+    // children of their own, is what the import makes of a JT part: it is
+    // written back as one part.
+    std::vector<CQuarelSceneNode*> children;
+    node.Children(children, false);
+    std::vector<CQuarel3DObject*> objects;
+    collapsible = true;
+    for (auto* child : children) {
+        if (child->IsDeleted()) continue;
+        auto* object = dynamic_cast<CQuarel3DObject*>(child);
+        std::vector<CQuarelSceneNode*> below;
+        if (object) object->Children(below, false);
+        CQuarelGeometry* g = object ? object->Geometry() : nullptr;
+        if (!g || !(g->PolygonsTable() || g->PolyLinesTable()) || !below.empty() ||
+            !(object->LocalMatrix() == CQuarelMatrix())) {
+            collapsible = false;
+            return {};
+        }
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+void CQuarelJTHandler::createPartOfObjects(CQuarelSceneNode* node, const std::vector<CQuarel3DObject*>& objects,
+                                           CQuarelSceneNode* parent) {
+    std::string key;
+    std::vector<CQuarelMaterial*> materials;
+    for (auto* object : objects) {
+        m_absorbed.insert(object);
+        key += std::to_string(object->GeometyDefinitionID().Index()) + ",";
+        materials.push_back(object->Material());
+    }
+    const bool oneMaterial =
+        !materials.empty() && std::all_of(materials.begin(), materials.end(), [&](CQuarelMaterial* m) {
+            return m == materials.front();
+        });
+    // A node showing the shapes of an earlier one is an instance of its part
+    // when the instance's one material can say how its materials differ.
+    // A part without shapes shows nothing worth sharing.
+    auto shared = objects.empty() ? m_partShapes.end() : m_partShapes.find(key);
+    if (shared != m_partShapes.end() &&
+        (materials == shared->second.materials || (shared->second.onPart && oneMaterial))) {
+        JtkInstance* instance = JtkEntityFactory::createInstance(shared->second.part, -1);
+        instance->addAttrib(transformOf(*node));
+        instance->setName(JtkString(jtName(*node)));
+        addProperties(*node, instance);
+        attach(instance, parent);
+        if (materials != shared->second.materials) processMaterial(materials.front(), instance);
+        return;
+    }
+    JtkPart* part = JtkEntityFactory::createPart(JtkString(jtName(*node)), 0, -1);
+    part->setSetting(5);
+    part->addAttrib(transformOf(*node));
+    addProperties(*node, part);
+    if (oneMaterial) processMaterial(materials.front(), part);
+    m_nodes[node] = part;
+    attach(part, parent);
+    for (auto* object : objects) {
+        JtkShape* set = shapeOf(object);
+        if (!oneMaterial) processMaterial(object->Material(), set);
+        part->addPolyShape(set, 0);
+    }
+    if (!objects.empty() && shared == m_partShapes.end())
+        m_partShapes.emplace(key, PartShapes{part, materials, oneMaterial});
+}
+
+JtkShape* CQuarelJTHandler::shapeOf(CQuarel3DObject* object) {
+    JtkShape* set;
+    if (object->Geometry()->PolygonsTable()) {
+        set = JtkEntityFactory::createTriStripSet(1, 0, object->TextureCoordinatesTable() ? 1 : 0);
+        processGeometry(object, set);
+    } else {
+        set = JtkEntityFactory::createLineStripSet();
+        processPolyLine(object, set);
+    }
+    return set;
 }
 
 bool CQuarelJTHandler::create3DObject(CQuarel3DObject* object, CQuarelMatrix&, CQuarelSceneNode* parent) {
@@ -109,6 +234,7 @@ bool CQuarelJTHandler::create3DObject(CQuarel3DObject* object, CQuarelMatrix&, C
         JtkInstance* instance = JtkEntityFactory::createInstance(shared->second, -1);
         instance->addAttrib(transformOf(*object));
         instance->setName(JtkString(jtName(*object)));
+        addProperties(*object, instance);
         attach(instance, parent);
         processMaterial(object->Material(), instance);
         return true;
@@ -121,36 +247,75 @@ bool CQuarelJTHandler::create3DObject(CQuarel3DObject* object, CQuarelMatrix&, C
     JtkPart* part = JtkEntityFactory::createPart(JtkString(jtName(*object)), 0, -1);
     part->setSetting(5);
     part->addAttrib(transformOf(*object));
+    addProperties(*object, part);
     processMaterial(object->Material(), part);
     m_nodes[object] = part;
     attach(part, parent);
-    if (polygons) {
-        JtkShape* set = JtkEntityFactory::createTriStripSet(1, 0, object->TextureCoordinatesTable() ? 1 : 0);
-        processGeometry(object, set);
-        part->addPolyShape(set, 0);
-    } else {
-        JtkShape* set = JtkEntityFactory::createLineStripSet();
-        processPolyLine(object, set);
-        part->addPolyShape(set, 0);
-    }
+    part->addPolyShape(shapeOf(object), 0);
     m_geometries[key] = part;
     return true;
 }
+
+namespace {
+
+bool isTriangle(const CQuarel3DPolygon& p, int a, int b, int c) {
+    return p.NumberOfCorners() == 3 && p.At(0) == a && p.At(1) == b && p.At(2) == c;
+}
+
+// How many polygons from `first` are the triangles that the import makes of
+// one strip of consecutive vertices starting at s: (s+k, s+k+1, s+k+2) for
+// even k, then (s+k+2, s+k+1, s+k) for odd k. Writing them as that strip
+// again keeps the mesh's vertices shared. Sets the strip's vertex count.
+size_t importedStrip(const std::vector<CQuarel3DPolygon>& polygons, size_t first, int& vertices) {
+    const CQuarel3DPolygon& p = polygons[first];
+    const int s = p.At(0);
+    if (!isTriangle(p, s, s + 1, s + 2)) return 0;
+    size_t even = 1, odd = 0;
+    while (first + even < polygons.size()) {
+        const int k = 2 * static_cast<int>(even);
+        if (!isTriangle(polygons[first + even], s + k, s + k + 1, s + k + 2)) break;
+        ++even;
+    }
+    while (odd < even && first + even + odd < polygons.size()) {
+        const int k = 2 * static_cast<int>(odd) + 1;
+        if (!isTriangle(polygons[first + even + odd], s + k + 2, s + k + 1, s + k)) break;
+        ++odd;
+    }
+    // A strip has as many odd triangles as even ones, or one fewer.
+    if (odd + 1 < even) even = 1, odd = 0;
+    vertices = static_cast<int>(even + odd) + 2;
+    return even + odd;
+}
+
+}  // namespace
 
 void CQuarelJTHandler::processGeometry(CQuarel3DObject* object, JtkShape* set) {
     CQuarelGeometry* geometry = object->Geometry();
     const CQuarelVerticiesTable* vertices = geometry->VerticiesTable();
     const CQuarelVerticiesNormalsTable* normals = geometry->VerticiesNormalsTable();
     const CQuarelTextureCoordinatesTable* uvs = object->TextureCoordinatesTable();
-    const CQuarelPolygonsTable* polygons = geometry->PolygonsTable();
+    const std::vector<CQuarel3DPolygon>& polygons = geometry->PolygonsTable()->Records();
     const int vertexCount = vertices ? vertices->Count() : 0;
+    std::vector<int> corners;
     std::vector<float> xyz, n, uv;
-    for (const CQuarel3DPolygon& polygon : polygons->Records()) {
-        const int corners = polygon.NumberOfCorners();
+    for (size_t at = 0; at < polygons.size();) {
+        corners.clear();
+        int run = 0;
+        if (const size_t taken = importedStrip(polygons, at, run)) {
+            for (int k = 0; k < run; ++k) corners.push_back(polygons[at].At(0) + k);
+            at += taken;
+        } else {
+            // A polygon of n corners is one strip of n vertices in the order
+            // 0, 1, n-1, 2, n-2, ...: a convex polygon keeps every face.
+            const CQuarel3DPolygon& polygon = polygons[at++];
+            const int count = polygon.NumberOfCorners();
+            for (int low = 0, high = count - 1, k = 0; k < count; ++k)
+                corners.push_back(polygon.At(k < 2 || k % 2 == 1 ? low++ : high--));
+        }
+        const int count = static_cast<int>(corners.size());
         xyz.clear(), n.clear(), uv.clear();
         bool inside = true, withNormals = normals != nullptr, withUvs = uvs != nullptr;
-        for (int k = 0; k < corners; ++k) {
-            const int i = polygon.At(k);
+        for (int i : corners) {
             // A corner outside the vertex table drops the polygon; one
             // outside the normal or uv table drops those from the strip.
             if (i < 0 || i >= vertexCount) inside = false;
@@ -158,8 +323,7 @@ void CQuarelJTHandler::processGeometry(CQuarel3DObject* object, JtkShape* set) {
             if (withUvs && (i < 0 || i >= uvs->Count())) withUvs = false;
         }
         if (!inside) continue;
-        for (int k = 0; k < corners; ++k) {
-            const int i = polygon.At(k);
+        for (int i : corners) {
             const CQuarel3DVertex& v = vertices->At(i);
             xyz.insert(xyz.end(), {float(v.X()), float(v.Y()), float(v.Z())});
             if (withNormals) {
@@ -168,8 +332,8 @@ void CQuarelJTHandler::processGeometry(CQuarel3DObject* object, JtkShape* set) {
             }
             if (withUvs) uv.insert(uv.end(), {float(uvs->At(i).U()), float(uvs->At(i).V())});
         }
-        set->addPrimitive(xyz.data(), corners, withNormals ? n.data() : nullptr, withNormals ? corners : 0, nullptr, 0,
-                          withUvs ? uv.data() : nullptr, withUvs ? corners : 0);
+        set->addPrimitive(xyz.data(), count, withNormals ? n.data() : nullptr, withNormals ? count : 0, nullptr, 0,
+                          withUvs ? uv.data() : nullptr, withUvs ? count : 0);
     }
 }
 
@@ -177,18 +341,34 @@ void CQuarelJTHandler::processPolyLine(CQuarel3DObject* object, JtkShape* set) {
     CQuarelGeometry* geometry = object->Geometry();
     const CQuarelVerticiesTable* vertices = geometry->VerticiesTable();
     const int vertexCount = vertices ? vertices->Count() : 0;
+    // Segments joined end to start share a strip; one that does not touch
+    // the one before starts a new strip, so no line is drawn between them.
     std::vector<float> xyz;
+    int last = -1;
+    bool any = false;
+    auto put = [&](int i) {
+        const CQuarel3DVertex& v = vertices->At(i);
+        xyz.insert(xyz.end(), {float(v.X()), float(v.Y()), float(v.Z())});
+    };
+    auto flush = [&] {
+        if (!xyz.empty()) set->addPrimitive(xyz.data(), int(xyz.size() / 3));
+        xyz.clear();
+    };
     for (const CQuarelSegment& s : geometry->PolyLinesTable()->Records()) {
         if (s.a < 0 || s.a >= vertexCount || s.b < 0 || s.b >= vertexCount) continue;  // outside: skipped
-        for (int i : {s.a, s.b}) {
-            const CQuarel3DVertex& v = vertices->At(i);
-            xyz.insert(xyz.end(), {float(v.X()), float(v.Y()), float(v.Z())});
+        if (s.a != last) {
+            flush();
+            put(s.a);
         }
+        put(s.b);
+        last = s.b;
+        any = true;
     }
-    set->addPrimitive(xyz.data(), int(xyz.size() / 3));
+    if (any) flush();
+    else set->addPrimitive(nullptr, 0);  // an empty table: one strip of no vertices
 }
 
-void CQuarelJTHandler::processMaterial(CQuarelMaterial* material, JtkHierarchy* node) {
+void CQuarelJTHandler::processMaterial(CQuarelMaterial* material, JtkAttribHolder* node) {
     if (!material || !node) return;
     auto texture = m_textures.find(material);
     if (texture != m_textures.end()) {

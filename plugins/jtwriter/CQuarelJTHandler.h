@@ -8,6 +8,10 @@
 #include "JtkEntityFactory.h"
 
 #include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Quarel {
 
@@ -19,21 +23,41 @@ public:
     // export reports success.
     bool Export(CQuarelDocument* document, CQuarelString file, CQuarelMatrix matrix);
 
+    // Why the last Export failed; empty when it did not.
+    const std::string& lastError() const { return m_lastError; }
+
     bool Apply(CQuarelSceneNode* node, CQuarelMatrix& matrix, CQuarelSceneNode* parent) override;
 
     bool create3DObject(CQuarel3DObject* object, CQuarelMatrix& matrix, CQuarelSceneNode* parent);
     bool createAssembly(CQuarelSceneNode* node, CQuarelMatrix& matrix, CQuarelSceneNode* parent);
-    void processMaterial(CQuarelMaterial* material, JtkHierarchy* node);
+    void processMaterial(CQuarelMaterial* material, JtkAttribHolder* node);
     void processGeometry(CQuarel3DObject* object, JtkShape* set);
     void processPolyLine(CQuarel3DObject* object, JtkShape* set);
 
     static constexpr int kMethodUnset = -1;
 
 private:
+    // What a host part node whose children are all plain 3D objects became:
+    // one JT part with a shape set per object.
+    struct PartShapes {
+        JtkPart* part;
+        std::vector<CQuarelMaterial*> materials;  // per object
+        bool onPart;                              // one material, on the part
+    };
+
     void attach(JtkHierarchy* node, CQuarelSceneNode* parent);
+    static std::vector<CQuarel3DObject*> shapeObjects(const CQuarelSceneNode& node, bool& collapsible);
+    void createPartOfObjects(CQuarelSceneNode* node, const std::vector<CQuarel3DObject*>& objects,
+                             CQuarelSceneNode* parent);
+    JtkShape* shapeOf(CQuarel3DObject* object);
+
+    std::string m_lastError;
+    CQuarelSceneNode* m_rootNode = nullptr;  // the document's one root assembly, written as the JT root
+    std::set<CQuarelSceneNode*> m_absorbed;  // objects written as shape sets of their part
+    std::map<std::string, PartShapes> m_partShapes;
 
     std::map<CQuarelString, JtkPart*> m_geometries;
-    std::map<CQuarelSceneNode*, JtkHierarchy*> m_nodes;
+    std::unordered_map<CQuarelSceneNode*, JtkHierarchy*> m_nodes;  // looked up per node: hashed
     std::map<CQuarelMaterial*, JtkMaterial*> m_materials;
     std::map<CQuarelMaterial*, JtkTexImage*> m_textures;
     int m_exportMethod = kMethodUnset;

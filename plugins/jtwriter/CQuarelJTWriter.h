@@ -14,8 +14,12 @@ public:
                 std::vector<CQuarelCamera*>* cameras, std::vector<CQuarelSceneState*>* sceneStates,
                 CQuarelSectionPlane* sectionPlane, CQuarelUnit unit) override;
 
+    // Why the last Export failed; empty when it did not.
+    const CQuarelString& lastError() const { return m_lastError; }
+
 private:
     int m_exportMethod = -1;
+    CQuarelString m_lastError;
 };
 
 }  // namespace Quarel

@@ -22,6 +22,12 @@ bool accepts(ParameterKind kind, const SimdNormalHandle& h) {
 
 } // namespace
 
+_RTHandle* handleOf(Device::__RTHandle* handle) {
+  if (!handle) return nullptr;
+  if (!live_handles::contains(handle)) throw std::runtime_error("invalid handle");
+  return reinterpret_cast<_RTHandle*>(handle);
+}
+
 SimdNormalHandle* castParameter(Device::__RTHandle* handle, const char* name, ParameterKind kind) {
   SimdNormalHandle* h = castHandle<SimdNormalHandle>(handleOf(handle), name);
   if (!accepts(kind, *h)) invalid(name);
@@ -44,6 +50,11 @@ void* committedObject(const SimdNormalHandle* handle, const char* name) {
 void* committedScene(const SceneHandle* scene) {
   if (!scene->kernelScene()) throw std::runtime_error("scene handle not committed");
   return scene->kernelScene().ptr();
+}
+
+SimdRef rendererBesidePass(Device::__RTRenderer* renderer) {
+  const std::lock_guard<std::recursive_mutex> guard(live_handles::mutex());
+  return SimdRef(committedObject(castParameter(renderer, "renderer", ParameterKind::RENDERER), "renderer"));
 }
 
 } // namespace zelvin

@@ -9,7 +9,9 @@
 
 namespace zelvin {
 
-inline _RTHandle* handleOf(Device::__RTHandle* handle) { return reinterpret_cast<_RTHandle*>(handle); }
+// The live handle behind a host pointer, or null for null; any pointer the
+// device did not hand out, or whose handle is gone, is "invalid handle".
+_RTHandle* handleOf(Device::__RTHandle* handle);
 
 template <typename Opaque>
 Opaque* opaque(_RTHandle* handle) {
@@ -27,5 +29,9 @@ SceneHandle* castScene(Device::__RTHandle* handle);
 // when there is none yet.
 void* committedObject(const SimdNormalHandle* handle, const char* name);
 void* committedScene(const SceneHandle* scene);
+
+// The committed kernel object of a renderer handle, read by the operations
+// that run beside a pass and so without the device mutex.
+SimdRef rendererBesidePass(Device::__RTRenderer* renderer);
 
 } // namespace zelvin

@@ -2,7 +2,9 @@
 // The host-side objects behind every handle the device hands out.
 
 #include "api/data.h"
+#include "api/bridges/refused_value.h"
 #include "api/kernel_table.h"
+#include "api/live_handles.h"
 #include "api/math.h"
 #include "api/parms.h"
 #include "api/simd_ref.h"
@@ -16,10 +18,10 @@ namespace zelvin {
 
 class _RTHandle {
 public:
-  explicit _RTHandle(uint16_t type) : type_(type) {}
+  explicit _RTHandle(uint16_t type) : type_(type) { live_handles::add(this); }
   _RTHandle(const _RTHandle&) = delete;
   _RTHandle& operator=(const _RTHandle&) = delete;
-  virtual ~_RTHandle() = default;
+  virtual ~_RTHandle() { live_handles::remove(this); }
 
   virtual void create() = 0;
   virtual void updateParms() = 0;
@@ -32,9 +34,12 @@ public:
   uint16_t type() const { return type_; }
   int64_t refCount() const { return refCount_.load(); }
   void incRef() { refCount_.fetch_add(1); }
-  // Deletes the handle when the last reference goes.
+  // Deletes the handle when the last reference goes; it stops being live
+  // before any of its members is destroyed.
   void decRef() {
-    if (refCount_.fetch_sub(1) == 1) delete this;
+    if (refCount_.fetch_sub(1) != 1) return;
+    live_handles::remove(this);
+    delete this;
   }
 
 protected:
@@ -62,6 +67,12 @@ public:
   const SimdRef& object() const { return object_; }
 
 protected:
+  // The previous object is released after the lock is given back.
+  void replaceObject(SimdRef fresh) {
+    const std::lock_guard<std::recursive_mutex> guard(live_handles::mutex());
+    std::swap(object_, fresh);
+  }
+
   Parms parms_;
   SimdRef object_;  // null until the first commit
   int role_;
@@ -84,7 +95,7 @@ public:
   void create() override {
     SimdRef fresh = call([&] { return T::create(parms_); });
     RefCount__SetType(fresh.ptr(), type_);
-    object_ = fresh;
+    replaceObject(fresh);
   }
 
   void updateParms() override {
@@ -105,9 +116,12 @@ private:
   template <typename F>
   auto call(F&& f) -> decltype(f()) {
     try {
+      refuseNonFinite(parms_);
       return f();
     } catch (const MissingKernelEntry&) {
       throw std::runtime_error(unknownTypeMessage(T::kKind, type_));
+    } catch (const RefusedValue& refused) {
+      throw std::runtime_error(refusedValueMessage(T::kKind, type_, refused));
     }
   }
 };

@@ -38,6 +38,12 @@ public:
   // typed getters accept.
   bool has(uint16_t key, Variant::Type type) const { return find(key, type) != nullptr; }
 
+  // Calls f(key, value) for every value, in key order.
+  template <typename F>
+  void forEach(F&& f) const {
+    for (const auto& entry : values_) f(entry.first, entry.second);
+  }
+
 private:
   const Variant* find(uint16_t key, Variant::Type type) const;
   std::map<uint16_t, Variant> values_;

@@ -127,16 +127,19 @@ void SimdDevice::rtAccumulateFrame(__RTRenderer* renderer, __RTFrameBuffer* a, _
   ZELVIN_CALL(Renderer__accumlateFrame, r, destination, source, toneMapperOf(toneMapper));
 }
 
-// Reaches a renderer during a pass, also a paused one, so takes no mutex
-// (the pass holds it until its tiles are done): the request ends the
-// pass after the tiles in flight.
+// Reaches a renderer during a pass, also a paused one, so takes no device
+// mutex (the pass holds it until its tiles are done): the request ends the
+// pass after the tiles in flight. The reference it holds keeps the renderer
+// alive should a commit replace it meanwhile.
 void SimdDevice::rtFinishFrame(__RTRenderer* renderer) {
-  ZELVIN_CALL(Renderer__finish, rendererOf(renderer));
+  const SimdRef r = rendererBesidePass(renderer);
+  ZELVIN_CALL(Renderer__finish, r.ptr());
 }
 
-// Reaches a renderer during a pass: no mutex.
+// Reaches a renderer during a pass: no device mutex.
 void SimdDevice::rtPauseResumeRendering(__RTRenderer* renderer) {
-  ZELVIN_CALL(Renderer__pauseResume, rendererOf(renderer));
+  const SimdRef r = rendererBesidePass(renderer);
+  ZELVIN_CALL(Renderer__pauseResume, r.ptr());
 }
 
 int SimdDevice::rtGetLastIterationNumber(__RTRenderer* renderer) {

@@ -18,6 +18,7 @@
 #include "api/device.h"
 #include "api/handle.h"
 #include "image/image.h"
+#include "core/dispatch/CpuLevel.h"
 #include "lights/Light.h"
 #include "raykernels/rtcore_additions.h"
 
@@ -76,6 +77,9 @@ uint8_t toneMapped(float v, float exposure) {
 
 int main(int argc, char** argv) {
   const std::string output = argc > 1 ? argv[1] : "sky.png";
+  // The power estimate reads the lights with the SSE2 build's types, so
+  // that build makes them.
+  zelvin::forceKernelLevel(0);
   try {
     std::unique_ptr<Device> device(create(0, nullptr));
     Device& d = *device;

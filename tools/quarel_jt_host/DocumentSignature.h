@@ -3,8 +3,11 @@
 
 #include <string>
 
-// What must survive an export and re-import exactly, per 3D object in walk
-// order: world-space triangle corners (positions, normals, uvs, in order),
-// material colours or texture pixels, and line segments. Grouping nodes may
-// differ; shared geometry shows as objects with equal shapes.
+// The whole document as text, for comparing documents exactly: the tree in
+// walk order with each node's kind, node type, name, local matrix and
+// metadata, and each 3D object's material (colours and name, or a
+// texture's pixels) and geometry (vertices, normals, texture coordinates,
+// polygons and segments by index). Texture materials are compared by their
+// pixels, not by their numbered names and files: each import numbers its
+// textures anew.
 std::string documentSignature(Quarel::CQuarelDocument& document);

@@ -1,11 +1,10 @@
 // Plays the desktop host's part for the JT plug-ins: loads them through Qt's
 // plug-in loader, hands them services, imports a file and prints what it
 // made; with --export, writes it back as single and multi file, re-imports
-// each and says whether the round trip kept the document.
+// each and says whether the round trip kept the whole document.
 #include "CQuarelExtensionInterfaces.h"
 #include "DocumentPrinter.h"
 #include "DocumentSignature.h"
-#include "JtkEntityFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,20 +18,6 @@
 using namespace Quarel;
 
 namespace {
-
-// The toolkit's own reason why a file cannot be read.
-std::string toolkitError(const char* file) {
-    JtkEntityFactory::init(0, 0, nullptr);
-    JtkCADImporter* importer = JtkEntityFactory::createCADImporter();
-    std::string error = importer ? "" : "no CAD importer";
-    if (importer) {
-        importer->setShapeLoadOption(1);
-        importer->import(file);
-        error = importer->lastError().str();
-    }
-    JtkEntityFactory::fini();
-    return error;
-}
 
 // Loads a plug-in, prints its identity, hands it services and initialises it.
 QObject* loadPlugin(QPluginLoader& loader, const char* path) {
@@ -59,7 +44,9 @@ std::unique_ptr<CQuarelDocument> importFile(CQuarelImporter& importer, const std
     params.m_fileName = CQuarelString(file.c_str());
     params.m_textureOutputDirectory = CQuarelString(textures);
     params.m_importPolyLines = polylines;
-    return std::unique_ptr<CQuarelDocument>(importer.Import(params));
+    std::unique_ptr<CQuarelDocument> document(importer.Import(params));
+    for (const CQuarelString& warning : importer.LastWarnings()) std::cout << "warning: " << warning.Utf8() << "\n";
+    return document;
 }
 
 // Exports in each offered format, re-imports and compares; 0 when all equal.
@@ -82,13 +69,20 @@ int roundTrip(QObject* writerRoot, CQuarelImporter& importer, CQuarelDocument& d
         exporter->Parameters().m_document = &document;
         exporter->Parameters().m_targetFile = CQuarelString(target.c_str());
         exporter->Parameters().m_format = format.m_format;
+        const bool written = exporter->Export();
         std::cout << "export as \"" << format.m_name.Utf8() << "\" (" << format.m_format << ", ."
-                  << format.m_extension.Utf8() << "): " << (exporter->Export() ? "written" : "FAILED") << "\n";
+                  << format.m_extension.Utf8() << "): "
+                  << (written ? "written" : "FAILED: " + exporter->LastError().Utf8()) << "\n";
+        if (!written) {
+            status = 1;
+            continue;
+        }
         for (const QString& f : QDir(folder).entryList(QDir::Files, QDir::Name))
             std::cout << "  " << QDir(folder).filePath(f).toStdString() << "\n";
         auto back = importFile(importer, target, textures, polylines);
-        const bool equal = back && documentSignature(*back) == original;
+        const bool equal = back && back->EntityCount() > 0 && documentSignature(*back) == original;
         std::cout << "  re-imported: round trip " << (equal ? "equal" : "DIFFERS") << "\n";
+        if (back && back->EntityCount() == 0) std::cout << "  " << importer.LastError().Utf8() << "\n";
         if (!equal) status = 1;
     }
     return status;
@@ -123,7 +117,7 @@ int main(int argc, char** argv) {
         std::cout << "no document: the toolkit offers no CAD importer\n";
         status = 1;
     } else if (document->EntityCount() == 0) {
-        std::cout << "empty document: " << toolkitError(argv[2]) << "\n";
+        std::cout << "empty document: " << importer->LastError().Utf8() << "\n";
         status = 1;
     } else {
         std::cout << "imported " << argv[2] << "\n";

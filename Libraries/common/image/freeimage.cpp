@@ -28,14 +28,17 @@ struct GuardedFile {
   bool ranPastEnd = false;
 };
 
+// Reads as stdio does and zeroes what it could not fill; the bytes read.
+size_t readZeroFilled(void* buffer, size_t bytes, FILE* file) {
+  const size_t got = std::fread(buffer, 1, bytes, file);
+  std::memset(static_cast<char*>(buffer) + got, 0, bytes - got);
+  return got;
+}
+
 unsigned guardedRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
   auto* guarded = static_cast<GuardedFile*>(handle);
   const size_t bytes = size_t(size) * count;
-  const size_t got = std::fread(buffer, 1, bytes, guarded->file);
-  if (got < bytes) {
-    std::memset(static_cast<char*>(buffer) + got, 0, bytes - got);
-    guarded->ranPastEnd = true;
-  }
+  if (readZeroFilled(buffer, bytes, guarded->file) < bytes) guarded->ranPastEnd = true;
   return count;
 }
 
@@ -66,9 +69,24 @@ FIBITMAP* loadWholeExr(const FileName& fileName, uint64_t fileBytes, int flags) 
   return bitmap;
 }
 
+// A read as stdio's, but the part of the buffer it could not fill is
+// zeroed: some plug-ins (ICO's icon header) use what they asked for
+// whatever the read returned, and stale bytes there made the header-only
+// load and the full load of one file declare different sizes.
+unsigned zeroFilledRead(void* buffer, unsigned size, unsigned count, fi_handle handle) {
+  const size_t got = readZeroFilled(buffer, size_t(size) * count, static_cast<GuardedFile*>(handle)->file);
+  return size == 0 ? 0 : unsigned(got / size);
+}
+
 FIBITMAP* loadBitmap(FREE_IMAGE_FORMAT format, const FileName& fileName, uint64_t fileBytes, int flags) {
   if (format == FIF_EXR) return loadWholeExr(fileName, fileBytes, flags);
-  return FreeImage_Load(format, fileName.c_str(), flags);
+  GuardedFile file;
+  file.file = std::fopen(fileName.c_str(), "rb");
+  if (!file.file) return nullptr;
+  FreeImageIO io{zeroFilledRead, noWrite, guardedSeek, guardedTell};
+  FIBITMAP* bitmap = FreeImage_LoadFromHandle(format, &io, &file, flags);
+  std::fclose(file.file);
+  return bitmap;
 }
 
 // The size of a regular file; false for anything else (a FIFO would block).

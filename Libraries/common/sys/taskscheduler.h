@@ -14,7 +14,9 @@ namespace zelvin {
 // at a time, between create() and destroy().
 class TaskScheduler : public RefCount {
 public:
-  enum QUEUE { GLOBAL_FRONT = 0, GLOBAL_BACK = 1 };
+  // Every int is a value of the type, so that addTask can refuse a queue
+  // that is neither, as a caller casting an int may pass one.
+  enum QUEUE : int { GLOBAL_FRONT = 0, GLOBAL_BACK = 1 };
 
   // Counted completion signal: trigger() runs when the count drops to zero,
   // after which the parent's count is released in turn.

@@ -5,6 +5,7 @@
 #include "Quarel3DObjectNode.h"
 #include "QuarelController.h"
 #include "QuarelData.h"
+#include "QuarelDesktopCharacter.h"
 #include "QuarelLiveLinkSummary.h"
 #include "QuarelShowRoomSummary.h"
 #include "QuarelLightSourceNode.h"
@@ -69,6 +70,16 @@ FString NavigationModeName(UWorld* World)
 	const FString Name = Modes ? Modes->GetNameStringByValue(Mode) : FString();
 	return Name.IsEmpty() ? FString::FromInt(static_cast<int32>(Mode)) : Name;
 }
+
+// Walking pawns only: how often they fell off the scene and were put back.
+FString DescribeSafetyNet(UWorld* World)
+{
+	APlayerController* Player = World->GetFirstPlayerController();
+	const auto* Walker = Player ? Cast<AQuarelDesktopCharacter>(Player->GetPawn()) : nullptr;
+	if (!Walker) return FString();
+	return FString::Printf(TEXT("Returns to the last safe location: %d%ls\n"), Walker->GetSafetyReturns(),
+		Walker->IsHeldWithoutFloor() ? TEXT(" (held where it started: no floor below)") : TEXT(""));
+}
 }
 
 const FQuarelLoadReport* FindLoadReport(UWorld* World)
@@ -103,7 +114,7 @@ FString DescribeScene(UWorld* World, int64 Frames)
 								"Navigation mode: %ls\n"),
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
-		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeLiveLink(World) + DescribeShowRoom(World);
+		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeSafetyNet(World) + DescribeLiveLink(World) + DescribeShowRoom(World);
 }
 
 FString DescribePawn(UWorld* World)

@@ -102,6 +102,7 @@ void AQuarelActionDisassemblyComponent::GiveGrab(FDisassemblyStep* Step, EGrabVa
 		StepOfGrab.Remove(Previous);
 	}
 	UQuarelActionGrabComponent* Grab = NewObject<UQuarelActionGrabComponent>(Step->Node);
+	Grab->bReturnsToAssembly = false;
 	StepOfGrab.Add(Grab, Step);
 	Step->Node->SetInteractionComponent(Grab, TriggerChannel::Channel0);
 	if (USceneComponent* Root = Step->Node->GetRootComponent()) Root->SetMobility(EComponentMobility::Movable);

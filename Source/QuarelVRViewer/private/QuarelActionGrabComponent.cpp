@@ -54,8 +54,19 @@ FInteractionPropagationResponse UQuarelActionGrabComponent::PropagateEndInteract
 	Node->SetCollisionResponse(ECC_Pawn, ECR_Block);
 	EndActionDelegate.Broadcast(this);
 	if (Node->ActorHasTag(TEXT("SimulatePhysics"))) SimulateSubtreePhysics();
+	else if (bReturnsToAssembly) ReturnToAssembly(Node);
 	HighlightNode();
 	return Response;
+}
+
+void UQuarelActionGrabComponent::ReturnToAssembly(AQuarelTransformNode* Node)
+{
+	USceneComponent* Root = Node->GetRootComponent();
+	AQuarelTransformNode* ParentNode = Node->GetParent();
+	USceneComponent* Parent = ParentNode ? ParentNode->GetBaseComponent() : nullptr;
+	// A dock or another listener that attached the node has placed it.
+	if (!Root || !Parent || Root->GetAttachParent()) return;
+	Node->AttachToComponent(Parent, FAttachmentTransformRules(EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, true));
 }
 
 void UQuarelActionGrabComponent::SimulateSubtreePhysics()

@@ -21,7 +21,10 @@ public:
 	void HighlightNode() override;
 	// Hangs the node on the request's grab sphere.
 	FInteractionPropagationResponse PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
-	// Lets it go where it is; listeners of the end may move it.
+	// Lets it go where it is; listeners of the end may move it. A node
+	// that none of them placed hangs on its parent node again, where it was
+	// let go, unless physics takes it over: hiding or moving the assembly
+	// takes it along.
 	FInteractionPropagationResponse PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
 	FInteractionPropagationResponse PropagateBeginOverlap(FInteractionPropagationParamaters Params) override;
 	FInteractionPropagationResponse PropagateEndOverlap(FInteractionPropagationParamaters Params) override;
@@ -31,7 +34,11 @@ public:
 
 	bool bIsGrabbed = false;
 	bool bIsOverlapped = false;
+	// Off for the grabs of disassembly steps: their parts stay detached
+	// when taken off, and the step's touch test relies on that.
+	bool bReturnsToAssembly = true;
 
 private:
 	void SimulateSubtreePhysics();
+	void ReturnToAssembly(AQuarelTransformNode* Node);
 };

@@ -8,6 +8,7 @@
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,8 +24,16 @@ void InsertKey(TSet<FString>& Ids, TMap<FString, TArray<KeyType>>& Keys, const F
 {
 	Ids.Add(Guid);
 	TArray<KeyType>& Track = Keys.FindOrAdd(Guid);
-	int32 At = 0;
-	while (At < Track.Num() && Track[At].Frame < Key.Frame) ++At;
+	// Files list a track's keys in frame order: then the key goes at the end
+	// without a search; otherwise the place is found by halving.
+	if (Track.Num() == 0 || Track.Last().Frame < Key.Frame)
+	{
+		Track.Add(Key);
+		return;
+	}
+	const KeyType* Found =
+		std::lower_bound(Track.GetData(), Track.GetData() + Track.Num(), Key.Frame, [](const KeyType& Stored, int32 Frame) { return Stored.Frame < Frame; });
+	const int32 At = static_cast<int32>(Found - Track.GetData());
 	if (At < Track.Num() && Track[At].Frame == Key.Frame) Track[At] = Key;
 	else Track.Insert(Key, At);
 }
@@ -133,7 +142,8 @@ void AQuarelAnimationManager::Play(bool bLoop, bool bFullRange, int32 Start, int
 	playing = true;
 	loop = bLoop;
 	finished = false;
-	currentFrame = Start;
+	// Backwards the play runs from the end of the range to its start.
+	currentFrame = Speed < 0.0f ? End : Start;
 	frameFraction = 0.0;
 }
 
@@ -165,6 +175,16 @@ void AQuarelAnimationManager::Tick(float DeltaSeconds)
 	if (!loop)
 	{
 		finished = speed > 0.0f ? currentFrame >= playEnd : currentFrame <= playStart;
+		if (finished && speed < 0.0f)
+		{
+			// Backwards the end is the range's start: its pose, not the timeline's last keys.
+			currentFrame = playStart;
+			frameFraction = 0.0;
+			seek(static_cast<float>(playStart));
+			playing = false;
+			onAnimationFinished.Broadcast();
+			return;
+		}
 		if (finished)
 		{
 			ApplyLastFrame();
@@ -253,10 +273,11 @@ bool AQuarelAnimationManager::GetMatrixValueForTransformAtFrame(FString Guid, in
 	const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
 	if (!Track || Track->Num() == 0) return false;
 	// Without a positive key range there is nothing to wrap by: the frame is used as given.
-	int32 Wrapped = Frame;
+	// In 64 bits: a remainder below a first frame near 2^31 plus that frame leaves the int32 range.
+	int64 Wrapped = Frame;
 	if (lastFrame != 0)
 	{
-		Wrapped = static_cast<int32>(static_cast<int64>(Frame) % lastFrame);
+		Wrapped = static_cast<int64>(Frame) % lastFrame;
 		if (Wrapped < firstFrame) Wrapped += firstFrame;
 	}
 	const FKeyPair Pair = FindKeyPair(*Track, static_cast<double>(Wrapped) + frameFraction);

@@ -1,6 +1,7 @@
 #include "QuarelData.h"
 
 #include "Materials/MaterialInterface.h"
+#include "Textures/Texture.h"
 #include "UObject/ConstructorHelpers.h"
 
 #include <algorithm>
@@ -51,6 +52,20 @@ UQuarelData::UQuarelData()
 		Materials.Add(Finder.Object->GetName(), Finder.Object);
 		UnrealMaterialsData.Add(Finder.Object);
 	}
+}
+
+void UQuarelData::BeginDestroy()
+{
+	// Textures are made in the transient package, which never ends: without
+	// this they would outlive the level, failed loads included, one level
+	// after another.
+	for (UTexture* Texture : Textures)
+	{
+		if (IsValid(Texture)) Texture->MarkPendingKill();
+	}
+	Textures.Reset();
+	TextureCache.Reset();
+	Super::BeginDestroy();
 }
 
 FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, const FString& Guid)

@@ -2,7 +2,8 @@
 
 // The scene database: every scene object of the level by the GUID the scene
 // file gives it, the base-material library and the texture cache. Nothing is
-// ever removed; it all ends with the level.
+// ever removed; it all ends with the level, the textures made at run time
+// with it.
 
 #include "CoreMinimal.h"
 #include "QuarelEntity.h"
@@ -26,6 +27,7 @@ public:
 	// Loads the base-material library, so it must run inside the owner's
 	// construction (the constructor-time finder works only there).
 	UQuarelData();
+	void BeginDestroy() override;
 
 	// Registration: a GUID registered again (in any letter case) refers to
 	// the later object from then on; the earlier one stays alive and its

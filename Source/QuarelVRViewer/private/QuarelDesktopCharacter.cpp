@@ -25,6 +25,7 @@
 #include "QuarelViewerSceneManager.h"
 #include "Sound/SoundBase.h"
 #include "UObject/ConstructorHelpers.h"
+#include "World/EngineUtils.h"
 #include "World/World.h"
 
 DEFINE_UCLASS(AQuarelDesktopCharacter)
@@ -122,6 +123,9 @@ void AQuarelDesktopCharacter::BeginPlay()
 	{
 		if (UQuarelViewerSceneManager* Scene = State->GetSceneManager()) MinimumZ = Scene->GetSceneBound().Min.Z - 500.0f;
 	}
+	// Until the pawn stands on a floor its start is the safe location; a
+	// start over nothing at all would fall and come back there for ever.
+	HoldIfNoFloorBelow();
 }
 
 void AQuarelDesktopCharacter::Tick(float DeltaSeconds)
@@ -363,6 +367,7 @@ void AQuarelDesktopCharacter::ToggleMouse(bool bEnable)
 
 void AQuarelDesktopCharacter::SetFlyMode(bool bFly)
 {
+	bHeldWithoutFloor = false;
 	const FVector Eye = FPSCameraComponent->GetComponentLocation();
 	if (UCharacterMovementComponent* Movement = GetCharacterMovement())
 	{
@@ -373,12 +378,14 @@ void AQuarelDesktopCharacter::SetFlyMode(bool bFly)
 	Capsule->SetCapsuleSize(Capsule->GetUnscaledCapsuleRadius(), bFly ? 0.0f : 90.0f, true);
 	Capsule->SetWorldLocation(bFly ? Eye : Eye - FVector(0.0f, 0.0f, EyeHeight));
 	FPSCameraComponent->SetWorldLocation(Eye);
+	if (!bFly) HoldIfNoFloorBelow();
 }
 
 bool AQuarelDesktopCharacter::IsFlying() const
 {
 	const UCharacterMovementComponent* Movement = GetCharacterMovement();
-	return Movement && Movement->MovementMode == MOVE_Flying;
+	// Held over nothing is not the user's fly mode.
+	return Movement && Movement->MovementMode == MOVE_Flying && !bHeldWithoutFloor;
 }
 
 void AQuarelDesktopCharacter::ToggleListPicking()
@@ -486,24 +493,56 @@ void AQuarelDesktopCharacter::PlaySoundOnMovement()
 void AQuarelDesktopCharacter::UpdateMinimumZMovement()
 {
 	UCharacterMovementComponent* Movement = GetCharacterMovement();
-	if (!Movement || Movement->MovementMode == MOVE_Flying) return;
-	if (Movement->IsMovingOnGround())
+	if (!Movement) return;
+	if (bHeldWithoutFloor)
 	{
-		if (Movement->CurrentFloor.HitResult.Normal.Z > SafeFloorNormalZ)
+		// Moved over something (or set flying or walking by someone else): let go.
+		if (Movement->MovementMode != MOVE_Flying) bHeldWithoutFloor = false;
+		else if (HasFloorBelow(GetActorLocation()))
 		{
-			LastSafeLocation = GetActorLocation();
-			bHasSafeLocation = true;
+			bHeldWithoutFloor = false;
+			Movement->SetMovementMode(MOVE_Falling);
 		}
 		return;
 	}
-	if (!Movement->IsFalling() || !bHasSafeLocation || GetActorLocation().Z >= MinimumZ) return;
+	if (Movement->MovementMode == MOVE_Flying) return;
+	if (Movement->IsMovingOnGround())
+	{
+		if (Movement->CurrentFloor.HitResult.Normal.Z > SafeFloorNormalZ) LastSafeLocation = GetActorLocation();
+		return;
+	}
+	if (!Movement->IsFalling() || GetActorLocation().Z >= MinimumZ) return;
 	Movement->StopActiveMovement();
 	Movement->Velocity = FVector::ZeroVector;
 	GetRootComponent()->SetWorldLocation(LastSafeLocation, false, nullptr, ETeleportType::TeleportPhysics);
+	++SafetyReturns;
 	if (auto* Viewer = Cast<AQuarelController>(GetController()))
 	{
 		if (Viewer->PlayerCameraManager) Viewer->PlayerCameraManager->StartCameraFade(1.0f, 0.0f, 1.0f, FLinearColor::Black, false, false);
 	}
+	HoldIfNoFloorBelow();
+}
+
+bool AQuarelDesktopCharacter::HasFloorBelow(const FVector& Location) const
+{
+	UWorld* World = GetWorld();
+	if (!World || Location.Z <= MinimumZ) return false;
+	FHitResult Hit;
+	FCollisionQueryParams Params(TEXT("SafetyNet"), true, this);
+	// A floor is part of the scene: the pawn of the mode before this one
+	// still stands where this one starts until it is destroyed.
+	for (TActorIterator<APawn> It(World); It; ++It) Params.AddIgnoredActor(*It);
+	const ECollisionChannel Channel = GetCapsuleComponent()->GetCollisionObjectType();
+	return World->LineTraceSingleByChannel(Hit, Location, FVector(Location.X, Location.Y, MinimumZ), Channel, Params) && Hit.bBlockingHit;
+}
+
+void AQuarelDesktopCharacter::HoldIfNoFloorBelow()
+{
+	UCharacterMovementComponent* Movement = GetCharacterMovement();
+	if (!Movement || Movement->MovementMode == MOVE_Flying || HasFloorBelow(GetActorLocation())) return;
+	Movement->SetMovementMode(MOVE_Flying);
+	Movement->Velocity = FVector::ZeroVector;
+	bHeldWithoutFloor = true;
 }
 
 UAudioComponent* AQuarelDesktopCharacter::GetFootstepAudio() const

@@ -4,7 +4,8 @@
 // scene's collision or flies, looks through its controller's rotation,
 // grabs with a hand in front of the camera, shows teleport previews on a
 // plane with lines to the target, plays footsteps and puts itself back on
-// its last safe floor when it falls off the scene.
+// its last safe floor (its start, before it stood on one) when it falls off
+// the scene; put where no floor is below at all, it is held there.
 
 #include "CoreMinimal.h"
 #include "GameFramework/Character.h"
@@ -99,6 +100,10 @@ public:
 	UAudioComponent* GetFootstepAudio() const;
 	float GetMinimumZ() const { return MinimumZ; }
 	FVector GetLastSafeLocation() const { return LastSafeLocation; }
+	// How often the pawn fell below MinimumZ and was put back.
+	int32 GetSafetyReturns() const { return SafetyReturns; }
+	// Held in the air: there was no floor at all below where it was put.
+	bool IsHeldWithoutFloor() const { return bHeldWithoutFloor; }
 
 	// The capsule's centre below the camera.
 	static constexpr float EyeHeight = 84.96f;
@@ -111,6 +116,9 @@ protected:
 	void UpdatePreviewTexture(float DeltaSeconds);
 	void PlaySoundOnMovement();
 	void UpdateMinimumZMovement();
+	// Anything blocking the capsule between Location and MinimumZ.
+	bool HasFloorBelow(const FVector& Location) const;
+	void HoldIfNoFloorBelow();
 	void StopFootsteps();
 
 	UPROPERTY(VisibleAnywhere)
@@ -141,8 +149,9 @@ private:
 
 
 	FVector LastSafeLocation = FVector::ZeroVector;
-	bool bHasSafeLocation = false;
 	float MinimumZ = 0.0f;
+	bool bHeldWithoutFloor = false;
+	int32 SafetyReturns = 0;
 	bool bLookEnabled = true;
 	bool bHandShown = true;
 	bool bNormalSpeed = true;

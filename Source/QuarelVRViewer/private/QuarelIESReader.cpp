@@ -1,6 +1,7 @@
 #include "QuarelIESReader.h"
 
 #include "Containers/StringConv.h"
+#include "HAL/RegularFile.h"
 #include "Math/Float16.h"
 #include "Textures/TextureLightProfile.h"
 #include "UObject/UObjectGlobals.h"
@@ -9,11 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 namespace
 {
@@ -117,14 +115,6 @@ bool ReadTable(FTokenReader& Tokens, int32 Count, std::vector<float>& Out)
 	}
 	return true;
 }
-
-bool IsRegularFileOfBoundedSize(const std::string& Path, int64 MaxSize)
-{
-	std::error_code Error;
-	if (!std::filesystem::is_regular_file(Path, Error)) return false;
-	const auto Size = std::filesystem::file_size(Path, Error);
-	return !Error && Size <= static_cast<uintmax_t>(MaxSize);
-}
 }
 
 float Interpolate1D(float v, const std::vector<float>& VerticalAngles, const std::vector<float>& HorizontalAngles,
@@ -163,11 +153,10 @@ float Interpolate2D(float a, float b, const std::vector<float>& FirstAngles, con
 
 QuarelIESReader::QuarelIESReader(const FString& Path)
 {
-	const std::string Utf8Path = TCHAR_TO_UTF8(*Path);
 	// A folder, a device or a pipe would never end; a real profile is small.
-	if (!IsRegularFileOfBoundedSize(Utf8Path, MaxFileSize)) return;
-	std::ifstream File(Utf8Path, std::ios::binary);
-	if (!File) return;
+	std::string Text;
+	if (ReadRegularFile(TCHAR_TO_UTF8(*Path), MaxFileSize, Text) != ERegularFileProblem::None) return;
+	std::istringstream File(std::move(Text));
 	if (Parse(File)) buildInternalData();
 }
 

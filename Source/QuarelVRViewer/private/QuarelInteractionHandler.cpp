@@ -5,6 +5,7 @@
 #include "QuarelActionComponent.h"
 #include "QuarelCharacterInterface.h"
 #include "QuarelController.h"
+#include "QuarelGroundSlope.h"
 #include "QuarelHighlightManager.h"
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameState.h"
@@ -21,8 +22,6 @@ namespace
 constexpr float DwellFireTime = 2.0f;
 // The gaze may wander this far (units) and still dwell on one teleport spot.
 constexpr float DwellTeleportRadius = 50.0f;
-// A surface counts as ground when its normal's Z is above this.
-constexpr float GroundNormalZ = 0.86f;
 constexpr float GrabHighlightSeconds = 5.0f;
 constexpr float DwellUnHighlightSeconds = 0.2f;
 
@@ -380,7 +379,7 @@ void UQuarelInteractionHandler::ProcessFreeNavigation(float DeltaTime)
 		return;
 	}
 	FString Ground;
-	const bool bGround = bNoGroundNode ? FreeInteractionData.TargetNormal.Z > GroundNormalZ : Node->GetValue(Ground, TEXT("ground"), FString());
+	const bool bGround = bNoGroundNode ? QuarelMayStandOn(FreeInteractionData.TargetNormal) : Node->GetValue(Ground, TEXT("ground"), FString());
 	if (bGround && FVector::Dist(FreeInteractionData.TargetLocation, LastPosition) < DwellTeleportRadius)
 	{
 		NavTimer += DeltaTime;

@@ -14,6 +14,11 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 	case EQuarelLeftOut::MeshBadIndex: return TEXT("bad index or short table");
 	case EQuarelLeftOut::MaterialNotBuilt: return TEXT("no base material");
 	case EQuarelLeftOut::TextureNotLoaded: return TEXT("file not loaded");
+	case EQuarelLeftOut::ValueTransform: return TEXT("transform");
+	case EQuarelLeftOut::ValueKeyFrame: return TEXT("key frame");
+	case EQuarelLeftOut::ValueLight: return TEXT("light");
+	case EQuarelLeftOut::ValueCamera: return TEXT("camera");
+	case EQuarelLeftOut::ValueWorldScale: return TEXT("world scale");
 	case EQuarelLeftOut::Count: break;
 	}
 	return TEXT("other");
@@ -32,6 +37,7 @@ FString FQuarelLoadReport::Describe(const FString& Indent) const
 		{TEXT("meshes without data"), EQuarelLeftOut::MeshWithoutDiffuseChannel, EQuarelLeftOut::MeshBadIndex},
 		{TEXT("materials not built"), EQuarelLeftOut::MaterialNotBuilt, EQuarelLeftOut::MaterialNotBuilt},
 		{TEXT("textures not built"), EQuarelLeftOut::TextureNotLoaded, EQuarelLeftOut::TextureNotLoaded},
+		{TEXT("values not finite"), EQuarelLeftOut::ValueTransform, EQuarelLeftOut::ValueWorldScale},
 	};
 	FString Text;
 	for (const FGroup& Group : Groups)

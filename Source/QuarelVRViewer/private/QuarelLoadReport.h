@@ -22,6 +22,13 @@ enum class EQuarelLeftOut : uint8
 	// Materials and textures that could not be built.
 	MaterialNotBuilt,
 	TextureNotLoaded,
+	// Values that are not finite as floats (lengths after the unit scale):
+	// the transform, key, light or camera is not used, the world scale is 1.
+	ValueTransform,
+	ValueKeyFrame,
+	ValueLight,
+	ValueCamera,
+	ValueWorldScale,
 	Count
 };
 

@@ -22,6 +22,7 @@ bool FQuarelMaterial::IsUsedBy(AQuarel3DObjectNode* Node) const
 
 void FQuarelMaterial::SetBasicMaterial(UQuarelBasicMaterial* Instance)
 {
+	UQuarelBasicMaterial* Replaced = BasicMaterial.Get();
 	BasicMaterial = Instance;
 	// Copies of the lists: a node or instance may change them while it takes the new instance.
 	const TArray<TWeakObjectPtr<AQuarel3DObjectNode>> Users = UsingNodes.Array();
@@ -30,6 +31,9 @@ void FQuarelMaterial::SetBasicMaterial(UQuarelBasicMaterial* Instance)
 		if (AQuarel3DObjectNode* Node = User.Get()) Node->SetBasicMaterial(0, Instance);
 	}
 	UpdateAttachedMaterials();
+	// Made for this material alone and now shown nowhere: scene states and
+	// timelines that change the kind of material make a new instance each time.
+	if (Replaced && Replaced != Instance) Replaced->MarkPendingKill();
 }
 
 UQuarelBasicMaterial* FQuarelMaterial::GetBasicMaterial() const

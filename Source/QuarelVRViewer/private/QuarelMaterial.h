@@ -31,7 +31,9 @@ public:
 	bool IsUsedBy(AQuarel3DObjectNode* Node) const;
 
 	// Replaces the instance on every live user's section 0 and copies its
-	// parameters into every live attached instance.
+	// parameters into every live attached instance. The instance is this
+	// material's own (never a scene state's or a timeline's key): the one it
+	// replaces ends.
 	void SetBasicMaterial(UQuarelBasicMaterial* Instance);
 	// Null once the instance has been destroyed.
 	UQuarelBasicMaterial* GetBasicMaterial() const;

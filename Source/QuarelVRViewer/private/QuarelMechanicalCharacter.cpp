@@ -43,7 +43,9 @@ void AQuarelMechanicalCharacter::BeginPlay()
 		{
 			const FBox Bound = Scene->GetSceneBound();
 			OrbitCenter = Bound.GetCenter();
-			const float Distance = 1.5f * (Bound.Max - Bound.Min).Size();
+			const float Diagonal = (Bound.Max - Bound.Min).Size();
+			const float Distance = 1.5f * Diagonal;
+			MinOrbitDistance = FMath::Max(MinOrbitDistanceFraction * Diagonal, MinOrbitDistanceFloor);
 			GetRootComponent()->SetWorldLocation(OrbitCenter - MechanicalCamera->GetForwardVector() * Distance);
 		}
 	}
@@ -122,20 +124,50 @@ void AQuarelMechanicalCharacter::UpdateNavigation(float DeltaSeconds)
 		return;
 	}
 	const float T = QuarelPointerNavigation::SmoothingStep(DeltaSeconds);
-	const FRotator Step = QuarelPointerNavigation::ScaledRotation(PendingRotation, T);
+	FRotator Step = QuarelPointerNavigation::ScaledRotation(PendingRotation, T);
+	const float Pitch = PitchStepWithinLimit(Step.Pitch);
+	// A drag beyond the limit is dropped, so that dragging back acts at once.
+	if (Pitch != Step.Pitch) PendingRotation.Pitch = Step.Pitch = Pitch;
 	SetOrbit(Step);
 	PendingRotation -= Step;
 
 	const float Zoom = T * PendingZoom;
-	const FVector Location = GetRootComponent()->GetComponentLocation();
-	const FVector Moved = Location + (OrbitCenter - Location) * Zoom;
+	const FVector Moved = ZoomedLocation(Zoom);
 	if (Moved.Size() <= MaxDistanceFromOrigin) GetRootComponent()->SetWorldLocation(Moved);
 	PendingZoom -= Zoom;
+}
+
+FVector AQuarelMechanicalCharacter::ZoomedLocation(float Zoom) const
+{
+	const FVector Location = GetRootComponent()->GetComponentLocation();
+	const FVector Moved = Location + (OrbitCenter - Location) * Zoom;
+	const float Distance = (Location - OrbitCenter).Size();
+	// A burst of notches asks for a step of the whole distance or more.
+	const float Wanted = Distance * (1.0f - Zoom);
+	// Closer than the minimum already (a small focused node): zooming out
+	// goes on from there, only the centre itself gives it no direction.
+	if (Zoom == 0.0f || Wanted >= MinOrbitDistance || (Zoom < 0.0f && Distance > 0.0f)) return Moved;
+	const float Kept = Zoom > 0.0f ? FMath::Min(Distance, MinOrbitDistance) : MinOrbitDistance;
+	if (Kept == Distance) return Location;
+	const FVector Away = Distance > 0.0f ? (Location - OrbitCenter) / Distance : -MechanicalCamera->GetForwardVector();
+	return OrbitCenter + Away * Kept;
+}
+
+float AQuarelMechanicalCharacter::PitchStepWithinLimit(float PitchStep) const
+{
+	// The camera never rolls, so its right axis stays level and a step
+	// about it lowers the view by the step's angle.
+	const float Limit = FMath::DegreesToRadians(MaxPitchDegrees);
+	const float Elevation = FMath::Asin(FMath::Clamp(MechanicalCamera->GetForwardVector().Z, -1.0f, 1.0f));
+	const float Lower = FMath::Min(0.0f, Elevation - Limit);
+	const float Upper = FMath::Max(0.0f, Elevation + Limit);
+	return FMath::Clamp(PitchStep, Lower, Upper);
 }
 
 void AQuarelMechanicalCharacter::SetOrbit(FRotator Step)
 {
 	bFollowTarget = false;
+	Step.Pitch = PitchStepWithinLimit(Step.Pitch);
 	const FQuat Turn = QuarelPointerNavigation::MakeTurn(MechanicalCamera, Step);
 	MechanicalCamera->SetWorldRotation(Turn * MechanicalCamera->GetComponentQuat());
 	const FVector Location = GetRootComponent()->GetComponentLocation();

@@ -52,6 +52,9 @@ public:
 	void PerfromInteraction();
 	void FocusToHitTarget();
 	void FollowMechTarget(float DeltaSeconds);
+	// The part of a pitch step (radians) that keeps the camera within
+	// MaxPitchDegrees of the horizon.
+	float PitchStepWithinLimit(float PitchStep) const;
 
 	UCameraComponent* GetCamera() const { return MechanicalCamera; }
 	UQuarelInputHandler* GetInputHandler() const { return InputHandler; }
@@ -63,14 +66,28 @@ public:
 	float GetFocusDistance() const { return FocusDistance; }
 	AQuarelTransformNode* GetFocusedNode() const;
 
+	float GetMinOrbitDistance() const { return MinOrbitDistance; }
+
 	// Zoom steps that would leave this distance from the origin are dropped.
 	static constexpr float MaxDistanceFromOrigin = 1069000.0f;
+	// The closest the camera comes to OrbitCenter, as a fraction of the
+	// scene's diagonal; at the centre itself no zoom could lead out again.
+	static constexpr float MinOrbitDistanceFraction = 0.01f;
+	// The minimum distance of a scene without extent (a millimetre).
+	static constexpr float MinOrbitDistanceFloor = 0.1f;
+	// How far the camera looks up or down at most: at straight up or down
+	// the turn about the camera's right axis would roll it over.
+	static constexpr float MaxPitchDegrees = 89.0f;
 
 protected:
 	UPROPERTY(VisibleAnywhere)
 	UQuarelInteractionHandler* InteractionHandler = nullptr;
 
 private:
+	// Where a zoom step of fraction Zoom takes the root, never closer to
+	// OrbitCenter than MinOrbitDistance unless it already was.
+	FVector ZoomedLocation(float Zoom) const;
+
 	UPROPERTY()
 	UFloatingPawnMovement* MovementComponent = nullptr;
 	UPROPERTY()
@@ -83,6 +100,7 @@ private:
 	float RotationSpeed = 0.25f;
 	float ZoomSpeed = 0.1f;
 	float PendingZoom = 0.0f;
+	float MinOrbitDistance = MinOrbitDistanceFloor;
 	float LastPinchDistance = 0.0f;
 	bool bFollowTarget = false;
 	float FocusDistance = 0.0f;

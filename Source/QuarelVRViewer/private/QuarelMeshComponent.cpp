@@ -169,6 +169,21 @@ bool UQuarelMeshComponent::GetPhysicsTriMeshData(FTriMeshCollisionData* Collisio
 	return true;
 }
 
+bool UQuarelMeshComponent::GetSharedTraceMeshes(TArray<FTraceMeshPart>& OutParts)
+{
+	// The sections GetPhysicsTriMeshData gives, in its order, so that face indices agree.
+	int32 FirstFace = 0;
+	for (const FQuarelMeshSection& Section : MeshSections)
+	{
+		if (!Section.bEnableCollision || !Section.Geometry) continue;
+		const FQuarelGeometry& Geometry = *Section.Geometry;
+		if (!Geometry.IndexTable) continue;
+		if (TSharedPtr<FTriangleTraceMesh> Mesh = Geometry.IndexTable->GetTraceMesh(Geometry.VertexTable)) OutParts.Add({Mesh, FirstFace});
+		FirstFace += Geometry.IndexTable->Elements.Num() / 3;
+	}
+	return true;
+}
+
 bool UQuarelMeshComponent::ContainsPhysicsTriMeshData(bool /*InUseAllTriData*/) const
 {
 	for (const FQuarelMeshSection& Section : MeshSections)
@@ -240,8 +255,7 @@ void FQuarelMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView
 			FMeshBatch& Mesh = Collector.AllocateMesh();
 			FMeshBatchElement& Element = Mesh.Elements[0];
 			Element.IndexBuffer = Section.IndexBuffer;
-			Element.PrimitiveUniformBuffer = CreatePrimitiveUniformBufferImmediate(
-				GetLocalToWorld(), GetBounds(), GetLocalBounds(), ReceivesDecals(), UseEditorDepthTest());
+			Element.PrimitiveUniformBuffer = GetUniformBuffer();
 			Element.FirstIndex = 0;
 			Element.NumPrimitives = static_cast<uint32>(Section.NumIndices / 3);
 			Element.MinVertexIndex = 0;

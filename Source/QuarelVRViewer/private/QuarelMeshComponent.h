@@ -63,6 +63,8 @@ public:
 	bool GetPhysicsTriMeshData(FTriMeshCollisionData* CollisionData, bool InUseAllTriData) override;
 	bool ContainsPhysicsTriMeshData(bool InUseAllTriData) const override;
 	bool WantsNegXTriMesh() override { return false; }
+	// One trace mesh per geometry table, shared by every mesh drawing it.
+	bool GetSharedTraceMeshes(TArray<FTraceMeshPart>& OutParts) override;
 
 	// Not reflected: bound by name to the owner's handler.
 	QuarelMeshVisibilityChangeDelegate VisibilityChangedDelegate;

@@ -70,6 +70,12 @@ void AQuarelPreviewLinesActor::SetLinesFlipAxis(FVector Axis)
 	LinesFlipAxis = Axis;
 }
 
+void AQuarelPreviewLinesActor::SetLinesScale(FVector2D Scale)
+{
+	Line1->SetEndScale(Scale, true);
+	Line2->SetEndScale(Scale, true);
+}
+
 FVector AQuarelPreviewLinesActor::ComputeLocalOffset(const USceneComponent* Component, FVector Offset, FVector Factors)
 {
 	const FTransform& World = Component->GetComponentTransform();

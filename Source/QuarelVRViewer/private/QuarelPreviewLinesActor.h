@@ -28,6 +28,8 @@ public:
 	void SetLinesTargetB(USceneComponent* Component, FVector Offset);
 	// Per-axis factors of the second line's end offset.
 	void SetLinesFlipAxis(FVector Axis);
+	// The lines' thickness where they end on the plane; their start keeps its own.
+	void SetLinesScale(FVector2D Scale);
 	// An offset in the component's axes (scale sign kept), as a world vector.
 	static FVector ComputeLocalOffset(const USceneComponent* Component, FVector Offset, FVector Factors);
 	void UpdateLinesWithTargets();

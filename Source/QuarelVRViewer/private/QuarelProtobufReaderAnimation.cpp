@@ -82,6 +82,7 @@ AQuarelSceneState* QuarelProtobufReader::processSceneState(const QuarelProtoBuf:
 	if (Message.SubType_case() != QuarelProtoBuf::KeyFrameManager::kSceneState) return nullptr;
 	AQuarelSceneState* State = World->SpawnActor<AQuarelSceneState>();
 	if (!State) return nullptr;
+	if (!AQuarelSceneState::CameraFits(Message.scenestate())) CountLeftOut(EQuarelLeftOut::ValueCamera);
 	AQuarelSceneState::construct(State, Message.scenestate(), this);
 	State->Image = LoadTexture(ToFString(Message.scenestate().image().file()), false, false);
 	processKeyFrameManager(Message, State);
@@ -100,6 +101,8 @@ void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrame
 		Manager->currentFrame = Message.activeframenumber();
 	}
 	Manager->timelineName = ToFString(Message.name());
+	// Keys are poses below the scene's root, which applies the unit scale.
+	const double UnitScale = 100.0 * GameState->WorldScaleFactor;
 
 	// Protobuf maps iterate in an order that changes from process to process;
 	// tracks are evaluated in the order they are added, so add them by key.
@@ -129,6 +132,11 @@ void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrame
 				}
 				break;
 			case QuarelProtoBuf::KeyFrameData::kTransform:
+				if (!FitsFloat(Data.transform().mmatrix(), UnitScale) || !FitsFloat(Data.transform().centerofrotationhint(), UnitScale))
+				{
+					CountLeftOut(EQuarelLeftOut::ValueKeyFrame);
+					break;
+				}
 				Manager->AddKeyFrame(Guid, Frame, ConvertMatrix(Data.transform().mmatrix()),
 					ConvertPoint(Data.transform().centerofrotationhint()));
 				break;

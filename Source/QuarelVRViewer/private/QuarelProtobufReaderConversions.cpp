@@ -3,6 +3,22 @@
 #include "DataStructs.pb.h"
 #include "Misc/Paths.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+// m00..m33 in row order.
+void ReadElements(const QuarelProtoBuf::Matrix& M, double (&Out)[16])
+{
+	const double Elements[16] = {M.m00(), M.m01(), M.m02(), M.m03(), M.m10(), M.m11(), M.m12(), M.m13(), M.m20(),
+		M.m21(), M.m22(), M.m23(), M.m30(), M.m31(), M.m32(), M.m33()};
+	std::copy(std::begin(Elements), std::end(Elements), std::begin(Out));
+}
+}
+
 namespace QuarelReaderConversions
 {
 FString ToFString(const std::string& Utf8)
@@ -43,9 +59,36 @@ FMatrix ConvertMatrix(const double (&E)[16])
 
 FMatrix ConvertMatrix(const QuarelProtoBuf::Matrix& M)
 {
-	const double Elements[16] = {M.m00(), M.m01(), M.m02(), M.m03(), M.m10(), M.m11(), M.m12(), M.m13(), M.m20(),
-		M.m21(), M.m22(), M.m23(), M.m30(), M.m31(), M.m32(), M.m33()};
+	double Elements[16];
+	ReadElements(M, Elements);
 	return ConvertMatrix(Elements);
+}
+
+bool FitsFloat(double Value, double Scale)
+{
+	const double Scaled = Value * Scale;
+	return std::isfinite(Scaled) && std::fabs(Value) <= FLT_MAX && std::fabs(Scaled) <= FLT_MAX;
+}
+
+bool FitsFloat(const QuarelProtoBuf::Vertex3D& Point, double Scale)
+{
+	return FitsFloat(Point.x(), Scale) && FitsFloat(Point.y(), Scale) && FitsFloat(Point.z(), Scale);
+}
+
+bool FitsFloat(const QuarelProtoBuf::Color& Color)
+{
+	return FitsFloat(Color.r()) && FitsFloat(Color.g()) && FitsFloat(Color.b()) && FitsFloat(Color.a());
+}
+
+bool FitsFloat(const QuarelProtoBuf::Matrix& M, double Scale)
+{
+	double Elements[16];
+	ReadElements(M, Elements);
+	for (const double Element : Elements)
+	{
+		if (!FitsFloat(Element, Scale)) return false;
+	}
+	return true;
 }
 
 FString JoinInsideFolder(const FString& Folder, const FString& File)

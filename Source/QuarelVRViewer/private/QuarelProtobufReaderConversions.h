@@ -27,6 +27,13 @@ FLinearColor ConvertColor(const QuarelProtoBuf::Color& Color);
 FMatrix ConvertMatrix(const double (&Elements)[16]);
 FMatrix ConvertMatrix(const QuarelProtoBuf::Matrix& Matrix);
 
+// Values the viewer can hold: finite, and still finite as floats once
+// multiplied by Scale (the unit scale, for lengths). No other range is checked.
+bool FitsFloat(double Value, double Scale = 1.0);
+bool FitsFloat(const QuarelProtoBuf::Vertex3D& Point, double Scale = 1.0);
+bool FitsFloat(const QuarelProtoBuf::Color& Color);
+bool FitsFloat(const QuarelProtoBuf::Matrix& Matrix, double Scale);
+
 // Joins a relative File to Folder and normalizes "." and ".." away. Empty
 // when the relative path would climb out of Folder's tree, or File is empty.
 FString JoinInsideFolder(const FString& Folder, const FString& File);

@@ -29,6 +29,17 @@ float AttenuationRadius(double LightPower)
 	return std::sqrt(static_cast<float>(LightPower) * 200.0f);
 }
 
+// Whether the values a component is built from hold as floats: the power
+// also as the square of the reach, the spot's cone as its inner angle.
+template <typename LightMessage>
+bool LightValuesFit(const LightMessage& Message)
+{
+	if (!FitsFloat(Message.lightcolor()) || !FitsFloat(Message.lightpower(), 200.0)) return false;
+	if (Message.SpecializedLight_case() != LightMessage::kSpotlight) return true;
+	const auto& Cone = Message.spotlight();
+	return FitsFloat(Cone.coneangle(), 0.25) && FitsFloat(Cone.blend()) && FitsFloat((1.0 - Cone.blend()) * Cone.coneangle(), 0.25);
+}
+
 // Light and BasicLight carry the same light values under the same names;
 // the component is built alike from either.
 template <typename LightMessage>
@@ -95,6 +106,12 @@ ULightComponent* MakeLightComponent(const LightMessage& Message, UObject* Outer,
 
 void QuarelProtobufReader::processLight(const QuarelProtoBuf::Light& Message)
 {
+	// Left out: its nodes have no light, as with a GUID that names none.
+	if (Message.has_basiclight() ? !LightValuesFit(Message.basiclight()) : !LightValuesFit(Message))
+	{
+		CountLeftOut(EQuarelLeftOut::ValueLight);
+		return;
+	}
 	TSharedPtr<FQuarelLight> Light = MakeShared<FQuarelLight>();
 	GetDatabase()->AddBasicEntity(Light, EQuarelEntityType::LightEntity, ToFString(Message.guid()));
 	if (Message.has_basiclight())
@@ -110,6 +127,11 @@ void QuarelProtobufReader::processLight(const QuarelProtoBuf::Light& Message)
 
 ULightComponent* QuarelProtobufReader::processBasicLight(const QuarelProtoBuf::BasicLight& Message)
 {
+	if (!LightValuesFit(Message))
+	{
+		CountLeftOut(EQuarelLeftOut::ValueLight);
+		return nullptr;
+	}
 	ULightComponent* Light = MakeLightComponent(Message, GameState, GetDatabase(), ScenePath);
 	if (Light) Light->SetCastShadows(!Message.noshadowcasting());
 	return Light;

@@ -89,7 +89,9 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph, int32 Section)
 {
 	UQuarelData* Database = GetDatabase();
-	float Scale = static_cast<float>(Graph.worldscalefactor());
+	float Scale = 1.0f;
+	if (FitsFloat(Graph.worldscalefactor(), 100.0)) Scale = static_cast<float>(Graph.worldscalefactor());
+	else CountLeftOut(EQuarelLeftOut::ValueWorldScale);
 	if (Scale == 0.0f) Scale = 1.0f;
 	GameState->WorldScaleFactor = Scale;
 
@@ -125,9 +127,16 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 
 	const double UnitScale = 100.0 * Scale;
 	const auto& Start = Graph.startingposition();
-	GameState->StartingPosition = FVector(static_cast<float>(-Start.x() * UnitScale),
-		static_cast<float>(Start.y() * UnitScale), static_cast<float>(Start.z() * UnitScale));
-	GameState->StartingDirection = ConvertPoint(Graph.startingdirection());
+	if (FitsFloat(Start, UnitScale) && FitsFloat(Graph.startingdirection()))
+	{
+		GameState->StartingPosition = FVector(static_cast<float>(-Start.x() * UnitScale),
+			static_cast<float>(Start.y() * UnitScale), static_cast<float>(Start.z() * UnitScale));
+		GameState->StartingDirection = ConvertPoint(Graph.startingdirection());
+	}
+	else
+	{
+		CountLeftOut(EQuarelLeftOut::ValueCamera);
+	}
 	GameState->bUseLightMapForOptimization = Graph.uselightmapforoptimization();
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
 
@@ -145,6 +154,12 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		if (const auto* Ahead = Transforms.Get(Index + GuidsAhead)) Database->PrefetchFileGuid(Ahead->guid());
 		const QuarelProtoBuf::Transform* Message = Transforms.Get(Index);
 		if (!Message) break;
+		// Left out: the nodes placed by it are left out as with an unknown transform.
+		if (!FitsFloat(Message->transformmatrix(), UnitScale))
+		{
+			CountLeftOut(EQuarelLeftOut::ValueTransform);
+			continue;
+		}
 		TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
 		Transform->SetTransform(ConvertMatrix(Message->transformmatrix()), false);
 		Database->AddBasicEntity(Transform, EQuarelEntityType::TransformEntity, ToFString(Message->guid()));

@@ -41,6 +41,12 @@ AQuarelTransformNode* ResolveNode(UQuarelData* Database, const FString& Guid)
 }
 }
 
+bool AQuarelSceneState::CameraFits(const QuarelProtoBuf::SceneState& Message)
+{
+	const QuarelProtoBuf::Normal& Camera = Message.camera().cameraposanddir();
+	return FitsFloat(Camera.center(), 100.0) && FitsFloat(Camera.direction());
+}
+
 void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message,
 	QuarelProtobufReader* Reader)
 {
@@ -54,9 +60,17 @@ void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf
 
 	const QuarelProtoBuf::Normal& Camera = Message.camera().cameraposanddir();
 	const QuarelProtoBuf::Vertex3D& Centre = Camera.center();
-	State->cameraPosition = FVector(static_cast<float>(-100.0 * Centre.x()), static_cast<float>(100.0 * Centre.y()),
-		static_cast<float>(100.0 * Centre.z()));
-	State->cameraDirection = ConvertPoint(Camera.direction());
+	if (CameraFits(Message))
+	{
+		State->cameraPosition = FVector(static_cast<float>(-100.0 * Centre.x()), static_cast<float>(100.0 * Centre.y()),
+			static_cast<float>(100.0 * Centre.z()));
+		State->cameraDirection = ConvertPoint(Camera.direction());
+	}
+	else
+	{
+		// The view would be lost: the state applies no camera.
+		State->applyCamera = false;
+	}
 
 	State->stateGuid = ToFString(Message.guid());
 	State->groupGuid = ToFString(Message.groupguid());

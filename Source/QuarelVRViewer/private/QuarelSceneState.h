@@ -35,6 +35,9 @@ public:
 
 	// Fills State from its message; the reader converts the render settings.
 	static void construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message, QuarelProtobufReader* Reader);
+	// Whether the message's camera holds as floats; a state whose camera
+	// does not applies none.
+	static bool CameraFits(const QuarelProtoBuf::SceneState& Message);
 
 	// Makes the scene look as recorded: resets the governed subtrees to the
 	// initial state, then applies render settings, camera, transforms,

@@ -100,6 +100,18 @@ void FQuarelIndexTable::FillFromFileValues(const uint32* Values, int32 NumValues
 	const int32 Count = NumValues > 0 ? NumValues : 0;
 	Elements.SetNumUninitialized(Count);
 	if (Count > 0) std::memcpy(Elements.GetData(), Values, static_cast<size_t>(Count) * sizeof(int32));
+	TraceMesh.Reset();
+}
+
+TSharedPtr<FTriangleTraceMesh> FQuarelIndexTable::GetTraceMesh(const TSharedPtr<FQuarelVertexTable>& Vertices)
+{
+	if (!Vertices) return nullptr;
+	if (!TraceMesh || TraceMeshVertices != Vertices)
+	{
+		TraceMesh = MakeShared<FTriangleTraceMesh>(Vertices->Elements, Elements);
+		TraceMeshVertices = Vertices;
+	}
+	return TraceMesh;
 }
 
 uint8 FQuarelNormalTable::PackComponent(float Packed)

@@ -9,6 +9,7 @@
 #include "CoreMinimal.h"
 #include "QuarelEntity.h"
 #include "Rendering/RenderResource.h"
+#include "World/TriangleTraceMesh.h"
 
 // The elements of one table. IQuarelObject is the first and only base, so a
 // registry object converts to a table by a plain static cast.
@@ -151,6 +152,14 @@ public:
 
 	// The file's unsigned indices, copied unchanged; winding is kept.
 	void FillFromFileValues(const uint32* Values, int32 NumValues);
+
+	// The triangles over Vertices prepared for line traces: made at the first
+	// trace and shared by every mesh section drawing these two tables.
+	TSharedPtr<FTriangleTraceMesh> GetTraceMesh(const TSharedPtr<FQuarelVertexTable>& Vertices);
+
+private:
+	TSharedPtr<FQuarelVertexTable> TraceMeshVertices;
+	TSharedPtr<FTriangleTraceMesh> TraceMesh;
 };
 
 // Packed normals (and tangents): four bytes, X holding the packing of -x.

@@ -15,6 +15,7 @@
 #include "Materials/MaterialInstanceConstant.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "MotionControllerComponent.h"
+#include "QuarelGroundSlope.h"
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameState.h"
 #include "UObject/ConstructorHelpers.h"
@@ -294,7 +295,7 @@ void AQuarelVRActor::TraceTeleportDestination()
 	auto* State = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
 	if (State && State->bNoGroundNode)
 	{
-		bDestinationRefused = !(static_cast<double>(Hit.Normal.Z) > 0.86);
+		bDestinationRefused = !QuarelMayStandOn(Hit.Normal);
 		return;
 	}
 	FString Ground;

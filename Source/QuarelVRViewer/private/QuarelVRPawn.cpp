@@ -433,6 +433,7 @@ void AQuarelVRPawn::ShowPreviewTexture(FVector Location, UTexture* Texture)
 	bPreviewFading = true;
 	if (LinesActor)
 	{
+		LinesActor->SetLinesScale(FVector2D(20.0f, 20.0f));
 		LinesActor->SetLinesTargetA(Location, FVector::ZeroVector);
 		const float Along = static_cast<float>(static_cast<double>(Distance * 17.0f) * 0.013);
 		const float Across = static_cast<float>(static_cast<double>(Distance * 7.0f) * 0.013);

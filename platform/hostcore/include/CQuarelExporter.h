@@ -53,9 +53,12 @@ public:
     virtual void runExportOptionsDialog() {}
 
     CQuarelExportParameters& Parameters() { return m_parameters; }
+    // Why the last export failed; empty when it did not.
+    const CQuarelString& LastError() const { return m_lastError; }
 
 protected:
     CQuarelExportParameters m_parameters;
+    CQuarelString m_lastError;
 };
 
 }  // namespace Quarel

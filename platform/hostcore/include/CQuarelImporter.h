@@ -1,12 +1,21 @@
 #pragma once
 #include "CQuarelString.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Quarel {
 
 class CQuarelDocument;
 class CQuarelSimulationKernel;
+
+// What the import of one file may make: entities, triangles and bytes of
+// the document. A zero takes the importer's default.
+struct CQuarelImportBudget {
+    uint64_t m_entities = 0;
+    uint64_t m_triangles = 0;
+    uint64_t m_bytes = 0;
+};
 
 // One import request, as the host fills it.
 struct CQuarelImportParamters {
@@ -15,6 +24,7 @@ struct CQuarelImportParamters {
     CQuarelString m_textureOutputDirectory;
     int m_options = 0;
     bool m_importPolyLines = false;
+    CQuarelImportBudget m_budget;
 };
 
 // What an importer needs of the host before it runs.
@@ -41,9 +51,16 @@ public:
     virtual void SetSimulationKernel(CQuarelSimulationKernel* kernel) { m_simulationKernel = kernel; }
     virtual bool isHidden() const { return false; }
 
+    // Why the last import failed (empty when it did not) and what it warned
+    // about, for the host to show.
+    const CQuarelString& LastError() const { return m_lastError; }
+    const std::vector<CQuarelString>& LastWarnings() const { return m_lastWarnings; }
+
 protected:
     std::vector<CQuarelImporter*> m_supportingImporters;
     CQuarelSimulationKernel* m_simulationKernel = nullptr;
+    CQuarelString m_lastError;
+    std::vector<CQuarelString> m_lastWarnings;
 };
 
 class CQuarelExporter;

@@ -1,6 +1,7 @@
 #pragma once
 #include "CQuarelEntity.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Quarel {
@@ -43,6 +44,8 @@ public:
     const Record& At(int index) const { return m_records[index]; }
     const std::vector<Record>& Records() const { return m_records; }
     void SetIncomplete(bool incomplete) { m_incomplete = m_incomplete || incomplete; }
+    // Room for `count` records in all, so that adding them allocates once.
+    void Reserve(int count) { m_records.reserve(count < 0 ? 0 : static_cast<size_t>(count)); }
     bool IsIncomplete() const { return m_incomplete; }
 
 protected:

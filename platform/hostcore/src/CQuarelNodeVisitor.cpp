@@ -15,12 +15,24 @@ void CQuarelNodeVisitor::TraverseDocument(CQuarelDocument* document, const CQuar
 
 void CQuarelNodeVisitor::Traverse(CQuarelSceneNode* node, const CQuarelMatrix& parentWorld,
                                   CQuarelSceneNode* parent) {
-    // Points are columns: the parent's matrix applies after the node's own.
-    CQuarelMatrix world = parentWorld * node->LocalMatrix();
-    if (!Apply(node, world, parent)) return;
+    // An explicit stack: documents may nest deeper than the call stack goes.
+    struct Pending {
+        CQuarelSceneNode* node;
+        CQuarelMatrix parentWorld;
+        CQuarelSceneNode* parent;
+    };
+    std::vector<Pending> stack{{node, parentWorld, parent}};
     std::vector<CQuarelSceneNode*> children;
-    node->Children(children, false);
-    for (auto* child : children) Traverse(child, world, node);
+    while (!stack.empty()) {
+        Pending p = std::move(stack.back());
+        stack.pop_back();
+        // Points are columns: the parent's matrix applies after the node's own.
+        CQuarelMatrix world = p.parentWorld * p.node->LocalMatrix();
+        if (!Apply(p.node, world, p.parent)) continue;
+        children.clear();
+        p.node->Children(children, false);
+        for (size_t i = children.size(); i-- > 0;) stack.push_back({children[i], world, p.node});
+    }
 }
 
 }  // namespace Quarel

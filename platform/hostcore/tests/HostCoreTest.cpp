@@ -122,3 +122,38 @@ TEST(HostCoreTree, LocalTransformWinsAndTraversalGoesParentFirst) {
     EXPECT_EQ(r.seen[2].first, c);
     EXPECT_EQ(r.seen[2].second, 2.0);
 }
+
+TEST(HostCoreTree, TraversalGoesAsDeepAsTheTreeInOrderAndSkipsRefusedSubtrees) {
+    // 20,000 levels, each a translation by one; a side branch under the
+    // second node whose subtree Apply refuses to enter.
+    std::unique_ptr<CQuarelDocument> doc(CQuarelDocument::Create(true));
+    double t[16] = {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    CQuarelMatrix step;
+    step.Load(t);
+    std::vector<CQuarelSceneNode*> chain;
+    for (int i = 0; i < 20000; ++i) {
+        auto* n = CQuarelTransformNode::Create(doc.get());
+        n->SetLocalMatrix(step);
+        n->SetParent(chain.empty() ? nullptr : chain.back());
+        chain.push_back(n);
+    }
+    auto* refused = CQuarelTransformNode::Create(doc.get());
+    refused->SetName("refused");
+    refused->SetParent(chain[1]);
+    CQuarelTransformNode::Create(doc.get())->SetParent(refused);
+
+    struct Recorder : CQuarelNodeVisitor {
+        std::vector<CQuarelSceneNode*> seen;
+        double last = 0;
+        bool Apply(CQuarelSceneNode* n, CQuarelMatrix& w, CQuarelSceneNode*) override {
+            seen.push_back(n);
+            last = w.M(3);
+            return !(n->Name() == CQuarelString("refused"));
+        }
+    } r;
+    r.TraverseDocument(doc.get());
+    ASSERT_EQ(r.seen.size(), 20001u);
+    EXPECT_EQ(r.seen[19999], chain.back());
+    EXPECT_EQ(r.seen[20000], refused);  // children in order: the chain's link first
+    EXPECT_EQ(r.last, 2.0);
+}

@@ -54,6 +54,9 @@ protected:
 private:
     friend class JtkEntityFactory;
     int m_refs = 0;
+    // The factory's list of live entities, so that tracking costs no look-up.
+    JtkRefCounted* m_prevLive = nullptr;
+    JtkRefCounted* m_nextLive = nullptr;
 };
 
 class JTK_API JtkString {

@@ -73,16 +73,23 @@ bool readBody(const std::string& path, Body& body, std::string& error) {
 }
 
 std::string frame(const Body& body) {
+    // The body is written in place after the header: a large tree's bytes
+    // are made once, not copied.
+    const size_t size = body.ByteSizeLong();
     std::string out(kMagic, sizeof kMagic);
-    std::string payload;
-    body.SerializeToString(&payload);
     putLE(out, kVersion, 4);
-    putLE(out, payload.size(), 8);
-    return out + payload;
+    putLE(out, size, 8);
+    out.resize(kHeaderSize + size);
+    body.SerializeWithCachedSizesToArray(reinterpret_cast<google::protobuf::uint8*>(&out[kHeaderSize]));
+    return out;
 }
 
 StagedFile::StagedFile(std::string path, const std::string& bytes) : m_path(std::move(path)) {
-    std::string pattern = m_path + ".tmp-XXXXXX";
+    // Staged in the target's folder (so the rename stays on one file
+    // system) under a short name: the target's own name may already be as
+    // long as names go.
+    const size_t slash = m_path.find_last_of('/');
+    std::string pattern = (slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1)) + ".jtk-XXXXXX";
     int fd = mkstemp(&pattern[0]);
     if (fd < 0) {
         m_error = "cannot write " + m_path + ": " + std::strerror(errno);

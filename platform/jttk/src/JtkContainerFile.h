@@ -12,6 +12,11 @@ constexpr unsigned kVersion = 1;
 constexpr size_t kHeaderSize = 20;
 // Larger files are refused before anything is read.
 constexpr unsigned long long kMaxFileSize = 1ull << 31;
+// The deepest nesting the reader takes (the root is at depth 0); the writer
+// refuses deeper trees, so whatever it writes can be read back.
+constexpr int kMaxDepth = 256;
+// The longest file name the file systems take, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
 
 // Reads and parses a container file; false with `error` set otherwise.
 bool readBody(const std::string& path, Body& body, std::string& error);
@@ -54,6 +59,9 @@ JtkHierarchy* buildTree(const Body& body, const std::string& path, bool withShap
 // A file name made from a node name: no separators, control characters or
 // dot names, never empty.
 std::string safeFileName(const std::string& name);
+// A part file base name short enough for a ".jt" suffix and a "_N" counter:
+// a long name keeps its start and gets a hash of the whole name.
+std::string shortFileBase(const std::string& base);
 // The files (path, bytes) of a tree written into `folder`, assembly first.
 bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bool withShapes,
                std::vector<std::pair<std::string, std::string>>& files, std::string& error);

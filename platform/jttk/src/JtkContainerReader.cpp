@@ -2,6 +2,8 @@
 #include "JtkEntityFactory.h"
 
 #include <limits>
+#include <map>
+#include <memory>
 #include <vector>
 
 // Turns a container body into a JT tree. Everything is checked before any
@@ -10,7 +12,6 @@
 namespace jtk_container {
 namespace {
 
-constexpr int kMaxDepth = 256;
 constexpr unsigned long long kMaxPixelBytes = 1ull << 28;
 
 using Attributes = google::protobuf::RepeatedPtrField<Attribute>;
@@ -232,6 +233,13 @@ private:
     std::vector<JtkShape*> m_shapes;
 };
 
+// A part file's body and the entities made of it.
+struct PartFile {
+    explicit PartFile(std::unique_ptr<Body> parsed) : body(std::move(parsed)), build(*body) {}
+    std::unique_ptr<Body> body;
+    Builder build;
+};
+
 JtkProperty* property(const Property& p) {
     switch (p.type()) {
         case JtkProperty::INTEGER: return JtkEntityFactory::createIntProperty(p.integer());
@@ -265,27 +273,29 @@ JtkHierarchy* buildTree(const Body& body, const std::string& path, bool withShap
         error += ": " + path;
         return nullptr;
     }
-    // Part files of a multi-file assembly, each checked before use.
+    // Part files of a multi-file assembly, each read and checked once
+    // however many parts name it; their parts share its shape sets.
     std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    std::vector<Body> partBodies(body.nodes_size());
+    std::map<std::string, PartFile> partFiles;
     if (withShapes)
-        for (int i = 0; i < body.nodes_size(); ++i) {
-            const std::string& file = body.nodes(i).part_file();
-            if (file.empty()) continue;
+        for (const auto& node : body.nodes()) {
+            const std::string& file = node.part_file();
+            if (file.empty() || partFiles.count(file)) continue;
             if (!plainFileName(file)) {
                 error = "part file outside the assembly's folder: " + file;
                 return nullptr;
             }
-            Body& part = partBodies[i];
-            if (!readBody(folder + file, part, error)) return nullptr;
-            if (!checkBody(part, false, error)) {
+            auto part = std::make_unique<Body>();
+            if (!readBody(folder + file, *part, error)) return nullptr;
+            if (!checkBody(*part, false, error)) {
                 error += ": " + folder + file;
                 return nullptr;
             }
-            if (part.nodes_size() != 1 || part.nodes(0).type() != JtkPART) {
+            if (part->nodes_size() != 1 || part->nodes(0).type() != JtkPART) {
                 error = "a part file holds exactly one part: " + folder + file;
                 return nullptr;
             }
+            partFiles.emplace(file, PartFile(std::move(part)));
         }
 
     Builder build(body);
@@ -311,8 +321,8 @@ JtkHierarchy* buildTree(const Body& body, const std::string& path, bool withShap
         for (const auto& p : in.properties()) node->addProperty(JtkString(p.key()), property(p));
         if (in.type() == JtkPART && withShapes) {
             if (!in.part_file().empty()) {
-                Builder partBuild(partBodies[i]);
-                partBuild.shapes(static_cast<JtkPart*>(node), partBodies[i].nodes(0));
+                PartFile& part = partFiles.at(in.part_file());
+                part.build.shapes(static_cast<JtkPart*>(node), part.body->nodes(0));
             } else {
                 build.shapes(static_cast<JtkPart*>(node), in);
             }

@@ -1,9 +1,12 @@
 #include "JtkContainerFile.h"
 #include "JtkEntityFactory.h"
 
+#include <google/protobuf/arena.h>
+
+#include <cstdio>
 #include <memory>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Turns a JT tree into container bodies: one, or in the multi-file layout an
@@ -36,7 +39,10 @@ public:
 
 private:
     unsigned index(const JtkAttrib* a) {
-        auto found = m_index.find(a);
+        // An attribute with one reference has one holder and is met once:
+        // only shared ones need the look-up.
+        const bool shared = a->refCount() > 1;
+        auto found = shared ? m_index.find(a) : m_index.end();
         if (found != m_index.end()) return found->second;
         unsigned i = 0;
         if (a->typeID() == JtkTRANSFORM) {
@@ -60,7 +66,7 @@ private:
             i = m_body.textures_size();
             texture(*static_cast<const JtkTexImage*>(a), *m_body.add_textures());
         }
-        m_index.emplace(a, i);
+        if (shared) m_index.emplace(a, i);
         return i;
     }
 
@@ -83,7 +89,8 @@ private:
     }
 
     unsigned shape(const JtkShape& s) {
-        auto found = m_shapeIndex.find(&s);
+        const bool shared = s.refCount() > 1;
+        auto found = shared ? m_shapeIndex.find(&s) : m_shapeIndex.end();
         if (found != m_shapeIndex.end()) return found->second;
         unsigned i = m_body.shape_sets_size();
         ShapeSet* out = m_body.add_shape_sets();
@@ -99,7 +106,7 @@ private:
             o->mutable_colors()->Add(st.colors.begin(), st.colors.end());
             o->mutable_tex_coords()->Add(st.texCoords.begin(), st.texCoords.end());
         }
-        m_shapeIndex.emplace(&s, i);
+        if (shared) m_shapeIndex.emplace(&s, i);
         return i;
     }
 
@@ -140,54 +147,114 @@ std::string safeFileName(const std::string& name) {
     return out;
 }
 
+std::string shortFileBase(const std::string& base) {
+    // Room for "_" and ten digits of a counter, and ".jt".
+    constexpr size_t kRoom = kMaxFileNameBytes - 11 - 3;
+    if (base.size() <= kRoom) return base;
+    unsigned long long hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (unsigned char c : base) hash = (hash ^ c) * 1099511628211ull;
+    char tag[18];
+    std::snprintf(tag, sizeof tag, "~%016llx", hash);
+    // The start, cut before a UTF-8 continuation byte so no character is split.
+    size_t keep = kRoom - (sizeof tag - 1);
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    return base.substr(0, keep) + tag;
+}
+
+namespace {
+
+// Unique part file names: the first use of a base name takes it plainly,
+// later ones the next free "_N". Each base remembers the last N it gave, so
+// N equal names cost N look-ups, not N squared; the names are the same as
+// searching from 2 each time, because taken names are never given back.
+class FileNames {
+public:
+    explicit FileNames(const std::string& reserved) { m_taken.insert(reserved); }
+    std::string take(const std::string& nodeName) {
+        const std::string base = shortFileBase(safeFileName(nodeName));
+        std::string file = base + ".jt";
+        if (m_taken.count(file)) {
+            int& n = m_next.emplace(base, 2).first->second;
+            while (m_taken.count(file = base + "_" + std::to_string(n) + ".jt")) ++n;
+            ++n;
+        }
+        m_taken.insert(file);
+        return file;
+    }
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, int> m_next;
+};
+
+}  // namespace
+
 bool writeTree(JtkHierarchy* root, const std::string& folder, bool multiFile, bool withShapes,
                std::vector<std::pair<std::string, std::string>>& files, std::string& error) {
-    Body body;
+    // The messages of a large tree, made and freed one by one, cost more in
+    // the allocator than in the writing: they come from one arena.
+    google::protobuf::Arena arena;
+    Body& body = *google::protobuf::Arena::CreateMessage<Body>(&arena);
     Tables tables(body);
-    std::unordered_map<const JtkHierarchy*, unsigned> index;
+    // Nodes in walk order, parents before children, each with its parent's
+    // place: a parent's children come in their order, so the walk gives
+    // their indexes without a look-up. Only the nodes that instances show
+    // are looked up by address.
     std::vector<const JtkHierarchy*> order;
-    // Nodes in walk order, parents before children.
-    std::vector<const JtkHierarchy*> stack{root};
+    std::vector<int> parentOf;
+    std::unordered_set<const JtkHierarchy*> shown;
+    struct Pending {
+        const JtkHierarchy* node;
+        int depth, parent;
+    };
+    std::vector<Pending> stack{{root, 0, -1}};
     while (!stack.empty()) {
-        const JtkHierarchy* h = stack.back();
+        const Pending p = stack.back();
         stack.pop_back();
-        index.emplace(h, static_cast<unsigned>(order.size()));
-        order.push_back(h);
-        if (h->typeID() == JtkASSEMBLY) {
-            auto* a = static_cast<const JtkAssembly*>(h);
-            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back(a->child(i));
+        if (p.depth > kMaxDepth) {
+            error = "the tree nests deeper than " + std::to_string(kMaxDepth) +
+                    " levels, more than the reader takes: nothing written";
+            return false;
+        }
+        const int at = static_cast<int>(order.size());
+        order.push_back(p.node);
+        parentOf.push_back(p.parent);
+        if (p.node->typeID() == JtkINSTANCE) shown.insert(static_cast<const JtkInstance*>(p.node)->original());
+        if (p.node->typeID() == JtkASSEMBLY) {
+            auto* a = static_cast<const JtkAssembly*>(p.node);
+            for (int i = a->numChildren() - 1; i >= 0; --i) stack.push_back({a->child(i), p.depth + 1, at});
         }
     }
+    std::unordered_map<const JtkHierarchy*, unsigned> index;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (shown.count(order[i])) index.emplace(order[i], static_cast<unsigned>(i));
     std::string rootFile = safeFileName(root->name().str()) + ".jt";
-    std::set<std::string> taken{rootFile};
-    for (const JtkHierarchy* h : order) {
+    FileNames names(rootFile);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const JtkHierarchy* h = order[i];
         Node* node = body.add_nodes();
+        if (parentOf[i] >= 0) body.mutable_nodes(parentOf[i])->add_children(static_cast<unsigned>(i));
         node->set_type(h->typeID());
         node->set_name(h->name().str());
         node->set_setting(h->setting());
         tables.attributes(*h, node->mutable_attributes());
         properties(*h, *node);
-        if (h->typeID() == JtkASSEMBLY) {
-            auto* a = static_cast<const JtkAssembly*>(h);
-            for (int i = 0; i < a->numChildren(); ++i) node->add_children(index.at(a->child(i)));
-        } else if (h->typeID() == JtkINSTANCE) {
+        if (h->typeID() == JtkINSTANCE) {
             auto found = index.find(static_cast<const JtkInstance*>(h)->original());
             if (found == index.end()) {
                 error = "instance " + h->name().str() + " shows a node outside the tree";
                 return false;
             }
             node->set_original(found->second);
-        } else if (withShapes) {
+        } else if (h->typeID() == JtkPART && withShapes) {
             auto* part = static_cast<const JtkPart*>(h);
             if (!multiFile) {
                 tables.shapes(*part, *node);
                 continue;
             }
-            std::string base = safeFileName(h->name().str()), file = base + ".jt";
-            for (int n = 2; taken.count(file); ++n) file = base + "_" + std::to_string(n) + ".jt";
-            taken.insert(file);
+            const std::string file = names.take(h->name().str());
             node->set_part_file(file);
-            Body partBody;
+            Body& partBody = *google::protobuf::Arena::CreateMessage<Body>(&arena);
             Tables partTables(partBody);
             Node* p = partBody.add_nodes();
             p->set_type(JtkPART);

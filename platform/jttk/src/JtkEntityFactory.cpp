@@ -1,6 +1,5 @@
 #include "JtkEntityFactory.h"
 
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -9,7 +8,8 @@ struct FactoryState {
     bool initialized = false;
     bool tearingDown = false;
     bool cadUnavailable = false;
-    std::unordered_set<JtkRefCounted*> live;
+    JtkRefCounted* live = nullptr;  // the newest live entity; each links to the one made before
+    int liveCount = 0;
 };
 
 FactoryState& state() {
@@ -36,8 +36,23 @@ void JtkRefCounted::release(JtkRefCounted* other) {
 
 bool JtkRefCounted::factoryTearingDown() { return JtkEntityFactory::tearingDown(); }
 
-void JtkEntityFactory::track(JtkRefCounted* entity) { state().live.insert(entity); }
-void JtkEntityFactory::untrack(JtkRefCounted* entity) { state().live.erase(entity); }
+void JtkEntityFactory::track(JtkRefCounted* entity) {
+    FactoryState& s = state();
+    entity->m_nextLive = s.live;
+    if (s.live) s.live->m_prevLive = entity;
+    s.live = entity;
+    ++s.liveCount;
+}
+
+void JtkEntityFactory::untrack(JtkRefCounted* entity) {
+    FactoryState& s = state();
+    if (entity->m_prevLive) entity->m_prevLive->m_nextLive = entity->m_nextLive;
+    else if (s.live == entity) s.live = entity->m_nextLive;
+    else return;  // not in the list
+    if (entity->m_nextLive) entity->m_nextLive->m_prevLive = entity->m_prevLive;
+    entity->m_prevLive = entity->m_nextLive = nullptr;
+    --s.liveCount;
+}
 bool JtkEntityFactory::tearingDown() { return state().tearingDown; }
 
 int JtkEntityFactory::init(int, int, void*) {
@@ -50,16 +65,19 @@ int JtkEntityFactory::fini() {
     // Entities left over may point at each other: delete them without
     // following references.
     s.tearingDown = true;
-    std::vector<JtkRefCounted*> left(s.live.begin(), s.live.end());
+    std::vector<JtkRefCounted*> left;
+    left.reserve(static_cast<size_t>(s.liveCount));
+    for (JtkRefCounted* e = s.live; e; e = e->m_nextLive) left.push_back(e);
     for (auto* entity : left) delete entity;
-    s.live.clear();
+    s.live = nullptr;
+    s.liveCount = 0;
     s.tearingDown = false;
     s.initialized = false;
     return 1;
 }
 
 bool JtkEntityFactory::isInitialized() { return state().initialized; }
-int JtkEntityFactory::liveEntityCount() { return static_cast<int>(state().live.size()); }
+int JtkEntityFactory::liveEntityCount() { return state().liveCount; }
 void JtkEntityFactory::setCADUnavailableForTesting(bool unavailable) { state().cadUnavailable = unavailable; }
 
 #define JTK_MAKE(expr) (state().initialized ? (expr) : nullptr)

@@ -93,10 +93,24 @@ bool JtkAssembly::addChild(JtkHierarchy* child) {
 }
 
 JtkAssembly::~JtkAssembly() {
+    // Releasing a child may delete an assembly with children of its own. The
+    // outermost destructor releases them all one after another, so a deep
+    // tree does not nest a destructor call per level.
+    static thread_local std::vector<JtkHierarchy*>* pending = nullptr;
+    std::vector<JtkHierarchy*> released;
+    const bool outermost = pending == nullptr;
+    if (outermost) pending = &released;
     for (auto* c : m_children) {
         if (!factoryTearingDown()) c->m_parent = nullptr;
+        pending->push_back(c);
+    }
+    if (!outermost) return;
+    while (!released.empty()) {
+        JtkHierarchy* c = released.back();
+        released.pop_back();
         release(c);
     }
+    pending = nullptr;
 }
 
 int JtkPart::numPolyShapes(int lod) const {

@@ -59,11 +59,16 @@ TEST_F(Container, RoundTripIsExactInBothLayouts) {
     }
 }
 
-TEST_F(Container, PartFileNamesStayInsideTheFolderAndApart) {
+TEST_F(Container, PartFileNamesStayInsideTheFolderApartAndShort) {
+    const std::string accents = [] {
+        std::string a;
+        for (int i = 0; i < 150; ++i) a += "\xC3\xA9";  // 300 bytes of two-byte characters
+        return a;
+    }();
     JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
-    const char* names[] = {"../../x", "a/b", "a/b", "Root", ""};
-    for (const char* n : names) {
-        JtkPart* p = JtkEntityFactory::createPart(n);
+    const std::string names[] = {"../../x", "a/b", "a/b", "Root", "", "Bolt", "Bolt", "Bolt_3", "Bolt", accents, accents};
+    for (const std::string& n : names) {
+        JtkPart* p = JtkEntityFactory::createPart(n.c_str());
         JtkShape* s = JtkEntityFactory::createLineStripSet();
         float v[6] = {0, 0, 0, 1, 1, 1};
         s->addPrimitive(v, 2);
@@ -77,11 +82,65 @@ TEST_F(Container, PartFileNamesStayInsideTheFolderAndApart) {
     std::vector<std::string> files;
     for (const auto& n : body.nodes())
         if (!n.part_file().empty()) files.push_back(n.part_file());
-    std::vector<std::string> want{"_._.._x.jt", "a_b.jt", "a_b_2.jt", "Root_2.jt", "unnamed.jt"};
+    const std::string shortened = jtk_container::shortFileBase(accents);
+    std::vector<std::string> want{"_._.._x.jt", "a_b.jt",    "a_b_2.jt",  "Root_2.jt",       "unnamed.jt",
+                                  "Bolt.jt",    "Bolt_2.jt", "Bolt_3.jt", "Bolt_4.jt", shortened + ".jt",
+                                  shortened + "_2.jt"};
     EXPECT_EQ(files, want);
+    EXPECT_LE(files.back().size(), jtk_container::kMaxFileNameBytes);
+    // Cut between characters, then a hash of the whole name: the same name
+    // always gives the same file, a name differing only at its end another.
+    const size_t tilde = shortened.find('~');
+    ASSERT_NE(tilde, std::string::npos);
+    EXPECT_EQ(tilde % 2, 0u);
+    EXPECT_EQ(jtk_container::shortFileBase(accents), shortened);
+    EXPECT_NE(jtk_container::shortFileBase(accents + "x"), shortened);
+    EXPECT_EQ(jtk_container::shortFileBase("Bolt"), "Bolt");
     JtkHierarchy* back = importFrom(dir + "/Root.jt");
     ASSERT_NE(back, nullptr) << lastError;
-    EXPECT_EQ(jtk_test::dumpTree(back), jtk_test::dumpTree(root));
+    EXPECT_EQ(jtk_test::dumpTree(back), jtk_test::dumpTree(root));  // nodes keep their whole names
+}
+
+TEST_F(Container, APartFileNamedByManyPartsIsReadOnce) {
+    JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
+    JtkPart* p = JtkEntityFactory::createPart("P");
+    JtkShape* s = JtkEntityFactory::createLineStripSet();
+    float v[6] = {0, 0, 0, 1, 1, 1};
+    s->addPrimitive(v, 2);
+    p->addPolyShape(s, 0);
+    root->addChild(p);
+    ASSERT_EQ(exportTo(root, JtkCADExporter::MULTI_FILE, dir), 1) << lastError;
+    Body body;
+    std::string error;
+    ASSERT_TRUE(jtk_container::readBody(dir + "/Root.jt", body, error)) << error;
+    *body.add_nodes() = body.nodes(1);
+    body.mutable_nodes(0)->add_children(2);
+    jtk_test::writeFile(dir + "/Root.jt", jtk_container::frame(body));
+    JtkHierarchy* back = importFrom(dir + "/Root.jt");
+    ASSERT_NE(back, nullptr) << lastError;
+    auto* a = static_cast<JtkAssembly*>(back);
+    ASSERT_EQ(a->numChildren(), 2);
+    JtkShape* first = static_cast<JtkPart*>(a->child(0))->getPolyShape(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<JtkPart*>(a->child(1))->getPolyShape(0, 0), first);
+}
+
+TEST_F(Container, TreesDeeperThanTheReaderTakesAreNotWritten) {
+    for (int depth : {jtk_container::kMaxDepth, jtk_container::kMaxDepth + 1}) {
+        SCOPED_TRACE(depth);
+        JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
+        JtkAssembly* below = root;
+        for (int i = 0; i < depth; ++i) {
+            JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+            below->addChild(a);
+            below = a;
+        }
+        const int written = exportTo(root, JtkCADExporter::SINGLE_FILE, dir);
+        EXPECT_EQ(written, depth == jtk_container::kMaxDepth ? 1 : 0) << lastError;
+        if (written) {
+            EXPECT_NE(importFrom(dir + "/Root.jt"), nullptr) << lastError;
+        }
+    }
 }
 
 TEST_F(Container, AFailedWriteKeepsTheOldFile) {

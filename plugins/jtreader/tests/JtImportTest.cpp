@@ -11,10 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,12 +74,45 @@ struct Import : ::testing::Test {
         std::rename((dir.path().toStdString() + "/" + root->name().str() + ".jt").c_str(), file.c_str());
         JtkEntityFactory::fini();
     }
-    std::unique_ptr<CQuarelDocument> run(bool polylines = true, const std::string& path = "") {
+    std::unique_ptr<CQuarelDocument> run(bool polylines = true, const std::string& path = "",
+                                         const CQuarelImportBudget& budget = {}) {
         CQuarelImportParamters p;
         p.m_fileName = CQuarelString((path.empty() ? file : path).c_str());
         p.m_textureOutputDirectory = CQuarelString(textures.c_str());
         p.m_importPolyLines = polylines;
+        p.m_budget = budget;
         return std::unique_ptr<CQuarelDocument>(importer()->Import(p));
+    }
+    // Runs `work` in a child process; what it reports, or what went wrong
+    // with the child.
+    static std::string inChild(const std::function<std::string()>& work) {
+        int out[2];
+        if (pipe(out) != 0) return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(out[0]);
+            const std::string report = work();
+            const ssize_t written = ::write(out[1], report.data(), report.size());
+            _exit(written == ssize_t(report.size()) ? 0 : 1);
+        }
+        close(out[1]);
+        std::string report;
+        char buf[512];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed: " + report;
+        return report;
+    }
+    // Imports `path` limited to 3 GB of address space; the importer's reason.
+    std::string importUnder3GB(const std::string& path) {
+        return inChild([&] {
+            const rlimit limit{3ull << 30, 3ull << 30};
+            setrlimit(RLIMIT_AS, &limit);
+            auto doc = run(true, path);
+            return doc && doc->EntityCount() == 0 ? importer()->LastError().Utf8() : std::string("imported");
+        });
     }
 };
 
@@ -298,6 +337,50 @@ TEST_F(Import, TexturesAreNumberedAcrossImportsAndWrittenUpright) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(textures + "/3.png")));
 }
 
+TEST_F(Import, TexturesNeverOverwriteAFileAndAMissingFolderIsMade) {
+    auto textured = [this](unsigned char red) {
+        write([red] {
+            JtkPart* p = JtkEntityFactory::createPart("P");
+            JtkShape* s = triangleStrips(1, 1, {3});
+            s->addAttrib(texture(2, 1, 1, {red, 0, 0, 255}));
+            p->addPolyShape(s, 0);
+            return p;
+        });
+    };
+    auto texturePath = [](CQuarelDocument& doc) {
+        CQuarelMaterial* m = object(kids(doc.RootNodes().at(0)).at(0))->Material();
+        return m ? m->BasicMaterialAsGeneralMaterial()->Texture(0, false)->FullFilename(false).Utf8() : std::string();
+    };
+    // Two processes that start with the same texture number import into
+    // one folder that does not exist yet.
+    textures = dir.filePath("made/below").toStdString();
+    std::string first, second;
+    textured(10);
+    first = inChild([&] {
+        auto doc = run();
+        return texturePath(*doc) + (importer()->LastWarnings().empty() ? "" : " warned");
+    });
+    textured(20);
+    second = inChild([&] { return texturePath(*run()); });
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.find("warned"), std::string::npos) << first;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QImage(QString::fromStdString(first)).pixel(0, 0), qRgba(10, 0, 0, 255));
+    EXPECT_EQ(QImage(QString::fromStdString(second)).pixel(0, 0), qRgba(20, 0, 0, 255));
+
+    // A folder that cannot be made: a warning, and the geometry still comes.
+    QFile plain(dir.filePath("plain"));
+    plain.open(QIODevice::WriteOnly);
+    plain.close();
+    textures = dir.filePath("plain/tex").toStdString();
+    auto doc = run();
+    ASSERT_EQ(kids(doc->RootNodes().at(0)).size(), 1u);
+    EXPECT_EQ(object(kids(doc->RootNodes().at(0)).at(0))->Geometry()->VerticiesTable()->Count(), 3);
+    EXPECT_EQ(object(kids(doc->RootNodes().at(0)).at(0))->Material(), nullptr);
+    ASSERT_EQ(importer()->LastWarnings().size(), 2u);
+    EXPECT_EQ(importer()->LastWarnings()[0].Utf8(), "cannot make the texture folder " + textures + ": textures are not written");
+}
+
 TEST_F(Import, PropertiesBecomeMetadata) {
     write([] {
         JtkAssembly* a = JtkEntityFactory::createAssembly("A");
@@ -318,12 +401,145 @@ TEST_F(Import, PropertiesBecomeMetadata) {
     EXPECT_EQ(m.Value("Created", "JtProperties"), CQuarelString("2017\\5\\3 14:7:9"));
 }
 
+// A container body written out by hand: the toolkit's writer never names one
+// part file twice.
+std::string varint(unsigned long long v) {
+    std::string out;
+    for (; v >= 0x80; v >>= 7) out.push_back(char(0x80 | (v & 0x7F)));
+    out.push_back(char(v));
+    return out;
+}
+std::string field(int number, const std::string& bytes) { return varint(unsigned(number) << 3 | 2) + varint(bytes.size()) + bytes; }
+std::string number(int field, unsigned long long v) { return varint(unsigned(field) << 3) + varint(v); }
+
+std::string container(const std::string& body) {
+    std::string out("QJTKCONT", 8);
+    for (int i = 0; i < 4; ++i) out.push_back(char(i == 0 ? 1 : 0));
+    for (int i = 0; i < 8; ++i) out.push_back(char((body.size() >> (8 * i)) & 0xFF));
+    return out + body;
+}
+
+// One strip of `triangles` triangles with a normal per vertex.
+JtkShape* bigStrip(int triangles) {
+    JtkShape* s = JtkEntityFactory::createTriStripSet(1, 0, 0);
+    std::vector<float> xyz(3 * size_t(triangles + 2)), n(xyz.size(), 1.0f);
+    for (size_t i = 0; i < xyz.size(); ++i) xyz[i] = float(i % 1000);
+    s->addPrimitive(xyz.data(), triangles + 2, n.data(), triangles + 2);
+    return s;
+}
+
+// AddressSanitizer reserves terabytes of shadow address space, so no child
+// can run under a 3 GB address-space limit in that build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimitWorks = false;
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimitWorks = true;
+#endif
+
+TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
+    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "an address-space limit cannot hold an AddressSanitizer build";
+    // Instances doubling 20 times: each level shows the one below twice.
+    write([] {
+        JtkAssembly* root = JtkEntityFactory::createAssembly("R");
+        JtkPart* leaf = JtkEntityFactory::createPart("L");
+        JtkShape* s = triangleStrips(1, 0, {3});
+        for (int i = 0; i < 8; ++i) leaf->addPolyShape(s, 0);
+        root->addChild(leaf);
+        JtkHierarchy* below = leaf;
+        for (int level = 1; level <= 20; ++level) {
+            JtkAssembly* a = JtkEntityFactory::createAssembly(("A" + std::to_string(level)).c_str());
+            for (int k = 0; k < 2; ++k) a->addChild(JtkEntityFactory::createInstance(below));
+            root->addChild(a);
+            below = a;
+        }
+        return root;
+    });
+    EXPECT_LT(QFileInfo(QString::fromStdString(file)).size(), 2048);
+    std::string reason = importUnder3GB(file);
+    EXPECT_NE(reason.find("the import stopped at instance"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("bytes"), std::string::npos) << reason;
+
+    // One 100k-triangle shape used by 2,000 parts.
+    write([] {
+        JtkAssembly* root = JtkEntityFactory::createAssembly("R");
+        JtkShape* s = bigStrip(100000);
+        for (int i = 0; i < 2000; ++i) {
+            JtkPart* p = JtkEntityFactory::createPart("P");
+            p->addPolyShape(s, 0);
+            root->addChild(p);
+        }
+        return root;
+    });
+    reason = importUnder3GB(file);
+    EXPECT_NE(reason.find("the import stopped at a shape of part \"P\""), std::string::npos) << reason;
+
+    // A small assembly naming one multi-megabyte part file 3,000 times.
+    JtkEntityFactory::init(0, 0, nullptr);
+    JtkAssembly* holder = JtkEntityFactory::createAssembly("holder");
+    JtkPart* big = JtkEntityFactory::createPart("big");
+    big->addPolyShape(bigStrip(200000), 0);
+    holder->addChild(big);
+    JtkCADExporter* e = JtkEntityFactory::createCADExporter();
+    e->setOutputFolder(dir.path().toStdString().c_str());
+    e->setFileLayout(JtkCADExporter::MULTI_FILE);
+    ASSERT_EQ(e->exportTree(holder), 1) << e->lastError().getString();
+    JtkEntityFactory::fini();
+    EXPECT_GT(QFileInfo(dir.filePath("big.jt")).size(), 4 << 20);
+    std::string children, nodes;
+    for (int i = 1; i <= 3000; ++i) children += varint(unsigned(i));
+    nodes += field(1, number(1, JtkASSEMBLY) + field(2, "R") + field(4, children));
+    for (int i = 0; i < 3000; ++i) nodes += field(1, number(1, JtkPART) + field(2, "P") + field(8, "big.jt"));
+    const std::string many = dir.filePath("many.jt").toStdString();
+    FILE* f = std::fopen(many.c_str(), "wb");
+    const std::string bytes = container(nodes);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    EXPECT_LT(bytes.size(), 100000u);
+    reason = importUnder3GB(many);
+    EXPECT_NE(reason.find("the import stopped at a shape of part \"P\""), std::string::npos) << reason;
+}
+
+TEST_F(Import, TheHostSetsTheBudget) {
+    write([] {
+        JtkAssembly* a = JtkEntityFactory::createAssembly("A");
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        p->addPolyShape(triangleStrips(1, 1, {10}), 0);
+        a->addChild(p);
+        JtkInstance* i = JtkEntityFactory::createInstance(p);
+        i->setName("I");
+        a->addChild(i);
+        return a;
+    });
+    CQuarelImportBudget tight;
+    tight.m_entities = 9;  // two nodes and a shape's six, not the copy's three
+    auto doc = run(true, "", tight);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->EntityCount(), 0u);
+    EXPECT_EQ(importer()->LastError().Utf8(),
+              "the import stopped at instance \"I\": it would make more than its budget of 9 entities");
+    tight.m_entities = 0;
+    tight.m_triangles = 7;
+    doc = run(true, "", tight);
+    EXPECT_NE(importer()->LastError().Utf8().find("budget of 7 triangles"), std::string::npos);
+    doc = run();  // the defaults
+    EXPECT_EQ(importer()->LastError().Utf8(), "");
+    EXPECT_GT(doc->EntityCount(), 9u);
+}
+
 TEST_F(Import, MissingFileGivesAnEmptyDocumentAndNoToolkitGivesNone) {
     auto doc = run(true, dir.filePath("missing.jt").toStdString());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->EntityCount(), 0u);
+    EXPECT_EQ(importer()->LastError().Utf8(), "cannot open " + dir.filePath("missing.jt").toStdString());
     JtkEntityFactory::setCADUnavailableForTesting(true);
     EXPECT_EQ(run(), nullptr);
+    EXPECT_EQ(importer()->LastError().Utf8(), "the toolkit offers no CAD importer");
     JtkEntityFactory::setCADUnavailableForTesting(false);
     EXPECT_FALSE(JtkEntityFactory::isInitialized());
 }

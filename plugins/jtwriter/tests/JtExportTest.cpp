@@ -114,9 +114,10 @@ TEST_F(Export, SharedDefinitionsBecomePartAndInstance) {
     d.object("first", g, a, d.colour(1, 0, 0));
     auto* second = d.object("second", g, a, d.colour(0, 1, 0, 0.5));
     translate(second, 0, 0, 9);
+    d.assembly("B");  // a second root: the roots go under the file's root
     ASSERT_TRUE(run(d.doc.get()));
     readBack([](JtkAssembly* root) {
-        ASSERT_EQ(root->numChildren(), 1);
+        ASSERT_EQ(root->numChildren(), 2);
         auto* a = static_cast<JtkAssembly*>(root->child(0));
         EXPECT_EQ(a->name().str(), "A");
         EXPECT_EQ(a->setting(), 5);
@@ -139,6 +140,50 @@ TEST_F(Export, SharedDefinitionsBecomePartAndInstance) {
         part->getMaterial()->getDiffuseColor(c);
         EXPECT_EQ(c[0], 1.0f);
         EXPECT_EQ(strip(shapeOf(part), 0), (std::vector<float>{0, 0, 0, 1, 2, 3, 2, 4, 6}));
+    });
+}
+
+TEST_F(Export, OneRootAssemblyIsTheFilesRootAndPartsKeepTheirShapes) {
+    // What an import makes: a root assembly with properties, a part node of
+    // two objects, and a copy of it showing the same geometry in its own colour.
+    Doc d;
+    auto* a = d.assembly("A");
+    translate(a, 1, 2, 3);
+    a->MetaData().InsertCatagory("JtProperties");
+    a->MetaData().SetValue("Ann", "By", "JtProperties", "");
+    auto* p = d.assembly("P", a);
+    p->SetNodeType(eNodeTypePart);
+    CQuarelMaterial* red = d.colour(1, 0, 0);
+    CQuarelGeometry* g1 = d.triangles({{0, 1, 2}});
+    CQuarelGeometry* g2 = d.triangles({{1, 2, 3}});
+    d.object("", g1, p, red);
+    d.object("", g2, p, red);
+    CQuarelSceneNode* copy = p->CreateTreeCopy(d.doc.get(), a, true);
+    copy->SetName("I");
+    CQuarelMaterial* green = d.colour(0, 1, 0);
+    std::vector<CQuarelSceneNode*> copies;
+    copy->Children(copies, false);
+    for (auto* o : copies) dynamic_cast<CQuarel3DObject*>(o)->SetMaterial(green);
+    ASSERT_TRUE(run(d.doc.get()));
+    readBack([](JtkAssembly* root) {
+        EXPECT_EQ(root->name().str(), "engine");
+        double e[16];
+        static_cast<JtkTransform*>(root->getAttrib(JtkTRANSFORM, 0))->getTElements(e);
+        EXPECT_EQ(e[12], 1.0);
+        ASSERT_EQ(root->numProperties(), 1);
+        ASSERT_EQ(root->numChildren(), 2);
+        auto* part = static_cast<JtkPart*>(root->child(0));
+        ASSERT_EQ(part->typeID(), JtkPART);
+        EXPECT_EQ(part->name().str(), "P");
+        EXPECT_EQ(part->numPolyShapes(0), 2);
+        float c[4];
+        part->getMaterial()->getDiffuseColor(c);
+        EXPECT_EQ(c[0], 1.0f);
+        JtkHierarchy* instance = root->child(1);
+        ASSERT_EQ(instance->typeID(), JtkINSTANCE);
+        EXPECT_EQ(static_cast<JtkInstance*>(instance)->original(), part);
+        instance->getMaterial()->getDiffuseColor(c);
+        EXPECT_EQ(c[1], 1.0f);
     });
 }
 
@@ -200,13 +245,63 @@ TEST_F(Export, TreeShapes) {
              ASSERT_EQ(s->numPrimitives(), 1);
              EXPECT_TRUE(strip(s, 0).empty());
          }},
-        {"quad: one strip of four in corner order; bad corners skipped",
+        {"quad: one strip of four as 0, 1, 3, 2; bad corners skipped",
          [](Doc& d) { d.object("q", d.triangles({{0, 1, 2, 3}, {0, 9, 1}, {-1, 0, 1}}), nullptr); },
          [](JtkAssembly* r) {
              JtkShape* s = shapeOf(r->child(0));
              ASSERT_EQ(s->numPrimitives(), 1);
-             EXPECT_EQ(strip(s, 0), (std::vector<float>{0, 0, 0, 1, 2, 3, 2, 4, 6, 3, 6, 9}));
+             EXPECT_EQ(strip(s, 0), (std::vector<float>{0, 0, 0, 1, 2, 3, 3, 6, 9, 2, 4, 6}));
              EXPECT_EQ(strip(s, 0, 1).size(), 12u);
+         }},
+        {"hexagon: 0, 1, 5, 2, 4, 3; triangles as they are",
+         [](Doc& d) { d.object("h", d.triangles({{0, 1, 2, 3, 4, 5}, {5, 0, 3}}, 6), nullptr); },
+         [](JtkAssembly* r) {
+             JtkShape* s = shapeOf(r->child(0));
+             ASSERT_EQ(s->numPrimitives(), 2);
+             std::vector<float> want;
+             for (int i : {0, 1, 5, 2, 4, 3}) want.insert(want.end(), {float(i), float(2 * i), float(3 * i)});
+             EXPECT_EQ(strip(s, 0), want);
+             EXPECT_EQ(strip(s, 1), (std::vector<float>{5, 10, 15, 0, 0, 0, 3, 6, 9}));
+         }},
+        {"triangles the import made of one strip are that strip again",
+         [](Doc& d) {
+             auto* g = d.triangles({}, 5);
+             g->PolygonsTable()->AddTriangle(0, 1, 2, 1, 0, 0);
+             g->PolygonsTable()->AddTriangle(2, 3, 4, 1, 0, 0);
+             g->PolygonsTable()->AddTriangle(3, 2, 1, 1, 0, 0);
+             d.object("s", g, nullptr);
+         },
+         [](JtkAssembly* r) {
+             JtkShape* s = shapeOf(r->child(0));
+             ASSERT_EQ(s->numPrimitives(), 1);
+             EXPECT_EQ(strip(s, 0).size(), 15u);
+         }},
+        {"part nodes without objects: parts of their own, none an instance",
+         [](Doc& d) {
+             for (const char* name : {"e1", "e2"}) d.assembly(name)->SetNodeType(eNodeTypePart);
+         },
+         [](JtkAssembly* r) {
+             ASSERT_EQ(r->numChildren(), 2);
+             for (int i = 0; i < 2; ++i) EXPECT_EQ(r->child(i)->typeID(), JtkPART);
+         }},
+        {"segments: a chain is one strip, disjoint ones separate strips",
+         [](Doc& d) {
+             auto* g = CQuarelGeometry::Create(d.doc.get());
+             auto* v = CQuarelVerticiesTable::Create(d.doc.get(), true);
+             for (double x : {0.0, 1.0, 2.0, 5.0, 6.0}) v->Add(x, x, 0);
+             auto* lines = CQuarelPolyLinesTable::Create(d.doc.get());
+             lines->AddSegment(0, 1);
+             lines->AddSegment(1, 2);
+             lines->AddSegment(3, 4);
+             g->SetVerticiesTable(v);
+             g->SetPolyLinesTable(lines);
+             d.object("l", g, nullptr);
+         },
+         [](JtkAssembly* r) {
+             JtkShape* s = shapeOf(r->child(0));
+             ASSERT_EQ(s->numPrimitives(), 2);
+             EXPECT_EQ(strip(s, 0), (std::vector<float>{0, 0, 0, 1, 1, 0, 2, 2, 0}));
+             EXPECT_EQ(strip(s, 1), (std::vector<float>{5, 5, 0, 6, 6, 0}));
          }},
         {"a material of another kind: no attribute",
          [](Doc& d) {
@@ -297,6 +392,50 @@ TEST_F(Export, FailuresKeepTheOldFileAndFinaliseTheToolkit) {
     EXPECT_EQ(again.readAll(), before);
 }
 
+TEST_F(Export, TreesDeeperThanTheReaderTakesAreRefusedWithAReason) {
+    // Host assemblies nested n deep under one root assembly: the root is the
+    // file's root, so the JT tree nests n - 1 deep.
+    struct Case {
+        int depth;
+        bool written;
+    } cases[] = {{257, true}, {258, false}, {20000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        Doc d;
+        CQuarelSceneNode* parent = nullptr;
+        for (int i = 0; i < c.depth; ++i) parent = d.assembly("a", parent);
+        CQuarelJTHandler handler(d.doc.get());
+        handler.setExportMethod(0);
+        EXPECT_EQ(handler.Export(d.doc.get(), CQuarelString(target().c_str()), CQuarelMatrix()), c.written);
+        EXPECT_EQ(handler.lastError(),
+                  c.written ? "" : "the tree nests deeper than 256 levels, more than the reader takes: nothing written");
+        EXPECT_FALSE(JtkEntityFactory::isInitialized());
+        if (c.written) readBack([](JtkAssembly* root) { EXPECT_EQ(root->numChildren(), 1); });
+    }
+}
+
+TEST_F(Export, LongNamesStayWholeAndTheirPartFilesAreShortened) {
+    const std::string longName(300, 'n');
+    Doc d;
+    auto* a = d.assembly("A");
+    d.assembly("B");
+    d.object(longName.c_str(), d.triangles({{0, 1, 2}}), a);
+    d.object(longName.c_str(), d.triangles({{1, 2, 3}}), a);
+    ASSERT_TRUE(run(d.doc.get(), 1));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3);
+    for (const QString& f : files) EXPECT_LE(f.toUtf8().size(), 255) << f.toStdString();
+    readBack([&](JtkAssembly* root) {
+        auto* parent = static_cast<JtkAssembly*>(root->child(0));
+        ASSERT_EQ(parent->numChildren(), 2);
+        for (int i = 0; i < 2; ++i) {
+            auto* part = static_cast<JtkPart*>(parent->child(i));
+            EXPECT_EQ(part->name().str(), longName);
+            EXPECT_EQ(part->numPolyShapes(0), 1);
+        }
+    });
+}
+
 TEST_F(Export, ExporterFormatsLayoutsAndIgnoredParameters) {
     CQuarelJTExporter exporter;
     std::vector<CQuarelExportFormatInfo> formats{{CQuarelString("obj"), CQuarelString("OBJ"), 3}};
@@ -311,6 +450,7 @@ TEST_F(Export, ExporterFormatsLayoutsAndIgnoredParameters) {
     EXPECT_TRUE(exporter.ExporterRequirements().m_needsDocument);
 
     EXPECT_FALSE(exporter.Export());  // null document
+    EXPECT_EQ(exporter.LastError(), CQuarelString("no document to export"));
     EXPECT_FALSE(JtkEntityFactory::isInitialized());
 
     Doc d;

@@ -1,5 +1,7 @@
 #include "api/bridges/lights.h"
 
+#include "api/bridges/refused_value.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,24 +10,30 @@
 namespace zelvin {
 namespace {
 
-// The light frame's four vectors, in the order the kernels take them.
+// The light frame's four vectors, in the order the kernels take them; the
+// kernels invert it.
 struct Frame {
   AffineSpace3f x;
-  Frame(const Parms& p, uint16_t key) : x(p.getTransform(key, AffineSpace3f())) {}
+  Frame(const Parms& p, uint16_t key) : x(invertible(key, p.getTransform(key, AffineSpace3f()))) {}
 };
+
+// Intensity (key 0x402) times the colour, as the kernel light takes it.
+Color power(const Parms& p, float defaultIntensity, const Color& defaultColour) {
+  const float intensity = p.getFloat(0x402, defaultIntensity);
+  return finiteResult(0x402, intensity, intensity * p.getColor(0x401, defaultColour), "its product with the colour");
+}
 
 template <typename F>
 auto ambientArgs(const Parms& p, F&& f) {
-  const Color radiance = p.getFloat(0x402, 1.0f) * p.getColor(0x401, Color(0));
+  const Color radiance = power(p, 1.0f, Color(0));
   return f(ptr(radiance));
 }
 
 template <typename F>
 auto pointArgs(const Parms& p, F&& f) {
   const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
-  const Color colour = p.getColor(0x401, Color(1));
-  const Color power = p.getFloat(0x402, 50.0f) * colour;
-  return f(ptr(position), ptr(power));
+  const Color pointPower = power(p, 50.0f, Color(1));
+  return f(ptr(position), ptr(pointPower));
 }
 
 // The cone angles default to 5 and 25 at commit but to 0 at update.
@@ -35,27 +43,24 @@ struct SpotArgs {
   auto operator()(const Parms& p, F&& f) const {
     const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
     const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
-    const Color colour = p.getColor(0x401, Color(1));
-    const Color power = p.getFloat(0x402, 1.0f) * colour;
+    const Color spotPower = power(p, 1.0f, Color(1));
     const float angle1 = p.getFloat(0x404, Create ? 5.0f : 0.0f);
     const float angle2 = p.getFloat(0x405, Create ? 25.0f : 0.0f);
-    return f(ptr(position), ptr(direction), ptr(power), angle1, angle2);
+    return f(ptr(position), ptr(direction), ptr(spotPower), angle1, angle2);
   }
 };
 
 template <typename F>
 auto directionalArgs(const Parms& p, F&& f) {
   const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
-  const Color colour = p.getColor(0x401, Color(1));
-  const Color radiance = p.getFloat(0x402, 5.0f) * colour;
+  const Color radiance = power(p, 5.0f, Color(1));
   return f(ptr(direction), ptr(radiance));
 }
 
 template <typename F>
 auto distantArgs(const Parms& p, F&& f) {
   const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
-  const Color colour = p.getColor(0x401, Color(0));
-  const Color radiance = p.getFloat(0x402, 1.0f) * colour;
+  const Color radiance = power(p, 1.0f, Color(0));
   return f(ptr(direction), ptr(radiance), p.getFloat(0x406, 0.0f));
 }
 
@@ -162,11 +167,10 @@ template <typename F>
 auto iesArgs(const Parms& p, F&& f) {
   const Frame frame(p, 0x408);
   const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
-  const Color colour = p.getColor(0x401, Color(1));
-  const Color power = p.getFloat(0x402, 50.0f) * colour;
+  const Color iesPower = power(p, 50.0f, Color(1));
   const IESPointLight::Helper helper = IESPointLight::create_helper(p.getIESData(0x415));
   return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(position),
-           ptr(power), helper.helper);
+           ptr(iesPower), helper.helper);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "api/bridges/materials.h"
 
 #include "api/bridges/generic_material.h"
+#include "api/bridges/refused_value.h"
 
 #include <algorithm>
 
@@ -25,12 +26,17 @@ auto plasticArgs(const Parms& p, F&& f) {
   const Color colour = p.getColor(0x127, Color(0.85f));
   const TextureSlot tex(p, 0x128, 0x129, 0x12a);
   const Color colour2 = p.getColor(0x110, Color(0.85f));
-  const float ior = p.getFloat(0x116, 1.4f);
+  const float ior = positive(0x116, p.getFloat(0x116, 1.4f), "a refractive index");
   const float roughness = limitedScale(p.getFloat(0x11f, 0.01f), 0.2f);
   const TextureSlot rough(p, 0x120, 0x121, 0x122);
   return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2), ior, roughness,
            rough.texture.ptr(), ptr(rough.offset), ptr(rough.scale));
 }
+
+// The fraction of light that survives a unit of distance in a medium: the
+// kernels take its logarithm and raise it to the distance travelled, so a
+// negative one is NaN and one above 1 grows to infinity along a long path.
+constexpr const char* kTransmission = "a transmission colour";
 
 // The two media of the dielectrics and their flag and fraction.
 struct DielectricMedia {
@@ -39,8 +45,10 @@ struct DielectricMedia {
   float fraction;
   bool flag;
   DielectricMedia(const Parms& p, bool withRoughness, float* roughness)
-      : outerIor(p.getFloat(0x117, 1.0f)), innerIor(p.getFloat(0x118, 1.4f)),
-        outerColour(p.getColor(0x11d, Color(1))), innerColour(p.getColor(0x11c, Color(1))) {
+      : outerIor(positive(0x117, p.getFloat(0x117, 1.0f), "a refractive index")),
+        innerIor(positive(0x118, p.getFloat(0x118, 1.4f), "a refractive index")),
+        outerColour(withinUnit(0x11d, p.getColor(0x11d, Color(1)), kTransmission)),
+        innerColour(withinUnit(0x11c, p.getColor(0x11c, Color(1)), kTransmission)) {
     if (withRoughness) *roughness = p.getFloat(0x11f, 0.01f);
     const float limited = std::min(p.getFloat(0x11a, 0.5f), 1.0f);
     fraction = std::max(limited, 0.0f);
@@ -68,17 +76,20 @@ auto roughDielectricArgs(const Parms& p, F&& f) {
 template <typename F>
 auto thinDielectricArgs(const Parms& p, F&& f) {
   const Color colour = p.getColor(0x11c, Color(1));
-  return f(ptr(colour), p.getFloat(0x116, 1.4f), p.getFloat(0x126, 0.1f));
+  return f(ptr(colour), positive(0x116, p.getFloat(0x116, 1.4f), "a refractive index"), p.getFloat(0x126, 0.1f));
 }
 
 template <typename F>
 auto thinSSSArgs(const Parms& p, F&& f) {
   const float a = p.getFloat(0x111, 0.6f), b = p.getFloat(0x112, 0.05f), c = p.getFloat(0x113, 0.45f);
-  const float sum = a + b + c;  // not guarded: a zero sum passes non-finite weights on
+  const float sum = a + b + c;
+  if (sum == 0) throw RefusedValue(0x111, a, "its sum with the weights 0x112 and 0x113 is 0");
+  const float aWeight = finiteResult(0x111, a, a / sum, "the weight over the sum of the weights");
+  const float cWeight = finiteResult(0x113, c, c / sum, "the weight over the sum of the weights");
   const Color colour = p.getColor(0x10c, Color(1));
   const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
   const Color colour2 = p.getColor(0x11b, Color(0.5f, 0.5f, 1.0f));
-  return f(a / sum, b, c / sum, ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2),
+  return f(aWeight, b, cWeight, ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2),
            p.getFloat(0x115, 0.0f));
 }
 
@@ -93,6 +104,7 @@ auto metalArgs(const Parms& p, F&& f) {
   const Color colour = p.getColor(0x10c, Color(0.90091f, 0.91537f, 0.92006f));
   const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
   const Color eta = p.getColor(0x116, Color(1.768f, 1.015192f, 0.72122f));
+  for (float channel : {eta.r, eta.g, eta.b}) positive(0x116, channel, "a refractive index");
   const Color k = p.getColor(0x114, Color(7.9819f, 6.6273f, 5.7556f));
   const float roughness = p.getFloat(0x11f, 0.1f);
   const TextureSlot rough(p, 0x120, 0x121, 0x122);
@@ -102,9 +114,18 @@ auto metalArgs(const Parms& p, F&& f) {
 
 template <typename F>
 auto metallicPaintArgs(const Parms& p, F&& f) {
+  // The coat absorbs (1 - colour) x 10 x thickness per unit of distance: a
+  // negative absorption grows to infinity at grazing angles.
   const Color c1 = p.getColor(0x12f, Color(0.95f));
-  const float f2 = p.getFloat(0x130, 0.1f), f3 = p.getFloat(0x131, 1.45f);
-  const float f4 = 1.0f / p.getFloat(0x132, 0.01f);  // not guarded: 0 passes infinity on
+  const float f2 = p.getFloat(0x130, 0.1f);
+  for (float channel : {c1.r, c1.g, c1.b}) {
+    if ((1 - channel) * f2 >= 0) continue;
+    if (f2 < 0) throw RefusedValue(0x130, f2, "a negative coat thickness makes the coat's absorption negative");
+    throw RefusedValue(0x12f, channel, "a coat colour above 1 makes the coat's absorption negative");
+  }
+  const float f3 = positive(0x131, p.getFloat(0x131, 1.45f), "a refractive index");
+  const float flakeSize = nonZero(0x132, p.getFloat(0x132, 0.01f), "the flake scale");
+  const float f4 = finiteResult(0x132, flakeSize, 1.0f / flakeSize, "its inverse");
   const Color c5 = p.getColor(0x133, Color(1));
   const float f6 = p.getFloat(0x134, 0.0f);
   // A set value is scaled by 256; the default 25.6 is taken as it is.
@@ -118,7 +139,8 @@ template <typename F>
 auto shinyMetalArgs(const Parms& p, F&& f) {
   const Color colour = 0.5f * p.getColor(0x139, Color(0.5f, 0.42f, 0.35f));
   const Color colour2 = 0.5f * p.getColor(0x13a, Color(0.5f, 0.44f, 0.42f));
-  return f(ptr(colour), ptr(colour2), limitedScale(p.getFloat(0x13b, 0.5f), 0.4f), p.getFloat(0x116, 1.4f));
+  return f(ptr(colour), ptr(colour2), limitedScale(p.getFloat(0x13b, 0.5f), 0.4f),
+           positive(0x116, p.getFloat(0x116, 1.4f), "a refractive index"));
 }
 
 template <typename F>

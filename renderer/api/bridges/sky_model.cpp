@@ -1,5 +1,7 @@
 #include "api/bridges/lights.h"
 
+#include "api/bridges/refused_value.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,7 +32,7 @@ struct SkyKeys {
   double lowestAngle;
   float belowHorizon;
   explicit SkyKeys(const Parms& p)
-      : frame(p.getTransform(0x408, AffineSpace3f())), turbidity(p.getFloat(0x40c, 3.0f)),
+      : frame(invertible(0x408, p.getTransform(0x408, AffineSpace3f()))), turbidity(p.getFloat(0x40c, 3.0f)),
         skyIntensity(p.getFloat(0x40e, 1.0f)), sunIntensity(p.getFloat(0x40f, 1.0f)),
         elevation(p.has(0x410, Variant::FLOAT1) ? p.getFloat(0x410, 0.0f) * kDegrees : 0.31415927f),
         azimuth(p.getFloat(0x411, 0.0f) * kDegrees), albedo(p.getColor(0x40d, Color(0.3f))),
@@ -69,7 +71,14 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& f
       0.019334 * albedo.r + 0.119193 * albedo.g + 0.950227 * albedo.b,
   };
   const SkyStates states(turbidity, albedoXYZ, elevation);
-  sky.sunColour = sunIntensity * ZELVIN_CALL(computeSunRadiance, float(kPi / 2 - elevation), int(turbidity));
+  // The sun's radiance takes the turbidity truncated to an int; it grows
+  // without bound for a strongly negative one, and for the elevations
+  // whose zenith angle wraps past the horizon.
+  if (!(turbidity > -2147483648.0f && turbidity < 2147483648.0f))
+    throw RefusedValue(0x40c, turbidity, "a turbidity must fit an integer");
+  const Color sun = ZELVIN_CALL(computeSunRadiance, float(kPi / 2 - elevation), int(turbidity));
+  finiteResult(0x40c, turbidity, sun, "the sun colour it gives at the elevation of key 0x410");
+  sky.sunColour = finiteResult(0x40f, sunIntensity, sunIntensity * sun, "its product with the sun colour");
 
   const double h = 2 * lowestAngle / kPi - 1;
   for (int j = 0; j < kHeight; ++j) {
@@ -93,6 +102,8 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& f
       row[3 * k + 0] = float(scale * (3.240479 * xyz[0] - 1.53715 * xyz[1] - 0.498535 * xyz[2]));
       row[3 * k + 1] = float(scale * (-0.969256 * xyz[0] + 1.875991 * xyz[1] + 0.041556 * xyz[2]));
       row[3 * k + 2] = float(scale * (0.055648 * xyz[0] - 0.204043 * xyz[1] + 1.057311 * xyz[2]));
+      for (int c = 0; c < 3; ++c)
+        finiteResult(0x40e, skyIntensity, row[3 * k + c], "the sky radiance it scales");
     }
   }
   // The light expects the sun in world space: it maps directions into the

@@ -229,6 +229,37 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
   EXPECT_EQ(liveFakeObjects(), live);
 }
 
+// The host may hold on to a pointer after its last reference went, or pass
+// one the device never made: neither is read through.
+TEST_F(DeviceTest, AHandleThatIsNotLiveIsRefusedAndNothingIsTouched) {
+  install<&KernelTable::AmbientLight__new>([](const float*) { return newFakeObject("ambient"); });
+  D::__RTLight* released = device->rtNewLight(0xa000);
+  device->rtCommit(released);
+  device->rtDecRef(released);
+  alignas(64) unsigned char zeros[256] = {};
+  D::__RTHandle* garbage = reinterpret_cast<D::__RTHandle*>(zeros);
+  const int live = liveFakeObjects();
+  const size_t recorded = calls().size();
+  for (D::__RTHandle* h : {static_cast<D::__RTHandle*>(released), garbage}) {
+    const std::function<void()> operations[] = {
+        [&] { device->rtCommit(h); },
+        [&] { device->rtUpdate(h, nullptr, 0); },
+        [&] { device->rtSetFloat1(h, 0x402, 1); },
+        [&] { device->rtUnSet(h, 0x402); },
+        [&] { device->rtClear(h); },
+        [&] { device->rtIncRef(h); },
+        [&] { device->rtDecRef(h); },
+        [&] { device->rtNewLightPrimitive(reinterpret_cast<D::__RTLight*>(h), nullptr, nullptr); },
+        [&] { device->rtFinishFrame(reinterpret_cast<D::__RTRenderer*>(h)); },
+        [&] { device->rtPauseResumeRendering(reinterpret_cast<D::__RTRenderer*>(h)); },
+    };
+    for (const auto& operation : operations) EXPECT_EQ(thrownText(operation), "invalid handle");
+  }
+  for (unsigned char byte : zeros) ASSERT_EQ(byte, 0);
+  EXPECT_EQ(liveFakeObjects(), live);
+  EXPECT_EQ(calls().size(), recorded);
+}
+
 TEST_F(DeviceTest, SetImageNeedsAnImageHandleWithAnObject) {
   D::__RTTexture* texture = own(device->rtNewTexture(0x5001));
   EXPECT_EQ(thrownText([&] { device->rtSetImage(texture, 0x5002, reinterpret_cast<D::__RTImage*>(texture)); }),

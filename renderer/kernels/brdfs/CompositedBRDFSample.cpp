@@ -128,17 +128,19 @@ vint CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, const 
     maskedAssign(active & !valid[k], samples[k].pdf, vfloat(0.0f));
     total += weight[k];
     anyValid |= valid[k];
-    if (none(valid[k])) continue;
+    // Every active lane's ray says what this bounce found: no lane keeps
+    // the hit of an earlier bounce or pixel in the scratch pad.
     RTCRay& ray = rays[k];
+    maskedAssign(active, ray.geomID, vint(-1));
+    maskedAssign(active, ray.primID, vint(-1));
+    maskedAssign(active, ray.instID, vint(-1));
+    if (none(valid[k])) continue;
     maskedAssign(valid[k], ray.org, dg.P);
     maskedAssign(valid[k], ray.dir, samples[k].v);
     maskedAssign(valid[k], ray.tnear, vfloat(epsilon) * dg.epsScale);
     maskedAssign(valid[k], ray.tfar, vfloat(INFINITY));
     maskedAssign(valid[k], ray.time, time);
     maskedAssign(valid[k], ray.mask, depth + vint(1));
-    maskedAssign(valid[k], ray.geomID, vint(-1));
-    maskedAssign(valid[k], ray.primID, vint(-1));
-    maskedAssign(valid[k], ray.instID, vint(-1));
     rtcIntersect4(valid[k], scene->scene, ray);
   }
   if (n == 0) return vint(0);

@@ -31,7 +31,9 @@ Selected pickSelected(const BounceComponents& b, const ScratchPad* pad, const vi
   s.sample.v = vvec3f(vfloat(0.0f));
   s.sample.pdf = vfloat(0.0f);
   s.kind = vint(0);
+  // Lanes that select nothing carry no hit.
   s.ray = pad->componentRays[0];
+  s.ray.geomID = s.ray.primID = s.ray.instID = vint(-1);
   foreachUnique(live, selected, [&](int32_t k, const vbool& lanes) {
     maskedAssign(lanes, s.value, b.values[k]);
     maskedAssign(lanes, s.sample.v, b.samples[k].v);

@@ -95,8 +95,8 @@ void renderTile(void* data, int threadIndex, int, int taskIndex, int) {
 uint32_t renderPass(PathTracer* self, Camera* camera, MultiCamera* multi, Scene* scene, ToneMapper* toneMapper,
                     SwapChain* chain, int32_t accumulate, bool single) {
   TracerCommon& t = self->common;
-  self->pauseRequests = 0;
-  self->finishRequests = 0;
+  __atomic_store_n(&self->pauseRequests, 0, __ATOMIC_RELEASE);
+  __atomic_store_n(&self->finishRequests, 0, __ATOMIC_RELEASE);
   // Only single-camera passes go back to the block of a fallen count.
   const bool rewound = single && t.base.iteration < self->lastPreparedIteration;
   TracerCommon__prepareSampler(&t, scene, accumulate, kPathClasses, t.maxDepth, rewound);

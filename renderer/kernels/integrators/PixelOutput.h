@@ -20,7 +20,10 @@ inline void writePixels(const TileArgs& a, const GroupLanes& lanes, const vvec3f
     AccuPixel& sum = accu->sums[i];
     float& alphaSum = accu->alphaSums[i];
     float r = mean.x[l], g = mean.y[l], b = mean.z[l], w = 1.0f, al = alpha[l];
-    if (a.accumulate != 0) r += sum.r, g += sum.g, b += sum.b, w += sum.weight, al += alphaSum;
+    if (a.accumulate != 0) {
+      r = Renderer_saturatedSum(r, sum.r), g = Renderer_saturatedSum(g, sum.g), b = Renderer_saturatedSum(b, sum.b);
+      w += sum.weight, al += alphaSum;
+    }
     sum.r = r, sum.g = g, sum.b = b, sum.weight = w, alphaSum = al;
     if (a.rules.averageByReciprocal) {
       const float k = 1.0f / w;

@@ -26,25 +26,14 @@ void drawClassTables(PrecomputedSampler& s, int32_t classes, const SamplerRules&
   }
 }
 
-void addLights(PrecomputedSampler& s, const Scene* scene, const SamplerRules& rules) {
+bool addLights(PrecomputedSampler& s, const Scene* scene, const SamplerRules& rules) {
   const uint32_t lights = scene ? scene->numLights : 0;
-  for (uint32_t i = 0; i < lights; ++i) {
-    // The sampler holds 1024 lights; the rest are never chosen.
-    if (i >= uint32_t(kSamplerMaxLights)) {
-      scene->lights[i]->selectionProbability = 0.0f;
-      continue;
-    }
-    s.lights[s.numLights++] = scene->lights[i];
-    if (s.numSampledLights < uint32_t(kSamplerLightSlots)) {
-      s.lightDim2[s.numSampledLights] = s.numDims2++;
-      s.lightDim1[s.numSampledLights] = s.numDims1++;
-      ++s.numSampledLights;
-    }
-  }
-  if (s.numLights == 0) return;
+  if (!PrecomputedSampler__addLights(&s, lights ? scene->lights : nullptr, lights)) return false;
+  if (s.numLights == 0) return true;
   const float slots = float(s.numSampledLights), count = float(s.numLights);
   const float probability = rules.probabilityByReciprocal ? slots * (1.0f / count) : slots / count;
   for (uint32_t i = 0; i < s.numLights; ++i) s.lights[i]->selectionProbability = probability;
+  return true;
 }
 
 }  // namespace
@@ -61,7 +50,10 @@ bool layoutSampler(PrecomputedSampler& s, const SamplerLayout& layout, const Sce
   drawClassTables(s, layout.classes, layout.rules);
   s.numDims2 = 2;  // pixel and lens samples
   s.numDims1 = 1;  // time
-  addLights(s, scene, layout.rules);
+  if (!addLights(s, scene, layout.rules)) {
+    PrecomputedSampler__reset(&s);
+    return false;
+  }
   const int32_t bounces = layout.bounceDimensions > 0 ? layout.bounceDimensions : 0;
   dim2Base = s.numDims2;
   s.numDims2 += bounces;

@@ -32,10 +32,9 @@ struct SamplerLayout {
   SamplerRules rules;
 };
 
-// Lays the sampler out for the scene's lights (none without a scene); the
-// first 1024 go into the sampler, the first 12 of them get dimensions. The
-// lights past them get selection probability 0: no slot ever samples them,
-// so the weights of the emission other rays find must not count on it.
+// Lays the sampler out for the scene's lights (none without a scene): all of
+// them go into the sampler, the first 12 get dimensions, and each gets the
+// probability that a slot samples it.
 // Writes the first bounce dimensions. The sets are empty until prepared.
 // False, with the sampler not ready, when storage could not be had.
 bool layoutSampler(PrecomputedSampler& sampler, const SamplerLayout& layout, const Scene* scene, int32_t& dim2Base,

@@ -221,15 +221,14 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
         }
       }
       // The sampled direction: the light of the scene's non-delta lights
-      // (the first 1000) that a blocker in direction d takes away.
+      // that a blocker in direction d takes away.
       RTCRay probe = groundRay(g, sd.v, t.epsilon, lp.ray.time, vfloat(INFINITY), -1);
       rtcIntersect4(lanes, scene->scene, probe);
       rays += select(lanes, vint(1), vint(0));
       vbool shadowed = lanes & (probe.geomID >= vint(0));
       if (any(shadowed))
         shadowed = andnot(shadowed, scene->checkIfLightIsHit(scene, probe, vptr<Light>(nullptr), shadowed));
-      const uint32_t lights = scene->numLights < 1000u ? scene->numLights : 1000u;
-      for (uint32_t l = 0; l < lights && any(shadowed); ++l) {
+      for (uint32_t l = 0; l < scene->numLights && any(shadowed); ++l) {
         const Light* light = scene->lights[l];
         if (light->isDelta) continue;
         const vfloat p = light->pdf(light, g, sd.v, shadowed);

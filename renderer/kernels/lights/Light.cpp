@@ -74,10 +74,11 @@ ZELVIN_KERNEL_EXPORT(void*, Light__shape, (void* light), (light)) {
 }
 
 ZELVIN_KERNEL_EXPORT(void*, Light__transform,
-                     (void* light, const vec3f* vx, const vec3f* vy, const vec3f* vz, const vec3f* p),
+                     (void* light, const float* vx, const float* vy, const float* vz, const float* p),
                      (light, vx, vy, vz, p)) {
   const Light* self = static_cast<const Light*>(light);
-  const AffineSpace3f xfm{*vx, *vy, *vz, *p};
+  const AffineSpace3f xfm{vec3f{vx[0], vx[1], vx[2]}, vec3f{vy[0], vy[1], vy[2]}, vec3f{vz[0], vz[1], vz[2]},
+                          vec3f{p[0], p[1], p[2]}};
   return self->transform(self, xfm);
 }
 

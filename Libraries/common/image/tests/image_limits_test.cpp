@@ -139,6 +139,31 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   }
 }
 
+// An icon whose directory entry points at an image header cut short by the
+// end of the file: FreeImage's icon loader takes the header's width and
+// height from whatever its buffer held, and so asked for gigabytes in the
+// full load after a header-only load that passed. Read as zeros, the
+// missing bytes declare no image in either load.
+TEST_F(ImageLimits, IconsWhoseImageHeaderIsCutShortGiveNothing) {
+  const std::string directory = std::string("\0\0\1\0\1\0", 6) + std::string("\x10\x10\0\0\1\0\x20\0", 8) +
+                                littleEndian32(40);
+  const std::string bitmapHeader = littleEndian32(40) + littleEndian32(16) + littleEndian32(32);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut.ico", directory + littleEndian32(22) + bitmapHeader.substr(0, 4)},
+      {"width-only.ico", directory + littleEndian32(22) + bitmapHeader.substr(0, 8)},
+      {"past-the-end.ico", directory + littleEndian32(1000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(file(c.name), c.bytes);
+    EXPECT_EQ(loadError(file(c.name)), "no error");
+    EXPECT_FALSE(loadImage(file(c.name)));
+  }
+}
+
 TEST_F(ImageLimits, OnlyRegularFilesAreRead) {
   const FileName fifo = file("pipe.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -1,5 +1,6 @@
 #include "MobileShowRoom/ShowRoomFiles.h"
 
+#include "HAL/RegularFile.h"
 #include "Serialization/JsonSerializer.h"
 
 #include <cerrno>
@@ -14,31 +15,17 @@ namespace ShowRoomFiles
 {
 FString ReadText(const FString& Path)
 {
-	// Checked through the descriptor, so the check applies to the file read;
-	// non-blocking, so a FIFO does not wait for a writer. Only regular files,
-	// read to their end whatever size they had when opened.
-	const int Descriptor = ::open(FTCHARToUTF8(*Path).Get(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-	if (Descriptor < 0) return FString();
-	struct stat Info;
 	std::string Bytes;
-	if (::fstat(Descriptor, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > MaxFileBytes) ReportTooLarge(Path, Info.st_size);
-	else if (S_ISREG(Info.st_mode))
+	FRegularFile File(FTCHARToUTF8(*Path).Get());
+	if (!File.IsOpen()) return FString();
+	if (File.GetSize() > MaxFileBytes)
 	{
-		char Buffer[65536];
-		for (;;)
-		{
-			const ssize_t Read = ::read(Descriptor, Buffer, sizeof(Buffer));
-			if (Read < 0 && errno == EINTR) continue;
-			if (Read < 0) Bytes.clear(); // a failed read is no file
-			if (Read <= 0) break;
-			Bytes.append(Buffer, static_cast<size_t>(Read));
-			if (static_cast<int64>(Bytes.size()) <= MaxFileBytes) continue;
-			ReportTooLarge(Path, static_cast<int64>(Bytes.size())); // it grew while read
-			Bytes.clear();
-			break;
-		}
+		ReportTooLarge(Path, File.GetSize());
+		return FString();
 	}
-	::close(Descriptor);
+	const ERegularFileProblem Problem = File.ReadAll(MaxFileBytes, Bytes);
+	if (Problem == ERegularFileProblem::TooLarge) ReportTooLarge(Path, MaxFileBytes + 1); // it grew while read
+	if (Problem != ERegularFileProblem::None) return FString();
 	return FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
 }
 

@@ -1,6 +1,7 @@
 #include "QuarelSceneFile.h"
 
 #include "Document.pb.h"
+#include "HAL/RegularFile.h"
 #include "QuarelSceneLists.h"
 
 #include <google/protobuf/io/coded_stream.h>
@@ -10,12 +11,9 @@
 
 #include <google/protobuf/wire_format_lite.h>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <istream>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -134,17 +132,6 @@ FQuarelSceneFileResult ParseRaw(google::protobuf::io::ZeroCopyInputStream& Raw, 
   return Result;
 }
 
-class FDescriptor {
- public:
-  explicit FDescriptor(int InValue) : Value(InValue) {}
-  ~FDescriptor() {
-    if (Value >= 0) ::close(Value);
-  }
-  FDescriptor(const FDescriptor&) = delete;
-  FDescriptor& operator=(const FDescriptor&) = delete;
-  int Value;
-};
-
 FQuarelSceneFileResult CannotOpen(EQuarelSceneFileProblem Problem) {
   FQuarelSceneFileResult Result;
   Result.Problem = Problem;
@@ -157,36 +144,27 @@ template <typename ParseType>
 FQuarelSceneFileResult ParseFile(const std::string& Utf8Path, QuarelProtoBuf::Document& Out, ParseType Parse,
                                  int BlockSize, FQuarelSceneLists* Lists) {
   Out.Clear();
-  // Non-blocking, so that opening a FIFO does not wait for a writer; the
-  // checks then apply to the file that was opened.
-  FDescriptor File(::open(Utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (File.Value < 0) {
-    return CannotOpen(errno == ENOENT || errno == ENOTDIR ? EQuarelSceneFileProblem::Missing
-                                                          : EQuarelSceneFileProblem::Unreadable);
-  }
-  struct stat Status;
-  if (::fstat(File.Value, &Status) != 0) return CannotOpen(EQuarelSceneFileProblem::Unreadable);
-  if (!S_ISREG(Status.st_mode)) return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
-  const int Flags = ::fcntl(File.Value, F_GETFL);
-  if (Flags < 0 || ::fcntl(File.Value, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-    return CannotOpen(EQuarelSceneFileProblem::Unreadable);
+  FRegularFile File(Utf8Path);
+  switch (File.GetProblem()) {
+    case ERegularFileProblem::None: break;
+    case ERegularFileProblem::Missing: return CannotOpen(EQuarelSceneFileProblem::Missing);
+    case ERegularFileProblem::NotARegularFile: return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
+    case ERegularFileProblem::Unreadable:
+    case ERegularFileProblem::TooLarge: return CannotOpen(EQuarelSceneFileProblem::Unreadable);
   }
 
-  google::protobuf::io::FileInputStream RawInput(File.Value, BlockSize > 0 ? BlockSize : -1);
+  google::protobuf::io::FileInputStream RawInput(File.GetDescriptor(), BlockSize > 0 ? BlockSize : -1);
   std::unique_ptr<google::protobuf::io::FileInputStream> Again;
   auto Rewind = [&]() -> google::protobuf::io::ZeroCopyInputStream* {
-    if (::lseek(File.Value, 0, SEEK_SET) != 0) return nullptr;
-    Again = std::make_unique<google::protobuf::io::FileInputStream>(File.Value);
+    if (::lseek(File.GetDescriptor(), 0, SEEK_SET) != 0) return nullptr;
+    Again = std::make_unique<google::protobuf::io::FileInputStream>(File.GetDescriptor());
     return Again.get();
   };
   FQuarelSceneFileResult Result = ParseRaw(
       RawInput, Out, Parse,
       [](void* Source) { return static_cast<google::protobuf::io::FileInputStream*>(Source)->GetErrno() != 0; },
-      &RawInput, Rewind, static_cast<int64_t>(Status.st_size));
-  if (Result && Lists) {
-    Lists->ReadFrom(File.Value);
-    File.Value = -1;
-  }
+      &RawInput, Rewind, File.GetSize());
+  if (Result && Lists) Lists->ReadFrom(File.Release());
   return Result;
 }
 

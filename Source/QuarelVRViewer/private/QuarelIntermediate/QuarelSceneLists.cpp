@@ -5,7 +5,6 @@
 
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
-#include <google/protobuf/wire_format_lite.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,6 @@
 
 namespace {
 
-using google::protobuf::internal::WireFormatLite;
 using google::protobuf::io::CodedInputStream;
 using google::protobuf::io::CodedOutputStream;
 using google::protobuf::io::StringOutputStream;
@@ -25,13 +23,18 @@ constexpr int EntryDepth = 3;
 // small enough to stay in the cache while they are built.
 constexpr size_t WindowBytes = 256 * 1024;
 
-uint32_t MessageTag(int Field) { return WireFormatLite::MakeTag(Field, WireFormatLite::WIRETYPE_LENGTH_DELIMITED); }
+// A tag is its field number and, in its low three bits, the wire type.
+enum EWireType : uint32_t { Varint = 0, Fixed64 = 1, LengthDelimited = 2, StartGroup = 3, EndGroup = 4, Fixed32 = 5 };
+uint32_t WireTypeOf(uint32_t Tag) { return Tag & 7; }
+uint32_t FieldOf(uint32_t Tag) { return Tag >> 3; }
+
+uint32_t MessageTag(int Field) { return (static_cast<uint32_t>(Field) << 3) | LengthDelimited; }
 
 // The list a scene-graph field (sent as a message) belongs to, or Count.
 EQuarelSceneList ListOfTag(uint32_t Tag) {
   using QuarelProtoBuf::SceneGraph;
-  if (WireFormatLite::GetTagWireType(Tag) != WireFormatLite::WIRETYPE_LENGTH_DELIMITED) return EQuarelSceneList::Count;
-  switch (WireFormatLite::GetTagFieldNumber(Tag)) {
+  if (WireTypeOf(Tag) != LengthDelimited) return EQuarelSceneList::Count;
+  switch (FieldOf(Tag)) {
     case SceneGraph::kScenenodesFieldNumber: return EQuarelSceneList::SceneNodes;
     case SceneGraph::kTransformsFieldNumber: return EQuarelSceneList::Transforms;
     case SceneGraph::kVerticesFieldNumber: return EQuarelSceneList::Vertices;
@@ -103,10 +106,10 @@ bool CopyGroup(CodedInputStream& Input, uint32_t StartTag, CodedOutputStream& Ou
   for (;;) {
     uint32_t Tag = 0;
     if (!ReadTag(Input, Tag) || Tag == 0) return false;
-    if (WireFormatLite::GetTagWireType(Tag) == WireFormatLite::WIRETYPE_END_GROUP) {
+    if (WireTypeOf(Tag) == EndGroup) {
       Input.DecrementRecursionDepth();
       Out.WriteTag(Tag);
-      return WireFormatLite::GetTagFieldNumber(Tag) == WireFormatLite::GetTagFieldNumber(StartTag);
+      return FieldOf(Tag) == FieldOf(StartTag);
     }
     if (!CopyField(Input, Tag, Out)) return false;
   }
@@ -114,11 +117,11 @@ bool CopyGroup(CodedInputStream& Input, uint32_t StartTag, CodedOutputStream& Ou
 
 // Copies one field after its tag (an end-group tag outside a group fails).
 bool CopyField(CodedInputStream& Input, uint32_t Tag, CodedOutputStream& Out) {
-  switch (WireFormatLite::GetTagWireType(Tag)) {
-    case WireFormatLite::WIRETYPE_START_GROUP:
+  switch (WireTypeOf(Tag)) {
+    case StartGroup:
       Out.WriteTag(Tag);
       return CopyGroup(Input, Tag, Out);
-    case WireFormatLite::WIRETYPE_LENGTH_DELIMITED: {
+    case LengthDelimited: {
       uint32_t Length = 0;
       std::string Bytes;
       if (!ReadLength(Input, Length) || !Input.ReadString(&Bytes, static_cast<int>(Length))) return false;
@@ -127,9 +130,32 @@ bool CopyField(CodedInputStream& Input, uint32_t Tag, CodedOutputStream& Out) {
       Out.WriteString(Bytes);
       return true;
     }
+    // Varints and fixed-size values hold no tag or length; a varint is
+    // written again in its shortest form, as the parse would keep it.
+    case Varint: {
+      uint64_t Value = 0;
+      if (!Input.ReadVarint64(&Value)) return false;
+      Out.WriteTag(Tag);
+      Out.WriteVarint64(Value);
+      return true;
+    }
+    case Fixed64: {
+      uint64_t Value = 0;
+      if (!Input.ReadLittleEndian64(&Value)) return false;
+      Out.WriteTag(Tag);
+      Out.WriteLittleEndian64(Value);
+      return true;
+    }
+    case Fixed32: {
+      uint32_t Value = 0;
+      if (!Input.ReadLittleEndian32(&Value)) return false;
+      Out.WriteTag(Tag);
+      Out.WriteLittleEndian32(Value);
+      return true;
+    }
     default:
-      // Varints and fixed-size values hold no tag or length.
-      return WireFormatLite::SkipField(&Input, Tag, &Out);
+      // An end-group tag here, or a wire type that does not exist.
+      return false;
   }
 }
 

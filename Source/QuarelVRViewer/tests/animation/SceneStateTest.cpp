@@ -1,13 +1,15 @@
-#include "../viewer_frame/ViewerLevelFixture.h"
-#include "../viewer_frame/SceneFixture.h"
 #include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
+#include "QuarelAnimationManager.h"
 #include "QuarelBasicMaterial.h"
 #include "QuarelData.h"
 #include "QuarelMaterial.h"
+#include "QuarelMeshComponent.h"
 #include "QuarelSceneState.h"
 #include "QuarelTransform.h"
 #include "SceneBuilder.h"
+#include "SceneFixture.h"
+#include "ViewerLevelFixture.h"
 
 #include <algorithm>
 #include <string>
@@ -340,4 +342,36 @@ TEST_F(SceneStateTest, ATimelineBlendingAnAppliedMaterialLeavesTheRecordedLookIn
 	}
 	Moves->Apply();
 	EXPECT_TRUE(ShowsLookOf(TEXT("mat-b"), Key));
+}
+
+TEST_F(SceneStateTest, InstancesReplacedByAnotherKindOfMaterialEndWithTheSwitch)
+{
+	// mat-a comes general from the file; the initial state's key is metal.
+	AQuarelSceneState* Start = State(Initial);
+	UQuarelBasicMaterial* MetalKey = FirstMaterialKey(Start, TEXT("mat-a"));
+	UQuarelBasicMaterial* GeneralKey = UQuarelBasicMaterial::Create(UQuarelBasicMaterial::EQuarelMaterialType::MT_General,
+		Material(TEXT("mat-a"))->GetBasicMaterial()->Parent, GameState());
+	AQuarelAnimationManager* Timeline = World()->SpawnActor<AQuarelAnimationManager>();
+	Timeline->gameState = GameState();
+	Timeline->AddKeyFrame(TEXT("mat-a"), 0, GeneralKey);
+	Timeline->AddKeyFrame(TEXT("mat-a"), 10, GeneralKey);
+	auto* Mesh = Cast<AQuarel3DObjectNode>(Node(TEXT("a")));
+	ASSERT_NE(Mesh, nullptr);
+
+	// Each switch of kind, by the state or by the timeline, makes an instance.
+	TArray<TWeakObjectPtr<UQuarelBasicMaterial>> Shown = {Material(TEXT("mat-a"))->GetBasicMaterial()};
+	for (int32 Switch = 0; Switch < 50; ++Switch)
+	{
+		if (Switch % 2 == 0) Start->Apply();
+		else Timeline->seek(5.0f);
+		UQuarelBasicMaterial* Now = Material(TEXT("mat-a"))->GetBasicMaterial();
+		ASSERT_NE(Now, Shown.Last().Get()) << Switch;
+		EXPECT_FALSE(Shown.Last().IsValid()) << "the instance it replaced ends at once, switch " << Switch;
+		EXPECT_EQ(Mesh->GetMeshComponent()->GetMaterial(0), Now);
+		Shown.Add(Now);
+	}
+	CollectGarbage();
+	EXPECT_EQ(Shown.FilterByPredicate([](const TWeakObjectPtr<UQuarelBasicMaterial>& Each) { return Each.IsValid(); }).Num(), 1);
+	EXPECT_TRUE(IsValid(MetalKey) && IsValid(GeneralKey)) << "keys are never the shown instance, so they stay";
+	Tick();
 }

@@ -51,6 +51,13 @@ const FPlayCase PlayCases[] = {
 	{"FullRangeIgnoresTheGivenFrames", true, false, true, 70, 80, 1.0f, {0.5f}, -1, 15, 0.0, false, true, 0, 15.0f},
 	{"NotANumberSpeedDoesNotMove", true, false, false, 0, 100, std::numeric_limits<float>::quiet_NaN(), {0.05f}, -1, 0, 0.0, false, true, 0, 0.0f},
 	{"NoKeysNoAdvance", false, false, true, 5, 9, 1.0f, {0.5f, 0.5f}, -1, NoKeysStart, 0.0, false, true, 0, 0.0f},
+	// Backwards a play starts on the end of its range and stops on the pose of its start.
+	{"ReverseStartsOnTheEndOfTheWholeTimeline", true, false, true, 0, 0, -1.0f, {0.05f}, -1, 98, 0.5, false, true, 0, 98.5f},
+	{"ReverseOverTheWholeTimelineStopsOnTheFirstKeys", true, false, true, 0, 0, -1.0f, {2.0f, 2.0f}, -1, 0, 0.0, true, false, 1, 0.0f},
+	{"ReverseOverAPartialRangeRunsFromItsEnd", true, false, false, 20, 80, -1.0f, {1.0f}, -1, 50, 0.0, false, true, 0, 50.0f},
+	{"ReverseOverAPartialRangeStopsOnItsStart", true, false, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.5f}, -1, 20, 0.0, true, false, 1, 20.0f},
+	{"ForwardOverAPartialRangeEndsOnTheLastKeys", true, false, false, 20, 80, 1.0f, {1.0f, 1.0f}, -1, 80, 0.0, true, false, 1, 100.0f},
+	{"LoopBackwardFromTheEndWrapsBelowZero", true, true, false, 0, 50, -1.0f, {1.0f, 1.0f}, -1, 40, 0.0, false, true, 0, 40.0f},
 };
 }
 
@@ -165,6 +172,18 @@ TEST_F(AnimationWorld, MatrixAtAFrameWrapsIntoTheKeyRangeAndWritesNothing)
 	ASSERT_TRUE(Timeline->GetMatrixValueForTransformAtFrame(TEXT("t"), 75, Out));
 	EXPECT_NEAR(Out.M[3][0], 25.5f, 1.0e-4f);
 	EXPECT_EQ(Transform->ToMatrix().M[3][0], 0.0f);
+}
+
+TEST_F(AnimationWorld, MatrixAtAFrameWrapsKeysNear2To31WithoutOverflow)
+{
+	// 5 wraps below the first key frame; adding that frame passes 2^31 - 1 in 32 bits.
+	Timeline->AddKeyFrame(TEXT("t"), 2147483000, Translation(0.0f), FVector::ZeroVector);
+	Timeline->AddKeyFrame(TEXT("t"), 2147483640, Translation(640.0f), FVector::ZeroVector);
+	FMatrix Out;
+	ASSERT_TRUE(Timeline->GetMatrixValueForTransformAtFrame(TEXT("t"), 5, Out));
+	EXPECT_NEAR(Out.M[3][0], 5.0f, 1.0e-3f);
+	ASSERT_TRUE(Timeline->GetMatrixValueForTransformAtFrame(TEXT("t"), -2147483647 - 1, Out));
+	EXPECT_NEAR(Out.M[3][0], 0.0f, 1.0e-3f) << "far below the range: the first key";
 }
 
 TEST_F(AnimationWorld, MatrixAtAFrameWithoutAPositiveRangeUsesTheFrameAsGiven)

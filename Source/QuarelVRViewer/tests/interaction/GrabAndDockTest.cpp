@@ -4,6 +4,7 @@
 #include "QuarelActionGrabComponent.h"
 #include "QuarelData.h"
 #include "QuarelDockingManager.h"
+#include "QuarelMeshComponent.h"
 #include "QuarelTransform.h"
 
 namespace
@@ -61,6 +62,69 @@ TEST_F(Grab, ATaggedNodeFallsUnderPhysicsWithItsWholeSubtreeAfterTheRelease)
 	EXPECT_TRUE(Shell->boxComponent->IsSimulatingPhysics());
 	EXPECT_TRUE(Screw->boxComponent->IsSimulatingPhysics());
 	EXPECT_EQ(HighlightOf(Shell), 1);
+}
+
+// The part hangs below an assembly node that the test can hide and move.
+class GrabFromAssembly : public Grab
+{
+protected:
+	AQuarelTransformNode* Assembly = Spawn();
+
+	void SetUp() override
+	{
+		Grab::SetUp();
+		EXPECT_TRUE(Part->SetParent(Assembly, FAttachmentTransformRules::KeepRelativeTransform));
+		World->BeginPlay();
+		Assembly->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	}
+	// Carries the part 120 to the side and 40 up, lets it go there.
+	FVector CarryAndRelease()
+	{
+		Overlap(Part);
+		Handler()->BeginGrab();
+		Pawn->SetActorLocation(Pawn->GetActorLocation() + FVector(0.0f, 120.0f, 40.0f));
+		const FVector LetGo = Part->GetActorLocation();
+		EndOverlap(Part);
+		Handler()->EndGrab();
+		return LetGo;
+	}
+};
+
+TEST_F(GrabFromAssembly, AReleasedPartHangsOnItsAssemblyAgainWhereItWasLetGo)
+{
+	const FVector Before = Part->GetActorLocation();
+	const FVector LetGo = CarryAndRelease();
+	EXPECT_TRUE(LetGo.Equals(Before + FVector(0.0f, 120.0f, 40.0f), 1e-3f)) << "the part followed the sphere";
+	EXPECT_TRUE(Part->IsAttachedTo(Assembly));
+	EXPECT_EQ(Part->GetParent(), Assembly);
+	EXPECT_TRUE(Part->GetActorLocation().Equals(LetGo, 1e-3f));
+
+	Assembly->SetVisible(false);
+	EXPECT_FALSE(Shell->GetMeshComponent()->IsVisible()) << "hiding the assembly hides the part";
+	Assembly->SetVisible(true);
+	EXPECT_TRUE(Shell->GetMeshComponent()->IsVisible());
+	Assembly->SetActorLocation(FVector(300.0f, 0.0f, 0.0f));
+	EXPECT_TRUE(Part->GetActorLocation().Equals(LetGo + FVector(300.0f, 0.0f, 0.0f), 1e-3f)) << "moving it takes the part along";
+}
+
+TEST_F(GrabFromAssembly, PartsUnderPhysicsOrOfADisassemblyStayWhereTheyWereLetGo)
+{
+	struct Case
+	{
+		const char* Name;
+		bool bSimulated;
+		bool bReturns;
+	};
+	for (const Case& Each : {Case{"simulated by physics", true, true}, Case{"a disassembly step", false, false}})
+	{
+		SCOPED_TRACE(Each.Name);
+		Part->Tags.Empty();
+		if (Each.bSimulated) Part->Tags.Add(TEXT("SimulatePhysics"));
+		GrabAction->bReturnsToAssembly = Each.bReturns;
+		const FVector LetGo = CarryAndRelease();
+		EXPECT_EQ(Part->GetRootComponent()->GetAttachParent(), nullptr);
+		EXPECT_TRUE(Part->GetActorLocation().Equals(LetGo, 1e-3f));
+	}
 }
 
 TEST_F(Grab, WithoutASphereTheGrabOnlyAnswers)

@@ -76,6 +76,102 @@ TEST_F(MechanicalCharacterTest, ZoomStepsBeyondTheWorldLimitAreDropped)
 	EXPECT_LT(Pawn->GetActorLocation().X, 1068000.0f) << "zooming in is allowed";
 }
 
+// A scene of diagonal 200 * sqrt(3) around (0, 0, 100) before the pawn begins.
+class MechanicalOrbitTest : public MechanicalCharacterTest
+{
+protected:
+	void BeforeSpawn() override
+	{
+		AFixedBoundsNode* Root = World()->SpawnActor<AFixedBoundsNode>();
+		Root->Bounds = FBox(FVector(-100.0f, -100.0f, 0.0f), FVector(100.0f, 100.0f, 200.0f));
+		GameState()->GetSceneManager()->SetTheScene(Root);
+	}
+	float Distance() const { return (Pawn->GetActorLocation() - Pawn->GetOrbitCenter()).Size(); }
+};
+
+TEST_F(MechanicalOrbitTest, WheelBurstsStopAtTheMinimumDistanceAndZoomOutAgain)
+{
+	struct Case
+	{
+		const char* Name;
+		int32 Frames;
+		float NotchesPerFrame;
+		float Seconds;
+	};
+	const Case Cases[] = {
+		{"forty notches in one frame at 60 fps", 1, 40.0f, 1.0f / 60.0f},
+		{"ten notches in one frame of 1/15 s", 1, 10.0f, 1.0f / 15.0f},
+		{"a hundred notches in one long frame", 1, 100.0f, 0.5f},
+		{"one notch a frame at 60 fps", 300, 1.0f, 1.0f / 60.0f},
+		{"bursts of twelve at 60 fps", 30, 12.0f, 1.0f / 60.0f},
+	};
+	const float Minimum = Pawn->GetMinOrbitDistance();
+	EXPECT_NEAR(Minimum, 0.01f * FVector(200.0f).Size(), 1e-4f);
+	const float Start = Distance();
+	for (const Case& Each : Cases)
+	{
+		SCOPED_TRACE(Each.Name);
+		for (int32 Index = 0; Index < Each.Frames; ++Index)
+		{
+			Pawn->OnMouseWheel(Each.NotchesPerFrame);
+			Frame(Each.Seconds);
+			ASSERT_GE(Distance(), Minimum * (1.0f - 1e-4f));
+		}
+		for (int32 Settle = 0; Settle < 120; ++Settle) Frame();
+		EXPECT_NEAR(Distance(), Minimum, Minimum * 1e-3f);
+		EXPECT_TRUE((Pawn->GetOrbitCenter() - Pawn->GetActorLocation()).GetSafeNormal().Equals(Pawn->GetCamera()->GetForwardVector(), 1e-3f))
+			<< "still looking at the centre";
+
+		Pawn->OnMouseWheel(-5.0f);
+		for (int32 Settle = 0; Settle < 120; ++Settle) Frame();
+		EXPECT_GT(Distance(), 1.4f * Minimum) << "zooming out leaves the minimum";
+		Pawn->SetActorLocation(Pawn->GetOrbitCenter() - Pawn->GetCamera()->GetForwardVector() * Start);
+	}
+}
+
+TEST_F(MechanicalOrbitTest, CloserThanTheMinimumZoomingInWaitsAndZoomingOutGoesOnFromThere)
+{
+	// As after a flight to a part much smaller than the scene.
+	const float Close = 0.5f * Pawn->GetMinOrbitDistance();
+	Pawn->SetActorLocation(Pawn->GetOrbitCenter() - Pawn->GetCamera()->GetForwardVector() * Close);
+	Pawn->OnMouseWheel(5.0f);
+	for (int32 Settle = 0; Settle < 60; ++Settle) Frame();
+	EXPECT_NEAR(Distance(), Close, Close * 1e-3f);
+	Pawn->OnMouseWheel(-0.2f);
+	Frame();
+	EXPECT_NEAR(Distance(), Close * (1.0f + 0.25f * 0.02f), Close * 1e-3f) << "the frame's share of the zoom out, not a jump to the minimum";
+}
+
+TEST_F(MechanicalOrbitTest, LongDragsKeepThePitchShortOfStraightUpAndDown)
+{
+	const float Limit = AQuarelMechanicalCharacter::MaxPitchDegrees;
+	// Each drag turns by more than the whole range: 4 pixels a degree.
+	for (const float Pixels : {600.0f, -1200.0f, 1200.0f, -2000.0f})
+	{
+		SCOPED_TRACE(Pixels);
+		const float Range = Distance();
+		DragBy(FVector2D(0.0f, Pixels));
+		for (int32 Settle = 0; Settle < 120; ++Settle)
+		{
+			Frame();
+			const FRotator View = Pawn->GetCamera()->GetComponentRotation();
+			ASSERT_LE(FMath::Abs(View.Pitch), Limit + 1e-2f);
+			ASSERT_NEAR(View.Roll, 0.0f, 1e-2f) << "the camera never rolls over";
+		}
+		EndDrag();
+		EXPECT_NEAR(FMath::Abs(Pawn->GetCamera()->GetComponentRotation().Pitch), Limit, 1e-2f);
+		EXPECT_NEAR(Distance(), Range, Range * 1e-4f);
+		EXPECT_NEAR(Pawn->GetPendingRotation().Pitch, 0.0f, 1e-6f) << "the drag beyond the limit is dropped";
+
+		// A sideways drag at the limit turns the way it did at the start.
+		const float Before = CameraYaw(Pawn);
+		DragBy(FVector2D(40.0f, 0.0f));
+		for (int32 Settle = 0; Settle < 120; ++Settle) Frame();
+		EndDrag();
+		EXPECT_NEAR(FRotator::NormalizeAxis(CameraYaw(Pawn) - Before), 10.0f, 0.05f);
+	}
+}
+
 TEST_F(MechanicalCharacterTest, DoubleClicksCycleBetweenThePartAndItsTopLevelNode)
 {
 	AQuarelTransformNode* SceneRoot = World()->SpawnActor<AQuarelTransformNode>();

@@ -8,6 +8,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "MotionControllerComponent.h"
 #include "QuarelInteractionHandler.h"
+#include "QuarelPreviewLinesActor.h"
 #include "QuarelVRActor.h"
 #include "QuarelVRPawn.h"
 #include "StandInHeadMountedDisplay.h"
@@ -197,6 +198,12 @@ TEST_F(VRPawnTest, RightBeamColoursFollowTeleportModeAndPreviews)
 	Pawn->ShowPreviewTexture(FVector(800.0f, 0.0f, 100.0f), nullptr);
 	EXPECT_EQ(BeamColor(Right), FLinearColor::Green);
 	EXPECT_TRUE(Pawn->GetPreviewPlane()->IsVisible());
+	// The lines thicken towards the plane.
+	ASSERT_NE(Pawn->GetLinesActor(), nullptr);
+	for (const USplineMeshComponent* Line : {Pawn->GetLinesActor()->GetLine1(), Pawn->GetLinesActor()->GetLine2()})
+	{
+		EXPECT_EQ(Line->GetEndScale(), FVector2D(20.0f, 20.0f));
+	}
 	Pawn->HidePreviewTexture();
 	EXPECT_EQ(BeamColor(Right), FLinearColor::Red);
 	Pawn->OnTeleportModeReleased();

@@ -286,4 +286,39 @@ TEST_F(MeshComponent, HidingStopsDrawingAndCollision)
 	EXPECT_EQ(Mesh->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
 	EXPECT_EQ(Draw().GetMeshBatches(0).Num(), 1);
 }
+
+TEST_F(MeshComponent, MeshesDrawingTheSameTablesShareOneTraceMesh)
+{
+	// Section 0: one triangle; section 1 has no collision; section 2 (the roof) two triangles at height 5.
+	ASSERT_TRUE(Mesh->CreateMeshSection(0, MakeGeometry({0, 0, 0, 10, 0, 0, 0, 10, 0}, {0, 1, 2}), true));
+	ASSERT_TRUE(Mesh->CreateMeshSection(1, MakeGeometry({5, 5, 5, 6, 5, 5, 5, 6, 5}, {0, 1, 2}), false));
+	TSharedPtr<FQuarelGeometry> Roof = MakeGeometry({0, 0, 5, 10, 0, 5, 0, 10, 5, 10, 10, 5}, {0, 1, 2, 2, 1, 3});
+	ASSERT_TRUE(Mesh->CreateMeshSection(2, Roof, true));
+	// Another mesh further on draws the roof's tables through a geometry of its own.
+	UQuarelMeshComponent* Other = MakeMesh(Spawn());
+	TSharedPtr<FQuarelGeometry> SameTables = MakeShared<FQuarelGeometry>();
+	SameTables->VertexTable = Roof->VertexTable;
+	SameTables->NormalTable = Roof->NormalTable;
+	SameTables->UVTables = Roof->UVTables;
+	SameTables->IndexTable = Roof->IndexTable;
+	SameTables->Bounds = Roof->Bounds;
+	SameTables->InitVertexFactory();
+	ASSERT_TRUE(Other->CreateMeshSection(0, SameTables, true));
+	Other->SetWorldLocation(FVector(0, 100, 0));
+
+	// The file's X is mirrored: the roof's second triangle lies over (-8, 8).
+	FHitResult Hit;
+	const FCollisionQueryParams Complex(TEXT("Test"), true);
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(-8, 8, 20), FVector(-8, 8, -20), ECC_Visibility, Complex));
+	EXPECT_EQ(Hit.GetComponent(), Mesh);
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 5.0f, 1e-4f);
+	// Faces count as in the mesh's collision data: after section 0's one.
+	EXPECT_EQ(Hit.FaceIndex, 2);
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(-8, 108, 20), FVector(-8, 108, -20), ECC_Visibility, Complex));
+	EXPECT_EQ(Hit.GetComponent(), Other);
+	EXPECT_EQ(Hit.FaceIndex, 1);
+
+	// Held by the table, the two meshes and this test: no mesh made one of its own.
+	EXPECT_EQ(Roof->IndexTable->GetTraceMesh(Roof->VertexTable).GetSharedReferenceCount(), 4);
+}
 }

@@ -269,6 +269,25 @@ TEST_F(RuntimeTextures, CubeFacesAreResampledToTheFirstFaceSize)
 	EXPECT_EQ(Texel(0, 3, 0)[0], 3);
 }
 
+TEST_F(RuntimeTextures, TexturesTheDatabaseMadeEndWithIt)
+{
+	TArray<FString> Faces;
+	for (int32 Face = 0; Face < 6; ++Face) Faces.Add(ImageFiles::WriteSolid("ending-cube" + std::to_string(Face) + ".png", 2, 2, {9, 9, 9, 255}));
+	const FString Flat = ImageFiles::WriteSolid("ending.jpg", 8, 8, {40, 80, 120, 255}, FIF_JPEG);
+	const TWeakObjectPtr<UTexture2D> Texture = Data->LoadTextureFromFile(Flat, false, false);
+	ASSERT_NE(Data->LoadTextureCube(Faces, true), FString());
+	const TWeakObjectPtr<UTexture> Cube = Data->GetTexture(Faces[0]);
+	ASSERT_TRUE(Texture.IsValid() && Cube.IsValid());
+	// Made in the transient package, they would otherwise outlive every level.
+	EXPECT_EQ(Texture->GetOuter(), GetTransientPackage());
+
+	Data->MarkPendingKill();
+	EXPECT_FALSE(Texture.IsValid());
+	EXPECT_FALSE(Cube.IsValid());
+	CollectGarbage();
+	Data = NewObject<UQuarelData>(GetTransientPackage());
+}
+
 TEST_F(RuntimeTextures, CubeWithAnUnusableFaceIsNeitherMadeNorCached)
 {
 	TArray<FString> Faces;

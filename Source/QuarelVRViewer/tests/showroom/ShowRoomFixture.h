@@ -4,7 +4,7 @@
 // relative data directory "ShowRoom" resolves inside it; tests that need the
 // viewer's level open it there.
 
-#include "../viewer_frame/ViewerLevelFixture.h"
+#include "ViewerLevelFixture.h"
 #include "MobileShowRoom/QuarelMobShowRoomCatalog.h"
 #include "QuarelViewerGameState.h"
 #include "UObject/UObjectGlobals.h"

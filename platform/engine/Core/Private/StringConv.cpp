@@ -1,6 +1,9 @@
 #include "Containers/StringConv.h"
 
+#include <utf8/unchecked.h>
+
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -28,31 +31,11 @@ char32_t DecodeOne(const unsigned char* S, int32 Length, int32& I)
 	return Code;
 }
 
+// Writes one character; what is no Unicode scalar value becomes U+FFFD.
 void EncodeOne(char32_t Code, std::string& Out)
 {
 	if (Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) Code = Replacement;
-	if (Code < 0x80)
-	{
-		Out.push_back(static_cast<char>(Code));
-	}
-	else if (Code < 0x800)
-	{
-		Out.push_back(static_cast<char>(0xC0 | (Code >> 6)));
-		Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-	}
-	else if (Code < 0x10000)
-	{
-		Out.push_back(static_cast<char>(0xE0 | (Code >> 12)));
-		Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
-		Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-	}
-	else
-	{
-		Out.push_back(static_cast<char>(0xF0 | (Code >> 18)));
-		Out.push_back(static_cast<char>(0x80 | ((Code >> 12) & 0x3F)));
-		Out.push_back(static_cast<char>(0x80 | ((Code >> 6) & 0x3F)));
-		Out.push_back(static_cast<char>(0x80 | (Code & 0x3F)));
-	}
+	utf8::unchecked::append(static_cast<uint32_t>(Code), std::back_inserter(Out));
 }
 }
 

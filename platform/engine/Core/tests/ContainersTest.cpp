@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 TEST(MapTest, KeysIgnoreCaseAndReAddReplacesKeyAndValueInPlace)
 {
@@ -193,4 +196,72 @@ TEST(SetTest, AnIndexLargerThanAHugePageFindsEveryElementAcrossGrowth)
 		EXPECT_TRUE(Set.Contains(I * 7));
 		EXPECT_FALSE(Set.Contains(I * 7 + 1));
 	}
+}
+
+// Removals leave holes that close later: against a plain list of the same
+// operations, order, look-ups, counts and re-adds stay right through many
+// removals, re-adds and the growth and closing in between.
+TEST(MapTest, ManyRemovalsAndReAddsMatchAListOfTheSameOperations)
+{
+	TMap<int32, int32> Map;
+	TMultiMap<int32, int32> Multi;
+	std::vector<std::pair<int32, int32>> Expected;
+	std::vector<std::pair<int32, int32>> ExpectedMulti;
+	uint32 Random = 12345;
+	const auto Next = [&Random](uint32 Range) {
+		Random = Random * 1103515245u + 12345u;
+		return static_cast<int32>((Random >> 8) % Range);
+	};
+	for (int32 Step = 0; Step < 20000; ++Step)
+	{
+		const int32 Key = Next(300);
+		const auto Found = std::find_if(Expected.begin(), Expected.end(), [Key](const auto& Pair) { return Pair.first == Key; });
+		if (Next(3) == 0)
+		{
+			EXPECT_EQ(Map.Remove(Key), Found == Expected.end() ? 0 : 1);
+			if (Found != Expected.end()) Expected.erase(Found);
+			const int32 Before = static_cast<int32>(ExpectedMulti.size());
+			ExpectedMulti.erase(std::remove_if(ExpectedMulti.begin(), ExpectedMulti.end(), [Key](const auto& Pair) { return Pair.first == Key; }),
+				ExpectedMulti.end());
+			EXPECT_EQ(Multi.Remove(Key), Before - static_cast<int32>(ExpectedMulti.size()));
+		}
+		else
+		{
+			Map.Add(Key, Step);
+			if (Found != Expected.end()) Found->second = Step;
+			else Expected.emplace_back(Key, Step);
+			Multi.Add(Key, Step);
+			ExpectedMulti.emplace_back(Key, Step);
+		}
+		if (Step % 997 != 0) continue;
+		ASSERT_EQ(Map.Num(), static_cast<int32>(Expected.size()));
+		ASSERT_EQ(Multi.Num(), static_cast<int32>(ExpectedMulti.size()));
+		std::vector<std::pair<int32, int32>> Listed, ListedMulti;
+		for (const auto& Pair : Map) Listed.emplace_back(Pair.Key, Pair.Value);
+		for (const auto& Pair : Multi) ListedMulti.emplace_back(Pair.Key, Pair.Value);
+		EXPECT_EQ(Listed, Expected);
+		EXPECT_EQ(ListedMulti, ExpectedMulti);
+		for (int32 Probe = 0; Probe < 300; ++Probe)
+		{
+			const auto Model = std::find_if(Expected.begin(), Expected.end(), [Probe](const auto& Pair) { return Pair.first == Probe; });
+			const int32* Value = Map.Find(Probe);
+			ASSERT_EQ(Value != nullptr, Model != Expected.end()) << Probe;
+			if (Value)
+			{
+				EXPECT_EQ(*Value, Model->second);
+			}
+		}
+	}
+}
+
+TEST(SetTest, IdsOfAddedElementsReadBackAfterRemovalsElsewhere)
+{
+	TSet<int32> Set;
+	for (int32 I = 0; I < 10; ++I) Set.Add(I);
+	for (int32 I = 0; I < 10; I += 2) Set.Remove(I);
+	const FSetElementId Id = Set.Add(42);
+	EXPECT_EQ(Set[Id], 42);
+	EXPECT_EQ(Set[Set.FindId(7)], 7);
+	EXPECT_EQ(Set.Array(), (TArray<int32>{1, 3, 5, 7, 9, 42}));
+	EXPECT_FALSE(Set.FindId(4).IsValidId());
 }

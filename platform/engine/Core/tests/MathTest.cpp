@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -124,6 +125,32 @@ TEST(Float16Test, TruncatesAndSaturates)
 	EXPECT_EQ(FFloat16(1.0f / 0.0f).Encoded, 0x7BFF);
 	EXPECT_TRUE(FMath::IsNaN(FFloat16(std::nanf("")).GetFloat()));
 	EXPECT_FLOAT_EQ(FFloat16(0.3f).GetFloat(), 0.2998046875f);
+}
+
+// Widening is exact for every encoding: zeros, denormals, normals,
+// infinities and NaNs with their payload.
+TEST(Float16Test, EveryEncodingWidensToItsExactValue)
+{
+	for (uint32 Bits = 0; Bits <= 0xFFFFu; ++Bits)
+	{
+		FFloat16 Half;
+		Half.Encoded = static_cast<uint16>(Bits);
+		const float Sign = (Bits & 0x8000u) ? -1.0f : 1.0f;
+		const uint32 Exponent = (Bits >> 10) & 0x1Fu;
+		const uint32 Mantissa = Bits & 0x3FFu;
+		const float Value = Half.GetFloat();
+		if (Exponent == 31)
+		{
+			uint32 Wide;
+			std::memcpy(&Wide, &Value, sizeof(Wide));
+			EXPECT_EQ(Wide, ((Bits & 0x8000u) << 16) | 0x7F800000u | (Mantissa << 13)) << Bits;
+			continue;
+		}
+		const float Expected = Exponent == 0 ? Sign * std::ldexp(static_cast<float>(Mantissa), -24)
+											 : Sign * std::ldexp(static_cast<float>(1024 + Mantissa), static_cast<int>(Exponent) - 25);
+		ASSERT_EQ(std::signbit(Value), std::signbit(Expected)) << Bits;
+		ASSERT_EQ(Value, Expected) << Bits;
+	}
 }
 
 TEST(PackedNormalTest, PacksByTruncation)

@@ -25,6 +25,33 @@ TEST(StringTest, Utf8RoundTripAndInvalidBytes)
 	EXPECT_TRUE(Bad.Equals(FString(TEXT("x\xFFFDy\xFFFDz"))));
 }
 
+// Every length of encoding at its ends, and what is no Unicode scalar value.
+TEST(StringTest, Utf8EncodingAtTheEndsOfEachLength)
+{
+	struct FCase
+	{
+		uint32 Code;
+		const char* Utf8;
+	};
+	const FCase Cases[] = {
+		{0x7F, "\x7F"},
+		{0x80, "\xC2\x80"},
+		{0x7FF, "\xDF\xBF"},
+		{0x800, "\xE0\xA0\x80"},
+		{0xFFFF, "\xEF\xBF\xBF"},
+		{0x10000, "\xF0\x90\x80\x80"},
+		{0x10FFFF, "\xF4\x8F\xBF\xBF"},
+		{0xD800, "\xEF\xBF\xBD"},
+		{0xDFFF, "\xEF\xBF\xBD"},
+		{0x110000, "\xEF\xBF\xBD"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TCHAR Wide[] = {static_cast<TCHAR>(Case.Code), 0};
+		EXPECT_STREQ(FTCHARToUTF8(Wide).Get(), Case.Utf8) << Case.Code;
+	}
+}
+
 TEST(StringTest, ConversionsStopAtTheFirstNul)
 {
 	const char Bytes[] = {'a', 'b', 0, 'c', 'd'};

@@ -1,6 +1,7 @@
 #include "Components/ActorComponent.h"
 
 #include "GameFramework/Actor.h"
+#include "World/TickLists.h"
 #include "World/World.h"
 
 DEFINE_UCLASS(UActorComponent)
@@ -116,6 +117,7 @@ void UActorComponent::UnregisterComponent()
 {
 	if (!bRegistered) return;
 	ExecuteUnregisterEvents();
+	StandIn::UnlistTickFunction(*this);
 	PrimaryComponentTick.UnRegisterTickFunction();
 	bRegistered = false;
 	if (World) World->ForgetEndOfFrameUpdate(this);
@@ -176,7 +178,9 @@ void UActorComponent::OnComponentDestroyed(bool /*bDestroyingHierarchy*/)
 
 void UActorComponent::RegisterComponentTickFunctions()
 {
-	if (bRegistered) PrimaryComponentTick.RegisterTickFunction();
+	if (!bRegistered) return;
+	PrimaryComponentTick.RegisterTickFunction();
+	StandIn::ListTickFunction(*this);
 }
 
 void UActorComponent::Activate(bool bReset)

@@ -2,6 +2,7 @@
 
 #include "GameFramework/Actor.h"
 #include "Physics/BodySetup.h"
+#include "Physics/CollisionDataProvider.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
 #include "World/CollisionMath.h"
@@ -14,7 +15,9 @@ struct FTraceTriangles
 {
 	const UBodySetup* Body = nullptr;
 	int32 Generation = -1;
-	TSharedPtr<FTriangleTraceMesh> Mesh;
+	// Shared with other components where the body's provider shares them.
+	TArray<FTraceMeshPart> Parts;
+	int32 NumTriangles = 0;
 };
 
 namespace
@@ -364,7 +367,7 @@ bool UPrimitiveComponent::LineTraceComponent(FHitResult& OutHit, const FVector S
 
 	FHitResult Hit;
 	bool bHit = false;
-	if (bComplex && Body && Body->GetTriMeshData())
+	if (bComplex && Body && GetTraceTriangles(*Body).NumTriangles > 0)
 	{
 		bHit = LineTraceTriangles(Hit, Start, End);
 	}
@@ -422,27 +425,50 @@ bool UPrimitiveComponent::LineTraceSimpleShape(FHitResult& OutHit, const FVector
 	return true;
 }
 
+const FTraceTriangles& UPrimitiveComponent::GetTraceTriangles(UBodySetup& Body)
+{
+	if (TraceTriangles && TraceTriangles->Body == &Body && TraceTriangles->Generation == Body.GetTriMeshGeneration()) return *TraceTriangles;
+	TraceTriangles = MakeShared<FTraceTriangles>();
+	TraceTriangles->Body = &Body;
+	TraceTriangles->Generation = Body.GetTriMeshGeneration();
+	IInterface_CollisionDataProvider* Provider = Cast<IInterface_CollisionDataProvider>(Body.GetOuter());
+	if (!Provider || !Provider->GetSharedTraceMeshes(TraceTriangles->Parts))
+	{
+		TraceTriangles->Parts.Reset();
+		if (const FTriMeshCollisionData* Data = Body.GetTriMeshData())
+		{
+			TraceTriangles->Parts.Add({FTriangleTraceMesh::FromCollisionData(*Data), 0});
+		}
+	}
+	for (const FTraceMeshPart& Part : TraceTriangles->Parts) TraceTriangles->NumTriangles += Part.Mesh->NumTriangles();
+	return *TraceTriangles;
+}
+
 bool UPrimitiveComponent::LineTraceTriangles(FHitResult& OutHit, const FVector& Start, const FVector& End)
 {
 	UBodySetup* Body = GetBodySetup();
-	const FTriMeshCollisionData* Data = Body ? Body->GetTriMeshData() : nullptr;
-	if (!Data) return false;
-	if (!TraceTriangles || TraceTriangles->Body != Body || TraceTriangles->Generation != Body->GetTriMeshGeneration())
-	{
-		TraceTriangles = MakeShared<FTraceTriangles>();
-		TraceTriangles->Body = Body;
-		TraceTriangles->Generation = Body->GetTriMeshGeneration();
-		TraceTriangles->Mesh = FTriangleTraceMesh::FromCollisionData(*Data);
-	}
+	if (!Body) return false;
+	const FTraceTriangles& Triangles = GetTraceTriangles(*Body);
 	const FTransform& LocalToWorld = GetComponentTransform();
-	float Time;
+	const FVector LocalStart = LocalToWorld.InverseTransformPosition(Start);
+	const FVector LocalEnd = LocalToWorld.InverseTransformPosition(End);
+	bool bHit = false;
+	float Time = 0.0f;
 	FVector LocalNormal;
-	int32 Face;
-	if (!TraceTriangles->Mesh->Trace(LocalToWorld.InverseTransformPosition(Start), LocalToWorld.InverseTransformPosition(End), Time,
-			LocalNormal, Face))
+	int32 Face = INDEX_NONE;
+	// The parts share the component's space: the nearest hit of any; of equal ones the first part's.
+	for (const FTraceMeshPart& Part : Triangles.Parts)
 	{
-		return false;
+		float PartTime;
+		FVector PartNormal;
+		int32 PartFace;
+		if (!Part.Mesh->Trace(LocalStart, LocalEnd, PartTime, PartNormal, PartFace) || (bHit && PartTime >= Time)) continue;
+		bHit = true;
+		Time = PartTime;
+		LocalNormal = PartNormal;
+		Face = Part.FirstFace + PartFace;
 	}
+	if (!bHit) return false;
 	FVector Normal = WorldNormalFromLocal(LocalToWorld, LocalNormal);
 	if ((Normal | (End - Start)) > 0.0f) Normal = -Normal;
 	OutHit.Time = Time;

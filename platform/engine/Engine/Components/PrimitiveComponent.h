@@ -166,6 +166,8 @@ protected:
 	bool LineTraceSimpleShape(FHitResult& OutHit, const FVector& Start, const FVector& End) const;
 	// Traces against the triangles of the body setup; false when it has none.
 	bool LineTraceTriangles(FHitResult& OutHit, const FVector& Start, const FVector& End);
+	// The trace meshes of the body's triangles, made when first asked for.
+	const struct FTraceTriangles& GetTraceTriangles(UBodySetup& Body);
 	// Drops the cached triangles, so that the next trace reads them again.
 	void InvalidateTraceTriangles();
 	bool ShouldUpdateOverlaps() const;

@@ -2,6 +2,7 @@
 
 #include "Components/CameraComponent.h"
 #include "Components/PrimitiveComponent.h"
+#include "World/TickLists.h"
 #include "World/World.h"
 
 DEFINE_UCLASS(AActor)
@@ -90,6 +91,7 @@ void AActor::DispatchBeginPlay()
 	if (bActorHasBegunPlay || bActorBeginningPlay || IsPendingKillPending()) return;
 	// Ticks are set up by the engine, whether or not BeginPlay reaches AActor::BeginPlay.
 	PrimaryActorTick.RegisterTickFunction();
+	StandIn::ListTickFunction(*this);
 	for (UActorComponent* Component : OwnedComponents.Array())
 	{
 		if (IsValid(Component)) Component->RegisterComponentTickFunctions();
@@ -140,6 +142,7 @@ void AActor::RouteEndPlay(const EEndPlayReason::Type EndPlayReason)
 	{
 		if (Component && Component->HasBegunPlay()) Component->EndPlay(EndPlayReason);
 	}
+	StandIn::UnlistTickFunction(*this);
 	PrimaryActorTick.UnRegisterTickFunction();
 	bActorHasBegunPlay = false;
 }
@@ -450,7 +453,9 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 	if (!Component) return;
 	// An actor usually owns a few components: room for them at the first.
 	if (OwnedComponents.Num() == 0) OwnedComponents.Reserve(4);
-	OwnedComponents.Add(Component);
+	bool bAlreadyOwned = false;
+	OwnedComponents.Add(Component, &bAlreadyOwned);
+	if (!bAlreadyOwned) StandIn::NoteComponentOwned(*Component);
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)

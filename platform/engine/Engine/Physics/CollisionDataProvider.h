@@ -7,6 +7,8 @@
 #include "Physics/TriMeshCollisionData.h"
 #include "UObject/Interface.h"
 
+struct FTraceMeshPart;
+
 UINTERFACE()
 class UInterface_CollisionDataProvider : public UInterface
 {
@@ -26,4 +28,8 @@ public:
 	// Whether a mirrored copy of the mesh is wanted as well.
 	virtual bool WantsNegXTriMesh() { return false; }
 	virtual void GetMeshId(FString& OutMeshId) { OutMeshId.Empty(); }
+	// The triangles of GetPhysicsTriMeshData as trace meshes shared with other
+	// providers, so that tracing them takes no copy of its own; false when
+	// the provider has none to share (the body's triangles are traced then).
+	virtual bool GetSharedTraceMeshes(TArray<FTraceMeshPart>& OutParts) { (void)OutParts; return false; }
 };

@@ -76,6 +76,16 @@ void FPrimitiveSceneProxy::SetTransform(const FMatrix& InLocalToWorld, const FBo
 	Bounds = InBounds;
 	LocalBounds = InLocalBounds;
 	bIsLocalToWorldDeterminantNegative = LocalToWorld.RotDeterminant() < 0.0f;
+	UniformBuffer.SafeRelease();
+}
+
+const TUniformBufferRef<FPrimitiveUniformShaderParameters>& FPrimitiveSceneProxy::GetUniformBuffer() const
+{
+	if (!UniformBuffer.IsValid())
+	{
+		UniformBuffer = CreatePrimitiveUniformBufferImmediate(LocalToWorld, Bounds, LocalBounds, bReceivesDecals, bUseEditorDepthTest);
+	}
+	return UniformBuffer;
 }
 
 void FPrimitiveSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView*>& /*Views*/, const FSceneViewFamily& /*ViewFamily*/,

@@ -7,6 +7,7 @@
 // GetDynamicMeshElements and their passes in GetViewRelevance.
 
 #include "Rendering/MeshElementCollector.h"
+#include "Rendering/PrimitiveUniformShaderParameters.h"
 #include "Rendering/PrimitiveViewRelevance.h"
 
 class UPrimitiveComponent;
@@ -34,6 +35,11 @@ public:
 	bool IsLocalToWorldDeterminantNegative() const { return bIsLocalToWorldDeterminantNegative; }
 	// Takes a new placement (the engine moves a proxy instead of making it again).
 	void SetTransform(const FMatrix& InLocalToWorld, const FBoxSphereBounds& InBounds, const FBoxSphereBounds& InLocalBounds);
+	// The primitive's shader parameters for its draws: made at the first
+	// draw after the proxy was made or moved and shared by the draws of every
+	// frame until then, so the matrix inverse is not taken per draw. Read
+	// where the proxy is drawn (the render thread).
+	const TUniformBufferRef<FPrimitiveUniformShaderParameters>& GetUniformBuffer() const;
 
 	// Visible and not hidden in game, itself and its actor, when the proxy was made.
 	bool IsShown(const FSceneView* View) const;
@@ -71,6 +77,7 @@ private:
 	const FSceneInterface* Scene;
 	FName OwnerName;
 	FName ResourceName;
+	mutable TUniformBufferRef<FPrimitiveUniformShaderParameters> UniformBuffer;
 };
 
 namespace StandIn

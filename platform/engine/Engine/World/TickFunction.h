@@ -8,6 +8,18 @@
 
 #include "World/EngineTypes.h"
 
+// Frame order of tick functions: by actor, then within the actor.
+struct FTickOrder
+{
+	uint64 Actor = 0;
+	uint64 Component = 0;
+	friend bool operator<(const FTickOrder& A, const FTickOrder& B)
+	{
+		return A.Actor != B.Actor ? A.Actor < B.Actor : A.Component < B.Component;
+	}
+	friend bool operator==(const FTickOrder& A, const FTickOrder& B) { return A.Actor == B.Actor && A.Component == B.Component; }
+};
+
 struct FTickFunction
 {
 	ETickingGroup TickGroup = TG_PrePhysics;
@@ -18,6 +30,14 @@ struct FTickFunction
 	float TickInterval = 0.0f;
 
 	virtual ~FTickFunction() = default;
+
+	// The function's place in the frame's order (World/TickLists.h): its
+	// actor's place in the world's list, then its place among the actor's
+	// components (0 for the actor's own tick). Set by the engine.
+	FTickOrder Order;
+	// Where the world's tick list holds it, while it does.
+	FTickOrder ListedAt;
+	bool bListed = false;
 
 	// Before registration this only decides whether the function starts enabled.
 	void SetTickFunctionEnable(bool bInEnabled)

@@ -31,3 +31,11 @@ private:
 	std::unique_ptr<FImpl> Impl;
 	int32 TriangleCount = 0;
 };
+
+// A trace mesh that several components share (one per geometry table), with
+// the index its first triangle has among the faces of one component.
+struct FTraceMeshPart
+{
+	TSharedPtr<FTriangleTraceMesh> Mesh;
+	int32 FirstFace = 0;
+};

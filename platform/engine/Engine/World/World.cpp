@@ -9,10 +9,13 @@
 #include "GameFramework/PlayerController.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
+#include "Rendering/ViewCulling.h"
 #include "World/GameMapsSettings.h"
+#include "World/TickLists.h"
 #include "World/WorldDelegates.h"
 
 #include <algorithm>
+#include <limits>
 
 DEFINE_UCLASS(UWorld)
 
@@ -28,7 +31,7 @@ TMulticastDelegate<void(UWorld*)>& FWorldDelegates::OnWorldCleanup()
 	return Delegate;
 }
 
-UWorld::UWorld() : TimerManager(std::make_unique<FTimerManager>())
+UWorld::UWorld() : TimerManager(std::make_unique<FTimerManager>()), TickLists(std::make_unique<FTickLists>())
 {
 }
 
@@ -82,7 +85,9 @@ bool UWorld::DestroyActor(AActor* Actor, bool /*bNetForce*/, bool /*bShouldModif
 
 void UWorld::AddActorToList(AActor* Actor)
 {
-	if (Actor && ActorSet.insert(Actor).second) Actors.Add(Actor);
+	if (!Actor || !ActorSet.insert(Actor).second) return;
+	Actors.Add(Actor);
+	Actor->PrimaryActorTick.Order = FTickOrder{TickLists->NextActorOrder(), 0};
 }
 
 void UWorld::RemoveActorFromList(AActor* Actor)
@@ -187,7 +192,8 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	ScenePrimitives.Reset();
 	ScenePrimitivePositions.clear();
 	RemovedScenePrimitives = 0;
-	OverlapBroadPhase.Reset();
+	QueryIndex.Reset();
+	TickLists->Reset();
 	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
 	{
 		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
@@ -218,50 +224,9 @@ void UWorld::BeginDestroy()
 	Super::BeginDestroy();
 }
 
-namespace
+void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor)
 {
-bool IsRegisteredInGroup(const UActorComponent* Component, ETickingGroup Group)
-{
-	return IsValid(Component) && Component->IsRegistered() && Component->PrimaryComponentTick.TickGroup == Group;
-}
-
-// Whether any of the actor's components could tick in the group: most
-// actors have none that ever tick, and then no copy of their components is
-// taken for the group.
-bool MayTickComponentsIn(const AActor& Actor, ETickingGroup Group)
-{
-	for (UActorComponent* Component : Actor.GetComponents())
-	{
-		if (!IsRegisteredInGroup(Component, Group)) continue;
-		const FActorComponentTickFunction& Tick = Component->PrimaryComponentTick;
-		if (Tick.IsTickFunctionRegistered() && Tick.IsTickFunctionEnabled()) return true;
-	}
-	return false;
-}
-}
-
-void UWorld::TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking)
-{
-	for (AActor* Actor : Ticking)
-	{
-		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !Actor->HasActorBegunPlay()) continue;
-		float Delta = 0.0f;
-		if (Actor->PrimaryActorTick.TickGroup == Group && Actor->PrimaryActorTick.ConsumeFrame(DeltaSeconds, Delta))
-		{
-			Actor->TickActor(Delta, LEVELTICK_All, Actor->PrimaryActorTick);
-		}
-		if (!IsValid(Actor) || Actor->IsPendingKillPending() || !MayTickComponentsIn(*Actor, Group)) continue;
-		for (UActorComponent* Component : Actor->GetComponents().Array())
-		{
-			if (!IsRegisteredInGroup(Component, Group)) continue;
-			// Components registered during this frame start ticking with the next one.
-			if (bInTick && Component->GetRegisteredFrame() == FrameNumber) continue;
-			if (Component->PrimaryComponentTick.ConsumeFrame(DeltaSeconds, Delta))
-			{
-				Component->TickComponent(Delta, LEVELTICK_All, &Component->PrimaryComponentTick);
-			}
-		}
-	}
+	TickLists->RunGroup(Group, DeltaSeconds, LastTickingActor, bInTick, FrameNumber);
 }
 
 void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
@@ -272,7 +237,8 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 	DeltaTimeSeconds = DeltaSeconds;
 	TimeSeconds += DeltaSeconds;
 
-	const TArray<AActor*> Ticking = Actors;
+	// Actors spawned from here on tick from the next frame.
+	const uint64 Ticking = TickLists->GetLastActorOrder();
 	for (ETickingGroup Group : {TG_PrePhysics, TG_StartPhysics, TG_DuringPhysics, TG_EndPhysics, TG_PostPhysics})
 	{
 		TickGroup(Group, DeltaSeconds, Ticking);
@@ -294,7 +260,7 @@ void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 {
 	if (!Primitive || !ScenePrimitivePositions.emplace(Primitive, ScenePrimitives.Num()).second) return;
 	ScenePrimitives.Add(Primitive);
-	OverlapBroadPhase.NoteChanged(Primitive);
+	QueryIndex.Add(Primitive);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
@@ -303,6 +269,7 @@ void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
 	if (Found == ScenePrimitivePositions.end()) return;
 	ScenePrimitives[Found->second] = nullptr;
 	ScenePrimitivePositions.erase(Found);
+	QueryIndex.Remove(Primitive);
 	++RemovedScenePrimitives;
 	// Many holes: close up now, so the list stays within twice its live size.
 	if (RemovedScenePrimitives > 64 && RemovedScenePrimitives > ScenePrimitives.Num() / 2) CloseUpScenePrimitives();
@@ -332,31 +299,16 @@ const TArray<UPrimitiveComponent*>& UWorld::GetScenePrimitives() const
 
 void UWorld::NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive)
 {
-	// While a level loads nothing has queried the broad phase yet: no look-up per move.
-	if (OverlapBroadPhase.IsTrackingChanges() && ScenePrimitivePositions.contains(Primitive))
-	{
-		OverlapBroadPhase.NoteChanged(Primitive);
-	}
+	QueryIndex.NoteMoved(Primitive);
 }
 
 void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const
 {
 	OutCandidates.Reset();
 	if (!Of) return;
-	std::vector<const UPrimitiveComponent*> Found;
-	OverlapBroadPhase.Query(Of->Bounds, ScenePrimitives, Found);
-	// Only primitives still listed (a removed one is compared, not read), each
-	// once, in list order.
-	std::vector<int32> Positions;
-	Positions.reserve(Found.size());
-	for (const UPrimitiveComponent* Primitive : Found)
-	{
-		const auto Listed = ScenePrimitivePositions.find(Primitive);
-		if (Listed != ScenePrimitivePositions.end()) Positions.push_back(Listed->second);
-	}
-	std::sort(Positions.begin(), Positions.end());
-	Positions.erase(std::unique(Positions.begin(), Positions.end()), Positions.end());
-	for (const int32 Position : Positions) OutCandidates.Add(ScenePrimitives[Position]);
+	std::vector<UPrimitiveComponent*> Found;
+	QueryIndex.GetTouching(Of->Bounds, Found);
+	OutCandidates.Append(Found.data(), static_cast<int32>(Found.size()));
 }
 
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
@@ -399,19 +351,15 @@ void UWorld::DrawFrame()
 	};
 	auto Frame = std::make_shared<FFrame>();
 	Frame->View.Family = &Frame->Family;
-	if (const APlayerController* Controller = GetFirstPlayerController())
+	const APlayerController* Controller = GetFirstPlayerController();
+	const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager : nullptr;
+	if (Camera)
 	{
-		if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager)
-		{
-			Frame->View.ViewLocation = Camera->GetCameraLocation();
-			Frame->View.ViewRotation = Camera->GetCameraRotation();
-		}
+		Frame->View.ViewLocation = Camera->GetCameraLocation();
+		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	for (const UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (IsValid(Primitive) && Primitive->SceneProxy) Frame->Proxies.Add(Primitive->SceneProxy);
-	}
+	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(ScenePrimitives, Frame->Proxies);
 	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
 		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 	LastFrameDraws = Draws;
@@ -426,16 +374,24 @@ bool UWorld::TraceNearest(FHitResult& OutHit, const FVector& Start, const FVecto
 	OutHit.TraceStart = Start;
 	OutHit.TraceEnd = End;
 	bool bFound = false;
-	for (UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner()) || !Accept(Primitive)) continue;
+	// Equal times go to the primitive listed first, as in a walk over the list.
+	uint64 FoundOrder = 0;
+	QueryIndex.ForEachAlongLine(Start, End, [&](UPrimitiveComponent* Primitive, uint64 Order) {
+		const float NoCutoff = std::numeric_limits<float>::infinity();
+		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner()) || !Accept(Primitive))
+		{
+			return bFound ? OutHit.Time : NoCutoff;
+		}
 		FHitResult Hit;
-		if (Primitive->LineTraceComponent(Hit, Start, End, Params) && (!bFound || Hit.Time < OutHit.Time))
+		if (Primitive->LineTraceComponent(Hit, Start, End, Params) &&
+			(!bFound || Hit.Time < OutHit.Time || (Hit.Time == OutHit.Time && Order < FoundOrder)))
 		{
 			OutHit = Hit;
+			FoundOrder = Order;
 			bFound = true;
 		}
-	}
+		return bFound ? OutHit.Time : NoCutoff;
+	});
 	return bFound;
 }
 
@@ -485,17 +441,24 @@ bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector&
 	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
 	OutHits.Reset();
-	for (UPrimitiveComponent* Primitive : ScenePrimitives)
-	{
-		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner())) continue;
+	// Hits beyond the nearest blocking one are cut off below; their primitives need no trace.
+	std::vector<std::pair<uint64, FHitResult>> Found;
+	float NearestBlock = std::numeric_limits<float>::infinity();
+	QueryIndex.ForEachAlongLine(Start, End, [&](UPrimitiveComponent* Primitive, uint64 Order) {
+		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner())) return NearestBlock;
 		const ECollisionResponse Response = FMath::Min(Primitive->GetCollisionResponseToChannel(TraceChannel),
 			ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()));
-		if (Response == ECR_Ignore) continue;
+		if (Response == ECR_Ignore) return NearestBlock;
 		FHitResult Hit;
-		if (!Primitive->LineTraceComponent(Hit, Start, End, Params)) continue;
+		if (!Primitive->LineTraceComponent(Hit, Start, End, Params)) return NearestBlock;
 		Hit.bBlockingHit = Response == ECR_Block;
-		OutHits.Add(Hit);
-	}
+		if (Hit.bBlockingHit) NearestBlock = FMath::Min(NearestBlock, Hit.Time);
+		Found.emplace_back(Order, Hit);
+		return NearestBlock;
+	});
+	// In list order first, so that the stable sort leaves equal times as a walk over the list does.
+	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+	for (const auto& Entry : Found) OutHits.Add(Entry.second);
 	OutHits.StableSort([](const FHitResult& A, const FHitResult& B) { return A.Time < B.Time; });
 	const int32 FirstBlock = OutHits.IndexOfByPredicate([](const FHitResult& Hit) { return Hit.bBlockingHit; });
 	if (FirstBlock != INDEX_NONE) OutHits.SetNum(FirstBlock + 1);

@@ -22,7 +22,8 @@
 //   the HUDs draw. Actors and components spawned during a frame tick from
 //   the next one.
 // - Line traces against the collision of every registered primitive (see
-//   UPrimitiveComponent for shapes and triangles).
+//   UPrimitiveComponent for shapes and triangles); a spatial index over the
+//   primitives (FWorldQueryIndex) finds those a trace or overlap may meet.
 
 #include "CoreUObject.h"
 #include "World/ActorSpawnParameters.h"
@@ -30,12 +31,13 @@
 #include "World/CollisionQueryParams.h"
 #include "World/EngineTypes.h"
 #include "World/HitResult.h"
-#include "World/PrimitiveBroadPhase.h"
 #include "World/TimerManager.h"
 #include "World/Url.h"
+#include "World/WorldQueryIndex.h"
 
 class AActor;
 class FMeshElementCollector;
+class FTickLists;
 class AGameModeBase;
 class AGameStateBase;
 class APlayerController;
@@ -204,6 +206,9 @@ public:
 	// Valid until the next frame is drawn; null before the first one.
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> GetLastFrameDraws() const { return LastFrameDraws; }
 
+	// The registered tick functions in frame order (see World/TickLists.h).
+	FTickLists& GetTickLists() const { return *TickLists; }
+
 	// Engine side: actors report their spawn and destruction.
 	void AddActorToList(AActor* Actor);
 	void RemoveActorFromList(AActor* Actor);
@@ -214,7 +219,7 @@ private:
 	void CloseUpScenePrimitives() const;
 	template <typename Predicate>
 	bool TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const;
-	void TickGroup(ETickingGroup Group, float DeltaSeconds, const TArray<AActor*>& Ticking);
+	void TickGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor);
 
 	// The ordered lists keep registration order; the sets beside them answer
 	// "already listed?" without a scan, so a scene of many nodes loads in
@@ -232,12 +237,13 @@ private:
 		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
 		ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
-	mutable FPrimitiveBroadPhase OverlapBroadPhase;
+	FWorldQueryIndex QueryIndex;
 	// Each component once (it carries a flag while listed).
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;
 	AGameModeBase* GameMode = nullptr;
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
+	std::unique_ptr<FTickLists> TickLists;
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
 	FURL URL;
 	double TimeSeconds = 0.0;

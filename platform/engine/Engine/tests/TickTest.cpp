@@ -127,6 +127,29 @@ TEST_F(TickTest, ComponentTicksSwitchedInTheActorsTickTakeEffectThatFrame)
 	EXPECT_EQ(TickLog(), TArray<FString>({TEXT("A")}));
 }
 
+// The frame visits only the registered tick functions; a component that
+// leaves and rejoins the world, or moves to another actor, still ticks
+// where its actor's components put it.
+TEST_F(TickTest, ReRegisteredAndMovedComponentsTickInTheirActorsOrder)
+{
+	ATickTestActor* A = Make(TEXT("A"));
+	ATickTestActor* B = Make(TEXT("B"));
+	UTickTestComponent* Extra = NewObject<UTickTestComponent>(A, TEXT("Extra"));
+	Extra->RegisterComponent();
+	A->First->UnregisterComponent();
+	A->First->RegisterComponent();
+	ASSERT_TRUE(Extra->Rename(TEXT("Moved"), B));
+	ASSERT_TRUE(Extra->IsRegistered());
+	World->Tick(0.1f);
+	EXPECT_EQ(TickLog(), TArray<FString>({TEXT("A"), TEXT("A.First"), TEXT("A.Second"), TEXT("B"), TEXT("B.First"), TEXT("B.Second"),
+							 TEXT("B.Moved")}));
+	TickLog().Reset();
+	B->Second->UnregisterComponent();
+	A->Destroy();
+	World->Tick(0.1f);
+	EXPECT_EQ(TickLog(), TArray<FString>({TEXT("B"), TEXT("B.First"), TEXT("B.Moved")}));
+}
+
 TEST_F(TickTest, DestroyedActorsStopTickingAtOnce)
 {
 	ATickTestActor* A = Make(TEXT("A"));

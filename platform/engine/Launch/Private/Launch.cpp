@@ -4,7 +4,7 @@
 
 int32 GuardedMain(const TCHAR* CmdLine)
 {
-	if (GEngineLoop.PreInit(CmdLine) != 0) return 1;
+	if (const int32 Status = GEngineLoop.PreInit(CmdLine)) return Status;
 	if (GEngineLoop.Init() != 0)
 	{
 		GEngineLoop.Exit();

@@ -63,8 +63,8 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	{
 		FString Error;
 		const bool bLoaded = InputScript.LoadFromFile(ScriptPath, Error);
-		if (!Error.IsEmpty()) std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*Error));
-		if (!bLoaded) return 1;
+		if (!Error.IsEmpty()) std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*Error.TrimEnd()));
+		if (!bLoaded) return InputScriptFailedStatus;
 	}
 	StandInDisplayType = -1;
 	StandInDisplaySensors = 2;

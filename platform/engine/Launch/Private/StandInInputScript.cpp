@@ -1,30 +1,111 @@
 #include "StandInInputScript.h"
 
+#include "GameFramework/GameViewportClient.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerInput.h"
-#include "Misc/FileHelper.h"
+#include "HAL/RegularFile.h"
 #include "World/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
+namespace
+{
+// Far more than any script a person or a tool writes.
+constexpr int64 MaxScriptBytes = 64ll * 1024 * 1024;
+
+const char* DescribeProblem(ERegularFileProblem Problem)
+{
+	switch (Problem)
+	{
+	case ERegularFileProblem::None: return "read";
+	case ERegularFileProblem::Missing: return "no such file";
+	case ERegularFileProblem::NotARegularFile: return "not a regular file";
+	case ERegularFileProblem::Unreadable: return "cannot be read";
+	case ERegularFileProblem::TooLarge: return "larger than 64 MiB";
+	}
+	return "cannot be read";
+}
+}
+
 bool FStandInInputScript::LoadFromFile(const FString& Path, FString& OutError)
 {
-	FString Text;
-	if (!FFileHelper::LoadFileToString(Text, *Path))
+	std::string Bytes;
+	const ERegularFileProblem Problem = ReadRegularFile(TCHAR_TO_UTF8(*Path), MaxScriptBytes, Bytes);
+	// Text stops at a NUL for the string types; what follows would be lost without a word.
+	const char* Reason = Problem != ERegularFileProblem::None ? DescribeProblem(Problem)
+						 : Bytes.find('\0') != std::string::npos ? "holds a NUL byte (not text)"
+																  : nullptr;
+	if (Reason)
 	{
-		OutError = FString::Printf(TEXT("cannot read the input script %ls"), *Path);
+		Events.Reset();
+		OutError = FString::Printf(TEXT("Input script %s: %s"), *Path, UTF8_TO_TCHAR(Reason));
 		return false;
 	}
-	return LoadFromString(Text, OutError);
+	const size_t ByteOrderMark = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+	return LoadLines(Bytes.substr(ByteOrderMark), OutError);
 }
 
 bool FStandInInputScript::LoadFromString(const FString& Text, FString& OutError)
 {
+	return LoadLines(std::string(TCHAR_TO_UTF8(*Text)), OutError);
+}
+
+namespace
+{
+using FEvent = FStandInInputScript::FEvent;
+
+bool ParseButton(const std::string& Name, const std::string& Direction, FEvent& Event)
+{
+	const FKey* Key = Name == "Left" ? &EKeys::LeftMouseButton : Name == "Right" ? &EKeys::RightMouseButton
+														   : Name == "Middle"  ? &EKeys::MiddleMouseButton
+																			   : nullptr;
+	if (!Key || (Direction != "Down" && Direction != "Up")) return false;
+	Event.Button = *Key;
+	Event.Value = Direction == "Down" ? 1.0f : 0.0f;
+	return true;
+}
+
+// The rest of a line after its frame into Event; the expected form when it does not fit.
+const TCHAR* ParseEvent(std::istringstream& Fields, FEvent& Event)
+{
+	std::string Word;
+	Fields >> Word;
+	std::string Rest;
+	if (Word == "mouse")
+	{
+		Event.Kind = FEvent::EKind::Mouse;
+		float X = 0.0f, Y = 0.0f;
+		const bool bRead = static_cast<bool>(Fields >> X >> Y) && std::isfinite(X) && std::isfinite(Y) && !(Fields >> Rest);
+		Event.Position = FVector2D(X, Y);
+		return bRead ? nullptr : TEXT("<frame> mouse <x> <y>");
+	}
+	if (Word == "button")
+	{
+		Event.Kind = FEvent::EKind::Button;
+		std::string Name, Direction;
+		const bool bRead = static_cast<bool>(Fields >> Name >> Direction) && ParseButton(Name, Direction, Event) && !(Fields >> Rest);
+		return bRead ? nullptr : TEXT("<frame> button Left|Right|Middle Down|Up");
+	}
+	if (Word == "wheel")
+	{
+		Event.Kind = FEvent::EKind::Wheel;
+		const bool bRead = static_cast<bool>(Fields >> Event.Value) && std::isfinite(Event.Value) && !(Fields >> Rest);
+		return bRead ? nullptr : TEXT("<frame> wheel <notches>");
+	}
+	Event.Name = FName(FString(Word.c_str()));
+	return !Word.empty() && (Fields >> Event.Value) && !(Fields >> Rest) ? nullptr : TEXT("<frame> <name> <value>");
+}
+}
+
+bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
+{
 	Events.Reset();
-	std::istringstream Lines(std::string(TCHAR_TO_UTF8(*Text)));
+	std::istringstream Lines(Text);
 	std::string Line;
 	int32 Number = 0;
 	while (std::getline(Lines, Line))
@@ -33,20 +114,20 @@ bool FStandInInputScript::LoadFromString(const FString& Text, FString& OutError)
 		Line = Line.substr(0, Line.find('#'));
 		std::istringstream Fields(Line);
 		long long Frame = 0;
-		std::string Name;
-		float Value = 0.0f;
-		std::string Rest;
 		if (!(Fields >> Frame))
 		{
 			if (Line.find_first_not_of(" \t\r") != std::string::npos) OutError += FString::Printf(TEXT("line %d: no frame\n"), Number);
 			continue;
 		}
-		if (Frame < 0 || !(Fields >> Name >> Value) || (Fields >> Rest))
+		FEvent Event;
+		Event.Frame = Frame;
+		const TCHAR* Expected = Frame < 0 ? TEXT("<frame> <name> <value>") : ParseEvent(Fields, Event);
+		if (Expected)
 		{
-			OutError += FString::Printf(TEXT("line %d: expected <frame> <name> <value>\n"), Number);
+			OutError += FString::Printf(TEXT("line %d: expected %s\n"), Number, Expected);
 			continue;
 		}
-		Events.Add(FEvent{Frame, FName(FString(Name.c_str())), Value});
+		Events.Add(Event);
 	}
 	// Lines keep their order within a frame.
 	std::stable_sort(Events.begin(), Events.end(), [](const FEvent& A, const FEvent& B) { return A.Frame < B.Frame; });
@@ -58,9 +139,19 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
 	UPlayerInput* Input = Player ? Player->PlayerInput : nullptr;
 	if (!Input) return;
+	ULocalPlayer* LocalPlayer = Player->GetLocalPlayer();
+	UGameViewportClient* Viewport = LocalPlayer ? LocalPlayer->ViewportClient : nullptr;
 	for (const FEvent& Event : Events)
 	{
 		if (Event.Frame != Frame) continue;
+		if (Event.Kind != FEvent::EKind::Mapping)
+		{
+			if (!Viewport) std::fprintf(stderr, "Input script: no viewport for the mouse\n");
+			else if (Event.Kind == FEvent::EKind::Mouse) Viewport->MouseMove(Event.Position);
+			else if (Event.Kind == FEvent::EKind::Button) Viewport->MouseButton(Event.Button, Event.Value != 0.0f);
+			else Viewport->MouseWheel(Event.Value);
+			continue;
+		}
 		const FInputActionKeyMapping* Action =
 			Input->ActionMappings.FindByPredicate([&](const FInputActionKeyMapping& Mapping) { return Mapping.ActionName == Event.Name; });
 		if (Action)

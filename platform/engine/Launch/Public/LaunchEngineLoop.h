@@ -35,7 +35,11 @@ class FEngineLoop
 public:
 	static constexpr float FrameDeltaSeconds = 1.0f / 60.0f;
 
-	// Non-zero when the loop cannot start.
+	// The status of a run whose input script cannot be read.
+	static constexpr int32 InputScriptFailedStatus = 2;
+
+	// Non-zero when the loop cannot start: InputScriptFailedStatus (after
+	// the file and the reason on standard error), else 1.
 	int32 PreInit(const TCHAR* CmdLine);
 	// Non-zero (after a message on standard error) when the first level cannot be opened.
 	int32 Init();

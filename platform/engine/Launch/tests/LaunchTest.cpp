@@ -117,6 +117,14 @@ TEST_F(LaunchTest, MissingFirstLevelFailsCleanly)
 	EXPECT_EQ(GEngine, nullptr);
 }
 
+TEST_F(LaunchTest, AnInputScriptThatCannotBeReadEndsTheRunBeforeItsFirstFrame)
+{
+	EXPECT_EQ(GuardedMain(TEXT("-Frames=5 -InputScript=/dev/zero")), FEngineLoop::InputScriptFailedStatus);
+	EXPECT_EQ(FEngineLoop::InputScriptFailedStatus, 2);
+	EXPECT_EQ(ALaunchTestGameMode::Ticks(), 0);
+	EXPECT_EQ(GEngine, nullptr);
+}
+
 TEST_F(LaunchTest, ArgumentsWithBlanksKeepTheirValuesWhole)
 {
 	char Program[] = "viewer";

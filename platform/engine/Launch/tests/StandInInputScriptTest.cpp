@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace
 {
 TEST(StandInInputScript, ReadsEventsInFrameOrderAndReportsBadLines)
@@ -36,6 +41,107 @@ TEST(StandInInputScript, ReadsEventsInFrameOrderAndReportsBadLines)
 	FString Missing;
 	EXPECT_FALSE(FStandInInputScript().LoadFromFile(TEXT("/nonexistent/input.txt"), Missing));
 	EXPECT_FALSE(Missing.IsEmpty());
+}
+
+TEST(StandInInputScript, PointerLinesMoveTheMousePressItsButtonsAndTurnItsWheel)
+{
+	using EKind = FStandInInputScript::FEvent::EKind;
+	struct FCase
+	{
+		const TCHAR* Line;
+		EKind Kind;
+		FVector2D Position;
+		FKey Button;
+		float Value;
+	};
+	const FCase Cases[] = {
+		{TEXT("3 mouse 960 540.5"), EKind::Mouse, {960.0f, 540.5f}, FKey(), 0.0f},
+		{TEXT("3 button Left Down"), EKind::Button, {}, EKeys::LeftMouseButton, 1.0f},
+		{TEXT("3 button Right Up"), EKind::Button, {}, EKeys::RightMouseButton, 0.0f},
+		{TEXT("3 button Middle Down # comment"), EKind::Button, {}, EKeys::MiddleMouseButton, 1.0f},
+		{TEXT("3 wheel -2"), EKind::Wheel, {}, FKey(), -2.0f},
+		{TEXT("3 MouseWheel 2"), EKind::Mapping, {}, FKey(), 2.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FStandInInputScript Script;
+		FString Error;
+		ASSERT_TRUE(Script.LoadFromString(Case.Line, Error));
+		EXPECT_TRUE(Error.IsEmpty()) << TCHAR_TO_UTF8(Case.Line);
+		ASSERT_EQ(Script.GetEvents().Num(), 1) << TCHAR_TO_UTF8(Case.Line);
+		const FStandInInputScript::FEvent& Event = Script.GetEvents()[0];
+		EXPECT_EQ(Event.Frame, 3);
+		EXPECT_EQ(Event.Kind, Case.Kind) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Event.Position, Case.Position) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Event.Button, Case.Button) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Event.Value, Case.Value) << TCHAR_TO_UTF8(Case.Line);
+	}
+
+	const struct
+	{
+		const TCHAR* Line;
+		const TCHAR* Expected;
+	} Bad[] = {
+		{TEXT("1 mouse 10"), TEXT("line 1: expected <frame> mouse <x> <y>")},
+		{TEXT("1 mouse 10 20 30"), TEXT("line 1: expected <frame> mouse <x> <y>")},
+		{TEXT("1 mouse nan 20"), TEXT("line 1: expected <frame> mouse <x> <y>")},
+		{TEXT("1 button Left"), TEXT("line 1: expected <frame> button Left|Right|Middle Down|Up")},
+		{TEXT("1 button Back Down"), TEXT("line 1: expected <frame> button Left|Right|Middle Down|Up")},
+		{TEXT("1 button left down"), TEXT("line 1: expected <frame> button Left|Right|Middle Down|Up")},
+		{TEXT("1 wheel"), TEXT("line 1: expected <frame> wheel <notches>")},
+		{TEXT("1 wheel inf"), TEXT("line 1: expected <frame> wheel <notches>")},
+	};
+	for (const auto& Case : Bad)
+	{
+		FStandInInputScript Script;
+		FString Error;
+		ASSERT_TRUE(Script.LoadFromString(Case.Line, Error));
+		EXPECT_EQ(Error.TrimEnd(), FString(Case.Expected)) << TCHAR_TO_UTF8(Case.Line);
+		EXPECT_EQ(Script.GetEvents().Num(), 0) << TCHAR_TO_UTF8(Case.Line);
+	}
+}
+
+TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
+{
+	const std::filesystem::path Folder = std::filesystem::current_path() / "input_script_test";
+	std::filesystem::remove_all(Folder);
+	std::filesystem::create_directories(Folder);
+	const std::filesystem::path Fifo = Folder / "pipe.txt";
+	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+	const std::filesystem::path WithNul = Folder / "nul.txt";
+	std::ofstream(WithNul, std::ios::binary) << std::string("0 Jump 1\n\0\n5 Jump 0\n", 20);
+	const std::filesystem::path Script = Folder / "script.txt";
+	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF" << "0 Jump 1\n5 Jump 0\n";
+
+	struct FCase
+	{
+		std::filesystem::path Path;
+		const TCHAR* Reason;
+	};
+	const FCase Cases[] = {
+		{Folder, TEXT("not a regular file")},
+		{Fifo, TEXT("not a regular file")},
+		{"/dev/zero", TEXT("not a regular file")},
+		{WithNul, TEXT("holds a NUL byte (not text)")},
+		{Folder / "missing.txt", TEXT("no such file")},
+		{Script, nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FStandInInputScript Loaded;
+		FString Error;
+		const FString Path(Case.Path.c_str());
+		EXPECT_EQ(Loaded.LoadFromFile(Path, Error), Case.Reason == nullptr) << Case.Path;
+		if (!Case.Reason)
+		{
+			EXPECT_TRUE(Error.IsEmpty()) << "a byte-order mark is no bad line: " << TCHAR_TO_UTF8(*Error);
+			EXPECT_EQ(Loaded.GetEvents().Num(), 2);
+			continue;
+		}
+		EXPECT_EQ(Error, FString(TEXT("Input script ")) + Path + TEXT(": ") + Case.Reason);
+		EXPECT_EQ(Loaded.GetEvents().Num(), 0);
+	}
+	std::filesystem::remove_all(Folder);
 }
 
 TEST(StandInInputScript, PressesActionKeysAndHoldsAxisValuesThroughTheMappings)

@@ -2,6 +2,7 @@
 
 #include "World/World.h"
 #include "GameFramework/PlayerController.h"
+#include "WidgetNesting.h"
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ void UUserWidget::Initialize()
 {
 	if (bInitialized) return;
 	bInitialized = true;
+	const StandIn::FWidgetInitialisation Initialising(this);
 	WidgetTree = NewObject<UWidgetTree>(this, UWidgetTree::StaticClass(), TEXT("WidgetTree"));
 	UOverlay* Root = NewObject<UOverlay>(this, UOverlay::StaticClass(), TEXT("RootOverlay"));
 	// The root only holds the layout; the user widget itself takes the hits.

@@ -4,6 +4,7 @@
 #include "Components/TextBlock.h"
 #include "Components/UniformGridSlot.h"
 #include "Content/ContentAsset.h"
+#include "WidgetNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,17 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 	}
 	const nlohmann::json* Layout = Member(Properties, "widgets");
 	if (!Layout || !Layout->is_array()) return;
+	// The elements by name, as GetWidgetFromName finds them (the first one
+	// standing): a layout of many elements is not searched once per element.
+	TMap<FName, UWidget*> ByName;
+	for (UWidget* Widget : LayoutWidgets)
+	{
+		if (IsValid(Widget) && !ByName.Contains(Widget->GetFName())) ByName.Add(Widget->GetFName(), Widget);
+	}
+	const auto Named = [&ByName](const FName& Name) {
+		UWidget* const* Found = ByName.Find(Name);
+		return Found && IsValid(*Found) ? *Found : nullptr;
+	};
 	// Made first, placed second: a parent may come after its children in the list.
 	TArray<TPair<UWidget*, const nlohmann::json*>> Made;
 	for (const nlohmann::json& Element : *Layout)
@@ -108,14 +120,17 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		const nlohmann::json* Name = Element.is_object() ? Member(Element, "name") : nullptr;
 		if (!Name || !Name->is_string()) continue;
 		const FName ElementName(StringOf(*Name));
-		if (GetWidgetFromName(ElementName)) continue;
-		UWidget* Widget = NewObject<UWidget>(this, LayoutElementClass(Element), ElementName);
+		if (Named(ElementName)) continue;
+		UClass* ElementClass = LayoutElementClass(Element);
+		if (StandIn::RefuseSelfNesting(ElementClass, ElementName)) continue;
+		UWidget* Widget = NewObject<UWidget>(this, ElementClass, ElementName);
 		if (!Widget) continue;
 		if (UUserWidget* Nested = Cast<UUserWidget>(Widget)) Nested->Initialize();
 		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
 		ReadVisibility(Element, *Widget);
 		if (UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Member(Element, "text")) Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
 		LayoutWidgets.Add(Widget);
+		ByName.Add(ElementName, Widget);
 		Made.Add(TPair<UWidget*, const nlohmann::json*>(Widget, &Element));
 	}
 	for (const TPair<UWidget*, const nlohmann::json*>& Each : Made)
@@ -124,10 +139,16 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		// or a border or button that already holds one, leaves the element at the top.
 		UPanelWidget* Top = Cast<UPanelWidget>(GetRootWidget());
 		const nlohmann::json* ParentName = Member(*Each.Value, "parent");
-		UPanelWidget* Parent = ParentName ? Cast<UPanelWidget>(GetWidgetFromName(FName(StringOf(*ParentName)))) : nullptr;
-		for (const UWidget* Up = Parent; Up; Up = Up->GetParent())
+		UPanelWidget* Parent = ParentName ? Cast<UPanelWidget>(Named(FName(StringOf(*ParentName)))) : nullptr;
+		// Only an element that holds others already can be above its parent:
+		// a chain listed from its top is placed without walking up it.
+		const UPanelWidget* AsPanel = Cast<UPanelWidget>(Each.Key);
+		if (Parent == Each.Key || (AsPanel && AsPanel->GetChildrenCount() > 0))
 		{
-			if (Up == Each.Key) Parent = nullptr;
+			for (const UWidget* Up = Parent; Up; Up = Up->GetParent())
+			{
+				if (Up == Each.Key) Parent = nullptr;
+			}
 		}
 		const UContentWidget* OneChild = Cast<UContentWidget>(Parent);
 		if (!Parent || (OneChild && OneChild->GetContent())) Parent = Top;
@@ -190,6 +211,7 @@ UWidget* UWidgetTree::ConstructWidgetOfClass(UClass* WidgetClass, FName WidgetNa
 {
 	if (!WidgetClass || !WidgetClass->IsChildOf(Required)) return nullptr;
 	UObject* Owner = GetOuter() ? GetOuter() : this;
+	if (StandIn::RefuseSelfNesting(WidgetClass, WidgetName)) return nullptr;
 	UWidget* Widget = NewObject<UWidget>(Owner, WidgetClass, WidgetName);
 	if (UUserWidget* Nested = Cast<UUserWidget>(Widget))
 	{

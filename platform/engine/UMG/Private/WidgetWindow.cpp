@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -28,48 +29,88 @@ struct FWidgetLayout
 		bool bPaint = true;
 	};
 
-	static void Prepass(UWidget* Widget)
+	// Children before their parent. Both passes keep their own stack of
+	// widgets still to visit instead of recursing: a deep chain of nested
+	// elements would otherwise run out of the thread's stack.
+	static void Prepass(UWidget* Root)
 	{
-		for (UWidget* Child : Widget->GetLayoutChildren())
+		struct FVisit
 		{
-			if (Child && IsValid(Child)) Prepass(Child);
+			UWidget* Widget;
+			bool bChildrenVisited;
+		};
+		std::vector<FVisit> Stack{{Root, false}};
+		while (!Stack.empty())
+		{
+			UWidget* Widget = Stack.back().Widget;
+			if (!Stack.back().bChildrenVisited)
+			{
+				Stack.back().bChildrenVisited = true;
+				const TArray<UWidget*> Children = Widget->GetLayoutChildren();
+				// Reversed onto the stack, so they are visited in their order.
+				for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
+				{
+					if (Children[Index] && IsValid(Children[Index])) Stack.push_back({Children[Index], false});
+				}
+				continue;
+			}
+			Stack.pop_back();
+			FVector2D Desired = Widget->ComputeDesiredSize();
+			if (Widget->DesiredSizeOverride.X > 0.0f) Desired.X = Widget->DesiredSizeOverride.X;
+			if (Widget->DesiredSizeOverride.Y > 0.0f) Desired.Y = Widget->DesiredSizeOverride.Y;
+			Widget->DesiredSize = Desired;
 		}
-		FVector2D Desired = Widget->ComputeDesiredSize();
-		if (Widget->DesiredSizeOverride.X > 0.0f) Desired.X = Widget->DesiredSizeOverride.X;
-		if (Widget->DesiredSizeOverride.Y > 0.0f) Desired.Y = Widget->DesiredSizeOverride.Y;
-		Widget->DesiredSize = Desired;
 	}
 
 	// Collapsed and hidden widgets still get the geometry they would have
 	// (hit and hover tests of a hidden part read it), but nothing under them
-	// is painted, hit or ticked.
-	static void Arrange(UWidget* Widget, const FGeometry& Geometry, const FVector2D& ClipMin, const FVector2D& ClipMax, bool bHitTestable,
-		bool bPainted, FContext& Context)
+	// is painted, hit or ticked. Each widget before its children, each
+	// child's whole subtree before the next child.
+	static void Arrange(UWidget* Root, const FGeometry& RootGeometry, const FVector2D& RootClipMin, const FVector2D& RootClipMax,
+		bool bRootHitTestable, bool bRootPainted, FContext& Context)
 	{
-		Widget->CachedGeometry = Geometry;
-		const ESlateVisibility Visibility = Widget->GetVisibility();
-		bPainted = bPainted && SlateVisibility::IsPainted(Visibility);
-		if (bPainted)
+		struct FPending
 		{
-			if (UUserWidget* User = Cast<UUserWidget>(Widget)) Context.Window.Painted.Add(User);
-			if (Context.bPaint) Widget->Paint(Geometry, Context.Window.PaintRecord, ++Context.Layer);
-			if (bHitTestable && SlateVisibility::IsHitTestable(Visibility))
-				Context.Window.HitTargets.Add(FWidgetWindow::FHitTarget{Widget, Geometry, ClipMin, ClipMax});
-		}
-		FVector2D ChildClipMin = ClipMin, ChildClipMax = ClipMax;
-		if (Widget->ClipsChildren())
-		{
-			const FVector2D Min = Geometry.GetAbsolutePosition(), Max = Min + Geometry.GetAbsoluteSize();
-			ChildClipMin = FVector2D(std::max(ClipMin.X, Min.X), std::max(ClipMin.Y, Min.Y));
-			ChildClipMax = FVector2D(std::min(ClipMax.X, Max.X), std::min(ClipMax.Y, Max.Y));
-		}
+			UWidget* Widget;
+			FGeometry Geometry;
+			FVector2D ClipMin, ClipMax;
+			bool bHitTestable;
+			bool bPainted;
+		};
+		std::vector<FPending> Stack{{Root, RootGeometry, RootClipMin, RootClipMax, bRootHitTestable, bRootPainted}};
 		TArray<FArrangedWidget> Children;
-		Widget->ArrangeChildren(Geometry, Children);
-		const bool bChildrenHitTestable = bHitTestable && SlateVisibility::AreChildrenHitTestable(Visibility);
-		for (const FArrangedWidget& Child : Children)
+		while (!Stack.empty())
 		{
-			if (Child.Widget && IsValid(Child.Widget))
-				Arrange(Child.Widget, Child.Geometry, ChildClipMin, ChildClipMax, bChildrenHitTestable, bPainted, Context);
+			const FPending Next = std::move(Stack.back());
+			Stack.pop_back();
+			UWidget* Widget = Next.Widget;
+			const FGeometry& Geometry = Next.Geometry;
+			Widget->CachedGeometry = Geometry;
+			const ESlateVisibility Visibility = Widget->GetVisibility();
+			const bool bPainted = Next.bPainted && SlateVisibility::IsPainted(Visibility);
+			if (bPainted)
+			{
+				if (UUserWidget* User = Cast<UUserWidget>(Widget)) Context.Window.Painted.Add(User);
+				if (Context.bPaint) Widget->Paint(Geometry, Context.Window.PaintRecord, ++Context.Layer);
+				if (Next.bHitTestable && SlateVisibility::IsHitTestable(Visibility))
+					Context.Window.HitTargets.Add(FWidgetWindow::FHitTarget{Widget, Geometry, Next.ClipMin, Next.ClipMax});
+			}
+			FVector2D ChildClipMin = Next.ClipMin, ChildClipMax = Next.ClipMax;
+			if (Widget->ClipsChildren())
+			{
+				const FVector2D Min = Geometry.GetAbsolutePosition(), Max = Min + Geometry.GetAbsoluteSize();
+				ChildClipMin = FVector2D(std::max(Next.ClipMin.X, Min.X), std::max(Next.ClipMin.Y, Min.Y));
+				ChildClipMax = FVector2D(std::min(Next.ClipMax.X, Max.X), std::min(Next.ClipMax.Y, Max.Y));
+			}
+			Children.Reset();
+			Widget->ArrangeChildren(Geometry, Children);
+			const bool bChildrenHitTestable = Next.bHitTestable && SlateVisibility::AreChildrenHitTestable(Visibility);
+			for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
+			{
+				const FArrangedWidget& Child = Children[Index];
+				if (Child.Widget && IsValid(Child.Widget))
+					Stack.push_back({Child.Widget, Child.Geometry, ChildClipMin, ChildClipMax, bChildrenHitTestable, bPainted});
+			}
 		}
 	}
 };
@@ -285,4 +326,20 @@ void UpdateWindowsAtEndOfFrame(UWorld* World)
 }
 
 const bool bWindowsFollowFrames = (FWorldDelegates::OnWorldEndFrame().AddStatic(&UpdateWindowsAtEndOfFrame), true);
+
+// The viewport's mouse reaches the widgets in it before the game.
+bool OfferViewportMouse(UWorld* World, const FViewportMouseEvent& Event)
+{
+	FWidgetWindow* Window = StandIn::GetViewportWidgets(World).Num() > 0 ? FWidgetWindow::ForViewport(World) : nullptr;
+	if (!Window) return false;
+	switch (Event.Kind)
+	{
+	case FViewportMouseEvent::EKind::Move: return Window->MouseMove(Event.Position).IsEventHandled();
+	case FViewportMouseEvent::EKind::ButtonDown: return Window->MouseButtonDown(Event.Position, Event.Button).IsEventHandled();
+	case FViewportMouseEvent::EKind::ButtonUp: return Window->MouseButtonUp(Event.Position, Event.Button).IsEventHandled();
+	}
+	return false;
+}
+
+const bool bViewportMouseReachesWidgets = (UGameViewportClient::SetUserInterfaceInput(&OfferViewportMouse), true);
 }

@@ -213,6 +213,27 @@ TEST_F(WidgetLayoutTest, BlueprintParentsBuildTheTreeAndMembersBindByName)
 	EXPECT_EQ(At(Panel->GetWidgetFromName(TEXT("OkText"))), FVector2D(1858.0f, 1038.0f));
 }
 
+// Far deeper than any real layout: the pass keeps its own stack, so the
+// deepest element is laid out like the first.
+TEST_F(WidgetLayoutTest, AChainOfAHundredThousandNestedPanelsIsLaidOutToItsEnd)
+{
+	UUserWidget* Widget = CentredWidget();
+	UPanelWidget* Parent = Root(Widget);
+	ASSERT_NE(Parent, nullptr);
+	for (int32 Depth = 0; Depth < 100000; ++Depth)
+	{
+		UOverlay* Next = Widget->WidgetTree->ConstructWidget<UOverlay>();
+		UPanelSlot* Slot = Parent->AddChild(Next);
+		ASSERT_NE(Slot, nullptr);
+		Slot->HorizontalAlignment = HAlign_Fill;
+		Slot->VerticalAlignment = VAlign_Fill;
+		Parent = Next;
+	}
+	LayOut();
+	EXPECT_EQ(At(Parent), FVector2D(760.0f, 390.0f));
+	EXPECT_EQ(Extent(Parent), FVector2D(400.0f, 300.0f));
+}
+
 TEST_F(WidgetLayoutTest, TheDPIScaleFollowsTheCurveOfTheShorterSide)
 {
 	const UUserInterfaceSettings* Settings = GetDefault<UUserInterfaceSettings>();

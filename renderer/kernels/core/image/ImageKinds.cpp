@@ -112,24 +112,24 @@ void Image3fa__Constructor(Image3fa* self, const vec2ui size, vec3fa* data, bool
   constructKind(self, size, data, owned);
 }
 
-ZELVIN_KERNEL_EXPORT(void*, Image3c__new, (int32_t width, int32_t height, vec3uc* data, bool copy),
+ZELVIN_KERNEL_EXPORT(void*, Image3c__new, (int32_t width, int32_t height, void* data, bool copy),
                      (width, height, data, copy)) {
-  return newImage<Image3c>(width, height, data, copy);
+  return newImage<Image3c>(width, height, static_cast<vec3uc*>(data), copy);
 }
 
-ZELVIN_KERNEL_EXPORT(void*, Image3ca__new, (int32_t width, int32_t height, uint32_t* data, bool copy),
+ZELVIN_KERNEL_EXPORT(void*, Image3ca__new, (int32_t width, int32_t height, void* data, bool copy),
                      (width, height, data, copy)) {
-  return newImage<Image3ca>(width, height, data, copy);
+  return newImage<Image3ca>(width, height, static_cast<uint32_t*>(data), copy);
 }
 
-ZELVIN_KERNEL_EXPORT(void*, Image3f__new, (int32_t width, int32_t height, vec3f* data, bool copy),
+ZELVIN_KERNEL_EXPORT(void*, Image3f__new, (int32_t width, int32_t height, void* data, bool copy),
                      (width, height, data, copy)) {
-  return newImage<Image3f>(width, height, data, copy);
+  return newImage<Image3f>(width, height, static_cast<vec3f*>(data), copy);
 }
 
-ZELVIN_KERNEL_EXPORT(void*, Image3fa__new, (int32_t width, int32_t height, vec3fa* data, bool copy),
+ZELVIN_KERNEL_EXPORT(void*, Image3fa__new, (int32_t width, int32_t height, void* data, bool copy),
                      (width, height, data, copy)) {
-  return newImage<Image3fa>(width, height, data, copy);
+  return newImage<Image3fa>(width, height, static_cast<vec3fa*>(data), copy);
 }
 
 namespace {

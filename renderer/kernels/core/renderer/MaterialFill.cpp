@@ -33,7 +33,11 @@ void renderer_fill_materials(ScratchPad* pad, const Scene* scene, const LightPat
                              const DifferentialGeometry& dg, vint& padIndex, int32_t& count, const vbool& active) {
   const RTCRay& ray = path.ray;
   const vbool hit = active & (ray.geomID >= vint(0));
-  const vbool instanced = hit & (ray.instID >= vint(0));
+  // Only a dynamic scene places scenes as instances; a flat scene's hits
+  // are its own geometry whatever instID says (asking a flat scene for an
+  // instance would read its record as a dynamic one's).
+  const bool placesScenes = scene->getGeometry == &DynamicScene__GetGeometry;
+  const vbool instanced = placesScenes ? hit & (ray.instID >= vint(0)) : vbool(false);
   // Hits inside a placed scene: that scene describes the geometry.
   foreachUnique(instanced, ray.instID, [&](int32_t instID, const vbool& lanes) {
     if (const Scene* child = DynamicScene__GetInstance(scene, instID))

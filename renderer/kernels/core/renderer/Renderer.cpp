@@ -132,9 +132,9 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame, (void* renderer, void* dest
         // A pixel the source never reached adds nothing (no 0 * infinity).
         if (pb.weight != 0.0f) {
           const float w = 1.0f / pb.weight;
-          pa.r += pb.r * w;
-          pa.g += pb.g * w;
-          pa.b += pb.b * w;
+          pa.r = Renderer_saturatedSum(pa.r, pb.r * w);
+          pa.g = Renderer_saturatedSum(pa.g, pb.g * w);
+          pa.b = Renderer_saturatedSum(pa.b, pb.b * w);
           pa.weight += 1.0f;
           a->alphaSums[i] += b->alphaSums[i] * w;
         }

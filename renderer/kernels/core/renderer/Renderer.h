@@ -76,6 +76,19 @@ inline vbool Renderer_keepFiniteSamples(const Renderer* self, const vvec3f& L, c
   return kept;
 }
 
+// A sum of finite colour values that stays finite: each channel stops at
+// the largest float (a pixel of many huge samples, or accumulated long,
+// would otherwise overflow to infinity and then to NaN).
+inline float Renderer_saturatedSum(float a, float b) {
+  const float largest = 3.40282347e38f, s = a + b;
+  return s > largest ? largest : s < -largest ? -largest : s;
+}
+inline vvec3f Renderer_saturatedSum(const vvec3f& a, const vvec3f& b) {
+  const vfloat largest(3.40282347e38f), lowest(-3.40282347e38f);
+  const vvec3f s = a + b;
+  return vvec3f(max(min(s.x, largest), lowest), max(min(s.y, largest), lowest), max(min(s.z, largest), lowest));
+}
+
 // Header with the destructor, the four slots; flags cleared, no ground
 // material, iteration 0, crop window (0, 0, 0, 0), no dropped samples.
 void Renderer__Constructor(Renderer* self, RefCountDestructor destructor, Renderer_RenderFrameFunc renderFrame,

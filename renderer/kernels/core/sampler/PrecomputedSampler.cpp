@@ -171,6 +171,22 @@ void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasse
   sampler->classOffsets = static_cast<float(*)[2]>(sampler->classOffsetsAllocation);
 }
 
+bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count) {
+  kernelFree(sampler->lights);
+  sampler->numLights = 0;
+  sampler->lights = count ? static_cast<Light**>(kernelAlloc(sizeof(Light*) * size_t(count))) : nullptr;
+  if (count && !sampler->lights) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    sampler->lights[sampler->numLights++] = lights[i];
+    if (sampler->numSampledLights < uint32_t(kSamplerLightSlots)) {
+      sampler->lightDim2[sampler->numSampledLights] = sampler->numDims2++;
+      sampler->lightDim1[sampler->numSampledLights] = sampler->numDims1++;
+      ++sampler->numSampledLights;
+    }
+  }
+  return true;
+}
+
 namespace {
 int32_t clampDims(int32_t n) { return n < 0 ? 0 : n > kSamplerMaxDims ? kSamplerMaxDims : n; }
 }  // namespace
@@ -206,6 +222,8 @@ void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
     sampler->classSeeds = nullptr;
     sampler->classOffsetsAllocation = nullptr;
     sampler->classOffsets = nullptr;
+    kernelFree(sampler->lights);
+    sampler->lights = nullptr;
     sampler->numDims1 = 0;
     sampler->numDims2 = 0;
     sampler->numLights = 0;

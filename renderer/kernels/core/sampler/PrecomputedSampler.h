@@ -9,8 +9,8 @@
 // The set of class k, frame f and pixel sample s is
 //   sets[k * setsPerClass + (f mod 64) * samplesPerPixel + s].
 //
-// The integrator configures the record (counts, lights and slots,
-// samplesPerPixel, numClasses, the storage through
+// The integrator configures the record (counts, the lights and their slots
+// through PrecomputedSampler__addLights, samplesPerPixel, numClasses, the storage through
 // PrecomputedSampler__allocate, scrambles, filter, variantScheme, next,
 // then ready = true), calls PrecomputedSampler__prepareSamples before
 // every pass and PrecomputedSampler__reset before it reconfigures. Tiles
@@ -27,7 +27,6 @@ ZELVIN_KERNEL_BEGIN
 struct Filter;
 
 constexpr int kSamplerMaxDims = 64;      // of each kind
-constexpr int kSamplerMaxLights = 1024;
 constexpr int kSamplerLightSlots = 12;
 
 // A stored sample of an image-mapped environment light (direction and
@@ -50,7 +49,7 @@ struct PrecomputedSample {
 struct PrecomputedSampler {
   int32_t numDims1;  // 1D dimensions in use; prepareSamples caps it at 64
   int32_t numDims2;  // 2D dimensions in use; prepareSamples caps it at 64
-  Light* lights[kSamplerMaxLights];  // the scene's lights, numLights used
+  Light** lights;  // every light of the scene, numLights of them
   uint32_t numLights;
   uint32_t numSampledLights;  // light slots with precomputed samples, at most 12
   int32_t lightDim2[kSamplerLightSlots];  // the 2D dimension that feeds slot l
@@ -80,6 +79,11 @@ void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasse
 inline bool PrecomputedSampler__hasStorage(const PrecomputedSampler& sampler) {
   return sampler.sets && sampler.classSeeds && sampler.classOffsets;
 }
+
+// Holds all count lights (storage for them, freed by reset) and gives the
+// first 12 a slot with one 1D and one 2D dimension each, taken from
+// numDims1 and numDims2. False, holding none, when the storage cannot be had.
+bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count);
 
 // Regenerates every set when frame is a multiple of 64 (for the block
 // frame / 64), else returns at once; then prepares the chained sampler

@@ -197,25 +197,28 @@ ZELVIN_KERNEL_EXPORT(void*, DynamicScene__new, (void* handle, RTCScene scene, RT
   return self;
 }
 
-ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateGeometry, (DynamicScene * self, Instance* instance, uint32_t id),
-                     (self, instance, id)) {
+ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateGeometry, (void* scene, void* placed, uint32_t id),
+                     (scene, placed, id)) {
+  const Instance* instance = static_cast<const Instance*>(placed);
   if (!instance || !instance->shape) return;
-  setFilters(self, id, needsFilters(instance->material));
+  setFilters(static_cast<DynamicScene*>(scene), id, needsFilters(instance->material));
 }
 
-ZELVIN_KERNEL_EXPORT(void, DynamicScene__RemoveMaterial, (DynamicScene * self, int32_t id), (self, id)) {
+ZELVIN_KERNEL_EXPORT(void, DynamicScene__RemoveMaterial, (void* scene, int id), (scene, id)) {
+  DynamicScene* self = static_cast<DynamicScene*>(scene);
   const Instance* instance = primitive(self, id);
   if (instance && instance->shape && hasOpacityMap(instance->material)) setFilters(self, instance->id, false);
 }
 
-ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateLight, (DynamicScene * self, Light** lights, int32_t count),
-                     (self, lights, count)) {
-  pointAt(self->base.lights, self->base.numLights, lights, count);
+ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateLight, (void* scene, void** lights, int count), (scene, lights, count)) {
+  DynamicScene* self = static_cast<DynamicScene*>(scene);
+  pointAt(self->base.lights, self->base.numLights, reinterpret_cast<Light**>(lights), count);
 }
 
-ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateEnvLight, (DynamicScene * self, Light** lights, int32_t count),
-                     (self, lights, count)) {
-  pointAt(self->base.envLights, self->base.numEnvLights, lights, count);
+ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateEnvLight, (void* scene, void** lights, int count),
+                     (scene, lights, count)) {
+  DynamicScene* self = static_cast<DynamicScene*>(scene);
+  pointAt(self->base.envLights, self->base.numEnvLights, reinterpret_cast<Light**>(lights), count);
 }
 
 ZELVIN_KERNEL_END

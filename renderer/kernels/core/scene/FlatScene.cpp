@@ -167,10 +167,13 @@ void FlatScene__Destructor(RefCount* header, const vbool& active) {
 // count: the host registers its portals with Scene__AddPortalLight.
 ZELVIN_KERNEL_EXPORT(void*, FlatScene__new,
                      (RTCScene scene, int32_t numPortals, RTCScene portalScene, const void* name, uint32_t numLights,
-                      Light** lights, uint32_t numEnvLights, Light** envLights, uint32_t numInstances,
-                      Instance** instances),
-                     (scene, numPortals, portalScene, name, numLights, lights, numEnvLights, envLights, numInstances,
-                      instances)) {
+                      void** lightArray, uint32_t numEnvLights, void** envLightArray, uint32_t numInstances,
+                      void** instanceArray),
+                     (scene, numPortals, portalScene, name, numLights, lightArray, numEnvLights, envLightArray,
+                      numInstances, instanceArray)) {
+  Light** const lights = reinterpret_cast<Light**>(lightArray);
+  Light** const envLights = reinterpret_cast<Light**>(envLightArray);
+  Instance** const instances = reinterpret_cast<Instance**>(instanceArray);
   (void)numPortals;
   (void)name;
   FlatScene* self = kernelNew<FlatScene>();

@@ -72,13 +72,14 @@ void Scene__RemoveLight(Scene* self, Light* light) {
   RefCount__DecRef(light);
 }
 
-ZELVIN_KERNEL_EXPORT(bool, Scene_UpdateMaterial, (Scene * self, uint32_t id, Material* material),
-                     (self, id, material)) {
-  return self->updateMaterial(self, id, material);
+ZELVIN_KERNEL_EXPORT(bool, Scene_UpdateMaterial, (void* scene, int id, void* material), (scene, id, material)) {
+  Scene* self = static_cast<Scene*>(scene);
+  return self->updateMaterial(self, uint32_t(id), static_cast<Material*>(material));
 }
 
-ZELVIN_KERNEL_EXPORT(void, Scene__AddPortalLight, (Scene * self, PortalLight* portal, int32_t slot),
-                     (self, portal, slot)) {
+ZELVIN_KERNEL_EXPORT(void, Scene__AddPortalLight, (void* scene, void* light, int slot), (scene, light, slot)) {
+  Scene* self = static_cast<Scene*>(scene);
+  PortalLight* portal = static_cast<PortalLight*>(light);
   // The slot is the portal mesh's geometry id in portalScene; the table
   // has 100 of them, and an index outside it is not stored.
   // numPortals counts the filled slots: refilling one leaves it.
@@ -88,7 +89,8 @@ ZELVIN_KERNEL_EXPORT(void, Scene__AddPortalLight, (Scene * self, PortalLight* po
   self->portals[slot] = portal;
 }
 
-ZELVIN_KERNEL_EXPORT(int32_t, Scene__RemovePortalLight, (Scene * self, PortalLight* portal), (self, portal)) {
+ZELVIN_KERNEL_EXPORT(int, Scene__RemovePortalLight, (void* scene, void* portal), (scene, portal)) {
+  Scene* self = static_cast<Scene*>(scene);
   for (int32_t slot = 0; slot < kScenePortalSlots; ++slot) {
     if (self->portals[slot] != portal) continue;
     self->portals[slot] = nullptr;

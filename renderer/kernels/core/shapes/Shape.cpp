@@ -41,17 +41,18 @@ ZELVIN_KERNEL_EXPORT(int32_t, Shape__getNumTriangles, (void* shape), (shape)) {
 }
 
 ZELVIN_KERNEL_EXPORT(void*, Shape__transform,
-                     (void* shape, const vec3f* vx, const vec3f* vy, const vec3f* vz, const vec3f* p),
+                     (void* shape, const float* vx, const float* vy, const float* vz, const float* p),
                      (shape, vx, vy, vz, p)) {
   Shape* self = static_cast<Shape*>(shape);
-  const AffineSpace3f xfm{*vx, *vy, *vz, *p};
+  const AffineSpace3f xfm{vec3f{vx[0], vx[1], vx[2]}, vec3f{vy[0], vy[1], vy[2]}, vec3f{vz[0], vz[1], vz[2]},
+                          vec3f{p[0], p[1], p[2]}};
   return self->transform(self, xfm);
 }
 
-ZELVIN_KERNEL_EXPORT(uint32_t, Shape__add, (RTCScene scene, void* shape, vec3f* lower, vec3f* upper),
+ZELVIN_KERNEL_EXPORT(uint32_t, Shape__add, (RTCScene scene, void* shape, float* lower, float* upper),
                      (scene, shape, lower, upper)) {
   Shape* self = static_cast<Shape*>(shape);
-  return self->add(scene, self, *lower, *upper);
+  return self->add(scene, self, *reinterpret_cast<vec3f*>(lower), *reinterpret_cast<vec3f*>(upper));
 }
 
 ZELVIN_KERNEL_END

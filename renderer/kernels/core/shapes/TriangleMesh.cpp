@@ -221,13 +221,15 @@ vbool TriangleMesh__getNormals(const Shape* self, const vint& primID, vvec3f& a,
 }
 
 ZELVIN_KERNEL_EXPORT(void*, TriangleMesh__new,
-                     (const vec3fa* positions, const vec3fa* motionVectors, const vec3fa* normals,
-                      const vec2f* texcoords, int32_t numVertices, const vec4i* triangles, int32_t numTriangles),
+                     (const float* positions, const float* motionVectors, const float* normals,
+                      const float* texcoords, int32_t numVertices, const int32_t* triangles, int32_t numTriangles),
                      (positions, motionVectors, normals, texcoords, numVertices, triangles, numTriangles)) {
   TriangleMesh* mesh = kernelNew<TriangleMesh>();
   if (!mesh) return nullptr;
-  if (!TriangleMesh__Constructor(mesh, positions, motionVectors, normals, texcoords, numVertices, triangles,
-                                 numTriangles)) {
+  if (!TriangleMesh__Constructor(mesh, reinterpret_cast<const vec3fa*>(positions),
+                                 reinterpret_cast<const vec3fa*>(motionVectors),
+                                 reinterpret_cast<const vec3fa*>(normals), reinterpret_cast<const vec2f*>(texcoords),
+                                 numVertices, reinterpret_cast<const vec4i*>(triangles), numTriangles)) {
     kernelFree(mesh);
     return nullptr;
   }

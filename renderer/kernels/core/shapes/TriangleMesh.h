@@ -45,14 +45,24 @@ bool TriangleMesh__Constructor(TriangleMesh* self, const vec3fa* positions, cons
                                const vec3fa* normals, const vec2f* texcoords, int32_t numVertices,
                                const vec4i* triangles, int32_t numTriangles);
 
-// The exported creator, also called by kernel code of the same build
-// (the triangle light): ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(...).
+// The exported creator, with the C types of its table entry, also called
+// by kernel code of the same build (the triangle light) with the kernel's
+// own vector types: ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(...).
 // Null when memory is exhausted.
-ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const vec3fa* positions,
-                                                                       const vec3fa* motionVectors,
-                                                                       const vec3fa* normals, const vec2f* texcoords,
-                                                                       int32_t numVertices, const vec4i* triangles,
+ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const float* positions,
+                                                                       const float* motionVectors,
+                                                                       const float* normals, const float* texcoords,
+                                                                       int32_t numVertices, const int32_t* triangles,
                                                                        int32_t numTriangles);
+inline void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const vec3fa* positions, const vec3fa* motionVectors,
+                                                         const vec3fa* normals, const vec2f* texcoords,
+                                                         int32_t numVertices, const vec4i* triangles,
+                                                         int32_t numTriangles) {
+  return ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(
+      reinterpret_cast<const float*>(positions), reinterpret_cast<const float*>(motionVectors),
+      reinterpret_cast<const float*>(normals), reinterpret_cast<const float*>(texcoords), numVertices,
+      reinterpret_cast<const int32_t*>(triangles), numTriangles);
+}
 
 // The three vertex indices of each lane's triangle (lanes outside `active`
 // get 0), reading each lane's triangle record once.

@@ -78,25 +78,28 @@ void NearestNeighbor__Constructor(Texture* self, Image* image, const vec3f& scal
   construct(self, &NearestNeighbor__get, &NearestNeighbor__get_bump, image, scale);
 }
 
-ZELVIN_KERNEL_EXPORT(void*, Bilinear__new, (Image * image, const vec3f* scale), (image, scale)) {
+ZELVIN_KERNEL_EXPORT(void*, Bilinear__new, (void* image, const float* scale), (image, scale)) {
   Texture* texture = kernelNew<Texture>();
-  if (texture) Bilinear__Constructor(texture, image, *scale);
+  if (texture) Bilinear__Constructor(texture, static_cast<Image*>(image), vec3f{scale[0], scale[1], scale[2]});
   return texture;
 }
 
-ZELVIN_KERNEL_EXPORT(void*, NearestNeighbor__new, (Image * image, const vec3f* scale), (image, scale)) {
+ZELVIN_KERNEL_EXPORT(void*, NearestNeighbor__new, (void* image, const float* scale), (image, scale)) {
   Texture* texture = kernelNew<Texture>();
-  if (texture) NearestNeighbor__Constructor(texture, image, *scale);
+  if (texture) NearestNeighbor__Constructor(texture, static_cast<Image*>(image), vec3f{scale[0], scale[1], scale[2]});
   return texture;
 }
 
-ZELVIN_KERNEL_EXPORT(void, Bilinear__Update, (Texture * self, Image* image, const vec3f* scale), (self, image, scale)) {
-  update(self, &Bilinear__get, &Bilinear__get_bump, image, *scale);
+ZELVIN_KERNEL_EXPORT(void, Bilinear__Update, (void* texture, void* image, const float* scale),
+                     (texture, image, scale)) {
+  update(static_cast<Texture*>(texture), &Bilinear__get, &Bilinear__get_bump, static_cast<Image*>(image),
+         vec3f{scale[0], scale[1], scale[2]});
 }
 
-ZELVIN_KERNEL_EXPORT(void, NearestNeighbor__Update, (Texture * self, Image* image, const vec3f* scale),
-                     (self, image, scale)) {
-  update(self, &NearestNeighbor__get, &NearestNeighbor__get_bump, image, *scale);
+ZELVIN_KERNEL_EXPORT(void, NearestNeighbor__Update, (void* texture, void* image, const float* scale),
+                     (texture, image, scale)) {
+  update(static_cast<Texture*>(texture), &NearestNeighbor__get, &NearestNeighbor__get_bump, static_cast<Image*>(image),
+         vec3f{scale[0], scale[1], scale[2]});
 }
 
 ZELVIN_KERNEL_END

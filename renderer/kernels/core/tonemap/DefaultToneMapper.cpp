@@ -4,13 +4,25 @@ ZELVIN_KERNEL_BEGIN
 
 void ToneMapper__Destructor(RefCount* self, const vbool& active) { RefCount__Destructor(self, active); }
 
+namespace {
+
+// c^e as exp(e ln c) where c is positive, 0 where it is not (a filter's
+// negative lobe leaves channels below 0, whose power is no number), at most
+// the largest float (a gamma near 0 raises a channel above 1 past it).
+vfloat gammaPower(const vfloat& c, const vfloat& e) {
+  const vfloat largest(3.40282347e38f);
+  const vfloat p = pow(c, e);
+  return select(c > vfloat(0.0f), select(p < largest, p, largest), vfloat(0.0f));
+}
+
+}  // namespace
+
 vvec3f ToneMapper__gammaAndVignetting(const ToneMapper* self, const vvec3f& colour, const vint& x, const vint& y,
                                       const vec2ui& size) {
   vvec3f c = colour;
   if (self->gamma != 1.0f) {
-    // exp(invGamma * ln c): 0 stays 0, a negative channel becomes NaN.
     const vfloat e(self->invGamma);
-    c = vvec3f(pow(c.x, e), pow(c.y, e), pow(c.z, e));
+    c = vvec3f(gammaPower(c.x, e), gammaPower(c.y, e), gammaPower(c.z, e));
   }
   if (self->vignetting) {
     const float width = float(size.x), height = float(size.y);

@@ -2,10 +2,22 @@
 
 ZELVIN_KERNEL_BEGIN
 
+namespace {
+
+// Numerator over denominator; past 1e18 both overflow to infinity (their
+// quotient is NaN) while the true quotient rounds to 1, its limit.
+vfloat curveQuotient(const vfloat& x, const vfloat& num, const vfloat& den) {
+  return select(x < vfloat(1e18f), num * rcp(den), vfloat(1.0f));
+}
+
+}  // namespace
+
 vvec3f Uncharted2ToneMapper__calculate(const Uncharted2ToneMapper* self, const vvec3f& x) {
   const vvec3f num = x * (self->A * x + self->CB) + self->DE;
   const vvec3f den = x * (self->A * x + self->B) + self->DF;
-  return vvec3f(num.x * rcp(den.x), num.y * rcp(den.y), num.z * rcp(den.z)) - self->EF;
+  return vvec3f(curveQuotient(x.x, num.x, den.x), curveQuotient(x.y, num.y, den.y),
+                curveQuotient(x.z, num.z, den.z)) -
+         self->EF;
 }
 
 vec3f Uncharted2ToneMapper__calculate(const Uncharted2ToneMapper* self, const vec3f& x) {

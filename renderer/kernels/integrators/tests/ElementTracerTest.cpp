@@ -158,6 +158,20 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SamplerLayoutGivesTwelveSlotsAndWeighsTh
   EXPECT_EQ(lit->lights[19]->selectionProbability, 12.0f / 20.0f);
 }
 
+// The slots walk through every light, those past the 1024th included: in
+// block 86 (12 slots a block) slot 2 takes light 86 * 12 + 2 = 1034.
+TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SlotsReachLightsPastThe1024th) {
+  Owned<Scene> lit(newFlatScene({}));
+  const float position[3] = {0, 0, 1}, intensity[3] = {1, 1, 1};
+  for (int i = 0; i < 1100; ++i) Scene__AddLight(lit.get(), static_cast<Light*>(PointLight__new(position, intensity)));
+  Owned<ElementTracer> t(newTracer(Settings{}));
+  ASSERT_TRUE(ElementTracer__initSampler(t.get(), lit.get()));
+  ASSERT_EQ(t->sampler.numLights, 1100u);
+  EXPECT_EQ(lit->lights[1034]->selectionProbability, 12.0f / 1100.0f);
+  PrecomputedSampler__prepareSamples(&t->sampler, 86 * 64, 0);
+  for (int c = 0; c < 64; ++c) ASSERT_EQ(t->sampler.sets[c].lights[2], lit->lights[1034]) << c;
+}
+
 TEST_F(ZELVIN_ISA_SUITE(ElementTracer), AFreshAccumulatingPassGeneratesTheBlockOfItsIteration) {
   // Started at 2000 (inside block 1984 to 2047), the tracer reads the same
   // sets as one laid out at 1984.

@@ -1,6 +1,7 @@
 // Every tracer on one scene through the device: a floor under a triangle
 // light lit from its front the same by all, dark from its back; a floor
-// whose material has no components black in all, frame after frame.
+// whose material has no components black in all, frame after frame; a
+// floor lit only by the 1,035th of 1,100 lights.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,19 @@ struct Stage {
     d.rtSetPrimitive(scene, id, primitive);
     d.rtDecRef(primitive);
     d.rtCommit(scene);
+  }
+  // A point light of intensity 1 at `position`, in the next slot; the
+  // scene is not committed.
+  void pointLight(float x, float y, float z) {
+    Device::__RTLight* l = d.rtNewLight(0xa001);
+    d.rtSetFloat3(l, 0x400, x, y, z);
+    d.rtSetFloat1(l, 0x402, 1);
+    d.rtCommit(l);
+    Device::__RTPrimitive* primitive = d.rtNewLightPrimitive(l, nullptr, nullptr);
+    uint32_t id = slot++;
+    d.rtSetPrimitive(scene, id, primitive);
+    d.rtDecRef(primitive);
+    d.rtDecRef(l);
   }
   void light(Device::__RTLight* l) {
     d.rtCommit(l);
@@ -175,6 +189,32 @@ TEST(EveryTracer, RendersAMaterialWithoutComponentsBlackAndFinite) {
       for (float v : stage.pixels()) ASSERT_EQ(v, 0.0f) << std::hex << type;
       EXPECT_EQ(stage.d.rtGetDroppedSampleCount(r), 0) << std::hex << type;
     }
+    stage.d.rtDecRef(r);
+  }
+}
+
+// A point light can only be reached by sampling it. The 12 light slots
+// walk through the lights 64 passes at a time, so at one sample per pixel
+// slot 2 takes light 86 * 12 + 2 = 1034 in passes 5504 to 5567 (four are
+// rendered): that light, the others lying under the floor, lights the floor
+// in every tracer.
+TEST(EveryTracer, ALightPastThe1024thLightsTheFloor) {
+  Stage stage;
+  const auto underTheFloor = [&](int i) {
+    stage.pointLight(float(i % 33) * 0.1f - 1.6f, float(i / 33 % 33) * 0.1f - 1.6f, -1);
+  };
+  for (int i = 0; i < 1034; ++i) underTheFloor(i);
+  stage.pointLight(0, 0, 0.5f);
+  for (int i = 1035; i < 1100; ++i) underTheFloor(i);
+  stage.d.rtCommit(stage.scene);
+  for (uint16_t type : {kPathTracer, kMis, kFast, kVpl, kElement}) {
+    Device::__RTRenderer* r = stage.tracer(type);
+    Device::RenderFrameParams params{1, 5504, 5508};
+    stage.d.rtRenderFrame(r, stage.camera, stage.scene, stage.toneMapper, stage.frame, params);
+    double mean = 0;
+    for (float v : stage.pixels()) mean += v;
+    mean /= 3.0 * kSize * kSize;
+    EXPECT_GT(mean, 0.01) << std::hex << type;
     stage.d.rtDecRef(r);
   }
 }

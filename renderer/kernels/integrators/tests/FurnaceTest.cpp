@@ -154,9 +154,9 @@ void imageMean(Furnace& f, uint16_t type, int depth, int passes, double& m, doub
 }
 
 TEST(PathTracerFurnace, WallRadianceAfterEachDepth) {
-  Furnace f;
   for (int level : {0, 1}) {
     Build build(level);
+    Furnace f;  // made by the build that renders it
     for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)})
       for (int depth : {1, 3}) {
         double m, error;

@@ -79,25 +79,50 @@ const Tracer kTracers[] = {
      }},
 };
 
+// A matte floor under a small triangle light of radiance (red, rest, rest).
+struct LitFloor {
+  static void* newWhiteMatte() {
+    const float white[3] = {0.75f, 0.75f, 0.75f}, offset[2] = {0, 0}, scale[2] = {1, 1};
+    return Matte__new(white, nullptr, offset, scale, 0.0f);
+  }
+  Owned<Material> matte{newWhiteMatte()};
+  Owned<Scene> scene{newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), matte.get()}})};
+  Owned<Camera> camera{testing_element::newCamera()};
+  LitFloor(float red, float rest) {
+    const float a[3] = {-0.2f, -0.2f, 0.5f}, b[3] = {0.2f, -0.2f, 0.5f}, c[3] = {0, 0.2f, 0.5f};
+    const float L[3] = {red, rest, rest};
+    Scene__AddLight(scene.get(), static_cast<Light*>(TriangleLight__new(a, b, c, L)));
+  }
+};
+
 TEST(ZELVIN_ISA_SUITE(NonFiniteSamples), AreDroppedAndCountedByEveryTracer) {
   ForceThisBuild build;
   // A matte floor under a triangle light with a NaN channel: every light
   // sample of the floor is NaN.
-  const float white[3] = {0.75f, 0.75f, 0.75f}, offset[2] = {0, 0}, scale[2] = {1, 1};
-  Owned<Material> matte(static_cast<Material*>(Matte__new(white, nullptr, offset, scale, 0.0f)));
-  Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), matte.get()}}));
-  const float a[3] = {-0.2f, -0.2f, 0.5f}, b[3] = {0.2f, -0.2f, 0.5f}, c[3] = {0, 0.2f, 0.5f};
-  const float L[3] = {std::nanf(""), 1, 1};
-  Scene__AddLight(scene.get(), static_cast<Light*>(TriangleLight__new(a, b, c, L)));
-  Owned<Camera> camera(testing_element::newCamera());
+  const LitFloor floor(std::nanf(""), 1);
   for (const Tracer& t : kTracers) {
     Owned<Renderer> tracer(static_cast<Renderer*>(t.make()));
     Owned<SwapChain> chain(testing_element::newFloatChain(8, 8));
-    tracer->renderFrame(tracer.get(), camera.get(), scene.get(), nullptr, chain.get(), 0);
+    tracer->renderFrame(tracer.get(), floor.camera.get(), floor.scene.get(), nullptr, chain.get(), 0);
     const Frame f = testing_element::readFrame(chain.get(), 0);
     for (float v : f.rgb) ASSERT_TRUE(std::isfinite(v)) << t.name;
     EXPECT_GT(tracer->droppedSamples, 0u) << t.name;
     EXPECT_LE(tracer->droppedSamples, 64u) << t.name << ": one sample per pixel";
+  }
+}
+
+TEST(ZELVIN_ISA_SUITE(NonFiniteSamples), HugeFiniteSamplesAccumulateToFinitePixels) {
+  ForceThisBuild build;
+  // A triangle light of radiance 3e38 lights the floor's pixels with about
+  // 1.6e37 a pass: 32 passes add up past the largest float.
+  const LitFloor floor(3e38f, 3e38f);
+  for (const Tracer& t : kTracers) {
+    Owned<Renderer> tracer(static_cast<Renderer*>(t.make()));
+    Owned<SwapChain> chain(testing_element::newFloatChain(8, 8));
+    for (int pass = 0; pass < 32; ++pass)
+      tracer->renderFrame(tracer.get(), floor.camera.get(), floor.scene.get(), nullptr, chain.get(), pass == 0 ? 0 : 1);
+    const Frame f = testing_element::readFrame(chain.get(), 0);
+    for (float v : f.rgb) ASSERT_TRUE(std::isfinite(v)) << t.name;
   }
 }
 

@@ -181,13 +181,15 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), ClassSeedsKeepTwoOfFourDraws) {
   release(t);
 }
 
-TEST(ZELVIN_ISA_SUITE(PathTracerSampler), LightsPastTheTableAreNeverChosen) {
+TEST(ZELVIN_ISA_SUITE(PathTracerSampler), EveryLightIsChosen) {
   Tracers t = makeTracers(4, 1);
-  LightScene scene(1030);
+  LightScene scene(2000);
   TracerCommon__initSampler(&t.pt->common, &scene.scene, kPathClasses, t.pt->common.maxDepth);
-  EXPECT_EQ(t.pt->common.sampler.numLights, 1024u);
-  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, 12.0f / 1024.0f);
-  EXPECT_EQ(scene.lights[1029].selectionProbability, 0.0f);
+  const PrecomputedSampler& s = t.pt->common.sampler;
+  ASSERT_EQ(s.numLights, 2000u);
+  EXPECT_EQ(s.lights[1999], &scene.lights[1999]);
+  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, 12.0f / 2000.0f);
+  EXPECT_FLOAT_EQ(scene.lights[1999].selectionProbability, 12.0f / 2000.0f);
   release(t);
 }
 
@@ -331,7 +333,7 @@ TEST(ZELVIN_ISA_SUITE(CameraViews), ZeroWidthViewportsClaimTheirEdgeOnlyForThePa
 
 // The fast path tracer's and element tracer's layout: offsets kept, the
 // spare seed pair left 0, probability as a quotient; the path tracers' the
-// other way round. Lights past the table are never chosen by either.
+// other way round. Both choose every light.
 TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
   LightScene scene(1030);
   LightScene thirteen(13);
@@ -341,7 +343,8 @@ TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
     int32_t dim2 = 0, dim1 = 0;
     scene.lights[1029].selectionProbability = 1.0f;
     ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &scene.scene, dim2, dim1));
-    EXPECT_EQ(scene.lights[1029].selectionProbability, 0.0f);
+    const volatile float held = 1030.0f;
+    EXPECT_EQ(scene.lights[1029].selectionProbability, path ? 12.0f * (1.0f / held) : 12.0f / held);
     EXPECT_EQ(s.classSeeds[3][0] != 0, path);
     EXPECT_EQ(s.classOffsets[1][0] != 0.0f, !path);
     EXPECT_EQ(dim2, 2 + 12);

@@ -63,19 +63,9 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   initialise(&self->auxCameraSampler, self->spp, 3, false);
   camera->numDims1 += 1;
   camera->numDims2 += 2;
-  const uint32_t tableLights = scene->numLights < uint32_t(kSamplerMaxLights) ? scene->numLights : kSamplerMaxLights;
-  for (uint32_t i = 0; i < tableLights; ++i) {
-    camera->lights[camera->numLights++] = scene->lights[i];
-    if (camera->numSampledLights < uint32_t(kSamplerLightSlots)) {
-      camera->lightDim2[camera->numSampledLights] = camera->numDims2++;
-      camera->lightDim1[camera->numSampledLights] = camera->numDims1++;
-      camera->numSampledLights += 1;
-    }
-  }
-  // Lights the table has no room for are never sampled directly.
-  for (uint32_t i = 0; i < scene->numLights; ++i)
-    scene->lights[i]->selectionProbability =
-        i < tableLights ? float(camera->numSampledLights) / float(camera->numLights) : 0.0f;
+  const bool lightsHeld = PrecomputedSampler__addLights(camera, scene->lights, scene->numLights);
+  for (uint32_t i = 0; i < camera->numLights; ++i)
+    camera->lights[i]->selectionProbability = float(camera->numSampledLights) / float(camera->numLights);
   const int32_t bounces = nonNegative(self->cameraPathDepth) + 2;
   self->gatherSample2D = camera->numDims2;
   camera->numDims2 += bounces;
@@ -86,7 +76,7 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   camera->filter = self->filter;
   VPL__initLightSampler(self, scene);
   // Without the storage of every table the passes render nothing.
-  camera->ready = PrecomputedSampler__hasStorage(*camera) && PrecomputedSampler__hasStorage(self->auxCameraSampler) &&
+  camera->ready = lightsHeld && PrecomputedSampler__hasStorage(*camera) && PrecomputedSampler__hasStorage(self->auxCameraSampler) &&
                   self->lightSampler.ready;
 }
 

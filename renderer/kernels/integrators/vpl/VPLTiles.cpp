@@ -149,7 +149,7 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
       if (none(traced)) continue;
       const vvec2f position((views.local.x + offset.x) * views.rcpSize.x, (views.local.y + offset.y) * views.rcpSize.y);
       const vvec3f L = VPL_Li(self, position, path, args->scene, sets, rays, alpha, pads, traced);
-      maskedAssign(Renderer_keepFiniteSamples(&self->base, L, traced), sum, sum + L);
+      maskedAssign(Renderer_keepFiniteSamples(&self->base, L, traced), sum, Renderer_saturatedSum(sum, L));
     }
     const vvec3f colour = sum * vfloat(1.0f / float(self->spp));
     vvec3f shown(vfloat(0.0f));
@@ -160,9 +160,9 @@ void renderTile(void* data, int threadIndex, int, int t, int) {
       AccuPixel& p = args->accu->sums[index];
       float& a = args->accu->alphaSums[index];
       if (args->accumulate) {
-        p.r += colour.x[lane];
-        p.g += colour.y[lane];
-        p.b += colour.z[lane];
+        p.r = Renderer_saturatedSum(p.r, colour.x[lane]);
+        p.g = Renderer_saturatedSum(p.g, colour.y[lane]);
+        p.b = Renderer_saturatedSum(p.b, colour.z[lane]);
         p.weight += 1.0f;
         a += alpha[lane];
       } else {

@@ -5,6 +5,11 @@
 // operator== (case-insensitive for FString), so every look-up is one hash
 // probe. Removal keeps the order of the remaining elements.
 //
+// A removed element leaves a hole in the positions and a marker in its slot
+// (probe runs stay whole), so that removing one element costs a probe, not
+// a rebuild; the holes close when they outnumber the elements. Positions are
+// therefore valid until an element is removed.
+//
 // The index is open addressing with linear probing in one flat array of
 // (hash, position) slots, at most half full: a look-up reads neighbouring
 // slots instead of chasing list nodes. Positions with the same key lie on
@@ -16,6 +21,8 @@
 #include "Templates/TypeHash.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -25,7 +32,12 @@ template <typename ElementType, typename KeyType, typename KeyOfElement>
 class TOrderedHashTable
 {
 public:
-	int32 Num() const { return static_cast<int32>(Elements.size()); }
+	int32 Num() const { return static_cast<int32>(Elements.size()) - NumHoles; }
+	// Whether Position holds an element (positions past a hole are not dense).
+	bool IsValidPosition(int32 Position) const
+	{
+		return Position >= 0 && static_cast<size_t>(Position) < Elements.size() && Alive[Position];
+	}
 
 	// Position of the first element with this key, or INDEX_NONE.
 	int32 FindIndex(const KeyType& Key) const
@@ -36,7 +48,10 @@ public:
 		{
 			const FSlot& Entry = Slots[Slot];
 			if (Entry.Position == INDEX_NONE) return INDEX_NONE;
-			if (Entry.Hash == Hash && KeyOfElement::Get(Elements[Entry.Position]) == Key) return Entry.Position;
+			if (Entry.Position != Removed && Entry.Hash == Hash && KeyOfElement::Get(Elements[Entry.Position]) == Key)
+			{
+				return Entry.Position;
+			}
 		}
 	}
 
@@ -50,7 +65,10 @@ public:
 		{
 			const FSlot& Entry = Slots[Slot];
 			if (Entry.Position == INDEX_NONE) return INDEX_NONE;
-			if (Entry.Hash == Hash && Matches(KeyOfElement::Get(Elements[Entry.Position]))) return Entry.Position;
+			if (Entry.Position != Removed && Entry.Hash == Hash && Matches(KeyOfElement::Get(Elements[Entry.Position])))
+			{
+				return Entry.Position;
+			}
 		}
 	}
 
@@ -64,7 +82,10 @@ public:
 		{
 			const FSlot& Entry = Slots[Slot];
 			if (Entry.Position == INDEX_NONE) break;
-			if (Entry.Hash == Hash && KeyOfElement::Get(Elements[Entry.Position]) == Key) Out.push_back(Entry.Position);
+			if (Entry.Position != Removed && Entry.Hash == Hash && KeyOfElement::Get(Elements[Entry.Position]) == Key)
+			{
+				Out.push_back(Entry.Position);
+			}
 		}
 		std::sort(Out.begin(), Out.end());
 	}
@@ -73,6 +94,7 @@ public:
 	int32 Append(ArgTypes&&... Args)
 	{
 		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
+		Alive.push_back(1);
 		return IndexLast(GetTypeHash(KeyOfElement::Get(Elements.back())));
 	}
 
@@ -82,6 +104,7 @@ public:
 	int32 AppendHashed(uint32 Hash, ArgTypes&&... Args)
 	{
 		Elements.emplace_back(std::forward<ArgTypes>(Args)...);
+		Alive.push_back(1);
 		return IndexLast(Hash);
 	}
 
@@ -102,12 +125,14 @@ private:
 	// Puts the last element into the index.
 	int32 IndexLast(uint32 Hash)
 	{
-		const int32 Position = Num() - 1;
-		if (Elements.size() * 2 > Slots.size())
+		const int32 Position = static_cast<int32>(Elements.size()) - 1;
+		if ((Elements.size() + RemovedSlots) * 2 > Slots.size())
 		{
 			std::vector<uint32> Hashes = HashesByPosition();
 			Hashes[Position] = Hash;
+			CloseHoles(Hashes);
 			Rebuild(Hashes);
+			return static_cast<int32>(Elements.size()) - 1;
 		}
 		else
 		{
@@ -120,48 +145,93 @@ public:
 	// Removes the elements whose positions are listed (ascending).
 	void RemoveIndexes(const std::vector<int32>& Positions)
 	{
-		if (Positions.empty()) return;
-		const std::vector<uint32> Hashes = HashesByPosition();
-		std::vector<ElementType> Kept;
-		std::vector<uint32> KeptHashes;
-		Kept.reserve(Elements.size() - Positions.size());
-		KeptHashes.reserve(Kept.capacity());
-		size_t Next = 0;
-		for (int32 I = 0; I < Num(); ++I)
+		for (const int32 Position : Positions)
 		{
-			if (Next < Positions.size() && Positions[Next] == I)
-			{
-				++Next;
-				continue;
-			}
-			Kept.push_back(std::move(Elements[I]));
-			KeptHashes.push_back(Hashes[I]);
+			if (!IsValidPosition(Position)) continue;
+			size_t Slot = HomeSlot(GetTypeHash(KeyOfElement::Get(Elements[Position])));
+			while (Slots[Slot].Position != Position) Slot = (Slot + 1) & Mask();
+			Slots[Slot].Position = Removed;
+			++RemovedSlots;
+			Elements[Position] = ElementType();
+			Alive[Position] = 0;
+			++NumHoles;
 		}
-		Elements = std::move(Kept);
-		Rebuild(KeptHashes);
+		if (NumHoles > 16 && NumHoles * 2 > static_cast<int32>(Elements.size()))
+		{
+			std::vector<uint32> Hashes = HashesByPosition();
+			CloseHoles(Hashes);
+			Rebuild(Hashes);
+		}
 	}
 
 	void Empty()
 	{
 		Elements.clear();
+		Alive.clear();
 		Slots.clear();
+		NumHoles = 0;
+		RemovedSlots = 0;
 	}
 
 	// Room for Number elements: adding up to that many moves nothing.
 	void Reserve(int32 Number)
 	{
 		if (Number <= Num()) return;
+		std::vector<uint32> Hashes = HashesByPosition();
+		CloseHoles(Hashes);
 		Elements.reserve(static_cast<size_t>(Number));
-		if (Slots.size() < static_cast<size_t>(Number) * 2) Rebuild(HashesByPosition(), static_cast<size_t>(Number));
+		Alive.reserve(static_cast<size_t>(Number));
+		if (Slots.size() < static_cast<size_t>(Number) * 2 || RemovedSlots > 0) Rebuild(Hashes, static_cast<size_t>(Number));
 	}
 
 	ElementType& operator[](int32 Position) { return Elements[Position]; }
 	const ElementType& operator[](int32 Position) const { return Elements[Position]; }
 
-	auto begin() { return Elements.begin(); }
-	auto end() { return Elements.end(); }
-	auto begin() const { return Elements.begin(); }
-	auto end() const { return Elements.end(); }
+	// Iteration passes over the holes.
+	template <typename TableType, typename ValueType>
+	class TIterator
+	{
+	public:
+		using iterator_category = std::forward_iterator_tag;
+		using value_type = ElementType;
+		using difference_type = std::ptrdiff_t;
+		using pointer = ValueType*;
+		using reference = ValueType&;
+
+		TIterator(TableType* InOwner, size_t InIndex) : Owner(InOwner), Index(InIndex) { SkipHoles(); }
+		reference operator*() const { return Owner->Elements[Index]; }
+		pointer operator->() const { return &Owner->Elements[Index]; }
+		TIterator& operator++()
+		{
+			++Index;
+			SkipHoles();
+			return *this;
+		}
+		TIterator operator++(int)
+		{
+			TIterator Before = *this;
+			++*this;
+			return Before;
+		}
+		friend bool operator==(const TIterator& A, const TIterator& B) { return A.Index == B.Index; }
+		friend bool operator!=(const TIterator& A, const TIterator& B) { return A.Index != B.Index; }
+
+	private:
+		void SkipHoles()
+		{
+			if (Owner->NumHoles == 0) return;
+			while (Index < Owner->Elements.size() && !Owner->Alive[Index]) ++Index;
+		}
+		TableType* Owner;
+		size_t Index;
+	};
+	using FIterator = TIterator<TOrderedHashTable, ElementType>;
+	using FConstIterator = TIterator<const TOrderedHashTable, const ElementType>;
+
+	FIterator begin() { return FIterator(this, 0); }
+	FIterator end() { return FIterator(this, Elements.size()); }
+	FConstIterator begin() const { return FConstIterator(this, 0); }
+	FConstIterator end() const { return FConstIterator(this, Elements.size()); }
 
 private:
 	struct FSlot
@@ -169,6 +239,9 @@ private:
 		uint32 Hash = 0;
 		int32 Position = INDEX_NONE;
 	};
+
+	// A slot whose element was removed: probes go on past it.
+	static constexpr int32 Removed = INDEX_NONE - 1;
 
 	size_t Mask() const { return Slots.size() - 1; }
 	// Fibonacci hashing: the top bits of the product pick the slot, so keys
@@ -189,13 +262,34 @@ private:
 		std::vector<uint32> Hashes(Elements.size(), 0);
 		for (const FSlot& Entry : Slots)
 		{
-			if (Entry.Position != INDEX_NONE) Hashes[Entry.Position] = Entry.Hash;
+			if (Entry.Position >= 0) Hashes[Entry.Position] = Entry.Hash;
 		}
 		return Hashes;
 	}
 
 	// Slots for every element (and at least MinElements), inserted in position
 	// order so that among equal keys the earlier one is found first.
+	// Moves the elements together over the holes, their hashes with them.
+	void CloseHoles(std::vector<uint32>& Hashes)
+	{
+		if (NumHoles == 0) return;
+		size_t Next = 0;
+		for (size_t I = 0; I < Elements.size(); ++I)
+		{
+			if (!Alive[I]) continue;
+			if (Next != I)
+			{
+				Elements[Next] = std::move(Elements[I]);
+				Hashes[Next] = Hashes[I];
+			}
+			++Next;
+		}
+		Elements.resize(Next);
+		Hashes.resize(Next);
+		Alive.assign(Next, 1);
+		NumHoles = 0;
+	}
+
 	void Rebuild(const std::vector<uint32>& Hashes, size_t MinElements = 0)
 	{
 		size_t Size = 16;
@@ -206,11 +300,17 @@ private:
 			--Shift;
 		}
 		Slots.assign(Elements.empty() && MinElements == 0 ? 0 : Size, FSlot());
-		for (int32 I = 0; I < Num(); ++I) Insert(Hashes[I], I);
+		RemovedSlots = 0;
+		for (int32 I = 0; I < static_cast<int32>(Elements.size()); ++I) Insert(Hashes[I], I);
 	}
 
 	std::vector<ElementType> Elements;
+	// 0 at a hole left by a removal.
+	std::vector<uint8> Alive;
+	int32 NumHoles = 0;
 	std::vector<FSlot, TLargeTableAllocator<FSlot>> Slots;
+	// Slots marked Removed, counted in the load of the index.
+	size_t RemovedSlots = 0;
 	// 64 less the number of bits of a slot number.
 	int32 Shift = 60;
 };

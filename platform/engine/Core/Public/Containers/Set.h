@@ -104,12 +104,12 @@ public:
 	// The element at Id (from Add or FindId; checked).
 	ElementType& operator[](FSetElementId Id)
 	{
-		checkf(Id.AsInteger() >= 0 && Id.AsInteger() < Num(), TEXT("TSet: invalid element id"));
+		checkf(Table.IsValidPosition(Id.AsInteger()), TEXT("TSet: invalid element id"));
 		return Table[Id.AsInteger()];
 	}
 	const ElementType& operator[](FSetElementId Id) const
 	{
-		checkf(Id.AsInteger() >= 0 && Id.AsInteger() < Num(), TEXT("TSet: invalid element id"));
+		checkf(Table.IsValidPosition(Id.AsInteger()), TEXT("TSet: invalid element id"));
 		return Table[Id.AsInteger()];
 	}
 	int32 Remove(KeyInitType Key)

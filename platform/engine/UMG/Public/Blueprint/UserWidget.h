@@ -12,7 +12,10 @@
 //
 // Its layout is its widget tree: the blueprint's elements under the root
 // overlay, each in the element it names as "parent" (see
-// Content/README.md). In a window (Blueprint/WidgetWindow.h) the widget
+// Content/README.md). An element of a class whose initialisation is under
+// way (the widget's own, or one it is being made for) would contain itself
+// without end: it is left out with a line on standard error naming the
+// chain. In a window (Blueprint/WidgetWindow.h) the widget
 // fills its area, or sits in it by its blueprint's "size" and "alignment".
 // Constructed widgets tick after every layout pass of their window.
 

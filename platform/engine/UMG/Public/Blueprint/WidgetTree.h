@@ -14,7 +14,8 @@ class UWidgetTree : public UObject
 public:
 	// A new widget of WidgetClass (which must derive from T), owned by the
 	// tree's user widget; a user widget is initialised. Null for a class
-	// that is not a T.
+	// that is not a T, and for a user widget class whose initialisation is
+	// under way (it would contain itself without end).
 	template <typename T = UWidget>
 	T* ConstructWidget(UClass* WidgetClass = T::StaticClass(), FName WidgetName = NAME_None)
 	{

@@ -107,6 +107,31 @@ TEST_F(ZELVIN_ISA_SUITE(MaterialFill), OneRecordPerGeometryAndSubMaterial) {
   }
 }
 
+int gLookUps = 0;
+void* countLookUp(void*, int, int) {
+  ++gLookUps;
+  return nullptr;
+}
+
+// A flat scene places no scenes: an instID left over in a lane is not
+// looked up (the scene's record is no dynamic scene's), the hit is shaded
+// as the flat scene's own geometry.
+TEST_F(ZELVIN_ISA_SUITE(MaterialFill), AFlatSceneNeverLooksUpInstances) {
+  Owned<Scene> scene(newFlatScene({{vec3f(0, 0, 0), vec3f(1, 0, 0), vec3f(0, 1, 0), material(red.get())}}));
+  gLookUps = 0;
+  testing_host::lookUp = &countLookUp;
+  hits(vint(0), vint(0, 7, -1, 0));
+  vint padIndex(-9);
+  int32_t count = 0;
+  renderer_fill_materials(pad.get(), scene.get(), *path, dg, padIndex, count, vbool(true));
+  testing_host::lookUp = nullptr;
+  EXPECT_EQ(gLookUps, 0);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].material, red.get());
+  EXPECT_EQ(calls[0].lanes, 0xf);
+  EXPECT_TRUE(all(padIndex == vint(0)));
+}
+
 Scene* gChild = nullptr;
 void* childForInstance3(void*, int kind, int id) { return kind == 0 && id == 3 ? gChild : nullptr; }
 

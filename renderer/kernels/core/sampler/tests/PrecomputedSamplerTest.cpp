@@ -30,6 +30,14 @@ struct Configured {
   }
   ~Configured() { PrecomputedSampler__reset(sampler.get()); }
   PrecomputedSampler* operator->() const { return sampler.get(); }
+  // Holds the lights with no slots; the test lays the slots out itself.
+  void hold(const std::vector<Light*>& lights) {
+    const int32_t dims1 = sampler->numDims1, dims2 = sampler->numDims2;
+    ASSERT_TRUE(PrecomputedSampler__addLights(sampler.get(), lights.data(), uint32_t(lights.size())));
+    sampler->numDims1 = dims1;
+    sampler->numDims2 = dims2;
+    sampler->numSampledLights = 0;
+  }
 
   const PrecomputedSample& set(int index) const { return sampler->sets[index]; }
   int count() const { return sampler->numClasses * sampler->setsPerClass; }
@@ -215,9 +223,10 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) 
   std::vector<std::unique_ptr<Owned<Light>>> lights;
   for (int i = 0; i < 20; ++i) lights.emplace_back(new Owned<Light>(newLight(i == 1 ? LIGHT_ENVIRONMENT : LIGHT_AREA)));
   Configured s(2, 1, 3, 3);
-  s->numLights = 20;
+  std::vector<Light*> held;
+  for (int i = 0; i < 20; ++i) held.push_back(lights[size_t(i)]->get());
+  s.hold(held);
   s->numSampledLights = 2;
-  for (int i = 0; i < 20; ++i) s->lights[i] = lights[size_t(i)]->get();
   s->lightDim2[0] = 1, s->lightDim1[0] = 1;
   s->lightDim2[1] = 2, s->lightDim1[1] = 2;
   const int n = 64, slots = 2, L = 1;
@@ -245,10 +254,8 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) 
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FewLightsKeepTheirSlots) {
   Owned<Light> a(newLight(LIGHT_AREA)), b(newLight(LIGHT_ENVIRONMENT));
   Configured s(1, 1, 2, 2);
-  s->numLights = 2;
+  s.hold({a.get(), b.get()});
   s->numSampledLights = 2;
-  s->lights[0] = a.get();
-  s->lights[1] = b.get();
   s->lightDim2[1] = 1, s->lightDim1[1] = 1;
   PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
   for (int c = 0; c < 64; ++c) {

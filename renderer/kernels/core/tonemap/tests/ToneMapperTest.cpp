@@ -58,7 +58,11 @@ TEST_F(ZELVIN_ISA_SUITE(ToneMapper), DefaultWithGammaOneIsIdentityEvenForNegativ
 TEST_F(ZELVIN_ISA_SUITE(ToneMapper), DefaultGammaAndVignetting) {
   Owned<ToneMapper> gamma(makeDefault(2.2f, false));
   expectNear(map(gamma.get(), {vec3f(0.5f, 0.0f, 1.0f), 0, 0, 0, 0}), vec3f(0.7297f, 0.0f, 1.0f));
-  EXPECT_TRUE(std::isnan(map(gamma.get(), {vec3f(-0.5f, 0.5f, 0.5f), 0, 0, 0, 0}).x)) << "negative under a gamma";
+  EXPECT_EQ(map(gamma.get(), {vec3f(-0.5f, 0.5f, 0.5f), 0, 0, 0, 0}).x, 0.0f) << "negative under a gamma";
+  Owned<ToneMapper> tiny(makeDefault(1e-30f, false));
+  const vec3f saturated = map(tiny.get(), {vec3f(2.0f, 0.5f, 1.0f), 0, 0, 0, 0});
+  EXPECT_EQ(saturated.x, 3.40282347e38f) << "a gamma near 0 saturates";
+  EXPECT_EQ(saturated.y, 0.0f);
 
   Owned<ToneMapper> vignette(makeDefault(1.0f, true));
   expectNear(map(vignette.get(), {vec3f(1.0f, 0.5f, 2.0f), 0, 0, 320, 240}), vec3f(1.0f, 0.5f, 2.0f));
@@ -79,6 +83,8 @@ TEST_F(ZELVIN_ISA_SUITE(ToneMapper), FilmicConstantsAndCurve) {
   EXPECT_NEAR(Uncharted2ToneMapper__calculate(t.get(), vec3f(0.0f)).x, 0.0f, 1e-7f);
   const vec3f one = Uncharted2ToneMapper__calculate(t.get(), vec3f(2.0f));
   EXPECT_NEAR(one.z * t->whiteScale.z, 0.4929f, 1e-4f);
+  // Past the range of its terms the curve takes its limit.
+  EXPECT_EQ(Uncharted2ToneMapper__calculate(t.get(), vec3f(1e30f)).x, 1.0f - t->EF.x);
 }
 
 // Filmic with the device defaults (gamma 1, exposure 2), blend on or off.

@@ -269,14 +269,29 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), APassWithoutSampleTablesRendersNothing) 
 }  // namespace testing_vpl
 ZELVIN_KERNEL_END
 
+// Each build's image, called from either build's test: the fixtures are
+// made by the build of the source they are in, so each build renders its
+// own and only the floats cross.
+namespace zelvin {
+namespace sse2 {
+namespace testing_vpl {
+std::vector<float> sphereImageOfThisBuild();
+}  // namespace testing_vpl
+}  // namespace sse2
+namespace sse41 {
+namespace testing_vpl {
+std::vector<float> sphereImageOfThisBuild();
+}  // namespace testing_vpl
+}  // namespace sse41
+}  // namespace zelvin
+
 ZELVIN_KERNEL_BEGIN
 namespace testing_vpl {
-namespace {
 
 // The accumulated image of a few frames of the closed sphere, every object
-// made and rendered by the build of the given level.
-std::vector<AccuPixel> sphereImage(int level) {
-  forceKernelLevel(level);
+// made and rendered by this build.
+std::vector<float> sphereImageOfThisBuild() {
+  forceKernelLevel(ZELVIN_ISA_LEVEL);
   std::vector<AccuPixel> pixels;
   {
     Owned<Material> matte(newMatte(0.6f));
@@ -293,15 +308,20 @@ std::vector<AccuPixel> sphereImage(int level) {
     pixels.assign(accu->sums, accu->sums + 64);
   }
   forceKernelLevel(-1);
-  return pixels;
+  std::vector<float> floats(pixels.size() * sizeof(AccuPixel) / sizeof(float));
+  std::memcpy(floats.data(), pixels.data(), floats.size() * sizeof(float));
+  return floats;
 }
+
+namespace {
 
 // Exact IEEE arithmetic only: both builds give the same bits.
 TEST(ZELVIN_ISA_SUITE(VPLBuilds), SameImageInBothBuilds) {
-  const std::vector<AccuPixel> sse2 = sphereImage(0), sse41 = sphereImage(1);
+  const std::vector<float> sse2 = ::zelvin::sse2::testing_vpl::sphereImageOfThisBuild();
+  const std::vector<float> sse41 = ::zelvin::sse41::testing_vpl::sphereImageOfThisBuild();
   ASSERT_EQ(sse2.size(), sse41.size());
-  EXPECT_EQ(0, std::memcmp(sse2.data(), sse41.data(), sse2.size() * sizeof(AccuPixel)));
-  EXPECT_GT(sse2[27].g, 0.0f);
+  EXPECT_EQ(0, std::memcmp(sse2.data(), sse41.data(), sse2.size() * sizeof(float)));
+  EXPECT_GT(sse2[27 * sizeof(AccuPixel) / sizeof(float) + 1], 0.0f);  // pixel 27's green sum
 }
 
 }  // namespace

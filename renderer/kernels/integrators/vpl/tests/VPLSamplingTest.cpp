@@ -63,8 +63,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), CameraDimensionsAndSharesOf14Lights) {
   EXPECT_TRUE(record->lightSampler.variantScheme);
 }
 
-// Every light can start a path; lights beyond the camera table's 1,024 are
-// never sampled directly.
+// Every light can start a path and is sampled directly.
 TEST_F(ZELVIN_ISA_SUITE(VPLSampling), AllOf1500LightsAreSelectable) {
   Owned<Material> matte(newMatte(0.5f));
   Owned<Scene> scene(newScene(boxFaces(1.0f), matte.get(), lightsOfPower(std::vector<float>(1500, 1.0f))));
@@ -73,9 +72,9 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), AllOf1500LightsAreSelectable) {
   ASSERT_EQ(record->numSelectableLights, 1500);
   EXPECT_NEAR(record->lightPdf[1499], 1.0f / 1500, 1e-7f);
   EXPECT_NEAR(record->lightCdf[1000], 1000.0f / 1500, 1e-5f);
-  EXPECT_EQ(record->cameraSampler.numLights, 1024u);
-  EXPECT_FLOAT_EQ(scene->lights[1023]->selectionProbability, 12.0f / 1024.0f);
-  EXPECT_EQ(scene->lights[1024]->selectionProbability, 0.0f);
+  EXPECT_EQ(record->cameraSampler.numLights, 1500u);
+  EXPECT_FLOAT_EQ(scene->lights[1023]->selectionProbability, 12.0f / 1500.0f);
+  EXPECT_FLOAT_EQ(scene->lights[1499]->selectionProbability, 12.0f / 1500.0f);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(VPLSampling), LightSamplerDimensions) {

@@ -22,7 +22,7 @@ protected:
 		Controller()->bShowMouseCursor = true;
 		MoveMouse(FVector2D(100.0f, 100.0f));
 		if (APawn* Previous = Controller()->GetPawn()) Previous->Destroy();
-		Pawn = World()->SpawnActor<PawnType>(FVector::ZeroVector, FRotator::ZeroRotator);
+		Pawn = World()->template SpawnActor<PawnType>(FVector::ZeroVector, FRotator::ZeroRotator);
 		Controller()->Possess(Pawn);
 	}
 

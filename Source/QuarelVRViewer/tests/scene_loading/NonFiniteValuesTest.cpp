@@ -1,0 +1,151 @@
+// Values of the scene file that the viewer's floats cannot hold, as read or
+// once the unit scale is applied: each is left out and counted by reason,
+// and the rest of the scene loads.
+
+#include "SceneLoadingFixtures.h"
+
+#include "AnimationsAndSceneStates.pb.h"
+#include "QuarelAnimationManager.h"
+#include "QuarelSceneState.h"
+#include "QuarelTransformNode.h"
+
+#include <functional>
+#include <limits>
+
+namespace
+{
+using namespace quarel_scene_writer;
+using SceneLoadingFixtures::FSceneLoadTest;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+// Finite, but not once the unit scale of 100 is applied (or not as a float).
+constexpr double Huge = 1e37;
+
+struct FValueCase
+{
+	const char* Name;
+	// Adds the bad value to a scene with a node "node" placed by transform "t".
+	std::function<void(Document&)> Write;
+	EQuarelLeftOut Reason;
+	// What the load must not have taken (a registry GUID, or a main timeline track).
+	const char* LeftOutGuid;
+	const char* LeftOutTrack;
+};
+
+QuarelProtoBuf::SceneGraph& Graph(Document& Doc)
+{
+	return *Doc.mutable_sections(0)->mutable_scenegraph();
+}
+
+QuarelProtoBuf::KeyFrameManager& MainTimeline(Document& Doc)
+{
+	return *addAnimation(Doc)->mutable_thekeyframemanager();
+}
+
+QuarelProtoBuf::SceneState& FirstSceneState(Document& Doc)
+{
+	auto* States = addAnimation(Doc)->mutable_thescenestatescontainer();
+	auto* State = States->mutable_initialscenestate()->mutable_scenestate();
+	State->set_guid("state");
+	State->set_applycamera(true);
+	return *State;
+}
+
+const FValueCase ValueCases[] = {
+	{"NotANumberInATransform", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", translation(NaN, 0, 0)); },
+		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
+	{"TransformTooLargeOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", scaling(Huge, 1, 1)); },
+		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
+	{"NotANumberInATransformKey", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, translation(0, NaN, 0)); },
+		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
+	{"InfiniteCentreOfAKey", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, identity(), 0, 0, Infinity); },
+		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
+	{"KeyTooLargeOnceScaled", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, translation(Huge, 0, 0)); },
+		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
+	{"InfiniteLightPower", [](Document& Doc) { addPointLight(Graph(Doc), "light", Infinity); }, EQuarelLeftOut::ValueLight,
+		"light", nullptr},
+	{"NotANumberInALightColour", [](Document& Doc) { setColor(addPointLight(Graph(Doc), "light", 10)->mutable_basiclight()->mutable_lightcolor(), NaN, 1, 1); },
+		EQuarelLeftOut::ValueLight, "light", nullptr},
+	{"NotANumberInALightKey",
+		[](Document& Doc) {
+			auto* Light = addKey(MainTimeline(Doc), "light-key", 20)->mutable_light()->mutable_basiclightatcurrentframe();
+			Light->mutable_spotlight()->set_coneangle(NaN);
+		},
+		EQuarelLeftOut::ValueLight, nullptr, "light-key"},
+	{"SceneStateCameraOfNaNAndHuge",
+		[](Document& Doc) {
+			setVertex(FirstSceneState(Doc).mutable_camera()->mutable_cameraposanddir()->mutable_center(), NaN, 1e308, -1e308);
+		},
+		EQuarelLeftOut::ValueCamera, nullptr, nullptr},
+	{"SceneStateDirectionBeyondAFloat",
+		[](Document& Doc) { setVertex(FirstSceneState(Doc).mutable_camera()->mutable_cameraposanddir()->mutable_direction(), 0, Huge * 1e3, 0); },
+		EQuarelLeftOut::ValueCamera, nullptr, nullptr},
+	{"StartingPositionTooLargeOnceScaled", [](Document& Doc) { setVertex(Graph(Doc).mutable_startingposition(), Huge, 0, 0); },
+		EQuarelLeftOut::ValueCamera, nullptr, nullptr},
+	{"NotANumberWorldScale", [](Document& Doc) { Graph(Doc).set_worldscalefactor(NaN); }, EQuarelLeftOut::ValueWorldScale, nullptr,
+		nullptr},
+};
+
+class NonFiniteValueLoad : public FSceneLoadTest, public ::testing::WithParamInterface<FValueCase>
+{
+};
+
+TEST_P(NonFiniteValueLoad, IsLeftOutAndCountedWhileTheRestLoads)
+{
+	const FValueCase& Case = GetParam();
+	Document Doc;
+	QuarelProtoBuf::SceneGraph* Scene = addSceneGraph(Doc);
+	addTransform(*Scene, "t", translation(1, 2, 3));
+	addGroupNode(*Scene, "node", "Node", "", "t");
+	Case.Write(Doc);
+	Load(Doc);
+
+	const FQuarelLoadReport& Report = Database()->GetLoadReport();
+	for (int32 Reason = 0; Reason < static_cast<int32>(EQuarelLeftOut::Count); ++Reason)
+	{
+		const bool bExpected = static_cast<EQuarelLeftOut>(Reason) == Case.Reason;
+		// A node placed by a transform that was left out would be counted too; none is here.
+		EXPECT_EQ(Report.Num(static_cast<EQuarelLeftOut>(Reason)), bExpected ? 1 : 0) << QuarelLeftOutName(static_cast<EQuarelLeftOut>(Reason));
+	}
+	EXPECT_NE(Report.Describe(TEXT("")).Find(FString(TEXT("values not finite: 1 (")) + QuarelLeftOutName(Case.Reason) + TEXT(" 1)")), INDEX_NONE)
+		<< *Report.Describe(TEXT(""));
+
+	AQuarelTransformNode* Node = Registered<AQuarelTransformNode>(TEXT("node"));
+	ASSERT_NE(Node, nullptr) << "the rest of the scene loads";
+	const FVector Location = Node->GetActorLocation();
+	EXPECT_TRUE(FMath::IsFinite(Location.X) && FMath::IsFinite(Location.Y) && FMath::IsFinite(Location.Z));
+	EXPECT_TRUE(FMath::IsFinite(GameState->WorldScaleFactor) && GameState->WorldScaleFactor != 0.0f);
+	const FVector Start = GameState->StartingPosition;
+	EXPECT_TRUE(FMath::IsFinite(Start.X) && FMath::IsFinite(Start.Y) && FMath::IsFinite(Start.Z));
+	if (Case.LeftOutGuid)
+	{
+		EXPECT_EQ(Database()->GetQuarelEntity(Case.LeftOutGuid), nullptr);
+	}
+	if (Case.LeftOutTrack)
+	{
+		AQuarelAnimationManager* Main = GameState->theMainAnimationManager;
+		ASSERT_NE(Main, nullptr);
+		EXPECT_FALSE(Main->transformKeys.Contains(Case.LeftOutTrack) || Main->lightKeys.Contains(Case.LeftOutTrack));
+	}
+	for (AQuarelSceneState* State : GameState->scenestates)
+	{
+		EXPECT_FALSE(State->applyCamera) << "a camera that does not hold is not applied";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteValueLoad, ::testing::ValuesIn(ValueCases),
+	[](const ::testing::TestParamInfo<FValueCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(FSceneLoadTest, ASceneStateWhoseCameraHoldsKeepsIt)
+{
+	Document Doc;
+	addGroupNode(*addSceneGraph(Doc), "node", "Node", "", "");
+	setVertex(FirstSceneState(Doc).mutable_camera()->mutable_cameraposanddir()->mutable_center(), 1e30, 0, 0);
+	Load(Doc);
+	ASSERT_EQ(GameState->scenestates.Num(), 1);
+	EXPECT_TRUE(GameState->scenestates[0]->applyCamera);
+	EXPECT_FLOAT_EQ(GameState->scenestates[0]->cameraPosition.X, -1e32f);
+	EXPECT_EQ(Database()->GetLoadReport().Num(EQuarelLeftOut::ValueCamera), 0);
+}
+}

@@ -1,0 +1,112 @@
+#include "Rendering/ViewCulling.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "GameFramework/PlayerCameraManager.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+#include "IHeadMountedDisplay.h"
+#include "World/Engine.h"
+
+#include <cmath>
+
+namespace
+{
+// Rounding in the plane test must not drop a primitive that touches an edge.
+constexpr float RelativeSlack = 1e-5f;
+}
+
+FViewFrustum FViewFrustum::FromView(const FVector& Eye, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio)
+{
+	FViewFrustum Frustum;
+	Frustum.Eye = Eye;
+	if (!(HorizontalFOVDegrees > 0.0f && HorizontalFOVDegrees < 180.0f) || !(AspectRatio > 0.0f)) return Frustum;
+	const FQuat Orientation = Rotation.Quaternion();
+	const FVector Forward = Orientation.GetAxisX();
+	const FVector Right = Orientation.GetAxisY();
+	const FVector Up = Orientation.GetAxisZ();
+	const float TanHorizontal = static_cast<float>(std::tan(static_cast<double>(HorizontalFOVDegrees) * (PI / 360.0)));
+	const float TanVertical = TanHorizontal / AspectRatio;
+	// A point D from the eye is inside when |D.Right| <= TanHorizontal * D.Forward, and so on.
+	Frustum.Normals[0] = Forward;
+	Frustum.Normals[1] = Forward * TanHorizontal + Right;
+	Frustum.Normals[2] = Forward * TanHorizontal - Right;
+	Frustum.Normals[3] = Forward * TanVertical + Up;
+	Frustum.Normals[4] = Forward * TanVertical - Up;
+	Frustum.NumPlanes = 5;
+	for (int32 Plane = 0; Plane < Frustum.NumPlanes; ++Plane) Frustum.NormalSizes[Plane] = Frustum.Normals[Plane].Size();
+	return Frustum;
+}
+
+bool FViewFrustum::Intersects(const FBoxSphereBounds& Bounds) const
+{
+	const FVector Centre = Bounds.Origin - Eye;
+	const FVector& Extent = Bounds.BoxExtent;
+	// At least the distance of the farthest corner (no square root per primitive).
+	const float Reach = std::fabs(Centre.X) + std::fabs(Centre.Y) + std::fabs(Centre.Z) + Extent.X + Extent.Y + Extent.Z + 1.0f;
+	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
+	{
+		const FVector& Normal = Normals[Plane];
+		const float Distance = (Centre | Normal);
+		const float Radius = std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z;
+		if (Distance + Radius < -RelativeSlack * Reach * NormalSizes[Plane]) return false;
+	}
+	return true;
+}
+
+FFrameCulling FFrameCulling::ForCamera(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio,
+	bool bStereo)
+{
+	FFrameCulling Culling;
+	if (!bStereo)
+	{
+		Culling.Frustums.Add(FViewFrustum::FromView(Location, Rotation, HorizontalFOVDegrees, AspectRatio));
+		return Culling;
+	}
+	const FVector HalfStep = Rotation.Quaternion().GetAxisY() * (EyeDistance * 0.5f);
+	Culling.Frustums.Add(FViewFrustum::FromView(Location - HalfStep, Rotation, HorizontalFOVDegrees, AspectRatio));
+	Culling.Frustums.Add(FViewFrustum::FromView(Location + HalfStep, Rotation, HorizontalFOVDegrees, AspectRatio));
+	return Culling;
+}
+
+FFrameCulling FFrameCulling::ForPlayerCamera(const APlayerCameraManager* Camera)
+{
+	const FMinimalViewInfo View = Camera ? Camera->GetCameraCachePOV() : FMinimalViewInfo();
+	const bool bStereo = GEngine && GEngine->HMDDevice.IsValid() && GEngine->HMDDevice->IsStereoEnabled();
+	return ForCamera(View.Location, View.Rotation, View.FOV, View.AspectRatio, bStereo);
+}
+
+bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
+{
+	for (const FViewFrustum& Frustum : Frustums)
+	{
+		if (Frustum.Intersects(Bounds)) return true;
+	}
+	return Frustums.Num() == 0;
+}
+
+void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	// A large scene's primitives and proxies lie all over memory: each is
+	// fetched ahead (the primitive first, its proxy once the primitive is
+	// there), so that the test waits for neither.
+	constexpr int32 PrimitiveAhead = 16;
+	constexpr int32 ProxyAhead = 8;
+	const int32 Count = Primitives.Num();
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		if (Index + PrimitiveAhead < Count)
+		{
+			if (const UPrimitiveComponent* Ahead = Primitives[Index + PrimitiveAhead])
+			{
+				__builtin_prefetch(Ahead);
+				__builtin_prefetch(&Ahead->SceneProxy);
+			}
+		}
+		if (Index + ProxyAhead < Count)
+		{
+			const UPrimitiveComponent* Ahead = Primitives[Index + ProxyAhead];
+			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
+		}
+		const UPrimitiveComponent* Primitive = Primitives[Index];
+		if (IsValid(Primitive) && Primitive->SceneProxy && IsSeen(Primitive->SceneProxy->GetBounds())) OutProxies.Add(Primitive->SceneProxy);
+	}
+}

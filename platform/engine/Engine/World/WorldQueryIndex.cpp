@@ -1,0 +1,183 @@
+#include "World/WorldQueryIndex.h"
+
+#include "Components/PrimitiveComponent.h"
+
+#include <algorithm>
+
+namespace
+{
+// Fewer new primitives than this on an empty tree are inserted one by one.
+constexpr size_t BuildAtOnceFrom = 64;
+
+// The box around a primitive's bounding box and bounding sphere (they share
+// an origin), widened so that it never rejects what a test in single
+// precision against either would accept: by about a hundred units in the
+// last place of the largest coordinate involved (a margin as wide as the
+// parts themselves would make a trace along a row of parts meet them all).
+// False when not finite.
+bool PrimitiveBox(const FBoxSphereBounds& Bounds, FDynamicBoxTree::FBounds& Out)
+{
+	const float Radius = std::fabs(Bounds.SphereRadius);
+	const FVector Extent = Bounds.BoxExtent.GetAbs();
+	const float Margin = 1e-5f * (Radius + Extent.GetMax() + Bounds.Origin.GetAbsMax()) + 1e-2f;
+	const FVector Reach(std::max(Radius, Extent.X) + Margin, std::max(Radius, Extent.Y) + Margin, std::max(Radius, Extent.Z) + Margin);
+	Out.Min = Bounds.Origin - Reach;
+	Out.Max = Bounds.Origin + Reach;
+	return std::isfinite(Out.Min.X) && std::isfinite(Out.Min.Y) && std::isfinite(Out.Min.Z) && std::isfinite(Out.Max.X) &&
+		   std::isfinite(Out.Max.Y) && std::isfinite(Out.Max.Z);
+}
+}
+
+void FWorldQueryIndex::Add(UPrimitiveComponent* Primitive)
+{
+	if (!Primitive || Slots.contains(Primitive)) return;
+	int32 Slot;
+	if (!FreeSlots.empty())
+	{
+		Slot = FreeSlots.back();
+		FreeSlots.pop_back();
+	}
+	else
+	{
+		Slot = static_cast<int32>(Entries.size());
+		Entries.emplace_back();
+	}
+	FEntry& Entry = Entries[Slot];
+	Entry = FEntry();
+	Entry.Primitive = Primitive;
+	Entry.Order = NextOrder++;
+	Entry.bPending = true;
+	Pending.push_back(Slot);
+	Slots.emplace(Primitive, Slot);
+}
+
+void FWorldQueryIndex::Remove(const UPrimitiveComponent* Primitive)
+{
+	const auto Found = Slots.find(Primitive);
+	if (Found == Slots.end()) return;
+	const int32 Slot = Found->second;
+	Slots.erase(Found);
+	Unplace(Slot);
+	// A pending entry of this slot is skipped: the slot is no longer pending, or pending for a newcomer.
+	Entries[Slot] = FEntry();
+	FreeSlots.push_back(Slot);
+}
+
+void FWorldQueryIndex::NoteMoved(const UPrimitiveComponent* Primitive)
+{
+	// Before the first query every primitive waits to be placed: no look-up per move while a level loads.
+	if (!bPlaced) return;
+	const auto Found = Slots.find(Primitive);
+	if (Found == Slots.end()) return;
+	FEntry& Entry = Entries[Found->second];
+	if (Entry.bPending) return;
+	Entry.bPending = true;
+	Pending.push_back(Found->second);
+}
+
+void FWorldQueryIndex::Reset()
+{
+	std::vector<FEntry>().swap(Entries);
+	std::vector<int32>().swap(FreeSlots);
+	Slots.clear();
+	std::vector<int32>().swap(Pending);
+	std::vector<int32>().swap(Unboxed);
+	Tree.Reset();
+	bPlaced = false;
+}
+
+void FWorldQueryIndex::Unplace(int32 Slot) const
+{
+	FEntry& Entry = Entries[Slot];
+	if (Entry.Leaf >= 0) Tree.Remove(Entry.Leaf);
+	Entry.Leaf = -1;
+	if (Entry.bUnboxed) Unboxed.erase(std::find(Unboxed.begin(), Unboxed.end(), Slot));
+	Entry.bUnboxed = false;
+}
+
+void FWorldQueryIndex::Place(int32 Slot) const
+{
+	FEntry& Entry = Entries[Slot];
+	FDynamicBoxTree::FBounds Box;
+	const bool bBoxed = PrimitiveBox(Entry.Primitive->Bounds, Box);
+	if (bBoxed && Entry.Leaf >= 0)
+	{
+		Entry.Box = Box;
+		Tree.Move(Entry.Leaf, Box);
+		return;
+	}
+	Unplace(Slot);
+	if (!bBoxed)
+	{
+		Entry.bUnboxed = true;
+		// Kept in the order they were added, like every list of candidates.
+		const auto Later = std::find_if(Unboxed.begin(), Unboxed.end(), [&](int32 Other) { return Entries[Other].Order > Entry.Order; });
+		Unboxed.insert(Later, Slot);
+		return;
+	}
+	Entry.Box = Box;
+	Entry.Leaf = Tree.Insert(Box, Slot);
+}
+
+void FWorldQueryIndex::Update() const
+{
+	bPlaced = true;
+	if (Pending.empty()) return;
+	std::vector<int32> Batch;
+	Batch.swap(Pending);
+	if (Tree.IsEmpty() && Batch.size() >= BuildAtOnceFrom)
+	{
+		// A level just loaded: one balanced tree over all of it.
+		std::vector<FDynamicBoxTree::FBounds> Boxes;
+		std::vector<int32> Items;
+		Boxes.reserve(Batch.size());
+		Items.reserve(Batch.size());
+		for (const int32 Slot : Batch)
+		{
+			FEntry& Entry = Entries[Slot];
+			if (!Entry.bPending) continue;
+			Entry.bPending = false;
+			FDynamicBoxTree::FBounds Box;
+			if (!PrimitiveBox(Entry.Primitive->Bounds, Box))
+			{
+				Place(Slot);
+				continue;
+			}
+			Entry.Box = Box;
+			Boxes.push_back(Box);
+			Items.push_back(Slot);
+		}
+		std::vector<int32> Leaves;
+		Tree.Build(Boxes, Items, Leaves);
+		for (size_t I = 0; I < Items.size(); ++I) Entries[Items[I]].Leaf = Leaves[I];
+		return;
+	}
+	for (const int32 Slot : Batch)
+	{
+		FEntry& Entry = Entries[Slot];
+		if (!Entry.bPending) continue;
+		Entry.bPending = false;
+		Place(Slot);
+	}
+}
+
+void FWorldQueryIndex::GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
+{
+	Out.clear();
+	FDynamicBoxTree::FBounds Box;
+	if (!PrimitiveBox(Bounds, Box))
+	{
+		VisitAll([&Out](UPrimitiveComponent* Primitive, uint64) { Out.push_back(Primitive); });
+		return;
+	}
+	Update();
+	std::vector<std::pair<uint64, UPrimitiveComponent*>> Found;
+	for (const int32 Slot : Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
+	Tree.ForEachTouching(Box, [&](int32 Slot) {
+		const FEntry& Entry = Entries[Slot];
+		if (FDynamicBoxTree::Touch(Entry.Box, Box)) Found.emplace_back(Entry.Order, Entry.Primitive);
+	});
+	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+	Out.reserve(Found.size());
+	for (const auto& Entry : Found) Out.push_back(Entry.second);
+}

@@ -1,0 +1,147 @@
+#include "Components/PrimitiveComponent.h"
+#include "Rendering/MeshElementCollector.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/ViewCulling.h"
+#include "WorldFixture.h"
+
+namespace
+{
+FBoxSphereBounds PointAt(const FVector& Location)
+{
+	return FBoxSphereBounds(Location, FVector::ZeroVector, 0.0f);
+}
+
+// The camera at the origin looking along +X, 90 degrees wide, square: the
+// mono view sees |Y| <= X and |Z| <= X; each eye the same from 3.2 to its side.
+TEST(ViewCullingTest, StereoSeesWhatEitherEyeSeesAtTheEdgesOfTheView)
+{
+	const FFrameCulling Mono = FFrameCulling::ForCamera(FVector::ZeroVector, FRotator::ZeroRotator, 90.0f, 1.0f, false);
+	const FFrameCulling Stereo = FFrameCulling::ForCamera(FVector::ZeroVector, FRotator::ZeroRotator, 90.0f, 1.0f, true);
+	ASSERT_EQ(Stereo.GetFrustums().Num(), 2);
+	struct Case
+	{
+		const char* Name;
+		FBoxSphereBounds Bounds;
+		bool bMono;
+		bool bStereo;
+	};
+	const Case Cases[] = {
+		{"ahead", PointAt(FVector(100.0f, 0.0f, 0.0f)), true, true},
+		{"behind", PointAt(FVector(-100.0f, 0.0f, 0.0f)), false, false},
+		{"on the left edge", PointAt(FVector(10.0f, -10.0f, 0.0f)), true, true},
+		{"past the left edge, seen by the left eye", PointAt(FVector(10.0f, -12.0f, 0.0f)), false, true},
+		{"past the right edge, seen by the right eye", PointAt(FVector(10.0f, 12.0f, 0.0f)), false, true},
+		{"past either eye's edge", PointAt(FVector(10.0f, -13.5f, 0.0f)), false, false},
+		{"above the view", PointAt(FVector(10.0f, 0.0f, 10.5f)), false, false},
+		{"a box reaching into the view", FBoxSphereBounds(FVector(10.0f, -20.0f, 0.0f), FVector(1.0f, 10.5f, 1.0f), 11.0f), true, true},
+		{"a box around the eye", FBoxSphereBounds(FVector(-5.0f, 0.0f, 0.0f), FVector(6.0f, 6.0f, 6.0f), 11.0f), true, true},
+	};
+	for (const Case& Each : Cases)
+	{
+		SCOPED_TRACE(Each.Name);
+		EXPECT_EQ(Mono.IsSeen(Each.Bounds), Each.bMono);
+		EXPECT_EQ(Stereo.IsSeen(Each.Bounds), Each.bStereo);
+	}
+}
+
+TEST(ViewCullingTest, TheViewTurnsWithTheCameraAndAWideViewSeesEverything)
+{
+	const FFrameCulling Left = FFrameCulling::ForCamera(FVector(0.0f, 0.0f, 50.0f), FRotator(0.0f, -90.0f, 0.0f), 60.0f, 16.0f / 9.0f, false);
+	EXPECT_TRUE(Left.IsSeen(PointAt(FVector(0.0f, -100.0f, 50.0f))));
+	EXPECT_FALSE(Left.IsSeen(PointAt(FVector(100.0f, 0.0f, 50.0f))));
+	const FFrameCulling Wide = FFrameCulling::ForCamera(FVector::ZeroVector, FRotator::ZeroRotator, 180.0f, 1.0f, false);
+	EXPECT_TRUE(Wide.IsSeen(PointAt(FVector(-100.0f, 0.0f, 0.0f))));
+}
+
+// A proxy that counts the frames that draw it.
+class FCullingTestProxy : public FPrimitiveSceneProxy
+{
+public:
+	FCullingTestProxy(const UPrimitiveComponent* Component, int32& InDraws) : FPrimitiveSceneProxy(Component), Draws(InDraws) {}
+	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
+		FMeshElementCollector&) const override
+	{
+		if (VisibilityMap & 1u) ++Draws;
+	}
+
+private:
+	int32& Draws;
+};
+
+class UCullingTestComponent : public UPrimitiveComponent
+{
+	GENERATED_BODY(UCullingTestComponent, UPrimitiveComponent)
+
+public:
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FCullingTestProxy(this, Draws); }
+	int32 Draws = 0;
+};
+DEFINE_UCLASS(UCullingTestComponent)
+
+class ACullingTestActor : public AActor
+{
+	GENERATED_BODY(ACullingTestActor, AActor)
+
+public:
+	ACullingTestActor()
+	{
+		Mesh = CreateDefaultSubobject<UCullingTestComponent>(TEXT("Mesh"));
+		SetRootComponent(Mesh);
+	}
+	UCullingTestComponent* Mesh = nullptr;
+};
+DEFINE_UCLASS(ACullingTestActor)
+
+class WorldCullingTest : public WorldTest
+{
+protected:
+	void SetUp() override
+	{
+		WorldTest::SetUp();
+		BeginPlay();
+	}
+};
+
+// Without a player the frame looks from the origin along +X.
+TEST_F(WorldCullingTest, OnlyWhatTheViewSeesIsDrawnAndAMoveIntoTheViewDrawsIt)
+{
+	ACullingTestActor* Ahead = Spawn<ACullingTestActor>(FVector(500.0f, 0.0f, 0.0f));
+	ACullingTestActor* Behind = Spawn<ACullingTestActor>(FVector(-500.0f, 0.0f, 0.0f));
+	World->Tick(0.1f);
+	ASSERT_NE(Behind->Mesh->SceneProxy, nullptr) << "out of view, but still made";
+	EXPECT_EQ(Ahead->Mesh->Draws, 1);
+	EXPECT_EQ(Behind->Mesh->Draws, 0);
+	Behind->SetActorLocation(FVector(300.0f, 100.0f, 0.0f));
+	World->Tick(0.1f);
+	EXPECT_EQ(Ahead->Mesh->Draws, 2);
+	EXPECT_EQ(Behind->Mesh->Draws, 1);
+}
+
+TEST_F(WorldCullingTest, AProxysBufferIsKeptUntilItMovesAndThenShowsTheNewPlace)
+{
+	ACullingTestActor* Actor = Spawn<ACullingTestActor>(FVector(500.0f, 0.0f, 0.0f));
+	World->Tick(0.1f);
+	const FPrimitiveSceneProxy* Proxy = Actor->Mesh->SceneProxy;
+	ASSERT_NE(Proxy, nullptr);
+	const FRHIUniformBuffer* First = Proxy->GetUniformBuffer().GetReference();
+	EXPECT_EQ(Proxy->GetUniformBuffer().GetReference(), First) << "the same buffer for every draw until it moves";
+
+	Actor->SetActorLocation(FVector(700.0f, 20.0f, 0.0f));
+	World->Tick(0.1f);
+	const FPrimitiveSceneProxy* Moved = Actor->Mesh->SceneProxy;
+	ASSERT_NE(Moved, nullptr);
+	const auto* Parameters = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Moved->GetUniformBuffer());
+	ASSERT_NE(Parameters, nullptr);
+	EXPECT_TRUE(Near(Parameters->LocalToWorld.GetOrigin(), FVector(700.0f, 20.0f, 0.0f)));
+	EXPECT_TRUE(Near(Parameters->WorldToLocal.GetOrigin(), FVector(-700.0f, -20.0f, 0.0f)));
+
+	// A proxy moved in place takes a new buffer too.
+	FPrimitiveSceneProxy Direct(Actor->Mesh);
+	ASSERT_NE(Direct.GetUniformBuffer().GetReference(), nullptr);
+	Direct.SetTransform(FTranslationMatrix(FVector(1.0f, 2.0f, 3.0f)), Direct.GetBounds(), Direct.GetLocalBounds());
+	const auto* After = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Direct.GetUniformBuffer());
+	ASSERT_NE(After, nullptr);
+	EXPECT_TRUE(Near(After->LocalToWorld.GetOrigin(), FVector(1.0f, 2.0f, 3.0f)));
+	EXPECT_TRUE(Near(After->WorldToLocal.GetOrigin(), FVector(-1.0f, -2.0f, -3.0f)));
+}
+}

@@ -1,0 +1,68 @@
+// Runs the sweep of odd input values through libzelvin's device: every
+// case on each tracer asked for (all five by default), one device in turn,
+// printing each case with non-finite pixels. Exit status 1 when any case
+// has them, 2 on a usage or load error. --kind takes a type code (0 for
+// the renderer's keys), --together only the cases of all keys together.
+//
+//   zelvin_sweep <libzelvin.so> [--together] [--kind 0x700a] [--size n] [--passes n] [0x9001 ...]
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "sweep.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  bool together = false;
+  long kind = -1, size = 8, passes = 2;
+  std::vector<uint16_t> tracers;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--together") {
+      together = true;
+    } else if ((a == "--kind" || a == "--size" || a == "--passes") && i + 1 < argc) {
+      (a == "--kind" ? kind : a == "--size" ? size : passes) = std::strtol(argv[++i], nullptr, 0);
+    } else {
+      char* end = nullptr;
+      const long type = std::strtol(a.c_str(), &end, 0);
+      if (*end || type < 0x9001 || type > 0x9005) return usage();
+      tracers.push_back(uint16_t(type));
+    }
+  }
+  if (size < 1 || size > 256 || passes < 1 || passes > 4096) return usage();
+  if (tracers.empty()) tracers = {0x9001, 0x9002, 0x9003, 0x9004, 0x9005};
+  try {
+    zelvin_host::Library library(argv[1]);
+    std::unique_ptr<zelvin_sweep::Device> device(library.createDevice(0, nullptr));
+    int cases = 0, failed = 0;
+    for (uint16_t tracer : tracers) {
+      for (const zelvin_sweep::Case& c : together ? zelvin_sweep::togetherCases() : zelvin_sweep::allCases()) {
+        if (kind >= 0 && (!c.kind || c.kind->type != kind)) continue;
+        ++cases;
+        const int bad = zelvin_sweep::nonFinitePixels(*device, c, tracer, int(size), int(passes));
+        if (bad == 0) continue;
+        ++failed;
+        std::printf("tracer 0x%x, %s: %d non-finite pixels\n", tracer, c.name().c_str(), bad);
+      }
+    }
+    std::printf("%d cases, %d with non-finite pixels\n", cases, failed);
+    return failed ? 1 : 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelvin_sweep: %s\n", e.what());
+    return 2;
+  }
+}
