@@ -212,6 +212,13 @@ FString FString::TrimStart() const
 	return Result;
 }
 
+FString FString::TrimEnd() const
+{
+	FString Result(*this);
+	Result.TrimEndInline();
+	return Result;
+}
+
 FString FString::TrimStartAndEnd() const
 {
 	FString Result(*this);

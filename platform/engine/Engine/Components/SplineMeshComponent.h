@@ -18,6 +18,7 @@ public:
 	FVector GetEndTangent() const { return EndTangentValue; }
 	// The mesh's cross-section scale at the segment's end.
 	void SetEndScale(FVector2D EndScale = FVector2D(1.0f, 1.0f), bool bUpdateMesh = true);
+	FVector2D GetEndScale() const { return EndScaleValue; }
 	// How often the mesh was rebuilt for a new segment.
 	int32 GetMeshUpdates() const { return MeshUpdates; }
 

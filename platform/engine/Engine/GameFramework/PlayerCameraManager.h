@@ -34,6 +34,7 @@ public:
 	void SetViewTarget(AActor* NewTarget);
 	// Runs the fade and takes the view target's view.
 	virtual void UpdateCamera(float DeltaTime);
+	const FMinimalViewInfo& GetCameraCachePOV() const { return CameraCache; }
 	FVector GetCameraLocation() const { return CameraCache.Location; }
 	FRotator GetCameraRotation() const { return CameraCache.Rotation; }
 	float GetFOVAngle() const { return CameraCache.FOV; }

@@ -143,6 +143,15 @@ public:
 		}
 		return INDEX_NONE;
 	}
+	template <typename KeyType>
+	int32 IndexOfByKey(const KeyType& Key) const
+	{
+		for (int32 I = 0; I < Num(); ++I)
+		{
+			if (Items[I] == Key) return I;
+		}
+		return INDEX_NONE;
+	}
 	template <typename Predicate>
 	int32 IndexOfByPredicate(Predicate Pred) const
 	{

@@ -96,6 +96,7 @@ public:
 	void ToUpperInline();
 
 	FString TrimStart() const;
+	FString TrimEnd() const;
 	FString TrimStartAndEnd() const;
 	void TrimStartInline();
 	void TrimEndInline();

@@ -31,6 +31,8 @@ struct FMath
 	static float InvSqrt(float Value) { return 1.0f / std::sqrt(Value); }
 	static float Sin(float Value) { return std::sin(Value); }
 	static float Cos(float Value) { return std::cos(Value); }
+	// Inputs outside [-1, 1] are clamped instead of giving NaN.
+	static float Asin(float Value) { return std::asin(Clamp(Value, -1.0f, 1.0f)); }
 	static float Acos(float Value) { return std::acos(Clamp(Value, -1.0f, 1.0f)); }
 	static float Atan2(float Y, float X) { return std::atan2(Y, X); }
 	static void SinCos(float* ScalarSin, float* ScalarCos, float Value) { *ScalarSin = std::sin(Value); *ScalarCos = std::cos(Value); }
