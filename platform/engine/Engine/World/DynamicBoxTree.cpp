@@ -1,6 +1,7 @@
 #include "World/DynamicBoxTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -18,17 +19,28 @@ float Area(const FBounds& Box)
 	return Size.X * Size.Y + Size.Y * Size.Z + Size.Z * Size.X;
 }
 
-// The box of a leaf that has just moved: wide enough for a few more steps of the same kind.
-FBounds Widened(const FBounds& Box)
-{
-	const FVector Size = Box.Max - Box.Min;
-	const FVector Margin(0.1f * Size.GetMax() + 1e-3f);
-	return {Box.Min - Margin, Box.Max + Margin};
-}
-
+// Twice the box's centre along Axis.
 float Centre(const FBounds& Box, int32 Axis)
 {
 	return Axis == 0 ? Box.Min.X + Box.Max.X : (Axis == 1 ? Box.Min.Y + Box.Max.Y : Box.Min.Z + Box.Max.Z);
+}
+
+// The box of a leaf that has just moved from the leaf box From: wide enough
+// for a few more steps of the same kind. Along each axis it reaches twice
+// as far as the step just made, both ways (parts moved back and forth
+// between states then keep their leaves), up to twice the box's size.
+FBounds Widened(const FBounds& Box, const FBounds& From)
+{
+	const FVector Size = Box.Max - Box.Min;
+	const float Base = 0.1f * Size.GetMax() + 1e-3f;
+	const float Limit = 2.0f * Size.GetMax();
+	FVector Margin;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		const float Step = 0.5f * std::fabs(Centre(Box, Axis) - Centre(From, Axis));
+		Margin[Axis] = std::max(Base, std::min(2.0f * Step, Limit));
+	}
+	return {Box.Min - Margin, Box.Max + Margin};
 }
 }
 
@@ -83,7 +95,7 @@ bool FDynamicBoxTree::Move(int32 Leaf, const FBounds& Box)
 {
 	if (Contains(Nodes[Leaf].Box, Box)) return false;
 	RemoveLeaf(Leaf);
-	Nodes[Leaf].Box = Widened(Box);
+	Nodes[Leaf].Box = Widened(Box, Nodes[Leaf].Box);
 	InsertLeaf(Leaf);
 	return true;
 }
