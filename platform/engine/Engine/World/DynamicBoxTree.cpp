@@ -25,20 +25,25 @@ float Centre(const FBounds& Box, int32 Axis)
 	return Axis == 0 ? Box.Min.X + Box.Max.X : (Axis == 1 ? Box.Min.Y + Box.Max.Y : Box.Min.Z + Box.Max.Z);
 }
 
+// Parts this small or smaller (world units: a metre) widen their leaves
+// for the way back as if they were this large.
+constexpr float LeastReach = 100.0f;
+
 // The box of a leaf that has just moved from the leaf box From: wide enough
 // for a few more steps of the same kind. Along each axis it reaches twice
-// as far as the step just made, both ways (parts moved back and forth
-// between states then keep their leaves), up to twice the box's size.
+// as far as the step just made further, both ways (parts moved back and
+// forth between states then keep their leaves), that reach being at most
+// twice the box's size or twice the least reach, whichever is larger.
 FBounds Widened(const FBounds& Box, const FBounds& From)
 {
 	const FVector Size = Box.Max - Box.Min;
 	const float Base = 0.1f * Size.GetMax() + 1e-3f;
-	const float Limit = 2.0f * Size.GetMax();
+	const float Limit = 2.0f * std::max(Size.GetMax(), LeastReach);
 	FVector Margin;
 	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{
 		const float Step = 0.5f * std::fabs(Centre(Box, Axis) - Centre(From, Axis));
-		Margin[Axis] = std::max(Base, std::min(2.0f * Step, Limit));
+		Margin[Axis] = Base + std::min(2.0f * Step, Limit);
 	}
 	return {Box.Min - Margin, Box.Max + Margin};
 }

@@ -329,8 +329,8 @@ TEST(DynamicBoxTreeTest, AnItemMovedBackAndForthBetweenTwoPlacesKeepsItsLeaf)
 	std::vector<int32> Found;
 	Tree.ForEachTouching(Lifted(-10.0f), [&Found](int32 Item) { Found.push_back(Item); });
 	EXPECT_EQ(Found, std::vector<int32>{0});
-	// A leaf is widened by at most twice its size, however far it jumped.
+	// However far it jumped, a small leaf is widened by about two metres at most.
 	EXPECT_TRUE(Tree.Move(Leaf, Lifted(10000.0f)));
-	EXPECT_TRUE(Tree.Move(Leaf, Lifted(10100.0f)));
+	EXPECT_TRUE(Tree.Move(Leaf, Lifted(10300.0f)));
 }
 }
