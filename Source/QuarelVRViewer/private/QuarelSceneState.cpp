@@ -124,13 +124,10 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 		{
 			AddGuidOf(LightNode->GetLightComponent().Get());
 		}
-		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
-		{
-			AQuarelTransformNode* Child = Node->GetChildAt(Index);
-			if (!Child) continue;
+		Node->ForEachChild([&](AQuarelTransformNode* Child) {
 			AddGuidOf(Child->GetQuarelTransform().Get());
 			Queue.Add(Child);
-		}
+		});
 	}
 	return Considered;
 }
@@ -243,11 +240,7 @@ TArray<AQuarelTransformNode*> AQuarelSceneState::CollectGovernedNodes() const
 	}
 	for (int32 Next = 0; Next < Nodes.Num(); ++Next)
 	{
-		AQuarelTransformNode* Node = Nodes[Next];
-		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
-		{
-			if (AQuarelTransformNode* Child = Node->GetChildAt(Index)) Nodes.Add(Child);
-		}
+		Nodes[Next]->ForEachChild([&Nodes](AQuarelTransformNode* Child) { Nodes.Add(Child); });
 	}
 	return Nodes;
 }
