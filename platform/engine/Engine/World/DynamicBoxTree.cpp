@@ -180,14 +180,23 @@ void FDynamicBoxTree::RemoveLeaf(int32 Leaf)
 
 void FDynamicBoxTree::FixUpwards(int32 Node)
 {
+	// Above the first node, a node that neither turned nor changed leaves
+	// the nodes above it as they were: the walk stops there.
+	bool bFirst = true;
 	while (Node >= 0)
 	{
+		const int32 Before = Node;
 		Node = Balance(Node);
 		FNode& Entry = Nodes[Node];
 		const FNode& A = Nodes[Entry.Child[0]];
 		const FNode& B = Nodes[Entry.Child[1]];
-		Entry.Height = 1 + std::max(A.Height, B.Height);
-		Entry.Box = Union(A.Box, B.Box);
+		const int32 Height = 1 + std::max(A.Height, B.Height);
+		const FBounds Box = Union(A.Box, B.Box);
+		const bool bSame = Node == Before && Height == Entry.Height && Box.Min == Entry.Box.Min && Box.Max == Entry.Box.Max;
+		if (bSame && !bFirst) return;
+		bFirst = false;
+		Entry.Height = Height;
+		Entry.Box = Box;
 		Node = Entry.Parent;
 	}
 }
