@@ -131,8 +131,16 @@ protected:
 	void ForEachTrack(const TSet<FString>& Ids, const TMap<FString, TArray<KeyType>>& Keys, EQuarelEntityType::Type Kind,
 		VisitType&& Visit) const
 	{
+		ForEachTrack<SharedType>(Ids, nullptr, Keys, Kind, Visit);
+	}
+	// The same for the GUIDs of Ids that are also in Only (all of them when Only is null).
+	template <typename SharedType, typename KeyType, typename VisitType>
+	void ForEachTrack(const TSet<FString>& Ids, const TSet<FString>* Only, const TMap<FString, TArray<KeyType>>& Keys,
+		EQuarelEntityType::Type Kind, VisitType&& Visit) const
+	{
 		for (const FString& Guid : Ids)
 		{
+			if (Only && !Only->Contains(Guid)) continue;
 			const TArray<KeyType>* Track = Keys.Find(Guid);
 			if (!Track || Track->Num() == 0) continue;
 			if (TSharedPtr<SharedType> Shared = StaticCastSharedPtr<SharedType>(FindShared(Guid, Kind))) Visit(*Track, Shared);

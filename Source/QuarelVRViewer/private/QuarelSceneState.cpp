@@ -124,13 +124,10 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 		{
 			AddGuidOf(LightNode->GetLightComponent().Get());
 		}
-		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
-		{
-			AQuarelTransformNode* Child = Node->GetChildAt(Index);
-			if (!Child) continue;
+		Node->ForEachChild([&](AQuarelTransformNode* Child) {
 			AddGuidOf(Child->GetQuarelTransform().Get());
 			Queue.Add(Child);
-		}
+		});
 	}
 	return Considered;
 }
@@ -143,22 +140,22 @@ void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool
 	(void)bOther;
 	const TSet<FString> Considered = BuildConsideredSet(Roots);
 	// Lights are never reset, and mobility stays as it is.
-	if (bTransforms) ApplyFirstTransforms(Filtered(transformIds, Considered), false);
-	if (bMaterials) ApplyFirstMaterials(Filtered(materialIds, Considered));
+	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered);
+	if (bMaterials) ApplyFirstMaterials(materialIds, &Considered);
 }
 
-void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const
+void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only) const
 {
-	ForEachTrack<FQuarelTransform>(Ids, transformKeys, EQuarelEntityType::TransformEntity,
+	ForEachTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
 		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
 			Shared->SetTransform(Track[0].Matrix, true);
 			if (bResetMobility) Shared->ResetMobility();
 		});
 }
 
-void AQuarelSceneState::ApplyFirstMaterials(const TSet<FString>& Ids) const
+void AQuarelSceneState::ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only) const
 {
-	ForEachTrack<FQuarelMaterial>(Ids, materialKeys, EQuarelEntityType::MaterialEntity,
+	ForEachTrack<FQuarelMaterial>(Ids, Only, materialKeys, EQuarelEntityType::MaterialEntity,
 		[&](const TArray<FQuarelMaterialKey>& Track, const TSharedPtr<FQuarelMaterial>& Shared) {
 			if (Track[0].Material) ShowKeyMaterial(*Shared, Track[0].Material);
 		});
@@ -243,11 +240,7 @@ TArray<AQuarelTransformNode*> AQuarelSceneState::CollectGovernedNodes() const
 	}
 	for (int32 Next = 0; Next < Nodes.Num(); ++Next)
 	{
-		AQuarelTransformNode* Node = Nodes[Next];
-		for (int32 Index = 0; Index < Node->GetNumOfChildren(); ++Index)
-		{
-			if (AQuarelTransformNode* Child = Node->GetChildAt(Index)) Nodes.Add(Child);
-		}
+		Nodes[Next]->ForEachChild([&Nodes](AQuarelTransformNode* Child) { Nodes.Add(Child); });
 	}
 	return Nodes;
 }

@@ -77,8 +77,9 @@ private:
 	// The nodes whose visibility the state governs, each root before its subtree.
 	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
 	// Each object of Ids takes its first key, whatever its frame.
-	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility) const;
-	void ApplyFirstMaterials(const TSet<FString>& Ids) const;
+	// The first keys of the tracks of Ids, or of those also in Only when it is given.
+	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only = nullptr) const;
+	void ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only = nullptr) const;
 	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;
 	void ApplyCamera();

@@ -86,6 +86,16 @@ public:
 	// The child at that position of the children in the order they were
 	// added; null outside 0 .. GetNumOfChildren() - 1 or when it is gone.
 	AQuarelTransformNode* GetChildAt(int32 Index) const;
+	// Visit(child) for each child in that order, skipping those gone: one
+	// pass, where GetChildAt walks the children up to its position.
+	template <typename Visitor>
+	void ForEachChild(Visitor&& Visit) const
+	{
+		for (const TWeakObjectPtr<AQuarelTransformNode>& Child : Children.Read())
+		{
+			if (AQuarelTransformNode* Node = Child.Get()) Visit(Node);
+		}
+	}
 	void SetNodeName(const FString& Name) { NodeName = Name; }
 
 	// Attributes: group and key are stored in lower case, the value as given.

@@ -129,6 +129,7 @@ void UActorComponent::ExecuteUnregisterEvents()
 	if (bPhysicsStateCreated) DestroyPhysicsState();
 	if (bRenderStateCreated) DestroyRenderState_Concurrent();
 	bRenderStateDirty = false;
+	bRenderTransformDirty = false;
 	OnUnregister();
 }
 
@@ -205,17 +206,34 @@ void UActorComponent::MarkRenderStateDirty()
 	if (World) World->MarkComponentForNeededEndOfFrameUpdate(this);
 }
 
+void UActorComponent::MarkRenderTransformDirty()
+{
+	if (!bRegistered || !ShouldCreateRenderState()) return;
+	bRenderTransformDirty = true;
+	if (World) World->MarkComponentForNeededEndOfFrameUpdate(this);
+}
+
 void UActorComponent::RecreateRenderState_Concurrent()
 {
 	if (!bRegistered || !ShouldCreateRenderState()) return;
 	if (bRenderStateCreated) DestroyRenderState_Concurrent();
 	CreateRenderState_Concurrent();
 	bRenderStateDirty = false;
+	bRenderTransformDirty = false;
 }
 
 void UActorComponent::DoDeferredRenderUpdates_Concurrent()
 {
-	if (bRenderStateDirty) RecreateRenderState_Concurrent();
+	// A render state not made yet is made whole, with the placement of now.
+	if (bRenderStateDirty || (bRenderTransformDirty && !bRenderStateCreated))
+	{
+		RecreateRenderState_Concurrent();
+	}
+	else if (bRenderTransformDirty)
+	{
+		bRenderTransformDirty = false;
+		SendRenderTransform_Concurrent();
+	}
 }
 
 void UActorComponent::CreatePhysicsState()

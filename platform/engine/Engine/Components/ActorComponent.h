@@ -13,8 +13,9 @@
 // component; DestroyComponent also ends its play and marks it for destruction.
 //
 // Render state: MarkRenderStateDirty asks for the render state (the scene
-// proxy of a primitive) to be made again; the world does that once, at the
-// end of the frame (UWorld::SendAllEndOfFrameUpdates).
+// proxy of a primitive) to be made again, MarkRenderTransformDirty only for
+// its placement to follow the component's; the world does either once, at
+// the end of the frame (UWorld::SendAllEndOfFrameUpdates).
 
 #include "CoreUObject.h"
 #include "World/EngineTypes.h"
@@ -79,7 +80,7 @@ public:
 
 	// Render state.
 	void MarkRenderStateDirty();
-	void MarkRenderTransformDirty() { MarkRenderStateDirty(); }
+	void MarkRenderTransformDirty();
 	bool IsRenderStateDirty() const { return bRenderStateDirty; }
 	// Makes the render state again now, when it exists.
 	void RecreateRenderState_Concurrent();
@@ -106,6 +107,9 @@ protected:
 	virtual bool ShouldCreateRenderState() const { return false; }
 	virtual void CreateRenderState_Concurrent() { bRenderStateCreated = true; }
 	virtual void DestroyRenderState_Concurrent() { bRenderStateCreated = false; }
+	// Hands the render state the component's new placement; by default the
+	// render state is made again.
+	virtual void SendRenderTransform_Concurrent() { RecreateRenderState_Concurrent(); }
 	virtual bool ShouldCreatePhysicsState() const { return false; }
 	virtual void OnCreatePhysicsState() { bPhysicsStateCreated = true; }
 	virtual void OnDestroyPhysicsState() { bPhysicsStateCreated = false; }
@@ -124,6 +128,7 @@ private:
 	bool bIsBeingDestroyed = false;
 	bool bIsActive = false;
 	bool bRenderStateDirty = false;
+	bool bRenderTransformDirty = false;
 	bool bRenderStateCreated = false;
 	bool bPhysicsStateCreated = false;
 	// Listed in the world's end-of-frame updates: a flag on the component

@@ -529,6 +529,20 @@ void UPrimitiveComponent::DestroyRenderState_Concurrent()
 	Super::DestroyRenderState_Concurrent();
 }
 
+void UPrimitiveComponent::SendRenderTransform_Concurrent()
+{
+	// With a render thread the proxy may be read by a queued frame while the
+	// game thread culls with its bounds: it is made anew instead of changed.
+	if (GIsThreadedRendering || !SceneProxy || !ShouldRender())
+	{
+		RecreateRenderState_Concurrent();
+		return;
+	}
+	// Moved in place: the proxy's other settings do not follow the placement,
+	// nor do its local bounds (a change of shape makes the proxy again).
+	SceneProxy->SetTransform(GetComponentTransform().ToMatrixWithScale(), Bounds, SceneProxy->GetLocalBounds());
+}
+
 void UPrimitiveComponent::ReleaseSceneProxy()
 {
 	FPrimitiveSceneProxy* Proxy = SceneProxy;

@@ -155,6 +155,7 @@ protected:
 	bool ShouldCreateRenderState() const override { return true; }
 	void CreateRenderState_Concurrent() override;
 	void DestroyRenderState_Concurrent() override;
+	void SendRenderTransform_Concurrent() override;
 	bool ShouldCreatePhysicsState() const override { return true; }
 	void OnCreatePhysicsState() override;
 	void OnDestroyPhysicsState() override;

@@ -282,7 +282,8 @@ void USceneComponent::SetMobility(EComponentMobility::Type NewMobility)
 	if (Mobility == NewMobility) return;
 	Mobility = NewMobility;
 	++HierarchyGeneration;
-	MarkRenderStateDirty();
+	// No render state takes the mobility: a part made movable for a move
+	// and static again keeps its proxy.
 }
 
 void USceneComponent::SetupAttachment(USceneComponent* InParent, FName InSocketName)

@@ -1,6 +1,7 @@
 #include "World/DynamicBoxTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -18,17 +19,33 @@ float Area(const FBounds& Box)
 	return Size.X * Size.Y + Size.Y * Size.Z + Size.Z * Size.X;
 }
 
-// The box of a leaf that has just moved: wide enough for a few more steps of the same kind.
-FBounds Widened(const FBounds& Box)
-{
-	const FVector Size = Box.Max - Box.Min;
-	const FVector Margin(0.1f * Size.GetMax() + 1e-3f);
-	return {Box.Min - Margin, Box.Max + Margin};
-}
-
+// Twice the box's centre along Axis.
 float Centre(const FBounds& Box, int32 Axis)
 {
 	return Axis == 0 ? Box.Min.X + Box.Max.X : (Axis == 1 ? Box.Min.Y + Box.Max.Y : Box.Min.Z + Box.Max.Z);
+}
+
+// Parts this small or smaller (world units: a metre) widen their leaves
+// for the way back as if they were this large.
+constexpr float LeastReach = 100.0f;
+
+// The box of a leaf that has just moved from the leaf box From: wide enough
+// for a few more steps of the same kind. Along each axis it reaches twice
+// as far as the step just made further, both ways (parts moved back and
+// forth between states then keep their leaves), that reach being at most
+// twice the box's size or twice the least reach, whichever is larger.
+FBounds Widened(const FBounds& Box, const FBounds& From)
+{
+	const FVector Size = Box.Max - Box.Min;
+	const float Base = 0.1f * Size.GetMax() + 1e-3f;
+	const float Limit = 2.0f * std::max(Size.GetMax(), LeastReach);
+	FVector Margin;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		const float Step = 0.5f * std::fabs(Centre(Box, Axis) - Centre(From, Axis));
+		Margin[Axis] = Base + std::min(2.0f * Step, Limit);
+	}
+	return {Box.Min - Margin, Box.Max + Margin};
 }
 }
 
@@ -83,7 +100,7 @@ bool FDynamicBoxTree::Move(int32 Leaf, const FBounds& Box)
 {
 	if (Contains(Nodes[Leaf].Box, Box)) return false;
 	RemoveLeaf(Leaf);
-	Nodes[Leaf].Box = Widened(Box);
+	Nodes[Leaf].Box = Widened(Box, Nodes[Leaf].Box);
 	InsertLeaf(Leaf);
 	return true;
 }
@@ -163,14 +180,23 @@ void FDynamicBoxTree::RemoveLeaf(int32 Leaf)
 
 void FDynamicBoxTree::FixUpwards(int32 Node)
 {
+	// Above the first node, a node that neither turned nor changed leaves
+	// the nodes above it as they were: the walk stops there.
+	bool bFirst = true;
 	while (Node >= 0)
 	{
+		const int32 Before = Node;
 		Node = Balance(Node);
 		FNode& Entry = Nodes[Node];
 		const FNode& A = Nodes[Entry.Child[0]];
 		const FNode& B = Nodes[Entry.Child[1]];
-		Entry.Height = 1 + std::max(A.Height, B.Height);
-		Entry.Box = Union(A.Box, B.Box);
+		const int32 Height = 1 + std::max(A.Height, B.Height);
+		const FBounds Box = Union(A.Box, B.Box);
+		const bool bSame = Node == Before && Height == Entry.Height && Box.Min == Entry.Box.Min && Box.Max == Entry.Box.Max;
+		if (bSame && !bFirst) return;
+		bFirst = false;
+		Entry.Height = Height;
+		Entry.Box = Box;
 		Node = Entry.Parent;
 	}
 }

@@ -171,7 +171,9 @@ void FWorldQueryIndex::GetTouching(const FBoxSphereBounds& Bounds, std::vector<U
 		return;
 	}
 	Update();
-	std::vector<std::pair<uint64, UPrimitiveComponent*>> Found;
+	// Kept between queries: every move of a part that generates overlaps asks.
+	std::vector<std::pair<uint64, UPrimitiveComponent*>>& Found = TouchingScratch;
+	Found.clear();
 	for (const int32 Slot : Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
 	Tree.ForEachTouching(Box, [&](int32 Slot) {
 		const FEntry& Entry = Entries[Slot];

@@ -91,6 +91,7 @@ private:
 	mutable bool bPlaced = false;
 	uint64 NextOrder = 0;
 	mutable std::vector<FCandidate> Heap;
+	mutable std::vector<std::pair<uint64, UPrimitiveComponent*>> TouchingScratch;
 };
 
 namespace WorldQueryIndex

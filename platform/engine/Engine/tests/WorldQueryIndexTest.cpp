@@ -312,4 +312,25 @@ TEST(DynamicBoxTreeTest, FindsWhatTouchesAcrossInsertsMovesAndRemovals)
 		}
 	}
 }
+
+TEST(DynamicBoxTreeTest, AnItemMovedBackAndForthBetweenTwoPlacesKeepsItsLeaf)
+{
+	FDynamicBoxTree Tree;
+	const FDynamicBoxTree::FBounds Other{FVector(300.0f, 0.0f, 0.0f), FVector(310.0f, 10.0f, 10.0f)};
+	Tree.Insert(Other, 1);
+	auto Lifted = [](float Z) { return FDynamicBoxTree::FBounds{FVector(0.0f, 0.0f, Z), FVector(10.0f, 10.0f, Z + 10.0f)}; };
+	const int32 Leaf = Tree.Insert(Lifted(10.0f), 0);
+	// The first step widens the leaf by as far again both ways: the way back and the next step fit.
+	EXPECT_TRUE(Tree.Move(Leaf, Lifted(0.0f)));
+	for (const float Z : {-10.0f, 0.0f, 10.0f, 0.0f, -10.0f})
+	{
+		EXPECT_FALSE(Tree.Move(Leaf, Lifted(Z))) << Z;
+	}
+	std::vector<int32> Found;
+	Tree.ForEachTouching(Lifted(-10.0f), [&Found](int32 Item) { Found.push_back(Item); });
+	EXPECT_EQ(Found, std::vector<int32>{0});
+	// However far it jumped, a small leaf is widened by about two metres at most.
+	EXPECT_TRUE(Tree.Move(Leaf, Lifted(10000.0f)));
+	EXPECT_TRUE(Tree.Move(Leaf, Lifted(10300.0f)));
+}
 }

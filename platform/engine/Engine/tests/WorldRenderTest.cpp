@@ -2,6 +2,7 @@
 #include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
+#include "Rendering/UniformBuffer.h"
 #include "WorldFixture.h"
 
 #include <atomic>
@@ -116,6 +117,57 @@ TEST_F(WorldRenderTest, HiddenComponentsAndActorsHaveNoProxyAndAreNotDrawn)
 	Mesh->UnregisterComponent();
 	EXPECT_EQ(Mesh->SceneProxy, nullptr);
 	EXPECT_EQ(Mesh->Alive, 0);
+}
+
+TEST_F(WorldRenderTest, AMovedProxyTakesTheNewPlacementInPlaceUnlessARenderThreadMayReadIt)
+{
+	URenderTestComponent* Mesh = Actor->Mesh;
+	const FPrimitiveSceneProxy* Proxy = Mesh->SceneProxy;
+	ASSERT_NE(Proxy, nullptr);
+	const TUniformBufferRef<FPrimitiveUniformShaderParameters> Before = Proxy->GetUniformBuffer();
+	Mesh->SetWorldLocation(FVector(10.0f, 20.0f, 30.0f));
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, 1);
+	EXPECT_EQ(Mesh->SceneProxy, Proxy);
+	EXPECT_EQ(Proxy->GetLocalToWorld(), Mesh->GetComponentTransform().ToMatrixWithScale());
+	EXPECT_EQ(Proxy->GetBounds(), Mesh->Bounds);
+	EXPECT_NE(Proxy->GetUniformBuffer().GetReference(), Before.GetReference());
+	const auto* Parameters = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Proxy->GetUniformBuffer().GetReference());
+	ASSERT_NE(Parameters, nullptr);
+	EXPECT_EQ(Parameters->LocalToWorld, Proxy->GetLocalToWorld());
+	// No proxy takes the mobility: changing it keeps the proxy.
+	Mesh->SetMobility(EComponentMobility::Static);
+	World->Tick(0.1f);
+	Mesh->SetMobility(EComponentMobility::Movable);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, 1);
+
+	// Moved and changed in one frame: made again once, where it now is.
+	Mesh->SetWorldLocation(FVector(40.0f, 0.0f, 0.0f));
+	Mesh->SetRenderCustomDepth(true);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, 2);
+	EXPECT_EQ(Mesh->SceneProxy->GetLocalToWorld(), Mesh->GetComponentTransform().ToMatrixWithScale());
+
+	// Moved while hidden: still no proxy; shown again, it is made where the component is.
+	Mesh->SetVisibility(false);
+	World->Tick(0.1f);
+	Mesh->SetWorldLocation(FVector(0.0f, 50.0f, 0.0f));
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->SceneProxy, nullptr);
+	Mesh->SetVisibility(true);
+	World->Tick(0.1f);
+	ASSERT_NE(Mesh->SceneProxy, nullptr);
+	EXPECT_EQ(Mesh->SceneProxy->GetLocalToWorld(), Mesh->GetComponentTransform().ToMatrixWithScale());
+
+	StartRenderingThread();
+	const int32 Created = Mesh->Created;
+	Mesh->SetWorldLocation(FVector(0.0f, 0.0f, 60.0f));
+	World->Tick(0.1f);
+	FlushRenderingCommands();
+	EXPECT_EQ(Mesh->Created, Created + 1);
+	EXPECT_EQ(Mesh->SceneProxy->GetLocalToWorld(), Mesh->GetComponentTransform().ToMatrixWithScale());
+	StopRenderingThread();
 }
 
 TEST_F(WorldRenderTest, WithARenderThreadTheFramesAreDrawnThereAndOldProxiesGoAfterThem)
