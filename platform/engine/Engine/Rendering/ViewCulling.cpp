@@ -5,6 +5,7 @@
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "IHeadMountedDisplay.h"
 #include "World/Engine.h"
+#include "World/WorldQueryIndex.h"
 
 #include <cmath>
 
@@ -106,7 +107,28 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 			const UPrimitiveComponent* Ahead = Primitives[Index + ProxyAhead];
 			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
 		}
-		const UPrimitiveComponent* Primitive = Primitives[Index];
-		if (IsValid(Primitive) && Primitive->SceneProxy && IsSeen(Primitive->SceneProxy->GetBounds())) OutProxies.Add(Primitive->SceneProxy);
+		AddIfSeen(Primitives[Index], OutProxies);
 	}
+}
+
+void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	std::vector<UPrimitiveComponent*> Candidates;
+	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return IsSeen(Box); }, Candidates);
+	for (const UPrimitiveComponent* Primitive : Candidates) AddIfSeen(Primitive, OutProxies);
+}
+
+bool FFrameCulling::IsSeen(const FDynamicBoxTree::FBounds& Box) const
+{
+	// Widened by the rounding of centre and extent, so that the box tested
+	// holds the whole of Box.
+	const FVector Centre = (Box.Min + Box.Max) * 0.5f;
+	const FVector Extent = (Box.Max - Box.Min) * 0.5f;
+	const float Rounding = 1e-6f * (Box.Min.GetAbsMax() + Box.Max.GetAbsMax());
+	return IsSeen(FBoxSphereBounds(Centre, Extent + FVector(Rounding), 0.0f));
+}
+
+void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	if (IsValid(Primitive) && Primitive->SceneProxy && IsSeen(Primitive->SceneProxy->GetBounds())) OutProxies.Add(Primitive->SceneProxy);
 }

@@ -9,6 +9,7 @@
 // touches a frustum's edge.
 
 #include "CoreMinimal.h"
+#include "World/DynamicBoxTree.h"
 
 struct FViewFrustum
 {
@@ -46,8 +47,15 @@ public:
 	// Adds the proxies of the living primitives that are seen, in the order
 	// of Primitives.
 	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	// The same from the index of those primitives (the world's, whose boxes
+	// hold the bounds of the primitives' proxies): only the parts of the
+	// index the views reach are visited.
+	void GatherSeenProxies(const class FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:
+	bool IsSeen(const FDynamicBoxTree::FBounds& Box) const;
+	void AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+
 	TArray<FViewFrustum> Frustums;
 };

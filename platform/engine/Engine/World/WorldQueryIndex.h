@@ -53,6 +53,13 @@ public:
 	// were added (every primitive when Bounds is not finite).
 	void GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 
+	// The primitives whose boxes MayTouch(const FDynamicBoxTree::FBounds&)
+	// accepts, in the order they were added, and every primitive without a
+	// box. A subtree whose box MayTouch rejects is skipped whole, so MayTouch
+	// must accept every box that holds one it accepts (a region test does).
+	template <typename BoxTest>
+	void GetWithin(BoxTest MayTouch, std::vector<UPrimitiveComponent*>& Out) const;
+
 private:
 	struct FEntry
 	{
@@ -91,6 +98,8 @@ private:
 	mutable bool bPlaced = false;
 	uint64 NextOrder = 0;
 	mutable std::vector<FCandidate> Heap;
+	mutable std::vector<int32> WithinStack;
+	mutable std::vector<std::pair<uint64, UPrimitiveComponent*>> WithinFound;
 };
 
 namespace WorldQueryIndex
@@ -205,4 +214,35 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 	}
 	Queue.clear();
 	if (Heap.capacity() < Queue.capacity()) Heap.swap(Queue);
+}
+
+template <typename BoxTest>
+void FWorldQueryIndex::GetWithin(BoxTest MayTouch, std::vector<UPrimitiveComponent*>& Out) const
+{
+	Out.clear();
+	Update();
+	std::vector<std::pair<uint64, UPrimitiveComponent*>>& Found = WithinFound;
+	Found.clear();
+	for (const int32 Slot : Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
+	std::vector<int32>& Stack = WithinStack;
+	Stack.clear();
+	if (Tree.GetRoot() >= 0) Stack.push_back(Tree.GetRoot());
+	while (!Stack.empty())
+	{
+		const int32 Node = Stack.back();
+		Stack.pop_back();
+		if (!MayTouch(Tree.GetBounds(Node))) continue;
+		if (!Tree.IsLeaf(Node))
+		{
+			Stack.push_back(Tree.GetChild(Node, 1));
+			Stack.push_back(Tree.GetChild(Node, 0));
+			continue;
+		}
+		// The leaf's box may be wider than its entry's.
+		const FEntry& Entry = Entries[Tree.GetItem(Node)];
+		if (MayTouch(Entry.Box)) Found.emplace_back(Entry.Order, Entry.Primitive);
+	}
+	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+	Out.reserve(Found.size());
+	for (const auto& Entry : Found) Out.push_back(Entry.second);
 }
