@@ -307,6 +307,7 @@ void BM_ViewerFrame(benchmark::State& State)
 	State.counters["meshes"] = Groups * MeshesPerGroup;
 	const auto Draws = World->GetLastFrameDraws();
 	// What the last frame drew: the frame's cost follows it, not the scene's size.
+	State.counters["primitives"] = World->GetScenePrimitives().Num();
 	State.counters["draws"] = Draws.IsValid() && Draws->GetNumViews() > 0 ? Draws->GetMeshBatches(0).Num() : 0;
 	State.SetLabel(Setup.Label);
 	CloseLevel();

@@ -5,7 +5,6 @@
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "IHeadMountedDisplay.h"
 #include "World/Engine.h"
-#include "World/WorldQueryIndex.h"
 
 #include <cmath>
 
@@ -37,18 +36,46 @@ FViewFrustum FViewFrustum::FromView(const FVector& Eye, const FRotator& Rotation
 	return Frustum;
 }
 
+namespace
+{
+// Where the bounds lie against one plane: Distance - Radius to Distance +
+// Radius, and the rounding that may blur them (at least the distance of the
+// farthest corner, with no square root per primitive).
+struct FPlaneSpan
+{
+	float Distance;
+	float Radius;
+	float Rounding;
+};
+
+FPlaneSpan SpanOf(const FViewFrustum& Frustum, int32 Plane, const FVector& Centre, const FBoxSphereBounds& Bounds)
+{
+	const FVector& Extent = Bounds.BoxExtent;
+	const float Reach = std::fabs(Centre.X) + std::fabs(Centre.Y) + std::fabs(Centre.Z) + Extent.X + Extent.Y + Extent.Z + 1.0f;
+	const FVector& Normal = Frustum.Normals[Plane];
+	return {(Centre | Normal), std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z,
+		RelativeSlack * Reach * Frustum.NormalSizes[Plane]};
+}
+}
+
 bool FViewFrustum::Intersects(const FBoxSphereBounds& Bounds) const
 {
 	const FVector Centre = Bounds.Origin - Eye;
-	const FVector& Extent = Bounds.BoxExtent;
-	// At least the distance of the farthest corner (no square root per primitive).
-	const float Reach = std::fabs(Centre.X) + std::fabs(Centre.Y) + std::fabs(Centre.Z) + Extent.X + Extent.Y + Extent.Z + 1.0f;
 	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
 	{
-		const FVector& Normal = Normals[Plane];
-		const float Distance = (Centre | Normal);
-		const float Radius = std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z;
-		if (Distance + Radius < -RelativeSlack * Reach * NormalSizes[Plane]) return false;
+		const FPlaneSpan Span = SpanOf(*this, Plane, Centre, Bounds);
+		if (Span.Distance + Span.Radius < -Span.Rounding) return false;
+	}
+	return true;
+}
+
+bool FViewFrustum::Contains(const FBoxSphereBounds& Bounds) const
+{
+	const FVector Centre = Bounds.Origin - Eye;
+	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
+	{
+		const FPlaneSpan Span = SpanOf(*this, Plane, Centre, Bounds);
+		if (Span.Distance - Span.Radius <= Span.Rounding) return false;
 	}
 	return true;
 }
@@ -113,22 +140,33 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 
 void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
 {
-	std::vector<UPrimitiveComponent*> Candidates;
-	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return IsSeen(Box); }, Candidates);
-	for (const UPrimitiveComponent* Primitive : Candidates) AddIfSeen(Primitive, OutProxies);
+	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
+	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
+	for (const auto& [Primitive, bInside] : Candidates) AddIfSeen(Primitive, OutProxies, bInside);
 }
 
-bool FFrameCulling::IsSeen(const FDynamicBoxTree::FBounds& Box) const
+FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& Box) const
 {
 	// Widened by the rounding of centre and extent, so that the box tested
-	// holds the whole of Box.
+	// holds the whole of Box (inside only when the wider box is).
 	const FVector Centre = (Box.Min + Box.Max) * 0.5f;
 	const FVector Extent = (Box.Max - Box.Min) * 0.5f;
 	const float Rounding = 1e-6f * (Box.Min.GetAbsMax() + Box.Max.GetAbsMax());
-	return IsSeen(FBoxSphereBounds(Centre, Extent + FVector(Rounding), 0.0f));
+	const FBoxSphereBounds Bounds(Centre, Extent + FVector(Rounding), 0.0f);
+	if (Frustums.Num() == 0) return FWorldQueryIndex::ERegion::Inside;
+	bool bTouching = false;
+	for (const FViewFrustum& Frustum : Frustums)
+	{
+		if (Frustum.Contains(Bounds)) return FWorldQueryIndex::ERegion::Inside;
+		bTouching = bTouching || Frustum.Intersects(Bounds);
+	}
+	return bTouching ? FWorldQueryIndex::ERegion::Touching : FWorldQueryIndex::ERegion::Outside;
 }
 
-void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen) const
 {
-	if (IsValid(Primitive) && Primitive->SceneProxy && IsSeen(Primitive->SceneProxy->GetBounds())) OutProxies.Add(Primitive->SceneProxy);
+	if (IsValid(Primitive) && Primitive->SceneProxy && (bSeen || IsSeen(Primitive->SceneProxy->GetBounds())))
+	{
+		OutProxies.Add(Primitive->SceneProxy);
+	}
 }

@@ -9,7 +9,7 @@
 // touches a frustum's edge.
 
 #include "CoreMinimal.h"
-#include "World/DynamicBoxTree.h"
+#include "World/WorldQueryIndex.h"
 
 struct FViewFrustum
 {
@@ -24,6 +24,8 @@ struct FViewFrustum
 	// degrees or more).
 	static FViewFrustum FromView(const FVector& Eye, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio);
 	bool Intersects(const FBoxSphereBounds& Bounds) const;
+	// The bounds lie wholly inside (false where rounding leaves it in doubt).
+	bool Contains(const FBoxSphereBounds& Bounds) const;
 };
 
 class FPrimitiveSceneProxy;
@@ -50,12 +52,13 @@ public:
 	// The same from the index of those primitives (the world's, whose boxes
 	// hold the bounds of the primitives' proxies): only the parts of the
 	// index the views reach are visited.
-	void GatherSeenProxies(const class FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	void GatherSeenProxies(const FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:
-	bool IsSeen(const FDynamicBoxTree::FBounds& Box) const;
-	void AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	FWorldQueryIndex::ERegion Locate(const FDynamicBoxTree::FBounds& Box) const;
+	// bSeen: the primitive's proxy is known to be seen.
+	void AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen = false) const;
 
 	TArray<FViewFrustum> Frustums;
 };

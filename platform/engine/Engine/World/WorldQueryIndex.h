@@ -53,12 +53,22 @@ public:
 	// were added (every primitive when Bounds is not finite).
 	void GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 
-	// The primitives whose boxes MayTouch(const FDynamicBoxTree::FBounds&)
-	// accepts, in the order they were added, and every primitive without a
-	// box. A subtree whose box MayTouch rejects is skipped whole, so MayTouch
-	// must accept every box that holds one it accepts (a region test does).
+	// Where a box lies against a region.
+	enum class ERegion
+	{
+		Outside,
+		Touching,
+		Inside,
+	};
+	// The primitives whose boxes lie in or touch the region that
+	// Locate(const FDynamicBoxTree::FBounds&) describes, in the order they
+	// were added, each with whether its box lies wholly inside; and every
+	// primitive without a box (not inside). A subtree whose box lies outside
+	// is skipped whole, and one inside is taken whole, so Locate must be a
+	// region's test (a box that holds one not outside is not outside, a box
+	// inside a box inside is inside).
 	template <typename BoxTest>
-	void GetWithin(BoxTest MayTouch, std::vector<UPrimitiveComponent*>& Out) const;
+	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
 
 private:
 	struct FEntry
@@ -99,7 +109,17 @@ private:
 	uint64 NextOrder = 0;
 	mutable std::vector<FCandidate> Heap;
 	mutable std::vector<int32> WithinStack;
-	mutable std::vector<std::pair<uint64, UPrimitiveComponent*>> WithinFound;
+	struct FWithin
+	{
+		uint64 Order;
+		UPrimitiveComponent* Primitive;
+		bool bInside;
+	};
+	mutable std::vector<FWithin> WithinFound;
+	mutable std::vector<FWithin> WithinSorted;
+
+	// A view may hold most of a large scene: sorted by digits, not by comparisons.
+	void SortByOrder(std::vector<FWithin>& Found) const;
 };
 
 namespace WorldQueryIndex
@@ -217,32 +237,38 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 }
 
 template <typename BoxTest>
-void FWorldQueryIndex::GetWithin(BoxTest MayTouch, std::vector<UPrimitiveComponent*>& Out) const
+void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const
 {
 	Out.clear();
 	Update();
-	std::vector<std::pair<uint64, UPrimitiveComponent*>>& Found = WithinFound;
+	std::vector<FWithin>& Found = WithinFound;
 	Found.clear();
-	for (const int32 Slot : Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
+	for (const int32 Slot : Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, false});
+	// Nodes to visit: >= 0 to test, < 0 (~Node) lying inside.
 	std::vector<int32>& Stack = WithinStack;
 	Stack.clear();
 	if (Tree.GetRoot() >= 0) Stack.push_back(Tree.GetRoot());
 	while (!Stack.empty())
 	{
-		const int32 Node = Stack.back();
+		int32 Node = Stack.back();
 		Stack.pop_back();
-		if (!MayTouch(Tree.GetBounds(Node))) continue;
+		const bool bKnownInside = Node < 0;
+		if (bKnownInside) Node = ~Node;
+		const ERegion Where = bKnownInside ? ERegion::Inside : Locate(Tree.GetBounds(Node));
+		if (Where == ERegion::Outside) continue;
 		if (!Tree.IsLeaf(Node))
 		{
-			Stack.push_back(Tree.GetChild(Node, 1));
-			Stack.push_back(Tree.GetChild(Node, 0));
+			const bool bInside = Where == ERegion::Inside;
+			Stack.push_back(bInside ? ~Tree.GetChild(Node, 1) : Tree.GetChild(Node, 1));
+			Stack.push_back(bInside ? ~Tree.GetChild(Node, 0) : Tree.GetChild(Node, 0));
 			continue;
 		}
 		// The leaf's box may be wider than its entry's.
 		const FEntry& Entry = Entries[Tree.GetItem(Node)];
-		if (MayTouch(Entry.Box)) Found.emplace_back(Entry.Order, Entry.Primitive);
+		const ERegion EntryWhere = Where == ERegion::Inside ? ERegion::Inside : Locate(Entry.Box);
+		if (EntryWhere != ERegion::Outside) Found.push_back({Entry.Order, Entry.Primitive, EntryWhere == ERegion::Inside});
 	}
-	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+	SortByOrder(Found);
 	Out.reserve(Found.size());
-	for (const auto& Entry : Found) Out.push_back(Entry.second);
+	for (const FWithin& Entry : Found) Out.emplace_back(Entry.Primitive, Entry.bInside);
 }

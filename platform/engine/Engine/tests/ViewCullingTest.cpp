@@ -242,10 +242,11 @@ TEST_F(WorldCullingOrderTest, TheFrameDrawsWhatAWalkOverEveryPrimitiveDrawsInIts
 {
 	const FFrameCulling View = FFrameCulling::ForPlayerCamera(nullptr);
 	std::vector<UOrderTestComponent*> Boxes;
-	for (int32 Index = 0; Index < 400; ++Index) Boxes.push_back(Add(Somewhere(), FVector(static_cast<float>(Index % 7) * 5.0f)));
+	// Enough in view that they are sorted by digits.
+	for (int32 Index = 0; Index < 1600; ++Index) Boxes.push_back(Add(Somewhere(), FVector(static_cast<float>(Index % 7) * 5.0f)));
 	const std::vector<const FPrimitiveSceneProxy*> First = DrawFrame();
-	EXPECT_GT(First.size(), 50u);
-	EXPECT_LT(First.size(), 350u);
+	EXPECT_GT(First.size(), 300u);
+	EXPECT_LT(First.size(), 1400u);
 	EXPECT_EQ(First, EveryPrimitiveWalked(View));
 
 	for (int32 Step = 0; Step < 6; ++Step)
