@@ -7,7 +7,8 @@
 #include "Rendering/MeshBatch.h"
 #include "Rendering/SceneView.h"
 
-#include "Containers/IndirectArray.h"
+#include <memory>
+#include <vector>
 
 class FPrimitiveSceneProxy;
 
@@ -41,7 +42,9 @@ public:
 
 private:
 	TArray<TArray<FMeshBatchAndRelevance>> Views;
-	TIndirectArray<FMeshBatch> Allocated;
+	// Batches come in blocks, not one allocation each: a frame may draw a whole large scene.
+	std::vector<std::unique_ptr<FMeshBatch[]>> AllocatedBlocks;
+	int32 UsedInLastBlock = 0;
 	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
 	ERHIFeatureLevel::Type FeatureLevel;
 	int32 NumRejected = 0;

@@ -32,9 +32,13 @@ FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel:
 
 FMeshBatch& FMeshElementCollector::AllocateMesh()
 {
-	FMeshBatch* Mesh = new FMeshBatch();
-	Allocated.Add(Mesh);
-	return *Mesh;
+	constexpr int32 BlockSize = 256;
+	if (AllocatedBlocks.empty() || UsedInLastBlock == BlockSize)
+	{
+		AllocatedBlocks.push_back(std::make_unique<FMeshBatch[]>(BlockSize));
+		UsedInLastBlock = 0;
+	}
+	return AllocatedBlocks.back()[UsedInLastBlock++];
 }
 
 void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
