@@ -111,19 +111,22 @@ bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
 	return Frustums.Num() == 0;
 }
 
-void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+namespace
 {
-	// A large scene's primitives and proxies lie all over memory: each is
-	// fetched ahead (the primitive first, its proxy once the primitive is
-	// there), so that the test waits for neither.
+// A large scene's primitives and proxies lie all over memory: each is
+// fetched ahead (the primitive first, its proxy once the primitive is
+// there), so that the test waits for neither. PrimitiveAt(i) is the i-th
+// primitive, Test(i) tests it.
+template <typename PrimitiveAtType, typename TestType>
+void WalkFetchingAhead(int32 Count, PrimitiveAtType PrimitiveAt, TestType Test)
+{
 	constexpr int32 PrimitiveAhead = 16;
 	constexpr int32 ProxyAhead = 8;
-	const int32 Count = Primitives.Num();
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		if (Index + PrimitiveAhead < Count)
 		{
-			if (const UPrimitiveComponent* Ahead = Primitives[Index + PrimitiveAhead])
+			if (const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveAhead))
 			{
 				__builtin_prefetch(Ahead);
 				__builtin_prefetch(&Ahead->SceneProxy);
@@ -131,18 +134,27 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 		}
 		if (Index + ProxyAhead < Count)
 		{
-			const UPrimitiveComponent* Ahead = Primitives[Index + ProxyAhead];
+			const UPrimitiveComponent* Ahead = PrimitiveAt(Index + ProxyAhead);
 			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
 		}
-		AddIfSeen(Primitives[Index], OutProxies);
+		Test(Index);
 	}
+}
+}
+
+void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	WalkFetchingAhead(
+		Primitives.Num(), [&](int32 Index) { return Primitives[Index]; }, [&](int32 Index) { AddIfSeen(Primitives[Index], OutProxies); });
 }
 
 void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
 {
 	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
 	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
-	for (const auto& [Primitive, bInside] : Candidates) AddIfSeen(Primitive, OutProxies, bInside);
+	WalkFetchingAhead(
+		static_cast<int32>(Candidates.size()), [&](int32 At) { return Candidates[At].first; },
+		[&](int32 At) { AddIfSeen(Candidates[At].first, OutProxies, Candidates[At].second); });
 }
 
 FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& Box) const
