@@ -7,8 +7,7 @@
 #include "Rendering/MeshBatch.h"
 #include "Rendering/SceneView.h"
 
-#include <memory>
-#include <vector>
+#include "Containers/IndirectArray.h"
 
 class FPrimitiveSceneProxy;
 
@@ -42,9 +41,7 @@ public:
 
 private:
 	TArray<TArray<FMeshBatchAndRelevance>> Views;
-	// Batches come in blocks, not one allocation each: a frame may draw a whole large scene.
-	std::vector<std::unique_ptr<FMeshBatch[]>> AllocatedBlocks;
-	int32 UsedInLastBlock = 0;
+	TIndirectArray<FMeshBatch> Allocated;
 	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
 	ERHIFeatureLevel::Type FeatureLevel;
 	int32 NumRejected = 0;

@@ -32,13 +32,9 @@ FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel:
 
 FMeshBatch& FMeshElementCollector::AllocateMesh()
 {
-	constexpr int32 BlockSize = 256;
-	if (AllocatedBlocks.empty() || UsedInLastBlock == BlockSize)
-	{
-		AllocatedBlocks.push_back(std::make_unique<FMeshBatch[]>(BlockSize));
-		UsedInLastBlock = 0;
-	}
-	return AllocatedBlocks.back()[UsedInLastBlock++];
+	FMeshBatch* Mesh = new FMeshBatch();
+	Allocated.Add(Mesh);
+	return *Mesh;
 }
 
 void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
