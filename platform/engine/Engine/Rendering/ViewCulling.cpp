@@ -148,13 +148,22 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 		Primitives.Num(), [&](int32 Index) { return Primitives[Index]; }, [&](int32 Index) { AddIfSeen(Primitives[Index], OutProxies); });
 }
 
-void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
+	TArray<const FPrimitiveSceneProxy*>& OutProxies) const
 {
+	const int32 Before = OutProxies.Num();
+	if (4 * Index.GetLastFoundCount() > Index.Num())
+	{
+		GatherSeenProxies(Primitives, OutProxies);
+		Index.SetLastFoundCount(OutProxies.Num() - Before);
+		return;
+	}
 	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
 	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
 	WalkFetchingAhead(
 		static_cast<int32>(Candidates.size()), [&](int32 At) { return Candidates[At].first; },
 		[&](int32 At) { AddIfSeen(Candidates[At].first, OutProxies, Candidates[At].second); });
+	Index.SetLastFoundCount(OutProxies.Num() - Before);
 }
 
 FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& Box) const

@@ -52,7 +52,10 @@ public:
 	// The same from the index of those primitives (the world's, whose boxes
 	// hold the bounds of the primitives' proxies): only the parts of the
 	// index the views reach are visited.
-	void GatherSeenProxies(const FWorldQueryIndex& Index, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	// When the last frame saw much of the scene, Primitives (those of the
+	// index, in its order) are walked instead: the same proxies, for less.
+	void GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
+		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:

@@ -69,6 +69,10 @@ public:
 	// inside a box inside is inside).
 	template <typename BoxTest>
 	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
+	int32 Num() const { return static_cast<int32>(Slots.size()); }
+	// What the last region query found, for callers choosing between it and a walk over every primitive.
+	int32 GetLastFoundCount() const { return LastFoundCount; }
+	void SetLastFoundCount(int32 Count) const { LastFoundCount = Count; }
 
 private:
 	struct FEntry
@@ -117,6 +121,7 @@ private:
 	};
 	mutable std::vector<FWithin> WithinFound;
 	mutable std::vector<FWithin> WithinSorted;
+	mutable int32 LastFoundCount = 0;
 
 	// A view may hold most of a large scene: sorted by digits, not by comparisons.
 	void SortByOrder(std::vector<FWithin>& Found) const;

@@ -294,7 +294,7 @@ TEST_F(WorldCullingOrderTest, BothEyesSeeThroughTheIndexWhatAWalkOverTheListSees
 	for (UPrimitiveComponent* Primitive : World->GetScenePrimitives()) Index.Add(Primitive);
 	TArray<const FPrimitiveSceneProxy*> ThroughIndex;
 	TArray<const FPrimitiveSceneProxy*> Walked;
-	Stereo.GatherSeenProxies(Index, ThroughIndex);
+	Stereo.GatherSeenProxies(Index, {}, ThroughIndex);
 	Stereo.GatherSeenProxies(World->GetScenePrimitives(), Walked);
 	EXPECT_EQ(ThroughIndex, Walked);
 	EXPECT_GT(Walked.Num(), 2 * 20) << "the points one eye sees past the mono edge";
