@@ -27,6 +27,7 @@
 #include "QuarelVRFPSCharacter.h"
 #include "QuarelVRPawn.h"
 #include "QuarelViewerGameState.h"
+#include "Rendering/MeshElementCollector.h"
 #include "SceneBuilder.h"
 #include "StandInHeadMountedDisplay.h"
 #include "World/Engine.h"
@@ -304,6 +305,10 @@ void BM_ViewerFrame(benchmark::State& State)
 	}
 	RunFrames(State, EachFrame);
 	State.counters["meshes"] = Groups * MeshesPerGroup;
+	const auto Draws = World->GetLastFrameDraws();
+	// What the last frame drew: the frame's cost follows it, not the scene's size.
+	State.counters["primitives"] = World->GetScenePrimitives().Num();
+	State.counters["draws"] = Draws.IsValid() && Draws->GetNumViews() > 0 ? Draws->GetMeshBatches(0).Num() : 0;
 	State.SetLabel(Setup.Label);
 	CloseLevel();
 }

@@ -36,18 +36,46 @@ FViewFrustum FViewFrustum::FromView(const FVector& Eye, const FRotator& Rotation
 	return Frustum;
 }
 
+namespace
+{
+// Where the bounds lie against one plane: Distance - Radius to Distance +
+// Radius, and the rounding that may blur them (at least the distance of the
+// farthest corner, with no square root per primitive).
+struct FPlaneSpan
+{
+	float Distance;
+	float Radius;
+	float Rounding;
+};
+
+FPlaneSpan SpanOf(const FViewFrustum& Frustum, int32 Plane, const FVector& Centre, const FBoxSphereBounds& Bounds)
+{
+	const FVector& Extent = Bounds.BoxExtent;
+	const float Reach = std::fabs(Centre.X) + std::fabs(Centre.Y) + std::fabs(Centre.Z) + Extent.X + Extent.Y + Extent.Z + 1.0f;
+	const FVector& Normal = Frustum.Normals[Plane];
+	return {(Centre | Normal), std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z,
+		RelativeSlack * Reach * Frustum.NormalSizes[Plane]};
+}
+}
+
 bool FViewFrustum::Intersects(const FBoxSphereBounds& Bounds) const
 {
 	const FVector Centre = Bounds.Origin - Eye;
-	const FVector& Extent = Bounds.BoxExtent;
-	// At least the distance of the farthest corner (no square root per primitive).
-	const float Reach = std::fabs(Centre.X) + std::fabs(Centre.Y) + std::fabs(Centre.Z) + Extent.X + Extent.Y + Extent.Z + 1.0f;
 	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
 	{
-		const FVector& Normal = Normals[Plane];
-		const float Distance = (Centre | Normal);
-		const float Radius = std::fabs(Normal.X) * Extent.X + std::fabs(Normal.Y) * Extent.Y + std::fabs(Normal.Z) * Extent.Z;
-		if (Distance + Radius < -RelativeSlack * Reach * NormalSizes[Plane]) return false;
+		const FPlaneSpan Span = SpanOf(*this, Plane, Centre, Bounds);
+		if (Span.Distance + Span.Radius < -Span.Rounding) return false;
+	}
+	return true;
+}
+
+bool FViewFrustum::Contains(const FBoxSphereBounds& Bounds) const
+{
+	const FVector Centre = Bounds.Origin - Eye;
+	for (int32 Plane = 0; Plane < NumPlanes; ++Plane)
+	{
+		const FPlaneSpan Span = SpanOf(*this, Plane, Centre, Bounds);
+		if (Span.Distance - Span.Radius <= Span.Rounding) return false;
 	}
 	return true;
 }
@@ -83,19 +111,22 @@ bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
 	return Frustums.Num() == 0;
 }
 
-void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+namespace
 {
-	// A large scene's primitives and proxies lie all over memory: each is
-	// fetched ahead (the primitive first, its proxy once the primitive is
-	// there), so that the test waits for neither.
+// A large scene's primitives and proxies lie all over memory: each is
+// fetched ahead (the primitive first, its proxy once the primitive is
+// there), so that the test waits for neither. PrimitiveAt(i) is the i-th
+// primitive, Test(i) tests it.
+template <typename PrimitiveAtType, typename TestType>
+void WalkFetchingAhead(int32 Count, PrimitiveAtType PrimitiveAt, TestType Test)
+{
 	constexpr int32 PrimitiveAhead = 16;
 	constexpr int32 ProxyAhead = 8;
-	const int32 Count = Primitives.Num();
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		if (Index + PrimitiveAhead < Count)
 		{
-			if (const UPrimitiveComponent* Ahead = Primitives[Index + PrimitiveAhead])
+			if (const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveAhead))
 			{
 				__builtin_prefetch(Ahead);
 				__builtin_prefetch(&Ahead->SceneProxy);
@@ -103,10 +134,60 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 		}
 		if (Index + ProxyAhead < Count)
 		{
-			const UPrimitiveComponent* Ahead = Primitives[Index + ProxyAhead];
+			const UPrimitiveComponent* Ahead = PrimitiveAt(Index + ProxyAhead);
 			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
 		}
-		const UPrimitiveComponent* Primitive = Primitives[Index];
-		if (IsValid(Primitive) && Primitive->SceneProxy && IsSeen(Primitive->SceneProxy->GetBounds())) OutProxies.Add(Primitive->SceneProxy);
+		Test(Index);
+	}
+}
+}
+
+void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	WalkFetchingAhead(
+		Primitives.Num(), [&](int32 Index) { return Primitives[Index]; }, [&](int32 Index) { AddIfSeen(Primitives[Index], OutProxies); });
+}
+
+void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
+	TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	const int32 Before = OutProxies.Num();
+	if (4 * Index.GetLastFoundCount() > Index.Num())
+	{
+		GatherSeenProxies(Primitives, OutProxies);
+		Index.SetLastFoundCount(OutProxies.Num() - Before);
+		return;
+	}
+	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
+	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
+	WalkFetchingAhead(
+		static_cast<int32>(Candidates.size()), [&](int32 At) { return Candidates[At].first; },
+		[&](int32 At) { AddIfSeen(Candidates[At].first, OutProxies, Candidates[At].second); });
+	Index.SetLastFoundCount(OutProxies.Num() - Before);
+}
+
+FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& Box) const
+{
+	// Widened by the rounding of centre and extent, so that the box tested
+	// holds the whole of Box (inside only when the wider box is).
+	const FVector Centre = (Box.Min + Box.Max) * 0.5f;
+	const FVector Extent = (Box.Max - Box.Min) * 0.5f;
+	const float Rounding = 1e-6f * (Box.Min.GetAbsMax() + Box.Max.GetAbsMax());
+	const FBoxSphereBounds Bounds(Centre, Extent + FVector(Rounding), 0.0f);
+	if (Frustums.Num() == 0) return FWorldQueryIndex::ERegion::Inside;
+	bool bTouching = false;
+	for (const FViewFrustum& Frustum : Frustums)
+	{
+		if (Frustum.Contains(Bounds)) return FWorldQueryIndex::ERegion::Inside;
+		bTouching = bTouching || Frustum.Intersects(Bounds);
+	}
+	return bTouching ? FWorldQueryIndex::ERegion::Touching : FWorldQueryIndex::ERegion::Outside;
+}
+
+void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen) const
+{
+	if (IsValid(Primitive) && Primitive->SceneProxy && (bSeen || IsSeen(Primitive->SceneProxy->GetBounds())))
+	{
+		OutProxies.Add(Primitive->SceneProxy);
 	}
 }

@@ -9,6 +9,7 @@
 // touches a frustum's edge.
 
 #include "CoreMinimal.h"
+#include "World/WorldQueryIndex.h"
 
 struct FViewFrustum
 {
@@ -23,6 +24,8 @@ struct FViewFrustum
 	// degrees or more).
 	static FViewFrustum FromView(const FVector& Eye, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio);
 	bool Intersects(const FBoxSphereBounds& Bounds) const;
+	// The bounds lie wholly inside (false where rounding leaves it in doubt).
+	bool Contains(const FBoxSphereBounds& Bounds) const;
 };
 
 class FPrimitiveSceneProxy;
@@ -46,8 +49,19 @@ public:
 	// Adds the proxies of the living primitives that are seen, in the order
 	// of Primitives.
 	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	// The same from the index of those primitives (the world's, whose boxes
+	// hold the bounds of the primitives' proxies): only the parts of the
+	// index the views reach are visited.
+	// When the last frame saw much of the scene, Primitives (those of the
+	// index, in its order) are walked instead: the same proxies, for less.
+	void GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
+		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:
+	FWorldQueryIndex::ERegion Locate(const FDynamicBoxTree::FBounds& Box) const;
+	// bSeen: the primitive's proxy is known to be seen.
+	void AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen = false) const;
+
 	TArray<FViewFrustum> Frustums;
 };

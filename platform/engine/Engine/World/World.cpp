@@ -359,7 +359,7 @@ void UWorld::DrawFrame()
 		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(ScenePrimitives, Frame->Proxies);
+	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(QueryIndex, ScenePrimitives, Frame->Proxies);
 	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
 		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 	LastFrameDraws = Draws;

@@ -183,3 +183,24 @@ void FWorldQueryIndex::GetTouching(const FBoxSphereBounds& Bounds, std::vector<U
 	Out.reserve(Found.size());
 	for (const auto& Entry : Found) Out.push_back(Entry.second);
 }
+
+void FWorldQueryIndex::SortByOrder(std::vector<FWithin>& Found) const
+{
+	constexpr size_t ComparedBelow = 256;
+	if (Found.size() < ComparedBelow)
+	{
+		std::sort(Found.begin(), Found.end(), [](const FWithin& A, const FWithin& B) { return A.Order < B.Order; });
+		return;
+	}
+	// Least significant byte first, as many bytes as the largest order has; each pass keeps the order of the last.
+	std::vector<FWithin>& Spare = WithinSorted;
+	Spare.resize(Found.size());
+	for (int32 Shift = 0; Shift < 64 && (NextOrder >> Shift) != 0; Shift += 8)
+	{
+		size_t Starts[257] = {};
+		for (const FWithin& Entry : Found) ++Starts[((Entry.Order >> Shift) & 0xff) + 1];
+		for (int32 Digit = 0; Digit < 256; ++Digit) Starts[Digit + 1] += Starts[Digit];
+		for (const FWithin& Entry : Found) Spare[Starts[(Entry.Order >> Shift) & 0xff]++] = Entry;
+		Found.swap(Spare);
+	}
+}

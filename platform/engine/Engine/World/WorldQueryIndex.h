@@ -53,6 +53,27 @@ public:
 	// were added (every primitive when Bounds is not finite).
 	void GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 
+	// Where a box lies against a region.
+	enum class ERegion
+	{
+		Outside,
+		Touching,
+		Inside,
+	};
+	// The primitives whose boxes lie in or touch the region that
+	// Locate(const FDynamicBoxTree::FBounds&) describes, in the order they
+	// were added, each with whether its box lies wholly inside; and every
+	// primitive without a box (not inside). A subtree whose box lies outside
+	// is skipped whole, and one inside is taken whole, so Locate must be a
+	// region's test (a box that holds one not outside is not outside, a box
+	// inside a box inside is inside).
+	template <typename BoxTest>
+	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
+	int32 Num() const { return static_cast<int32>(Slots.size()); }
+	// What the last region query found, for callers choosing between it and a walk over every primitive.
+	int32 GetLastFoundCount() const { return LastFoundCount; }
+	void SetLastFoundCount(int32 Count) const { LastFoundCount = Count; }
+
 private:
 	struct FEntry
 	{
@@ -92,6 +113,19 @@ private:
 	uint64 NextOrder = 0;
 	mutable std::vector<FCandidate> Heap;
 	mutable std::vector<std::pair<uint64, UPrimitiveComponent*>> TouchingScratch;
+	mutable std::vector<int32> WithinStack;
+	struct FWithin
+	{
+		uint64 Order;
+		UPrimitiveComponent* Primitive;
+		bool bInside;
+	};
+	mutable std::vector<FWithin> WithinFound;
+	mutable std::vector<FWithin> WithinSorted;
+	mutable int32 LastFoundCount = 0;
+
+	// A view may hold most of a large scene: sorted by digits, not by comparisons.
+	void SortByOrder(std::vector<FWithin>& Found) const;
 };
 
 namespace WorldQueryIndex
@@ -206,4 +240,41 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 	}
 	Queue.clear();
 	if (Heap.capacity() < Queue.capacity()) Heap.swap(Queue);
+}
+
+template <typename BoxTest>
+void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const
+{
+	Out.clear();
+	Update();
+	std::vector<FWithin>& Found = WithinFound;
+	Found.clear();
+	for (const int32 Slot : Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, false});
+	// Nodes to visit: >= 0 to test, < 0 (~Node) lying inside.
+	std::vector<int32>& Stack = WithinStack;
+	Stack.clear();
+	if (Tree.GetRoot() >= 0) Stack.push_back(Tree.GetRoot());
+	while (!Stack.empty())
+	{
+		int32 Node = Stack.back();
+		Stack.pop_back();
+		const bool bKnownInside = Node < 0;
+		if (bKnownInside) Node = ~Node;
+		const ERegion Where = bKnownInside ? ERegion::Inside : Locate(Tree.GetBounds(Node));
+		if (Where == ERegion::Outside) continue;
+		if (!Tree.IsLeaf(Node))
+		{
+			const bool bInside = Where == ERegion::Inside;
+			Stack.push_back(bInside ? ~Tree.GetChild(Node, 1) : Tree.GetChild(Node, 1));
+			Stack.push_back(bInside ? ~Tree.GetChild(Node, 0) : Tree.GetChild(Node, 0));
+			continue;
+		}
+		// The leaf's box may be wider than its entry's.
+		const FEntry& Entry = Entries[Tree.GetItem(Node)];
+		const ERegion EntryWhere = Where == ERegion::Inside ? ERegion::Inside : Locate(Entry.Box);
+		if (EntryWhere != ERegion::Outside) Found.push_back({Entry.Order, Entry.Primitive, EntryWhere == ERegion::Inside});
+	}
+	SortByOrder(Found);
+	Out.reserve(Found.size());
+	for (const FWithin& Entry : Found) Out.emplace_back(Entry.Primitive, Entry.bInside);
 }

@@ -1,8 +1,12 @@
 #include "Components/PrimitiveComponent.h"
 #include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/RenderingThread.h"
 #include "Rendering/ViewCulling.h"
+#include "World/WorldQueryIndex.h"
 #include "WorldFixture.h"
+
+#include <vector>
 
 namespace
 {
@@ -143,5 +147,156 @@ TEST_F(WorldCullingTest, AProxysBufferIsKeptUntilItMovesAndThenShowsTheNewPlace)
 	ASSERT_NE(After, nullptr);
 	EXPECT_TRUE(Near(After->LocalToWorld.GetOrigin(), FVector(1.0f, 2.0f, 3.0f)));
 	EXPECT_TRUE(Near(After->WorldToLocal.GetOrigin(), FVector(-1.0f, -2.0f, -3.0f)));
+}
+
+// A proxy that notes the order in which the frames draw it.
+class FOrderTestProxy : public FPrimitiveSceneProxy
+{
+public:
+	FOrderTestProxy(const UPrimitiveComponent* Component, std::vector<const FPrimitiveSceneProxy*>& InDrawn)
+		: FPrimitiveSceneProxy(Component), Drawn(InDrawn)
+	{
+	}
+	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
+		FMeshElementCollector&) const override
+	{
+		if (VisibilityMap & 1u) Drawn.push_back(this);
+	}
+
+private:
+	std::vector<const FPrimitiveSceneProxy*>& Drawn;
+};
+
+// A box of its own size, drawn by a proxy that notes its draws.
+class UOrderTestComponent : public UPrimitiveComponent
+{
+	GENERATED_BODY(UOrderTestComponent, UPrimitiveComponent)
+
+public:
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FOrderTestProxy(this, *Drawn); }
+	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override
+	{
+		return FBoxSphereBounds(LocalToWorld.GetLocation(), Extent, Extent.Size());
+	}
+	std::vector<const FPrimitiveSceneProxy*>* Drawn = nullptr;
+	FVector Extent = FVector::ZeroVector;
+};
+DEFINE_UCLASS(UOrderTestComponent)
+
+class AOrderTestActor : public AActor
+{
+	GENERATED_BODY(AOrderTestActor, AActor)
+};
+DEFINE_UCLASS(AOrderTestActor)
+
+class WorldCullingOrderTest : public WorldCullingTest
+{
+protected:
+	UOrderTestComponent* Add(const FVector& Location, const FVector& Extent)
+	{
+		AOrderTestActor* Actor = Spawn<AOrderTestActor>();
+		UOrderTestComponent* Box = NewObject<UOrderTestComponent>(Actor);
+		Box->Drawn = &Drawn;
+		Box->Extent = Extent;
+		Actor->SetRootComponent(Box);
+		Box->RegisterComponent();
+		Box->SetWorldLocation(Location);
+		return Box;
+	}
+	FVector Somewhere()
+	{
+		State = State * 6364136223846793005ull + 1442695040888963407ull;
+		const auto Next = [this](float Low, float High) {
+			State = State * 6364136223846793005ull + 1442695040888963407ull;
+			return Low + (High - Low) * static_cast<float>(State >> 40) / static_cast<float>(1ull << 24);
+		};
+		return FVector(Next(-400.0f, 400.0f), Next(-400.0f, 400.0f), Next(-100.0f, 100.0f));
+	}
+	// What a pass over every scene primitive in list order draws.
+	std::vector<const FPrimitiveSceneProxy*> EveryPrimitiveWalked(const FFrameCulling& Culling) const
+	{
+		TArray<const FPrimitiveSceneProxy*> Seen;
+		Culling.GatherSeenProxies(World->GetScenePrimitives(), Seen);
+		std::vector<const FPrimitiveSceneProxy*> Shown;
+		for (const FPrimitiveSceneProxy* Proxy : Seen)
+		{
+			if (Proxy->IsShown(nullptr)) Shown.push_back(Proxy);
+		}
+		return Shown;
+	}
+	std::vector<const FPrimitiveSceneProxy*> DrawFrame()
+	{
+		Drawn.clear();
+		World->Tick(0.1f);
+		FlushRenderingCommands();
+		return Drawn;
+	}
+
+	std::vector<const FPrimitiveSceneProxy*> Drawn;
+	uint64 State = 977;
+};
+
+// The frame culls through the world's index; it must draw what a walk over
+// the list draws, in the list's order, however the primitives changed.
+TEST_F(WorldCullingOrderTest, TheFrameDrawsWhatAWalkOverEveryPrimitiveDrawsInItsOrder)
+{
+	const FFrameCulling View = FFrameCulling::ForPlayerCamera(nullptr);
+	std::vector<UOrderTestComponent*> Boxes;
+	// Enough in view that they are sorted by digits.
+	for (int32 Index = 0; Index < 1600; ++Index) Boxes.push_back(Add(Somewhere(), FVector(static_cast<float>(Index % 7) * 5.0f)));
+	const std::vector<const FPrimitiveSceneProxy*> First = DrawFrame();
+	EXPECT_GT(First.size(), 300u);
+	EXPECT_LT(First.size(), 1400u);
+	EXPECT_EQ(First, EveryPrimitiveWalked(View));
+
+	for (int32 Step = 0; Step < 6; ++Step)
+	{
+		SCOPED_TRACE(Step);
+		for (size_t Index = Step; Index < Boxes.size(); Index += 5)
+		{
+			UOrderTestComponent*& Box = Boxes[Index];
+			switch ((Index + Step) % 4)
+			{
+			case 0: Box->SetWorldLocation(Somewhere()); break;
+			case 1: Box->SetVisibility(!Box->IsVisible()); break;
+			case 2:
+				// Gone, and a new one in its place (later in the list).
+				Box->UnregisterComponent();
+				Box = Add(Somewhere(), FVector(10.0f));
+				break;
+			default:
+				// Out of the view and back in again, across frames.
+				Box->SetWorldLocation(FVector(-1000.0f, 0.0f, 0.0f));
+				break;
+			}
+		}
+		// The frame first: it brings the proxies up to date.
+		const std::vector<const FPrimitiveSceneProxy*> Frame = DrawFrame();
+		EXPECT_EQ(Frame, EveryPrimitiveWalked(View));
+	}
+}
+
+// The index's boxes are tested against both eyes' views: what only one eye
+// sees at the edge of the other is kept.
+TEST_F(WorldCullingOrderTest, BothEyesSeeThroughTheIndexWhatAWalkOverTheListSees)
+{
+	// Along the left edge of the mono view and beyond, as far as the left eye sees.
+	for (int32 Step = 0; Step <= 40; ++Step)
+	{
+		const float Y = -10.0f - 0.1f * static_cast<float>(Step);
+		Add(FVector(10.0f, Y, 0.0f), FVector::ZeroVector);
+		Add(FVector(10.0f, -Y, 0.0f), FVector::ZeroVector);
+	}
+	for (int32 Index = 0; Index < 200; ++Index) Add(Somewhere(), FVector(2.0f));
+	DrawFrame();
+	const FFrameCulling Stereo = FFrameCulling::ForCamera(FVector::ZeroVector, FRotator::ZeroRotator, 90.0f, 1.0f, true);
+	FWorldQueryIndex Index;
+	for (UPrimitiveComponent* Primitive : World->GetScenePrimitives()) Index.Add(Primitive);
+	TArray<const FPrimitiveSceneProxy*> ThroughIndex;
+	TArray<const FPrimitiveSceneProxy*> Walked;
+	Stereo.GatherSeenProxies(Index, {}, ThroughIndex);
+	Stereo.GatherSeenProxies(World->GetScenePrimitives(), Walked);
+	EXPECT_EQ(ThroughIndex, Walked);
+	EXPECT_GT(Walked.Num(), 2 * 20) << "the points one eye sees past the mono edge";
 }
 }
