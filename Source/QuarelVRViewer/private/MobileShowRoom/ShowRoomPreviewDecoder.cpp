@@ -12,10 +12,17 @@ bool FShowRoomPreviewRequest::IsDone() const
 
 FShowRoomPreviewDecoder& FShowRoomPreviewDecoder::Get()
 {
-	// The module is loaded first, on the game thread (the module manager is
-	// not shared with other threads), so that it outlives the decoder's threads.
-	static FShowRoomPreviewDecoder Decoder(FModuleManager::LoadModuleChecked<IImageWrapperModule>(FName(TEXT("ImageWrapper"))));
+	static FShowRoomPreviewDecoder Decoder;
 	return Decoder;
+}
+
+// An image wrapper module of the decoder's own: the module manager unloads
+// its modules when the engine exits, which may be while a preview decodes,
+// and is not shared with other threads anyway.
+FShowRoomPreviewDecoder::FShowRoomPreviewDecoder()
+	: OwnModule(IImageWrapperModule::CreateModuleInstance())
+	, Module(static_cast<IImageWrapperModule&>(*OwnModule))
+{
 }
 
 FShowRoomPreviewDecoder::~FShowRoomPreviewDecoder()

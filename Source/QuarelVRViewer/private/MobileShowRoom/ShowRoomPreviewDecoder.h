@@ -10,6 +10,7 @@
 
 #include "CoreMinimal.h"
 #include "Math/IntPoint.h"
+#include "Modules/ModuleInterface.h"
 #include "MobileShowRoom/ShowRoomPreviewImage.h"
 
 #include <condition_variable>
@@ -61,11 +62,12 @@ public:
 	void WaitForAll();
 
 private:
-	explicit FShowRoomPreviewDecoder(IImageWrapperModule& InModule) : Module(InModule) {}
+	FShowRoomPreviewDecoder();
 	void StartThreads();
 	void Work();
 	void Run(FShowRoomPreviewRequest& Request, std::unique_lock<std::mutex>& Lock);
 
+	std::unique_ptr<IModuleInterface> OwnModule;
 	IImageWrapperModule& Module;
 	mutable std::mutex Mutex;
 	std::condition_variable Changed;
