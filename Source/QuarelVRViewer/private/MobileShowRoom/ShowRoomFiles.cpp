@@ -13,20 +13,25 @@
 
 namespace ShowRoomFiles
 {
-FString ReadText(const FString& Path)
+bool ReadBytes(const FString& Path, TArray<uint8>& OutBytes)
 {
-	std::string Bytes;
 	FRegularFile File(FTCHARToUTF8(*Path).Get());
-	if (!File.IsOpen()) return FString();
+	if (!File.IsOpen()) return false;
 	if (File.GetSize() > MaxFileBytes)
 	{
 		ReportTooLarge(Path, File.GetSize());
-		return FString();
+		return false;
 	}
-	const ERegularFileProblem Problem = File.ReadAll(MaxFileBytes, Bytes);
+	const ERegularFileProblem Problem = File.ReadAllToArray(MaxFileBytes, OutBytes);
 	if (Problem == ERegularFileProblem::TooLarge) ReportTooLarge(Path, MaxFileBytes + 1); // it grew while read
-	if (Problem != ERegularFileProblem::None) return FString();
-	return FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
+	return Problem == ERegularFileProblem::None;
+}
+
+FString ReadText(const FString& Path)
+{
+	TArray<uint8> Bytes;
+	if (!ReadBytes(Path, Bytes)) return FString();
+	return FString(FUTF8ToTCHAR(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num()).Get());
 }
 
 void Report(const FString& Line)

@@ -19,8 +19,11 @@ namespace ShowRoomFiles
 // few megabytes at most are what the showroom is made for.
 constexpr int64 MaxFileBytes = 64ll * 1024 * 1024;
 
-// The whole regular file as UTF-8 text; empty when it cannot be read, or
-// when it is larger than MaxFileBytes (told on standard error).
+// The whole regular file's bytes; false when it cannot be read, or when it
+// is larger than MaxFileBytes (told on standard error).
+bool ReadBytes(const FString& Path, TArray<uint8>& OutBytes);
+
+// The whole regular file as UTF-8 text; empty when ReadBytes fails.
 FString ReadText(const FString& Path);
 
 // Tells on standard error that the file at Path is too large to be read.

@@ -2,28 +2,12 @@
 
 #include "IImageWrapperModule.h"
 #include "MobileShowRoom/ShowRoomFiles.h"
-#include "QuarelSceneFiles.h"
 #include "Textures/Texture2D.h"
-
-#include <sys/stat.h>
 
 #include <cstring>
 
 namespace ShowRoomPreviewImage
 {
-namespace
-{
-// Over the size, the read is refused: say why, as for the other showroom files.
-void TellWhenTooLarge(const FString& Path)
-{
-	struct stat Info;
-	if (::stat(TCHAR_TO_UTF8(*Path), &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > ShowRoomFiles::MaxFileBytes)
-	{
-		ShowRoomFiles::ReportTooLarge(Path, Info.st_size);
-	}
-}
-}
-
 bool Decode(IImageWrapperModule& Module, const FString& Path, const FIntPoint& MaxSize, FShowRoomPreviewPixels& Out)
 {
 	int32 Dot = INDEX_NONE;
@@ -32,11 +16,7 @@ bool Decode(IImageWrapperModule& Module, const FString& Path, const FIntPoint& M
 	TSharedPtr<IImageWrapper> Decoder = Module.CreateImageWrapper(bJpeg ? EImageFormat::JPEG : EImageFormat::PNG);
 	TArray<uint8> Bytes;
 	if (!Decoder) return false;
-	if (!QuarelSceneFiles::ReadRegularFile(Path, ShowRoomFiles::MaxFileBytes, Bytes))
-	{
-		TellWhenTooLarge(Path);
-		return false;
-	}
+	if (!ShowRoomFiles::ReadBytes(Path, Bytes)) return false;
 	FShowRoomPreviewPixels Decoded;
 	if (!Decoder->SetCompressed(Bytes.GetData(), Bytes.Num()) || !Decoder->GetRaw(ERGBFormat::BGRA, 8, Decoded.BGRA)) return false;
 	Decoded.Width = Decoder->GetWidth();
