@@ -340,6 +340,20 @@ const FVector SameViewLocation(-9500.0f, 100000.0f, 70.0f);
 // (from the eleventh group on) are all behind the view.
 const FRotator SameViewRotation(0.0f, 0.0f, 0.0f);
 
+// The mode's pawn at the same view, over a floor; false when there is no pawn.
+bool SetDownAtTheSameView(EMode Mode, UWorld* World)
+{
+	auto* Controller = World ? Cast<AQuarelController>(World->GetFirstPlayerController()) : nullptr;
+	APawn* Pawn = PlayerPawn(World);
+	if (!Controller || !Pawn) return false;
+	// The VR pawns turn with the controller's rotation.
+	Controller->SetControlRotation(SameViewRotation);
+	Controller->SetPawnPositionAndDirection(SameViewLocation, SameViewRotation);
+	// The room-scale mode lays its own.
+	if (Mode != EMode::RoomScaleVRArc) SpawnFloorBelow(World, Pawn);
+	return true;
+}
+
 // The 10k scene's median frame per mode, for the ratio of the 100k scene's
 // run that follows in the same run.
 std::map<int, double>& SameViewMedianOfTenGroups()
@@ -358,21 +372,8 @@ void BM_SameViewFrame(benchmark::State& State)
 	const EMode Mode = static_cast<EMode>(State.range(1));
 	const FModeSetup Setup = SetupOf(Mode);
 	UWorld* World = OpenLevel(Setup, LargeScenePath(Groups));
-	auto* Controller = World ? Cast<AQuarelController>(World->GetFirstPlayerController()) : nullptr;
-	APawn* Pawn = PlayerPawn(World);
 	std::function<void(int64)> EachFrame;
-	if (!Controller || !Pawn)
-	{
-		State.SkipWithError("the mode's pawn did not start");
-		CloseLevel();
-		return;
-	}
-	// The VR pawns turn with the controller's rotation.
-	Controller->SetControlRotation(SameViewRotation);
-	Controller->SetPawnPositionAndDirection(SameViewLocation, SameViewRotation);
-	// The room-scale mode lays its own.
-	if (Mode != EMode::RoomScaleVRArc) SpawnFloorBelow(World, Pawn);
-	if (!StartMode(Mode, World, EachFrame))
+	if (!SetDownAtTheSameView(Mode, World) || !StartMode(Mode, World, EachFrame))
 	{
 		State.SkipWithError("the mode's pawn did not start");
 		CloseLevel();
