@@ -9,6 +9,10 @@
 // the teleporter aimed, room-scale VR with the arc teleporter on, mobile VR
 // (gaze) and mechanical. Then 1,000 and 2,000 meshes animated by one
 // sequence of 10 keys each, and a scene-state switch over 4,000 meshes.
+// Last, the same view in the 10k and the 100k scene (modes but mechanical),
+// the larger scene's extra meshes out of view: the 100k run reports its
+// median over the 10k run's of the same mode (cpu_median_per_10_groups)
+// when both ran.
 //
 // Every frame is timed on its own, after a few frames left untimed: the
 // counters give the median and the range (min, max) in milliseconds of the
@@ -22,6 +26,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Misc/CommandLine.h"
 #include "QuarelAnimationManager.h"
+#include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelSceneState.h"
 #include "QuarelVRFPSCharacter.h"
@@ -41,6 +46,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,6 +188,18 @@ APawn* PlayerPawn(UWorld* World)
 	return Controller ? Controller->GetPawn() : nullptr;
 }
 
+// A floor under the scene where the tracked floor lies (90 below the pawn),
+// where the desktop character stands too.
+void SpawnFloorBelow(UWorld* World, const APawn* Pawn)
+{
+	AActor* Floor = World->SpawnActor<AActor>();
+	UBoxComponent* Box = NewObject<UBoxComponent>(Floor);
+	Floor->SetRootComponent(Box);
+	Box->RegisterComponent();
+	Box->SetBoxExtent(FVector(100000.0f, 100000.0f, 10.0f));
+	Box->SetWorldLocation(Pawn->GetActorLocation() - FVector(0.0f, 0.0f, 100.0f));
+}
+
 // What the mode's pawn does before and during the frames; false when the
 // mode's pawn did not start.
 bool StartMode(EMode Mode, UWorld* World, std::function<void(int64)>& OutEachFrame)
@@ -209,13 +227,7 @@ bool StartMode(EMode Mode, UWorld* World, std::function<void(int64)>& OutEachFra
 	{
 		auto* RoomScale = Cast<AQuarelVRPawn>(Pawn);
 		if (!RoomScale) return false;
-		// A floor under the scene where the tracked floor lies (90 below the pawn).
-		AActor* Floor = World->SpawnActor<AActor>();
-		UBoxComponent* Box = NewObject<UBoxComponent>(Floor);
-		Floor->SetRootComponent(Box);
-		Box->RegisterComponent();
-		Box->SetBoxExtent(FVector(100000.0f, 100000.0f, 10.0f));
-		Box->SetWorldLocation(RoomScale->GetActorLocation() - FVector(0.0f, 0.0f, 100.0f));
+		SpawnFloorBelow(World, RoomScale);
 		RoomScale->TeleportLeftAction();
 		return true;
 	}
@@ -223,6 +235,15 @@ bool StartMode(EMode Mode, UWorld* World, std::function<void(int64)>& OutEachFra
 	case EMode::Mechanical: return true;
 	}
 	return false;
+}
+
+// What the last frame drew: the frame's cost follows it, not the scene's size.
+void ReportScene(benchmark::State& State, UWorld* World, int Groups)
+{
+	State.counters["meshes"] = Groups * MeshesPerGroup;
+	const auto Draws = World->GetLastFrameDraws();
+	State.counters["primitives"] = World->GetScenePrimitives().Num();
+	State.counters["draws"] = Draws.IsValid() && Draws->GetNumViews() > 0 ? Draws->GetMeshBatches(0).Num() : 0;
 }
 
 double ThreadMilliseconds()
@@ -270,8 +291,9 @@ void Frame()
 	GEngine->Tick(1.0f / 60.0f);
 }
 
-// One frame per iteration, each timed on its own.
-void RunFrames(benchmark::State& State, const std::function<void(int64)>& EachFrame)
+// One frame per iteration, each timed on its own; returns the median
+// processor time of a frame in milliseconds.
+double RunFrames(benchmark::State& State, const std::function<void(int64)>& EachFrame)
 {
 	for (int Frame = 0; Frame < UntimedFrames; ++Frame)
 	{
@@ -287,6 +309,7 @@ void RunFrames(benchmark::State& State, const std::function<void(int64)>& EachFr
 		State.SetIterationTime(Times.Time(::Frame));
 	}
 	Times.Report(State);
+	return State.counters["cpu_median_ms"];
 }
 
 // Arguments: groups of 1,000 meshes, mode.
@@ -304,11 +327,66 @@ void BM_ViewerFrame(benchmark::State& State)
 		return;
 	}
 	RunFrames(State, EachFrame);
-	State.counters["meshes"] = Groups * MeshesPerGroup;
-	const auto Draws = World->GetLastFrameDraws();
-	// What the last frame drew: the frame's cost follows it, not the scene's size.
-	State.counters["primitives"] = World->GetScenePrimitives().Num();
-	State.counters["draws"] = Draws.IsValid() && Draws->GetNumViews() > 0 ? Draws->GetMeshBatches(0).Num() : 0;
+	ReportScene(State, World, Groups);
+	State.SetLabel(Setup.Label);
+	CloseLevel();
+}
+
+// Where the same view starts: between the tenth group of meshes and the
+// eleventh (the groups run along -X in the world), half way along the
+// groups, at the height of a standing pawn.
+const FVector SameViewLocation(-9500.0f, 100000.0f, 70.0f);
+// Looking back over the first ten groups, so the meshes a larger scene adds
+// (from the eleventh group on) are all behind the view.
+const FRotator SameViewRotation(0.0f, 0.0f, 0.0f);
+
+// The mode's pawn at the same view, over a floor; false when there is no pawn.
+bool SetDownAtTheSameView(EMode Mode, UWorld* World)
+{
+	auto* Controller = World ? Cast<AQuarelController>(World->GetFirstPlayerController()) : nullptr;
+	APawn* Pawn = PlayerPawn(World);
+	if (!Controller || !Pawn) return false;
+	// The VR pawns turn with the controller's rotation.
+	Controller->SetControlRotation(SameViewRotation);
+	Controller->SetPawnPositionAndDirection(SameViewLocation, SameViewRotation);
+	// The room-scale mode lays its own.
+	if (Mode != EMode::RoomScaleVRArc) SpawnFloorBelow(World, Pawn);
+	return true;
+}
+
+// The 10k scene's median frame per mode, for the ratio of the 100k scene's
+// run that follows in the same run.
+std::map<int, double>& SameViewMedianOfTenGroups()
+{
+	static std::map<int, double> Medians;
+	return Medians;
+}
+
+// Arguments: groups of 1,000 meshes, mode (not mechanical, which frames the
+// whole scene). The pawn set down at the same pose over the same meshes in
+// either scene: what the frame costs beyond its draws is what the size of
+// the scene costs.
+void BM_SameViewFrame(benchmark::State& State)
+{
+	const int Groups = static_cast<int>(State.range(0));
+	const EMode Mode = static_cast<EMode>(State.range(1));
+	const FModeSetup Setup = SetupOf(Mode);
+	UWorld* World = OpenLevel(Setup, LargeScenePath(Groups));
+	std::function<void(int64)> EachFrame;
+	if (!SetDownAtTheSameView(Mode, World) || !StartMode(Mode, World, EachFrame))
+	{
+		State.SkipWithError("the mode's pawn did not start");
+		CloseLevel();
+		return;
+	}
+	const double Median = RunFrames(State, EachFrame);
+	ReportScene(State, World, Groups);
+	if (Groups == 10) SameViewMedianOfTenGroups()[static_cast<int>(Mode)] = Median;
+	const auto TenGroups = SameViewMedianOfTenGroups().find(static_cast<int>(Mode));
+	if (Groups != 10 && TenGroups != SameViewMedianOfTenGroups().end() && TenGroups->second > 0.0)
+	{
+		State.counters["cpu_median_per_10_groups"] = Median / TenGroups->second;
+	}
 	State.SetLabel(Setup.Label);
 	CloseLevel();
 }
@@ -360,6 +438,14 @@ void BM_SceneStateSwitch(benchmark::State& State)
 	CloseLevel();
 }
 
+void SameViewArguments(benchmark::internal::Benchmark* Benchmark)
+{
+	for (const int Groups : {10, 100})
+	{
+		for (int Mode = 0; Mode < static_cast<int>(EMode::Mechanical); ++Mode) Benchmark->Args({Groups, Mode});
+	}
+}
+
 void ViewerFrameArguments(benchmark::internal::Benchmark* Benchmark)
 {
 	for (const int Groups : {1, 10, 100})
@@ -375,3 +461,6 @@ BENCHMARK(BM_ViewerFrame)->Apply(ViewerFrameArguments)->ArgNames({"groups", "mod
 	->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AnimatedFrame)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SceneStateSwitch)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Frames of a few milliseconds at most: two walks along the view and back.
+BENCHMARK(BM_SameViewFrame)->Apply(SameViewArguments)->ArgNames({"groups", "mode"})->UseManualTime()
+	->Unit(benchmark::kMillisecond)->Iterations(240);

@@ -25,7 +25,6 @@
 #include "QuarelViewerSceneManager.h"
 #include "Sound/SoundBase.h"
 #include "UObject/ConstructorHelpers.h"
-#include "World/EngineUtils.h"
 #include "World/World.h"
 
 DEFINE_UCLASS(AQuarelDesktopCharacter)
@@ -38,6 +37,12 @@ namespace
 {
 // Floors less steep than 25 degrees count as safe ground.
 constexpr float SafeFloorNormalZ = 0.9063078f;
+
+// A pawn as the world's actor iteration finds one.
+bool IsLivePawn(const AActor* Actor)
+{
+	return IsValid(Actor) && !Actor->IsPendingKillPending() && Actor->IsA(APawn::StaticClass());
+}
 }
 
 AQuarelDesktopCharacter::AQuarelDesktopCharacter()
@@ -529,11 +534,19 @@ bool AQuarelDesktopCharacter::HasFloorBelow(const FVector& Location) const
 	if (!World || Location.Z <= MinimumZ) return false;
 	FHitResult Hit;
 	FCollisionQueryParams Params(TEXT("SafetyNet"), true, this);
-	// A floor is part of the scene: the pawn of the mode before this one
-	// still stands where this one starts until it is destroyed.
-	for (TActorIterator<APawn> It(World); It; ++It) Params.AddIgnoredActor(*It);
 	const ECollisionChannel Channel = GetCapsuleComponent()->GetCollisionObjectType();
-	return World->LineTraceSingleByChannel(Hit, Location, FVector(Location.X, Location.Y, MinimumZ), Channel, Params) && Hit.bBlockingHit;
+	const FVector End(Location.X, Location.Y, MinimumZ);
+	// A floor is part of the scene: the pawn of the mode before this one
+	// still stands where this one starts until it is destroyed. Each pawn met
+	// is left out and the trace made again, which finds the nearest hit past
+	// every pawn without walking all the actors of a large scene.
+	while (World->LineTraceSingleByChannel(Hit, Location, End, Channel, Params))
+	{
+		AActor* Owner = Hit.GetComponent() ? Hit.GetComponent()->GetOwner() : nullptr;
+		if (!IsLivePawn(Owner)) return Hit.bBlockingHit;
+		Params.AddIgnoredActor(Owner);
+	}
+	return false;
 }
 
 void AQuarelDesktopCharacter::HoldIfNoFloorBelow()

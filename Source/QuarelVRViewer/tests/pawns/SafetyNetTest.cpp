@@ -90,6 +90,17 @@ TEST_F(SafetyNetTest, BeforeAnyFloorTheStartIsTheSafeLocation)
 	EXPECT_GT(Pawn->GetSafetyReturns(), 2);
 }
 
+TEST_F(SafetyNetTest, PawnsBelowAreNeitherAFloorNorInTheWayOfOne)
+{
+	// Two other pawns, one under the other, under the start; then a floor or nothing.
+	for (const float Z : {-100.0f, -300.0f}) SpawnPawn<AQuarelDesktopCharacter>(FVector(0.0f, 0.0f, Z), false);
+	const FVector Start(0.0f, 0.0f, 95.0f);
+	EXPECT_TRUE(SpawnPawn<AQuarelDesktopCharacter>(Start, false)->IsHeldWithoutFloor()) << "only pawns below";
+	AddBox(FVector(0.0f, 0.0f, -450.0f), FVector(300.0f, 300.0f, 10.0f));
+	EXPECT_FALSE(SpawnPawn<AQuarelDesktopCharacter>(Start + FVector(0.0f, 0.0f, 200.0f), false)->IsHeldWithoutFloor())
+		<< "the floor under the pawns";
+}
+
 // The basic level without a scene, opened in each walking mode as the
 // launcher opens it: nothing below the pawn for 1,200 frames.
 class FloorlessLevelTest : public ViewerLevelTest

@@ -327,16 +327,24 @@ void UWorld::ForgetEndOfFrameUpdate(UActorComponent* Component)
 
 void UWorld::SendAllEndOfFrameUpdates()
 {
-	const TArray<TWeakObjectPtr<UActorComponent>> Pending = EndOfFrameUpdates;
-	EndOfFrameUpdates.Reset();
 	// All taken off the list first: an update may mark any of them again.
-	for (const TWeakObjectPtr<UActorComponent>& Entry : Pending)
+	std::vector<UActorComponent*> Pending;
+	Pending.reserve(EndOfFrameUpdates.Num());
+	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
 	{
-		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
+		if (UActorComponent* Component = Entry.Get())
+		{
+			Component->bEndOfFrameUpdateListed = false;
+			Pending.push_back(Component);
+		}
 	}
-	for (const TWeakObjectPtr<UActorComponent>& Entry : Pending)
+	EndOfFrameUpdates.Reset();
+	// Looked up once (the first frame of a large scene lists every mesh): no
+	// collection runs before the updates are done, so a component an earlier
+	// update destroyed is still there to be told apart.
+	for (UActorComponent* Component : Pending)
 	{
-		if (UActorComponent* Component = Entry.Get()) Component->DoDeferredRenderUpdates_Concurrent();
+		if (IsValid(Component)) Component->DoDeferredRenderUpdates_Concurrent();
 	}
 }
 
