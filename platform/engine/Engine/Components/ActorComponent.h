@@ -131,8 +131,9 @@ private:
 	bool bRenderTransformDirty = false;
 	bool bRenderStateCreated = false;
 	bool bPhysicsStateCreated = false;
-	// Listed in the world's end-of-frame updates: a flag on the component
-	// instead of a set in the world, as marking happens on every move.
-	bool bEndOfFrameUpdateListed = false;
+	// Where the component stands in the world's end-of-frame updates, or
+	// INDEX_NONE: kept on the component instead of a set in the world, as
+	// marking happens on every move and forgetting on every unregister.
+	int32 EndOfFrameUpdateSlot = INDEX_NONE;
 	friend class UWorld;
 };

@@ -196,7 +196,7 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	TickLists->Reset();
 	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
 	{
-		if (UActorComponent* Component = Entry.Get()) Component->bEndOfFrameUpdateListed = false;
+		if (UActorComponent* Component = Entry.Get()) Component->EndOfFrameUpdateSlot = INDEX_NONE;
 	}
 	EndOfFrameUpdates.Reset();
 	// Every actor is marked first: a component that goes then lets go of
@@ -313,16 +313,17 @@ void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimiti
 
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
 {
-	if (!Component || Component->bEndOfFrameUpdateListed) return;
-	Component->bEndOfFrameUpdateListed = true;
-	EndOfFrameUpdates.Add(TWeakObjectPtr<UActorComponent>(Component));
+	if (!Component || Component->EndOfFrameUpdateSlot != INDEX_NONE) return;
+	Component->EndOfFrameUpdateSlot = EndOfFrameUpdates.Add(TWeakObjectPtr<UActorComponent>(Component));
 }
 
 void UWorld::ForgetEndOfFrameUpdate(UActorComponent* Component)
 {
-	if (!Component || !Component->bEndOfFrameUpdateListed) return;
-	Component->bEndOfFrameUpdateListed = false;
-	EndOfFrameUpdates.Remove(TWeakObjectPtr<UActorComponent>(Component));
+	if (!Component || Component->EndOfFrameUpdateSlot == INDEX_NONE) return;
+	// A hole, not a removal: unregistering a whole large scene before its
+	// first frame would otherwise shift the list once per component.
+	EndOfFrameUpdates[Component->EndOfFrameUpdateSlot].Reset();
+	Component->EndOfFrameUpdateSlot = INDEX_NONE;
 }
 
 void UWorld::SendAllEndOfFrameUpdates()
@@ -334,7 +335,7 @@ void UWorld::SendAllEndOfFrameUpdates()
 	{
 		if (UActorComponent* Component = Entry.Get())
 		{
-			Component->bEndOfFrameUpdateListed = false;
+			Component->EndOfFrameUpdateSlot = INDEX_NONE;
 			Pending.push_back(Component);
 		}
 	}

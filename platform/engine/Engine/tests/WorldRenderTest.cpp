@@ -119,6 +119,35 @@ TEST_F(WorldRenderTest, HiddenComponentsAndActorsHaveNoProxyAndAreNotDrawn)
 	EXPECT_EQ(Mesh->Alive, 0);
 }
 
+TEST_F(WorldRenderTest, AComponentUnregisteredWhileListedIsLeftOutAndListedAnewWhenMarkedAgain)
+{
+	ARenderTestActor* Other = Spawn<ARenderTestActor>();
+	World->Tick(0.1f);
+	URenderTestComponent* Mesh = Actor->Mesh;
+	const int32 MeshCreated = Mesh->Created;
+	const int32 OtherCreated = Other->Mesh->Created;
+
+	Mesh->SetCustomDepthStencilValue(3);
+	Other->Mesh->SetCustomDepthStencilValue(3);
+	Mesh->UnregisterComponent();
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, MeshCreated);
+	EXPECT_EQ(Other->Mesh->Created, OtherCreated + 1);
+
+	// Back in the world and changed again within one frame: made once.
+	Mesh->RegisterComponent();
+	Mesh->SetCustomDepthStencilValue(4);
+	Mesh->UnregisterComponent();
+	Mesh->RegisterComponent();
+	Mesh->SetCustomDepthStencilValue(5);
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Alive, 1);
+	EXPECT_EQ(Mesh->SceneProxy->GetCustomDepthStencilValue(), 5);
+	const int32 Created = Mesh->Created;
+	World->Tick(0.1f);
+	EXPECT_EQ(Mesh->Created, Created);
+}
+
 TEST_F(WorldRenderTest, AMovedProxyTakesTheNewPlacementInPlaceUnlessARenderThreadMayReadIt)
 {
 	URenderTestComponent* Mesh = Actor->Mesh;
