@@ -180,17 +180,33 @@ float FWidgetWindow::GetDPIScale() const
 	return Scale > 0.0f ? Scale : 1.0f;
 }
 
+void FWidgetWindow::AddLayoutInputs(FWidgetLayoutInputs& Inputs, const TArray<UUserWidget*>& Roots, float DPI) const
+{
+	Inputs.Add(GetSize());
+	Inputs.Add(DPI);
+	Inputs.Add(Roots.Num());
+	for (UUserWidget* Widget : Roots) Inputs.AddTree(Widget);
+}
+
 void FWidgetWindow::LayOut()
 {
+	const UWorld* World = GetWorld();
+	const uint64 Frame = World ? World->GetFrameNumber() : 0;
+	const TArray<UUserWidget*> Roots = GetRoots();
+	const float DPI = GetDPIScale();
+	// A pass changes none of its inputs: what was walked before it holds after it.
+	if (Inputs.Unchanged([&](FWidgetLayoutInputs& Walk) { AddLayoutInputs(Walk, Roots, DPI); }))
+	{
+		PaintRecord.Frame = Frame;
+		return;
+	}
 	HitTargets.Reset();
 	Painted.Reset();
-	const UWorld* World = GetWorld();
-	PaintRecord.Reset(World ? World->GetFrameNumber() : 0);
-	const float DPI = GetDPIScale();
+	PaintRecord.Reset(Frame);
 	const FGeometry Root(GetSize() / DPI, FSlateRenderTransform(FVector2D(DPI, DPI), FVector2D(0.0f, 0.0f)), DPI);
 	const float Far = std::numeric_limits<float>::max();
 	FWidgetLayout::FContext Context{*this};
-	for (UUserWidget* Widget : GetRoots())
+	for (UUserWidget* Widget : Roots)
 	{
 		FWidgetLayout::Prepass(Widget);
 		FVector2D Offset, ChildSize;

@@ -32,6 +32,7 @@ public:
 	TArray<UWidget*> GetLayoutChildren() const override { return GetAllChildren(); }
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 	// Where a child of DesiredSize goes in an area of AreaSize: its offset
 	// and size after the slot's padding and alignment (Fill and none without a slot).

@@ -19,6 +19,7 @@
 #include "Rendering/DrawElements.h"
 #include "Styling/SlateTypes.h"
 
+class FWidgetLayoutInputs;
 class UPanelSlot;
 class UPanelWidget;
 class UUserWidget;
@@ -83,7 +84,16 @@ public:
 
 	// The geometry of the last layout pass (or what SetCachedGeometry set since).
 	const FGeometry& GetCachedGeometry() const { return CachedGeometry; }
-	void SetCachedGeometry(const FGeometry& Geometry) { CachedGeometry = Geometry; }
+	void SetCachedGeometry(const FGeometry& Geometry)
+	{
+		CachedGeometry = Geometry;
+		++LayoutEpoch;
+	}
+	// Counts what windows cannot see by reading their widgets: geometry set
+	// from outside a layout pass (the next pass must still replace it), and
+	// widgets marked for destruction or freed (a new widget may take the
+	// address of a freed one). Windows lay out again after any.
+	static uint64 GetLayoutEpoch() { return LayoutEpoch; }
 
 	// The size asked of the parent in the last layout pass.
 	const FVector2D& GetDesiredSize() const { return DesiredSize; }
@@ -108,18 +118,32 @@ public:
 	virtual void HandlePointerLeave(const FPointerEvent& /*PointerEvent*/) {}
 	// Children outside this widget are neither hit nor, when wholly outside, painted.
 	virtual bool ClipsChildren() const { return false; }
+	// Adds everything the hooks above read of this widget (its children with
+	// AddChild; their desired sizes come from the layout itself), so that a
+	// window can keep its layout while none of it changes. A class that
+	// reads more overrides this too.
+	virtual void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const;
 
 	// "UserWidget.Element", how the paint record names the widget.
 	FString GetPaintName() const;
 
+	~UWidget() override { ++LayoutEpoch; }
+	void BeginDestroy() override
+	{
+		++LayoutEpoch;
+		Super::BeginDestroy();
+	}
+
 private:
-	FWidgetTransform RenderTransform;
-	FGeometry CachedGeometry;
-	FVector2D DesiredSize = FVector2D(0.0f, 0.0f);
-	FVector2D DesiredSizeOverride = FVector2D(0.0f, 0.0f);
+	// What windows read of every widget in every pass first, close together.
 	ESlateVisibility Visibility = ESlateVisibility::Visible;
 	bool bIsEnabled = true;
 	bool bHovered = false;
+	FVector2D DesiredSizeOverride = FVector2D(0.0f, 0.0f);
+	FWidgetTransform RenderTransform;
+	FGeometry CachedGeometry;
+	FVector2D DesiredSize = FVector2D(0.0f, 0.0f);
+	static inline uint64 LayoutEpoch = 0;
 	friend struct FWidgetInput;
 	friend class FWidgetWindow;
 	friend struct FWidgetLayout;
