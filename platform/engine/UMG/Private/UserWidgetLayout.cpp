@@ -167,12 +167,6 @@ void UUserWidget::FillBoundMembers()
 	}
 }
 
-TArray<UWidget*> UUserWidget::GetLayoutChildren() const
-{
-	if (UWidget* Root = GetRootWidget()) return {Root};
-	return {};
-}
-
 FVector2D UUserWidget::ComputeDesiredSize() const
 {
 	const UWidget* Root = GetRootWidget();

@@ -40,7 +40,8 @@ void FWidgetLayoutInputs::AddObjectName(const UObject* Object)
 
 void FWidgetLayoutInputs::AddPaintName(const UWidget& Widget)
 {
-	const UUserWidget* Owner = Widget.GetOwningUserWidget();
+	if (Widget.GetOuter() != OwnerOf.Outer || !OwnerOf.Outer) OwnerOf = FOwnerOf{Widget.GetOuter(), Widget.GetOwningUserWidget()};
+	const UUserWidget* Owner = OwnerOf.Owner;
 	Add(Owner != nullptr);
 	if (Owner) Add(Owner->GetFName());
 	Add(Widget.GetFName());

@@ -96,7 +96,6 @@ public:
 	EHorizontalAlignment ViewportHorizontalAlignment = HAlign_Fill;
 	EVerticalAlignment ViewportVerticalAlignment = VAlign_Fill;
 
-	TArray<UWidget*> GetLayoutChildren() const override;
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
 	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;

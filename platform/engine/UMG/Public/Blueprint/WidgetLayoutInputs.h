@@ -29,6 +29,7 @@ public:
 		const uint64 Epoch = UWidget::GetLayoutEpoch();
 		Used = 0;
 		Walk.clear();
+		OwnerOf = {};
 		AddAll(*this);
 		const bool bSame = bWalked && Epoch == LastEpoch && Used == LastUsed && std::memcmp(Bytes.data(), LastBytes.data(), Used) == 0;
 		Bytes.swap(LastBytes);
@@ -41,6 +42,13 @@ public:
 
 	// Root's inputs, then those of every widget it holds.
 	void AddTree(UWidget* Root);
+	// Every widget of the last walk (the valid ones a layout pass visits and
+	// the roots), each before the widget that holds it.
+	template <typename VisitType>
+	void ForEachWalkedChildFirst(VisitType&& Visit) const
+	{
+		for (auto Each = LastWalk.rbegin(); Each != LastWalk.rend(); ++Each) Visit(Each->Widget);
+	}
 
 	template <typename T, typename = std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>>>
 	void Add(T Value)
@@ -87,7 +95,7 @@ private:
 
 	struct FWalked
 	{
-		const UWidget* Widget;
+		UWidget* Widget;
 		const void* Slot;
 		const void* Other;
 	};
@@ -100,4 +108,11 @@ private:
 	std::vector<UWidget*> Pending;
 	// The widgets of this walk and the walk before, in walk order.
 	std::vector<FWalked> Walk, LastWalk;
+	// The user widget above the last outer asked about: nothing changes during
+	// a walk, and the elements of one user widget come one after another.
+	struct FOwnerOf
+	{
+		const UObject* Outer = nullptr;
+		const UUserWidget* Owner = nullptr;
+	} OwnerOf;
 };

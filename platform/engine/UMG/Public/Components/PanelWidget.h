@@ -29,7 +29,6 @@ public:
 	int32 GetChildIndex(const UWidget* Content) const;
 	const TArray<UPanelSlot*>& GetSlots() const { return Slots; }
 
-	TArray<UWidget*> GetLayoutChildren() const override { return GetAllChildren(); }
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
 	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;

@@ -31,7 +31,7 @@ public:
 	ETextJustify::Type Justification = ETextJustify::Left;
 
 private:
-	FText Text;
 	// Stands for the text in a window's layout inputs: only SetText changes it.
 	uint64 TextVersion = 0;
+	FText Text;
 };

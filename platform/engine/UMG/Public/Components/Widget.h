@@ -101,8 +101,12 @@ public:
 	void SetDesiredSizeOverride(const FVector2D& Size) { DesiredSizeOverride = Size; }
 	const FVector2D& GetDesiredSizeOverride() const { return DesiredSizeOverride; }
 
-	// Layout hooks. The children laid out in this widget, in paint order.
-	virtual TArray<UWidget*> GetLayoutChildren() const { return {}; }
+	// Layout hooks. Adds everything the other hooks read of this widget,
+	// and with AddChild the children laid out in it (a layout pass gives
+	// them their desired sizes before this widget's), so that a window
+	// can keep its layout while none of it changes. A class that reads more
+	// overrides this too.
+	virtual void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const;
 	// The size the widget asks for, its children's desired sizes known.
 	virtual FVector2D ComputeDesiredSize() const { return FVector2D(0.0f, 0.0f); }
 	// Places the children inside this widget's geometry.
@@ -118,11 +122,6 @@ public:
 	virtual void HandlePointerLeave(const FPointerEvent& /*PointerEvent*/) {}
 	// Children outside this widget are neither hit nor, when wholly outside, painted.
 	virtual bool ClipsChildren() const { return false; }
-	// Adds everything the hooks above read of this widget (its children with
-	// AddChild; their desired sizes come from the layout itself), so that a
-	// window can keep its layout while none of it changes. A class that
-	// reads more overrides this too.
-	virtual void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const;
 
 	// "UserWidget.Element", how the paint record names the widget.
 	FString GetPaintName() const;
