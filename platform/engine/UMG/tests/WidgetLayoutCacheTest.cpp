@@ -127,6 +127,9 @@ TEST_F(WidgetLayoutCacheTest, NothingChangesWithoutAChangeAndNothingIsPaintedAga
 	Window->LayOut();
 	const std::string First = Result(*Window);
 	const int32 Paints = Picture->Paints;
+	// Setting what is already set is no change.
+	Texts[0]->SetText(Texts[0]->GetText());
+	Entries[0]->SetVisibility(Entries[0]->GetVisibility());
 	Window->LayOut();
 	Window->Tick(0.1f);
 	EXPECT_EQ(Result(*Window), First);

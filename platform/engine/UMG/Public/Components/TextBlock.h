@@ -16,8 +16,9 @@ public:
 	FText GetText() const { return Text; }
 	void SetText(const FText& InText)
 	{
+		// Menus set the same text again on every pointer move.
+		if (!InText.ToString().Equals(Text.ToString())) ++TextVersion;
 		Text = InText;
-		++TextVersion;
 	}
 	void SetColorAndOpacity(const FSlateColor& InColor) { ColorAndOpacity = InColor; }
 	void SetJustification(ETextJustify::Type InJustification) { Justification = InJustification; }
