@@ -89,6 +89,7 @@ void UPanelWidget::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArranged
 void UPanelWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 {
 	Super::AddLayoutInputs(Inputs);
+	Inputs.AlsoReads(Slots.GetData());
 	Inputs.Add(Slots.Num());
 	if (Slots.Num() > 1)
 	{

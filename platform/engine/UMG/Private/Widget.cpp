@@ -40,8 +40,7 @@ FString UWidget::GetPaintName() const
 
 void UWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 {
-	// The class stands for the hooks the widget runs.
-	Inputs.Add(GetClass());
+	// Its address stands for its class and name: see FWidgetLayoutInputs::AddChild.
 	Inputs.Add(Visibility);
 	Inputs.Add(DesiredSizeOverride);
 	Inputs.Add(RenderTransform.Translation);

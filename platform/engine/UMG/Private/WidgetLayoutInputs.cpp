@@ -57,11 +57,11 @@ void FWidgetLayoutInputs::AddBrush(const FSlateBrush& Brush)
 
 void FWidgetLayoutInputs::AddChild(UWidget* Child)
 {
+	// A widget at the same address is the same widget, as valid as it was,
+	// unless the epoch moved on.
 	Add(Child);
 	if (!Child) return;
-	const bool bValid = IsValid(Child);
-	Add(bValid);
-	if (bValid)
+	if (IsValid(Child))
 	{
 		Pending.push_back(Child);
 		return;

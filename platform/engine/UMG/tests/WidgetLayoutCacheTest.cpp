@@ -165,6 +165,7 @@ TEST_F(WidgetLayoutCacheTest, EveryKindOfChangeIsSeenAndLaidOutAsAFreshWindowWou
 		{"child destroyed in its slot", [](WidgetLayoutCacheTest& T) { T.Entries[0]->MarkPendingKill(); }},
 		{"disabled", [](WidgetLayoutCacheTest& T) { T.Entries[2]->SetIsEnabled(false); }},
 		{"hovered", [](WidgetLayoutCacheTest& T) { T.Window->MouseMove(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f)); }},
+		{"element renamed", [](WidgetLayoutCacheTest& T) { T.Picture->Rename(TEXT("Renamed")); }},
 		{"brush resource renamed", [](WidgetLayoutCacheTest& T) { T.Picture->Brush.GetResourceObject()->Rename(TEXT("OtherIcon")); }},
 		{"geometry set from outside", [](WidgetLayoutCacheTest& T) { T.Entries[3]->SetCachedGeometry(FGeometry(FVector2D(1.0f, 1.0f), FVector2D(0.0f, 0.0f))); }, false},
 	};

@@ -70,11 +70,11 @@ public:
 	void AddPaintName(const UWidget& Widget);
 	// What layout and paint read of a brush.
 	void AddBrush(const FSlateBrush& Brush);
-	// A child the widget lays out: its address and validity (and what its
-	// parent reads of it when it is no longer valid); a valid one is walked.
+	// A child the widget lays out: its address (and what its parent reads of
+	// it when it is no longer valid); a valid one is walked.
 	void AddChild(UWidget* Child);
-	// Memory beyond the widget and its slot that its inputs read (its tree,
-	// its text): fetched ahead in the next walk.
+	// Memory beyond the widget and its slot that its inputs read (its
+	// slots, its tree): fetched ahead in the next walk.
 	void AlsoReads(const void* Address)
 	{
 		if (!Walk.empty()) Walk.back().Other = Address;
