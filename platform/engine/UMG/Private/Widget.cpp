@@ -40,7 +40,7 @@ FString UWidget::GetPaintName() const
 
 void UWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 {
-	// Its address stands for its class and name: see FWidgetLayoutInputs::AddChild.
+	// Its address stands for its class (see FWidgetLayoutInputs::AddChild).
 	Inputs.Add(Visibility);
 	Inputs.Add(DesiredSizeOverride);
 	Inputs.Add(RenderTransform.Translation);

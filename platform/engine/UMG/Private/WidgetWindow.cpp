@@ -29,7 +29,8 @@ struct FWidgetLayout
 		bool bPaint = true;
 	};
 
-	// Its children's known (a widget's desired size reads only theirs).
+	// A widget's desired size, once its children have theirs: it reads no
+	// other widget's, so any order that puts children first gives the same.
 	static void Prepass(UWidget* Widget)
 	{
 		FVector2D Desired = Widget->ComputeDesiredSize();
