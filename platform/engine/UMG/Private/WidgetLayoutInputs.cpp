@@ -78,7 +78,7 @@ void FWidgetLayoutInputs::FetchAhead() const
 	if (Next >= LastWalk.size()) return;
 	FetchObject(LastWalk[Next].Widget, sizeof(UWidget) + 64);
 	FetchObject(LastWalk[Next].Slot, sizeof(UPanelSlot));
-	FetchObject(LastWalk[Next].Other, 64);
+	FetchObject(LastWalk[Next].Other, 128);
 }
 
 void FWidgetLayoutInputs::FetchObject(const void* Address, size_t Size)
