@@ -1,5 +1,7 @@
 #include "Components/Button.h"
 
+#include "Blueprint/WidgetLayoutInputs.h"
+
 DEFINE_UCLASS(UButton)
 DEFINE_UCLASS(UButtonSlot)
 
@@ -8,15 +10,27 @@ UClass* UButton::GetSlotClass() const
 	return UButtonSlot::StaticClass();
 }
 
+const FSlateBrush& UButton::GetStateBrush() const
+{
+	return !IsInteractable() ? WidgetStyle.Disabled
+		: bPressed           ? WidgetStyle.Pressed
+		: IsHovered()        ? WidgetStyle.Hovered
+							 : WidgetStyle.Normal;
+}
+
 void UButton::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
-	const FSlateBrush& Brush = !IsInteractable() ? WidgetStyle.Disabled
-		: bPressed                               ? WidgetStyle.Pressed
-		: IsHovered()                            ? WidgetStyle.Hovered
-												 : WidgetStyle.Normal;
+	const FSlateBrush& Brush = GetStateBrush();
 	const UObject* Resource = Brush.GetResourceObject();
 	OutElements.AddBox(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(),
 		Resource && IsValid(Resource) ? Resource->GetName() : FString(), Brush.TintColor.GetSpecifiedColor());
+}
+
+void UButton::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.AddBrush(GetStateBrush());
+	Inputs.AddPaintName(*this);
 }
 
 FReply UButton::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& /*MyGeometry*/, const FPointerEvent& PointerEvent)

@@ -1,6 +1,7 @@
 #include "Components/ContentWidget.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetLayoutInputs.h"
 
 #include <algorithm>
 
@@ -82,6 +83,24 @@ void UPanelWidget::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArranged
 		FVector2D Offset, Size;
 		AlignChild(MyGeometry.GetLocalSize(), Each->Content->GetDesiredSize(), Each, Offset, Size);
 		OutChildren.Add(ArrangeChild(MyGeometry, Each->Content, Offset, Size));
+	}
+}
+
+void UPanelWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.AlsoReads(Slots.GetData());
+	Inputs.Add(Slots.Num());
+	if (Slots.Num() > 1)
+	{
+		for (const UPanelSlot* Each : Slots) FWidgetLayoutInputs::FetchObject(Each, sizeof(UPanelSlot));
+	}
+	for (const UPanelSlot* Each : Slots)
+	{
+		Inputs.AddChild(Each->Content);
+		Inputs.Add(Each->Padding);
+		Inputs.Add(Each->HorizontalAlignment);
+		Inputs.Add(Each->VerticalAlignment);
 	}
 }
 

@@ -1,3 +1,4 @@
+#include "Blueprint/WidgetLayoutInputs.h"
 #include "Components/Border.h"
 #include "Components/Image.h"
 #include "Components/Overlay.h"
@@ -38,6 +39,14 @@ void UBorder::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutEle
 	PaintBrush(*this, MyGeometry, Background, BrushColor, OutElements, Layer);
 }
 
+void UBorder::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.AddBrush(Background);
+	Inputs.Add(BrushColor);
+	Inputs.AddPaintName(*this);
+}
+
 void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
 {
 	Brush.SetResourceObject(Texture);
@@ -47,6 +56,14 @@ void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
 void UImage::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
 	PaintBrush(*this, MyGeometry, Brush, ColorAndOpacity, OutElements, Layer);
+}
+
+void UImage::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.AddBrush(Brush);
+	Inputs.Add(ColorAndOpacity);
+	Inputs.AddPaintName(*this);
 }
 
 FVector2D UTextBlock::ComputeDesiredSize() const
@@ -60,6 +77,15 @@ void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& Out
 	if (Text.IsEmpty()) return;
 	OutElements.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Text.ToString(),
 		ColorAndOpacity.GetSpecifiedColor());
+}
+
+void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.Add(TextVersion);
+	Inputs.Add(Font.Size);
+	Inputs.Add(ColorAndOpacity.GetSpecifiedColor());
+	Inputs.AddPaintName(*this);
 }
 
 FVector2D UScrollBox::ComputeDesiredSize() const
@@ -90,6 +116,12 @@ void UScrollBox::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWi
 		if (Y + Height > 0.0f && Y < Area.Y) OutChildren.Add(ArrangeChild(MyGeometry, Each->Content, Offset + FVector2D(0.0f, Y), Size));
 		Y += Height;
 	}
+}
+
+void UScrollBox::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.Add(ScrollOffset);
 }
 
 UUniformGridSlot* UUniformGridPanel::AddChildToUniformGrid(UWidget* Content, int32 InRow, int32 InColumn)
@@ -147,5 +179,19 @@ void UUniformGridPanel::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArr
 		const FVector2D Origin(Cell.X * static_cast<float>(std::max(0, GridSlot->Column)) + SlotPadding.Left,
 			Cell.Y * static_cast<float>(std::max(0, GridSlot->Row)) + SlotPadding.Top);
 		OutChildren.Add(ArrangeChild(MyGeometry, Each->Content, Origin + Offset, Size));
+	}
+}
+
+void UUniformGridPanel::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.Add(SlotPadding);
+	for (const UPanelSlot* Each : GetSlots())
+	{
+		const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Each);
+		Inputs.Add(Cell != nullptr);
+		if (!Cell) continue;
+		Inputs.Add(Cell->Row);
+		Inputs.Add(Cell->Column);
 	}
 }

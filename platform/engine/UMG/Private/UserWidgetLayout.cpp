@@ -1,5 +1,6 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetBinding.h"
+#include "Blueprint/WidgetLayoutInputs.h"
 #include "Components/ContentWidget.h"
 #include "Components/TextBlock.h"
 #include "Components/UniformGridSlot.h"
@@ -166,12 +167,6 @@ void UUserWidget::FillBoundMembers()
 	}
 }
 
-TArray<UWidget*> UUserWidget::GetLayoutChildren() const
-{
-	if (UWidget* Root = GetRootWidget()) return {Root};
-	return {};
-}
-
 FVector2D UUserWidget::ComputeDesiredSize() const
 {
 	const UWidget* Root = GetRootWidget();
@@ -181,6 +176,15 @@ FVector2D UUserWidget::ComputeDesiredSize() const
 void UUserWidget::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const
 {
 	if (UWidget* Root = GetRootWidget()) OutChildren.Add(UPanelWidget::ArrangeChild(MyGeometry, Root, FVector2D(0.0f, 0.0f), MyGeometry.GetLocalSize()));
+}
+
+void UUserWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	Super::AddLayoutInputs(Inputs);
+	Inputs.AlsoReads(WidgetTree);
+	Inputs.AddChild(GetRootWidget());
+	Inputs.Add(ViewportHorizontalAlignment);
+	Inputs.Add(ViewportVerticalAlignment);
 }
 
 FReply UUserWidget::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent)

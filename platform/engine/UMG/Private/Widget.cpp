@@ -1,6 +1,7 @@
 #include "Components/Widget.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetLayoutInputs.h"
 #include "Components/PanelWidget.h"
 
 DEFINE_UCLASS(UWidget)
@@ -35,4 +36,13 @@ FString UWidget::GetPaintName() const
 {
 	const UUserWidget* Owner = GetOwningUserWidget();
 	return Owner ? Owner->GetName() + TEXT(".") + GetName() : GetName();
+}
+
+void UWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
+{
+	// Its address stands for its class (see FWidgetLayoutInputs::AddChild).
+	Inputs.Add(Visibility);
+	Inputs.Add(DesiredSizeOverride);
+	Inputs.Add(RenderTransform.Translation);
+	Inputs.Add(RenderTransform.Scale);
 }

@@ -29,43 +29,22 @@ struct FWidgetLayout
 		bool bPaint = true;
 	};
 
-	// Children before their parent. Both passes keep their own stack of
-	// widgets still to visit instead of recursing: a deep chain of nested
-	// elements would otherwise run out of the thread's stack.
-	static void Prepass(UWidget* Root)
+	// A widget's desired size, once its children have theirs: it reads no
+	// other widget's, so any order that puts children first gives the same.
+	static void Prepass(UWidget* Widget)
 	{
-		struct FVisit
-		{
-			UWidget* Widget;
-			bool bChildrenVisited;
-		};
-		std::vector<FVisit> Stack{{Root, false}};
-		while (!Stack.empty())
-		{
-			UWidget* Widget = Stack.back().Widget;
-			if (!Stack.back().bChildrenVisited)
-			{
-				Stack.back().bChildrenVisited = true;
-				const TArray<UWidget*> Children = Widget->GetLayoutChildren();
-				// Reversed onto the stack, so they are visited in their order.
-				for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
-				{
-					if (Children[Index] && IsValid(Children[Index])) Stack.push_back({Children[Index], false});
-				}
-				continue;
-			}
-			Stack.pop_back();
-			FVector2D Desired = Widget->ComputeDesiredSize();
-			if (Widget->DesiredSizeOverride.X > 0.0f) Desired.X = Widget->DesiredSizeOverride.X;
-			if (Widget->DesiredSizeOverride.Y > 0.0f) Desired.Y = Widget->DesiredSizeOverride.Y;
-			Widget->DesiredSize = Desired;
-		}
+		FVector2D Desired = Widget->ComputeDesiredSize();
+		if (Widget->DesiredSizeOverride.X > 0.0f) Desired.X = Widget->DesiredSizeOverride.X;
+		if (Widget->DesiredSizeOverride.Y > 0.0f) Desired.Y = Widget->DesiredSizeOverride.Y;
+		Widget->DesiredSize = Desired;
 	}
 
 	// Collapsed and hidden widgets still get the geometry they would have
 	// (hit and hover tests of a hidden part read it), but nothing under them
 	// is painted, hit or ticked. Each widget before its children, each
-	// child's whole subtree before the next child.
+	// child's whole subtree before the next child. The pass keeps its own
+	// stack of widgets still to visit instead of recursing: a deep chain of
+	// nested elements would otherwise run out of the thread's stack.
 	static void Arrange(UWidget* Root, const FGeometry& RootGeometry, const FVector2D& RootClipMin, const FVector2D& RootClipMax,
 		bool bRootHitTestable, bool bRootPainted, FContext& Context)
 	{
@@ -180,19 +159,36 @@ float FWidgetWindow::GetDPIScale() const
 	return Scale > 0.0f ? Scale : 1.0f;
 }
 
+void FWidgetWindow::AddLayoutInputs(FWidgetLayoutInputs& Inputs, const TArray<UUserWidget*>& Roots, float DPI) const
+{
+	Inputs.Add(GetSize());
+	Inputs.Add(DPI);
+	Inputs.Add(Roots.Num());
+	for (UUserWidget* Widget : Roots) Inputs.AddTree(Widget);
+}
+
 void FWidgetWindow::LayOut()
 {
+	const UWorld* World = GetWorld();
+	const uint64 Frame = World ? World->GetFrameNumber() : 0;
+	const TArray<UUserWidget*> Roots = GetRoots();
+	const float DPI = GetDPIScale();
+	// A pass changes none of its inputs: what was walked before it holds after it.
+	if (Inputs.Unchanged([&](FWidgetLayoutInputs& Walk) { AddLayoutInputs(Walk, Roots, DPI); }))
+	{
+		PaintRecord.Frame = Frame;
+		return;
+	}
 	HitTargets.Reset();
 	Painted.Reset();
-	const UWorld* World = GetWorld();
-	PaintRecord.Reset(World ? World->GetFrameNumber() : 0);
-	const float DPI = GetDPIScale();
+	PaintRecord.Reset(Frame);
 	const FGeometry Root(GetSize() / DPI, FSlateRenderTransform(FVector2D(DPI, DPI), FVector2D(0.0f, 0.0f)), DPI);
 	const float Far = std::numeric_limits<float>::max();
 	FWidgetLayout::FContext Context{*this};
-	for (UUserWidget* Widget : GetRoots())
+	// The walk of the inputs went through every widget the pass visits.
+	Inputs.ForEachWalkedChildFirst(&FWidgetLayout::Prepass);
+	for (UUserWidget* Widget : Roots)
 	{
-		FWidgetLayout::Prepass(Widget);
 		FVector2D Offset, ChildSize;
 		UPanelWidget::AlignChild(Root.GetLocalSize(), Widget->GetDesiredSize(), bViewport ? Widget->ViewportHorizontalAlignment : HAlign_Fill,
 			bViewport ? Widget->ViewportVerticalAlignment : VAlign_Fill, FMargin(), Offset, ChildSize);

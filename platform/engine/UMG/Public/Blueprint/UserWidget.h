@@ -96,9 +96,9 @@ public:
 	EHorizontalAlignment ViewportHorizontalAlignment = HAlign_Fill;
 	EVerticalAlignment ViewportVerticalAlignment = VAlign_Fill;
 
-	TArray<UWidget*> GetLayoutChildren() const override;
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 	FReply HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
 	void HandlePointerEnter(const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
 	void HandlePointerLeave(const FPointerEvent& PointerEvent) override;

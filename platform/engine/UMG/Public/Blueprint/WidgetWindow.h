@@ -8,7 +8,9 @@
 // Every world frame ends with an update of its windows: a layout pass (see
 // Components/Widget.h), NativeTick of every constructed user widget that
 // is painted (parents first), a second layout pass for what the ticks
-// changed, and the frame's paint record.
+// changed, and the frame's paint record. A pass whose inputs (see
+// Blueprint/WidgetLayoutInputs.h) are those of the pass before keeps its
+// geometry, hit targets and paint record, only taking the frame's number.
 //
 // Pointer input goes to the topmost hit-testable widget under the pointer
 // and bubbles up through the widgets it is laid out in until one handles
@@ -18,6 +20,7 @@
 // down, move or up it falls back to. Each event lays the window out first.
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetLayoutInputs.h"
 
 #include <memory>
 
@@ -65,6 +68,7 @@ private:
 	};
 
 	TArray<UUserWidget*> GetRoots() const;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs, const TArray<UUserWidget*>& Roots, float DPI) const;
 	UWorld* GetWorld() const;
 	// The widgets from the hit one up to the window's root; empty for none.
 	TArray<UWidget*> PathAt(const FVector2D& Position) const;
@@ -80,5 +84,6 @@ private:
 	TArray<TWeakObjectPtr<UWidget>> Hovered;
 	TArray<TWeakObjectPtr<UUserWidget>> Painted;
 	FSlateWindowElementList PaintRecord;
+	FWidgetLayoutInputs Inputs;
 	friend struct FWidgetLayout;
 };

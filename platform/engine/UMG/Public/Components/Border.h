@@ -17,6 +17,7 @@ public:
 	void SetBrushColor(const FLinearColor& Color) { BrushColor = Color; }
 
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 	FSlateBrush Background;
 	FLinearColor BrushColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -22,6 +22,7 @@ public:
 	void SetStyle(const FButtonStyle& InStyle) { WidgetStyle = InStyle; }
 
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 	FReply HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
 	void HandlePointerLeave(const FPointerEvent& PointerEvent) override;
 
@@ -31,6 +32,9 @@ protected:
 	UClass* GetSlotClass() const override;
 
 private:
+	// The style's brush for the button's state.
+	const FSlateBrush& GetStateBrush() const;
+
 	bool bPressed = false;
 };
 

@@ -19,6 +19,7 @@ public:
 
 	FVector2D ComputeDesiredSize() const override { return Brush.ImageSize; }
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 	FSlateBrush Brush;
 	FLinearColor ColorAndOpacity = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -29,9 +29,9 @@ public:
 	int32 GetChildIndex(const UWidget* Content) const;
 	const TArray<UPanelSlot*>& GetSlots() const { return Slots; }
 
-	TArray<UWidget*> GetLayoutChildren() const override { return GetAllChildren(); }
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 	// Where a child of DesiredSize goes in an area of AreaSize: its offset
 	// and size after the slot's padding and alignment (Fill and none without a slot).

@@ -18,6 +18,7 @@ public:
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
 	bool ClipsChildren() const override { return true; }
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 private:
 	float ScrollOffset = 0.0f;

@@ -14,17 +14,25 @@ class UTextBlock : public UWidget
 
 public:
 	FText GetText() const { return Text; }
-	void SetText(const FText& InText) { Text = InText; }
+	void SetText(const FText& InText)
+	{
+		// Menus set the same text again on every pointer move.
+		if (!InText.ToString().Equals(Text.ToString())) ++TextVersion;
+		Text = InText;
+	}
 	void SetColorAndOpacity(const FSlateColor& InColor) { ColorAndOpacity = InColor; }
 	void SetJustification(ETextJustify::Type InJustification) { Justification = InJustification; }
 
 	FVector2D ComputeDesiredSize() const override;
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 	FSlateColor ColorAndOpacity;
 	FSlateFontInfo Font;
 	ETextJustify::Type Justification = ETextJustify::Left;
 
 private:
+	// Stands for the text in a window's layout inputs: only SetText changes it.
+	uint64 TextVersion = 0;
 	FText Text;
 };

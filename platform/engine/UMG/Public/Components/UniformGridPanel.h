@@ -17,6 +17,7 @@ public:
 
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
 	FMargin SlotPadding;
 

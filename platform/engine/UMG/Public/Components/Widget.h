@@ -19,6 +19,7 @@
 #include "Rendering/DrawElements.h"
 #include "Styling/SlateTypes.h"
 
+class FWidgetLayoutInputs;
 class UPanelSlot;
 class UPanelWidget;
 class UUserWidget;
@@ -83,7 +84,16 @@ public:
 
 	// The geometry of the last layout pass (or what SetCachedGeometry set since).
 	const FGeometry& GetCachedGeometry() const { return CachedGeometry; }
-	void SetCachedGeometry(const FGeometry& Geometry) { CachedGeometry = Geometry; }
+	void SetCachedGeometry(const FGeometry& Geometry)
+	{
+		CachedGeometry = Geometry;
+		++LayoutEpoch;
+	}
+	// Counts what windows cannot see by reading their widgets: geometry set
+	// from outside a layout pass (the next pass must still replace it), and
+	// widgets marked for destruction or freed (a new widget may take the
+	// address of a freed one). Windows lay out again after any.
+	static uint64 GetLayoutEpoch() { return LayoutEpoch; }
 
 	// The size asked of the parent in the last layout pass.
 	const FVector2D& GetDesiredSize() const { return DesiredSize; }
@@ -91,8 +101,12 @@ public:
 	void SetDesiredSizeOverride(const FVector2D& Size) { DesiredSizeOverride = Size; }
 	const FVector2D& GetDesiredSizeOverride() const { return DesiredSizeOverride; }
 
-	// Layout hooks. The children laid out in this widget, in paint order.
-	virtual TArray<UWidget*> GetLayoutChildren() const { return {}; }
+	// Layout hooks. Adds everything the other hooks read of this widget,
+	// and with AddChild the children laid out in it (a layout pass gives
+	// them their desired sizes before this widget's), so that a window
+	// can keep its layout while none of it changes. A class that reads more
+	// overrides this too.
+	virtual void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const;
 	// The size the widget asks for, its children's desired sizes known.
 	virtual FVector2D ComputeDesiredSize() const { return FVector2D(0.0f, 0.0f); }
 	// Places the children inside this widget's geometry.
@@ -112,14 +126,23 @@ public:
 	// "UserWidget.Element", how the paint record names the widget.
 	FString GetPaintName() const;
 
+	~UWidget() override { ++LayoutEpoch; }
+	void BeginDestroy() override
+	{
+		++LayoutEpoch;
+		Super::BeginDestroy();
+	}
+
 private:
-	FWidgetTransform RenderTransform;
-	FGeometry CachedGeometry;
-	FVector2D DesiredSize = FVector2D(0.0f, 0.0f);
-	FVector2D DesiredSizeOverride = FVector2D(0.0f, 0.0f);
+	// What windows read of every widget in every pass first, close together.
 	ESlateVisibility Visibility = ESlateVisibility::Visible;
 	bool bIsEnabled = true;
 	bool bHovered = false;
+	FVector2D DesiredSizeOverride = FVector2D(0.0f, 0.0f);
+	FWidgetTransform RenderTransform;
+	FGeometry CachedGeometry;
+	FVector2D DesiredSize = FVector2D(0.0f, 0.0f);
+	static inline uint64 LayoutEpoch = 0;
 	friend struct FWidgetInput;
 	friend class FWidgetWindow;
 	friend struct FWidgetLayout;
