@@ -89,6 +89,9 @@ public:
 	void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse);
 	void SetCollisionResponseToChannels(const FCollisionResponseContainer& NewResponses);
 	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return Responses.GetResponse(Channel); }
+	// Whether some channel is answered with Overlap: a primitive that answers
+	// none can only overlap primitives that do.
+	bool AnswersOverlap() const { return bAnswersOverlap; }
 	const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return Responses; }
 	// An unknown profile name changes nothing.
 	virtual void SetCollisionProfileName(FName InCollisionProfileName);
@@ -176,10 +179,13 @@ protected:
 private:
 	friend struct FPrimitiveOverlaps;
 	void ReleaseSceneProxy();
+	// After every change of Responses.
+	void OnResponsesChanged();
 
 	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
 	ECollisionChannel ObjectType = ECC_WorldStatic;
 	FCollisionResponseContainer Responses;
+	bool bAnswersOverlap = false;
 	FName CollisionProfileName;
 	bool bSimulatePhysics = false;
 	bool bEnableGravity = true;
