@@ -178,6 +178,7 @@ protected:
 
 private:
 	friend struct FPrimitiveOverlaps;
+	friend class FWorldQueryIndex;
 	void ReleaseSceneProxy();
 	// After every change of Responses.
 	void OnResponsesChanged();
@@ -186,6 +187,9 @@ private:
 	ECollisionChannel ObjectType = ECC_WorldStatic;
 	FCollisionResponseContainer Responses;
 	bool bAnswersOverlap = false;
+	// The world's query index notes where it keeps this primitive: each move
+	// tells it, and a look-up by address per move costs more than the move.
+	int32 QueryIndexSlot = -1;
 	FName CollisionProfileName;
 	bool bSimulatePhysics = false;
 	bool bEnableGravity = true;

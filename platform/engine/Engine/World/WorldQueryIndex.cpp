@@ -53,6 +53,7 @@ void FWorldQueryIndex::Add(UPrimitiveComponent* Primitive)
 		Layers[Layer].Pending.push_back(Slot);
 	}
 	Slots.emplace(Primitive, Slot);
+	Primitive->QueryIndexSlot = Slot;
 }
 
 void FWorldQueryIndex::Remove(const UPrimitiveComponent* Primitive)
@@ -71,9 +72,14 @@ void FWorldQueryIndex::NoteMoved(const UPrimitiveComponent* Primitive)
 {
 	// Before a layer's first query every primitive waits to be placed in it: no look-up per move while a level loads.
 	if (!Layers[Everyone].bPlaced && !Layers[OverlapAnswerers].bPlaced) return;
-	const auto Found = Slots.find(Primitive);
-	if (Found == Slots.end()) return;
-	const int32 Slot = Found->second;
+	// The slot the primitive holds may be left from an index it has since left.
+	int32 Slot = Primitive->QueryIndexSlot;
+	if (Slot < 0 || Slot >= static_cast<int32>(Entries.size()) || Entries[Slot].Primitive != Primitive)
+	{
+		const auto Found = Slots.find(Primitive);
+		if (Found == Slots.end()) return;
+		Slot = Found->second;
+	}
 	Note(Everyone, Slot);
 	const FPlacement& Answering = Entries[Slot].Placed[OverlapAnswerers];
 	if (Answering.Leaf >= 0 || Answering.bUnboxed || Primitive->AnswersOverlap()) Note(OverlapAnswerers, Slot);
