@@ -150,20 +150,7 @@ protected:
 	{
 		TArray<UPrimitiveComponent*> Candidates;
 		World->GetOverlapCandidates(Of, Candidates);
-		const TArray<UPrimitiveComponent*>& Listed = World->GetScenePrimitives();
-		int32 Previous = -1;
-		for (UPrimitiveComponent* Candidate : Candidates)
-		{
-			const int32 Position = Listed.Find(Candidate);
-			ASSERT_GT(Position, Previous);
-			Previous = Position;
-		}
-		for (UPrimitiveComponent* Other : Listed)
-		{
-			const float Reach = Of->Bounds.SphereRadius + Other->Bounds.SphereRadius;
-			if ((Of->Bounds.Origin - Other->Bounds.Origin).SizeSquared() > Reach * Reach) continue;
-			EXPECT_TRUE(Candidates.Contains(Other));
-		}
+		ExpectInListOrderWithEveryNearOne(Of, Candidates, false);
 	}
 
 	// The partner candidates hold every primitive near enough that either side answers with Overlap, in list order.
@@ -171,6 +158,11 @@ protected:
 	{
 		TArray<UPrimitiveComponent*> Candidates;
 		World->GetOverlapPartnerCandidates(Of, Candidates);
+		ExpectInListOrderWithEveryNearOne(Of, Candidates, true);
+	}
+
+	void ExpectInListOrderWithEveryNearOne(UPrimitiveComponent* Of, const TArray<UPrimitiveComponent*>& Candidates, bool bAnswerersOnly)
+	{
 		const TArray<UPrimitiveComponent*>& Listed = World->GetScenePrimitives();
 		int32 Previous = -1;
 		for (UPrimitiveComponent* Candidate : Candidates)
@@ -183,7 +175,7 @@ protected:
 		{
 			const float Reach = Of->Bounds.SphereRadius + Other->Bounds.SphereRadius;
 			if ((Of->Bounds.Origin - Other->Bounds.Origin).SizeSquared() > Reach * Reach) continue;
-			if (!Of->AnswersOverlap() && !Other->AnswersOverlap()) continue;
+			if (bAnswerersOnly && !Of->AnswersOverlap() && !Other->AnswersOverlap()) continue;
 			EXPECT_TRUE(Candidates.Contains(Other)) << *Other->GetName();
 		}
 	}
