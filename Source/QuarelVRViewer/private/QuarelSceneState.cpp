@@ -16,6 +16,8 @@
 #include "QuarelViewerGameState.h"
 #include "QuarelViewerSceneManager.h"
 
+#include <utility>
+
 DEFINE_UCLASS(AQuarelSceneState)
 
 using namespace QuarelReaderConversions;
@@ -99,8 +101,8 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 	if (!Database) return Considered;
 	auto AddGuidOf = [&](IQuarelObject* Object) {
 		if (!Object) return;
-		const FString Guid = Database->GetQuarelGuid(Object);
-		if (!Guid.IsEmpty()) Considered.Add(Guid);
+		FString Guid = Database->GetQuarelGuid(Object);
+		if (!Guid.IsEmpty()) Considered.Add(std::move(Guid));
 	};
 
 	TArray<AQuarelTransformNode*> Queue;
@@ -115,11 +117,8 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 	for (int32 Next = 0; Next < Queue.Num(); ++Next)
 	{
 		AQuarelTransformNode* Node = Queue[Next];
-		if (AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node))
-		{
-			AddGuidOf(Object->GetMaterial(0, false).Get());
-			AddGuidOf(Object->GetQuarelTransform().Get());
-		}
+		// Its transform's GUID went in when it was queued.
+		if (AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node)) AddGuidOf(Object->GetMaterial(0, false).Get());
 		if (AQuarelLightSourceNode* LightNode = Cast<AQuarelLightSourceNode>(Node))
 		{
 			AddGuidOf(LightNode->GetLightComponent().Get());

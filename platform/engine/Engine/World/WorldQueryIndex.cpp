@@ -207,6 +207,10 @@ void FWorldQueryIndex::GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bound
 void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
 {
 	Out.clear();
+	Update(Layer);
+	const FLayer& Where = Layers[Layer];
+	// Without a member (often no primitive answers overlaps) every move of a part ends here.
+	if (Where.Tree.IsEmpty() && Where.Unboxed.empty()) return;
 	FDynamicBoxTree::FBounds Box;
 	if (!PrimitiveBox(Bounds, Box))
 	{
@@ -215,8 +219,6 @@ void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bound
 		});
 		return;
 	}
-	Update(Layer);
-	const FLayer& Where = Layers[Layer];
 	// Kept between queries: every move of a part that generates overlaps asks.
 	std::vector<std::pair<uint64, UPrimitiveComponent*>>& Found = TouchingScratch;
 	Found.clear();
