@@ -311,6 +311,11 @@ void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimiti
 	OutCandidates.Append(Found.data(), static_cast<int32>(Found.size()));
 }
 
+bool UWorld::AnyPrimitiveAnswersOverlap() const
+{
+	return QueryIndex.AnyAnswersOverlap();
+}
+
 void UWorld::GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const
 {
 	if (!Of || Of->AnswersOverlap())

@@ -193,6 +193,8 @@ public:
 	// Of those, the ones that can overlap Of by their responses alone: when Of
 	// answers no channel with Overlap, only those that answer some.
 	void GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
+	// Whether some scene primitive answers a channel with Overlap: without one no overlap can begin.
+	bool AnyPrimitiveAnswersOverlap() const;
 	// A primitive's bounds, or whether it answers overlaps, changed (the overlap broad phase follows).
 	void NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive);
 

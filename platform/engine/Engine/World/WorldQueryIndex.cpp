@@ -204,6 +204,13 @@ void FWorldQueryIndex::GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bound
 	GetTouchingIn(OverlapAnswerers, Bounds, Out);
 }
 
+bool FWorldQueryIndex::AnyAnswersOverlap() const
+{
+	Update(OverlapAnswerers);
+	const FLayer& Answerers = Layers[OverlapAnswerers];
+	return !Answerers.Tree.IsEmpty() || !Answerers.Unboxed.empty();
+}
+
 void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
 {
 	Out.clear();

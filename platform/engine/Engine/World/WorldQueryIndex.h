@@ -59,6 +59,7 @@ public:
 	void GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 	// The same among the primitives that answer some channel with Overlap.
 	void GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
+	bool AnyAnswersOverlap() const;
 
 	// Where a box lies against a region.
 	enum class ERegion
