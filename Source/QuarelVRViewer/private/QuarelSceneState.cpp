@@ -19,6 +19,8 @@
 #include "QuarelViewerSceneManager.h"
 #include "World/World.h"
 
+#include <absl/container/inlined_vector.h>
+
 #include <utility>
 
 DEFINE_UCLASS(AQuarelSceneState)
@@ -176,16 +178,18 @@ bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTr
 	const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
 	if (!Track || Track->Num() == 0) return false;
 	bool bUnseen = true;
-	TArray<USceneComponent*> Below;
+	// Asked once per transform of a large switch: no list of the components is made.
+	absl::InlinedVector<const USceneComponent*, 8> Below;
 	Shared.ForEachNode([&](AQuarelTransformNode* Node) {
-		USceneComponent* Root = bUnseen ? Node->GetRootComponent() : nullptr;
-		if (!Root) return;
-		Root->GetChildrenComponents(true, Below);
-		Below.Add(Root);
-		for (USceneComponent* Component : Below)
+		if (bUnseen) Below.push_back(Node->GetRootComponent());
+		while (bUnseen && !Below.empty())
 		{
+			const USceneComponent* Component = Below.back();
+			Below.pop_back();
+			if (!Component) continue;
 			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
-			if (Cast<USceneCaptureComponent2D>(Component) || (Primitive && Primitive->GetOverlapInfos().Num() > 0)) bUnseen = false;
+			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Cast<USceneCaptureComponent2D>(Component))) bUnseen = false;
+			for (const USceneComponent* Child : Component->GetAttachChildren()) Below.push_back(Child);
 		}
 	});
 	return bUnseen;
