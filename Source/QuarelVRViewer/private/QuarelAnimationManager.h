@@ -138,12 +138,20 @@ protected:
 	void ForEachTrack(const TSet<FString>& Ids, const TSet<FString>* Only, const TMap<FString, TArray<KeyType>>& Keys,
 		EQuarelEntityType::Type Kind, VisitType&& Visit) const
 	{
+		ForEachGuidTrack<SharedType>(Ids, Only, Keys, Kind,
+			[&Visit](const FString&, const TArray<KeyType>& Track, const TSharedPtr<SharedType>& Shared) { Visit(Track, Shared); });
+	}
+	// The same, Visit(GUID, track, shared object).
+	template <typename SharedType, typename KeyType, typename VisitType>
+	void ForEachGuidTrack(const TSet<FString>& Ids, const TSet<FString>* Only, const TMap<FString, TArray<KeyType>>& Keys,
+		EQuarelEntityType::Type Kind, VisitType&& Visit) const
+	{
 		for (const FString& Guid : Ids)
 		{
 			if (Only && !Only->Contains(Guid)) continue;
 			const TArray<KeyType>* Track = Keys.Find(Guid);
 			if (!Track || Track->Num() == 0) continue;
-			if (TSharedPtr<SharedType> Shared = StaticCastSharedPtr<SharedType>(FindShared(Guid, Kind))) Visit(*Track, Shared);
+			if (TSharedPtr<SharedType> Shared = StaticCastSharedPtr<SharedType>(FindShared(Guid, Kind))) Visit(Guid, *Track, Shared);
 		}
 	}
 

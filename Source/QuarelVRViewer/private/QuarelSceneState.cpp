@@ -1,6 +1,8 @@
 #include "QuarelSceneState.h"
 
 #include "AnimationsAndSceneStates.pb.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SceneCaptureComponent2D.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "Kismet/GameplayStatics.h"
 #include "Quarel3DObjectNode.h"
@@ -15,6 +17,11 @@
 #include "QuarelTransform.h"
 #include "QuarelViewerGameState.h"
 #include "QuarelViewerSceneManager.h"
+#include "World/World.h"
+
+#include <absl/container/inlined_vector.h>
+
+#include <utility>
 
 DEFINE_UCLASS(AQuarelSceneState)
 
@@ -99,8 +106,8 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 	if (!Database) return Considered;
 	auto AddGuidOf = [&](IQuarelObject* Object) {
 		if (!Object) return;
-		const FString Guid = Database->GetQuarelGuid(Object);
-		if (!Guid.IsEmpty()) Considered.Add(Guid);
+		FString Guid = Database->GetQuarelGuid(Object);
+		if (!Guid.IsEmpty()) Considered.Add(std::move(Guid));
 	};
 
 	TArray<AQuarelTransformNode*> Queue;
@@ -115,11 +122,8 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 	for (int32 Next = 0; Next < Queue.Num(); ++Next)
 	{
 		AQuarelTransformNode* Node = Queue[Next];
-		if (AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node))
-		{
-			AddGuidOf(Object->GetMaterial(0, false).Get());
-			AddGuidOf(Object->GetQuarelTransform().Get());
-		}
+		// Its transform's GUID went in when it was queued.
+		if (AQuarel3DObjectNode* Object = Cast<AQuarel3DObjectNode>(Node)) AddGuidOf(Object->GetMaterial(0, false).Get());
 		if (AQuarelLightSourceNode* LightNode = Cast<AQuarelLightSourceNode>(Node))
 		{
 			AddGuidOf(LightNode->GetLightComponent().Get());
@@ -138,19 +142,57 @@ void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool
 	// Visibility is never reset here, and the fourth flag selects nothing.
 	(void)bVisibility;
 	(void)bOther;
+	ResetTheseGuids(Roots, bTransforms, bMaterials, nullptr);
+}
+
+void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials,
+	const AQuarelSceneState* SetAfter) const
+{
 	const TSet<FString> Considered = BuildConsideredSet(Roots);
 	// Lights are never reset, and mobility stays as it is.
-	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered);
+	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered, SetAfter);
 	if (bMaterials) ApplyFirstMaterials(materialIds, &Considered);
 }
 
-void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only) const
+void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only,
+	const AQuarelSceneState* SetAfter) const
 {
-	ForEachTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
-		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+	ForEachGuidTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const FString& Guid, const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			if (SetAfter && SetAfter->SetsTransformUnseen(Guid, *Shared)) return;
 			Shared->SetTransform(Track[0].Matrix, true);
 			if (bResetMobility) Shared->ResetMobility();
 		});
+}
+
+bool AQuarelSceneState::ResetPlacementUnseen() const
+{
+	const UWorld* MyWorld = GetWorld();
+	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && MyWorld && !MyWorld->AnyPrimitiveAnswersOverlap();
+}
+
+bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared) const
+{
+	// This state's own pass looks the GUID up as the reset did (GUIDs match in any letter case), so it finds the same transform.
+	if (!transformIds.Contains(Guid)) return false;
+	const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
+	if (!Track || Track->Num() == 0) return false;
+	bool bUnseen = true;
+	// Asked once per transform of a large switch: no list of the components is made.
+	absl::InlinedVector<const USceneComponent*, 8> Below;
+	Shared.ForEachNode([&](AQuarelTransformNode* Node) {
+		if (bUnseen) Below.push_back(Node->GetRootComponent());
+		while (bUnseen && !Below.empty())
+		{
+			const USceneComponent* Component = Below.back();
+			Below.pop_back();
+			if (!Component) continue;
+			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Cast<USceneCaptureComponent2D>(Component))) bUnseen = false;
+			for (const USceneComponent* Child : Component->GetAttachChildren()) Below.push_back(Child);
+		}
+	});
+	return bUnseen;
 }
 
 void AQuarelSceneState::ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only) const
@@ -188,7 +230,7 @@ void AQuarelSceneState::Apply()
 		AQuarelSceneState* Initial = gameState->scenestates.Num() > 0 ? gameState->scenestates[0] : nullptr;
 		if (Initial && Initial != this)
 		{
-			Initial->ApplyToTheseGuidsOnly(consideredRoots, applyHiddenAttributes, applyTransforms, applyMaterials, false);
+			Initial->ResetTheseGuids(consideredRoots, applyTransforms, applyMaterials, ResetPlacementUnseen() ? this : nullptr);
 		}
 	}
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);

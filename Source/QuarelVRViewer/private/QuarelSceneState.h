@@ -15,6 +15,7 @@ class SceneState;
 
 class AQuarelTransformNode;
 class FQuarelMaterial;
+class FQuarelTransform;
 class UQuarelBasicMaterial;
 class QuarelProtobufReader;
 class UTexture;
@@ -78,7 +79,18 @@ private:
 	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
 	// Each object of Ids takes its first key, whatever its frame.
 	// The first keys of the tracks of Ids, or of those also in Only when it is given.
-	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only = nullptr) const;
+	// SetAfter: a state about to set transforms of its own; those it sets are
+	// left where they are when nothing can see them pass through this state.
+	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only = nullptr,
+		const AQuarelSceneState* SetAfter = nullptr) const;
+	void ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials, const AQuarelSceneState* SetAfter) const;
+	// Whether nothing can see where the governed parts stand between the reset
+	// and this state's own transforms: nothing else runs between them, and no
+	// primitive of the world answers overlaps (no overlap can begin or end).
+	bool ResetPlacementUnseen() const;
+	// Whether this state sets the transform of Guid itself and no part that
+	// follows Shared could show a passing placement (an overlap to end, a capture).
+	bool SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared) const;
 	void ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only = nullptr) const;
 	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;

@@ -29,6 +29,15 @@ public:
 	static FMatrix ComputeLocalToWorld(AQuarelTransformNode* Node);
 	// Returns every live node to static mobility (see AQuarelTransformNode).
 	void ResetMobility();
+	// Visit(node) for every live node, in binding order.
+	template <typename Visitor>
+	void ForEachNode(Visitor&& Visit) const
+	{
+		for (const TWeakObjectPtr<AQuarelTransformNode>& NodeRef : Nodes)
+		{
+			if (AQuarelTransformNode* Node = NodeRef.Get()) Visit(Node);
+		}
+	}
 
 private:
 	// Destroyed nodes stay here and are skipped.

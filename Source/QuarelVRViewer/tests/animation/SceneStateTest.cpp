@@ -1,3 +1,4 @@
+#include "Components/SphereComponent.h"
 #include "GameFramework/Pawn.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelAnimationManager.h"
@@ -19,6 +20,19 @@ namespace qsw = quarel_scene_writer;
 
 namespace
 {
+// A trigger that counts what begins and ends overlapping it.
+class AStateTestTrigger : public AActor
+{
+	GENERATED_BODY(AStateTestTrigger, AActor)
+
+public:
+	void NotifyActorBeginOverlap(AActor*) override { ++Begins; }
+	void NotifyActorEndOverlap(AActor*) override { ++Ends; }
+	int32 Begins = 0;
+	int32 Ends = 0;
+};
+DEFINE_UCLASS(AStateTestTrigger)
+
 // The scene: a group "grp" holding meshes "a" and "b", a mesh "other" and a
 // lamp beside it; an initial state and one state per case below.
 enum EState
@@ -174,6 +188,31 @@ protected:
 		std::sort(Out.begin(), Out.end());
 		return Out;
 	}
+	AStateTestTrigger* AddTrigger(const FVector& Location)
+	{
+		AStateTestTrigger* Trigger = World()->SpawnActor<AStateTestTrigger>();
+		USphereComponent* Sphere = NewObject<USphereComponent>(Trigger);
+		Trigger->SetRootComponent(Sphere);
+		Sphere->SetSphereRadius(5.0f, false);
+		Sphere->SetCollisionProfileName(TEXT("OverlapAll"));
+		Sphere->RegisterComponent();
+		Sphere->SetWorldLocation(Location);
+		return Trigger;
+	}
+	// Where the parts of the scene stand, component by component.
+	std::vector<FTransform> Placements() const
+	{
+		std::vector<FTransform> Out;
+		for (const TCHAR* Guid : {TEXT("grp"), TEXT("a"), TEXT("b"), TEXT("other")})
+		{
+			USceneComponent* Root = Node(Guid)->GetRootComponent();
+			TArray<USceneComponent*> Below;
+			Root->GetChildrenComponents(true, Below);
+			Below.Insert(Root, 0);
+			for (const USceneComponent* Component : Below) Out.push_back(Component->GetComponentTransform());
+		}
+		return Out;
+	}
 	// Moves every transform away from its recorded place.
 	void Scatter()
 	{
@@ -254,6 +293,42 @@ TEST_F(SceneStateTest, ApplyResetsTheGovernedSubtreeToTheInitialStateFirst)
 	EXPECT_TRUE(ShowsLookOf(TEXT("mat-b"), FirstMaterialKey(State(GroupMoves), TEXT("mat-b"))));
 	EXPECT_FALSE(ShowsLookOf(TEXT("mat-other"), FirstMaterialKey(State(GroupMoves), TEXT("mat-other"))));
 	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(State(GroupMoves), TEXT("T-A")), 1.0e-4f));
+}
+
+TEST_F(SceneStateTest, APassThroughTheInitialPlacementEndsWhereItWouldAndIsSeenByOverlaps)
+{
+	State(Initial)->Apply();
+	const FVector InitialPlaceOfA = Node(TEXT("a"))->GetRootComponent()->GetComponentLocation();
+
+	// A trigger far away: it answers overlaps, so the state passes through the initial placement.
+	AStateTestTrigger* Far = AddTrigger(FVector(1.0e5f, 0.0f, 0.0f));
+	Scatter();
+	State(OnlyTheGroup)->Apply();
+	const std::vector<FTransform> Passing = Placements();
+	// Without anything that answers overlaps, the same end.
+	Far->Destroy();
+	for (UPrimitiveComponent* Primitive : World()->GetScenePrimitives())
+	{
+		if (Primitive && Primitive->AnswersOverlap()) Primitive->SetCollisionResponseToAllChannels(ECR_Block);
+	}
+	ASSERT_FALSE(World()->AnyPrimitiveAnswersOverlap());
+	Scatter();
+	State(OnlyTheGroup)->Apply();
+	const std::vector<FTransform> Direct = Placements();
+	ASSERT_EQ(Passing.size(), Direct.size());
+	for (size_t I = 0; I < Passing.size(); ++I)
+	{
+		EXPECT_EQ(Passing[I].GetTranslation(), Direct[I].GetTranslation()) << I;
+		EXPECT_EQ(Passing[I].GetRotation(), Direct[I].GetRotation()) << I;
+		EXPECT_EQ(Passing[I].GetScale3D(), Direct[I].GetScale3D()) << I;
+	}
+
+	// A trigger where the initial state puts "a" sees it come and go.
+	AStateTestTrigger* AtStart = AddTrigger(InitialPlaceOfA);
+	Scatter();
+	State(OnlyTheGroup)->Apply();
+	EXPECT_EQ(AtStart->Begins, 1);
+	EXPECT_EQ(AtStart->Ends, 1);
 }
 
 TEST_F(SceneStateTest, StatesWithoutWorkChangeNothing)

@@ -125,7 +125,7 @@ UPrimitiveComponent::UPrimitiveComponent(const UPrimitiveComponent& Other)
 	  bGenerateOverlapEvents(Other.bGenerateOverlapEvents), bMultiBodyOverlap(Other.bMultiBodyOverlap),
 	  OnComponentBeginOverlap(Other.OnComponentBeginOverlap), OnComponentEndOverlap(Other.OnComponentEndOverlap),
 	  CollisionEnabled(Other.CollisionEnabled), ObjectType(Other.ObjectType), Responses(Other.Responses),
-	  CollisionProfileName(Other.CollisionProfileName), bSimulatePhysics(Other.bSimulatePhysics), bEnableGravity(Other.bEnableGravity)
+	  bAnswersOverlap(Other.bAnswersOverlap), CollisionProfileName(Other.CollisionProfileName), bSimulatePhysics(Other.bSimulatePhysics), bEnableGravity(Other.bEnableGravity)
 {
 }
 
@@ -153,7 +153,9 @@ void UPrimitiveComponent::SetCollisionObjectType(ECollisionChannel Channel)
 void UPrimitiveComponent::SetCollisionResponseToChannel(ECollisionChannel Channel, ECollisionResponse NewResponse)
 {
 	if (Responses.GetResponse(Channel) == NewResponse) return;
-	if (Responses.SetResponse(Channel, NewResponse)) OnComponentCollisionSettingsChanged();
+	if (!Responses.SetResponse(Channel, NewResponse)) return;
+	OnResponsesChanged();
+	OnComponentCollisionSettingsChanged();
 }
 
 void UPrimitiveComponent::SetCollisionResponseToAllChannels(ECollisionResponse NewResponse)
@@ -166,6 +168,7 @@ void UPrimitiveComponent::SetCollisionResponseToChannels(const FCollisionRespons
 {
 	if (Responses == NewResponses) return;
 	Responses = NewResponses;
+	OnResponsesChanged();
 	OnComponentCollisionSettingsChanged();
 }
 
@@ -178,6 +181,7 @@ void UPrimitiveComponent::SetCollisionProfileName(FName InCollisionProfileName)
 	ObjectType = Profile->ObjectType;
 	Responses.SetAllChannels(Profile->Default);
 	if (Profile->ExceptionChannel != ECC_MAX) Responses.SetResponse(Profile->ExceptionChannel, Profile->ExceptionResponse);
+	OnResponsesChanged();
 	OnComponentCollisionSettingsChanged();
 }
 
@@ -191,6 +195,19 @@ void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerateOverlapEvents
 void UPrimitiveComponent::SetSimulatePhysics(bool bSimulate)
 {
 	bSimulatePhysics = bSimulate;
+}
+
+void UPrimitiveComponent::OnResponsesChanged()
+{
+	bool bAnswers = false;
+	for (int32 Channel = 0; Channel < NumCollisionChannels && !bAnswers; ++Channel)
+	{
+		bAnswers = Responses.GetResponse(static_cast<ECollisionChannel>(Channel)) == ECR_Overlap;
+	}
+	if (bAnswers == bAnswersOverlap) return;
+	bAnswersOverlap = bAnswers;
+	// The index files primitives by it.
+	if (UWorld* MyWorld = GetWorld()) MyWorld->NotePrimitiveBoundsChanged(this);
 }
 
 void UPrimitiveComponent::OnComponentCollisionSettingsChanged()
@@ -212,10 +229,11 @@ void UPrimitiveComponent::UpdateOverlaps()
 		TArray<UPrimitiveComponent*> Now;
 		if (bGenerateOverlapEvents && IsQueryCollisionEnabled())
 		{
-			// Only primitives whose bounds come near: a level of many meshes
-			// then begins play without testing every pair.
+			// Only primitives whose bounds come near, and that can answer this
+			// one: a level of many meshes then begins play, and animates,
+			// without testing every pair.
 			TArray<UPrimitiveComponent*> Candidates;
-			GetWorld()->GetOverlapCandidates(this, Candidates);
+			GetWorld()->GetOverlapPartnerCandidates(this, Candidates);
 			for (UPrimitiveComponent* Other : Candidates)
 			{
 				if (FPrimitiveOverlaps::WantOverlap(this, Other)) Now.Add(Other);

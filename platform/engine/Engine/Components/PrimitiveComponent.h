@@ -89,6 +89,9 @@ public:
 	void SetCollisionResponseToAllChannels(ECollisionResponse NewResponse);
 	void SetCollisionResponseToChannels(const FCollisionResponseContainer& NewResponses);
 	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return Responses.GetResponse(Channel); }
+	// Whether some channel is answered with Overlap: a primitive that answers
+	// none can only overlap primitives that do.
+	bool AnswersOverlap() const { return bAnswersOverlap; }
 	const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return Responses; }
 	// An unknown profile name changes nothing.
 	virtual void SetCollisionProfileName(FName InCollisionProfileName);
@@ -175,11 +178,18 @@ protected:
 
 private:
 	friend struct FPrimitiveOverlaps;
+	friend class FWorldQueryIndex;
 	void ReleaseSceneProxy();
+	// After every change of Responses.
+	void OnResponsesChanged();
 
 	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
 	ECollisionChannel ObjectType = ECC_WorldStatic;
 	FCollisionResponseContainer Responses;
+	bool bAnswersOverlap = false;
+	// The world's query index notes where it keeps this primitive: each move
+	// tells it, and a look-up by address per move costs more than the move.
+	int32 QueryIndexSlot = -1;
 	FName CollisionProfileName;
 	bool bSimulatePhysics = false;
 	bool bEnableGravity = true;

@@ -30,10 +30,12 @@ float Centre(const FBounds& Box, int32 Axis)
 constexpr float LeastReach = 100.0f;
 
 // The box of a leaf that has just moved from the leaf box From: wide enough
-// for a few more steps of the same kind. Along each axis it reaches twice
-// as far as the step just made further, both ways (parts moved back and
-// forth between states then keep their leaves), that reach being at most
-// twice the box's size or twice the least reach, whichever is larger.
+// for a few more steps of the same kind. Along each axis it reaches four
+// times as far as the step just made further, both ways (parts moved back
+// and forth between states then keep their leaves, and parts animated along
+// a curve re-insert every few frames, not every other one), that reach
+// being at most twice the box's size or twice the least reach, whichever is
+// larger.
 FBounds Widened(const FBounds& Box, const FBounds& From)
 {
 	const FVector Size = Box.Max - Box.Min;
@@ -43,7 +45,7 @@ FBounds Widened(const FBounds& Box, const FBounds& From)
 	for (int32 Axis = 0; Axis < 3; ++Axis)
 	{
 		const float Step = 0.5f * std::fabs(Centre(Box, Axis) - Centre(From, Axis));
-		Margin[Axis] = Base + std::min(2.0f * Step, Limit);
+		Margin[Axis] = Base + std::min(4.0f * Step, Limit);
 	}
 	return {Box.Min - Margin, Box.Max + Margin};
 }

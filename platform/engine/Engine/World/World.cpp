@@ -311,6 +311,24 @@ void UWorld::GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimiti
 	OutCandidates.Append(Found.data(), static_cast<int32>(Found.size()));
 }
 
+bool UWorld::AnyPrimitiveAnswersOverlap() const
+{
+	return QueryIndex.AnyAnswersOverlap();
+}
+
+void UWorld::GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const
+{
+	if (!Of || Of->AnswersOverlap())
+	{
+		GetOverlapCandidates(Of, OutCandidates);
+		return;
+	}
+	OutCandidates.Reset();
+	std::vector<UPrimitiveComponent*> Found;
+	QueryIndex.GetTouchingOverlapAnswerers(Of->Bounds, Found);
+	OutCandidates.Append(Found.data(), static_cast<int32>(Found.size()));
+}
+
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
 {
 	if (!Component || Component->EndOfFrameUpdateSlot != INDEX_NONE) return;

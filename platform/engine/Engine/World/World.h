@@ -190,7 +190,12 @@ public:
 	// superset of those that do, Of itself included when listed), in the
 	// order of GetScenePrimitives: what an overlap test needs to look at.
 	void GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
-	// A primitive's bounds changed (the overlap broad phase follows).
+	// Of those, the ones that can overlap Of by their responses alone: when Of
+	// answers no channel with Overlap, only those that answer some.
+	void GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
+	// Whether some scene primitive answers a channel with Overlap: without one no overlap can begin.
+	bool AnyPrimitiveAnswersOverlap() const;
+	// A primitive's bounds, or whether it answers overlaps, changed (the overlap broad phase follows).
 	void NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive);
 
 	// End-of-frame work.

@@ -46,9 +46,14 @@ void FWorldQueryIndex::Add(UPrimitiveComponent* Primitive)
 	Entry = FEntry();
 	Entry.Primitive = Primitive;
 	Entry.Order = NextOrder++;
-	Entry.bPending = true;
-	Pending.push_back(Slot);
+	// Whether it answers overlaps is asked when the layer places it: settings may change before.
+	for (int32 Layer = 0; Layer < NumLayers; ++Layer)
+	{
+		Entry.Placed[Layer].bPending = true;
+		Layers[Layer].Pending.push_back(Slot);
+	}
 	Slots.emplace(Primitive, Slot);
+	Primitive->QueryIndexSlot = Slot;
 }
 
 void FWorldQueryIndex::Remove(const UPrimitiveComponent* Primitive)
@@ -57,7 +62,7 @@ void FWorldQueryIndex::Remove(const UPrimitiveComponent* Primitive)
 	if (Found == Slots.end()) return;
 	const int32 Slot = Found->second;
 	Slots.erase(Found);
-	Unplace(Slot);
+	for (int32 Layer = 0; Layer < NumLayers; ++Layer) Unplace(static_cast<ELayer>(Layer), Slot);
 	// A pending entry of this slot is skipped: the slot is no longer pending, or pending for a newcomer.
 	Entries[Slot] = FEntry();
 	FreeSlots.push_back(Slot);
@@ -65,14 +70,27 @@ void FWorldQueryIndex::Remove(const UPrimitiveComponent* Primitive)
 
 void FWorldQueryIndex::NoteMoved(const UPrimitiveComponent* Primitive)
 {
-	// Before the first query every primitive waits to be placed: no look-up per move while a level loads.
-	if (!bPlaced) return;
-	const auto Found = Slots.find(Primitive);
-	if (Found == Slots.end()) return;
-	FEntry& Entry = Entries[Found->second];
-	if (Entry.bPending) return;
-	Entry.bPending = true;
-	Pending.push_back(Found->second);
+	// Before a layer's first query every primitive waits to be placed in it: no look-up per move while a level loads.
+	if (!Layers[Everyone].bPlaced && !Layers[OverlapAnswerers].bPlaced) return;
+	// The slot the primitive holds may be left from an index it has since left.
+	int32 Slot = Primitive->QueryIndexSlot;
+	if (Slot < 0 || Slot >= static_cast<int32>(Entries.size()) || Entries[Slot].Primitive != Primitive)
+	{
+		const auto Found = Slots.find(Primitive);
+		if (Found == Slots.end()) return;
+		Slot = Found->second;
+	}
+	Note(Everyone, Slot);
+	const FPlacement& Answering = Entries[Slot].Placed[OverlapAnswerers];
+	if (Answering.Leaf >= 0 || Answering.bUnboxed || Primitive->AnswersOverlap()) Note(OverlapAnswerers, Slot);
+}
+
+void FWorldQueryIndex::Note(ELayer Layer, int32 Slot) const
+{
+	FPlacement& Placement = Entries[Slot].Placed[Layer];
+	if (!Layers[Layer].bPlaced || Placement.bPending) return;
+	Placement.bPending = true;
+	Layers[Layer].Pending.push_back(Slot);
 }
 
 void FWorldQueryIndex::Reset()
@@ -80,52 +98,65 @@ void FWorldQueryIndex::Reset()
 	std::vector<FEntry>().swap(Entries);
 	std::vector<int32>().swap(FreeSlots);
 	Slots.clear();
-	std::vector<int32>().swap(Pending);
-	std::vector<int32>().swap(Unboxed);
-	Tree.Reset();
-	bPlaced = false;
+	for (FLayer& Layer : Layers)
+	{
+		std::vector<int32>().swap(Layer.Pending);
+		std::vector<int32>().swap(Layer.Unboxed);
+		Layer.Tree.Reset();
+		Layer.bPlaced = false;
+	}
 }
 
-void FWorldQueryIndex::Unplace(int32 Slot) const
+void FWorldQueryIndex::Unplace(ELayer Layer, int32 Slot) const
 {
-	FEntry& Entry = Entries[Slot];
-	if (Entry.Leaf >= 0) Tree.Remove(Entry.Leaf);
-	Entry.Leaf = -1;
-	if (Entry.bUnboxed) Unboxed.erase(std::find(Unboxed.begin(), Unboxed.end(), Slot));
-	Entry.bUnboxed = false;
+	FPlacement& Placement = Entries[Slot].Placed[Layer];
+	FLayer& Where = Layers[Layer];
+	if (Placement.Leaf >= 0) Where.Tree.Remove(Placement.Leaf);
+	Placement.Leaf = -1;
+	if (Placement.bUnboxed) Where.Unboxed.erase(std::find(Where.Unboxed.begin(), Where.Unboxed.end(), Slot));
+	Placement.bUnboxed = false;
 }
 
-void FWorldQueryIndex::Place(int32 Slot) const
+void FWorldQueryIndex::Place(ELayer Layer, int32 Slot) const
 {
 	FEntry& Entry = Entries[Slot];
+	FPlacement& Placement = Entry.Placed[Layer];
+	FLayer& Where = Layers[Layer];
+	if (Layer == OverlapAnswerers && !Entry.Primitive->AnswersOverlap())
+	{
+		Unplace(Layer, Slot);
+		return;
+	}
 	FDynamicBoxTree::FBounds Box;
 	const bool bBoxed = PrimitiveBox(Entry.Primitive->Bounds, Box);
-	if (bBoxed && Entry.Leaf >= 0)
+	if (bBoxed && Placement.Leaf >= 0)
 	{
-		Entry.Box = Box;
-		Tree.Move(Entry.Leaf, Box);
+		Placement.Box = Box;
+		Where.Tree.Move(Placement.Leaf, Box);
 		return;
 	}
-	Unplace(Slot);
+	Unplace(Layer, Slot);
 	if (!bBoxed)
 	{
-		Entry.bUnboxed = true;
+		Placement.bUnboxed = true;
 		// Kept in the order they were added, like every list of candidates.
-		const auto Later = std::find_if(Unboxed.begin(), Unboxed.end(), [&](int32 Other) { return Entries[Other].Order > Entry.Order; });
-		Unboxed.insert(Later, Slot);
+		const auto Later =
+			std::find_if(Where.Unboxed.begin(), Where.Unboxed.end(), [&](int32 Other) { return Entries[Other].Order > Entry.Order; });
+		Where.Unboxed.insert(Later, Slot);
 		return;
 	}
-	Entry.Box = Box;
-	Entry.Leaf = Tree.Insert(Box, Slot);
+	Placement.Box = Box;
+	Placement.Leaf = Where.Tree.Insert(Box, Slot);
 }
 
-void FWorldQueryIndex::Update() const
+void FWorldQueryIndex::Update(ELayer Layer) const
 {
-	bPlaced = true;
-	if (Pending.empty()) return;
+	FLayer& Where = Layers[Layer];
+	Where.bPlaced = true;
+	if (Where.Pending.empty()) return;
 	std::vector<int32> Batch;
-	Batch.swap(Pending);
-	if (Tree.IsEmpty() && Batch.size() >= BuildAtOnceFrom)
+	Batch.swap(Where.Pending);
+	if (Where.Tree.IsEmpty() && Batch.size() >= BuildAtOnceFrom)
 	{
 		// A level just loaded: one balanced tree over all of it.
 		std::vector<FDynamicBoxTree::FBounds> Boxes;
@@ -135,49 +166,73 @@ void FWorldQueryIndex::Update() const
 		for (const int32 Slot : Batch)
 		{
 			FEntry& Entry = Entries[Slot];
-			if (!Entry.bPending) continue;
-			Entry.bPending = false;
+			FPlacement& Placement = Entry.Placed[Layer];
+			if (!Placement.bPending) continue;
+			Placement.bPending = false;
 			FDynamicBoxTree::FBounds Box;
-			if (!PrimitiveBox(Entry.Primitive->Bounds, Box))
+			const bool bMember = Layer == Everyone || Entry.Primitive->AnswersOverlap();
+			if (!bMember || !PrimitiveBox(Entry.Primitive->Bounds, Box))
 			{
-				Place(Slot);
+				Place(Layer, Slot);
 				continue;
 			}
-			Entry.Box = Box;
+			Placement.Box = Box;
 			Boxes.push_back(Box);
 			Items.push_back(Slot);
 		}
 		std::vector<int32> Leaves;
-		Tree.Build(Boxes, Items, Leaves);
-		for (size_t I = 0; I < Items.size(); ++I) Entries[Items[I]].Leaf = Leaves[I];
+		Where.Tree.Build(Boxes, Items, Leaves);
+		for (size_t I = 0; I < Items.size(); ++I) Entries[Items[I]].Placed[Layer].Leaf = Leaves[I];
 		return;
 	}
 	for (const int32 Slot : Batch)
 	{
-		FEntry& Entry = Entries[Slot];
-		if (!Entry.bPending) continue;
-		Entry.bPending = false;
-		Place(Slot);
+		FPlacement& Placement = Entries[Slot].Placed[Layer];
+		if (!Placement.bPending) continue;
+		Placement.bPending = false;
+		Place(Layer, Slot);
 	}
 }
 
 void FWorldQueryIndex::GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
 {
+	GetTouchingIn(Everyone, Bounds, Out);
+}
+
+void FWorldQueryIndex::GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
+{
+	GetTouchingIn(OverlapAnswerers, Bounds, Out);
+}
+
+bool FWorldQueryIndex::AnyAnswersOverlap() const
+{
+	Update(OverlapAnswerers);
+	const FLayer& Answerers = Layers[OverlapAnswerers];
+	return !Answerers.Tree.IsEmpty() || !Answerers.Unboxed.empty();
+}
+
+void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
+{
 	Out.clear();
+	Update(Layer);
+	const FLayer& Where = Layers[Layer];
+	// Without a member (often no primitive answers overlaps) every move of a part ends here.
+	if (Where.Tree.IsEmpty() && Where.Unboxed.empty()) return;
 	FDynamicBoxTree::FBounds Box;
 	if (!PrimitiveBox(Bounds, Box))
 	{
-		VisitAll([&Out](UPrimitiveComponent* Primitive, uint64) { Out.push_back(Primitive); });
+		VisitAll([&](UPrimitiveComponent* Primitive, uint64) {
+			if (Layer == Everyone || Primitive->AnswersOverlap()) Out.push_back(Primitive);
+		});
 		return;
 	}
-	Update();
 	// Kept between queries: every move of a part that generates overlaps asks.
 	std::vector<std::pair<uint64, UPrimitiveComponent*>>& Found = TouchingScratch;
 	Found.clear();
-	for (const int32 Slot : Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
-	Tree.ForEachTouching(Box, [&](int32 Slot) {
+	for (const int32 Slot : Where.Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
+	Where.Tree.ForEachTouching(Box, [&](int32 Slot) {
 		const FEntry& Entry = Entries[Slot];
-		if (FDynamicBoxTree::Touch(Entry.Box, Box)) Found.emplace_back(Entry.Order, Entry.Primitive);
+		if (FDynamicBoxTree::Touch(Entry.Placed[Layer].Box, Box)) Found.emplace_back(Entry.Order, Entry.Primitive);
 	});
 	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
 	Out.reserve(Found.size());

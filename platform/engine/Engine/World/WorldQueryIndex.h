@@ -10,6 +10,11 @@
 // it; the next query brings those primitives up to date, each in O(log n).
 // The first query over a freshly loaded level builds the tree at once.
 //
+// The primitives that answer some channel with Overlap are kept in a second,
+// usually small, tree as well: a primitive that answers none can overlap
+// only those, so its overlap broad phase asks that tree alone, and moving
+// many such primitives touches the large tree only at the next query of it.
+//
 // The index answers "which primitives may be met"; what is met, and what a
 // query's channels and ignore lists let through, the caller decides at each
 // primitive. Primitives carry the order in which they were added (that of
@@ -36,7 +41,7 @@ class FWorldQueryIndex
 public:
 	void Add(UPrimitiveComponent* Primitive);
 	void Remove(const UPrimitiveComponent* Primitive);
-	// The primitive's bounds changed.
+	// The primitive's bounds or collision responses changed.
 	void NoteMoved(const UPrimitiveComponent* Primitive);
 	// Forgets every primitive at once (a level torn down).
 	void Reset();
@@ -52,6 +57,9 @@ public:
 	// The primitives whose boxes touch the box around Bounds, in the order they
 	// were added (every primitive when Bounds is not finite).
 	void GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
+	// The same among the primitives that answer some channel with Overlap.
+	void GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
+	bool AnyAnswersOverlap() const;
 
 	// Where a box lies against a region.
 	enum class ERegion
@@ -75,15 +83,35 @@ public:
 	void SetLastFoundCount(int32 Count) const { LastFoundCount = Count; }
 
 private:
+	// Where an entry stands in one of the trees.
+	struct FPlacement
+	{
+		FDynamicBoxTree::FBounds Box;
+		// -1: not in the tree (not placed yet, without a finite box, or not a member).
+		int32 Leaf = -1;
+		bool bPending = false;
+		bool bUnboxed = false;
+	};
+	// The primitives of one tree, those without a finite box apart.
+	struct FLayer
+	{
+		FDynamicBoxTree Tree;
+		std::vector<int32> Pending;
+		std::vector<int32> Unboxed;
+		// False until the layer's first query: before it every entry is pending anyway.
+		bool bPlaced = false;
+	};
+	enum ELayer
+	{
+		Everyone,
+		OverlapAnswerers,
+		NumLayers,
+	};
 	struct FEntry
 	{
 		UPrimitiveComponent* Primitive = nullptr;
 		uint64 Order = 0;
-		FDynamicBoxTree::FBounds Box;
-		// -1: not in the tree (not placed yet, or without a finite box).
-		int32 Leaf = -1;
-		bool bPending = false;
-		bool bUnboxed = false;
+		FPlacement Placed[NumLayers];
 	};
 	struct FCandidate
 	{
@@ -93,23 +121,21 @@ private:
 		bool operator>(const FCandidate& Other) const { return Time > Other.Time; }
 	};
 
-	void Update() const;
-	void Place(int32 Slot) const;
-	void Unplace(int32 Slot) const;
+	void Update(ELayer Layer = Everyone) const;
+	void Note(ELayer Layer, int32 Slot) const;
+	void Place(ELayer Layer, int32 Slot) const;
+	void Unplace(ELayer Layer, int32 Slot) const;
+	void GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 	template <typename Visitor>
 	void VisitAll(Visitor Visit) const;
 
-	// Entry slots are reused; the tree's items are slots.
+	// Entry slots are reused; the trees' items are slots.
 	mutable std::vector<FEntry> Entries;
 	std::vector<int32> FreeSlots;
 	absl::flat_hash_map<const UPrimitiveComponent*, int32, absl::Hash<const UPrimitiveComponent*>,
 		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
 		Slots;
-	mutable std::vector<int32> Pending;
-	mutable std::vector<int32> Unboxed;
-	mutable FDynamicBoxTree Tree;
-	// False until the first query: before it every entry is pending anyway.
-	mutable bool bPlaced = false;
+	mutable FLayer Layers[NumLayers];
 	uint64 NextOrder = 0;
 	mutable std::vector<FCandidate> Heap;
 	mutable std::vector<std::pair<uint64, UPrimitiveComponent*>> TouchingScratch;
@@ -196,9 +222,10 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 		return;
 	}
 	Update();
+	const FDynamicBoxTree& Tree = Layers[Everyone].Tree;
 	float Cutoff = std::numeric_limits<float>::infinity();
 	// Primitives without a box may be anywhere: each is met at the start.
-	for (const int32 Slot : Unboxed) Cutoff = Visit(Entries[Slot].Primitive, Entries[Slot].Order);
+	for (const int32 Slot : Layers[Everyone].Unboxed) Cutoff = Visit(Entries[Slot].Primitive, Entries[Slot].Order);
 	const int32 Root = Tree.GetRoot();
 	if (Root < 0) return;
 	const FVector Delta = End - Start;
@@ -218,7 +245,7 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 		float Time;
 		const bool bLeaf = Tree.IsLeaf(Node);
 		const int32 Slot = bLeaf ? Tree.GetItem(Node) : -1;
-		if (!Segment.Enters(bLeaf ? Entries[Slot].Box : Tree.GetBounds(Node), Time) || Time > Cutoff) return;
+		if (!Segment.Enters(bLeaf ? Entries[Slot].Placed[Everyone].Box : Tree.GetBounds(Node), Time) || Time > Cutoff) return;
 		Queue.push_back({Time, bLeaf ? ~Slot : Node});
 		std::push_heap(Queue.begin(), Queue.end(), std::greater<FCandidate>());
 	};
@@ -247,9 +274,10 @@ void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiv
 {
 	Out.clear();
 	Update();
+	const FDynamicBoxTree& Tree = Layers[Everyone].Tree;
 	std::vector<FWithin>& Found = WithinFound;
 	Found.clear();
-	for (const int32 Slot : Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, false});
+	for (const int32 Slot : Layers[Everyone].Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, false});
 	// Nodes to visit: >= 0 to test, < 0 (~Node) lying inside.
 	std::vector<int32>& Stack = WithinStack;
 	Stack.clear();
@@ -271,7 +299,7 @@ void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiv
 		}
 		// The leaf's box may be wider than its entry's.
 		const FEntry& Entry = Entries[Tree.GetItem(Node)];
-		const ERegion EntryWhere = Where == ERegion::Inside ? ERegion::Inside : Locate(Entry.Box);
+		const ERegion EntryWhere = Where == ERegion::Inside ? ERegion::Inside : Locate(Entry.Placed[Everyone].Box);
 		if (EntryWhere != ERegion::Outside) Found.push_back({Entry.Order, Entry.Primitive, EntryWhere == ERegion::Inside});
 	}
 	SortByOrder(Found);

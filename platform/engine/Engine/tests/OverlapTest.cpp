@@ -122,6 +122,26 @@ TEST_F(OverlapTest, ResponsesEventsAndOwnersDecideWhetherShapesOverlap)
 	EXPECT_FALSE(Sphere->IsOverlappingComponent(Own));
 }
 
+TEST_F(OverlapTest, AShapeAnsweringNoOverlapMeetsShapesThatStartOrStopAnsweringThem)
+{
+	// The box blocks every channel: only the sphere's answer can make the pair overlap.
+	const FVector Far(-200, 0, 0);
+	Sphere->SetCollisionProfileName(TEXT("BlockAllDynamic"));
+	Box->SetWorldLocation(Far);
+	EXPECT_FALSE(Box->IsOverlappingComponent(Sphere));
+	Box->SetWorldLocation(FVector::ZeroVector);
+
+	Sphere->SetCollisionResponseToChannel(ECC_WorldDynamic, ECR_Overlap);
+	Box->SetWorldLocation(Far);
+	EXPECT_TRUE(Box->IsOverlappingComponent(Sphere));
+	Box->SetWorldLocation(Far + FVector(5, 0, 0));
+	Sphere->SetCollisionResponseToChannel(ECC_WorldDynamic, ECR_Block);
+	EXPECT_FALSE(Box->IsOverlappingComponent(Sphere));
+	Box->SetWorldLocation(Far);
+	EXPECT_EQ(Target->Events, TArray<FString>({TEXT("begin Box/Sphere"), TEXT("end Box/Sphere")}));
+	EXPECT_EQ(Grabber->Events, TArray<FString>({TEXT("begin Sphere/Box"), TEXT("end Sphere/Box")}));
+}
+
 TEST_F(OverlapTest, SwitchingCollisionOffOrEndingByHandEndsTheOverlapWithNotifications)
 {
 	Sphere->SetWorldLocation(FVector::ZeroVector);

@@ -150,6 +150,19 @@ protected:
 	{
 		TArray<UPrimitiveComponent*> Candidates;
 		World->GetOverlapCandidates(Of, Candidates);
+		ExpectInListOrderWithEveryNearOne(Of, Candidates, false);
+	}
+
+	// The partner candidates hold every primitive near enough that either side answers with Overlap, in list order.
+	void ExpectOverlapPartnersInListOrder(UPrimitiveComponent* Of)
+	{
+		TArray<UPrimitiveComponent*> Candidates;
+		World->GetOverlapPartnerCandidates(Of, Candidates);
+		ExpectInListOrderWithEveryNearOne(Of, Candidates, true);
+	}
+
+	void ExpectInListOrderWithEveryNearOne(UPrimitiveComponent* Of, const TArray<UPrimitiveComponent*>& Candidates, bool bAnswerersOnly)
+	{
 		const TArray<UPrimitiveComponent*>& Listed = World->GetScenePrimitives();
 		int32 Previous = -1;
 		for (UPrimitiveComponent* Candidate : Candidates)
@@ -162,7 +175,8 @@ protected:
 		{
 			const float Reach = Of->Bounds.SphereRadius + Other->Bounds.SphereRadius;
 			if ((Of->Bounds.Origin - Other->Bounds.Origin).SizeSquared() > Reach * Reach) continue;
-			EXPECT_TRUE(Candidates.Contains(Other));
+			if (bAnswerersOnly && !Of->AnswersOverlap() && !Other->AnswersOverlap()) continue;
+			EXPECT_TRUE(Candidates.Contains(Other)) << *Other->GetName();
 		}
 	}
 
@@ -264,6 +278,36 @@ TEST_F(WorldQueryIndexTest, OverlapCandidatesFollowMovesAndRemovals)
 		else if (I % 3 == 0) Shape->RegisterComponent();
 		else Shape->AddWorldOffset(FVector(Random.Next(-40, 40), Random.Next(-40, 40), Random.Next(-10, 10)));
 		if (I % 15 == 0 && Shape->IsRegistered()) ExpectOverlapCandidatesInListOrder(Shape);
+	}
+}
+
+TEST_F(WorldQueryIndexTest, PrimitivesMovedTwiceGrownOrAnsweringAnewBetweenQueriesAreMetWhereTheyEnded)
+{
+	AddRandomShapes(200);
+	// One without extent yet, as a part whose geometry comes later.
+	UBoxComponent* Empty = Cast<UBoxComponent>(AddShape(0, FTransform(FVector(10, 20, 0))));
+	Empty->SetBoxExtent(FVector::ZeroVector);
+	Shapes.Add(Empty);
+	ExpectTracesAsTheWalk(10);
+	// Moves that ask no overlap query: each shape moves twice before the next query of either tree.
+	for (UPrimitiveComponent* Shape : Shapes) Shape->SetGenerateOverlapEvents(false);
+	for (int32 Round = 0; Round < 3; ++Round)
+	{
+		for (int32 I = 0; I < Shapes.Num(); ++I)
+		{
+			UPrimitiveComponent* Shape = Shapes[I];
+			Shape->AddWorldOffset(FVector(Random.Next(-60, 60), Random.Next(-60, 60), Random.Next(-20, 20)));
+			Shape->AddWorldOffset(FVector(Random.Next(-60, 60), Random.Next(-60, 60), Random.Next(-20, 20)));
+			const bool bAnswers = Shape->GetCollisionResponseToChannel(ECC_Visibility) == ECR_Overlap;
+			if ((I + Round) % 5 == 0) Shape->SetCollisionResponseToChannel(ECC_Visibility, bAnswers ? ECR_Block : ECR_Overlap);
+		}
+		if (Round == 1) Empty->SetBoxExtent(FVector(40.0f), false);
+		for (int32 I = Round; I < Shapes.Num(); I += 9)
+		{
+			SCOPED_TRACE(I);
+			ExpectOverlapPartnersInListOrder(Shapes[I]);
+		}
+		ExpectTracesAsTheWalk(30);
 	}
 }
 
