@@ -25,6 +25,11 @@ TUniformBufferRef<FPrimitiveUniformShaderParameters> CreatePrimitiveUniformBuffe
 	return TUniformBufferRef<FPrimitiveUniformShaderParameters>::CreateUniformBufferImmediate(Parameters, UniformBuffer_SingleFrame);
 }
 
+namespace
+{
+constexpr int32 MeshBlockSize = 512;
+}
+
 FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel) : FeatureLevel(InFeatureLevel)
 {
 	Views.SetNum(FMath::Max(0, InNumViews));
@@ -32,9 +37,12 @@ FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel:
 
 FMeshBatch& FMeshElementCollector::AllocateMesh()
 {
-	FMeshBatch* Mesh = new FMeshBatch();
-	Allocated.Add(Mesh);
-	return *Mesh;
+	const int32 Block = NumAllocated / MeshBlockSize;
+	if (Block == static_cast<int32>(Blocks.size())) Blocks.push_back(std::make_unique<FMeshBatch[]>(MeshBlockSize));
+	FMeshBatch& Mesh = Blocks[Block][NumAllocated % MeshBlockSize];
+	++NumAllocated;
+	LastAllocated = &Mesh;
+	return Mesh;
 }
 
 void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
@@ -44,7 +52,27 @@ void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
 		++NumRejected;
 		return;
 	}
-	Views[ViewIndex].Add({MeshBatch, CurrentProxy});
+	if (&MeshBatch == LastAllocated)
+	{
+		Views[ViewIndex].Add({MeshBatch, CurrentProxy});
+		return;
+	}
+	FMeshBatch& Copy = AllocateMesh();
+	Copy = MeshBatch;
+	Views[ViewIndex].Add({Copy, CurrentProxy});
+}
+
+void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel)
+{
+	for (TArray<FMeshBatchAndRelevance>& View : Views) View.Reset();
+	Views.SetNum(FMath::Max(0, InNumViews));
+	// Emptied now, not when reused: what the batches hold is let go with the frame.
+	for (int32 Index = 0; Index < NumAllocated; ++Index) Blocks[Index / MeshBlockSize][Index % MeshBlockSize] = FMeshBatch();
+	NumAllocated = 0;
+	LastAllocated = nullptr;
+	CurrentProxy = nullptr;
+	FeatureLevel = InFeatureLevel;
+	NumRejected = 0;
 }
 
 const TArray<FMeshBatchAndRelevance>& FMeshElementCollector::GetMeshBatches(int32 ViewIndex) const

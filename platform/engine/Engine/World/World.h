@@ -244,7 +244,8 @@ private:
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
 	std::unique_ptr<FTickLists> TickLists;
-	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
+	// Reused for the next frame when nobody else holds it.
+	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
 	FURL URL;
 	double TimeSeconds = 0.0;
 	float DeltaTimeSeconds = 0.0f;
