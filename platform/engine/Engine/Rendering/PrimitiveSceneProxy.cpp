@@ -67,7 +67,17 @@ void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFea
 	for (TArray<FMeshBatchAndRelevance>& View : Views) View.Reset();
 	Views.SetNum(FMath::Max(0, InNumViews));
 	// Emptied now, not when reused: what the batches hold is let go with the frame.
-	for (int32 Index = 0; Index < NumAllocated; ++Index) Blocks[Index / MeshBlockSize][Index % MeshBlockSize] = FMeshBatch();
+	// Each batch lets go of a uniform buffer somewhere in memory: fetched ahead.
+	constexpr int32 BufferAhead = 16;
+	for (int32 Index = 0; Index < NumAllocated; ++Index)
+	{
+		if (Index + BufferAhead < NumAllocated)
+		{
+			const FMeshBatch& Ahead = Blocks[(Index + BufferAhead) / MeshBlockSize][(Index + BufferAhead) % MeshBlockSize];
+			for (const FMeshBatchElement& Element : Ahead.Elements) __builtin_prefetch(Element.PrimitiveUniformBuffer.GetReference(), 1);
+		}
+		Blocks[Index / MeshBlockSize][Index % MeshBlockSize] = FMeshBatch();
+	}
 	NumAllocated = 0;
 	LastAllocated = nullptr;
 	CurrentProxy = nullptr;
@@ -143,14 +153,42 @@ bool FPrimitiveSceneProxy::IsShadowCast(const FSceneView* View) const
 	return bCastShadow && IsShown(View);
 }
 
+namespace
+{
+// A large scene's proxies lie all over memory and the frame reads each only
+// once: each is fetched ahead (its start, where a proxy keeps what is read
+// every frame, and what its subclass adds after it), then its uniform buffer,
+// which its draws take a reference to.
+void FetchAhead(const TArray<const FPrimitiveSceneProxy*>& Proxies, int32 Index)
+{
+	constexpr int32 ProxyAhead = 16;
+	constexpr int32 BufferAhead = 8;
+	constexpr int32 BytesFetched = 320;
+	if (Index + ProxyAhead < Proxies.Num())
+	{
+		if (const char* Ahead = reinterpret_cast<const char*>(Proxies[Index + ProxyAhead]))
+		{
+			for (int32 Offset = 0; Offset < BytesFetched; Offset += 64) __builtin_prefetch(Ahead + Offset);
+		}
+	}
+	if (Index + BufferAhead < Proxies.Num())
+	{
+		const FPrimitiveSceneProxy* Ahead = Proxies[Index + BufferAhead];
+		if (const FRHIUniformBuffer* Buffer = Ahead ? Ahead->GetUniformBufferIfMade() : nullptr) __builtin_prefetch(Buffer, 1);
+	}
+}
+}
+
 namespace StandIn
 {
 void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
 	FMeshElementCollector& Collector)
 {
 	const int32 NumViews = FMath::Min(Family.Views.Num(), 32);
-	for (const FPrimitiveSceneProxy* Proxy : Proxies)
+	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
 	{
+		FetchAhead(Proxies, Index);
+		const FPrimitiveSceneProxy* Proxy = Proxies[Index];
 		if (!Proxy) continue;
 		uint32 VisibilityMap = 0;
 		for (int32 ViewIndex = 0; ViewIndex < NumViews; ++ViewIndex)

@@ -120,8 +120,8 @@ namespace
 template <typename PrimitiveAtType, typename TestType>
 void WalkFetchingAhead(int32 Count, PrimitiveAtType PrimitiveAt, TestType Test)
 {
-	constexpr int32 PrimitiveAhead = 16;
-	constexpr int32 ProxyAhead = 8;
+	constexpr int32 PrimitiveAhead = 32;
+	constexpr int32 ProxyAhead = 16;
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		if (Index + PrimitiveAhead < Count)
