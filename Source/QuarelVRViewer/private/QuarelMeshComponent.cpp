@@ -225,6 +225,8 @@ FQuarelMeshSceneProxy::FQuarelMeshSceneProxy(UQuarelMeshComponent* Component) : 
 		Sections.Add(Draw);
 	}
 	NormalViewRelevance = MakeViewRelevance(nullptr, RenderStateNormal);
+	// Only visible sections are drawn, in every render state.
+	if (!Sections.ContainsByPredicate([](const FSectionDraw& Draw) { return Draw.bVisible; })) SetDrawsNothing();
 }
 
 const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 SectionIndex, int32 RenderState) const

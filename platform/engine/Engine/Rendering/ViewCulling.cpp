@@ -186,8 +186,6 @@ FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& 
 
 void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen) const
 {
-	if (IsValid(Primitive) && Primitive->SceneProxy && (bSeen || IsSeen(Primitive->SceneProxy->GetBounds())))
-	{
-		OutProxies.Add(Primitive->SceneProxy);
-	}
+	const FPrimitiveSceneProxy* Proxy = IsValid(Primitive) ? Primitive->SceneProxy : nullptr;
+	if (Proxy && !Proxy->DrawsNothing() && (bSeen || IsSeen(Proxy->GetBounds()))) OutProxies.Add(Proxy);
 }

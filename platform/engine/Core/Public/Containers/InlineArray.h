@@ -77,6 +77,16 @@ public:
 		std::vector<T>().swap(Heap);
 	}
 
+	template <typename Predicate>
+	bool ContainsByPredicate(Predicate Pred) const
+	{
+		for (const T& Item : *this)
+		{
+			if (Pred(Item)) return true;
+		}
+		return false;
+	}
+
 	T* begin() { return GetData(); }
 	T* end() { return GetData() + Num(); }
 	const T* begin() const { return GetData(); }
