@@ -35,7 +35,9 @@ public:
 	// not exist, is not drawn (and counted as rejected).
 	void AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch);
 	// Empties the record for another frame, keeping its storage: a frame may
-	// draw a whole large scene, and the next one much the same.
+	// draw a whole large scene, and the next one much the same. What the
+	// batches hold (their uniform buffers) is let go as the next frame's
+	// batches take their places, the rest at the Reset after.
 	void Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel);
 
 	// The proxy whose batches follow (set by whoever runs the proxies).
@@ -50,7 +52,11 @@ private:
 	// Batches come in blocks that never move, as the views point into them.
 	std::vector<std::unique_ptr<FMeshBatch[]>> Blocks;
 	int32 NumAllocated = 0;
+	// Batches up to here hold what a frame recorded (this one's or the last's).
+	int32 NumFilled = 0;
 	const FMeshBatch* LastAllocated = nullptr;
+	void FetchBuffersAhead(int32 Index) const;
+
 	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
 	ERHIFeatureLevel::Type FeatureLevel;
 	int32 NumRejected = 0;

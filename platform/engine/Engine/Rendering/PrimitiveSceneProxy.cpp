@@ -40,9 +40,25 @@ FMeshBatch& FMeshElementCollector::AllocateMesh()
 	const int32 Block = NumAllocated / MeshBlockSize;
 	if (Block == static_cast<int32>(Blocks.size())) Blocks.push_back(std::make_unique<FMeshBatch[]>(MeshBlockSize));
 	FMeshBatch& Mesh = Blocks[Block][NumAllocated % MeshBlockSize];
+	if (NumAllocated < NumFilled)
+	{
+		// It holds a batch of the last frame, most likely with the uniform
+		// buffer this one takes: letting go of it here, not in Reset, fetches
+		// that buffer once per frame instead of twice.
+		constexpr int32 BufferAhead = 16;
+		if (NumAllocated + BufferAhead < NumFilled) FetchBuffersAhead(NumAllocated + BufferAhead);
+		Mesh = FMeshBatch();
+	}
 	++NumAllocated;
+	NumFilled = FMath::Max(NumFilled, NumAllocated);
 	LastAllocated = &Mesh;
 	return Mesh;
+}
+
+void FMeshElementCollector::FetchBuffersAhead(int32 Index) const
+{
+	const FMeshBatch& Ahead = Blocks[Index / MeshBlockSize][Index % MeshBlockSize];
+	for (const FMeshBatchElement& Element : Ahead.Elements) __builtin_prefetch(Element.PrimitiveUniformBuffer.GetReference(), 1);
 }
 
 void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
@@ -66,18 +82,15 @@ void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFea
 {
 	for (TArray<FMeshBatchAndRelevance>& View : Views) View.Reset();
 	Views.SetNum(FMath::Max(0, InNumViews));
-	// Emptied now, not when reused: what the batches hold is let go with the frame.
-	// Each batch lets go of a uniform buffer somewhere in memory: fetched ahead.
+	// What the last frame recorded goes as this one records over it; what
+	// earlier frames recorded beyond it goes now.
 	constexpr int32 BufferAhead = 16;
-	for (int32 Index = 0; Index < NumAllocated; ++Index)
+	for (int32 Index = NumAllocated; Index < NumFilled; ++Index)
 	{
-		if (Index + BufferAhead < NumAllocated)
-		{
-			const FMeshBatch& Ahead = Blocks[(Index + BufferAhead) / MeshBlockSize][(Index + BufferAhead) % MeshBlockSize];
-			for (const FMeshBatchElement& Element : Ahead.Elements) __builtin_prefetch(Element.PrimitiveUniformBuffer.GetReference(), 1);
-		}
+		if (Index + BufferAhead < NumFilled) FetchBuffersAhead(Index + BufferAhead);
 		Blocks[Index / MeshBlockSize][Index % MeshBlockSize] = FMeshBatch();
 	}
+	NumFilled = NumAllocated;
 	NumAllocated = 0;
 	LastAllocated = nullptr;
 	CurrentProxy = nullptr;

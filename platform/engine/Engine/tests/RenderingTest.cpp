@@ -390,15 +390,17 @@ TEST_F(RenderingTest, ABatchOfSeveralElementsOrMadeElsewhereIsRecordedAsItWasAdd
 	}
 	EXPECT_EQ(FRHIResource::GetNumLiveResources(), LiveBefore + 3);
 
-	// Emptied for the next frame, the record lets go what it held.
+	// Emptied for the next frame, the record lets go of what it held by the
+	// Reset after that frame.
 	Collector.Reset(2, ERHIFeatureLevel::SM5);
-	EXPECT_EQ(FRHIResource::GetNumLiveResources(), LiveBefore);
 	EXPECT_EQ(Collector.GetNumViews(), 2);
 	EXPECT_EQ(Collector.GetMeshBatches(0).Num(), 0);
 	FMeshBatch& Fresh = Collector.AllocateMesh();
 	EXPECT_EQ(Fresh.Elements.Num(), 1);
 	EXPECT_EQ(Fresh.VertexFactory, nullptr);
 	EXPECT_FALSE(Fresh.Elements[0].PrimitiveUniformBuffer.IsValid());
+	Collector.Reset(1, ERHIFeatureLevel::SM5);
+	EXPECT_EQ(FRHIResource::GetNumLiveResources(), LiveBefore);
 }
 
 TEST_F(RenderingTest, ProxiesCopyWhatTheyDrawFromTheirComponent)
