@@ -48,6 +48,8 @@ public:
 	int32 GetNumRejectedMeshes() const { return NumRejected; }
 
 private:
+	void FetchBuffersAhead(int32 Index) const;
+
 	TArray<TArray<FMeshBatchAndRelevance>> Views;
 	// Batches come in blocks that never move, as the views point into them.
 	std::vector<std::unique_ptr<FMeshBatch[]>> Blocks;
@@ -55,8 +57,6 @@ private:
 	// Batches up to here hold what a frame recorded (this one's or the last's).
 	int32 NumFilled = 0;
 	const FMeshBatch* LastAllocated = nullptr;
-	void FetchBuffersAhead(int32 Index) const;
-
 	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
 	ERHIFeatureLevel::Type FeatureLevel;
 	int32 NumRejected = 0;

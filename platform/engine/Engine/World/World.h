@@ -203,7 +203,8 @@ public:
 	void DrawFrame();
 	// The draws of the last frame, per view, with the proxies they came from.
 	// With threaded rendering, flush the render commands before reading it.
-	// Valid until the next frame is drawn; null before the first one.
+	// Null before the first frame. A record still held when the next frame
+	// is drawn stays as it was; one nobody holds is reused for that frame.
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> GetLastFrameDraws() const { return LastFrameDraws; }
 
 	// The registered tick functions in frame order (see World/TickLists.h).

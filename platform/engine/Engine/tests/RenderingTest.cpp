@@ -360,7 +360,11 @@ TEST_F(RenderingTest, ABatchOfSeveralElementsOrMadeElsewhereIsRecordedAsItWasAdd
 	FMeshBatch& Several = Collector.AllocateMesh();
 	Several.VertexFactory = &Factory;
 	Several.MaterialRenderProxy = &Material;
-	Several.Elements.AddDefaulted(2);
+	// The element added may be the one that moves out of the batch to make room.
+	Several.Elements[0].MinVertexIndex = 7;
+	Several.Elements.Add(Several.Elements[0]);
+	EXPECT_EQ(Several.Elements[1].MinVertexIndex, 7u);
+	Several.Elements.AddDefaulted(1);
 	for (int32 Index = 0; Index < 3; ++Index)
 	{
 		Several.Elements[Index].FirstIndex = uint32(30 * Index);

@@ -47,7 +47,14 @@ public:
 			Inline[NumInline] = T(std::forward<ArgTypes>(Args)...);
 			return NumInline++;
 		}
-		if (!bOnHeap) MoveToHeap();
+		if (!bOnHeap)
+		{
+			// Made first: the arguments may name an element that is about to move.
+			T Item(std::forward<ArgTypes>(Args)...);
+			MoveToHeap();
+			Heap.push_back(std::move(Item));
+			return Num() - 1;
+		}
 		Heap.emplace_back(std::forward<ArgTypes>(Args)...);
 		return Num() - 1;
 	}
