@@ -175,7 +175,7 @@ namespace
 void FetchAhead(const TArray<const FPrimitiveSceneProxy*>& Proxies, int32 Index)
 {
 	constexpr int32 ProxyAhead = 16;
-	constexpr int32 BufferAhead = 8;
+	constexpr int32 BufferAhead = 4;
 	constexpr int32 BytesFetched = 320;
 	if (Index + ProxyAhead < Proxies.Num())
 	{
