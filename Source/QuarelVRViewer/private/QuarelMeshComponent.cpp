@@ -208,10 +208,11 @@ FQuarelMeshSceneProxy::FQuarelMeshSceneProxy(UQuarelMeshComponent* Component) : 
 	MaterialRelevance = Component->GetMaterialRelevance(GetScene().GetFeatureLevel());
 	for (int32 Index = 0; Index < Component->GetNumSections(); ++Index)
 	{
-		UMaterialInterface* Material = Component->GetMaterial(Index);
-		Materials.Add(Material ? Material : UMaterial::GetDefaultMaterial(MD_Surface));
+		const UMaterialInterface* Material = Component->GetMaterial(Index);
+		if (!Material) Material = UMaterial::GetDefaultMaterial(MD_Surface);
 
 		FSectionDraw Draw;
+		Draw.MaterialProxy = Material->GetRenderProxy(IsSelected(), false);
 		const FQuarelMeshSection* Section = Component->GetMeshSection(Index);
 		if (Section->Geometry)
 		{
@@ -223,6 +224,9 @@ FQuarelMeshSceneProxy::FQuarelMeshSceneProxy(UQuarelMeshComponent* Component) : 
 		}
 		Sections.Add(Draw);
 	}
+	NormalViewRelevance = MakeViewRelevance(nullptr, RenderStateNormal);
+	// Only visible sections are drawn, in every render state.
+	if (!Sections.ContainsByPredicate([](const FSectionDraw& Draw) { return Draw.bVisible; })) SetDrawsNothing();
 }
 
 const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 SectionIndex, int32 RenderState) const
@@ -236,7 +240,7 @@ const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 Sec
 			return Proxy;
 		}
 	}
-	return Materials[SectionIndex]->GetRenderProxy(IsSelected(), false);
+	return Sections[SectionIndex].MaterialProxy;
 }
 
 void FQuarelMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView*>& Views,
@@ -274,6 +278,12 @@ void FQuarelMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView
 
 FPrimitiveViewRelevance FQuarelMeshSceneProxy::GetViewRelevance(const FSceneView* View) const
 {
+	const int32 RenderState = AQuarelViewerGameState::GetRenderState();
+	return RenderState == RenderStateNormal ? NormalViewRelevance : MakeViewRelevance(View, RenderState);
+}
+
+FPrimitiveViewRelevance FQuarelMeshSceneProxy::MakeViewRelevance(const FSceneView* View, int32 RenderState) const
+{
 	FPrimitiveViewRelevance Result;
 	Result.bDrawRelevance = IsShown(View);
 	Result.bShadowRelevance = IsShadowCast(View);
@@ -281,7 +291,6 @@ FPrimitiveViewRelevance FQuarelMeshSceneProxy::GetViewRelevance(const FSceneView
 	Result.bRenderInMainPass = ShouldRenderInMainPass();
 	Result.bRenderCustomDepth = ShouldRenderCustomDepth();
 	Result.bUsesLightingChannels = GetLightingChannelMask() != GetDefaultLightingChannelMask();
-	const int32 RenderState = AQuarelViewerGameState::GetRenderState();
 	const UMaterialInterface* StateMaterial = RenderState != RenderStateNormal
 		? FQuarelMaterial::GetRenderStateMaterial(static_cast<EQuarelSceneRenderState>(RenderState))
 		: nullptr;

@@ -107,6 +107,8 @@ private:
 	struct FSectionDraw
 	{
 		bool bVisible = false;
+		// The section's own material's.
+		const FMaterialRenderProxy* MaterialProxy = nullptr;
 		const FQuarelVertexFactory* VertexFactory = nullptr;
 		const FIndexBuffer* IndexBuffer = nullptr;
 		int32 NumIndices = 0;
@@ -115,8 +117,13 @@ private:
 
 	// The material the section is drawn with in the current render state.
 	const FMaterialRenderProxy* ChooseMaterialProxy(int32 SectionIndex, int32 RenderState) const;
+	FPrimitiveViewRelevance MakeViewRelevance(const FSceneView* View, int32 RenderState) const;
 
-	TArray<UMaterialInterface*> Materials;
 	FMaterialRelevance MaterialRelevance;
-	TArray<FSectionDraw> Sections;
+	// What GetViewRelevance gives in the normal render state, as nothing it
+	// depends on changes during the proxy's life: a frame may ask every
+	// primitive of a large scene.
+	FPrimitiveViewRelevance NormalViewRelevance;
+	// Most meshes have one section: held in the proxy, next to what the draw reads.
+	TArray<FSectionDraw, TInlineAllocator<1>> Sections;
 };

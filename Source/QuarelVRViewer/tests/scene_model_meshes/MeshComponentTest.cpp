@@ -221,6 +221,19 @@ TEST_F(MeshComponent, DrawsEveryVisibleSectionPerView)
 	}
 }
 
+TEST_F(MeshComponent, AProxyWithoutAVisibleSectionSaysItDrawsNothing)
+{
+	ASSERT_NE(Proxy(), nullptr);
+	EXPECT_TRUE(Proxy()->DrawsNothing()) << "no sections";
+	ASSERT_TRUE(Mesh->CreateMeshSection(0, MakeBoxGeometry(FVector(0.0f), FVector(1.0f)), false));
+	Mesh->MarkRenderStateDirty();
+	EXPECT_FALSE(Proxy()->DrawsNothing());
+	Mesh->GetMeshSection(0)->bSectionVisible = false;
+	Mesh->MarkRenderStateDirty();
+	EXPECT_TRUE(Proxy()->DrawsNothing());
+	EXPECT_EQ(Draw().GetMeshBatches(0).Num(), 0);
+}
+
 TEST_F(MeshComponent, MirroredPlacementReversesCulling)
 {
 	ASSERT_TRUE(Mesh->CreateMeshSection(0, MakeBoxGeometry(FVector(0.0f), FVector(1.0f)), false));

@@ -35,8 +35,9 @@ struct FMeshBatchElement
 
 struct FMeshBatch
 {
-	// One element to start with, as most draws need.
-	TArray<FMeshBatchElement> Elements{FMeshBatchElement()};
+	// One element to start with, as most draws need, held inside the batch:
+	// a frame may record a batch for every primitive of a large scene.
+	TArray<FMeshBatchElement, TInlineAllocator<1>> Elements{FMeshBatchElement()};
 	const FVertexFactory* VertexFactory = nullptr;
 	const FMaterialRenderProxy* MaterialRenderProxy = nullptr;
 	bool bWireframe = false;

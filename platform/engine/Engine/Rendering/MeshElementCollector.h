@@ -7,13 +7,15 @@
 #include "Rendering/MeshBatch.h"
 #include "Rendering/SceneView.h"
 
-#include "Containers/IndirectArray.h"
+#include <memory>
+#include <vector>
 
 class FPrimitiveSceneProxy;
 
 struct FMeshBatchAndRelevance
 {
-	FMeshBatch Mesh;
+	// Held by the collector that recorded it.
+	const FMeshBatch& Mesh;
 	const FPrimitiveSceneProxy* PrimitiveSceneProxy = nullptr;
 };
 
@@ -24,12 +26,19 @@ public:
 	FMeshElementCollector(const FMeshElementCollector&) = delete;
 	FMeshElementCollector& operator=(const FMeshElementCollector&) = delete;
 
-	// A batch to fill and pass to AddMesh; valid while the collector lives.
+	// A batch to fill and pass to AddMesh; valid while the collector lives
+	// and until Reset.
 	FMeshBatch& AllocateMesh();
-	// Records a copy of the batch for the view. A batch without vertex
-	// factory, material or elements, or for a view that does not exist, is
-	// not drawn (and counted as rejected).
+	// Records the batch for the view: the one AllocateMesh gave last is
+	// recorded where it is (change it no more), any other is copied. A batch
+	// without vertex factory, material or elements, or for a view that does
+	// not exist, is not drawn (and counted as rejected).
 	void AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch);
+	// Empties the record for another frame, keeping its storage: a frame may
+	// draw a whole large scene, and the next one much the same. What the
+	// batches hold (their uniform buffers) is let go as the next frame's
+	// batches take their places, the rest at the Reset after.
+	void Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel);
 
 	// The proxy whose batches follow (set by whoever runs the proxies).
 	void SetPrimitive(const FPrimitiveSceneProxy* InPrimitiveSceneProxy) { CurrentProxy = InPrimitiveSceneProxy; }
@@ -39,8 +48,15 @@ public:
 	int32 GetNumRejectedMeshes() const { return NumRejected; }
 
 private:
+	void FetchBuffersAhead(int32 Index) const;
+
 	TArray<TArray<FMeshBatchAndRelevance>> Views;
-	TIndirectArray<FMeshBatch> Allocated;
+	// Batches come in blocks that never move, as the views point into them.
+	std::vector<std::unique_ptr<FMeshBatch[]>> Blocks;
+	int32 NumAllocated = 0;
+	// Batches up to here hold what a frame recorded (this one's or the last's).
+	int32 NumFilled = 0;
+	const FMeshBatch* LastAllocated = nullptr;
 	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
 	ERHIFeatureLevel::Type FeatureLevel;
 	int32 NumRejected = 0;

@@ -25,6 +25,11 @@ TUniformBufferRef<FPrimitiveUniformShaderParameters> CreatePrimitiveUniformBuffe
 	return TUniformBufferRef<FPrimitiveUniformShaderParameters>::CreateUniformBufferImmediate(Parameters, UniformBuffer_SingleFrame);
 }
 
+namespace
+{
+constexpr int32 MeshBlockSize = 512;
+}
+
 FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel) : FeatureLevel(InFeatureLevel)
 {
 	Views.SetNum(FMath::Max(0, InNumViews));
@@ -32,9 +37,28 @@ FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel:
 
 FMeshBatch& FMeshElementCollector::AllocateMesh()
 {
-	FMeshBatch* Mesh = new FMeshBatch();
-	Allocated.Add(Mesh);
-	return *Mesh;
+	const int32 Block = NumAllocated / MeshBlockSize;
+	if (Block == static_cast<int32>(Blocks.size())) Blocks.push_back(std::make_unique<FMeshBatch[]>(MeshBlockSize));
+	FMeshBatch& Mesh = Blocks[Block][NumAllocated % MeshBlockSize];
+	if (NumAllocated < NumFilled)
+	{
+		// It holds a batch of the last frame, most likely with the uniform
+		// buffer this one takes: letting go of it here, not in Reset, fetches
+		// that buffer once per frame instead of twice.
+		constexpr int32 BufferAhead = 16;
+		if (NumAllocated + BufferAhead < NumFilled) FetchBuffersAhead(NumAllocated + BufferAhead);
+		Mesh = FMeshBatch();
+	}
+	++NumAllocated;
+	NumFilled = FMath::Max(NumFilled, NumAllocated);
+	LastAllocated = &Mesh;
+	return Mesh;
+}
+
+void FMeshElementCollector::FetchBuffersAhead(int32 Index) const
+{
+	const FMeshBatch& Ahead = Blocks[Index / MeshBlockSize][Index % MeshBlockSize];
+	for (const FMeshBatchElement& Element : Ahead.Elements) __builtin_prefetch(Element.PrimitiveUniformBuffer.GetReference(), 1);
 }
 
 void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
@@ -44,7 +68,34 @@ void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
 		++NumRejected;
 		return;
 	}
-	Views[ViewIndex].Add({MeshBatch, CurrentProxy});
+	if (&MeshBatch == LastAllocated)
+	{
+		Views[ViewIndex].Add({MeshBatch, CurrentProxy});
+		return;
+	}
+	FMeshBatch& Copy = AllocateMesh();
+	Copy = MeshBatch;
+	Views[ViewIndex].Add({Copy, CurrentProxy});
+}
+
+void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel)
+{
+	for (TArray<FMeshBatchAndRelevance>& View : Views) View.Reset();
+	Views.SetNum(FMath::Max(0, InNumViews));
+	// What the last frame recorded goes as this one records over it; what
+	// earlier frames recorded beyond it goes now.
+	constexpr int32 BufferAhead = 16;
+	for (int32 Index = NumAllocated; Index < NumFilled; ++Index)
+	{
+		if (Index + BufferAhead < NumFilled) FetchBuffersAhead(Index + BufferAhead);
+		Blocks[Index / MeshBlockSize][Index % MeshBlockSize] = FMeshBatch();
+	}
+	NumFilled = NumAllocated;
+	NumAllocated = 0;
+	LastAllocated = nullptr;
+	CurrentProxy = nullptr;
+	FeatureLevel = InFeatureLevel;
+	NumRejected = 0;
 }
 
 const TArray<FMeshBatchAndRelevance>& FMeshElementCollector::GetMeshBatches(int32 ViewIndex) const
@@ -115,14 +166,42 @@ bool FPrimitiveSceneProxy::IsShadowCast(const FSceneView* View) const
 	return bCastShadow && IsShown(View);
 }
 
+namespace
+{
+// A large scene's proxies lie all over memory and the frame reads each only
+// once: each is fetched ahead (its start, where a proxy keeps what is read
+// every frame, and what its subclass adds after it), then its uniform buffer,
+// which its draws take a reference to.
+void FetchAhead(const TArray<const FPrimitiveSceneProxy*>& Proxies, int32 Index)
+{
+	constexpr int32 ProxyAhead = 16;
+	constexpr int32 BufferAhead = 4;
+	constexpr int32 BytesFetched = 320;
+	if (Index + ProxyAhead < Proxies.Num())
+	{
+		if (const char* Ahead = reinterpret_cast<const char*>(Proxies[Index + ProxyAhead]))
+		{
+			for (int32 Offset = 0; Offset < BytesFetched; Offset += 64) __builtin_prefetch(Ahead + Offset);
+		}
+	}
+	if (Index + BufferAhead < Proxies.Num())
+	{
+		const FPrimitiveSceneProxy* Ahead = Proxies[Index + BufferAhead];
+		if (const FRHIUniformBuffer* Buffer = Ahead ? Ahead->GetUniformBufferIfMade() : nullptr) __builtin_prefetch(Buffer, 1);
+	}
+}
+}
+
 namespace StandIn
 {
 void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
 	FMeshElementCollector& Collector)
 {
 	const int32 NumViews = FMath::Min(Family.Views.Num(), 32);
-	for (const FPrimitiveSceneProxy* Proxy : Proxies)
+	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
 	{
+		FetchAhead(Proxies, Index);
+		const FPrimitiveSceneProxy* Proxy = Proxies[Index];
 		if (!Proxy) continue;
 		uint32 VisibilityMap = 0;
 		for (int32 ViewIndex = 0; ViewIndex < NumViews; ++ViewIndex)

@@ -59,25 +59,38 @@ public:
 	FName GetOwnerName() const { return OwnerName; }
 	FName GetResourceName() const { return ResourceName; }
 
+	// The proxy never adds a draw (its subclass said so when making it): frames pass it by.
+	bool DrawsNothing() const { return bDrawsNothing; }
+	// Null until the first draw after the proxy was made or moved (for
+	// fetching it ahead of a draw: the uniform buffer is not made here).
+	const FRHIUniformBuffer* GetUniformBufferIfMade() const { return UniformBuffer.GetReference(); }
+
+protected:
+	// For a subclass whose proxy, as made, has nothing to draw in any frame.
+	void SetDrawsNothing() { bDrawsNothing = true; }
+
 private:
-	FMatrix LocalToWorld = FMatrix::Identity;
+	// What culling and drawing read every frame comes first, near the
+	// object's start: a frame may read it for every primitive of a large scene.
 	FBoxSphereBounds Bounds;
-	FBoxSphereBounds LocalBounds;
+	mutable TUniformBufferRef<FPrimitiveUniformShaderParameters> UniformBuffer;
+	bool bDrawsNothing = false;
 	bool bIsLocalToWorldDeterminantNegative = false;
 	bool bShown = true;
 	bool bCastShadow = true;
 	bool bRenderInMainPass = true;
 	bool bRenderCustomDepth = false;
-	int32 CustomDepthStencilValue = 0;
 	bool bSelected = false;
 	bool bHovered = false;
 	bool bReceivesDecals = true;
 	bool bUseEditorDepthTest = true;
 	uint8 LightingChannelMask = 1;
+	int32 CustomDepthStencilValue = 0;
+	FMatrix LocalToWorld = FMatrix::Identity;
+	FBoxSphereBounds LocalBounds;
 	const FSceneInterface* Scene;
 	FName OwnerName;
 	FName ResourceName;
-	mutable TUniformBufferRef<FPrimitiveUniformShaderParameters> UniformBuffer;
 };
 
 namespace StandIn

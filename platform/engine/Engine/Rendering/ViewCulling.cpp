@@ -113,29 +113,34 @@ bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
 
 namespace
 {
-// A large scene's primitives and proxies lie all over memory: each is
-// fetched ahead (the primitive first, its proxy once the primitive is
-// there), so that the test waits for neither. PrimitiveAt(i) is the i-th
-// primitive, Test(i) tests it.
+// A large scene's primitives and proxies lie all over memory: what the test
+// reads of each is fetched ahead, in the order it reads it (where the
+// primitive keeps its proxy; the proxy's start; the primitive's start), and
+// only as far as it gets: a primitive without a proxy, or with one that draws
+// nothing, costs fewer fetches. PrimitiveAt(i) is the i-th primitive, Test(i)
+// tests it.
 template <typename PrimitiveAtType, typename TestType>
 void WalkFetchingAhead(int32 Count, PrimitiveAtType PrimitiveAt, TestType Test)
 {
-	constexpr int32 PrimitiveAhead = 16;
-	constexpr int32 ProxyAhead = 8;
+	constexpr int32 PrimitiveAhead = 48;
+	constexpr int32 ProxyAhead = 32;
+	constexpr int32 PrimitiveStartAhead = 16;
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		if (Index + PrimitiveAhead < Count)
 		{
-			if (const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveAhead))
-			{
-				__builtin_prefetch(Ahead);
-				__builtin_prefetch(&Ahead->SceneProxy);
-			}
+			if (const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveAhead)) __builtin_prefetch(&Ahead->SceneProxy);
 		}
 		if (Index + ProxyAhead < Count)
 		{
 			const UPrimitiveComponent* Ahead = PrimitiveAt(Index + ProxyAhead);
 			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
+		}
+		if (Index + PrimitiveStartAhead < Count)
+		{
+			const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveStartAhead);
+			const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr;
+			if (Proxy && !Proxy->DrawsNothing()) __builtin_prefetch(Ahead);
 		}
 		Test(Index);
 	}
@@ -186,8 +191,7 @@ FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& 
 
 void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen) const
 {
-	if (IsValid(Primitive) && Primitive->SceneProxy && (bSeen || IsSeen(Primitive->SceneProxy->GetBounds())))
-	{
-		OutProxies.Add(Primitive->SceneProxy);
-	}
+	// The proxy first: a primitive's is there while the primitive is (if gone, not yet collected).
+	const FPrimitiveSceneProxy* Proxy = Primitive ? Primitive->SceneProxy : nullptr;
+	if (Proxy && !Proxy->DrawsNothing() && IsValid(Primitive) && (bSeen || IsSeen(Proxy->GetBounds()))) OutProxies.Add(Proxy);
 }

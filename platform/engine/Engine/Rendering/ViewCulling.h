@@ -47,7 +47,7 @@ public:
 
 	bool IsSeen(const FBoxSphereBounds& Bounds) const;
 	// Adds the proxies of the living primitives that are seen, in the order
-	// of Primitives.
+	// of Primitives; not those that draw nothing.
 	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The same from the index of those primitives (the world's, whose boxes
 	// hold the bounds of the primitives' proxies): only the parts of the

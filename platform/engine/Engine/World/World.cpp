@@ -15,6 +15,7 @@
 #include "World/WorldDelegates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 DEFINE_UCLASS(UWorld)
@@ -387,9 +388,18 @@ void UWorld::DrawFrame()
 	}
 	Frame->Family.Views.Add(&Frame->View);
 	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(QueryIndex, ScenePrimitives, Frame->Proxies);
-	TSharedRef<FMeshElementCollector, ESPMode::ThreadSafe> Draws =
-		MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
-	LastFrameDraws = Draws;
+	if (LastFrameDraws.IsValid() && LastFrameDraws.IsUnique())
+	{
+		// Only the world holds it (the last frame's command is done): what
+		// that command wrote is seen here before the record is written again.
+		std::atomic_thread_fence(std::memory_order_acquire);
+		LastFrameDraws->Reset(1, Frame->Family.GetFeatureLevel());
+	}
+	else
+	{
+		LastFrameDraws = MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
+	}
+	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> Draws = LastFrameDraws;
 	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws]() { StandIn::GatherDynamicMeshElements(Frame->Proxies, Frame->Family, *Draws); });
 }
 

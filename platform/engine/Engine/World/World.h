@@ -208,7 +208,8 @@ public:
 	void DrawFrame();
 	// The draws of the last frame, per view, with the proxies they came from.
 	// With threaded rendering, flush the render commands before reading it.
-	// Valid until the next frame is drawn; null before the first one.
+	// Null before the first frame. A record still held when the next frame
+	// is drawn stays as it was; one nobody holds is reused for that frame.
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> GetLastFrameDraws() const { return LastFrameDraws; }
 
 	// The registered tick functions in frame order (see World/TickLists.h).
@@ -249,7 +250,8 @@ private:
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
 	std::unique_ptr<FTickLists> TickLists;
-	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
+	// Reused for the next frame when nobody else holds it.
+	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
 	FURL URL;
 	double TimeSeconds = 0.0;
 	float DeltaTimeSeconds = 0.0f;

@@ -350,6 +350,63 @@ TEST_F(RenderingTest, GatheringRecordsEachProxysBatchesPerView)
 	EXPECT_TRUE(Collector.GetMeshBatches(2).Num() == 0);
 }
 
+TEST_F(RenderingTest, ABatchOfSeveralElementsOrMadeElsewhereIsRecordedAsItWasAdded)
+{
+	FLocalVertexFactory Factory;
+	const FMaterialRenderProxy Material(nullptr, false, false);
+	const int32 LiveBefore = FRHIResource::GetNumLiveResources();
+	FMeshElementCollector Collector(1);
+
+	FMeshBatch& Several = Collector.AllocateMesh();
+	Several.VertexFactory = &Factory;
+	Several.MaterialRenderProxy = &Material;
+	// The element added may be the one that moves out of the batch to make room.
+	Several.Elements[0].MinVertexIndex = 7;
+	Several.Elements.Add(Several.Elements[0]);
+	EXPECT_EQ(Several.Elements[1].MinVertexIndex, 7u);
+	Several.Elements.AddDefaulted(1);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Several.Elements[Index].FirstIndex = uint32(30 * Index);
+		Several.Elements[Index].NumPrimitives = uint32(Index + 1);
+		Several.Elements[Index].PrimitiveUniformBuffer =
+			CreatePrimitiveUniformBufferImmediate(FMatrix::Identity, FBoxSphereBounds(), FBoxSphereBounds(), true, true);
+	}
+	Collector.AddMesh(0, Several);
+
+	FMeshBatch Local = Several;
+	Local.Elements[1].NumInstances = 2;
+	Collector.AddMesh(0, Local);
+	Local.Elements.Reset();
+	Local.VertexFactory = nullptr;
+
+	const TArray<FMeshBatchAndRelevance>& Batches = Collector.GetMeshBatches(0);
+	ASSERT_EQ(Batches.Num(), 2);
+	EXPECT_EQ(Batches[0].Mesh.GetNumPrimitives(), 1 + 2 + 3);
+	EXPECT_EQ(Batches[1].Mesh.GetNumPrimitives(), 1 + 4 + 3);
+	EXPECT_EQ(Batches[1].Mesh.VertexFactory, &Factory);
+	ASSERT_EQ(Batches[1].Mesh.Elements.Num(), 3);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_EQ(Batches[1].Mesh.Elements[Index].FirstIndex, uint32(30 * Index));
+		EXPECT_EQ(Batches[1].Mesh.Elements[Index].PrimitiveUniformBuffer.GetReference(),
+			Batches[0].Mesh.Elements[Index].PrimitiveUniformBuffer.GetReference());
+	}
+	EXPECT_EQ(FRHIResource::GetNumLiveResources(), LiveBefore + 3);
+
+	// Emptied for the next frame, the record lets go of what it held by the
+	// Reset after that frame.
+	Collector.Reset(2, ERHIFeatureLevel::SM5);
+	EXPECT_EQ(Collector.GetNumViews(), 2);
+	EXPECT_EQ(Collector.GetMeshBatches(0).Num(), 0);
+	FMeshBatch& Fresh = Collector.AllocateMesh();
+	EXPECT_EQ(Fresh.Elements.Num(), 1);
+	EXPECT_EQ(Fresh.VertexFactory, nullptr);
+	EXPECT_FALSE(Fresh.Elements[0].PrimitiveUniformBuffer.IsValid());
+	Collector.Reset(1, ERHIFeatureLevel::SM5);
+	EXPECT_EQ(FRHIResource::GetNumLiveResources(), LiveBefore);
+}
+
 TEST_F(RenderingTest, ProxiesCopyWhatTheyDrawFromTheirComponent)
 {
 	UPrimitiveComponent* Component = NewObject<UPrimitiveComponent>();

@@ -61,7 +61,11 @@ TEST(ViewCullingTest, TheViewTurnsWithTheCameraAndAWideViewSeesEverything)
 class FCullingTestProxy : public FPrimitiveSceneProxy
 {
 public:
-	FCullingTestProxy(const UPrimitiveComponent* Component, int32& InDraws) : FPrimitiveSceneProxy(Component), Draws(InDraws) {}
+	FCullingTestProxy(const UPrimitiveComponent* Component, int32& InDraws, bool bDrawsNothing)
+		: FPrimitiveSceneProxy(Component), Draws(InDraws)
+	{
+		if (bDrawsNothing) SetDrawsNothing();
+	}
 	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
 		FMeshElementCollector&) const override
 	{
@@ -77,8 +81,9 @@ class UCullingTestComponent : public UPrimitiveComponent
 	GENERATED_BODY(UCullingTestComponent, UPrimitiveComponent)
 
 public:
-	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FCullingTestProxy(this, Draws); }
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FCullingTestProxy(this, Draws, bDrawsNothing); }
 	int32 Draws = 0;
+	bool bDrawsNothing = false;
 };
 DEFINE_UCLASS(UCullingTestComponent)
 
@@ -119,6 +124,17 @@ TEST_F(WorldCullingTest, OnlyWhatTheViewSeesIsDrawnAndAMoveIntoTheViewDrawsIt)
 	World->Tick(0.1f);
 	EXPECT_EQ(Ahead->Mesh->Draws, 2);
 	EXPECT_EQ(Behind->Mesh->Draws, 1);
+}
+
+TEST_F(WorldCullingTest, AProxyThatDrawsNothingIsPassedByInView)
+{
+	ACullingTestActor* Empty = Spawn<ACullingTestActor>(FVector(500.0f, 0.0f, 0.0f));
+	ACullingTestActor* Drawn = Spawn<ACullingTestActor>(FVector(600.0f, 0.0f, 0.0f));
+	Empty->Mesh->bDrawsNothing = true;
+	World->Tick(0.1f);
+	ASSERT_NE(Empty->Mesh->SceneProxy, nullptr);
+	EXPECT_EQ(Empty->Mesh->Draws, 0);
+	EXPECT_EQ(Drawn->Mesh->Draws, 1);
 }
 
 TEST_F(WorldCullingTest, AProxysBufferIsKeptUntilItMovesAndThenShowsTheNewPlace)

@@ -204,3 +204,5 @@ private:
 
 	Storage Items;
 };
+
+#include "Containers/InlineArray.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// Allocator tags: accepted for source compatibility, storage is always the heap.
+// Allocator tags. TInlineAllocator<N> keeps an array's first N elements inside
+// it (Containers/InlineArray.h); otherwise storage is the heap.
 
 class FDefaultAllocator
 {
