@@ -180,7 +180,6 @@ private:
 	friend struct FPrimitiveOverlaps;
 	friend class FWorldQueryIndex;
 	friend class UWorld;
-	friend class FFrameCulling;
 	void ReleaseSceneProxy();
 	// The world's culling table copies the proxy (see Rendering/SceneCullingTable.h).
 	void NoteSceneProxyChanged() const;

@@ -190,16 +190,12 @@ void FFrameCulling::GatherSeenInTable(const FWorldQueryIndex& Index, const FScen
 		Index.SetLastFoundCount(OutProxies.Num() - Before);
 		return;
 	}
-	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
-	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
-	// The index holds the world's primitives: each names its slot.
-	constexpr int32 Ahead = 16;
-	const int32 Count = static_cast<int32>(Candidates.size());
-	for (int32 At = 0; At < Count; ++At)
+	// The index holds the world's primitives, each with its slot in the table.
+	std::vector<std::pair<int32, bool>> Candidates;
+	Index.GetWithinSlots([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
+	for (const auto& [Slot, bInside] : Candidates)
 	{
-		if (At + Ahead < Count) __builtin_prefetch(&Candidates[At + Ahead].first->ScenePrimitiveSlot);
-		const int32 Slot = Candidates[At].first->ScenePrimitiveSlot;
-		if (Table.GetProxy(Slot) && (Candidates[At].second || IsSeen(Table.GetBounds(Slot)))) OutProxies.Add(Table.GetProxy(Slot));
+		if (Table.GetProxy(Slot) && (bInside || IsSeen(Table.GetBounds(Slot)))) OutProxies.Add(Table.GetProxy(Slot));
 	}
 	Index.SetLastFoundCount(OutProxies.Num() - Before);
 }

@@ -268,6 +268,7 @@ void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 	Primitive->ScenePrimitiveSlot = ScenePrimitives.Add(Primitive);
 	SceneCulling.Add(IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 	QueryIndex.Add(Primitive);
+	QueryIndex.SetSceneSlot(Primitive, Primitive->ScenePrimitiveSlot);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
@@ -296,6 +297,7 @@ void UWorld::CloseUpScenePrimitives() const
 		SceneCulling.Move(Index, Next);
 		ScenePrimitivePositions[Primitive] = Next;
 		Primitive->ScenePrimitiveSlot = Next;
+		QueryIndex.SetSceneSlot(Primitive, Next);
 		++Next;
 	}
 	ScenePrimitives.SetNum(Next);
