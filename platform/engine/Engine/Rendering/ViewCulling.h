@@ -59,8 +59,8 @@ public:
 		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The same two walks over the world's primitives, reading what culling
 	// needs from the world's table of them (which keeps no proxy for a
-	// primitive marked for destruction); the index's primitives are read
-	// only for their slots in it.
+	// primitive marked for destruction), whose slots the index gives: no
+	// primitive is read.
 	void GatherSeenInTable(const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	void GatherSeenInTable(const FWorldQueryIndex& Index, const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
