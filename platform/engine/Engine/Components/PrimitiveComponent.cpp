@@ -539,6 +539,7 @@ void UPrimitiveComponent::CreateRenderState_Concurrent()
 	Super::CreateRenderState_Concurrent();
 	ReleaseSceneProxy();
 	if (ShouldRender()) SceneProxy = CreateSceneProxy();
+	NoteSceneProxyChanged();
 }
 
 void UPrimitiveComponent::DestroyRenderState_Concurrent()
@@ -559,6 +560,7 @@ void UPrimitiveComponent::SendRenderTransform_Concurrent()
 	// Moved in place: the proxy's other settings do not follow the placement,
 	// nor do its local bounds (a change of shape makes the proxy again).
 	SceneProxy->SetTransform(GetComponentTransform().ToMatrixWithScale(), Bounds, SceneProxy->GetLocalBounds());
+	NoteSceneProxyChanged();
 }
 
 void UPrimitiveComponent::ReleaseSceneProxy()
@@ -566,8 +568,15 @@ void UPrimitiveComponent::ReleaseSceneProxy()
 	FPrimitiveSceneProxy* Proxy = SceneProxy;
 	SceneProxy = nullptr;
 	if (!Proxy) return;
+	NoteSceneProxyChanged();
 	// The render thread may still draw with it; it goes behind the queued work.
 	ENQUEUE_RENDER_COMMAND(RemovePrimitiveSceneProxy)([Proxy]() { delete Proxy; });
+}
+
+void UPrimitiveComponent::NoteSceneProxyChanged() const
+{
+	if (ScenePrimitiveSlot == INDEX_NONE) return;
+	if (UWorld* MyWorld = GetWorld()) MyWorld->NoteSceneProxyChanged(this);
 }
 
 void UPrimitiveComponent::OnCreatePhysicsState()

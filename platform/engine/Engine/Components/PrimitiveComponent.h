@@ -179,7 +179,10 @@ protected:
 private:
 	friend struct FPrimitiveOverlaps;
 	friend class FWorldQueryIndex;
+	friend class UWorld;
 	void ReleaseSceneProxy();
+	// The world's culling table copies the proxy (see Rendering/SceneCullingTable.h).
+	void NoteSceneProxyChanged() const;
 	// After every change of Responses.
 	void OnResponsesChanged();
 
@@ -190,6 +193,8 @@ private:
 	// The world's query index notes where it keeps this primitive: each move
 	// tells it, and a look-up by address per move costs more than the move.
 	int32 QueryIndexSlot = -1;
+	// Where the world lists this primitive among its scene primitives (INDEX_NONE: not listed).
+	int32 ScenePrimitiveSlot = INDEX_NONE;
 	FName CollisionProfileName;
 	bool bSimulatePhysics = false;
 	bool bEnableGravity = true;

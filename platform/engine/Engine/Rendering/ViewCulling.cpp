@@ -3,6 +3,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/SceneCullingTable.h"
 #include "IHeadMountedDisplay.h"
 #include "World/Engine.h"
 
@@ -168,6 +169,34 @@ void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArra
 	WalkFetchingAhead(
 		static_cast<int32>(Candidates.size()), [&](int32 At) { return Candidates[At].first; },
 		[&](int32 At) { AddIfSeen(Candidates[At].first, OutProxies, Candidates[At].second); });
+	Index.SetLastFoundCount(OutProxies.Num() - Before);
+}
+
+void FFrameCulling::GatherSeenInTable(const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	for (int32 Slot = 0; Slot < Table.Num(); ++Slot)
+	{
+		if (Table.GetProxy(Slot) && IsSeen(Table.GetBounds(Slot))) OutProxies.Add(Table.GetProxy(Slot));
+	}
+}
+
+void FFrameCulling::GatherSeenInTable(const FWorldQueryIndex& Index, const FSceneCullingTable& Table,
+	TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+{
+	const int32 Before = OutProxies.Num();
+	if (4 * Index.GetLastFoundCount() > Index.Num())
+	{
+		GatherSeenInTable(Table, OutProxies);
+		Index.SetLastFoundCount(OutProxies.Num() - Before);
+		return;
+	}
+	// The index holds the world's primitives, each with its slot in the table.
+	std::vector<std::pair<int32, bool>> Candidates;
+	Index.GetWithinSlots([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
+	for (const auto& [Slot, bInside] : Candidates)
+	{
+		if (Table.GetProxy(Slot) && (bInside || IsSeen(Table.GetBounds(Slot)))) OutProxies.Add(Table.GetProxy(Slot));
+	}
 	Index.SetLastFoundCount(OutProxies.Num() - Before);
 }
 

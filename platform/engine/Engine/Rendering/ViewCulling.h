@@ -29,6 +29,7 @@ struct FViewFrustum
 };
 
 class FPrimitiveSceneProxy;
+class FSceneCullingTable;
 class UPrimitiveComponent;
 
 class FFrameCulling
@@ -56,6 +57,12 @@ public:
 	// index, in its order) are walked instead: the same proxies, for less.
 	void GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
 		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	// The same two walks over the world's primitives, reading what culling
+	// needs from the world's table of them (which keeps no proxy for a
+	// primitive marked for destruction), whose slots the index gives: no
+	// primitive is read.
+	void GatherSeenInTable(const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	void GatherSeenInTable(const FWorldQueryIndex& Index, const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:

@@ -190,7 +190,12 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	Actors.Reset();
 	ActorSet.clear();
 	PlayerControllers.Reset();
+	for (UPrimitiveComponent* Primitive : ScenePrimitives)
+	{
+		if (Primitive) Primitive->ScenePrimitiveSlot = INDEX_NONE;
+	}
 	ScenePrimitives.Reset();
+	SceneCulling.Reset();
 	ScenePrimitivePositions.clear();
 	RemovedScenePrimitives = 0;
 	QueryIndex.Reset();
@@ -260,8 +265,10 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 {
 	if (!Primitive || !ScenePrimitivePositions.emplace(Primitive, ScenePrimitives.Num()).second) return;
-	ScenePrimitives.Add(Primitive);
+	Primitive->ScenePrimitiveSlot = ScenePrimitives.Add(Primitive);
+	SceneCulling.Add(IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 	QueryIndex.Add(Primitive);
+	QueryIndex.SetSceneSlot(Primitive, Primitive->ScenePrimitiveSlot);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
@@ -269,6 +276,8 @@ void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
 	const auto Found = ScenePrimitivePositions.find(Primitive);
 	if (Found == ScenePrimitivePositions.end()) return;
 	ScenePrimitives[Found->second] = nullptr;
+	SceneCulling.Set(Found->second, nullptr);
+	Primitive->ScenePrimitiveSlot = INDEX_NONE;
 	ScenePrimitivePositions.erase(Found);
 	QueryIndex.Remove(Primitive);
 	++RemovedScenePrimitives;
@@ -285,10 +294,14 @@ void UWorld::CloseUpScenePrimitives() const
 		UPrimitiveComponent* Primitive = ScenePrimitives[Index];
 		if (!Primitive) continue;
 		ScenePrimitives[Next] = Primitive;
+		SceneCulling.Move(Index, Next);
 		ScenePrimitivePositions[Primitive] = Next;
+		Primitive->ScenePrimitiveSlot = Next;
+		QueryIndex.SetSceneSlot(Primitive, Next);
 		++Next;
 	}
 	ScenePrimitives.SetNum(Next);
+	SceneCulling.SetNum(Next);
 	RemovedScenePrimitives = 0;
 }
 
@@ -296,6 +309,16 @@ const TArray<UPrimitiveComponent*>& UWorld::GetScenePrimitives() const
 {
 	CloseUpScenePrimitives();
 	return ScenePrimitives;
+}
+
+void UWorld::NoteSceneProxyChanged(const UPrimitiveComponent* Primitive)
+{
+	const int32 Slot = Primitive->ScenePrimitiveSlot;
+	if (Slot < 0 || Slot >= ScenePrimitives.Num() || ScenePrimitives[Slot] != Primitive) return;
+	// A primitive is marked for destruction only on its way through
+	// BeginDestroy, which releases its proxy: with none kept for one so
+	// marked, culling need not read the primitive to pass it by.
+	SceneCulling.Set(Slot, IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 }
 
 void UWorld::NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive)
@@ -387,7 +410,7 @@ void UWorld::DrawFrame()
 		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	FFrameCulling::ForPlayerCamera(Camera).GatherSeenProxies(QueryIndex, ScenePrimitives, Frame->Proxies);
+	FFrameCulling::ForPlayerCamera(Camera).GatherSeenInTable(QueryIndex, SceneCulling, Frame->Proxies);
 	if (LastFrameDraws.IsValid() && LastFrameDraws.IsUnique())
 	{
 		// Only the world holds it (the last frame's command is done): what

@@ -33,6 +33,7 @@
 #include "World/HitResult.h"
 #include "World/TimerManager.h"
 #include "World/Url.h"
+#include "Rendering/SceneCullingTable.h"
 #include "World/WorldQueryIndex.h"
 
 class AActor;
@@ -195,6 +196,8 @@ public:
 	void GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
 	// Whether some scene primitive answers a channel with Overlap: without one no overlap can begin.
 	bool AnyPrimitiveAnswersOverlap() const;
+	// A scene primitive's proxy was made, released or moved (frame culling follows).
+	void NoteSceneProxyChanged(const UPrimitiveComponent* Primitive);
 	// A primitive's bounds, or whether it answers overlaps, changed (the overlap broad phase follows).
 	void NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive);
 
@@ -243,6 +246,8 @@ private:
 		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
 		ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
+	// Slot for slot beside ScenePrimitives.
+	mutable FSceneCullingTable SceneCulling;
 	FWorldQueryIndex QueryIndex;
 	// Each component once (it carries a flag while listed).
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;

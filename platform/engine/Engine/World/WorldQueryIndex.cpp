@@ -68,18 +68,27 @@ void FWorldQueryIndex::Remove(const UPrimitiveComponent* Primitive)
 	FreeSlots.push_back(Slot);
 }
 
+int32 FWorldQueryIndex::FindSlot(const UPrimitiveComponent* Primitive) const
+{
+	// The slot the primitive holds may be left from an index it has since left.
+	const int32 Slot = Primitive->QueryIndexSlot;
+	if (Slot >= 0 && Slot < static_cast<int32>(Entries.size()) && Entries[Slot].Primitive == Primitive) return Slot;
+	const auto Found = Slots.find(Primitive);
+	return Found == Slots.end() ? -1 : Found->second;
+}
+
+void FWorldQueryIndex::SetSceneSlot(const UPrimitiveComponent* Primitive, int32 SceneSlot) const
+{
+	const int32 Slot = FindSlot(Primitive);
+	if (Slot >= 0) Entries[Slot].SceneSlot = SceneSlot;
+}
+
 void FWorldQueryIndex::NoteMoved(const UPrimitiveComponent* Primitive)
 {
 	// Before a layer's first query every primitive waits to be placed in it: no look-up per move while a level loads.
 	if (!Layers[Everyone].bPlaced && !Layers[OverlapAnswerers].bPlaced) return;
-	// The slot the primitive holds may be left from an index it has since left.
-	int32 Slot = Primitive->QueryIndexSlot;
-	if (Slot < 0 || Slot >= static_cast<int32>(Entries.size()) || Entries[Slot].Primitive != Primitive)
-	{
-		const auto Found = Slots.find(Primitive);
-		if (Found == Slots.end()) return;
-		Slot = Found->second;
-	}
+	const int32 Slot = FindSlot(Primitive);
+	if (Slot < 0) return;
 	Note(Everyone, Slot);
 	const FPlacement& Answering = Entries[Slot].Placed[OverlapAnswerers];
 	if (Answering.Leaf >= 0 || Answering.bUnboxed || Primitive->AnswersOverlap()) Note(OverlapAnswerers, Slot);

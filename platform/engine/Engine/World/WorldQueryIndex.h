@@ -77,6 +77,11 @@ public:
 	// inside a box inside is inside).
 	template <typename BoxTest>
 	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
+	// The same as the slots the owner noted for those primitives (-1 where it noted none).
+	template <typename BoxTest>
+	void GetWithinSlots(BoxTest Locate, std::vector<std::pair<int32, bool>>& Out) const;
+	// Notes where the owner keeps the primitive in its own list.
+	void SetSceneSlot(const UPrimitiveComponent* Primitive, int32 SceneSlot) const;
 	int32 Num() const { return static_cast<int32>(Slots.size()); }
 	// What the last region query found, for callers choosing between it and a walk over every primitive.
 	int32 GetLastFoundCount() const { return LastFoundCount; }
@@ -111,6 +116,7 @@ private:
 	{
 		UPrimitiveComponent* Primitive = nullptr;
 		uint64 Order = 0;
+		int32 SceneSlot = -1;
 		FPlacement Placed[NumLayers];
 	};
 	struct FCandidate
@@ -122,6 +128,10 @@ private:
 	};
 
 	void Update(ELayer Layer = Everyone) const;
+	int32 FindSlot(const UPrimitiveComponent* Primitive) const;
+	// Fills WithinFound for GetWithin, in order.
+	template <typename BoxTest>
+	void FindWithin(BoxTest Locate) const;
 	void Note(ELayer Layer, int32 Slot) const;
 	void Place(ELayer Layer, int32 Slot) const;
 	void Unplace(ELayer Layer, int32 Slot) const;
@@ -144,6 +154,7 @@ private:
 	{
 		uint64 Order;
 		UPrimitiveComponent* Primitive;
+		int32 SceneSlot;
 		bool bInside;
 	};
 	mutable std::vector<FWithin> WithinFound;
@@ -270,14 +281,13 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 }
 
 template <typename BoxTest>
-void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const
+void FWorldQueryIndex::FindWithin(BoxTest Locate) const
 {
-	Out.clear();
 	Update();
 	const FDynamicBoxTree& Tree = Layers[Everyone].Tree;
 	std::vector<FWithin>& Found = WithinFound;
 	Found.clear();
-	for (const int32 Slot : Layers[Everyone].Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, false});
+	for (const int32 Slot : Layers[Everyone].Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, Entries[Slot].SceneSlot, false});
 	// Nodes to visit: >= 0 to test, < 0 (~Node) lying inside.
 	std::vector<int32>& Stack = WithinStack;
 	Stack.clear();
@@ -300,9 +310,25 @@ void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiv
 		// The leaf's box may be wider than its entry's.
 		const FEntry& Entry = Entries[Tree.GetItem(Node)];
 		const ERegion EntryWhere = Where == ERegion::Inside ? ERegion::Inside : Locate(Entry.Placed[Everyone].Box);
-		if (EntryWhere != ERegion::Outside) Found.push_back({Entry.Order, Entry.Primitive, EntryWhere == ERegion::Inside});
+		if (EntryWhere != ERegion::Outside) Found.push_back({Entry.Order, Entry.Primitive, Entry.SceneSlot, EntryWhere == ERegion::Inside});
 	}
 	SortByOrder(Found);
-	Out.reserve(Found.size());
-	for (const FWithin& Entry : Found) Out.emplace_back(Entry.Primitive, Entry.bInside);
+}
+
+template <typename BoxTest>
+void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const
+{
+	Out.clear();
+	FindWithin(Locate);
+	Out.reserve(WithinFound.size());
+	for (const FWithin& Entry : WithinFound) Out.emplace_back(Entry.Primitive, Entry.bInside);
+}
+
+template <typename BoxTest>
+void FWorldQueryIndex::GetWithinSlots(BoxTest Locate, std::vector<std::pair<int32, bool>>& Out) const
+{
+	Out.clear();
+	FindWithin(Locate);
+	Out.reserve(WithinFound.size());
+	for (const FWithin& Entry : WithinFound) Out.emplace_back(Entry.SceneSlot, Entry.bInside);
 }

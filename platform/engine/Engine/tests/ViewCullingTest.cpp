@@ -292,6 +292,35 @@ TEST_F(WorldCullingOrderTest, TheFrameDrawsWhatAWalkOverEveryPrimitiveDrawsInIts
 	}
 }
 
+// A primitive marked for destruction lets go of its proxy at once, and the
+// frames draw what a walk over the list that skips such primitives draws:
+// through the index (while the frames see little) and by the walk over the
+// list (once they see much).
+TEST_F(WorldCullingOrderTest, APrimitiveMarkedForDestructionIsNotDrawn)
+{
+	const FFrameCulling View = FFrameCulling::ForPlayerCamera(nullptr);
+	std::vector<UOrderTestComponent*> Boxes;
+	// Mostly behind the camera first; then many more ahead of it.
+	for (int32 Index = 0; Index < 400; ++Index) Boxes.push_back(Add(Somewhere() - FVector(150.0f, 0.0f, 0.0f), FVector(3.0f)));
+	DrawFrame();
+	for (size_t Index = 0; Index < Boxes.size(); Index += 3)
+	{
+		Boxes[Index]->MarkPendingKill();
+		EXPECT_EQ(Boxes[Index]->SceneProxy, nullptr);
+	}
+	for (int32 Frame = 0; Frame < 4; ++Frame)
+	{
+		SCOPED_TRACE(Frame);
+		if (Frame == 2)
+		{
+			for (int32 Index = 0; Index < 400; ++Index) Add(FVector(400.0f, 0.0f, 0.0f) + Somewhere() * 0.25f, FVector(3.0f));
+		}
+		const std::vector<const FPrimitiveSceneProxy*> Drawn = DrawFrame();
+		EXPECT_GT(Drawn.size(), 10u);
+		EXPECT_EQ(Drawn, EveryPrimitiveWalked(View));
+	}
+}
+
 // The index's boxes are tested against both eyes' views: what only one eye
 // sees at the edge of the other is kept.
 TEST_F(WorldCullingOrderTest, BothEyesSeeThroughTheIndexWhatAWalkOverTheListSees)
