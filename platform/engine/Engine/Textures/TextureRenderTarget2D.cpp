@@ -15,7 +15,7 @@ FTextureRenderTargetResource::FTextureRenderTargetResource(
 	SizeY = InSizeY;
 	PixelFormat = InFormat;
 	bSRGB = bInSRGB;
-	Pixels.Init(Store(InClearColor), SizeX * SizeY);
+	Cleared = Store(InClearColor);
 }
 
 FLinearColor FTextureRenderTargetResource::Store(const FLinearColor& Color) const
@@ -30,6 +30,7 @@ bool FTextureRenderTargetResource::WritePixels(const FIntRect& Rect, const TArra
 	if (Rect.IsEmpty() || Rect.Min.X < 0 || Rect.Min.Y < 0 || Rect.Max.X > SizeX || Rect.Max.Y > SizeY) return false;
 	if (InPixels.Num() != Rect.Area()) return false;
 	std::lock_guard<std::mutex> Lock(PixelMutex);
+	if (Pixels.Num() == 0) Pixels.Init(Cleared, SizeX * SizeY);
 	int32 Source = 0;
 	for (int32 Y = Rect.Min.Y; Y < Rect.Max.Y; ++Y)
 	{
@@ -44,7 +45,7 @@ void FTextureRenderTargetResource::ReadSurface(const FIntRect& Rect, TArray<FLin
 	OutPixels.Reserve(Rect.Area());
 	for (int32 Y = Rect.Min.Y; Y < Rect.Max.Y; ++Y)
 	{
-		for (int32 X = Rect.Min.X; X < Rect.Max.X; ++X) OutPixels.Add(Pixels[Y * SizeX + X]);
+		for (int32 X = Rect.Min.X; X < Rect.Max.X; ++X) OutPixels.Add(Pixels.Num() > 0 ? Pixels[Y * SizeX + X] : Cleared);
 	}
 }
 

@@ -43,6 +43,10 @@ private:
 	FLinearColor Store(const FLinearColor& Color) const;
 
 	mutable std::mutex PixelMutex;
+	// What every pixel holds until the first drawing: the pixels are made
+	// then, as a target may well never be drawn into (the viewer makes large
+	// ones at start, and a real target lives on the graphics card).
+	FLinearColor Cleared;
 	TArray<FLinearColor> Pixels;
 };
 

@@ -199,6 +199,10 @@ TEST(TexturesTest, ReadPixelsReadsRectanglesRowByRowAndRefusesOutsideOnes)
 	ASSERT_TRUE(Resource->ReadPixels(Pixels, FReadSurfaceDataFlags(), FIntRect(10, 20, 12, 22)));
 	const TArray<FColor> Expected = {FColor(255, 0, 0), FColor(0, 255, 0), FColor(0, 0, 255), FColor(255, 255, 255)};
 	EXPECT_EQ(Pixels, Expected);
+	// Around the drawn rectangle the target still holds its clear colour.
+	ASSERT_TRUE(Resource->ReadPixels(Pixels, FReadSurfaceDataFlags(), FIntRect(9, 20, 13, 21)));
+	const TArray<FColor> Row = {FColor(0, 0, 0), FColor(255, 0, 0), FColor(0, 255, 0), FColor(0, 0, 0)};
+	EXPECT_EQ(Pixels, Row);
 
 	const FIntRect Outside[] = {FIntRect(0, 0, 1025, 512), FIntRect(-1, 0, 10, 10), FIntRect(5, 5, 5, 9), FIntRect(0, 500, 10, 513)};
 	for (const FIntRect& Rect : Outside)
