@@ -112,46 +112,9 @@ bool FFrameCulling::IsSeen(const FBoxSphereBounds& Bounds) const
 	return Frustums.Num() == 0;
 }
 
-namespace
-{
-// A large scene's primitives and proxies lie all over memory: what the test
-// reads of each is fetched ahead, in the order it reads it (where the
-// primitive keeps its proxy; the proxy's start; the primitive's start), and
-// only as far as it gets: a primitive without a proxy, or with one that draws
-// nothing, costs fewer fetches. PrimitiveAt(i) is the i-th primitive, Test(i)
-// tests it.
-template <typename PrimitiveAtType, typename TestType>
-void WalkFetchingAhead(int32 Count, PrimitiveAtType PrimitiveAt, TestType Test)
-{
-	constexpr int32 PrimitiveAhead = 48;
-	constexpr int32 ProxyAhead = 32;
-	constexpr int32 PrimitiveStartAhead = 16;
-	for (int32 Index = 0; Index < Count; ++Index)
-	{
-		if (Index + PrimitiveAhead < Count)
-		{
-			if (const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveAhead)) __builtin_prefetch(&Ahead->SceneProxy);
-		}
-		if (Index + ProxyAhead < Count)
-		{
-			const UPrimitiveComponent* Ahead = PrimitiveAt(Index + ProxyAhead);
-			if (const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr) __builtin_prefetch(&Proxy->GetBounds());
-		}
-		if (Index + PrimitiveStartAhead < Count)
-		{
-			const UPrimitiveComponent* Ahead = PrimitiveAt(Index + PrimitiveStartAhead);
-			const FPrimitiveSceneProxy* Proxy = Ahead ? Ahead->SceneProxy : nullptr;
-			if (Proxy && !Proxy->DrawsNothing()) __builtin_prefetch(Ahead);
-		}
-		Test(Index);
-	}
-}
-}
-
 void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
 {
-	WalkFetchingAhead(
-		Primitives.Num(), [&](int32 Index) { return Primitives[Index]; }, [&](int32 Index) { AddIfSeen(Primitives[Index], OutProxies); });
+	for (const UPrimitiveComponent* Primitive : Primitives) AddIfSeen(Primitive, OutProxies);
 }
 
 void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
@@ -166,9 +129,7 @@ void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArra
 	}
 	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
 	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
-	WalkFetchingAhead(
-		static_cast<int32>(Candidates.size()), [&](int32 At) { return Candidates[At].first; },
-		[&](int32 At) { AddIfSeen(Candidates[At].first, OutProxies, Candidates[At].second); });
+	for (const auto& [Primitive, bInside] : Candidates) AddIfSeen(Primitive, OutProxies, bInside);
 	Index.SetLastFoundCount(OutProxies.Num() - Before);
 }
 

@@ -48,7 +48,9 @@ public:
 
 	bool IsSeen(const FBoxSphereBounds& Bounds) const;
 	// Adds the proxies of the living primitives that are seen, in the order
-	// of Primitives; not those that draw nothing.
+	// of Primitives; not those that draw nothing. These walks read each
+	// primitive: the world's frames use the table walks below, which give
+	// the same proxies.
 	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The same from the index of those primitives (the world's, whose boxes
 	// hold the bounds of the primitives' proxies): only the parts of the

@@ -196,7 +196,6 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 	}
 	ScenePrimitives.Reset();
 	SceneCulling.Reset();
-	ScenePrimitivePositions.clear();
 	RemovedScenePrimitives = 0;
 	QueryIndex.Reset();
 	TickLists->Reset();
@@ -264,7 +263,7 @@ void UWorld::Tick(ELevelTick /*TickType*/, float DeltaSeconds)
 
 void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 {
-	if (!Primitive || !ScenePrimitivePositions.emplace(Primitive, ScenePrimitives.Num()).second) return;
+	if (!Primitive || IsListedScenePrimitive(Primitive)) return;
 	Primitive->ScenePrimitiveSlot = ScenePrimitives.Add(Primitive);
 	SceneCulling.Add(IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 	QueryIndex.Add(Primitive);
@@ -273,12 +272,10 @@ void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
 {
-	const auto Found = ScenePrimitivePositions.find(Primitive);
-	if (Found == ScenePrimitivePositions.end()) return;
-	ScenePrimitives[Found->second] = nullptr;
-	SceneCulling.Set(Found->second, nullptr);
+	if (!Primitive || !IsListedScenePrimitive(Primitive)) return;
+	ScenePrimitives[Primitive->ScenePrimitiveSlot] = nullptr;
+	SceneCulling.Set(Primitive->ScenePrimitiveSlot, nullptr);
 	Primitive->ScenePrimitiveSlot = INDEX_NONE;
-	ScenePrimitivePositions.erase(Found);
 	QueryIndex.Remove(Primitive);
 	++RemovedScenePrimitives;
 	// Many holes: close up now, so the list stays within twice its live size.
@@ -295,7 +292,6 @@ void UWorld::CloseUpScenePrimitives() const
 		if (!Primitive) continue;
 		ScenePrimitives[Next] = Primitive;
 		SceneCulling.Move(Index, Next);
-		ScenePrimitivePositions[Primitive] = Next;
 		Primitive->ScenePrimitiveSlot = Next;
 		QueryIndex.SetSceneSlot(Primitive, Next);
 		++Next;
@@ -311,10 +307,17 @@ const TArray<UPrimitiveComponent*>& UWorld::GetScenePrimitives() const
 	return ScenePrimitives;
 }
 
+bool UWorld::IsListedScenePrimitive(const UPrimitiveComponent* Primitive) const
+{
+	// A slot may be left from another world's list.
+	const int32 Slot = Primitive->ScenePrimitiveSlot;
+	return Slot >= 0 && Slot < ScenePrimitives.Num() && ScenePrimitives[Slot] == Primitive;
+}
+
 void UWorld::NoteSceneProxyChanged(const UPrimitiveComponent* Primitive)
 {
+	if (!IsListedScenePrimitive(Primitive)) return;
 	const int32 Slot = Primitive->ScenePrimitiveSlot;
-	if (Slot < 0 || Slot >= ScenePrimitives.Num() || ScenePrimitives[Slot] != Primitive) return;
 	// A primitive is marked for destruction only on its way through
 	// BeginDestroy, which releases its proxy: with none kept for one so
 	// marked, culling need not read the primitive to pass it by.

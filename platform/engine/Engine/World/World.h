@@ -2,7 +2,6 @@
 
 #include "HAL/LargeTableAllocator.h"
 
-#include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
 // UWorld: the actors of one level, their frame and the queries on them.
@@ -226,6 +225,8 @@ public:
 
 private:
 	void CloseUpScenePrimitives() const;
+	// Whether Primitive is in ScenePrimitives where it noted it is.
+	bool IsListedScenePrimitive(const UPrimitiveComponent* Primitive) const;
 	template <typename Predicate>
 	bool TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const;
 	void TickGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor);
@@ -241,10 +242,8 @@ private:
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
 	// Removal leaves a null in the list (a mesh re-registers its collision
 	// on every geometry change); the list closes up when it is next read.
+	// Each primitive notes its position in it (UPrimitiveComponent::ScenePrimitiveSlot).
 	mutable TArray<UPrimitiveComponent*> ScenePrimitives;
-	mutable absl::flat_hash_map<const UPrimitiveComponent*, int32, absl::Hash<const UPrimitiveComponent*>,
-		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
-		ScenePrimitivePositions;
 	mutable int32 RemovedScenePrimitives = 0;
 	// Slot for slot beside ScenePrimitives.
 	mutable FSceneCullingTable SceneCulling;
