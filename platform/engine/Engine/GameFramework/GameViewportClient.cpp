@@ -76,11 +76,10 @@ void UGameViewportClient::MouseWheel(float Notches)
 	// No widget here takes the wheel: it goes to the game.
 	APlayerController* Player = GetPlayerController();
 	if (!Player || Notches == 0.0f) return;
+	// One wheel event is one axis value and one press of the scroll key,
+	// however far it turned: a press per notch let one event run for ever.
 	Player->InputAxis(EKeys::MouseWheelAxis, Notches);
 	const FKey& Scroll = Notches > 0.0f ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
-	for (int32 Notch = static_cast<int32>(std::fabs(Notches)); Notch > 0; --Notch)
-	{
-		Player->InputKey(Scroll, IE_Pressed);
-		Player->InputKey(Scroll, IE_Released);
-	}
+	Player->InputKey(Scroll, IE_Pressed);
+	Player->InputKey(Scroll, IE_Released);
 }

@@ -173,13 +173,15 @@ TEST_F(ViewportMouseTest, AShownCursorMeetsTheWidgetsFirstAndAReleaseGoesWhereIt
 	EXPECT_EQ(Counter->Clicks, 1);
 }
 
-TEST_F(ViewportMouseTest, TheWheelTurnsTheWheelAxisAndPressesAScrollKeyPerNotch)
+TEST_F(ViewportMouseTest, AWheelEventIsOneAxisValueAndOneScrollPressHoweverFarItTurns)
 {
 	Player->bShowMouseCursor = true;
 	Viewport->MouseMove(FVector2D(50.0f, 50.0f));
 	Viewport->MouseWheel(2.0f);
-	EXPECT_EQ(TakeLog(), FString(TEXT("MouseWheelAxis 2 MouseScrollUp down MouseScrollUp up MouseScrollUp down MouseScrollUp up")));
+	EXPECT_EQ(TakeLog(), FString(TEXT("MouseWheelAxis 2 MouseScrollUp down MouseScrollUp up")));
 	Viewport->MouseWheel(-1.0f);
 	EXPECT_EQ(TakeLog(), FString(TEXT("MouseWheelAxis -1 MouseScrollDown down MouseScrollDown up")));
+	Viewport->MouseWheel(1e30f);
+	EXPECT_TRUE(TakeLog().EndsWith(TEXT("MouseScrollUp down MouseScrollUp up"))) << "once, not 1e30 times";
 }
 }
