@@ -30,6 +30,22 @@ const char* DescribeProblem(ERegularFileProblem Problem)
 	}
 	return "cannot be read";
 }
+
+// A binary file read as a script would report every line of it as bad; its
+// start tells it apart from text, which holds no control byte but tab, CR and LF.
+constexpr size_t TextCheckBytes = 4096;
+
+FString DescribeBinaryStart(const std::string& Bytes)
+{
+	const size_t End = std::min(Bytes.size(), TextCheckBytes);
+	for (size_t At = 0; At < End; ++At)
+	{
+		const unsigned char Byte = static_cast<unsigned char>(Bytes[At]);
+		const bool bControl = (Byte < 0x20 && Byte != '\t' && Byte != '\r' && Byte != '\n') || Byte == 0x7F;
+		if (bControl) return FString::Printf(TEXT("not text (control byte 0x%02X at byte %d)"), Byte, static_cast<int32>(At));
+	}
+	return FString();
+}
 }
 
 bool FStandInInputScript::LoadFromFile(const FString& Path, FString& OutError)
@@ -40,19 +56,21 @@ bool FStandInInputScript::LoadFromFile(const FString& Path, FString& OutError)
 	const char* Reason = Problem != ERegularFileProblem::None ? DescribeProblem(Problem)
 						 : Bytes.find('\0') != std::string::npos ? "holds a NUL byte (not text)"
 																  : nullptr;
-	if (Reason)
+	const FString Binary = Reason ? FString() : DescribeBinaryStart(Bytes);
+	if (Reason || !Binary.IsEmpty())
 	{
 		Events.Reset();
-		OutError = FString::Printf(TEXT("Input script %s: %s"), *Path, UTF8_TO_TCHAR(Reason));
+		Cursor = 0;
+		OutError = FString::Printf(TEXT("Input script %s: %s"), *Path, Reason ? UTF8_TO_TCHAR(Reason) : *Binary);
 		return false;
 	}
 	const size_t ByteOrderMark = Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-	return LoadLines(Bytes.substr(ByteOrderMark), OutError);
+	return LoadLines(Bytes.substr(ByteOrderMark), FString(TEXT("Input script ")) + Path + TEXT(", "), OutError);
 }
 
 bool FStandInInputScript::LoadFromString(const FString& Text, FString& OutError)
 {
-	return LoadLines(std::string(TCHAR_TO_UTF8(*Text)), OutError);
+	return LoadLines(std::string(TCHAR_TO_UTF8(*Text)), FString(), OutError);
 }
 
 namespace
@@ -102,9 +120,10 @@ const TCHAR* ParseEvent(std::istringstream& Fields, FEvent& Event)
 }
 }
 
-bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
+bool FStandInInputScript::LoadLines(const std::string& Text, const FString& LinePrefix, FString& OutError)
 {
 	Events.Reset();
+	Cursor = 0;
 	std::istringstream Lines(Text);
 	std::string Line;
 	int32 Number = 0;
@@ -116,7 +135,7 @@ bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
 		long long Frame = 0;
 		if (!(Fields >> Frame))
 		{
-			if (Line.find_first_not_of(" \t\r") != std::string::npos) OutError += FString::Printf(TEXT("line %d: no frame\n"), Number);
+			if (Line.find_first_not_of(" \t\r") != std::string::npos) OutError += FString::Printf(TEXT("%sline %d: no frame\n"), *LinePrefix, Number);
 			continue;
 		}
 		FEvent Event;
@@ -124,7 +143,7 @@ bool FStandInInputScript::LoadLines(const std::string& Text, FString& OutError)
 		const TCHAR* Expected = Frame < 0 ? TEXT("<frame> <name> <value>") : ParseEvent(Fields, Event);
 		if (Expected)
 		{
-			OutError += FString::Printf(TEXT("line %d: expected %s\n"), Number, Expected);
+			OutError += FString::Printf(TEXT("%sline %d: expected %s\n"), *LinePrefix, Number, Expected);
 			continue;
 		}
 		Events.Add(Event);
@@ -141,9 +160,16 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 	if (!Input) return;
 	ULocalPlayer* LocalPlayer = Player->GetLocalPlayer();
 	UGameViewportClient* Viewport = LocalPlayer ? LocalPlayer->ViewportClient : nullptr;
-	for (const FEvent& Event : Events)
+	// Frames come in order, so the cursor only moves on; a frame before it
+	// (a program that plays the script again) finds its place by halving.
+	if (Cursor > 0 && Events[Cursor - 1].Frame >= Frame)
 	{
-		if (Event.Frame != Frame) continue;
+		Cursor = static_cast<int32>(std::lower_bound(Events.begin(), Events.end(), Frame, [](const FEvent& Event, int64 At) { return Event.Frame < At; }) - Events.begin());
+	}
+	while (Cursor < Events.Num() && Events[Cursor].Frame < Frame) ++Cursor;
+	for (; Cursor < Events.Num() && Events[Cursor].Frame == Frame; ++Cursor)
+	{
+		const FEvent& Event = Events[Cursor];
 		if (Event.Kind != FEvent::EKind::Mapping)
 		{
 			if (!Viewport) std::fprintf(stderr, "Input script: no viewport for the mouse\n");

@@ -46,18 +46,23 @@ public:
 	};
 
 	// False, with OutError one line naming the file and the reason, unless
-	// Path is a regular file of at most 64 MiB of text (UTF-8, no NUL byte).
-	// Bad lines are collected in OutError but do not fail the load.
+	// Path is a regular file of at most 64 MiB of text (UTF-8, no NUL byte,
+	// no control byte but tab, CR and LF in its first 4 KiB). Bad lines are
+	// collected in OutError, each naming the file and its line, but do not
+	// fail the load.
 	bool LoadFromFile(const FString& Path, FString& OutError);
 	bool LoadFromString(const FString& Text, FString& OutError);
 
-	// Feeds the events of Frame to the world's first player.
+	// Feeds the events of Frame to the world's first player. The events are
+	// kept in frame order and read from a cursor, so a frame costs what it plays.
 	void Apply(UWorld* World, int64 Frame);
 	const TArray<FEvent>& GetEvents() const { return Events; }
 	bool IsFinished(int64 Frame) const { return Events.Num() == 0 || Frame > Events.Last().Frame; }
 
 private:
-	bool LoadLines(const std::string& Text, FString& OutError);
+	bool LoadLines(const std::string& Text, const FString& LinePrefix, FString& OutError);
 
 	TArray<FEvent> Events;
+	// The first event not yet played.
+	int32 Cursor = 0;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,15 +104,17 @@ TEST(StandInInputScript, PointerLinesMoveTheMousePressItsButtonsAndTurnItsWheel)
 
 TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 {
-	const std::filesystem::path Folder = std::filesystem::current_path() / "input_script_test";
+	const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("input_script_test_" + std::to_string(::getpid()));
 	std::filesystem::remove_all(Folder);
 	std::filesystem::create_directories(Folder);
 	const std::filesystem::path Fifo = Folder / "pipe.txt";
 	ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
 	const std::filesystem::path WithNul = Folder / "nul.txt";
 	std::ofstream(WithNul, std::ios::binary) << std::string("0 Jump 1\n\0\n5 Jump 0\n", 20);
+	const std::filesystem::path Binary = Folder / "binary.txt";
+	std::ofstream(Binary, std::ios::binary) << "0 Jump 1\n\x7f\x01ELF\n";
 	const std::filesystem::path Script = Folder / "script.txt";
-	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF" << "0 Jump 1\n5 Jump 0\n";
+	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF" << "0 Jump 1\n5 Jump 0\r\n\t# tabbed\n";
 
 	struct FCase
 	{
@@ -123,6 +126,7 @@ TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 		{Fifo, TEXT("not a regular file")},
 		{"/dev/zero", TEXT("not a regular file")},
 		{WithNul, TEXT("holds a NUL byte (not text)")},
+		{Binary, TEXT("not text (control byte 0x7F at byte 9)")},
 		{Folder / "missing.txt", TEXT("no such file")},
 		{Script, nullptr},
 	};
@@ -141,6 +145,14 @@ TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 		EXPECT_EQ(Error, FString(TEXT("Input script ")) + Path + TEXT(": ") + Case.Reason);
 		EXPECT_EQ(Loaded.GetEvents().Num(), 0);
 	}
+
+	const std::filesystem::path BadLine = Folder / "bad-line.txt";
+	std::ofstream(BadLine, std::ios::binary) << "0 Jump 1\nJump 1\n";
+	FStandInInputScript Loaded;
+	FString Error;
+	const FString Path(BadLine.c_str());
+	EXPECT_TRUE(Loaded.LoadFromFile(Path, Error));
+	EXPECT_EQ(Error, FString(TEXT("Input script ")) + Path + TEXT(", line 2: no frame\n"));
 	std::filesystem::remove_all(Folder);
 }
 
@@ -166,6 +178,11 @@ TEST(StandInInputScript, PressesActionKeysAndHoldsAxisValuesThroughTheMappings)
 	EXPECT_FLOAT_EQ(Input->GetKeyValue(FKey(TEXT("Down"))), -2.0f) << "the key value that the mapping scales to the scripted value";
 	Script.Apply(World, 1);
 	EXPECT_FALSE(Input->IsPressed(FKey(TEXT("SpaceBar"))));
+	// Played again from an earlier frame, the script finds its place.
+	Script.Apply(World, 0);
+	EXPECT_TRUE(Input->IsPressed(FKey(TEXT("SpaceBar"))));
+	Script.Apply(World, 7);
+	EXPECT_TRUE(Input->IsPressed(FKey(TEXT("SpaceBar")))) << "frame 1's release lies behind a skipped frame";
 
 	World->EndPlayAndCleanup(EEndPlayReason::Quit);
 	World->MarkPendingKill();
