@@ -1,5 +1,31 @@
 #include "QuarelLoadReport.h"
 
+namespace
+{
+struct FGroup
+{
+	const TCHAR* Title;
+	EQuarelLeftOut First;
+	EQuarelLeftOut Last;
+};
+const FGroup Groups[FQuarelLoadReport::GroupCount] = {
+	{TEXT("nodes left out"), EQuarelLeftOut::NodeParentListedLater, EQuarelLeftOut::NodeTransformUnknown},
+	{TEXT("meshes without data"), EQuarelLeftOut::MeshWithoutDiffuseChannel, EQuarelLeftOut::MeshBadIndex},
+	{TEXT("materials not built"), EQuarelLeftOut::MaterialNotBuilt, EQuarelLeftOut::MaterialNotBuilt},
+	{TEXT("textures not built"), EQuarelLeftOut::TextureNotLoaded, EQuarelLeftOut::TextureNotLoaded},
+	{TEXT("values not finite"), EQuarelLeftOut::ValueTransform, EQuarelLeftOut::ValueWorldScale},
+};
+
+int32 GroupOf(EQuarelLeftOut Reason)
+{
+	for (int32 Group = 0; Group < FQuarelLoadReport::GroupCount; ++Group)
+	{
+		if (Reason >= Groups[Group].First && Reason <= Groups[Group].Last) return Group;
+	}
+	return INDEX_NONE;
+}
+}
+
 const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 {
 	switch (Reason)
@@ -24,24 +50,20 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 	return TEXT("other");
 }
 
-FString FQuarelLoadReport::Describe(const FString& Indent) const
+void FQuarelLoadReport::Count(EQuarelLeftOut Reason, const FString& Name)
 {
-	struct FGroup
-	{
-		const TCHAR* Title;
-		EQuarelLeftOut First;
-		EQuarelLeftOut Last;
-	};
-	static const FGroup Groups[] = {
-		{TEXT("nodes left out"), EQuarelLeftOut::NodeParentListedLater, EQuarelLeftOut::NodeTransformUnknown},
-		{TEXT("meshes without data"), EQuarelLeftOut::MeshWithoutDiffuseChannel, EQuarelLeftOut::MeshBadIndex},
-		{TEXT("materials not built"), EQuarelLeftOut::MaterialNotBuilt, EQuarelLeftOut::MaterialNotBuilt},
-		{TEXT("textures not built"), EQuarelLeftOut::TextureNotLoaded, EQuarelLeftOut::TextureNotLoaded},
-		{TEXT("values not finite"), EQuarelLeftOut::ValueTransform, EQuarelLeftOut::ValueWorldScale},
-	};
+	++LeftOut[static_cast<int32>(Reason)];
+	const int32 Group = GroupOf(Reason);
+	if (!Name.IsEmpty() && Group != INDEX_NONE && Named[Group].Num() < MaxNamed) Named[Group].Add(Name);
+}
+
+FString FQuarelLoadReport::Describe(const FString& Indent, bool bNames) const
+{
 	FString Text;
-	for (const FGroup& Group : Groups)
+	for (int32 GroupIndex = 0; GroupIndex < GroupCount; ++GroupIndex)
 	{
+		const FGroup& Group = Groups[GroupIndex];
+		const TArray<FString>& Names = Named[GroupIndex];
 		int32 Total = 0;
 		FString Reasons;
 		for (int32 Reason = static_cast<int32>(Group.First); Reason <= static_cast<int32>(Group.Last); ++Reason)
@@ -53,6 +75,10 @@ FString FQuarelLoadReport::Describe(const FString& Indent) const
 		}
 		Text += Indent + FString::Printf(TEXT("%ls: %d"), Group.Title, Total);
 		if (Total > 0) Text += TEXT(" (") + Reasons + TEXT(")");
+		Text += TEXT("\n");
+		if (!bNames || Names.Num() == 0) continue;
+		Text += Indent + Indent + TEXT("named: ") + FString::Join(Names, TEXT(", "));
+		if (Total > Names.Num()) Text += FString::Printf(TEXT(" and %d more"), Total - Names.Num());
 		Text += TEXT("\n");
 	}
 	return Text;

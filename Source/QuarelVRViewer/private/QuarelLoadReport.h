@@ -38,14 +38,20 @@ struct FQuarelLoadReport
 	FString SceneFile;
 	EQuarelSceneFileProblem Problem = EQuarelSceneFileProblem::None;
 	int32 LeftOut[static_cast<int32>(EQuarelLeftOut::Count)] = {};
+	// The summary's groups of reasons: nodes, meshes, materials, textures, values.
+	static constexpr int32 GroupCount = 5;
+	static constexpr int32 MaxNamed = 10;
+	// The first few of each group, in load order, by what names them (a GUID, a file, a key).
+	TArray<FString> Named[GroupCount];
 
-	void Count(EQuarelLeftOut Reason) { ++LeftOut[static_cast<int32>(Reason)]; }
+	void Count(EQuarelLeftOut Reason, const FString& Name = FString());
 	int32 Num(EQuarelLeftOut Reason) const { return LeftOut[static_cast<int32>(Reason)]; }
 	bool FileFailed() const { return !SceneFile.IsEmpty() && Problem != EQuarelSceneFileProblem::None; }
 
 	// "nodes left out: 3 (parent unknown 1, parent left out 2)" and the like,
-	// one line per group, each starting with Indent.
-	FString Describe(const FString& Indent) const;
+	// one line per group, each starting with Indent; with bNames, a group
+	// with named parts is followed by a line naming up to MaxNamed of them.
+	FString Describe(const FString& Indent, bool bNames = false) const;
 };
 
 // The words for a reason, e.g. "parent listed after the node".

@@ -86,9 +86,9 @@ UQuarelData* QuarelProtobufReader::GetDatabase() const
 	return GameState ? GameState->GetQuarelData() : nullptr;
 }
 
-void QuarelProtobufReader::CountLeftOut(EQuarelLeftOut Reason) const
+void QuarelProtobufReader::CountLeftOut(EQuarelLeftOut Reason, const FString& Name) const
 {
-	GetDatabase()->GetLoadReport().Count(Reason);
+	GetDatabase()->GetLoadReport().Count(Reason, Name);
 }
 
 int32 QuarelProtobufReader::RecordOf(const FString& Guid) const
@@ -129,7 +129,7 @@ AQuarelTransformNode* QuarelProtobufReader::NodeAt(int32 Record) const
 UTexture2D* QuarelProtobufReader::LoadTexture(const FString& File, bool bFirstFlag, bool bSecondFlag) const
 {
 	UTexture2D* Loaded = LoadOrGetTexture(ScenePath, File, GetDatabase(), bFirstFlag, bSecondFlag);
-	if (!Loaded && !File.IsEmpty()) CountLeftOut(EQuarelLeftOut::TextureNotLoaded);
+	if (!Loaded && !File.IsEmpty()) CountLeftOut(EQuarelLeftOut::TextureNotLoaded, File);
 	return Loaded;
 }
 

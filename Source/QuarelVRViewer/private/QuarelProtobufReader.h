@@ -136,7 +136,8 @@ public:
 
 private:
 	UQuarelData* GetDatabase() const;
-	void CountLeftOut(EQuarelLeftOut Reason) const;
+	// Name: what the summary names it by (a GUID, a file, a key), or empty.
+	void CountLeftOut(EQuarelLeftOut Reason, const FString& Name = FString()) const;
 	// A registered node actor by GUID, or null.
 	AQuarelTransformNode* FindNode(const FString& Guid) const;
 	// The same by the GUID's record (RecordOf), for a GUID used more than once.

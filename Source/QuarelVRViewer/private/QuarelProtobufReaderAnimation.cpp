@@ -82,7 +82,10 @@ AQuarelSceneState* QuarelProtobufReader::processSceneState(const QuarelProtoBuf:
 	if (Message.SubType_case() != QuarelProtoBuf::KeyFrameManager::kSceneState) return nullptr;
 	AQuarelSceneState* State = World->SpawnActor<AQuarelSceneState>();
 	if (!State) return nullptr;
-	if (!AQuarelSceneState::CameraFits(Message.scenestate())) CountLeftOut(EQuarelLeftOut::ValueCamera);
+	if (!AQuarelSceneState::CameraFits(Message.scenestate()))
+	{
+		CountLeftOut(EQuarelLeftOut::ValueCamera, TEXT("camera of scene state ") + ToFString(Message.scenestate().guid()));
+	}
 	AQuarelSceneState::construct(State, Message.scenestate(), this);
 	State->Image = LoadTexture(ToFString(Message.scenestate().image().file()), false, false);
 	processKeyFrameManager(Message, State);
@@ -134,7 +137,7 @@ void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrame
 			case QuarelProtoBuf::KeyFrameData::kTransform:
 				if (!FitsFloat(Data.transform().mmatrix(), UnitScale) || !FitsFloat(Data.transform().centerofrotationhint(), UnitScale))
 				{
-					CountLeftOut(EQuarelLeftOut::ValueKeyFrame);
+					CountLeftOut(EQuarelLeftOut::ValueKeyFrame, FString::Printf(TEXT("key of %ls at frame %d"), *Guid, static_cast<int32>(Frame)));
 					break;
 				}
 				Manager->AddKeyFrame(Guid, Frame, ConvertMatrix(Data.transform().mmatrix()),

@@ -109,7 +109,7 @@ void QuarelProtobufReader::processLight(const QuarelProtoBuf::Light& Message)
 	// Left out: its nodes have no light, as with a GUID that names none.
 	if (Message.has_basiclight() ? !LightValuesFit(Message.basiclight()) : !LightValuesFit(Message))
 	{
-		CountLeftOut(EQuarelLeftOut::ValueLight);
+		CountLeftOut(EQuarelLeftOut::ValueLight, TEXT("light ") + ToFString(Message.guid()));
 		return;
 	}
 	TSharedPtr<FQuarelLight> Light = MakeShared<FQuarelLight>();

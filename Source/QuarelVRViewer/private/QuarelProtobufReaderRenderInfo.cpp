@@ -35,7 +35,7 @@ FQuarelRenderInfo QuarelProtobufReader::processSceneRenderInfo(const QuarelProto
 				Faces.Add(JoinInsideFolder(Folder, ToFString(*Face)));
 			}
 			Info.HDRTexture = Database->LoadTextureCube(Faces, true);
-			if (Info.HDRTexture.IsEmpty()) CountLeftOut(EQuarelLeftOut::TextureNotLoaded);
+			if (Info.HDRTexture.IsEmpty()) CountLeftOut(EQuarelLeftOut::TextureNotLoaded, Faces.Num() > 0 ? Faces[0] : FString());
 		}
 	}
 	if (Message.SpecializedRenderInfo_case() == QuarelProtoBuf::RenderInfo::kZelvinInfo)

@@ -91,7 +91,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	UQuarelData* Database = GetDatabase();
 	float Scale = 1.0f;
 	if (FitsFloat(Graph.worldscalefactor(), 100.0)) Scale = static_cast<float>(Graph.worldscalefactor());
-	else CountLeftOut(EQuarelLeftOut::ValueWorldScale);
+	else CountLeftOut(EQuarelLeftOut::ValueWorldScale, TEXT("world scale factor"));
 	if (Scale == 0.0f) Scale = 1.0f;
 	GameState->WorldScaleFactor = Scale;
 
@@ -135,7 +135,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	}
 	else
 	{
-		CountLeftOut(EQuarelLeftOut::ValueCamera);
+		CountLeftOut(EQuarelLeftOut::ValueCamera, TEXT("starting position"));
 	}
 	GameState->bUseLightMapForOptimization = Graph.uselightmapforoptimization();
 	GameState->DefaultNavigationMode = Graph.navigationmode() == 1 ? ENavigationMode::eMechanical : ENavigationMode::eDesktop;
@@ -157,7 +157,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		// Left out: the nodes placed by it are left out as with an unknown transform.
 		if (!FitsFloat(Message->transformmatrix(), UnitScale))
 		{
-			CountLeftOut(EQuarelLeftOut::ValueTransform);
+			CountLeftOut(EQuarelLeftOut::ValueTransform, TEXT("transform ") + ToFString(Message->guid()));
 			continue;
 		}
 		TSharedPtr<FQuarelTransform> Transform = MakeShared<FQuarelTransform>();
@@ -215,7 +215,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		EQuarelLeftOut Reason = EQuarelLeftOut::Count;
 		if (Node.SubType_case() != QuarelProtoBuf::SceneNode::kNode3DObject && !CanPlaceNode(Guids, Reason))
 		{
-			CountLeftOut(Reason);
+			CountLeftOut(Reason, Guids.Guid);
 			LeftOutNodes.Add(Guids.Guid);
 			continue;
 		}

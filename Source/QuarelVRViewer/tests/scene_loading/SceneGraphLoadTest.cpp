@@ -169,6 +169,25 @@ TEST_F(SceneGraphLoad, NodesWithUnresolvableParentOrTransformAreLeftOut)
 		FString(TEXT("nodes left out: 5 (parent listed after the node 1, parent unknown 1, parent not a placed transform "
 					 "node 1, parent left out 1, transform unknown 1)\nmeshes without data: 0\n"))))
 		<< *Report.Describe(TEXT(""));
+	// The load summary names them, in file order.
+	EXPECT_TRUE(Report.Describe(TEXT(" "), true).Contains(TEXT("\n  named: early-child, bad-transform, orphan, orphans-child, material-parent\n")))
+		<< *Report.Describe(TEXT(" "), true);
+}
+
+TEST(LoadReport, NamesTheFirstTenOfAGroupAndCountsTheRest)
+{
+	FQuarelLoadReport Report;
+	for (int32 Texture = 0; Texture < 12; ++Texture)
+	{
+		Report.Count(EQuarelLeftOut::TextureNotLoaded, FString::Printf(TEXT("t%d.png"), Texture));
+	}
+	Report.Count(EQuarelLeftOut::ValueLight);
+	const FString Text = Report.Describe(TEXT(""), true);
+	EXPECT_TRUE(Text.Contains(TEXT("textures not built: 12 (file not loaded 12)\nnamed: t0.png, t1.png, t2.png, t3.png, t4.png, "
+									"t5.png, t6.png, t7.png, t8.png, t9.png and 2 more\n")))
+		<< *Text;
+	EXPECT_TRUE(Text.Contains(TEXT("values not finite: 1 (light 1)\n"))) << "a count without names has no list: " << *Text;
+	EXPECT_FALSE(Report.Describe(TEXT("")).Contains(TEXT("named:"))) << "the end-of-run summary only counts";
 }
 
 TEST_F(SceneGraphLoad, UnpackedObjectIsAnEmptyActorAtTheOrigin)
