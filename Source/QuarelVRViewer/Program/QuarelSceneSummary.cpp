@@ -15,6 +15,7 @@
 #include "QuarelViewerGameState.h"
 #include "UObject/Enum.h"
 #include "UObject/FunctionCall.h"
+#include "World/Engine.h"
 #include "World/EngineUtils.h"
 #include "World/World.h"
 
@@ -115,6 +116,22 @@ FString DescribeScene(UWorld* World, int64 Frames)
 		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
 		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
 		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeSafetyNet(World) + DescribeLiveLink(World) + DescribeShowRoom(World);
+}
+
+FString DescribeLoad(UWorld* World)
+{
+	const FQuarelLoadReport* Report = FindLoadReport(World);
+	if (!Report || Report->SceneFile.IsEmpty() || Report->FileFailed()) return FString();
+	return FString::Printf(TEXT("Scene loaded: %s\n"), *Report->SceneFile) + Report->Describe(TEXT("  "), true);
+}
+
+FString DescribeHeadsetFallback(UWorld* World)
+{
+	const auto* GameMode = World ? Cast<AQuarelViewerGameMode>(World->GetAuthGameMode()) : nullptr;
+	const bool bAskedForVR = FParse::Param(*AQuarelViewerGameMode::WithoutQuotedValues(FCommandLine::Get()), TEXT("VR"));
+	const bool bHeadset = GEngine && GEngine->HMDDevice.IsValid();
+	if (!GameMode || !bAskedForVR || bHeadset || GameMode->GetStartNavigationMode() != ENavigationMode::eVRFPS) return FString();
+	return TEXT("QuarelVRViewer: -VR: no head-mounted display, so the viewer falls back to desktop walking (the seated VR pawn without a headset view)\n");
 }
 
 FString DescribePawn(UWorld* World)

@@ -11,6 +11,14 @@ struct FQuarelLoadReport;
 
 FString DescribeScene(UWorld* World, int64 Frames);
 
+// What the load of the world's scene file left out, naming the first few
+// of each kind (texture files, nodes, values that are not finite); empty
+// without a scene file.
+FString DescribeLoad(UWorld* World);
+
+// One line when -VR found no head-mounted display, so the viewer walks as on the desktop; else empty.
+FString DescribeHeadsetFallback(UWorld* World);
+
 // What the scene load of the world's viewer kept of its problems; null
 // without a viewer game state.
 const FQuarelLoadReport* FindLoadReport(UWorld* World);

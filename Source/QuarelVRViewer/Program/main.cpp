@@ -1,12 +1,14 @@
-// The viewer's process: the engine's launcher owns it. At the end of a run
-// a short summary of the scene that was open goes to standard output. A
-// scene file that could not be read is named on standard error with the
-// reason, and the process ends with status 2 (after its frames, as the
-// viewer keeps running on an empty level).
+// The viewer's process: the engine's launcher owns it. Right after the load
+// a summary of what the load left out goes to standard output, and at the
+// end of a run a short summary of the scene that was open. A scene file
+// that could not be read is named on standard error with the reason, and
+// the process ends with status 2 (after its frames, as the viewer keeps
+// running on an empty level). -help lists every switch.
 
 #include "Launch.h"
 #include "LaunchEngineLoop.h"
 #include "QuarelSceneSummary.h"
+#include "QuarelViewerSwitches.h"
 #include "World/WorldDelegates.h"
 
 #include <cstdio>
@@ -33,20 +35,25 @@ void DescribeSceneAtExit(UWorld* World)
 	std::fflush(stdout);
 }
 
-// The pawn as the first frame leaves it, before any scripted input has acted.
-void DescribePawnAtStart(UWorld* World)
+// What the load left out, and the pawn as the first frame leaves it,
+// before any scripted input has acted.
+void DescribeStart(UWorld* World)
 {
 	static bool bDescribed = false;
 	if (bDescribed || !World || GEngineLoop.GetFrameCount() != 0) return;
 	bDescribed = true;
-	std::fputs(TCHAR_TO_UTF8(*(FString(TEXT("Pawn at the start: ")) + DescribePawn(World) + TEXT("\n"))), stdout);
+	const FString Fallback = DescribeHeadsetFallback(World);
+	if (!Fallback.IsEmpty()) std::fputs(TCHAR_TO_UTF8(*Fallback), stderr);
+	std::fputs(TCHAR_TO_UTF8(*(DescribeLoad(World) + TEXT("Pawn at the start: ") + DescribePawn(World) + TEXT("\n"))), stdout);
+	std::fflush(stdout);
 }
 }
 
 int main(int ArgC, char* ArgV[])
 {
 	FWorldDelegates::OnWorldCleanup().AddStatic(&DescribeSceneAtExit);
-	FWorldDelegates::OnWorldEndFrame().AddStatic(&DescribePawnAtStart);
+	FWorldDelegates::OnWorldEndFrame().AddStatic(&DescribeStart);
+	GEngineLoop.SetProgramSwitches(TEXT("QuarelVRViewer"), QuarelViewerUsage(), QuarelViewerSwitches());
 	const int Status = LaunchMain(ArgC, ArgV);
 	return bSceneFileFailed && Status == 0 ? SceneFileFailedStatus : Status;
 }

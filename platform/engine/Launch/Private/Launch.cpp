@@ -4,7 +4,7 @@
 
 int32 GuardedMain(const TCHAR* CmdLine)
 {
-	if (const int32 Status = GEngineLoop.PreInit(CmdLine)) return Status;
+	if (const int32 Status = GEngineLoop.PreInit(CmdLine)) return Status == FEngineLoop::HelpShownStatus ? 0 : Status;
 	if (GEngineLoop.Init() != 0)
 	{
 		GEngineLoop.Exit();
@@ -17,6 +17,7 @@ int32 GuardedMain(const TCHAR* CmdLine)
 
 int32 LaunchMain(int ArgC, char* ArgV[])
 {
+	InstallStopSignalHandlers();
 	FString CmdLine;
 	for (int I = 1; I < ArgC; ++I)
 	{

@@ -9,10 +9,43 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 FEngineLoop GEngineLoop;
+
+namespace
+{
+volatile std::sig_atomic_t GStopSignal = 0;
+
+extern "C" void RecordStopSignal(int Signal)
+{
+	GStopSignal = Signal;
+}
+}
+
+void InstallStopSignalHandlers()
+{
+	struct sigaction Action = {};
+	Action.sa_handler = &RecordStopSignal;
+	sigemptyset(&Action.sa_mask);
+	// The first signal ends the run after its frame; a second one, should
+	// that frame never end, ends the process as the default would.
+	Action.sa_flags = SA_RESETHAND;
+	sigaction(SIGINT, &Action, nullptr);
+	sigaction(SIGTERM, &Action, nullptr);
+}
+
+bool WasStopSignalled()
+{
+	return GStopSignal != 0;
+}
 
 namespace
 {
@@ -45,15 +78,57 @@ void LoadProjectModules()
 }
 }
 
+void FEngineLoop::SetProgramSwitches(const FString& InProgramName, const FString& InUsage, const TArray<FCommandLineSwitch>& InSwitches)
+{
+	ProgramName = InProgramName;
+	Usage = InUsage;
+	ProgramSwitches = InSwitches;
+	bCheckSwitches = true;
+}
+
+int32 FEngineLoop::ReadFrameBound(const FString& CommandLine)
+{
+	MaxFrames = 0;
+	FString Frames;
+	if (!FParse::Value(*CommandLine, TEXT("-Frames="), Frames)) return 0;
+	const std::string Digits(TCHAR_TO_UTF8(*Frames));
+	char* End = nullptr;
+	errno = 0;
+	const long long Bound = Digits.empty() || Digits[0] == '-' || Digits[0] == '+' ? 0 : std::strtoll(Digits.c_str(), &End, 10);
+	if (Bound > 0 && errno == 0 && End && *End == '\0')
+	{
+		MaxFrames = Bound;
+		return 0;
+	}
+	const FString Prefix = ProgramName.IsEmpty() ? FString() : ProgramName + TEXT(": ");
+	std::fprintf(stderr, "%s-Frames=%s: the frame bound must be a positive integer\n", TCHAR_TO_UTF8(*Prefix), TCHAR_TO_UTF8(*Frames));
+	return CommandLineFailedStatus;
+}
+
 int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 {
 	const FString CommandLine(CmdLine ? CmdLine : TEXT(""));
 	FCommandLine::Set(*CommandLine);
 	FPlatformMisc::ResetExitRequest();
 	FrameCount = 0;
-	MaxFrames = 0;
-	int32 Frames = 0;
-	if (FParse::Value(*CommandLine, TEXT("-Frames="), Frames)) MaxFrames = Frames > 0 ? Frames : 0;
+	if (bCheckSwitches)
+	{
+		TArray<FCommandLineSwitch> Known = ProgramSwitches;
+		Known.Append(EngineCommandLineSwitches());
+		if (CommandLineAsksForHelp(CommandLine))
+		{
+			std::fputs(TCHAR_TO_UTF8(*DescribeCommandLineSwitches(Usage, Known)), stdout);
+			std::fflush(stdout);
+			return HelpShownStatus;
+		}
+		const FString Problem = CheckCommandLineSwitches(CommandLine, Known);
+		if (!Problem.IsEmpty())
+		{
+			std::fprintf(stderr, "%s: %s\n", TCHAR_TO_UTF8(*ProgramName), TCHAR_TO_UTF8(*Problem));
+			return CommandLineFailedStatus;
+		}
+	}
+	if (const int32 Status = ReadFrameBound(CommandLine)) return Status;
 	bRealTime = FParse::Param(*CommandLine, TEXT("RealTime"));
 	NextFrameTime = std::chrono::steady_clock::now();
 	StartupURL = StartupLevelFromCommandLine(CommandLine);
@@ -141,7 +216,7 @@ void FEngineLoop::Tick()
 
 bool FEngineLoop::ShouldExit() const
 {
-	return IsEngineExitRequested() || (MaxFrames > 0 && FrameCount >= MaxFrames);
+	return IsEngineExitRequested() || WasStopSignalled() || (MaxFrames > 0 && FrameCount >= MaxFrames);
 }
 
 void FEngineLoop::Exit()

@@ -21,10 +21,18 @@
 // holds its two controllers at (X, -Y, Z) (left) and (X, Y, Z) (right) from
 // the tracking origin, pitched by Pitch degrees (no effect without a display).
 //
+// A program that names its own switches (SetProgramSwitches) gets -help
+// (the list of every switch, then the loop does not start) and one line
+// for a word it does not know, a switch without its value or a -Frames=
+// that is not a positive integer, with CommandLineFailedStatus.
+// SIGINT and SIGTERM (InstallStopSignalHandlers) end the run after the
+// frame that is running, as its frame bound would.
+//
 // Modules: the content manifest's project section may list the modules to
 // load at Init ("modules": ["QuarelVRViewer", ...]); a name without a
 // registered module is skipped.
 
+#include "CommandLineSwitches.h"
 #include "CoreMinimal.h"
 #include "StandInInputScript.h"
 
@@ -37,21 +45,36 @@ public:
 
 	// The status of a run whose input script cannot be read.
 	static constexpr int32 InputScriptFailedStatus = 2;
+	// The status of a command line with a word that cannot be used as written.
+	static constexpr int32 CommandLineFailedStatus = 2;
+	// PreInit's answer when it printed the switches for -help: the program ends, successfully.
+	static constexpr int32 HelpShownStatus = -1;
+
+	// The program's name, what its usage line says and the switches it
+	// reads itself, beside the loop's own (EngineCommandLineSwitches).
+	void SetProgramSwitches(const FString& InProgramName, const FString& InUsage, const TArray<FCommandLineSwitch>& InSwitches);
 
 	// Non-zero when the loop cannot start: InputScriptFailedStatus (after
-	// the file and the reason on standard error), else 1.
+	// the file and the reason on standard error), CommandLineFailedStatus
+	// (after one line on standard error), HelpShownStatus, else 1.
 	int32 PreInit(const TCHAR* CmdLine);
 	// Non-zero (after a message on standard error) when the first level cannot be opened.
 	int32 Init();
 	void Tick();
 	void Exit();
 
-	// Exit was requested, or the frame bound is reached.
+	// Exit was requested, a stop signal came, or the frame bound is reached.
 	bool ShouldExit() const;
 	int64 GetFrameCount() const { return FrameCount; }
 	bool IsRealTime() const { return bRealTime; }
 
 private:
+	int32 ReadFrameBound(const FString& CommandLine);
+
+	FString ProgramName;
+	FString Usage;
+	TArray<FCommandLineSwitch> ProgramSwitches;
+	bool bCheckSwitches = false;
 	FString StartupURL;
 	FStandInInputScript InputScript;
 	int32 StandInDisplayType = -1;
@@ -68,3 +91,7 @@ private:
 
 // The program's loop.
 extern FEngineLoop GEngineLoop;
+
+// SIGINT and SIGTERM ask the loop to end after its frame; a second one ends the process at once.
+void InstallStopSignalHandlers();
+bool WasStopSignalled();
