@@ -17,7 +17,8 @@ namespace Quarel {
 
 class CQuarelJTHandler : public CQuarelNodeVisitor {
 public:
-    explicit CQuarelJTHandler(CQuarelDocument* document) : m_document(document) {}
+    // One handler per export of a document; Export walks the document it is given.
+    explicit CQuarelJTHandler(CQuarelDocument*) {}
     void setExportMethod(int method) { m_exportMethod = method; }
     // Builds and writes the document's JT tree; true when the toolkit's
     // export reports success.
@@ -61,7 +62,6 @@ private:
     std::map<CQuarelMaterial*, JtkMaterial*> m_materials;
     std::map<CQuarelMaterial*, JtkTexImage*> m_textures;
     int m_exportMethod = kMethodUnset;
-    CQuarelDocument* m_document;
     JtkAssembly* m_root = nullptr;
 };
 

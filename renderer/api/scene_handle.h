@@ -82,8 +82,6 @@ public:
 
   bool hasGeometry(uint32_t id) const override { return id < built_.size() && built_[id]; }
 
-  size_t slotCount() const { return slots_.size(); }
-
 protected:
   uint16_t kindCode() const override { return 0x600b; }
   SimdRef newKernelScene(RTCScene, RTCScene) override { return SimdRef(); }  // made at commit

@@ -24,7 +24,6 @@ public:
     }
 
     size_t EntityCount() const { return m_entities.size(); }
-    CQuarelEntity* EntityAt(size_t index) const { return m_entities[index].get(); }
     // Scene nodes without parent, in the order made.
     std::vector<CQuarelSceneNode*> RootNodes() const;
 

@@ -24,12 +24,6 @@ inline vbool anyChannelNonZero(const vvec3f& v) {
   return !((v.x == zero) & (v.y == zero) & (v.z == zero));
 }
 
-// Lanes where every channel is finite.
-inline vbool finiteColour(const vvec3f& v) {
-  const vfloat inf(INFINITY);
-  return (abs(v.x) < inf) & (abs(v.y) < inf) & (abs(v.z) < inf);
-}
-
 // a == b in all three channels, an unordered compare counting as equal.
 inline vbool equalOrUnordered(const vfloat& a, const vfloat& b) { return (a == b) | isnan(a) | isnan(b); }
 inline vbool sameDirection(const vvec3f& a, const vvec3f& b) {

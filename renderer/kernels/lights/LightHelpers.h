@@ -130,11 +130,6 @@ inline vec3f normalizeOrZero(const vec3f& d) {
   return d * rsqrt(l2);
 }
 
-// The largest channel of a colour is positive.
-inline vbool notBlack(const vvec3f& c) {
-  return (c.x > vfloat(0.0f)) | (c.y > vfloat(0.0f)) | (c.z > vfloat(0.0f));
-}
-
 ZELVIN_KERNEL_END
 
 ZELVIN_KERNEL_BEGIN

@@ -199,6 +199,6 @@ private:
 	bool bSimulatePhysics = false;
 	bool bEnableGravity = true;
 	TArray<FOverlapInfo> OverlappingComponents;
-	// Triangle cache of the last complex trace (see PrimitiveTriangles.cpp).
+	// Triangle cache of the last complex trace (see GetTraceTriangles).
 	TSharedPtr<struct FTraceTriangles> TraceTriangles;
 };

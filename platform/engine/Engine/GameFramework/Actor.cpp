@@ -201,21 +201,6 @@ FVector AActor::GetActorScale3D() const
 	return RootComponent ? RootComponent->GetComponentScale() : FVector(1.0f);
 }
 
-FVector AActor::GetActorForwardVector() const
-{
-	return GetActorQuat().GetForwardVector();
-}
-
-FVector AActor::GetActorRightVector() const
-{
-	return GetActorQuat().GetRightVector();
-}
-
-FVector AActor::GetActorUpVector() const
-{
-	return GetActorQuat().GetUpVector();
-}
-
 bool AActor::SetActorLocation(const FVector& NewLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	if (!RootComponent || RootComponent->CheckStaticMobilityAndWarn()) return false;
@@ -276,37 +261,9 @@ void AActor::SetActorRelativeRotation(FRotator NewRelativeRotation, bool bSweep,
 	if (RootComponent) RootComponent->SetRelativeRotation(NewRelativeRotation, bSweep, OutSweepHitResult, Teleport);
 }
 
-void AActor::SetActorRelativeScale3D(FVector NewRelativeScale)
-{
-	if (RootComponent) RootComponent->SetRelativeScale3D(NewRelativeScale);
-}
-
 void AActor::AddActorWorldOffset(FVector DeltaLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	if (RootComponent) RootComponent->AddWorldOffset(DeltaLocation, bSweep, OutSweepHitResult, Teleport);
-}
-
-void AActor::AddActorWorldRotation(FRotator DeltaRotation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
-{
-	if (RootComponent) RootComponent->AddWorldRotation(DeltaRotation, bSweep, OutSweepHitResult, Teleport);
-}
-
-void AActor::AddActorLocalOffset(FVector DeltaLocation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
-{
-	if (RootComponent) RootComponent->AddLocalOffset(DeltaLocation, bSweep, OutSweepHitResult, Teleport);
-}
-
-void AActor::AddActorLocalRotation(FRotator DeltaRotation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
-{
-	if (RootComponent) RootComponent->AddLocalRotation(DeltaRotation, bSweep, OutSweepHitResult, Teleport);
-}
-
-void AActor::AttachToActor(AActor* ParentActor, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
-{
-	if (ParentActor && ParentActor->RootComponent && RootComponent)
-	{
-		RootComponent->AttachToComponent(ParentActor->RootComponent, AttachmentRules, SocketName);
-	}
 }
 
 void AActor::AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName)
@@ -378,41 +335,6 @@ UActorComponent* AActor::FindComponentByClass(const TSubclassOf<UActorComponent>
 		if (Component && Component->IsA(*ComponentClass)) return Component;
 	}
 	return nullptr;
-}
-
-TArray<UActorComponent*> AActor::GetComponentsByClass(TSubclassOf<UActorComponent> ComponentClass) const
-{
-	TArray<UActorComponent*> Result;
-	if (!*ComponentClass) return Result;
-	for (UActorComponent* Component : OwnedComponents)
-	{
-		if (Component && Component->IsA(*ComponentClass)) Result.Add(Component);
-	}
-	return Result;
-}
-
-FBox AActor::GetComponentsBoundingBox(bool bNonColliding) const
-{
-	FBox Box;
-	for (UActorComponent* Component : OwnedComponents)
-	{
-		const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
-		if (!Primitive || !Primitive->IsRegistered()) continue;
-		if (bNonColliding || Primitive->IsCollisionEnabled()) Box += Primitive->Bounds.GetBox();
-	}
-	return Box;
-}
-
-void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& Origin, FVector& BoxExtent) const
-{
-	const FBox Box = GetComponentsBoundingBox(!bOnlyCollidingComponents);
-	if (!Box.IsValid)
-	{
-		Origin = GetActorLocation();
-		BoxExtent = FVector::ZeroVector;
-		return;
-	}
-	Box.GetCenterAndExtents(Origin, BoxExtent);
 }
 
 void AActor::GetOverlappingActors(TArray<AActor*>& OverlappingActors, TSubclassOf<AActor> ClassFilter) const

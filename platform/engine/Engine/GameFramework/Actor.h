@@ -91,9 +91,6 @@ public:
 	FRotator GetActorRotation() const;
 	FQuat GetActorQuat() const;
 	FVector GetActorScale3D() const;
-	FVector GetActorForwardVector() const;
-	FVector GetActorRightVector() const;
-	FVector GetActorUpVector() const;
 	// The setters move the root component; they return false (and change
 	// nothing) without a root component or when it may not move.
 	bool SetActorLocation(const FVector& NewLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
@@ -116,18 +113,10 @@ public:
 		ETeleportType Teleport = ETeleportType::None);
 	void SetActorRelativeRotation(FRotator NewRelativeRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
 		ETeleportType Teleport = ETeleportType::None);
-	void SetActorRelativeScale3D(FVector NewRelativeScale);
 	void AddActorWorldOffset(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
 		ETeleportType Teleport = ETeleportType::None);
-	void AddActorWorldRotation(FRotator DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
-		ETeleportType Teleport = ETeleportType::None);
-	void AddActorLocalOffset(FVector DeltaLocation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
-		ETeleportType Teleport = ETeleportType::None);
-	void AddActorLocalRotation(FRotator DeltaRotation, bool bSweep = false, FHitResult* OutSweepHitResult = nullptr,
-		ETeleportType Teleport = ETeleportType::None);
 
-	// Attachment of the root component to another actor's root or to a component.
-	void AttachToActor(AActor* ParentActor, const FAttachmentTransformRules& AttachmentRules, FName SocketName = NAME_None);
+	// Attachment of the root component to a component.
 	void AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& AttachmentRules, FName SocketName = NAME_None);
 	void DetachFromActor(const FDetachmentTransformRules& DetachmentRules);
 	AActor* GetAttachParentActor() const;
@@ -164,13 +153,9 @@ public:
 			if (T* Typed = Cast<T>(Component)) OutComponents.Add(Typed);
 		}
 	}
-	TArray<UActorComponent*> GetComponentsByClass(TSubclassOf<UActorComponent> ComponentClass) const;
 	void RegisterAllComponents();
 	void UnregisterAllComponents();
 
-	// World bounds of the registered primitive components (all, or only those with collision).
-	FBox GetComponentsBoundingBox(bool bNonColliding = false) const;
-	void GetActorBounds(bool bOnlyCollidingComponents, FVector& Origin, FVector& BoxExtent) const;
 	void GetOverlappingActors(TArray<AActor*>& OverlappingActors, TSubclassOf<AActor> ClassFilter = nullptr) const;
 
 	// The view seen through this actor: its first active camera component,
