@@ -7,12 +7,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 
 namespace Quarel {
 
 CQuarelJTHandler* CQuarelJTHandler::m_instance = nullptr;
+
+namespace {
+
+const char* const kOutOfMemoryReading = "the import ran out of memory reading the file";
+const char* const kOutOfMemory = "the import ran out of memory";
+
+}  // namespace
 
 CQuarelJTHandler* CQuarelJTHandler::getInstance() {
     if (!m_instance) m_instance = new CQuarelJTHandler();
@@ -36,7 +44,11 @@ CQuarelImportBudget CQuarelJTHandler::defaultBudget() {
         const uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
         bytes = std::min<uint64_t>(bytes, room);
     }
-    budget.m_bytes = bytes;
+    // The count is what the document keeps; on the way the document's lists
+    // grow by copying (three times a list at its peak), each node's child
+    // list and the allocator's own blocks come on top. Half of what is left
+    // keeps room for them, so the budget, not the allocator, meets the limit.
+    budget.m_bytes = bytes / 2;
     return budget;
 }
 
@@ -91,7 +103,10 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
     m_stopped = false;
     m_textureFolderReady = false;
     m_error.clear();
+    // Room for the out-of-memory reasons, so that giving one takes no memory.
+    m_error.reserve(std::max(std::strlen(kOutOfMemoryReading), std::strlen(kOutOfMemory)));
     m_warnings.clear();
+    bool outOfMemory = false;
 
     JtkEntityFactory::init(0, 0, nullptr);
     JtkCADImporter* importer = JtkEntityFactory::createCADImporter();
@@ -105,7 +120,7 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
             root = importer->import(JtkString(static_cast<const char*>(fileName)));
             if (!root) m_error = importer->lastError().str();
         } catch (const std::bad_alloc&) {
-            m_error = "the import ran out of memory reading the file";
+            m_error = kOutOfMemoryReading;
         }
         takeRef(root);
         if (root) {
@@ -121,8 +136,7 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
                 try {
                     traverser->traverseGraph(root, nullptr);
                 } catch (const std::bad_alloc&) {
-                    m_error = "the import ran out of memory";
-                    m_stopped = true;
+                    outOfMemory = m_stopped = true;
                 }
                 dropRef(traverser);
             }
@@ -130,8 +144,16 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
         dropRef(root);
         dropRef(importer);
         if (m_stopped) {
-            // What was made before the stop is not the file's document.
+            // What was made before the stop is not the file's document; it
+            // goes first, so what follows has memory again.
+            m_parts.clear();
+            m_assemblies.clear();
+            m_colorMaterials.clear();
+            m_textureMaterials.clear();
+            m_currentMaterial = m_previousMaterial = nullptr;
             delete m_document;
+            m_document = nullptr;
+            if (outOfMemory) m_error = kOutOfMemory;
             m_document = CQuarelDocument::Create(true);
         }
     } else {

@@ -1,5 +1,6 @@
 // Writes the toolkit container samples the demo imports: one tree, as a
 // single file and as an assembly file with its part files.
+#include "QuarelToolOptions.h"
 #include "JtkBuild.h"
 
 #include <sys/stat.h>
@@ -101,7 +102,13 @@ bool write(const std::string& folder, int layout) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: jttk_samples <folder>\n"
+    "  Writes the toolkit container samples into <folder>/single and <folder>/multi.\n";
+
 int main(int argc, char** argv) {
+    const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+    if (optionStatus >= 0) return optionStatus;
     if (argc != 2) {
         std::fprintf(stderr, "usage: jttk_samples <folder>\n");
         return 2;

@@ -4,6 +4,7 @@
 //
 //   lights_demo [sky.png]
 
+#include "QuarelToolOptions.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -75,7 +76,14 @@ uint8_t toneMapped(float v, float exposure) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: lights_demo [sky.png]\n"
+    "  Prints every light kind's power and its Monte Carlo estimate, and writes\n"
+    "  the sky model's image as a PNG (default sky.png).\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
   const std::string output = argc > 1 ? argv[1] : "sky.png";
   // The power estimate reads the lights with the SSE2 build's types, so
   // that build makes them.

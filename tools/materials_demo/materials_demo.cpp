@@ -3,6 +3,7 @@
 // prints the components its shade appended there and its white-furnace
 // albedo for a viewer at 0 and 60 degrees from the normal.
 
+#include "QuarelToolOptions.h"
 #include <cstdio>
 #include <string>
 
@@ -124,4 +125,12 @@ int runMaterialsDemo() {
 
 ZELVIN_KERNEL_END
 
-int main() { return zelvin::ZELVIN_ISA::runMaterialsDemo(); }
+const char* const kUsage =
+    "usage: materials_demo\n"
+    "  Prints every material kind's components at a hit and its white-furnace albedo.\n";
+
+int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
+  return zelvin::ZELVIN_ISA::runMaterialsDemo();
+}

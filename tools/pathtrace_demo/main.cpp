@@ -14,6 +14,7 @@
 // whether it is within the tolerance (0: bit-identical), or the relative
 // difference of the image means (renders whose noise differs).
 
+#include "QuarelToolOptions.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,7 +158,29 @@ int combine(int argc, char** argv) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D] [--size WxH]\n"
+    "                      [--threads N] [--server ID/COUNT] [--png out.png] [--pfm out.pfm] [--library path]\n"
+    "       pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T | --mean-tolerance T]\n"
+    "  Renders the room pass by pass and writes a PNG and a PFM; --combine checks\n"
+    "  that the parts of a split render add up to the whole.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage,
+                                                          {{"--tracer", true},
+                                                           {"--passes", true},
+                                                           {"--samples", true},
+                                                           {"--depth", true},
+                                                           {"--size", true},
+                                                           {"--threads", true},
+                                                           {"--server", true},
+                                                           {"--png", true},
+                                                           {"--pfm", true},
+                                                           {"--library", true},
+                                                           {"--combine", false},
+                                                           {"--tolerance", true},
+                                                           {"--mean-tolerance", true}});
+  if (optionStatus >= 0) return optionStatus;
   try {
     if (argc > 1 && std::strcmp(argv[1], "--combine") == 0) return combine(argc, argv);
     Options o;

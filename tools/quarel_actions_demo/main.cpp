@@ -2,6 +2,7 @@
 // the way a user would, with a small pawn that points at a part and grabs
 // with a sphere, printing what each action did:
 //   quarel_actions_demo <actions sample>
+#include "QuarelToolOptions.h"
 #include "Components/SphereComponent.h"
 #include "GUI/QuarelMessageBox.h"
 #include "GameFramework/Pawn.h"
@@ -124,8 +125,13 @@ UQuarelActionDockComponent* FindDock(AQuarelTransformNode* Holder)
 }
 }
 
+const char* const kUsage = "usage: quarel_actions_demo <actions sample>\n"
+						   "  Opens the sample in the headless viewer level and prints what each action did.\n";
+
 int main(int ArgC, char** ArgV)
 {
+	const int optionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, kUsage);
+	if (optionStatus >= 0) return optionStatus;
 	if (ArgC != 2)
 	{
 		std::fprintf(stderr, "usage: %s <actions sample>\n", ArgV[0]);

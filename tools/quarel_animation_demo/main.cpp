@@ -3,6 +3,7 @@
 // applies scene states 1 and 0 and prints the visible parts and the camera
 // fades each recorded:
 //   quarel_animation_demo <actions sample>
+#include "QuarelToolOptions.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "QuarelAnimationManager.h"
 #include "QuarelData.h"
@@ -75,8 +76,13 @@ void PrintSceneState(AQuarelViewerGameState* GameState, int32 Index)
 }
 }
 
+const char* const kUsage = "usage: quarel_animation_demo <actions sample>\n"
+						   "  Plays the scene's \"Spin\" sequence and applies scene states 1 and 0, printing each.\n";
+
 int main(int ArgC, char** ArgV)
 {
+	const int optionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, kUsage);
+	if (optionStatus >= 0) return optionStatus;
 	if (ArgC != 2)
 	{
 		std::fprintf(stderr, "usage: %s <actions sample>\n", ArgV[0]);

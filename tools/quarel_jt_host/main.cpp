@@ -2,6 +2,7 @@
 // plug-in loader, hands them services, imports a file and prints what it
 // made; with --export, writes it back as single and multi file, re-imports
 // each and says whether the round trip kept the whole document.
+#include "QuarelToolOptions.h"
 #include "CQuarelExtensionInterfaces.h"
 #include "DocumentPrinter.h"
 #include "DocumentSignature.h"
@@ -18,6 +19,12 @@
 using namespace Quarel;
 
 namespace {
+
+// The folder as given, without doubled or trailing separators, so that the
+// paths made in it read cleanly.
+std::string cleanFolder(const char* folder) {
+    return QDir::cleanPath(QString::fromLocal8Bit(folder)).toLocal8Bit().toStdString();
+}
 
 // Loads a plug-in, prints its identity, hands it services and initialises it.
 QObject* loadPlugin(QPluginLoader& loader, const char* path) {
@@ -90,7 +97,14 @@ int roundTrip(QObject* writerRoot, CQuarelImporter& importer, CQuarelDocument& d
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: quarel_jt_host <import plug-in> <file.jt> <texture folder> [--export <export plug-in> <output folder>]\n"
+    "  Loads the import plug-in, imports the file and prints the document; with\n"
+    "  --export, writes it back in every format, re-imports each and compares.\n";
+
 int main(int argc, char** argv) {
+    const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage, {{"--export", false}});
+    if (optionStatus >= 0) return optionStatus;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 4 && argc != 7) {
@@ -101,6 +115,7 @@ int main(int argc, char** argv) {
     const bool polylines = true;
     QPluginLoader readerLoader;
     QObject* reader = loadPlugin(readerLoader, argv[1]);
+    if (!reader) return 1;  // loadPlugin said why
     auto* importing = qobject_cast<CQuarelExtensionSupportImporting*>(reader);
     if (!importing || importing->GetImportersCount() < 1) {
         std::cerr << "quarel_jt_host: the plug-in offers no importer\n";
@@ -111,7 +126,8 @@ int main(int argc, char** argv) {
     importer->ListSupportedFileExtensions(extensions);
     std::cout << "importer " << importer->ImporterName().Utf8() << " for ." << extensions.at(0).Utf8() << "\n";
 
-    std::unique_ptr<CQuarelDocument> document = importFile(*importer, argv[2], argv[3], polylines);
+    const std::string textures = cleanFolder(argv[3]);
+    std::unique_ptr<CQuarelDocument> document = importFile(*importer, argv[2], textures.c_str(), polylines);
     int status = 0;
     if (!document) {
         std::cout << "no document: the toolkit offers no CAD importer\n";
@@ -126,7 +142,9 @@ int main(int argc, char** argv) {
             QPluginLoader writerLoader;
             QObject* writer = loadPlugin(writerLoader, argv[5]);
             const std::string name = QFileInfo(QString::fromLocal8Bit(argv[2])).completeBaseName().toStdString();
-            status = writer ? roundTrip(writer, *importer, *document, name, argv[6], argv[3], polylines) : 1;
+            status = writer ? roundTrip(writer, *importer, *document, name, cleanFolder(argv[6]).c_str(),
+                                        textures.c_str(), polylines)
+                            : 1;
             if (writer) qobject_cast<CQuarelExtensionSupportBasic*>(writer)->AboutToShutDown();
         }
     }

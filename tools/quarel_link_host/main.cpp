@@ -8,6 +8,7 @@
 // names the bound port (port 0 picks a free one). The timeout (default 30 s) bounds the
 // whole run: connecting, waiting for the viewer and sending.
 
+#include "QuarelToolOptions.h"
 #include "LinkConnection.h"
 #include "LinkScript.h"
 
@@ -34,7 +35,15 @@ bool splitEndpoint(const std::string& text, std::string& host, int& port) {
 }
 }  // namespace
 
+const char* const kUsage =
+    "usage: quarel_link_host (--connect HOST:PORT | --listen [ADDRESS:]PORT) [--timeout S] SCRIPT\n"
+    "  Sends the script's commands as live-link frames to the viewer (SCRIPT - reads\n"
+    "  standard input); the timeout (default 30 s) bounds the whole run.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(
+      argc, argv, kUsage, {{"--connect", true}, {"--listen", true}, {"--timeout", true}});
+  if (optionStatus >= 0) return optionStatus;
   std::string mode, endpoint, scriptPath;
   double timeoutSeconds = 30;
   for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,7 @@
 // Loads scene files with the scene reader into a headless world of the
 // engine layer, one world each, and prints what was built:
 //   quarel_scene_summary <scene file>...
+#include "QuarelToolOptions.h"
 #include "QuarelData.h"
 #include "QuarelProtobufReader.h"
 #include "QuarelViewerGameState.h"
@@ -9,8 +10,13 @@
 
 #include <iostream>
 
+const char* const kUsage = "usage: quarel_scene_summary <scene file>...\n"
+						   "  Loads each scene into a headless world and prints what was built.\n";
+
 int main(int argc, char** argv)
 {
+	const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+	if (optionStatus >= 0) return optionStatus;
 	if (argc < 2)
 	{
 		std::cerr << "usage: " << argv[0] << " <scene file>...\n";

@@ -1,5 +1,6 @@
 // Writes the sample scenes and the sample showroom (<folder>/ShowRoom) into a
 // folder: quarel_scene_writer <folder>.
+#include "QuarelToolOptions.h"
 #include "SampleScenes.h"
 #include "SampleShowRoom.h"
 #include <string>
@@ -8,7 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
+const char* const kUsage =
+    "usage: quarel_scene_writer <output folder>\n"
+    "  Writes the sample scenes and the sample showroom (<folder>/ShowRoom).\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
     return 2;

@@ -3,6 +3,7 @@
 // Opens the viewer's level on the showroom, prints the tiles with their grid
 // cells, clicks the first package in mobile 3D, and prints the level options
 // the click wrote and the scene the reopened level holds.
+#include "QuarelToolOptions.h"
 #include "Blueprint/WidgetInput.h"
 #include "Components/UniformGridPanel.h"
 #include "GameFramework/GameViewportClient.h"
@@ -47,8 +48,14 @@ UQuarelShowRoomWidget* OpenShowRoom()
 }
 }
 
+const char* const kUsage = "usage: quarel_showroom_demo [DPI scale]\n"
+						   "  Opens the showroom screen over the \"ShowRoom\" in the current folder, prints its\n"
+						   "  tiles, clicks the first package and prints the scene the level reopens with.\n";
+
 int main(int ArgC, char** ArgV)
 {
+	const int optionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, kUsage);
+	if (optionStatus >= 0) return optionStatus;
 	const float DPIScale = ArgC > 1 ? std::strtof(ArgV[1], nullptr) : 1.0f;
 	UQuarelShowRoomWidget* Browser = OpenShowRoom();
 	if (!Browser)

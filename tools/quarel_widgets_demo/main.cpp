@@ -4,6 +4,7 @@
 // and the viewport's paint record, clicks "Fly View" with the pointer and
 // prints the pawn flying, then shows a picking panel, clicks OK and prints
 // the panel hiding when its closing animation ends.
+#include "QuarelToolOptions.h"
 #include "Blueprint/WidgetWindow.h"
 #include "Components/Button.h"
 #include "Components/ScrollBox.h"
@@ -131,8 +132,14 @@ struct FDemoMode
 const FDemoMode Modes[] = {{TEXT("desktop"), &RunDesktop}};
 }
 
+const char* const kUsage = "usage: quarel_widgets_demo [desktop|mobilevr]\n"
+						   "  Without a mode, every screen mode and then mobile VR: opens the viewer's\n"
+						   "  widgets on the basic level headless, clicks them and prints what they did.\n";
+
 int main(int argc, char** argv)
 {
+	const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+	if (optionStatus >= 0) return optionStatus;
 	// Without an argument: every screen mode, then mobile VR (which opens the level again in its own mode).
 	const bool bEveryMode = argc <= 1;
 	const FString Name = bEveryMode ? FString(Modes[0].Name) : FString(UTF8_TO_TCHAR(argv[1]));

@@ -1,5 +1,6 @@
 // Plays the desktop host's part for the ray-kernel library: builds a small
 // Embree scene, asks for its bounding sphere and sets the worker priority.
+#include "QuarelToolOptions.h"
 #include "raykernels/rtcore_additions.h"
 #include "raykernels/task_scheduler.h"
 
@@ -29,7 +30,13 @@ void addBox(RTCDevice device, RTCScene scene, float x0, float y0, float z0, floa
 
 }  // namespace
 
-int main() {
+const char* const kUsage =
+    "usage: raykernels_demo\n"
+    "  Builds a small Embree scene, prints its bounding sphere and sets the worker priority.\n";
+
+int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
   RTCDevice device = rtcNewDevice(nullptr);
   if (!device) {
     std::fprintf(stderr, "raykernels_demo: cannot create the Embree device\n");

@@ -7,6 +7,7 @@
 //
 //   zelvin_demo [output.png] [path/to/libzelvin.so]
 
+#include "QuarelToolOptions.h"
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -29,7 +30,13 @@ double coverage(const uint8_t* rgb) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: zelvin_demo [output.png] [path/to/libzelvin.so]\n"
+    "  Renders a small scene through the library's renderers and writes the PNGs.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
   const std::string output = argc > 1 ? argv[1] : "zelvin_demo.png";
   const std::string path = argc > 2 ? argv[2] : ZELVIN_LIBRARY_PATH;
   std::unique_ptr<zelvin_host::Library> library;

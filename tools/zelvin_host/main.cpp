@@ -5,6 +5,7 @@
 //
 //   zelvin_host [path/to/libzelvin.so]
 
+#include "QuarelToolOptions.h"
 #include "host.h"
 
 #include <iostream>
@@ -12,7 +13,13 @@
 
 using namespace zelvin_host;
 
+const char* const kUsage =
+    "usage: zelvin_host [path/to/libzelvin.so]\n"
+    "  Drives the library's device through its operations, printing each step.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
   const std::string path = argc > 1 ? argv[1] : ZELVIN_LIBRARY_PATH;
   std::unique_ptr<Library> library;
   try {

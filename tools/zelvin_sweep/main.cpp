@@ -6,6 +6,7 @@
 //
 //   zelvin_sweep <libzelvin.so> [--together] [--kind 0x700a] [--size n] [--passes n] [0x9001 ...]
 
+#include "QuarelToolOptions.h"
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,7 +26,14 @@ int usage() {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n"
+    "  Sweeps odd input values through each tracer; status 1 when a case has non-finite pixels.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(
+      argc, argv, kUsage, {{"--together", false}, {"--kind", true}, {"--size", true}, {"--passes", true}});
+  if (optionStatus >= 0) return optionStatus;
   if (argc < 2) return usage();
   bool together = false;
   long kind = -1, size = 8, passes = 2;

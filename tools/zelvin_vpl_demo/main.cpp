@@ -6,6 +6,7 @@
 //
 //   zelvin_vpl_demo [output.png] [passes]
 
+#include "QuarelToolOptions.h"
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -46,7 +47,13 @@ Device::__RTShape* sphere(Device& d, float x, float y, float z, float radius) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: zelvin_vpl_demo [output.png] [passes]\n"
+    "  Renders two spheres on a floor with the virtual point light integrator and writes the PNG.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
+  if (optionStatus >= 0) return optionStatus;
   const std::string output = argc > 1 ? argv[1] : "zelvin_vpl_demo.png";
   const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 16;
   try {

@@ -53,10 +53,10 @@ FString DescribeNetwork(const FQuarelNetwork* Network)
 	const FString Role = Network->GetMode() == 1 ? FString::Printf(TEXT("server on %ls:%d"), *Network->GetAddress(), Network->GetListenPort())
 												 : FString::Printf(TEXT("client of %ls:%d"), *Network->GetAddress(), Network->GetPort());
 	return FString::Printf(TEXT("%ls, %lld connections (%lld refused peers, %lld replaced, %lld failed attempts); "
-								"%lld frames refused; ended by %lld closes, %lld receive errors, %lld bad lengths; %lld cut frames"),
+								"%lld frames refused; ended by %lld closes, %lld receive errors, %lld silent peers (keepalive), %lld bad lengths; %lld cut frames"),
 		*Role, static_cast<long long>(C.Connections), static_cast<long long>(C.RefusedPeers), static_cast<long long>(C.ReplacedConnections),
 		static_cast<long long>(C.FailedConnects), static_cast<long long>(C.RefusedFrames), static_cast<long long>(C.PeerClosed),
-		static_cast<long long>(C.ReceiveErrors), static_cast<long long>(C.BadLengths), static_cast<long long>(C.TruncatedFrames));
+		static_cast<long long>(C.ReceiveErrors), static_cast<long long>(C.SilentPeers), static_cast<long long>(C.BadLengths), static_cast<long long>(C.TruncatedFrames));
 }
 }
 

@@ -15,6 +15,8 @@
 #include "QuarelViewerGameState.h"
 #include "World/World.h"
 
+#include <arpa/inet.h>
+
 DEFINE_UCLASS(AQuarelViewerGameMode)
 DEFINE_UFUNCTION_EXEC(AQuarelViewerGameMode, NavigationMode)
 
@@ -225,6 +227,15 @@ ENavigationMode AQuarelViewerGameMode::GetNavigationType(FString Text)
 	return ENavigationMode::eNone;
 }
 
+namespace
+{
+bool IsIPv6Address(const FString& Text)
+{
+	in6_addr Parsed;
+	return ::inet_pton(AF_INET6, TCHAR_TO_UTF8(*Text), &Parsed) == 1;
+}
+}
+
 FString AQuarelViewerGameMode::GetLinkBindAddress(FString CommandLine)
 {
 	FString Address;
@@ -255,21 +266,36 @@ FString AQuarelViewerGameMode::DescribeLinkProblem(FString CommandLine, bool& bO
 	if (Value.IsEmpty()) return FString();
 	const FString Written = FString(TEXT("-link=")) + Value;
 	const FString Server = FString::Printf(TEXT("listening on %s:%d instead"), *GetLinkBindAddress(CommandLine), LocalLinkPort);
+	const FString NotStarted = TEXT("; the live link is not started");
 	int32 Colon = INDEX_NONE;
 	if (!Value.FindChar(TEXT(':'), Colon)) return Written + TEXT(" names no port (host:port); ") + Server;
 	int32 LastColon = INDEX_NONE;
 	Value.FindLastChar(TEXT(':'), LastColon);
-	if (LastColon != Colon || Value[0] == TEXT('['))
+	if (Value[0] == TEXT('[') || Value.Contains(TEXT("::")) || (LastColon != Colon && IsIPv6Address(Value.Left(LastColon))))
 	{
 		// Cut at its first colon, an IPv6 address would name another host and port.
 		bOutStart = false;
-		return Written + TEXT(": IPv6 addresses are not taken (an IPv4 address or a host name, then :port); the live link is not started");
+		return Written + TEXT(": IPv6 addresses are not taken (an IPv4 address or a host name, then :port)") + NotStarted;
+	}
+	if (LastColon != Colon)
+	{
+		bOutStart = false;
+		return Written + TEXT(": malformed (a host, then one colon and its port)") + NotStarted;
 	}
 	if (Colon == 0) return Written + TEXT(" names no host; ") + Server;
-	const int32 Port = FCString::Atoi(*Value.Mid(Colon + 1));
-	if (Port >= 1 && Port <= 65535) return FString();
+	// The port is the whole rest of the text: "5000abc" is no port 5000.
+	const FString PortText = Value.Mid(Colon + 1);
+	bool bDigits = !PortText.IsEmpty();
+	for (int32 Index = 0; Index < PortText.Len(); ++Index) bDigits = bDigits && PortText[Index] >= TEXT('0') && PortText[Index] <= TEXT('9');
 	bOutStart = false;
-	return Written + FString::Printf(TEXT(": port %s cannot be connected to (1 to 65535); the live link is not started"), *Value.Mid(Colon + 1));
+	if (!bDigits) return Written + FString::Printf(TEXT(": port \"%s\" is malformed (digits only, 1 to 65535)"), *PortText) + NotStarted;
+	const int32 Port = PortText.Len() <= 5 ? FCString::Atoi(*PortText) : 0;
+	if (Port < 1 || Port > 65535) return Written + FString::Printf(TEXT(": port %s cannot be connected to (1 to 65535)"), *PortText) + NotStarted;
+	// What can never be an address is not tried again and again.
+	FString Problem;
+	if (QuarelLinkAddress::IsNeverAnAddress(Value.Left(Colon), Problem)) return Written + TEXT(": ") + Problem + NotStarted;
+	bOutStart = true;
+	return FString();
 }
 
 void AQuarelViewerGameMode::SetupViewerMode()

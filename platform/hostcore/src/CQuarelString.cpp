@@ -2,54 +2,32 @@
 
 #include <sys/stat.h>
 
+#include <utf8cpp/utf8/checked.h>
+
+#include <cstring>
+#include <iterator>
+
 namespace Quarel {
 namespace {
 
+constexpr unsigned kReplacement = 0xFFFD;
+
+
+// Checked decoding: an overlong form, a surrogate, a code point past
+// U+10FFFF or a broken sequence each become one U+FFFD, so no byte trick can
+// spell a separator or a dot that the bytes do not plainly hold.
 std::wstring fromUtf8(const char* s) {
+    const char* end = s + std::strlen(s);
+    std::string valid;
+    utf8::replace_invalid(s, end, std::back_inserter(valid), kReplacement);
     std::wstring out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0) {
-            out.push_back(0xFFFD);
-            ++p;
-            continue;
-        }
-        unsigned code = extra == 0 ? c : c & (0x3F >> extra);
-        int i = 1;
-        for (; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) break;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        if (i <= extra) {
-            out.push_back(0xFFFD);
-            p += i;
-            continue;
-        }
-        out.push_back(static_cast<wchar_t>(code));
-        p += extra + 1;
-    }
+    utf8::utf8to32(valid.begin(), valid.end(), std::back_inserter(out));
     return out;
 }
 
 void appendUtf8(std::string& out, unsigned code) {
-    if (code > 0x10FFFF) code = 0xFFFD;
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    utf8::append(code > 0x10FFFF || surrogate ? kReplacement : code, std::back_inserter(out));
 }
 
 }  // namespace

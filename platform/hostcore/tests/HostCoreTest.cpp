@@ -21,6 +21,26 @@ TEST(HostCoreString, EightBitFormIsUtf8BothWays) {
     EXPECT_EQ(CQuarelString("a\xC3").wide(), std::wstring(L"a\uFFFD"));
 }
 
+TEST(HostCoreString, OverlongFormsAndSurrogatesBecomeReplacements) {
+    struct Case {
+        const char* in;
+        const wchar_t* wide;
+    } cases[] = {
+        {"\xC0\xAE\xC0\xAE\xC0\xAF", L"\uFFFD\uFFFD\uFFFD"},  // overlong "../"
+        {"a\xE0\x80\xAF" "b", L"a\uFFFDb"},                          // overlong "/" in three bytes
+        {"\xF0\x80\x80\xAE", L"\uFFFD"},                           // overlong "." in four bytes
+        {"\xED\xA0\x80x", L"\uFFFDx"},                             // a lone high surrogate
+        {"\xED\xB0\x80", L"\uFFFD"},                                // a lone low surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD"},                           // past U+10FFFF
+        {"\xFF.", L"\uFFFD."},                                       // no lead byte at all
+        {"\xF0\x9F\x98\x80", L"\U0001F600"},                        // four bytes, well formed
+    };
+    for (const auto& c : cases) EXPECT_EQ(CQuarelString(c.in).wide(), std::wstring(c.wide)) << c.in;
+    // Wide text that no UTF-8 can hold is written as replacements too.
+    const std::wstring surrogate{wchar_t(0xD800), L'a', wchar_t(0x110000)};
+    EXPECT_EQ(CQuarelString(surrogate).Utf8(), "\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
+}
+
 TEST(HostCoreString, PathOperations) {
     struct Case {
         const wchar_t *in, *removePath, *path, *pathSlash, *removeExt;

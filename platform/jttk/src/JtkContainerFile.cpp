@@ -1,5 +1,7 @@
 #include "JtkContainerFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +22,25 @@ unsigned long long getLE(const std::string& in, size_t at, int bytes) {
     return v;
 }
 
+// An ISO JT file opens with an 80-byte ASCII version line such as
+// "Version 9.5 JT" followed by spaces.
+bool looksLikeIsoJt(const std::string& bytes) {
+    static const char kVersion[] = "Version ";
+    const size_t lead = sizeof kVersion - 1;
+    if (bytes.size() < lead + 4 || bytes.compare(0, lead, kVersion) != 0) return false;
+    size_t at = lead;
+    const size_t end = std::min<size_t>(bytes.size(), 80);
+    const size_t digits = at;
+    while (at < end && (std::isdigit(static_cast<unsigned char>(bytes[at])) || bytes[at] == '.')) ++at;
+    return at > digits && bytes.compare(at, 3, " JT") == 0;
+}
+
 }  // namespace
 
 bool parseBody(const std::string& bytes, Body& body, std::string& error) {
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        error = "not a toolkit container (bad header)";
+        error = looksLikeIsoJt(bytes) ? "ISO JT files are not read: only the toolkit container"
+                                      : "not a toolkit container (bad header)";
         return false;
     }
     if (getLE(bytes, 8, 4) != kVersion) {

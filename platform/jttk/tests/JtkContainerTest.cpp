@@ -282,6 +282,9 @@ TEST_F(Container, FramingErrors) {
     } cases[] = {
         {"", "bad header"},
         {"JTFILE" + good, "bad header"},
+        {"Version 9.5 JT" + std::string(66, ' ') + good, "ISO JT files are not read: only the toolkit container"},
+        {"Version 10.0 JT" + std::string(65, ' '), "ISO JT files are not read: only the toolkit container"},
+        {"Version 9.5 of a text", "bad header"},
         {good.substr(0, 8) + std::string("\x02\0\0\0", 4) + good.substr(12), "version"},
         {good + "x", "body length"},
         {good.substr(0, good.size() - 1), "body length"},

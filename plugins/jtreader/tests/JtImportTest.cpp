@@ -102,13 +102,15 @@ struct Import : ::testing::Test {
         close(out[0]);
         int status = 0;
         waitpid(child, &status, 0);
+        if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status)) + ": " + report;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed: " + report;
         return report;
     }
-    // Imports `path` limited to 3 GB of address space; the importer's reason.
-    std::string importUnder3GB(const std::string& path) {
+    // Imports `path` limited to `bytes` of address space; the importer's
+    // reason, or why the child failed.
+    std::string importUnder(unsigned long long bytes, const std::string& path) {
         return inChild([&] {
-            const rlimit limit{3ull << 30, 3ull << 30};
+            const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_AS, &limit);
             auto doc = run(true, path);
             return doc && doc->EntityCount() == 0 ? importer()->LastError().Utf8() : std::string("imported");
@@ -442,42 +444,61 @@ constexpr bool kAddressSpaceLimitWorks = true;
 constexpr bool kAddressSpaceLimitWorks = true;
 #endif
 
+// Instances doubling `levels` times over a part of `shapes` strips of
+// `triangles` triangles: each level shows the one below twice.
+JtkHierarchy* doublingBomb(int levels, int shapes, int triangles) {
+    JtkAssembly* root = JtkEntityFactory::createAssembly("R");
+    JtkPart* leaf = JtkEntityFactory::createPart("L");
+    JtkShape* s = triangles <= 1 ? triangleStrips(1, 0, {3}) : bigStrip(triangles);
+    for (int i = 0; i < shapes; ++i) leaf->addPolyShape(s, 0);
+    root->addChild(leaf);
+    JtkHierarchy* below = leaf;
+    for (int level = 1; level <= levels; ++level) {
+        JtkAssembly* a = JtkEntityFactory::createAssembly(("A" + std::to_string(level)).c_str());
+        for (int k = 0; k < 2; ++k) a->addChild(JtkEntityFactory::createInstance(below));
+        root->addChild(a);
+        below = a;
+    }
+    return root;
+}
+
+// One 100k-triangle shape used by 2,000 parts.
+JtkHierarchy* sharedShapeBomb() {
+    JtkAssembly* root = JtkEntityFactory::createAssembly("R");
+    JtkShape* s = bigStrip(100000);
+    for (int i = 0; i < 2000; ++i) {
+        JtkPart* p = JtkEntityFactory::createPart("P");
+        p->addPolyShape(s, 0);
+        root->addChild(p);
+    }
+    return root;
+}
+
 TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
     if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "an address-space limit cannot hold an AddressSanitizer build";
-    // Instances doubling 20 times: each level shows the one below twice.
-    write([] {
-        JtkAssembly* root = JtkEntityFactory::createAssembly("R");
-        JtkPart* leaf = JtkEntityFactory::createPart("L");
-        JtkShape* s = triangleStrips(1, 0, {3});
-        for (int i = 0; i < 8; ++i) leaf->addPolyShape(s, 0);
-        root->addChild(leaf);
-        JtkHierarchy* below = leaf;
-        for (int level = 1; level <= 20; ++level) {
-            JtkAssembly* a = JtkEntityFactory::createAssembly(("A" + std::to_string(level)).c_str());
-            for (int k = 0; k < 2; ++k) a->addChild(JtkEntityFactory::createInstance(below));
-            root->addChild(a);
-            below = a;
-        }
-        return root;
-    });
-    EXPECT_LT(QFileInfo(QString::fromStdString(file)).size(), 2048);
-    std::string reason = importUnder3GB(file);
-    EXPECT_NE(reason.find("the import stopped at instance"), std::string::npos) << reason;
-    EXPECT_NE(reason.find("bytes"), std::string::npos) << reason;
-
+    struct Bomb {
+        const char* name;
+        std::string path;
+        const char* reason;  // where the budget stops it
+        qint64 maxFileBytes;  // how small the file that asks for it is
+    };
+    std::vector<Bomb> bombs;
+    const auto single = [&](const char* name, const std::function<JtkHierarchy*()>& build) {
+        write(build);
+        const std::string path = dir.filePath(QString(name) + ".jt").toStdString();
+        std::rename(file.c_str(), path.c_str());
+        return path;
+    };
+    bombs.push_back({"instances doubling over eight small shapes",
+                     single("doubling8", [] { return doublingBomb(20, 8, 1); }), "the import stopped at instance", 2048});
+    bombs.push_back({"instances doubling over one 2,000-triangle shape",
+                     single("doubling1", [] { return doublingBomb(22, 1, 2000); }), "the import stopped at instance",
+                     64 << 10});
+    bombs.push_back({"instances doubling over a bare part",
+                     single("doubling0", [] { return doublingBomb(30, 0, 1); }), "the import stopped at instance", 2048});
     // One 100k-triangle shape used by 2,000 parts.
-    write([] {
-        JtkAssembly* root = JtkEntityFactory::createAssembly("R");
-        JtkShape* s = bigStrip(100000);
-        for (int i = 0; i < 2000; ++i) {
-            JtkPart* p = JtkEntityFactory::createPart("P");
-            p->addPolyShape(s, 0);
-            root->addChild(p);
-        }
-        return root;
-    });
-    reason = importUnder3GB(file);
-    EXPECT_NE(reason.find("the import stopped at a shape of part \"P\""), std::string::npos) << reason;
+    bombs.push_back({"one 100k-triangle shape shared by 2,000 parts", single("shared", sharedShapeBomb),
+                     "the import stopped at a shape of part \"P\"", 4 << 20});
 
     // A small assembly naming one multi-megabyte part file 3,000 times.
     JtkEntityFactory::init(0, 0, nullptr);
@@ -500,9 +521,15 @@ TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
     const std::string bytes = container(nodes);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    EXPECT_LT(bytes.size(), 100000u);
-    reason = importUnder3GB(many);
-    EXPECT_NE(reason.find("the import stopped at a shape of part \"P\""), std::string::npos) << reason;
+    bombs.push_back({"one part file named 3,000 times", many, "the import stopped at a shape of part \"P\"", 100000});
+    for (const Bomb& b : bombs) EXPECT_LT(QFileInfo(QString::fromStdString(b.path)).size(), b.maxFileBytes) << b.name;
+
+    for (unsigned long long gb : {2ull, 3ull, 4ull})
+        for (const Bomb& b : bombs) {
+            const std::string reason = importUnder(gb << 30, b.path);
+            EXPECT_EQ(reason.rfind(b.reason, 0), 0u) << b.name << " under " << gb << " GB: " << reason;
+            EXPECT_NE(reason.find(" bytes"), std::string::npos) << b.name << " under " << gb << " GB: " << reason;
+        }
 }
 
 TEST_F(Import, TheHostSetsTheBudget) {

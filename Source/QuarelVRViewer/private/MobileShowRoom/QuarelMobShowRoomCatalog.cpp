@@ -51,7 +51,11 @@ TArray<FShowRoomCatalog> QuarelMobShowRoomCatalog::GetCatalogs()
 			if (!ShowRoomFiles::IsContainedPath(Sub)) continue;
 			const FString Path = DataDirectory + TEXT("/") + Folder.Key + TEXT("/") + Sub + TEXT("/") + Sub + TEXT(".json");
 			ShowRoomFiles::RemoveStaleTemporary(Path);
-			FShowRoomCatalog Catalog = ReadJSon(GetData(Path));
+			// A file too large to read is left out (its reason told), not listed as an empty catalog.
+			bool bTooLarge = false;
+			const FString CatalogText = ShowRoomFiles::ReadText(Path, &bTooLarge);
+			if (bTooLarge) continue;
+			FShowRoomCatalog Catalog = ReadJSon(CatalogText);
 			if (!ShowRoomFiles::IsContainedPath(Catalog.GUID)) continue;
 			Catalogs.Add(std::move(Catalog));
 			CatalogPaths.Add(Path);

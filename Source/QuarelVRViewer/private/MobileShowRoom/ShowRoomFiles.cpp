@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -13,24 +14,30 @@
 
 namespace ShowRoomFiles
 {
-bool ReadBytes(const FString& Path, TArray<uint8>& OutBytes)
+bool ReadBytes(const FString& Path, TArray<uint8>& OutBytes, bool* bOutTooLarge)
 {
+	if (bOutTooLarge) *bOutTooLarge = false;
 	FRegularFile File(FTCHARToUTF8(*Path).Get());
 	if (!File.IsOpen()) return false;
 	if (File.GetSize() > MaxFileBytes)
 	{
 		ReportTooLarge(Path, File.GetSize());
+		if (bOutTooLarge) *bOutTooLarge = true;
 		return false;
 	}
 	const ERegularFileProblem Problem = File.ReadAllToArray(MaxFileBytes, OutBytes);
-	if (Problem == ERegularFileProblem::TooLarge) ReportTooLarge(Path, MaxFileBytes + 1); // it grew while read
+	if (Problem == ERegularFileProblem::TooLarge)
+	{
+		ReportTooLarge(Path, MaxFileBytes + 1); // it grew while read
+		if (bOutTooLarge) *bOutTooLarge = true;
+	}
 	return Problem == ERegularFileProblem::None;
 }
 
-FString ReadText(const FString& Path)
+FString ReadText(const FString& Path, bool* bOutTooLarge)
 {
 	TArray<uint8> Bytes;
-	if (!ReadBytes(Path, Bytes)) return FString();
+	if (!ReadBytes(Path, Bytes, bOutTooLarge)) return FString();
 	return FString(FUTF8ToTCHAR(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num()).Get());
 }
 
@@ -90,9 +97,21 @@ bool RenameOver(const FString& From, const FString& To)
 	return std::rename(FTCHARToUTF8(*From).Get(), FTCHARToUTF8(*To).Get()) == 0;
 }
 
+FString RewrittenPath(const FString& Path)
+{
+	const std::string Native = FTCHARToUTF8(*Path).Get();
+	struct stat Info;
+	if (::lstat(Native.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return Path;
+	char* Target = ::realpath(Native.c_str(), nullptr);
+	if (!Target) return Path;
+	const FString Resolved = UTF8_TO_TCHAR(Target);
+	std::free(Target);
+	return Resolved;
+}
+
 void RemoveStaleTemporary(const FString& Path)
 {
-	const std::string Temporary = FTCHARToUTF8(*TemporaryPathFor(Path)).Get();
+	const std::string Temporary = FTCHARToUTF8(*TemporaryPathFor(RewrittenPath(Path))).Get();
 	struct stat Info;
 	if (::lstat(Temporary.c_str(), &Info) == 0 && S_ISREG(Info.st_mode)) ::unlink(Temporary.c_str());
 }
@@ -131,18 +150,34 @@ int SyncFolderOf(const std::string& Path)
 }
 }
 
-bool ReplaceText(const FString& Path, const FString& Text, const FMoveOver& MoveOver, FString& OutReason)
+bool ReplaceText(const FString& Link, const FString& Text, const FMoveOver& MoveOver, FString& OutReason)
 {
+	// A link's target is what is replaced, so the link stays a link and
+	// whatever else names the target sees the new text.
+	const FString Path = RewrittenPath(Link);
+	mode_t Mode = 0644;
+	struct stat Info;
+	if (::stat(FTCHARToUTF8(*Path).Get(), &Info) == 0)
+	{
+		Mode = Info.st_mode & 07777;
+		// Renaming over a file nobody may write would undo that choice.
+		if ((Mode & 0222) == 0)
+		{
+			OutReason = FString::Printf(TEXT("%s is read-only (mode %04o): it is not rewritten"), *Path, static_cast<unsigned>(Mode));
+			return false;
+		}
+	}
 	const FString Temporary = TemporaryPathFor(Path);
 	const std::string NativeTemporary = FTCHARToUTF8(*Temporary).Get();
-	const int Descriptor = ::open(NativeTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+	// Private until it has the file's own mode, just before it takes its place.
+	const int Descriptor = ::open(NativeTemporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
 	if (Descriptor < 0)
 	{
 		OutReason = Failed(TEXT("creating"), Temporary, errno);
 		return false;
 	}
 	const FTCHARToUTF8 Utf8(*Text, Text.Len());
-	const bool bWritten = WriteAllAndSync(Descriptor, std::string(Utf8.Get(), Utf8.Length()));
+	const bool bWritten = WriteAllAndSync(Descriptor, std::string(Utf8.Get(), Utf8.Length())) && ::fchmod(Descriptor, Mode) == 0;
 	int Error = bWritten ? 0 : errno;
 	const bool bClosed = ::close(Descriptor) == 0;
 	if (bWritten && !bClosed) Error = errno;

@@ -58,13 +58,7 @@ ELookup Resolve(const FString& Host, uint32& OutAddress, FString& OutProblem, co
 		OutProblem = TEXT("no host is named");
 		return ELookup::NotFound;
 	}
-	// The system would read "127.1" or "0x7f000001" as an address; only four decimal octets are one.
-	in_addr Shorthand;
-	if (::inet_aton(TCHAR_TO_UTF8(*Host), &Shorthand))
-	{
-		OutProblem = FString::Printf(TEXT("\"%s\" is no dotted IPv4 address (four numbers 0 to 255)"), *Host);
-		return ELookup::NotFound;
-	}
+	if (IsNeverAnAddress(Host, OutProblem)) return ELookup::Never;
 	// The system's lookup cannot be interrupted: a thread of its own lets a
 	// stop request end the wait while the lookup runs out by itself.
 	auto Lookup = std::make_shared<FLookup>();
@@ -82,6 +76,23 @@ ELookup Resolve(const FString& Host, uint32& OutAddress, FString& OutProblem, co
 	}
 	OutAddress = Lookup->Address;
 	return ELookup::Found;
+}
+
+bool IsNeverAnAddress(const FString& Host, FString& OutProblem)
+{
+	FIPv4Address Parsed;
+	if (Host.IsEmpty() || FIPv4Address::Parse(Host, Parsed)) return false;
+	bool bDigitsAndDots = true;
+	for (int32 Index = 0; Index < Host.Len(); ++Index)
+	{
+		const TCHAR C = Host[Index];
+		bDigitsAndDots = bDigitsAndDots && ((C >= TEXT('0') && C <= TEXT('9')) || C == TEXT('.'));
+	}
+	// The system would read "127.1" or "0x7f000001" as an address; only four decimal octets are one.
+	in_addr Shorthand;
+	if (!bDigitsAndDots && !::inet_aton(TCHAR_TO_UTF8(*Host), &Shorthand)) return false;
+	OutProblem = FString::Printf(TEXT("\"%s\" is no dotted IPv4 address (four numbers 0 to 255)"), *Host);
+	return true;
 }
 
 void Report(const FString& Line)

@@ -98,6 +98,7 @@ bool FQuarelNetwork::StartAsTCPClient(const FString& Description, const FString&
 	Port = InPort;
 	Mode = 2;
 	bToldLookupProblem = false;
+	bNeverConnects = false;
 	return StartThread();
 }
 
@@ -200,6 +201,7 @@ void FQuarelNetwork::PauseFor(int32 Milliseconds)
 
 bool FQuarelNetwork::ConnectedTo()
 {
+	if (bNeverConnects) return false;
 	uint32 Resolved = 0;
 	FString Problem;
 	switch (QuarelLinkAddress::Resolve(Address, Resolved, Problem, [this] { return IsRunning(); }))
@@ -210,6 +212,12 @@ bool FQuarelNetwork::ConnectedTo()
 		++Counters.FailedConnects;
 		if (!bToldLookupProblem) QuarelLinkAddress::Report(FString::Printf(TEXT("%s; trying again every %.1f s"), *Problem, RetryMs / 1000.0));
 		bToldLookupProblem = true;
+		return false;
+	case QuarelLinkAddress::ELookup::Never:
+		++Counters.FailedLookups;
+		++Counters.FailedConnects;
+		QuarelLinkAddress::Report(FString::Printf(TEXT("%s; the live link stops trying"), *Problem));
+		bNeverConnects = true;
 		return false;
 	case QuarelLinkAddress::ELookup::Found: break;
 	}
@@ -321,7 +329,12 @@ FQuarelNetwork::EReadResult FQuarelNetwork::ReadData(TArray<uint8>& Out)
 		int32 Read = 0;
 		if (!ConnectionSocket->Recv(ReceiveBuffer, BufferSize, Read))
 		{
-			if (ISocketSubsystem::Get()->GetLastErrorCode() == ETIMEDOUT) ++Counters.SilentPeers;
+			if (ISocketSubsystem::Get()->GetLastErrorCode() == ETIMEDOUT)
+			{
+				++Counters.SilentPeers;
+				QuarelLinkAddress::Report(Mode == 2 ? FString::Printf(TEXT("the host %s stopped answering keepalive probes; connecting again"), *Endpoint(Address, Port))
+													: FString(TEXT("the connected host stopped answering keepalive probes; the connection is dropped")));
+			}
 			else ++Counters.ReceiveErrors;
 			return EReadResult::Lost;
 		}

@@ -50,6 +50,22 @@ TEST_F(LinkOptionsTest, ValuesThatCannotWorkAreToldAndStartNothing)
 									 ":port); the live link is not started\n"},
 		{TEXT("-link=[::1]:5000"), "Live link: -link=[::1]:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then "
 								   ":port); the live link is not started\n"},
+		// The port is the whole rest; a second colon is no IPv6 address; what can never be an address is not tried.
+		{TEXT("-link=127.0.0.1:5000abc"),
+			"Live link: -link=127.0.0.1:5000abc: port \"5000abc\" is malformed (digits only, 1 to 65535); the live link is not started\n"},
+		{TEXT("-link=127.0.0.1:"), "Live link: -link=127.0.0.1:: port \"\" is malformed (digits only, 1 to 65535); the live link is not started\n"},
+		{TEXT("-link=127.0.0.1:99999999999"),
+			"Live link: -link=127.0.0.1:99999999999: port 99999999999 cannot be connected to (1 to 65535); the live link is not started\n"},
+		{TEXT("-link=10.0.0.5:4000:"),
+			"Live link: -link=10.0.0.5:4000:: malformed (a host, then one colon and its port); the live link is not started\n"},
+		{TEXT("-link=2001:db8:0:0:0:0:0:1:5000"), "Live link: -link=2001:db8:0:0:0:0:0:1:5000: IPv6 addresses are not taken (an IPv4 "
+												  "address or a host name, then :port); the live link is not started\n"},
+		{TEXT("-link=127.1:4000"),
+			"Live link: -link=127.1:4000: \"127.1\" is no dotted IPv4 address (four numbers 0 to 255); the live link is not started\n"},
+		{TEXT("-link=999.1.1.1:4000"),
+			"Live link: -link=999.1.1.1:4000: \"999.1.1.1\" is no dotted IPv4 address (four numbers 0 to 255); the live link is not started\n"},
+		{TEXT("-link=0x7f000001:4000"), "Live link: -link=0x7f000001:4000: \"0x7f000001\" is no dotted IPv4 address (four numbers 0 to "
+										"255); the live link is not started\n"},
 	};
 	for (const auto& Case : Cases)
 	{

@@ -118,10 +118,13 @@ TEST(LiveLinkSilentPeer, AClientNoticesAVanishedHostAndConnectsAgain)
 	std::vector<int32> Ids;
 	ASSERT_EQ(TakeCommandIds(Network, 1, Ids), 1);
 
+	::testing::internal::CaptureStderr();
 	ASSERT_TRUE(GoSilent(First.Fd));
 	FDescriptor Second(AcceptWithin(Listener.Fd, 8000));
+	const std::string Told = ::testing::internal::GetCapturedStderr();
 	ASSERT_GE(Second.Fd, 0) << "the viewer did not come back";
 	EXPECT_EQ(Network.GetCounters().SilentPeers, 1);
+	EXPECT_EQ(Told, "Live link: the host 127.0.0.1:" + std::to_string(Port) + " stopped answering keepalive probes; connecting again\n");
 	ASSERT_TRUE(SendFrame(Second.Fd, quarel_link::rotateFrame(0, 1)));
 	ASSERT_EQ(TakeCommandIds(Network, 2, Ids), 2);
 	EXPECT_EQ(Ids, (std::vector<int32>{1, 2}));
@@ -146,6 +149,24 @@ TEST(LiveLinkSilentPeer, AServerNoticesAVanishedHostAndTakesTheNextOne)
 	ASSERT_TRUE(SendFrame(Next.Fd, quarel_link::rotateFrame(0, 1)));
 	ASSERT_EQ(TakeCommandIds(Network, 2, Ids), 2);
 	EXPECT_EQ(Ids.back(), 2);
+}
+
+TEST(LiveLinkSilentPeer, AHostThatCanNeverBeAnAddressIsToldOnceAndNotTriedAgain)
+{
+	for (const TCHAR* Host : {TEXT("127.1"), TEXT("999.1.1.1")})
+	{
+		FQuarelNetwork Network;
+		::testing::internal::CaptureStderr();
+		ASSERT_TRUE(Network.StartAsTCPClient(TEXT("QuarelClientSocket"), Host, 4000));
+		EXPECT_TRUE(WaitUntil([&] { return Network.GetCounters().FailedLookups >= 1; }, 5000));
+		// Several retry periods later nothing more was tried.
+		std::this_thread::sleep_for(std::chrono::milliseconds(4 * FQuarelNetwork::RetryMs));
+		EXPECT_EQ(Network.GetCounters().FailedLookups, 1) << TCHAR_TO_UTF8(Host);
+		EXPECT_EQ(Network.GetCounters().FailedConnects, 1) << TCHAR_TO_UTF8(Host);
+		Network.StopNetwork();
+		EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Live link: \"" + std::string(TCHAR_TO_UTF8(Host)) +
+															   "\" is no dotted IPv4 address (four numbers 0 to 255); the live link stops trying\n");
+	}
 }
 
 TEST(LiveLinkSilentPeer, AQuietHostThatAnswersKeepsItsSession)

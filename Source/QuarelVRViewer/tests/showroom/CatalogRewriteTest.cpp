@@ -206,11 +206,58 @@ TEST_F(ShowRoomCatalogRewrite, AFileOver64MiBIsNotReadAndSaysSo)
 	::testing::internal::CaptureStderr();
 	const TArray<FShowRoomCatalog> Catalogs = Catalog.GetCatalogs();
 	const std::string Told = ::testing::internal::GetCapturedStderr();
-	ASSERT_EQ(Catalogs.Num(), 2);
-	EXPECT_TRUE(Catalogs[1].GUID.IsEmpty());
+	// Left out, not listed as an empty, untitled catalog.
+	ASSERT_EQ(Catalogs.Num(), 1);
+	EXPECT_TRUE(Catalogs[0].GUID.Equals(TEXT("c1")));
+	ASSERT_EQ(Catalog.CatalogPaths.Num(), 1);
 	EXPECT_EQ(Told, "Showroom: ShowRoom/Local Catalogs/big/big.json is not read: 67108865 bytes, more than the 67108864 a showroom file may have\n");
 	// Exactly the limit is read.
 	std::filesystem::resize_file(CatalogFile("big"), ShowRoomFiles::MaxFileBytes);
 	EXPECT_FALSE(ShowRoomFiles::ReadText(CatalogFile("big").c_str()).IsEmpty());
+}
+
+TEST_F(ShowRoomCatalogRewrite, ALinkedCatalogIsRewrittenThroughItsLinkAndKeepsItsMode)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	// The catalog's name is a link to a file shared with another folder.
+	Write("ShowRoom/shared.json", R"({"GUID": "c1", "Packages": ["p1", "p2"]})");
+	std::filesystem::create_directories(std::filesystem::path(CatalogFile("c1")).parent_path());
+	std::filesystem::create_symlink("../../shared.json", CatalogFile("c1"));
+	std::filesystem::permissions("ShowRoom/shared.json", std::filesystem::perms(0640));
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	FString Reason;
+	ASSERT_TRUE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason)) << Reason;
+	EXPECT_TRUE(std::filesystem::is_symlink(CatalogFile("c1")));
+	EXPECT_EQ(Read("ShowRoom/shared.json").find("\"p1\""), std::string::npos);
+	EXPECT_NE(Read("ShowRoom/shared.json").find("\"p2\""), std::string::npos);
+	EXPECT_EQ(std::filesystem::status("ShowRoom/shared.json").permissions(), std::filesystem::perms(0640));
+	EXPECT_FALSE(std::filesystem::exists("ShowRoom/shared.json.tmp"));
+	EXPECT_FALSE(std::filesystem::exists(CatalogFile("c1") + ".tmp"));
+}
+
+TEST_F(ShowRoomCatalogRewrite, EachModeIsKeptAndAFileNobodyMayWriteIsNotRewritten)
+{
+	WriteFolderList(R"({"Path": "c1"})");
+	const std::string Original = R"({"GUID": "c1", "Packages": ["p1", "p2", "p3"]})";
+	Write(CatalogFile("c1"), Original);
+	QuarelMobShowRoomCatalog Catalog;
+	OpenStore(Catalog);
+	for (const unsigned Mode : {0600u, 0664u, 0604u})
+	{
+		std::filesystem::permissions(CatalogFile("c1"), std::filesystem::perms(Mode));
+		FString Reason;
+		EXPECT_TRUE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason)) << Reason;
+		EXPECT_EQ(std::filesystem::status(CatalogFile("c1")).permissions(), std::filesystem::perms(Mode)) << std::oct << Mode;
+	}
+	// Read-only in a folder that may be written: the viewer does not rename over what nobody may change.
+	Write(CatalogFile("c1"), Original);
+	std::filesystem::permissions(CatalogFile("c1"), std::filesystem::perms(0444));
+	FString Reason;
+	EXPECT_FALSE(Catalog.DeletePackageIDFromCatalog(TEXT("p1"), &Reason));
+	EXPECT_EQ(Reason, FString(TEXT("ShowRoom/Local Catalogs/c1/c1.json is read-only (mode 0444): it is not rewritten")));
+	EXPECT_EQ(std::filesystem::status(CatalogFile("c1")).permissions(), std::filesystem::perms(0444));
+	EXPECT_EQ(Read(CatalogFile("c1")), Original);
+	std::filesystem::permissions(CatalogFile("c1"), std::filesystem::perms(0644));
 }
 }
