@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <fstream>
 
 namespace zelvin {
@@ -51,6 +53,14 @@ TEST_F(DeviceTest, ErrorTexts) {
          D::__RTData* data = own(device->rtNewData(0x600f, 4, "abc"));
          device->rtSetArray(camera, 0x60a, 0xb00c, data, 1, 4, 0);
        }, "unknown array type: 45068"},
+      {"array stride 0", [&] {
+         D::__RTData* data = own(device->rtNewData(0x600f, 48, std::string(48, 'x').data()));
+         device->rtSetArray(camera, 0x60a, 0xb00a, data, size_t(1e12), 0, 0);
+       }, "data array exceeds its buffer"},
+      {"array count past the buffer", [&] {
+         D::__RTData* data = own(device->rtNewData(0x600f, 48, std::string(48, 'x').data()));
+         device->rtSetArray(camera, 0x60a, 0xb00a, data, SIZE_MAX / 6, 12, 0);
+       }, "data array exceeds its buffer"},
       {"portal", [&] { device->rtRemovePortal(own(device->rtNewScene(0x600c)), nullptr); }, "need a portal to proceed"},
       {"update before commit", [&] { device->rtUpdate(camera, nullptr, 0); }, "cannot update uncommitted handle"},
   };
