@@ -91,20 +91,44 @@ FIBITMAP* loadExr(FileBytes& bytes, int flags) {
 uint32_t littleEndian16(const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8; }
 uint32_t littleEndian32(const unsigned char* b) { return littleEndian16(b) | littleEndian16(b + 2) << 16; }
 
-// FreeImage's icon loader takes its directory and each image's header
-// from whatever its buffers held after a short read; an icon is decoded
-// only when the directory and every image header it points at lie inside
-// the file.
+// Whether an icon image's bitmap header declares a picture FreeImage's icon
+// loader reads as it sizes it (a plain bitmap of 1 to 256 pixels a side,
+// twice as high for the mask, one plane, a bit depth it knows) and whose
+// palette, colours and mask all lie inside the image's bytes.
+bool iconBitmapIsWhole(const unsigned char* header, uint64_t imageBytes) {
+  constexpr uint64_t kBitmapHeader = 40;
+  if (imageBytes < kBitmapHeader || littleEndian32(header) != kBitmapHeader) return false;
+  const int32_t width = int32_t(littleEndian32(header + 4)), doubleHeight = int32_t(littleEndian32(header + 8));
+  const uint32_t planes = littleEndian16(header + 12), bits = littleEndian16(header + 14);
+  const uint32_t compression = littleEndian32(header + 16);
+  if (width < 1 || width > 256 || doubleHeight < 2 || doubleHeight > 512 || doubleHeight % 2 != 0) return false;
+  if (planes != 1 || compression != 0) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  const uint64_t height = uint64_t(doubleHeight) / 2;
+  const uint64_t palette = bits <= 8 ? (uint64_t(1) << bits) * 4 : 0;
+  const uint64_t colours = (uint64_t(width) * bits + 31) / 32 * 4 * height;
+  const uint64_t mask = (uint64_t(width) + 31) / 32 * 4 * height;
+  return kBitmapHeader + palette + colours + mask <= imageBytes;
+}
+
+// FreeImage's icon loader trusts its directory and each image's header: it
+// reads past buffers it sized from them. An icon is decoded only when its
+// directory lies inside the file and every image it lists lies inside the
+// file after the directory and is a PNG or a whole bitmap.
 bool iconIsWhole(const FileBytes& bytes) {
-  constexpr size_t kHeader = 6, kEntry = 16, kBitmapHeader = 40, kPngSignature = 8;
-  if (bytes.size() < kHeader) return false;
-  const size_t count = littleEndian16(&bytes[4]);
-  if (count == 0 || count > (bytes.size() - kHeader) / kEntry) return false;
-  for (size_t i = 0; i < count; ++i) {
-    const uint64_t offset = littleEndian32(&bytes[kHeader + i * kEntry + 12]);
-    if (offset > bytes.size() || bytes.size() - offset < kPngSignature) return false;
-    const bool png = std::memcmp(&bytes[offset], "\x89PNG\r\n\x1a\n", kPngSignature) == 0;
-    if (!png && bytes.size() - offset < kBitmapHeader) return false;
+  constexpr uint64_t kHeader = 6, kEntry = 16, kPngSignature = 8;
+  const uint64_t size = bytes.size();
+  if (size < kHeader) return false;
+  const uint64_t count = littleEndian16(&bytes[4]);
+  if (count == 0 || count > (size - kHeader) / kEntry) return false;
+  const uint64_t images = kHeader + count * kEntry;
+  for (uint64_t i = 0; i < count; ++i) {
+    const unsigned char* entry = &bytes[kHeader + i * kEntry];
+    const uint64_t imageBytes = littleEndian32(entry + 8), offset = littleEndian32(entry + 12);
+    if (offset < images || offset > size || imageBytes > size - offset) return false;
+    const unsigned char* image = &bytes[offset];
+    const bool png = imageBytes >= kPngSignature && std::memcmp(image, "\x89PNG\r\n\x1a\n", kPngSignature) == 0;
+    if (!png && !iconBitmapIsWhole(image, imageBytes)) return false;
   }
   return true;
 }

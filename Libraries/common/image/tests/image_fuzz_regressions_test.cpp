@@ -24,6 +24,22 @@ std::string bigEndian32(uint32_t v) { return bigEndian16(v >> 16) + bigEndian16(
 
 enum class Outcome { Loaded, Nothing, Refused };
 
+std::string fromHex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+// An icon of one 2 x 2 image at 32 bits: its directory, then the bitmap
+// header (twice the height, for the mask), the colours and the mask.
+std::string smallIcon() {
+  const std::string directory = std::string("\0\0\1\0\1\0", 6) + std::string("\2\2\0\0\1\0\x20\0", 8) +
+                                littleEndian32(64) + littleEndian32(22);
+  const std::string header = littleEndian32(40) + littleEndian32(2) + littleEndian32(4) + littleEndian16(1) +
+                             littleEndian16(32) + std::string(24, '\0');
+  return directory + header + std::string(16, '\x7f') + std::string(8, '\0');
+}
+
 // The exit code of a child that reads the file: 10 + the outcome, 1 for an
 // exception of another kind; a crash or an abort is a signal.
 int readInChild(const FileName& name, std::string& refusal, int pipeWrite) {
@@ -95,6 +111,11 @@ TEST_F(ImageFuzzRegressions, EveryFileIsDecodedGivesNothingOrIsRefusedWithinTheL
       {"entry.ico", std::string("\0\0\1\0\1\0", 6) + std::string("\x10\x10\0\0\1\0\x20\0", 8) + littleEndian32(40) +
                         littleEndian32(0x7fffffff),
        Outcome::Nothing},
+      // The directory's one entry points at the directory itself, read as
+      // a bitmap header of 128 bits a pixel: the loader wrote past its rows.
+      {"self.ico", fromHex("00000100010000002b00000000008000") + std::string(94, '\0') +
+                       fromHex("47280000000000000000101000002e0100eaeaeaea"), Outcome::Nothing},
+      {"small.ico", smallIcon(), Outcome::Loaded},
       {"huge.psd", psd, Outcome::Refused},
       {"cut.psd", psd.substr(0, 19), Outcome::Refused},
       {"run.tga", tga, Outcome::Refused},
