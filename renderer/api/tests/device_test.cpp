@@ -169,6 +169,14 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
   EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
   device->rtDecRef(image);
   std::remove(path.c_str());
+
+  // An icon directory of 65527 entries in 15 bytes: once a crash of the reader.
+  const std::string icon = ::testing::TempDir() + "zelvin_cut_icon_" + std::to_string(::getpid()) + ".ico";
+  std::ofstream(icon, std::ios::binary) << std::string("\x00\x00\x01\x00\xF7\xFF\xFF\xFF\x0D\x07\x00\x00\x3B\x04\x2C", 15);
+  image = device->rtNewImageFromFile(icon.c_str());
+  EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
+  device->rtDecRef(image);
+  std::remove(icon.c_str());
 }
 
 TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) {
