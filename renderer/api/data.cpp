@@ -32,12 +32,14 @@ DataStream::DataStream(const Ref<Data>& data, size_t count, size_t stride, size_
     : data_(data), count_(count), stride_(stride), offset_(offset) {
   if (!data_) throw std::runtime_error("invalid data handle");
   if (count == 0) return;
-  // The last element must end inside the buffer; every product is checked
-  // so that a huge count or stride cannot wrap around.
+  // Elements may not overlap (a stride below the element, 0 included,
+  // would let one small buffer stand for any count of them), and the last
+  // must end inside the buffer; every product is checked so that a huge
+  // count or stride cannot wrap around.
   const size_t size = data_->size();
   const size_t last = count - 1;
-  const bool fits = offset <= size && elementBytes <= size - offset &&
-                    (stride == 0 || last <= (size - offset - elementBytes) / stride);
+  const bool fits = stride >= elementBytes && stride != 0 && offset <= size && elementBytes <= size - offset &&
+                    last <= (size - offset - elementBytes) / stride;
   if (!fits) throw std::runtime_error("data array exceeds its buffer");
 }
 

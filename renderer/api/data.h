@@ -36,7 +36,8 @@ private:
 class DataStream : public RefCount {
 public:
   // Throws when an element of `elementBytes` bytes would lie outside the
-  // buffer, so readers never step past what the host handed in.
+  // buffer or the stride is smaller than an element (0 included), so readers
+  // never step past what the host handed in nor read one element many times.
   DataStream(const Ref<Data>& data, size_t count, size_t stride, size_t offset, size_t elementBytes);
 
   const Ref<Data>& data() const { return data_; }

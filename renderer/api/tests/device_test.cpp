@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <fstream>
 
 namespace zelvin {
@@ -51,6 +53,14 @@ TEST_F(DeviceTest, ErrorTexts) {
          D::__RTData* data = own(device->rtNewData(0x600f, 4, "abc"));
          device->rtSetArray(camera, 0x60a, 0xb00c, data, 1, 4, 0);
        }, "unknown array type: 45068"},
+      {"array stride 0", [&] {
+         D::__RTData* data = own(device->rtNewData(0x600f, 48, std::string(48, 'x').data()));
+         device->rtSetArray(camera, 0x60a, 0xb00a, data, size_t(1e12), 0, 0);
+       }, "data array exceeds its buffer"},
+      {"array count past the buffer", [&] {
+         D::__RTData* data = own(device->rtNewData(0x600f, 48, std::string(48, 'x').data()));
+         device->rtSetArray(camera, 0x60a, 0xb00a, data, SIZE_MAX / 6, 12, 0);
+       }, "data array exceeds its buffer"},
       {"portal", [&] { device->rtRemovePortal(own(device->rtNewScene(0x600c)), nullptr); }, "need a portal to proceed"},
       {"update before commit", [&] { device->rtUpdate(camera, nullptr, 0); }, "cannot update uncommitted handle"},
   };
@@ -159,6 +169,14 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
   EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
   device->rtDecRef(image);
   std::remove(path.c_str());
+
+  // An icon directory of 65527 entries in 15 bytes: once a crash of the reader.
+  const std::string icon = ::testing::TempDir() + "zelvin_cut_icon_" + std::to_string(::getpid()) + ".ico";
+  std::ofstream(icon, std::ios::binary) << std::string("\x00\x00\x01\x00\xF7\xFF\xFF\xFF\x0D\x07\x00\x00\x3B\x04\x2C", 15);
+  image = device->rtNewImageFromFile(icon.c_str());
+  EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
+  device->rtDecRef(image);
+  std::remove(icon.c_str());
 }
 
 TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) {

@@ -72,6 +72,12 @@ TEST(DataTest, AnArrayThatWouldReachPastItsBufferIsRefused) {
       {3, 12, 0, false},           // 36 bytes
       {0, 1000, 1000, true},       // nothing is read
       {2, SIZE_MAX / 2, 0, false}, // a wrapping product
+      {1, 12, 20, true},           // one element ending at the buffer's end
+      {100000000, 0, 0, false},    // stride 0: one element standing for many
+      {1, 0, 0, false},
+      {2, 8, 0, false},            // elements overlapping
+      {SIZE_MAX, 12, 0, false},    // a count whose extent wraps
+      {SIZE_MAX / 12 + 2, 12, 0, false},
   };
   for (const Case& c : cases) {
     bool fits = true;

@@ -52,6 +52,7 @@ bool beginPass(ElementTracer* self, const Scene* scene, int32_t accumulate) {
     self->base.iteration = 0;
     self->sampler.ready = false;
   }
+  dropStaleLayout(self->sampler, scene);
   const int32_t iteration = self->base.iteration;
   if (!self->sampler.ready) {
     if (!ElementTracer__initSampler(self, scene)) return false;

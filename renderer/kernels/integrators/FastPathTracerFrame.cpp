@@ -41,6 +41,7 @@ bool beginPass(FastPathTracer* self, const Scene* scene, int32_t accumulate) {
     self->base.iteration = 0;
     self->sampler.ready = false;
   }
+  dropStaleLayout(self->sampler, scene);
   if (!self->sampler.ready) {
     if (!FastPathTracer__initSampler(self, scene)) return false;
     prepareFreshLayout(self->sampler, self->base.iteration);

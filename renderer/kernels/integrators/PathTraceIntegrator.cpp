@@ -129,25 +129,27 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
     maskedAssign(back, hit.Ng, -hit.Ng);
     maskedAssign(back, hit.Ns, -hit.Ns);
 
-    // 6. Shading into the thread's composited BRDFs; lanes without a
-    // material end black.
+    // 6. Shading into the thread's composited BRDFs.
     vint slot(-1);
     int32_t count = 0;
     renderer_fill_materials(scratch, scene, lp, hit, slot, count, live);
     const vbool unshaded = live & (slot < vint(0));
-    end(unshaded);
-    vint kinds(0);
-    foreachUnique(live, slot, [&](int32_t k, const vbool& lanes) {
-      maskedAssign(lanes, kinds, vint(int32_t(scratch->compositedBRDFs[k].type)));
-    });
 
-    // 7. Emission from the front of an emitting surface ends the lane.
+    // 7. Emission from the front of an emitting surface ends the lane; it
+    // comes before the unshaded lanes end, so that a light primitive
+    // without a material still shows its light.
     const vbool emitting = live & (hit.light != vptr<AreaLight>(nullptr)) & !lp.skipEmission & !back;
     foreachUnique(emitting, hit.light, [&](AreaLight* light, const vbool& lanes) {
       radiance += select(lanes, pathWeight * light->Le(light, hit, wo, lp.straightPath, lanes), kBlack);
     });
     end(emitting);
+    // Lanes without a material end black.
+    end(unshaded);
     if (none(live)) return result;
+    vint kinds(0);
+    foreachUnique(live, slot, [&](int32_t k, const vbool& lanes) {
+      maskedAssign(lanes, kinds, vint(int32_t(scratch->compositedBRDFs[k].type)));
+    });
 
     // 8. Direct light through the diffuse components.
     estimateDiffuseDirect(self, hit, wo, lp, scene, sample, rays, scratch, slot, kinds, live, pathWeight, radiance);

@@ -60,8 +60,13 @@ bool layoutSampler(PrecomputedSampler& s, const SamplerLayout& layout, const Sce
   dim1Base = s.numDims1;
   s.numDims1 += bounces;
   s.filter = layout.filter;
+  s.lightStamp = Scene__lightStampOf(scene);
   s.ready = true;
   return true;
+}
+
+void dropStaleLayout(PrecomputedSampler& sampler, const Scene* scene) {
+  if (sampler.lightStamp != Scene__lightStampOf(scene)) sampler.ready = false;
 }
 
 ZELVIN_KERNEL_END

@@ -40,6 +40,12 @@ struct SamplerLayout {
 bool layoutSampler(PrecomputedSampler& sampler, const SamplerLayout& layout, const Scene* scene, int32_t& dim2Base,
                    int32_t& dim1Base);
 
+// A sampler laid out for other lights than the scene's now holds (another
+// scene, a light added, replaced or removed since) points at lights that may
+// be gone: it is marked not ready, so that the pass lays it out again, and
+// the host's accumulation goes on.
+void dropStaleLayout(PrecomputedSampler& sampler, const Scene* scene);
+
 // Generates the block of 64 passes that holds iteration, whatever the
 // iteration within it.
 inline void prepareSampleBlock(PrecomputedSampler& sampler, int32_t iteration) {

@@ -69,6 +69,7 @@ void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_
     self->base.iteration = 0;
     self->sampler.ready = false;
   }
+  dropStaleLayout(self->sampler, scene);
   if (!self->sampler.ready) {
     TracerCommon__initSampler(self, scene, numClasses, bounceDims);
     prepareSampleBlock(self->sampler, self->base.iteration);

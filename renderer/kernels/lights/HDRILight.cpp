@@ -74,7 +74,7 @@ vvec3f HDRILight__emit(const Light* light, const RTCBoundingSphere& sphere, cons
 
 vvec3f HDRILight__emitWithPortals(const Light* light, const Sample3f& portalPoint, const vvec3f& portalNormal,
                                   const vptr<const vvec2f>& samples, const vfloat& u, int32_t numProposals,
-                                  const vptr<const float>&, float, RTCRay& ray, vfloat& cosine, vfloat& density,
+                                  const vptr<const vfloat>&, float, RTCRay& ray, vfloat& cosine, vfloat& density,
                                   const vbool& active) {
   const HDRILight* h = self(light);
   return resampleThroughPortal(

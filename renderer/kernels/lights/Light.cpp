@@ -14,7 +14,7 @@ vvec3f Light_SampleS2p(const Light*, const DifferentialGeometry&, Sample3f&, vfl
 }
 
 vvec3f Light_EmitWithPortalsFunc(const Light*, const Sample3f&, const vvec3f&, const vptr<const vvec2f>&, const vfloat&,
-                                 int32_t, const vptr<const float>&, float, RTCRay&, vfloat&, vfloat&, const vbool&) {
+                                 int32_t, const vptr<const vfloat>&, float, RTCRay&, vfloat&, vfloat&, const vbool&) {
   return vvec3f(vfloat(0.0f));
 }
 

@@ -60,9 +60,12 @@ typedef vec3f (*Light_PowerSlot)(const Light* self, const RTCBoundingSphere& sph
 typedef vvec3f (*Light_EmitSlot)(const Light* self, const RTCBoundingSphere& sphere, const vvec2f& s1, const vvec2f& s2,
                                  const vfloat& u1, const vfloat& u2, RTCRay& ray, vfloat& cosine, vfloat& density,
                                  const vbool& active);
+// samples and choices: per lane, rows of numProposals four-lane records;
+// proposal k of lane j is component j of record k of both (one layout for
+// the caller and every light).
 typedef vvec3f (*Light_EmitWithPortalsSlot)(const Light* self, const Sample3f& portalPoint, const vvec3f& portalNormal,
                                             const vptr<const vvec2f>& samples, const vfloat& u, int32_t numProposals,
-                                            const vptr<const float>& weights, float scale, RTCRay& ray, vfloat& cosine,
+                                            const vptr<const vfloat>& choices, float scale, RTCRay& ray, vfloat& cosine,
                                             vfloat& density, const vbool& active);
 
 struct Light {
@@ -141,7 +144,7 @@ vvec3f Light_SampleS2p(const Light* self, const DifferentialGeometry& dg, Sample
                        const vbool& active);
 vvec3f Light_EmitWithPortalsFunc(const Light* self, const Sample3f& portalPoint, const vvec3f& portalNormal,
                                  const vptr<const vvec2f>& samples, const vfloat& u, int32_t numProposals,
-                                 const vptr<const float>& weights, float scale, RTCRay& ray, vfloat& cosine,
+                                 const vptr<const vfloat>& choices, float scale, RTCRay& ray, vfloat& cosine,
                                  vfloat& density, const vbool& active);
 
 // The light's emitting shape, or null for a kind without a shape slot.

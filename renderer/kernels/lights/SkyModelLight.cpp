@@ -102,7 +102,7 @@ vvec3f SkyModelLight__emit(const Light* light, const RTCBoundingSphere& sphere, 
 
 vvec3f SkyModelLight__emitWithPortals(const Light* light, const Sample3f& portalPoint, const vvec3f& portalNormal,
                                       const vptr<const vvec2f>& samples2D, const vfloat& s, int32_t numProposals,
-                                      const vptr<const float>& samples1D, float, RTCRay& ray, vfloat& cosine,
+                                      const vptr<const vfloat>& samples1D, float, RTCRay& ray, vfloat& cosine,
                                       vfloat& density, const vbool& active) {
   const SkyModelLight* sky = self(light);
   return resampleThroughPortal(
@@ -114,7 +114,7 @@ vvec3f SkyModelLight__emitWithPortals(const Light* light, const Sample3f& portal
           if (!active[lane]) continue;
           uv.x[lane] = samples2D[lane][k].x[lane];
           uv.y[lane] = samples2D[lane][k].y[lane];
-          choice[lane] = samples1D[lane][4 * k + lane];
+          choice[lane] = samples1D[lane][k][lane];
         }
         vbool skyLanes;
         return draw(sky, uv, choice, active, skyLanes);

@@ -230,6 +230,7 @@ void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
     sampler->numSampledLights = 0;
     sampler->ready = false;
     sampler->variantScheme = false;
+    sampler->lightStamp = 0;
     PrecomputedSampler* next = sampler->next;
     sampler->next = nullptr;
     sampler = next;

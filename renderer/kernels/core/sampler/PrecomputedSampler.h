@@ -67,6 +67,7 @@ struct PrecomputedSampler {
   bool ready;                // the configuration is complete
   Filter* filter;            // not counted; shapes 2D dimension 0 when set
   bool variantScheme;        // the 4 lanes draw from 4 stretches of the sequences
+  uint64_t lightStamp;       // the scene's light stamp when its lights were taken; 0: none
 };
 
 // Storage for numClasses classes of samplesPerPixel: setsPerClass =

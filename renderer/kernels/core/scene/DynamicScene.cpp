@@ -213,12 +213,14 @@ ZELVIN_KERNEL_EXPORT(void, DynamicScene__RemoveMaterial, (void* scene, int id), 
 ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateLight, (void* scene, void** lights, int count), (scene, lights, count)) {
   DynamicScene* self = static_cast<DynamicScene*>(scene);
   pointAt(self->base.lights, self->base.numLights, reinterpret_cast<Light**>(lights), count);
+  Scene__lightsChanged(&self->base);
 }
 
 ZELVIN_KERNEL_EXPORT(void, DynamicScene__updateEnvLight, (void* scene, void** lights, int count),
                      (scene, lights, count)) {
   DynamicScene* self = static_cast<DynamicScene*>(scene);
   pointAt(self->base.envLights, self->base.numEnvLights, reinterpret_cast<Light**>(lights), count);
+  Scene__lightsChanged(&self->base);
 }
 
 ZELVIN_KERNEL_END

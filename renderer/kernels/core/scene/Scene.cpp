@@ -39,6 +39,11 @@ void removeWhere(Light**& list, uint32_t& count, Drop drop) {
 
 }  // namespace
 
+uint64_t Scene__newLightStamp() {
+  static uint64_t last = 0;
+  return __atomic_add_fetch(&last, 1, __ATOMIC_RELAXED);
+}
+
 void Scene__Init(Scene* self, const SceneSlots& slots, RTCScene scene, RTCScene portalScene) {
   RefCount__Constructor(&self->header, slots.destructor);
   self->postIntersect = slots.postIntersect;
@@ -54,11 +59,13 @@ void Scene__Init(Scene* self, const SceneSlots& slots, RTCScene scene, RTCScene 
   self->numPortals = 0;
   self->scene = scene;
   self->portalScene = portalScene;
+  Scene__lightsChanged(self);
 }
 
 void Scene__AddLight(Scene* self, Light* light) {
   if (!append(self->lights, self->numLights, light)) return;
   if (light->lightType == LIGHT_INFINITE) append(self->envLights, self->numEnvLights, light);
+  Scene__lightsChanged(self);
 }
 
 void Scene__RemoveLight(Scene* self, Light* light) {
@@ -69,6 +76,7 @@ void Scene__RemoveLight(Scene* self, Light* light) {
               [&](const Light* entry) { return key && entry->shape && entry->shape(entry) == key; });
   if (light->lightType == LIGHT_INFINITE)
     removeWhere(self->envLights, self->numEnvLights, [&](const Light* entry) { return entry == light; });
+  Scene__lightsChanged(self);
   RefCount__DecRef(light);
 }
 
@@ -87,6 +95,7 @@ ZELVIN_KERNEL_EXPORT(void, Scene__AddPortalLight, (void* scene, void* light, int
   if (!self->portals[slot] && portal) ++self->numPortals;
   else if (self->portals[slot] && !portal) --self->numPortals;
   self->portals[slot] = portal;
+  Scene__lightsChanged(self);
 }
 
 ZELVIN_KERNEL_EXPORT(int, Scene__RemovePortalLight, (void* scene, void* portal), (scene, portal)) {
@@ -95,6 +104,7 @@ ZELVIN_KERNEL_EXPORT(int, Scene__RemovePortalLight, (void* scene, void* portal),
     if (self->portals[slot] != portal) continue;
     self->portals[slot] = nullptr;
     --self->numPortals;
+    Scene__lightsChanged(self);
     return slot;
   }
   return -1;

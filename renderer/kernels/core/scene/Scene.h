@@ -62,6 +62,10 @@ struct Scene {
   int32_t numPortals;
   RTCScene scene;        // camera, bounce and shadow rays
   RTCScene portalScene;  // the portal meshes, traced separately
+  // Drawn afresh, from a count no two scenes share, whenever the light
+  // lists or the portals change: a sampler laid out under another stamp
+  // holds lights that may be gone, and lays itself out again.
+  uint64_t lightStamp;
 };
 
 // What a scene kind fills in, as its creator passes it to Scene__Init.
@@ -79,6 +83,13 @@ struct SceneSlots {
 // Header (count 0, type 0), the kind's slots and the two Embree scenes;
 // no lights and empty portal slots.
 void Scene__Init(Scene* self, const SceneSlots& slots, RTCScene scene, RTCScene portalScene);
+
+// A stamp no scene has held before (never 0); the light lists' changes
+// set it through Scene__lightsChanged.
+uint64_t Scene__newLightStamp();
+inline void Scene__lightsChanged(Scene* self) { self->lightStamp = Scene__newLightStamp(); }
+// The stamp a sampler laid out for scene keeps (0 without a scene).
+inline uint64_t Scene__lightStampOf(const Scene* scene) { return scene ? scene->lightStamp : 0; }
 
 // Appends a light (one reference taken); a light of type exactly 4 also
 // goes into envLights (a second reference).

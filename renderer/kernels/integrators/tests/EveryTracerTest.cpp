@@ -219,4 +219,43 @@ TEST(EveryTracer, ALightPastThe1024thLightsTheFloor) {
   }
 }
 
+// A triangle light without a material standing up at y = 1, its front to
+// the camera: seen straight on and in a mirror floor, every tracer shows
+// its light (the path tracer's lanes that meet no material emit first).
+TEST(EveryTracer, ShowsALightPrimitiveWithoutAMaterialStraightOnAndInAMirror) {
+  for (bool mirror : {false, true}) {
+    SCOPED_TRACE(mirror ? "mirror" : "straight on");
+    Stage stage([&](Device& d) -> Device::__RTMaterial* {
+      if (!mirror) return nullptr;
+      Device::__RTMaterial* m = d.rtNewMaterial(0x7007);
+      d.rtCommit(m);
+      return m;
+    });
+    Device& d = stage.d;
+    Device::__RTLight* l = d.rtNewLight(0xa006);
+    d.rtSetFloat3(l, 0x612, -1, 1, 0.05f);
+    d.rtSetFloat3(l, 0x613, 0, 1, 0.65f);
+    d.rtSetFloat3(l, 0x614, 1, 1, 0.05f);
+    d.rtSetFloat3(l, 0x409, 10, 10, 10);
+    stage.light(l);
+    // Straight on the camera looks level at the light; else down at the
+    // floor, whose reflection meets it.
+    if (!mirror) {
+      d.rtSetFloat3(stage.camera, 0x201, 0, 1, 0.3f);
+      d.rtCommit(stage.camera);
+    }
+    // The middle pixel sees the light (straight or mirrored) and nothing else.
+    std::vector<float> middle;
+    for (uint16_t type : {kPathTracer, kMis, kFast, kVpl, kElement}) {
+      Device::__RTRenderer* r = stage.tracer(type);
+      Device::RenderFrameParams params{0, 0, 1};
+      d.rtRenderFrame(r, stage.camera, stage.scene, stage.toneMapper, stage.frame, params);
+      middle.push_back(stage.pixels()[3 * (kSize / 2 * kSize + kSize / 2)]);
+      d.rtDecRef(r);
+    }
+    for (size_t i = 0; i < middle.size(); ++i) EXPECT_GT(middle[i], 0.5f) << "tracer " << i;
+    EXPECT_NEAR(middle[0], middle[1], 0.05f * middle[1]);
+  }
+}
+
 }  // namespace

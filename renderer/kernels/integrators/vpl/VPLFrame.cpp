@@ -6,6 +6,7 @@
 #include "core/scene/Scene.h"
 #include "core/tasks/SimdTasks.h"
 #include "core/renderer/RenderGate.h"
+#include "integrators/SamplerLayout.h"
 #include "integrators/vpl/VPLPrepass.h"
 #include "integrators/vpl/VPLSampling.h"
 
@@ -54,22 +55,29 @@ int32_t VPL_beginFrame(VPL* self, const Scene* scene, int32_t accumulate) {
   if (accumulate == 0) {
     self->base.iteration = 0;
     self->cameraSampler.ready = false;
-    VPL__initSampler(self, scene);
-  } else if (!self->cameraSampler.ready) {
-    VPL__initSampler(self, scene);
   }
+  dropStaleLayout(self->cameraSampler, scene);
+  const bool fresh = !self->cameraSampler.ready;
+  if (fresh) VPL__initSampler(self, scene);
   const int32_t n = self->base.iteration;
   if (!VPL_canRender(self)) {
     self->rayCount = 0;
     return n;
   }
+  const int32_t lightFrame = n * 2 / 4;
+  // A layout made within a block has no sets yet: the blocks that hold
+  // the pass are generated first.
+  if (fresh && n % 64 != 0) PrecomputedSampler__prepareSamples(&self->cameraSampler, (n / 64) * 64, 0);
+  if (fresh && lightFrame % 64 != 0) PrecomputedSampler__prepareSamples(&self->lightSampler, (lightFrame / 64) * 64, 2);
   PrecomputedSampler__prepareSamples(&self->cameraSampler, n, 0);
-  PrecomputedSampler__prepareSamples(&self->lightSampler, n * 2 / 4, 2);
+  PrecomputedSampler__prepareSamples(&self->lightSampler, lightFrame, 2);
   const int32_t k = n % kVplCycle;
   if (k == 0) {
     VPL_runPrepass(self, scene);
     self->fillIndex = kVplSlots;
-  } else if (n < self->lastCounter) {
+  } else if (n < self->lastCounter || fresh) {
+    // A rewound pass or new lights: the virtual lights of the cycle so far
+    // are made again from the lights the sampler now holds.
     self->fillIndex = kVplSlots;
     VPL_runPrepass(self, scene);
     self->fillIndex = kVplSlots - 2 * k;

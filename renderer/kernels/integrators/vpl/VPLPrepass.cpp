@@ -57,23 +57,20 @@ vvec3f emitThroughPortals(const VPL* self, const Scene* scene, const Precomputed
     maskedAssign(same, point.v, s.v);
     maskedAssign(same, point.pdf, s.pdf);
   });
+  // Proposal k of every lane: record k of each row, the lane's component.
   vvec2f proposals[kVplProposals];
-  float weights[4][kVplProposals];
+  vfloat choices[kVplProposals];
   for (int k = 0; k < kVplProposals; ++k) {
     proposals[k] = sets[1 + k]->samples2D[0];
-    for (int lane = 0; lane < 4; ++lane) weights[lane][k] = sets[1 + k]->samples1D[0][lane];
+    choices[k] = sets[1 + k]->samples1D[0];
   }
-  vptr<const vvec2f> proposalRows;
-  vptr<const float> weightRows;
-  for (int lane = 0; lane < 4; ++lane) {
-    proposalRows[lane] = proposals;
-    weightRows[lane] = weights[lane];
-  }
+  const vptr<const vvec2f> proposalRows(proposals);
+  const vptr<const vfloat> choiceRows(choices);
   vvec3f Le(vfloat(0.0f));
   const vbool withPortal = lanes & (portals != vptr<PortalLight>(nullptr));
   foreachUnique(withPortal, lights, [&](Light* light, const vbool& same) {
     const vvec3f c = light->emitWithPortals(light, point, normal, proposalRows, set.samples1D[self->portalEmitSample1D],
-                                            kVplProposals, weightRows, 0.0f, ray, cosine, density, same);
+                                            kVplProposals, choiceRows, 0.0f, ray, cosine, density, same);
     maskedAssign(same, Le, c);
   });
   maskedAssign(lanes, density, density * vfloat(1.0f / float(numPortals)));

@@ -76,6 +76,7 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   camera->filter = self->filter;
   VPL__initLightSampler(self, scene);
   // Without the storage of every table the passes render nothing.
+  camera->lightStamp = Scene__lightStampOf(scene);
   camera->ready = lightsHeld && PrecomputedSampler__hasStorage(*camera) && PrecomputedSampler__hasStorage(self->auxCameraSampler) &&
                   self->lightSampler.ready;
 }

@@ -351,7 +351,7 @@ struct PortalCall {
   }
   vvec3f run(const Light* l, int n, RTCRay& ray, vfloat& cosine, vfloat& density) const {
     const vptr<const vvec2f> s(proposals);
-    const vptr<const float> c(reinterpret_cast<const float*>(choices));
+    const vptr<const vfloat> c(choices);
     return l->emitWithPortals(l, point, normal, s, vfloat(0.37f), n, c, 0.0f, ray, cosine, density, vbool(true));
   }
 };

@@ -59,7 +59,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightBase), OptionalSlotsGetDefaultsThatWriteNothing) {
   RTCRay ray{};
   ray.tfar = 8.0f;
   const vvec3f portals = l->emitWithPortals(l, wi, vvec3f(vfloat(0.0f)), vptr<const vvec2f>(nullptr), vfloat(0.0f), 0,
-                                            vptr<const float>(nullptr), 1.0f, ray, cosine, density, vbool(true));
+                                            vptr<const vfloat>(nullptr), 1.0f, ray, cosine, density, vbool(true));
   for (const vvec3f& black : {s2, s2p, portals}) {
     EXPECT_EQ(black.x[0], 0.0f);
     EXPECT_EQ(black.z[3], 0.0f);

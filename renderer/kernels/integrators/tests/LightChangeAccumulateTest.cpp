@@ -1,0 +1,162 @@
+// Accumulating on after the scene's lights changed: every tracer lays its
+// light table out again for the lights the scene now holds (the old ones
+// may be freed), and the new passes join the running image as the host
+// asked. A point light is reached only by sampling it, so the running mean
+// tells which light each pass sampled.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/device.h"
+#include "host.h"
+
+namespace {
+
+using zelvin::Device;
+
+constexpr int kSize = 16;
+
+struct Rig {
+  std::unique_ptr<Device> device{create(0, nullptr)};
+  Device& d = *device;
+  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
+  int iteration = 0;
+
+  Rig() {
+    d.rtSetFloat3(camera, 0x200, 0, 0, 1);       // up
+    d.rtSetFloat3(camera, 0x201, 0, 0, 0);       // target
+    d.rtSetFloat3(camera, 0x202, 0, -2.5f, 1);   // eye
+    d.rtSetFloat1(camera, 0x203, 30);            // field of view
+    d.rtSetFloat1(camera, 0x204, 1);             // aspect
+    d.rtCommit(camera);
+    d.rtCommit(toneMapper);
+  }
+  ~Rig() {
+    d.rtDecRef(frame);
+    d.rtDecRef(toneMapper);
+    d.rtDecRef(camera);
+  }
+
+  // A flat scene: a white matte floor in slot 0.
+  Device::__RTScene* floorScene() {
+    Device::__RTScene* scene = d.rtNewScene(0x600b);
+    d.rtSetInt1(scene, 0x6007, 0);  // scene flags
+    Device::__RTMaterial* m = d.rtNewMaterial(0x7000);
+    d.rtSetFloat3(m, 0x10c, 0.75f, 0.75f, 0.75f);  // diffuse colour
+    d.rtCommit(m);
+    zelvin_host::QuadMesh floor;
+    floor.positions = {-3, -3, 0, 3, -3, 0, 3, 3, 0, -3, 3, 0};
+    Device::__RTShape* shape = zelvin_host::newTriangleMesh(d, floor);
+    d.rtCommit(shape);
+    Device::__RTPrimitive* primitive = d.rtNewShapePrimitive(shape, m, nullptr);
+    uint32_t id = 0;
+    d.rtSetPrimitive(scene, id, primitive);
+    d.rtDecRef(primitive);
+    d.rtDecRef(shape);
+    d.rtDecRef(m);
+    d.rtCommit(scene);
+    return scene;
+  }
+  // A point light of `intensity` over the floor's middle into `slot`
+  // (whatever was there goes), the scene committed.
+  void pointLight(Device::__RTScene* scene, uint32_t slot, float intensity) {
+    Device::__RTLight* l = d.rtNewLight(0xa001);
+    d.rtSetFloat3(l, 0x400, 0, 0, 0.5f);  // position
+    d.rtSetFloat1(l, 0x402, intensity);
+    d.rtCommit(l);
+    Device::__RTPrimitive* primitive = d.rtNewLightPrimitive(l, nullptr, nullptr);
+    d.rtSetPrimitive(scene, slot, primitive);
+    d.rtDecRef(primitive);
+    d.rtDecRef(l);
+    d.rtCommit(scene);
+  }
+  void clearSlot(Device::__RTScene* scene, uint32_t slot) {
+    d.rtSetPrimitive(scene, slot, nullptr);
+    d.rtCommit(scene);
+  }
+  Device::__RTRenderer* tracer(uint16_t type) {
+    Device::__RTRenderer* r = d.rtNewRenderer(type);
+    d.rtSetInt1(r, 0x500, 2);  // depth
+    d.rtSetInt1(r, 0x501, 2);  // the VPL's light and camera path depths
+    d.rtSetInt1(r, 0x502, 2);
+    d.rtSetInt1(r, 0x51a, 1);  // samples per pixel
+    d.rtSetFloat3(r, 0x50d, 1, 1, 1);  // no ground plane
+    d.rtSetFloat3(r, 0x510, 0, 0, 0);
+    d.rtCommit(r);
+    return r;
+  }
+  // Renders n passes, the first without accumulating when `fresh`; the
+  // running image's mean.
+  double passes(Device::__RTRenderer* r, Device::__RTScene* scene, int n, bool fresh = false) {
+    for (int k = 0; k < n; ++k) {
+      const bool restart = fresh && k == 0;
+      if (restart) iteration = 0;
+      Device::RenderFrameParams params{restart ? 0 : 1, 0, ++iteration};
+      d.rtRenderFrame(r, camera, scene, toneMapper, frame, params);
+    }
+    const auto* rgb = static_cast<const float*>(d.rtMapFrameBuffer(frame, false, -1));
+    double mean = 0;
+    for (int i = 0; i < 3 * kSize * kSize; ++i) {
+      EXPECT_TRUE(std::isfinite(rgb[i]));
+      mean += rgb[i];
+    }
+    d.rtUnmapFrameBuffer(frame, 0);
+    return mean / (3.0 * kSize * kSize);
+  }
+};
+
+class LightChangeAccumulate : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(LightChangeAccumulate, SamplesTheLightsTheSceneHoldsNow) {
+  Rig rig;
+  Device::__RTRenderer* r = rig.tracer(GetParam());
+  Device::__RTScene* scene = rig.floorScene();
+  rig.pointLight(scene, 1, 1);
+  const double one = rig.passes(r, scene, 4, true);
+  ASSERT_GT(one, 0.005);
+
+  // Replaced by one four times as bright: 4 passes at 1, 4 at 4.
+  rig.pointLight(scene, 1, 4);
+  const double replaced = rig.passes(r, scene, 4);
+  EXPECT_NEAR(replaced / one, 2.5, 0.5);
+
+  // Removed: 8 black passes more.
+  rig.clearSlot(scene, 1);
+  const double removed = rig.passes(r, scene, 8);
+  EXPECT_NEAR(removed / one, 1.25, 0.3);
+
+  // Another scene, the first released: 16 passes at 2.
+  Device::__RTScene* other = rig.floorScene();
+  rig.pointLight(other, 1, 2);
+  rig.d.rtDecRef(scene);
+  const double switched = rig.passes(r, other, 16);
+  EXPECT_NEAR(switched / one, 1.625, 0.35);
+
+  // A light added to a scene that had none.
+  rig.clearSlot(other, 1);
+  rig.passes(r, other, 2, true);
+  rig.pointLight(other, 2, 1);
+  const double added = rig.passes(r, other, 2);
+  EXPECT_NEAR(added / one, 0.5, 0.2);
+
+  rig.d.rtDecRef(other);
+  rig.d.rtDecRef(r);
+}
+
+std::string tracerName(const ::testing::TestParamInfo<uint16_t>& info) {
+  static const char* const names[] = {"PathTracer", "Mis", "Fast", "Vpl", "Element"};
+  return names[info.param - 0x9001];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTracer, LightChangeAccumulate,
+                         ::testing::Values(uint16_t(0x9001), uint16_t(0x9002), uint16_t(0x9003), uint16_t(0x9004),
+                                           uint16_t(0x9005)),
+                         tracerName);
+
+}  // namespace
