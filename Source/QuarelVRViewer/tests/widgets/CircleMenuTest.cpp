@@ -5,10 +5,13 @@
 #include "Components/TextBlock.h"
 #include "GUI/QuarelCircleMenuWidget.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Rendering/SlatePaintRasterizer.h"
 #include "Textures/Texture2D.h"
 #include "ViewerLevelFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -327,4 +330,100 @@ TEST_F(CircleMenuTest, TheLayoutPlacesTheMenuItsRingAndItsLogoBeforeTheRingWasEv
 	EXPECT_FALSE(Menu->IsValidHit(MenuCentre + FVector2D(0.4f * RingRadius, 0.0f)));
 	EXPECT_EQ(FWidgetWindow::ForViewport(World())->GetWidgetAt(MenuCentre + FVector2D(0.4f * RingRadius, 0.0f)), Menu)
 		<< "the parts take no hits: the menu tests by geometry";
+}
+
+namespace
+{
+// The pixels a paint record changes in a viewport-sized picture that starts as zeros.
+struct FPixelBounds
+{
+	int32 X0 = 1 << 30, Y0 = 1 << 30, X1 = -1, Y1 = -1;
+	bool operator==(const FPixelBounds& O) const { return X0 == O.X0 && Y0 == O.Y0 && X1 == O.X1 && Y1 == O.Y1; }
+	void Add(int32 X, int32 Y)
+	{
+		X0 = std::min(X0, X);
+		Y0 = std::min(Y0, Y);
+		X1 = std::max(X1, X);
+		Y1 = std::max(Y1, Y);
+	}
+};
+
+FPixelBounds DrawnBounds(const FSlateWindowElementList& List, int32 Width, int32 Height)
+{
+	std::vector<uint8> Rgba(static_cast<size_t>(Width) * Height * 4, 0);
+	FSlatePaintRasterizer::Draw(List, Rgba.data(), Width, Height, Width * 4);
+	FPixelBounds Bounds;
+	for (int32 Y = 0; Y < Height; ++Y)
+	{
+		for (int32 X = 0; X < Width; ++X)
+		{
+			const uint8* P = &Rgba[(static_cast<size_t>(Y) * Width + X) * 4];
+			if (P[0] || P[1] || P[2] || P[3]) Bounds.Add(X, Y);
+		}
+	}
+	return Bounds;
+}
+
+// The pixels whose centres lie in the element's rectangle and clip.
+FPixelBounds RecordBounds(const FSlateDrawElement& E, int32 Width, int32 Height)
+{
+	const auto First = [](float Edge, int32 Limit) { return std::clamp(static_cast<int32>(std::ceil(Edge - 0.5f)), 0, Limit); };
+	FPixelBounds Bounds;
+	const int32 X0 = First(std::max(E.Position.X, E.ClipMin.X), Width), X1 = First(std::min(E.Position.X + E.Size.X, E.ClipMax.X), Width);
+	const int32 Y0 = First(std::max(E.Position.Y, E.ClipMin.Y), Height), Y1 = First(std::min(E.Position.Y + E.Size.Y, E.ClipMax.Y), Height);
+	if (X0 < X1 && Y0 < Y1)
+	{
+		Bounds.Add(X0, Y0);
+		Bounds.Add(X1 - 1, Y1 - 1);
+	}
+	return Bounds;
+}
+}
+
+TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, 0.0f), false},
+		{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), true}});
+	Menu->ShowButtons(true, false);
+	HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f));
+	ASSERT_EQ(CentreText(Menu), FString(TEXT("button 1")));
+	FWidgetWindow* Window = FWidgetWindow::ForViewport(World());
+	Window->LayOut();
+	const FSlateWindowElementList& Record = Window->GetPaintRecord();
+	const int32 Width = 1920, Height = 1080;
+	// Each element alone: a box covers its rectangle exactly, a text stays inside its box.
+	int32 Boxes = 0, Texts = 0;
+	FPixelBounds All;
+	for (const FSlateDrawElement& Element : Record.Elements)
+	{
+		FSlateWindowElementList One;
+		One.Elements.Add(Element);
+		const FPixelBounds Drawn = DrawnBounds(One, Width, Height);
+		const FPixelBounds Expected = RecordBounds(Element, Width, Height);
+		if (Drawn.X1 < 0) continue;
+		if (Element.Kind == ESlateDrawElementKind::Box)
+		{
+			++Boxes;
+			EXPECT_TRUE(Drawn == Expected) << *Element.Widget;
+		}
+		else
+		{
+			++Texts;
+			EXPECT_GE(Drawn.X0, Expected.X0) << *Element.Text;
+			EXPECT_GE(Drawn.Y0, Expected.Y0) << *Element.Text;
+			EXPECT_LE(Drawn.X1, Expected.X1) << *Element.Text;
+			EXPECT_LE(Drawn.Y1, Expected.Y1) << *Element.Text;
+			EXPECT_GT(Drawn.X1 - Drawn.X0, 40) << "the whole label: " << *Element.Text;
+		}
+		All.Add(Drawn.X0, Drawn.Y0);
+		All.Add(Drawn.X1, Drawn.Y1);
+	}
+	EXPECT_GE(Boxes, 3) << "the ring's sectors and the logo";
+	EXPECT_EQ(Texts, 1) << "the hovered button's name";
+	// Together: the menu's 600 by 600 square about the viewport's centre holds it all.
+	EXPECT_TRUE(DrawnBounds(Record, Width, Height) == All);
+	EXPECT_GE(All.X0, 660);
+	EXPECT_GE(All.Y0, 240);
+	EXPECT_LE(All.X1, 1259);
+	EXPECT_LE(All.Y1, 839);
 }

@@ -3,6 +3,7 @@
 // Keys, input events and touches.
 
 #include "CoreMinimal.h"
+#include "InputCore/Key.h"
 
 enum EInputEvent
 {
@@ -43,29 +44,6 @@ enum Type
 	Ended,
 	NumTypes
 };
-}
-
-// A key, named as the engine names it ("Escape", "F2", "LeftMouseButton", "MouseX").
-struct FKey
-{
-	FKey() = default;
-	FKey(FName InName) : KeyName(InName) {}
-	FKey(const TCHAR* InName) : KeyName(InName) {}
-
-	FName GetFName() const { return KeyName; }
-	FString ToString() const { return KeyName.ToString(); }
-	bool IsValid() const { return !KeyName.IsNone(); }
-
-	bool operator==(const FKey& Other) const { return KeyName == Other.KeyName; }
-	bool operator!=(const FKey& Other) const { return KeyName != Other.KeyName; }
-
-private:
-	FName KeyName;
-};
-
-inline uint32 GetTypeHash(const FKey& Key)
-{
-	return GetTypeHash(Key.GetFName());
 }
 
 struct EKeys

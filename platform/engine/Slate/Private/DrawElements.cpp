@@ -16,18 +16,20 @@ FSlateDrawElement MakeElement(ESlateDrawElementKind Kind, int32 Layer, const FSt
 }
 }
 
-void FSlateWindowElementList::AddBox(
+FSlateDrawElement& FSlateWindowElementList::AddBox(
 	int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FString& Resource, const FLinearColor& Tint)
 {
 	Elements.Add(MakeElement(ESlateDrawElementKind::Box, Layer, Widget, Position, Size, Tint));
 	Elements.Last().Resource = Resource;
+	return Elements.Last();
 }
 
-void FSlateWindowElementList::AddText(
+FSlateDrawElement& FSlateWindowElementList::AddText(
 	int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FString& Text, const FLinearColor& Tint)
 {
 	Elements.Add(MakeElement(ESlateDrawElementKind::Text, Layer, Widget, Position, Size, Tint));
 	Elements.Last().Text = Text;
+	return Elements.Last();
 }
 
 FString FSlateWindowElementList::Dump() const

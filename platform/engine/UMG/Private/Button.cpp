@@ -23,7 +23,8 @@ void UButton::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutEle
 	const FSlateBrush& Brush = GetStateBrush();
 	const UObject* Resource = Brush.GetResourceObject();
 	OutElements.AddBox(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(),
-		Resource && IsValid(Resource) ? Resource->GetName() : FString(), Brush.TintColor.GetSpecifiedColor());
+		 Resource && IsValid(Resource) ? Resource->GetName() : FString(), Brush.TintColor.GetSpecifiedColor())
+		.ResourceObject = Brush.GetResourceObject();
 }
 
 void UButton::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const

@@ -5,6 +5,7 @@
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
 #include "Components/UniformGridPanel.h"
+#include "Fonts/SlateFont.h"
 #include "Textures/Texture2D.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ void PaintBrush(const UWidget& Widget, const FGeometry& Geometry, const FSlateBr
 {
 	if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType) return;
 	Out.AddBox(Layer, Widget.GetPaintName(), Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize(), ResourceName(Brush),
-		Brush.TintColor.GetSpecifiedColor() * Color);
+		 Brush.TintColor.GetSpecifiedColor() * Color)
+		.ResourceObject = Brush.GetResourceObject();
 }
 }
 
@@ -68,15 +70,19 @@ void UImage::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 
 FVector2D UTextBlock::ComputeDesiredSize() const
 {
-	const float FontSize = static_cast<float>(std::max(0, Font.Size));
-	return FVector2D(0.5f * FontSize * static_cast<float>(Text.ToString().Len()), FontSize);
+	// Measuring walks the font's glyphs: a panel of many texts is measured once.
+	FSlateFont& Measure = FSlateFont::Get();
+	if (Measured.FontId != Measure.GetId() || Measured.TextVersion != TextVersion || Measured.FontSize != Font.Size)
+		Measured = FMeasure{TextVersion, Font.Size, Measure.GetId(), Measure.Measure(Text.ToString(), Font.Size)};
+	return Measured.Size;
 }
 
 void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
 	if (Text.IsEmpty()) return;
 	OutElements.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Text.ToString(),
-		ColorAndOpacity.GetSpecifiedColor());
+		 ColorAndOpacity.GetSpecifiedColor())
+		.FontSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
 }
 
 void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const

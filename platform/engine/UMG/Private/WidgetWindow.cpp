@@ -70,7 +70,18 @@ struct FWidgetLayout
 			if (bPainted)
 			{
 				if (UUserWidget* User = Cast<UUserWidget>(Widget)) Context.Window.Painted.Add(User);
-				if (Context.bPaint) Widget->Paint(Geometry, Context.Window.PaintRecord, ++Context.Layer);
+				if (Context.bPaint)
+				{
+					// What the widget draws is clipped as it is hit.
+					TArray<FSlateDrawElement>& Drawn = Context.Window.PaintRecord.Elements;
+					const int32 First = Drawn.Num();
+					Widget->Paint(Geometry, Context.Window.PaintRecord, ++Context.Layer);
+					for (int32 Index = First; Index < Drawn.Num(); ++Index)
+					{
+						Drawn[Index].ClipMin = Next.ClipMin;
+						Drawn[Index].ClipMax = Next.ClipMax;
+					}
+				}
 				if (Next.bHitTestable && SlateVisibility::IsHitTestable(Visibility))
 					Context.Window.HitTargets.Add(FWidgetWindow::FHitTarget{Widget, Geometry, Next.ClipMin, Next.ClipMax});
 			}

@@ -147,24 +147,24 @@ TEST_F(WidgetLayoutTest, ScrollBoxesStackAndClipAndGridsShareOutEqualCells)
 		Box->AddChild(Line);
 		Lines.Add(Line);
 	}
-	Box->SetScrollOffset(24.0f);
+	Box->SetScrollOffset(28.0f);
 	LayOut();
-	// Text asks half its font size (24) per character by the font size: 14 lines of 24 px in 300.
-	EXPECT_EQ(Box->GetDesiredSize().Y, 14.0f * 24.0f);
+	// Text is as tall as the font's lines: 28 px at size 24, so 14 lines of 28 px in 300.
+	EXPECT_EQ(Box->GetDesiredSize().Y, 14.0f * 28.0f);
 	EXPECT_EQ(At(Lines[1]), FVector2D(760.0f, 390.0f)) << "scrolled by one line";
-	EXPECT_EQ(Extent(Lines[1]), FVector2D(400.0f, 24.0f)) << "as wide as the box";
+	EXPECT_EQ(Extent(Lines[1]), FVector2D(400.0f, 28.0f)) << "as wide as the box";
 	FWidgetWindow* Window = FWidgetWindow::ForViewport(World);
 	int32 Painted = 0;
 	for (const FSlateDrawElement& Element : Window->GetPaintRecord().Elements) Painted += Element.Kind == ESlateDrawElementKind::Text;
-	EXPECT_EQ(Painted, 13) << "the first line is scrolled out wholly";
+	EXPECT_EQ(Painted, 11) << "the first line is scrolled out wholly, lines from the 13th start below the box";
 	// Half a line scrolled out: it is hit only inside the box.
-	Box->SetScrollOffset(12.0f);
+	Box->SetScrollOffset(14.0f);
 	LayOut();
 	EXPECT_EQ(Window->GetWidgetAt(FVector2D(800.0f, 395.0f)), Lines[0]);
 	EXPECT_EQ(Window->GetWidgetAt(FVector2D(800.0f, 385.0f)), nullptr);
 	Box->SetScrollOffset(1000.0f);
 	LayOut();
-	EXPECT_EQ(At(Lines[13]), FVector2D(760.0f, 666.0f)) << "the offset stops at the end";
+	EXPECT_EQ(At(Lines[13]), FVector2D(760.0f, 662.0f)) << "the offset stops at the end";
 
 	Root(Widget)->RemoveChild(Box);
 	Root(Widget)->AddChildToOverlay(Grid)->SetHorizontalAlignment(HAlign_Fill);
@@ -209,8 +209,8 @@ TEST_F(WidgetLayoutTest, BlueprintParentsBuildTheTreeAndMembersBindByName)
 	EXPECT_EQ(At(Frame), FVector2D(1630.0f, 890.0f));
 	EXPECT_EQ(At(Panel->Ok), FVector2D(1830.0f, 1030.0f)) << "80 x 40 in the frame's bottom right";
 	EXPECT_EQ(Extent(Panel->Ok), FVector2D(80.0f, 40.0f));
-	// The button centres its text: "OK" at 24 px is 24 x 24.
-	EXPECT_EQ(At(Panel->GetWidgetFromName(TEXT("OkText"))), FVector2D(1858.0f, 1038.0f));
+	// The button centres its text: "OK" at 24 px is 35 x 28 in DejaVu Sans.
+	EXPECT_EQ(At(Panel->GetWidgetFromName(TEXT("OkText"))), FVector2D(1852.5f, 1036.0f));
 }
 
 // Far deeper than any real layout: the pass keeps its own stack, so the

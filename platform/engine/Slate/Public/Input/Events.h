@@ -3,7 +3,7 @@
 // Pointer (mouse or touch) and key events as widgets receive them.
 
 #include "CoreMinimal.h"
-#include "GameFramework/InputCoreTypes.h"
+#include "InputCore/Key.h"
 #include "Math/Vector2D.h"
 
 class FPointerEvent

@@ -1,8 +1,8 @@
 #pragma once
 
 // UTextBlock: a line of text with its colour, font and justification. It
-// asks for half the font size per character by the font size (a fixed
-// stand-in metric: no font is rasterised).
+// asks for the size the widgets' font gives the text at the font size (see
+// Fonts/SlateFont.h).
 
 #include "Components/Widget.h"
 #include "Misc/Text.h"
@@ -35,4 +35,13 @@ private:
 	// Stands for the text in a window's layout inputs: only SetText changes it.
 	uint64 TextVersion = 0;
 	FText Text;
+	// The last measure, kept while the text, its size and the font stay.
+	struct FMeasure
+	{
+		uint64 TextVersion = 0;
+		int32 FontSize = 0;
+		uint64 FontId = 0;
+		FVector2D Size;
+	};
+	mutable FMeasure Measured;
 };

@@ -13,6 +13,7 @@
 // the targets of pointer input.
 
 #include "CoreUObject.h"
+#include "GameFramework/InputCoreTypes.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "Layout/Geometry.h"
