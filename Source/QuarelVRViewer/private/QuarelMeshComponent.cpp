@@ -227,6 +227,8 @@ FQuarelMeshSceneProxy::FQuarelMeshSceneProxy(UQuarelMeshComponent* Component) : 
 	NormalViewRelevance = MakeViewRelevance(nullptr, RenderStateNormal);
 	// Only visible sections are drawn, in every render state.
 	if (!Sections.ContainsByPredicate([](const FSectionDraw& Draw) { return Draw.bVisible; })) SetDrawsNothing();
+	// The draws follow the render state, which marks them stale when it changes.
+	SetKeepsMeshDraws();
 }
 
 const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 SectionIndex, int32 RenderState) const

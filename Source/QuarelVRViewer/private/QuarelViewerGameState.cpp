@@ -17,6 +17,7 @@
 #include "QuarelMaterial.h"
 #include "QuarelSceneState.h"
 #include "QuarelViewerSceneManager.h"
+#include "Rendering/SceneView.h"
 #include "Textures/TextureCube.h"
 #include "UObject/ConstructorHelpers.h"
 
@@ -63,6 +64,8 @@ void AQuarelViewerGameState::BeginPlay()
 	Super::BeginPlay();
 	FQuarelMaterial::InitializeRenderStateMaterials(this);
 	RenderState = RenderStateNormal;
+	// The meshes' kept draws chose their materials by the render state.
+	FSceneInterface::GetDefault().MarkKeptDrawsStale();
 	SceneManagerInstance->SetupSceneManager();
 	BindEnvironmentActors();
 	if (bHasClipNodes) SceneManagerInstance->ApplyClipShaderToScene();
@@ -182,6 +185,8 @@ void AQuarelViewerGameState::ApplyRenderInfo(FQuarelRenderInfo Info)
 void AQuarelViewerGameState::SetRenderState(EQuarelSceneRenderState State, bool Reapply)
 {
 	RenderState = State;
+	// The meshes' kept draws chose their materials by the render state.
+	FSceneInterface::GetDefault().MarkKeptDrawsStale();
 	if (State == RenderStateXRay || State == RenderStateNormal)
 	{
 		const bool bVisible = State == RenderStateNormal;

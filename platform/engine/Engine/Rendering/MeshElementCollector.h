@@ -34,6 +34,10 @@ public:
 	// without vertex factory, material or elements, or for a view that does
 	// not exist, is not drawn (and counted as rejected).
 	void AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch);
+	// Records a copy of a batch made before (kept from an earlier frame).
+	void AddMeshCopy(int32 ViewIndex, const FMeshBatch& MeshBatch);
+	// Counts batches rejected when kept batches were made, as AddMesh would have.
+	void AddRejected(int32 Count) { NumRejected += Count; }
 	// Empties the record for another frame, keeping its storage: a frame may
 	// draw a whole large scene, and the next one much the same. What the
 	// batches hold (their uniform buffers) is let go as the next frame's

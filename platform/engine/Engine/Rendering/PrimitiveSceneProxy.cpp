@@ -78,6 +78,18 @@ void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
 	Views[ViewIndex].Add({Copy, CurrentProxy});
 }
 
+void FMeshElementCollector::AddMeshCopy(int32 ViewIndex, const FMeshBatch& MeshBatch)
+{
+	if (!Views.IsValidIndex(ViewIndex) || !MeshBatch.VertexFactory || !MeshBatch.MaterialRenderProxy || MeshBatch.Elements.Num() == 0)
+	{
+		++NumRejected;
+		return;
+	}
+	FMeshBatch& Copy = AllocateMesh();
+	Copy = MeshBatch;
+	Views[ViewIndex].Add({Copy, CurrentProxy});
+}
+
 void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel)
 {
 	for (TArray<FMeshBatchAndRelevance>& View : Views) View.Reset();
@@ -197,22 +209,25 @@ namespace StandIn
 void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
 	FMeshElementCollector& Collector)
 {
-	const int32 NumViews = FMath::Min(Family.Views.Num(), 32);
 	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
 	{
 		FetchAhead(Proxies, Index);
-		const FPrimitiveSceneProxy* Proxy = Proxies[Index];
-		if (!Proxy) continue;
-		uint32 VisibilityMap = 0;
-		for (int32 ViewIndex = 0; ViewIndex < NumViews; ++ViewIndex)
-		{
-			const FPrimitiveViewRelevance Relevance = Proxy->GetViewRelevance(Family.Views[ViewIndex]);
-			if (Relevance.bDrawRelevance && Relevance.bDynamicRelevance) VisibilityMap |= 1u << ViewIndex;
-		}
-		if (VisibilityMap == 0) continue;
-		Collector.SetPrimitive(Proxy);
-		Proxy->GetDynamicMeshElements(Family.Views, Family, VisibilityMap, Collector);
+		if (Proxies[Index]) GatherDynamicMeshElements(*Proxies[Index], Family, Collector);
 	}
+}
+
+void GatherDynamicMeshElements(const FPrimitiveSceneProxy& Proxy, const FSceneViewFamily& Family, FMeshElementCollector& Collector)
+{
+	const int32 NumViews = FMath::Min(Family.Views.Num(), 32);
+	uint32 VisibilityMap = 0;
+	for (int32 ViewIndex = 0; ViewIndex < NumViews; ++ViewIndex)
+	{
+		const FPrimitiveViewRelevance Relevance = Proxy.GetViewRelevance(Family.Views[ViewIndex]);
+		if (Relevance.bDrawRelevance && Relevance.bDynamicRelevance) VisibilityMap |= 1u << ViewIndex;
+	}
+	if (VisibilityMap == 0) return;
+	Collector.SetPrimitive(&Proxy);
+	Proxy.GetDynamicMeshElements(Family.Views, Family, VisibilityMap, Collector);
 	Collector.SetPrimitive(nullptr);
 }
 }

@@ -61,6 +61,11 @@ public:
 
 	// The proxy never adds a draw (its subclass said so when making it): frames pass it by.
 	bool DrawsNothing() const { return bDrawsNothing; }
+	// The proxy's draws are the same in every one-view frame until it moves
+	// or the scene's kept draws are marked stale (FSceneInterface): the
+	// scene then makes them once and draws them again, instead of asking the
+	// proxy every frame.
+	bool KeepsMeshDraws() const { return bKeepsMeshDraws; }
 	// Null until the first draw after the proxy was made or moved (for
 	// fetching it ahead of a draw: the uniform buffer is not made here).
 	const FRHIUniformBuffer* GetUniformBufferIfMade() const { return UniformBuffer.GetReference(); }
@@ -68,6 +73,10 @@ public:
 protected:
 	// For a subclass whose proxy, as made, has nothing to draw in any frame.
 	void SetDrawsNothing() { bDrawsNothing = true; }
+	// For a subclass whose GetDynamicMeshElements reads nothing of the views
+	// but their number, and nothing that changes without the proxy being
+	// moved or made again, unless it marks the scene's kept draws stale.
+	void SetKeepsMeshDraws() { bKeepsMeshDraws = true; }
 
 private:
 	// What culling and drawing read every frame comes first, near the
@@ -75,6 +84,7 @@ private:
 	FBoxSphereBounds Bounds;
 	mutable TUniformBufferRef<FPrimitiveUniformShaderParameters> UniformBuffer;
 	bool bDrawsNothing = false;
+	bool bKeepsMeshDraws = false;
 	bool bIsLocalToWorldDeterminantNegative = false;
 	bool bShown = true;
 	bool bCastShadow = true;
@@ -100,4 +110,6 @@ namespace StandIn
 // those views. Run it where the proxies may be read (the render thread).
 void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
 	FMeshElementCollector& Collector);
+// The same for one proxy.
+void GatherDynamicMeshElements(const FPrimitiveSceneProxy& Proxy, const FSceneViewFamily& Family, FMeshElementCollector& Collector);
 }

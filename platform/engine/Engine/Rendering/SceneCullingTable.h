@@ -1,14 +1,23 @@
 #pragma once
 
-// What frame culling reads of each scene primitive, in flat arrays beside
-// the world's list of them and in its order (a slot is a position in that
-// list): the walk over a large scene then reads these arrays in a row
-// instead of each primitive and its proxy, scattered over memory.
-// The world keeps the slots with its list; a primitive tells it whenever
-// its proxy is made, released or moved.
+// The kept render scene: what frame culling reads of the world's scene
+// primitives and what they draw. A slot is a position in the world's list
+// of primitives; the world tells the table whenever a primitive's proxy is
+// made, released or moved.
+//
+// Culling reads flat arrays (bounds, flags, draws) of entries: one per
+// slot whose proxy is shown and draws something, in slot order, so a frame
+// that sees a set of entries has them in list order without sorting.
+// Entries go in blocks of consecutive ones, each with the box around them:
+// a block out of view is passed by whole, one wholly in view taken whole.
+// A proxy that keeps its draws (KeepsMeshDraws) has them made when its
+// entry is, again when it moves or is made again, and for every entry when
+// the scene's kept draws are marked stale; the frames record copies.
 
 #include "CoreMinimal.h"
 #include "Math/BoxSphereBounds.h"
+#include "Rendering/KeptMeshDraws.h"
+#include "World/DynamicBoxTree.h"
 
 #include <vector>
 
@@ -17,6 +26,8 @@ class FPrimitiveSceneProxy;
 class FSceneCullingTable
 {
 public:
+	static constexpr int32 EntriesPerBlock = 64;
+
 	// A new last slot, holding Proxy.
 	void Add(const FPrimitiveSceneProxy* Proxy);
 	// Proxy may be null (none, or the primitive gone from the list).
@@ -27,12 +38,53 @@ public:
 	void Reset();
 
 	// Null when the primitive has no proxy or its proxy draws nothing.
-	const FPrimitiveSceneProxy* GetProxy(int32 Slot) const { return Proxies[Slot]; }
+	const FPrimitiveSceneProxy* GetProxy(int32 Slot) const { return SlotProxies[Slot]; }
 	// The bounds of the slot's proxy, when it has one to draw.
-	const FBoxSphereBounds& GetBounds(int32 Slot) const { return Bounds[Slot]; }
-	int32 Num() const { return static_cast<int32>(Proxies.size()); }
+	const FBoxSphereBounds& GetBounds(int32 Slot) const { return SlotBounds[Slot]; }
+	int32 Num() const { return static_cast<int32>(SlotProxies.size()); }
+
+	// Brings the entries, their blocks and their kept draws up to what the
+	// slots hold; a frame runs it before it culls. bKeepDraws: draws are
+	// kept (where proxies are drawn on this thread); Epoch: the scene's
+	// (FSceneInterface::GetKeptDrawsEpoch).
+	void Update(bool bKeepDraws, uint32 Epoch);
+
+	// Valid after Update, until the slots change.
+	int32 NumEntries() const { return static_cast<int32>(EntryProxies.size()); }
+	int32 NumBlocks() const { return static_cast<int32>(BlockBoxes.size()); }
+	const FDynamicBoxTree::FBounds& GetBlockBox(int32 Block) const { return BlockBoxes[Block]; }
+	const FBoxSphereBounds& GetEntryBounds(int32 Entry) const { return EntryBounds[Entry]; }
+	const FPrimitiveSceneProxy* GetEntryProxy(int32 Entry) const { return EntryProxies[Entry]; }
+	// Not kept (bKept false) where the proxy is asked for its draws every frame.
+	const FKeptMeshDraws& GetEntryDraws(int32 Entry) const { return EntryDraws[Entry]; }
 
 private:
-	std::vector<const FPrimitiveSceneProxy*> Proxies;
-	std::vector<FBoxSphereBounds> Bounds;
+	void MarkChanged(int32 Slot);
+	void Rebuild(bool bAllStale);
+	void UpdateChangedEntries(bool bAllStale);
+	FKeptMeshDraws MakeDraws(const FPrimitiveSceneProxy* Proxy) const;
+	void UpdateBlock(int32 Block);
+
+	// Per slot.
+	std::vector<const FPrimitiveSceneProxy*> SlotProxies;
+	std::vector<FBoxSphereBounds> SlotBounds;
+	// The slot's entry at the last Update (INDEX_NONE for none), carried along as slots move.
+	std::vector<int32> SlotEntries;
+	std::vector<uint8> SlotChanged;
+	std::vector<int32> ChangedSlots;
+	// Slots gained or lost an entry, or moved, since the last Update.
+	bool bEntriesChanged = false;
+
+	// Per entry.
+	std::vector<FBoxSphereBounds> EntryBounds;
+	std::vector<const FPrimitiveSceneProxy*> EntryProxies;
+	std::vector<FKeptMeshDraws> EntryDraws;
+	std::vector<int32> EntrySlots;
+
+	// Per block of EntriesPerBlock entries.
+	std::vector<FDynamicBoxTree::FBounds> BlockBoxes;
+	std::vector<uint8> BlockChanged;
+
+	bool bDrawsKept = false;
+	uint32 KeptEpoch = 0;
 };

@@ -15,8 +15,14 @@ public:
 	// The scene primitives belong to here: one for the process.
 	static FSceneInterface& GetDefault();
 
+	// Something the kept draws of proxies read changed (a state all of them
+	// draw in): they are made again before the next frame is drawn.
+	void MarkKeptDrawsStale() { ++KeptDrawsEpoch; }
+	uint32 GetKeptDrawsEpoch() const { return KeptDrawsEpoch; }
+
 private:
 	ERHIFeatureLevel::Type FeatureLevel;
+	uint32 KeptDrawsEpoch = 0;
 };
 
 class FSceneViewFamily

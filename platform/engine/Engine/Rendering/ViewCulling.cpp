@@ -133,32 +133,27 @@ void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArra
 	Index.SetLastFoundCount(OutProxies.Num() - Before);
 }
 
-void FFrameCulling::GatherSeenInTable(const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+void FFrameCulling::GatherSeenInTable(const FSceneCullingTable& Table, TArray<int32>& OutEntries) const
 {
-	for (int32 Slot = 0; Slot < Table.Num(); ++Slot)
+	const int32 NumEntries = Table.NumEntries();
+	for (int32 Block = 0; Block < Table.NumBlocks(); ++Block)
 	{
-		if (Table.GetProxy(Slot) && IsSeen(Table.GetBounds(Slot))) OutProxies.Add(Table.GetProxy(Slot));
+		const int32 First = Block * FSceneCullingTable::EntriesPerBlock;
+		const int32 Last = FMath::Min(First + FSceneCullingTable::EntriesPerBlock, NumEntries);
+		switch (Locate(Table.GetBlockBox(Block)))
+		{
+		case FWorldQueryIndex::ERegion::Outside: break;
+		case FWorldQueryIndex::ERegion::Inside:
+			for (int32 Entry = First; Entry < Last; ++Entry) OutEntries.Add(Entry);
+			break;
+		case FWorldQueryIndex::ERegion::Touching:
+			for (int32 Entry = First; Entry < Last; ++Entry)
+			{
+				if (IsSeen(Table.GetEntryBounds(Entry))) OutEntries.Add(Entry);
+			}
+			break;
+		}
 	}
-}
-
-void FFrameCulling::GatherSeenInTable(const FWorldQueryIndex& Index, const FSceneCullingTable& Table,
-	TArray<const FPrimitiveSceneProxy*>& OutProxies) const
-{
-	const int32 Before = OutProxies.Num();
-	if (4 * Index.GetLastFoundCount() > Index.Num())
-	{
-		GatherSeenInTable(Table, OutProxies);
-		Index.SetLastFoundCount(OutProxies.Num() - Before);
-		return;
-	}
-	// The index holds the world's primitives, each with its slot in the table.
-	std::vector<std::pair<int32, bool>> Candidates;
-	Index.GetWithinSlots([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
-	for (const auto& [Slot, bInside] : Candidates)
-	{
-		if (Table.GetProxy(Slot) && (bInside || IsSeen(Table.GetBounds(Slot)))) OutProxies.Add(Table.GetProxy(Slot));
-	}
-	Index.SetLastFoundCount(OutProxies.Num() - Before);
 }
 
 FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& Box) const

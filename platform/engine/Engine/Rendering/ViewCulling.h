@@ -59,12 +59,11 @@ public:
 	// index, in its order) are walked instead: the same proxies, for less.
 	void GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
 		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
-	// The same two walks over the world's primitives, reading what culling
-	// needs from the world's table of them (which keeps no proxy for a
-	// primitive marked for destruction), whose slots the index gives: no
-	// primitive is read.
-	void GatherSeenInTable(const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
-	void GatherSeenInTable(const FWorldQueryIndex& Index, const FSceneCullingTable& Table, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	// The entries of the world's kept scene that are seen, in its order
+	// (that of the world's primitives): what the list walk above gives,
+	// reading no primitive. A block of entries out of view is passed by, one
+	// wholly in view taken whole.
+	void GatherSeenInTable(const FSceneCullingTable& Table, TArray<int32>& OutEntries) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
 private:

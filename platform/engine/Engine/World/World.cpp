@@ -7,6 +7,7 @@
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
+#include "Rendering/KeptMeshDraws.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
 #include "Rendering/ViewCulling.h"
@@ -402,6 +403,9 @@ void UWorld::DrawFrame()
 		FSceneView View;
 		FSceneViewFamily Family;
 		TArray<const FPrimitiveSceneProxy*> Proxies;
+		// Beside Proxies: their kept draws, which live while the command runs
+		// at once (where rendering is not threaded).
+		TArray<const FKeptMeshDraws*> Kept;
 	};
 	auto Frame = std::make_shared<FFrame>();
 	Frame->View.Family = &Frame->Family;
@@ -413,7 +417,18 @@ void UWorld::DrawFrame()
 		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	FFrameCulling::ForPlayerCamera(Camera).GatherSeenInTable(QueryIndex, SceneCulling, Frame->Proxies);
+	// Kept draws are made and read where proxies are drawn: here, unless a render thread draws them.
+	const bool bKeepDraws = !GIsThreadedRendering;
+	SceneCulling.Update(bKeepDraws, FSceneInterface::GetDefault().GetKeptDrawsEpoch());
+	SeenEntries.Reset();
+	FFrameCulling::ForPlayerCamera(Camera).GatherSeenInTable(SceneCulling, SeenEntries);
+	Frame->Proxies.Reserve(SeenEntries.Num());
+	for (const int32 Entry : SeenEntries) Frame->Proxies.Add(SceneCulling.GetEntryProxy(Entry));
+	if (bKeepDraws)
+	{
+		Frame->Kept.Reserve(SeenEntries.Num());
+		for (const int32 Entry : SeenEntries) Frame->Kept.Add(&SceneCulling.GetEntryDraws(Entry));
+	}
 	if (LastFrameDraws.IsValid() && LastFrameDraws.IsUnique())
 	{
 		// Only the world holds it (the last frame's command is done): what
@@ -426,7 +441,7 @@ void UWorld::DrawFrame()
 		LastFrameDraws = MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 	}
 	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> Draws = LastFrameDraws;
-	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws]() { StandIn::GatherDynamicMeshElements(Frame->Proxies, Frame->Family, *Draws); });
+	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws]() { StandIn::RecordFrameDraws(Frame->Proxies, Frame->Kept, Frame->Family, *Draws); });
 }
 
 template <typename Predicate>

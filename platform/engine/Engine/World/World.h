@@ -247,6 +247,8 @@ private:
 	mutable int32 RemovedScenePrimitives = 0;
 	// Slot for slot beside ScenePrimitives.
 	mutable FSceneCullingTable SceneCulling;
+	// The frame's, kept for the next one's.
+	TArray<int32> SeenEntries;
 	FWorldQueryIndex QueryIndex;
 	// Each component once (it carries a flag while listed).
 	TArray<TWeakObjectPtr<UActorComponent>> EndOfFrameUpdates;

@@ -1,0 +1,53 @@
+#include "Rendering/KeptMeshDraws.h"
+
+#include "Rendering/MeshElementCollector.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+
+namespace StandIn
+{
+FKeptMeshDraws MakeKeptMeshDraws(const FPrimitiveSceneProxy& Proxy)
+{
+	FKeptMeshDraws Draws;
+	if (!Proxy.KeepsMeshDraws()) return Draws;
+	// The same steps as a frame's, into a record of its own: what the proxy
+	// adds there is what a frame would record for it.
+	static FSceneViewFamily Family;
+	static FSceneView View;
+	if (Family.Views.Num() == 0)
+	{
+		View.Family = &Family;
+		Family.Views.Add(&View);
+	}
+	FMeshElementCollector Collector(1, Family.GetFeatureLevel());
+	GatherDynamicMeshElements(Proxy, Family, Collector);
+	Draws.bKept = true;
+	for (const FMeshBatchAndRelevance& Batch : Collector.GetMeshBatches(0)) Draws.Batches.Add(Batch.Mesh);
+	Draws.NumRejected = Collector.GetNumRejectedMeshes();
+	return Draws;
+}
+
+void RecordFrameDraws(const TArray<const FPrimitiveSceneProxy*>& Proxies, const TArray<const FKeptMeshDraws*>& Kept,
+	const FSceneViewFamily& Family, FMeshElementCollector& Collector)
+{
+	if (Family.Views.Num() != 1 || Kept.Num() != Proxies.Num())
+	{
+		GatherDynamicMeshElements(Proxies, Family, Collector);
+		return;
+	}
+	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
+	{
+		const FPrimitiveSceneProxy* Proxy = Proxies[Index];
+		if (!Proxy) continue;
+		const FKeptMeshDraws* Draws = Kept[Index];
+		if (!Draws || !Draws->bKept)
+		{
+			GatherDynamicMeshElements(*Proxy, Family, Collector);
+			continue;
+		}
+		Collector.SetPrimitive(Proxy);
+		for (const FMeshBatch& Batch : Draws->Batches) Collector.AddMeshCopy(0, Batch);
+		Collector.AddRejected(Draws->NumRejected);
+	}
+	Collector.SetPrimitive(nullptr);
+}
+}

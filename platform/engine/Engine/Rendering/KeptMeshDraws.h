@@ -1,0 +1,35 @@
+#pragma once
+
+// The draws of a proxy that keeps them (FPrimitiveSceneProxy::KeepsMeshDraws),
+// made once for a one-view frame and recorded again by every frame that
+// sees the proxy, and the recording of a frame from them.
+
+#include "Rendering/MeshBatch.h"
+#include "Rendering/SceneView.h"
+
+class FMeshElementCollector;
+class FPrimitiveSceneProxy;
+
+struct FKeptMeshDraws
+{
+	// False for a proxy whose draws are asked for every frame.
+	bool bKept = false;
+	// Most proxies draw one batch: held here, next to the other kept draws.
+	TArray<FMeshBatch, TInlineAllocator<1>> Batches;
+	// Batches the proxy added that a frame does not draw.
+	int32 NumRejected = 0;
+};
+
+namespace StandIn
+{
+// What Proxy draws in a frame of one view; not kept for a proxy that does
+// not keep its draws.
+FKeptMeshDraws MakeKeptMeshDraws(const FPrimitiveSceneProxy& Proxy);
+
+// Draws one frame of Proxies for the views of Family into Collector, as
+// GatherDynamicMeshElements does: Kept, beside Proxies, holds the kept
+// draws of each (null, or not kept, where the proxy is asked), used in a
+// frame of one view.
+void RecordFrameDraws(const TArray<const FPrimitiveSceneProxy*>& Proxies, const TArray<const FKeptMeshDraws*>& Kept,
+	const FSceneViewFamily& Family, FMeshElementCollector& Collector);
+}
