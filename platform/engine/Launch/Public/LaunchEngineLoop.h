@@ -38,8 +38,13 @@ public:
 	// The status of a run whose input script cannot be read.
 	static constexpr int32 InputScriptFailedStatus = 2;
 
+	// The status of a run whose stand-in device option (-StandInHMD,
+	// -StandInHands) holds a value that is not a number it can use.
+	static constexpr int32 BadOptionStatus = 2;
+
 	// Non-zero when the loop cannot start: InputScriptFailedStatus (after
-	// the file and the reason on standard error), else 1.
+	// the file and the reason on standard error), BadOptionStatus (after the
+	// option and its value), else 1.
 	int32 PreInit(const TCHAR* CmdLine);
 	// Non-zero (after a message on standard error) when the first level cannot be opened.
 	int32 Init();
