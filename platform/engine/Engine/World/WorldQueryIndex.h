@@ -75,10 +75,10 @@ public:
 	};
 	// The primitives whose boxes lie in or touch the region that
 	// Locate(const FDynamicBoxTree::FBounds&) describes, in the order they
-	// were added, each with whether its box lies wholly inside. A subtree whose box lies outside
-	// is skipped whole, and one inside is taken whole, so Locate must be a
-	// region's test (a box that holds one not outside is not outside, a box
-	// inside a box inside is inside).
+	// were added, each with whether its box lies wholly inside. A subtree
+	// whose box lies outside is skipped whole, and one inside is taken whole,
+	// so Locate must be a region's test (a box that holds one not outside is
+	// not outside, a box inside a box inside is inside).
 	template <typename BoxTest>
 	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
 	// The same as the slots the owner noted for those primitives (-1 where it noted none).
@@ -138,6 +138,7 @@ private:
 	void Place(ELayer Layer, int32 Slot) const;
 	void Unplace(ELayer Layer, int32 Slot) const;
 	void GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
+
 	// Entry slots are reused; the trees' items are slots.
 	mutable std::vector<FEntry> Entries;
 	std::vector<int32> FreeSlots;
