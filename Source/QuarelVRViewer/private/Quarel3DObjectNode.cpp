@@ -2,6 +2,7 @@
 
 #include "Components/BoxComponent.h"
 #include "World/World.h"
+#include "World/WorldQueryLimits.h"
 #include "QuarelBasicMaterial.h"
 #include "QuarelData.h"
 #include "QuarelGeometry.h"
@@ -56,7 +57,12 @@ void AQuarel3DObjectNode::SetupBaseComponent()
 FBox AQuarel3DObjectNode::GetOverallBoundingBox()
 {
 	FBox Box;
-	if (MeshComponent) Box = FBox::BuildAABB(MeshComponent->Bounds.Origin, MeshComponent->Bounds.BoxExtent);
+	// Bounds the world's queries cannot take would leave the scene bound, its
+	// framing and the safety net's height without a finite value.
+	if (MeshComponent && WorldQueryLimits::Holds(MeshComponent->Bounds.Origin) && WorldQueryLimits::Holds(MeshComponent->Bounds.BoxExtent))
+	{
+		Box = FBox::BuildAABB(MeshComponent->Bounds.Origin, MeshComponent->Bounds.BoxExtent);
+	}
 	const FBox Children = Super::GetOverallBoundingBox();
 	if (Children.IsValid) Box += Children;
 	return Box;

@@ -33,6 +33,7 @@ FInteractionPropagationResponse UQuarelActionGrabComponent::PropagateBeginIntera
 	// Without a node or a sphere there is nothing to carry: answer only.
 	if (!Node || !Params.InteractorComponent) return Answer(true, true);
 	bIsGrabbed = true;
+	Carrier = Params.InteractorComponent;
 	Node->AttachToComponent(Params.InteractorComponent,
 		FAttachmentTransformRules(EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, true));
 	// The carried node does not push the pawn.
@@ -46,6 +47,7 @@ FInteractionPropagationResponse UQuarelActionGrabComponent::PropagateBeginIntera
 FInteractionPropagationResponse UQuarelActionGrabComponent::PropagateEndInteraction(FInteractionPropagationParamaters, TriggerChannel)
 {
 	bIsGrabbed = false;
+	Carrier.Reset();
 	FInteractionPropagationResponse Response = Answer(true, false);
 	Response.RespondingAction = nullptr;
 	AQuarelTransformNode* Node = Cast<AQuarelTransformNode>(GetOwner());
@@ -57,6 +59,34 @@ FInteractionPropagationResponse UQuarelActionGrabComponent::PropagateEndInteract
 	else if (bReturnsToAssembly) ReturnToAssembly(Node);
 	HighlightNode();
 	return Response;
+}
+
+void UQuarelActionGrabComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+	if (bIsGrabbed && IsGrabCutShort()) PropagateEndInteraction(FInteractionPropagationParamaters(), Channel);
+}
+
+void UQuarelActionGrabComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	const AActor* Node = GetOwner();
+	if (bIsGrabbed && EndPlayReason == EEndPlayReason::Destroyed && Node && !Node->IsActorBeingDestroyed())
+	{
+		PropagateEndInteraction(FInteractionPropagationParamaters(), Channel);
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+bool UQuarelActionGrabComponent::IsGrabCutShort() const
+{
+	const AActor* Node = GetOwner();
+	const USceneComponent* Root = Node ? Node->GetRootComponent() : nullptr;
+	if (!Root) return false;
+	// The sphere gone, the node hangs on nothing or on what it hung under
+	// (a component destroyed with its children promotes them). With the
+	// sphere there, a node that hangs on something else was taken over.
+	if (!IsValid(Carrier.Get())) return true;
+	return Root->GetAttachParent() == nullptr;
 }
 
 void UQuarelActionGrabComponent::ReturnToAssembly(AQuarelTransformNode* Node)

@@ -31,6 +31,12 @@ public:
 	// Trigger channels never highlight a grab.
 	FInteractionPropagationResponse PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
 	FInteractionPropagationResponse PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel Channel) override;
+	// A grab cut short (the sphere that carries the node, or the hand or
+	// pawn it belongs to, ended without a release) is released as the
+	// release input would, at the next tick.
+	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+	// The action itself ending while it carries the node lets the node go first.
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 	bool bIsGrabbed = false;
 	bool bIsOverlapped = false;
@@ -39,6 +45,12 @@ public:
 	bool bReturnsToAssembly = true;
 
 private:
+	// The sphere that picked the node up, while it is grabbed.
+	TWeakObjectPtr<USceneComponent> Carrier;
+
+private:
+	// Whether the node is no longer carried by the sphere that picked it up.
+	bool IsGrabCutShort() const;
 	void SimulateSubtreePhysics();
 	void ReturnToAssembly(AQuarelTransformNode* Node);
 };

@@ -158,7 +158,8 @@ void AQuarelAnimationManager::Stop()
 void AQuarelAnimationManager::Tick(float DeltaSeconds)
 {
 	Super::Tick(DeltaSeconds);
-	if (playEnd == 0 || !playing || finished) return;
+	// An end of 0 means the timeline does not advance, unless the range is the one frame 0: that plays, and finishes, as any other.
+	if ((playEnd == 0 && playStart != 0) || !playing || finished) return;
 
 	const double Position = static_cast<double>(speed) * (static_cast<double>(DeltaSeconds) * FramesPerSecond) + frameFraction;
 	// A non-finite position (a NaN or infinite speed or step) does not move the play.
@@ -198,15 +199,19 @@ void AQuarelAnimationManager::Tick(float DeltaSeconds)
 		finished = false;
 	}
 
-	if (speed > 0.0f)
+	const int64 Length = static_cast<int64>(playEnd) - playStart;
+	if (Length <= 0)
 	{
-		Frame %= playEnd;
-		if (Frame < playStart) Frame += playStart;
+		// A range of one frame (or none) holds its start.
+		Frame = playStart;
+		frameFraction = 0.0;
 	}
 	else
 	{
-		if (Frame < 0) Frame += playEnd;
-		if (Frame > playEnd) Frame %= playEnd;
+		// Into [Start, End) whichever way and however many frames a tick
+		// steps: forwards the end wraps to the start, backwards a frame below
+		// the start to the one below the end.
+		Frame = playStart + ((Frame - playStart) % Length + Length) % Length;
 	}
 	currentFrame = static_cast<int32>(Frame);
 	seek(static_cast<float>(static_cast<double>(currentFrame) + frameFraction));

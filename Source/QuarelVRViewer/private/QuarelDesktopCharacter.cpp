@@ -503,6 +503,8 @@ void AQuarelDesktopCharacter::UpdateMinimumZMovement()
 	{
 		// Moved over something (or set flying or walking by someone else): let go.
 		if (Movement->MovementMode != MOVE_Flying) bHeldWithoutFloor = false;
+		// Held, it may still be steered down past the net: it is caught as a fall is.
+		else if (GetActorLocation().Z < MinimumZ) ReturnToSafeLocation();
 		else if (HasFloorBelow(GetActorLocation()))
 		{
 			bHeldWithoutFloor = false;
@@ -517,6 +519,12 @@ void AQuarelDesktopCharacter::UpdateMinimumZMovement()
 		return;
 	}
 	if (!Movement->IsFalling() || GetActorLocation().Z >= MinimumZ) return;
+	ReturnToSafeLocation();
+}
+
+void AQuarelDesktopCharacter::ReturnToSafeLocation()
+{
+	UCharacterMovementComponent* Movement = GetCharacterMovement();
 	Movement->StopActiveMovement();
 	Movement->Velocity = FVector::ZeroVector;
 	GetRootComponent()->SetWorldLocation(LastSafeLocation, false, nullptr, ETeleportType::TeleportPhysics);

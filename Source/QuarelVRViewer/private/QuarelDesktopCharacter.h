@@ -116,6 +116,9 @@ protected:
 	void UpdatePreviewTexture(float DeltaSeconds);
 	void PlaySoundOnMovement();
 	void UpdateMinimumZMovement();
+	// Puts the pawn back at LastSafeLocation (counted, the camera faded from
+	// black), held there again when no floor is below it.
+	void ReturnToSafeLocation();
 	// Anything blocking the capsule between Location and MinimumZ.
 	bool HasFloorBelow(const FVector& Location) const;
 	void HoldIfNoFloorBelow();

@@ -46,6 +46,13 @@ void UQuarelInteractionHandler::BeginPlay()
 	if (AQuarelViewerGameState* State = GetViewerGameState()) bNoGroundNode = State->bNoGroundNode;
 }
 
+void UQuarelInteractionHandler::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	// A level that ends takes its nodes along: nothing to put back.
+	if (EndPlayReason == EEndPlayReason::Destroyed && Grabbed.FindRef(TriggerChannel::Channel0)) EndGrab();
+	Super::EndPlay(EndPlayReason);
+}
+
 void UQuarelInteractionHandler::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
 	Super::TickComponent(DeltaTime, TickType, ThisTickFunction);

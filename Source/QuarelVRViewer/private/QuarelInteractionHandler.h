@@ -56,6 +56,9 @@ public:
 	void BeginPlay() override;
 	// GUI, then hover, then gaze.
 	void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
+	// A pawn that goes while it holds a node lets it go as the grab input's
+	// release does (its hands, which carry the node, may already be gone).
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
 	// Press of the interaction input: goes to the overlapped node's action,
 	// or lights the channel's actions when no overlapped node responds.

@@ -41,6 +41,7 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 	case EQuarelLeftOut::MaterialNotBuilt: return TEXT("no base material");
 	case EQuarelLeftOut::TextureNotLoaded: return TEXT("file not loaded");
 	case EQuarelLeftOut::ValueTransform: return TEXT("transform");
+	case EQuarelLeftOut::ValueVertices: return TEXT("vertices");
 	case EQuarelLeftOut::ValueKeyFrame: return TEXT("key frame");
 	case EQuarelLeftOut::ValueLight: return TEXT("light");
 	case EQuarelLeftOut::ValueCamera: return TEXT("camera");

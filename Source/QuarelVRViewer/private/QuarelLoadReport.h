@@ -22,9 +22,13 @@ enum class EQuarelLeftOut : uint8
 	// Materials and textures that could not be built.
 	MaterialNotBuilt,
 	TextureNotLoaded,
-	// Values that are not finite as floats (lengths after the unit scale):
-	// the transform, key, light or camera is not used, the world scale is 1.
+	// Values that are not finite as floats (lengths after the unit scale;
+	// those of transforms, keys and vertices past what the world's queries
+	// take): the transform, key, light or camera is not used, the world scale is 1.
 	ValueTransform,
+	// A vertex table with a value not finite, or past what the world's
+	// queries take once scaled: the meshes drawn with it are left out.
+	ValueVertices,
 	ValueKeyFrame,
 	ValueLight,
 	ValueCamera,

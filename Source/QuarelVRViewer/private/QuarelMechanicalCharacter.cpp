@@ -41,11 +41,12 @@ void AQuarelMechanicalCharacter::BeginPlay()
 	{
 		if (UQuarelViewerSceneManager* Scene = State->GetSceneManager())
 		{
+			// An empty scene has no bound: its orbit is about the origin.
 			const FBox Bound = Scene->GetSceneBound();
-			OrbitCenter = Bound.GetCenter();
-			const float Diagonal = (Bound.Max - Bound.Min).Size();
-			const float Distance = 1.5f * Diagonal;
+			OrbitCenter = Bound.IsValid ? Bound.GetCenter() : FVector::ZeroVector;
+			const float Diagonal = Bound.IsValid ? (Bound.Max - Bound.Min).Size() : 0.0f;
 			MinOrbitDistance = FMath::Max(MinOrbitDistanceFraction * Diagonal, MinOrbitDistanceFloor);
+			const float Distance = Bound.IsValid ? 1.5f * Diagonal : MinOrbitDistance;
 			GetRootComponent()->SetWorldLocation(OrbitCenter - MechanicalCamera->GetForwardVector() * Distance);
 		}
 	}

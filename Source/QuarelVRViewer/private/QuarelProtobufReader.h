@@ -153,6 +153,8 @@ private:
 	// exists; otherwise the reason it is left out.
 	// The same with the table's record (RecordOf its GUID) known.
 	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
+	// Whether the world can take a filled table's positions at the scene's unit scale.
+	bool VerticesFitWorld(const class FQuarelVertexTable& Table) const;
 	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	void processUVTable(const QuarelProtoBuf::UVTable& Table, int32 Record);
 	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, int32 Record);

@@ -135,7 +135,7 @@ void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrame
 				}
 				break;
 			case QuarelProtoBuf::KeyFrameData::kTransform:
-				if (!FitsFloat(Data.transform().mmatrix(), UnitScale) || !FitsFloat(Data.transform().centerofrotationhint(), UnitScale))
+				if (!FitsWorld(Data.transform().mmatrix(), UnitScale) || !FitsWorld(Data.transform().centerofrotationhint(), UnitScale))
 				{
 					CountLeftOut(EQuarelLeftOut::ValueKeyFrame, FString::Printf(TEXT("key of %ls at frame %d"), *Guid, static_cast<int32>(Frame)));
 					break;

@@ -2,6 +2,7 @@
 
 #include "DataStructs.pb.h"
 #include "Misc/Paths.h"
+#include "World/WorldQueryLimits.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -87,6 +88,27 @@ bool FitsFloat(const QuarelProtoBuf::Matrix& M, double Scale)
 	for (const double Element : Elements)
 	{
 		if (!FitsFloat(Element, Scale)) return false;
+	}
+	return true;
+}
+
+bool FitsWorld(double Value, double Scale)
+{
+	return FitsFloat(Value, Scale) && std::fabs(Value * Scale) <= WorldQueryLimits::MaxCoordinate;
+}
+
+bool FitsWorld(const QuarelProtoBuf::Vertex3D& Point, double Scale)
+{
+	return FitsWorld(Point.x(), Scale) && FitsWorld(Point.y(), Scale) && FitsWorld(Point.z(), Scale);
+}
+
+bool FitsWorld(const QuarelProtoBuf::Matrix& M, double Scale)
+{
+	double Elements[16];
+	ReadElements(M, Elements);
+	for (const double Element : Elements)
+	{
+		if (!FitsWorld(Element, Scale)) return false;
 	}
 	return true;
 }

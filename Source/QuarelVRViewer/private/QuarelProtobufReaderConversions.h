@@ -33,6 +33,11 @@ bool FitsFloat(double Value, double Scale = 1.0);
 bool FitsFloat(const QuarelProtoBuf::Vertex3D& Point, double Scale = 1.0);
 bool FitsFloat(const QuarelProtoBuf::Color& Color);
 bool FitsFloat(const QuarelProtoBuf::Matrix& Matrix, double Scale);
+// Lengths the world can place and ask about: as FitsFloat, and no larger than
+// the bound of its queries (WorldQueryLimits::MaxCoordinate) once multiplied by Scale.
+bool FitsWorld(double Value, double Scale);
+bool FitsWorld(const QuarelProtoBuf::Vertex3D& Point, double Scale);
+bool FitsWorld(const QuarelProtoBuf::Matrix& Matrix, double Scale);
 
 // Joins a relative File to Folder and normalizes "." and ".." away. Empty
 // when the relative path would climb out of Folder's tree, or File is empty.

@@ -69,6 +69,11 @@ void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& 
 	processPolygonTable(Message, RecordOfFileGuid(Message.guid()));
 }
 
+bool QuarelProtobufReader::VerticesFitWorld(const FQuarelVertexTable& Table) const
+{
+	return !Table.bHasValueNotFinite && QuarelReaderConversions::FitsWorld(Table.LargestMagnitude, 100.0 * GameState->WorldScaleFactor);
+}
+
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
 {
 	FQuarelVertexTable* Filled = nullptr;
@@ -78,6 +83,7 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 			Filled = &Table;
 		});
 	if (!bFilled) return;
+	if (!VerticesFitWorld(*Filled)) CountLeftOut(EQuarelLeftOut::ValueVertices);
 	// The tangents of every packed object drawn with these positions.
 	TSharedPtr<FQuarelNormalTable> Tangents = MakeShared<FQuarelNormalTable>();
 	Tangents->FillZero(Filled->Elements.Num());
@@ -134,6 +140,8 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
 	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);
+	// Counted with the table: no query, bound or view could take the mesh, so the node stays without one.
+	if (Geometry->VertexTable && !VerticesFitWorld(*Geometry->VertexTable)) return;
 	if (VerticesRecord >= 0 && static_cast<size_t>(VerticesRecord) < ZeroNormalTables.size())
 	{
 		Geometry->TangentTable = ZeroNormalTables[VerticesRecord];

@@ -155,7 +155,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 		const QuarelProtoBuf::Transform* Message = Transforms.Get(Index);
 		if (!Message) break;
 		// Left out: the nodes placed by it are left out as with an unknown transform.
-		if (!FitsFloat(Message->transformmatrix(), UnitScale))
+		if (!FitsWorld(Message->transformmatrix(), UnitScale))
 		{
 			CountLeftOut(EQuarelLeftOut::ValueTransform, TEXT("transform ") + ToFString(Message->guid()));
 			continue;

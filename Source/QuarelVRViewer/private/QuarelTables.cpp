@@ -3,6 +3,8 @@
 #include "Rendering/DynamicRHI.h"
 #include "Rendering/RenderingThread.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -69,6 +71,8 @@ void FQuarelVertexTable::FillFromFileValues(const double* Values, int32 NumValue
 	const int32 Count = NumValues > 0 ? NumValues / 3 : 0;
 	Elements.SetNumUninitialized(Count);
 	Bounds = FBox();
+	bHasValueNotFinite = false;
+	float Largest = 0.0f;
 	FVector* Out = Elements.GetData();
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
@@ -81,7 +85,18 @@ void FQuarelVertexTable::FillFromFileValues(const double* Values, int32 NumValue
 		}
 		Out[Index] = Position;
 		Bounds += Position;
+		// NaN fails the comparison as infinity does.
+		const float Magnitude = std::max({std::fabs(Position.X), std::fabs(Position.Y), std::fabs(Position.Z)});
+		if (!(std::fabs(Position.X) <= FLT_MAX && std::fabs(Position.Y) <= FLT_MAX && std::fabs(Position.Z) <= FLT_MAX))
+		{
+			bHasValueNotFinite = true;
+		}
+		else if (Magnitude > Largest)
+		{
+			Largest = Magnitude;
+		}
 	}
+	LargestMagnitude = Largest;
 }
 
 void FQuarelUVTable::FillFromFileValues(const double* Values, int32 NumValues)

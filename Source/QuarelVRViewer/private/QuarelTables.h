@@ -130,6 +130,11 @@ public:
 
 	// Kept by whoever fills Elements; zero and not valid when new.
 	FBox Bounds;
+	// What FillFromFileValues saw of the other vertices: whether one has a
+	// value that is not finite as a float, and the largest magnitude of a
+	// value that is (the reader decides what the world can take).
+	bool bHasValueNotFinite = false;
+	float LargestMagnitude = 0.0f;
 };
 
 // Texture coordinates, with V flipped: (u, 1 - v).

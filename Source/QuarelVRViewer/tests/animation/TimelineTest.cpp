@@ -58,6 +58,18 @@ const FPlayCase PlayCases[] = {
 	{"ReverseOverAPartialRangeStopsOnItsStart", true, false, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.5f}, -1, 20, 0.0, true, false, 1, 20.0f},
 	{"ForwardOverAPartialRangeEndsOnTheLastKeys", true, false, false, 20, 80, 1.0f, {1.0f, 1.0f}, -1, 80, 0.0, true, false, 1, 100.0f},
 	{"LoopBackwardFromTheEndWrapsBelowZero", true, true, false, 0, 50, -1.0f, {1.0f, 1.0f}, -1, 40, 0.0, false, true, 0, 40.0f},
+	// Looping keeps to [Start, End) whichever way and however fast it runs.
+	{"LoopBackwardWrapsBelowAPartialRangeToJustBelowItsEnd", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.125f}, -1, 76, 0.25, false, true, 0, 76.25f},
+	{"LoopBackwardReachesItsStart", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f}, -1, 20, 0.0, false, true, 0, 20.0f},
+	{"LoopBackwardManyRangesInOneTick", true, true, false, 20, 80, -10.0f, {0.5f}, -1, 50, 0.0, false, true, 0, 50.0f},
+	{"LoopBackwardWithAFractionStaysAboveTheStart", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.05f}, -1, 78, 0.5, false, true, 0, 78.5f},
+	{"LoopForwardManyFramesPastTheEndInOneTick", true, true, false, 40, 50, 1.0f, {1.0f, 0.1f}, -1, 43, 0.0, false, true, 0, 43.0f},
+	{"LoopForwardManyRangesInOneTick", true, true, false, 10, 50, 4.5f, {1.0f}, -1, 25, 0.0, false, true, 0, 25.0f},
+	// A range of one frame: played once it finishes, looped it holds that frame.
+	{"OneFrameRangeAtZeroFinishes", true, false, false, 0, 0, 1.0f, {0.05f}, -1, 1, 0.5, true, false, 1, 100.0f},
+	{"OneFrameRangeBackwardFinishesOnIt", true, false, false, 30, 30, -1.0f, {0.05f}, -1, 30, 0.0, true, false, 1, 30.0f},
+	{"OneFrameLoopHoldsItsFrame", true, true, false, 30, 30, -1.0f, {0.05f, 1.0f}, -1, 30, 0.0, false, true, 0, 30.0f},
+	{"OneFrameLoopAtZeroHoldsItsFrame", true, true, false, 0, 0, 2.0f, {0.05f, 1.0f}, -1, 0, 0.0, false, true, 0, 0.0f},
 };
 }
 

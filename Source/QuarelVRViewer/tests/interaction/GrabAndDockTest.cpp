@@ -127,6 +127,81 @@ TEST_F(GrabFromAssembly, PartsUnderPhysicsOrOfADisassemblyStayWhereTheyWereLetGo
 	}
 }
 
+// Counts the releases a grab action announces.
+class UReleaseCounter : public UObject
+{
+	GENERATED_BODY(UReleaseCounter, UObject)
+
+public:
+	void Released(UQuarelActionComponent*) { ++Count; }
+	int32 Count = 0;
+};
+DEFINE_UCLASS(UReleaseCounter)
+
+// A grab cut short, each way it can end without a release: the part is
+// let go as a release does and hangs on its assembly again.
+class CutShortGrab : public GrabFromAssembly, public ::testing::WithParamInterface<const char*>
+{
+protected:
+	// A hand of its own carrying the sphere, as the VR pawn's hands do.
+	AActor* Hand = nullptr;
+
+	void SetUp() override
+	{
+		GrabFromAssembly::SetUp();
+		if (std::string(GetParam()) != "HandDestroyed") return;
+		Hand = World->SpawnActor<AActor>();
+		USphereComponent* HandSphere = NewObject<USphereComponent>(Hand);
+		Hand->SetRootComponent(HandSphere);
+		HandSphere->RegisterComponent();
+		HandSphere->SetMobility(EComponentMobility::Movable);
+		Pawn->GrabSphere = HandSphere;
+	}
+	void CutShort(const std::string& Way)
+	{
+		if (Way == "PawnDestroyed") Pawn->Destroy();
+		else if (Way == "HandDestroyed") Hand->Destroy();
+		else if (Way == "SphereDestroyed") Pawn->GrabSphere->DestroyComponent(false);
+		else if (Way == "SphereDestroyedWithItsChildrenPromoted") Pawn->GrabSphere->DestroyComponent(true);
+		else if (Way == "ActionReplaced") Part->SetInteractionComponent(nullptr, TriggerChannel::Channel0);
+	}
+};
+
+TEST_P(CutShortGrab, LetsThePartGoOntoItsAssemblyAsAReleaseDoes)
+{
+	UReleaseCounter* Releases = NewObject<UReleaseCounter>(GetTransientPackage());
+	Overlap(Part);
+	Handler()->BeginGrab();
+	ASSERT_EQ(Part->GetRootComponent()->GetAttachParent(), Pawn->GrabSphere);
+	GrabAction->EndActionDelegate.AddDynamic(Releases, &UReleaseCounter::Released);
+	Pawn->GrabSphere->SetWorldLocation(Pawn->GrabSphere->GetComponentLocation() + FVector(0.0f, 120.0f, 40.0f));
+	const FVector LetGo = Part->GetActorLocation();
+
+	CutShort(GetParam());
+	World->Tick(1.0f / 60.0f);
+
+	EXPECT_TRUE(Part->IsAttachedTo(Assembly));
+	EXPECT_EQ(Part->GetParent(), Assembly);
+	EXPECT_TRUE(Part->GetActorLocation().Equals(LetGo, 1e-3f));
+	if (IsValid(GrabAction))
+	{
+		EXPECT_FALSE(GrabAction->bIsGrabbed);
+	}
+	EXPECT_EQ(Releases->Count, 1) << "released once, as a release does";
+	World->Tick(1.0f / 60.0f);
+	EXPECT_EQ(Releases->Count, 1);
+
+	Assembly->SetVisible(false);
+	EXPECT_FALSE(Shell->GetMeshComponent()->IsVisible()) << "hiding the assembly hides the part";
+	Assembly->SetVisible(true);
+	Assembly->SetActorLocation(FVector(300.0f, 0.0f, 0.0f));
+	EXPECT_TRUE(Part->GetActorLocation().Equals(LetGo + FVector(300.0f, 0.0f, 0.0f), 1e-3f)) << "moving it takes the part along";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CutShortGrab,
+	::testing::Values("PawnDestroyed", "HandDestroyed", "SphereDestroyed", "SphereDestroyedWithItsChildrenPromoted", "ActionReplaced"),
+	[](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
+
 TEST_F(Grab, WithoutASphereTheGrabOnlyAnswers)
 {
 	World->BeginPlay();

@@ -89,6 +89,29 @@ protected:
 	float Distance() const { return (Pawn->GetActorLocation() - Pawn->GetOrbitCenter()).Size(); }
 };
 
+class MechanicalEmptySceneTest : public MechanicalCharacterTest
+{
+protected:
+	void BeforeSpawn() override
+	{
+		AFixedBoundsNode* Root = World()->SpawnActor<AFixedBoundsNode>();
+		GameState()->GetSceneManager()->SetTheScene(Root);
+	}
+};
+
+TEST_F(MechanicalEmptySceneTest, AnEmptySceneIsOrbitedAboutTheOriginAtTheMinimumDistance)
+{
+	ASSERT_FALSE(GameState()->GetSceneManager()->GetSceneBound().IsValid);
+	EXPECT_EQ(Pawn->GetOrbitCenter(), FVector::ZeroVector);
+	EXPECT_GT(Pawn->GetMinOrbitDistance(), 0.0f);
+	EXPECT_NEAR(Pawn->GetActorLocation().Size(), Pawn->GetMinOrbitDistance(), 1e-5f);
+	EXPECT_TRUE((-Pawn->GetActorLocation()).GetSafeNormal().Equals(Pawn->GetCamera()->GetForwardVector(), 1e-4f));
+	// The wheel still zooms out from there.
+	Pawn->OnMouseWheel(-1.0f);
+	for (int32 I = 0; I < 30; ++I) Frame();
+	EXPECT_GT(Pawn->GetActorLocation().Size(), Pawn->GetMinOrbitDistance());
+}
+
 TEST_F(MechanicalOrbitTest, WheelBurstsStopAtTheMinimumDistanceAndZoomOutAgain)
 {
 	struct Case

@@ -18,6 +18,38 @@ protected:
 		SetSceneBounds(FBox(FVector(-200.0f, -200.0f, -20.0f), FVector(200.0f, 200.0f, 0.0f)));
 	}
 
+	// Held over nothing, the user looks down and moves on: the pawn passes
+	// the net and is put back at its start, counted, and held there again.
+	void HeldAndSteeredDownReturnsToTheStart()
+	{
+		const FVector Start(0.0f, 0.0f, 95.0f);
+		AQuarelDesktopCharacter* Pawn = SpawnPawn<AQuarelDesktopCharacter>(Start);
+		ASSERT_TRUE(Pawn->IsHeldWithoutFloor());
+		Controller->SetControlRotation(FRotator(-70.0f, 0.0f, 0.0f));
+		int32 Frame = 0;
+		for (; Frame < 2400 && Pawn->GetSafetyReturns() == 0; ++Frame)
+		{
+			Pawn->MoveCharacterForward(1.0f);
+			World->Tick(1.0f / 60.0f);
+			ASSERT_GE(Pawn->GetActorLocation().Z, Pawn->GetMinimumZ() - 100.0f) << "frame " << Frame;
+		}
+		ASSERT_EQ(Pawn->GetSafetyReturns(), 1);
+		// Put back, then the same frame's step of the move.
+		const float Step = Pawn->GetCharacterMovement()->GetMaxSpeed() / 60.0f;
+		EXPECT_LE(FVector::Dist(Pawn->GetActorLocation(), Start), Step + 0.5f) << Pawn->GetActorLocation().Z;
+		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
+		EXPECT_FALSE(Pawn->IsFlying());
+		// Steered on, it comes back each time and never leaves the scene's reach.
+		for (int32 More = 0; More < 2400; ++More)
+		{
+			Pawn->MoveCharacterForward(1.0f);
+			World->Tick(1.0f / 60.0f);
+			ASSERT_GE(Pawn->GetActorLocation().Z, Pawn->GetMinimumZ() - 100.0f) << "frame " << More;
+		}
+		EXPECT_GT(Pawn->GetSafetyReturns(), 2);
+		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
+	}
+
 	template <typename PawnType>
 	void HoldsOverNothingUntilMovedOverAFloor()
 	{
@@ -67,6 +99,11 @@ TEST_F(SafetyNetTest, ADesktopOrMobilePawnOverNothingIsHeldUntilMovedOverAFloor)
 TEST_F(SafetyNetTest, ASeatedVRPawnOverNothingIsHeldUntilMovedOverAFloor)
 {
 	HoldsOverNothingUntilMovedOverAFloor<AQuarelVRFPSCharacter>();
+}
+
+TEST_F(SafetyNetTest, AHeldDesktopOrMobilePawnSteeredDownReturnsToItsStart)
+{
+	HeldAndSteeredDownReturnsToTheStart();
 }
 
 TEST_F(SafetyNetTest, BeforeAnyFloorTheStartIsTheSafeLocation)

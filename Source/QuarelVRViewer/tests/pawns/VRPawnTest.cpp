@@ -7,6 +7,7 @@
 #include "GameFramework/PlayerCameraManager.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "MotionControllerComponent.h"
+#include "QuarelActionGrabComponent.h"
 #include "QuarelInteractionHandler.h"
 #include "QuarelPreviewLinesActor.h"
 #include "QuarelVRActor.h"
@@ -282,6 +283,33 @@ TEST_F(VRPawnTest, TeleportAndListModesPointWithTheRightHand)
 		Handler->SetTeleportationActive(false);
 		Handler->SetSceneStateListActive(false);
 	}
+}
+
+TEST_F(VRPawnTest, EndingWhileAHandHoldsAPartPutsThePartBackOnItsAssembly)
+{
+	Start(3);
+	AQuarelTransformNode* Assembly = World()->SpawnActor<AQuarelTransformNode>();
+	AQuarelTransformNode* Part = World()->SpawnActor<AQuarelTransformNode>();
+	ASSERT_TRUE(Part->SetParent(Assembly, FAttachmentTransformRules::KeepRelativeTransform));
+	for (AQuarelTransformNode* Node : {Assembly, Part}) Node->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	UQuarelActionGrabComponent* Grab = NewObject<UQuarelActionGrabComponent>(GameState());
+	Part->SetInteractionComponent(Grab, Grab->GetChannel());
+	Tick();
+	UQuarelInteractionHandler* Handler = Pawn->GetInteractionHandler();
+	Handler->BeginOverlap(Pawn->GetGrabSphere(), Part, nullptr, 0, false, FHitResult());
+	Pawn->OnStartGrab();
+	ASSERT_EQ(Part->GetRootComponent()->GetAttachParent(), Pawn->GetGrabSphere());
+	const FVector Held = Part->GetActorLocation();
+
+	// Ending play destroys the hands, which carry the part.
+	Pawn->Destroy();
+	EXPECT_FALSE(Grab->bIsGrabbed);
+	EXPECT_TRUE(Part->IsAttachedTo(Assembly));
+	EXPECT_TRUE(Part->GetActorLocation().Equals(Held, 1e-3f));
+	Tick(2);
+	EXPECT_TRUE(Part->IsAttachedTo(Assembly));
+	Assembly->SetActorLocation(Assembly->GetActorLocation() + FVector(0.0f, 0.0f, 50.0f));
+	EXPECT_TRUE(Part->GetActorLocation().Equals(Held + FVector(0.0f, 0.0f, 50.0f), 1e-3f));
 }
 
 TEST_F(VRPawnTest, EndingDuringTheFadeClearsItAndForgetsTheController)

@@ -7,7 +7,11 @@
 #include "AnimationsAndSceneStates.pb.h"
 #include "QuarelAnimationManager.h"
 #include "QuarelSceneState.h"
+#include "Quarel3DObjectNode.h"
+#include "QuarelMeshComponent.h"
 #include "QuarelTransformNode.h"
+#include "QuarelViewerSceneManager.h"
+#include "World/WorldQueryLimits.h"
 
 #include <functional>
 #include <limits>
@@ -57,6 +61,10 @@ const FValueCase ValueCases[] = {
 		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
 	{"TransformTooLargeOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", scaling(Huge, 1, 1)); },
 		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
+	{"TransformPastTheQueryBoundOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", translation(1e30, 0, 0)); },
+		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
+	{"KeyPastTheQueryBoundOnceScaled", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, scaling(1, 1e30, 1)); },
+		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
 	{"NotANumberInATransformKey", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, translation(0, NaN, 0)); },
 		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
 	{"InfiniteCentreOfAKey", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, identity(), 0, 0, Infinity); },
@@ -133,6 +141,55 @@ TEST_P(NonFiniteValueLoad, IsLeftOutAndCountedWhileTheRestLoads)
 		EXPECT_FALSE(State->applyCamera) << "a camera that does not hold is not applied";
 	}
 }
+
+struct FVertexCase
+{
+	const char* Name;
+	double Value;
+	bool bLeftOut;
+};
+
+class VertexValueLoad : public FSceneLoadTest, public ::testing::WithParamInterface<FVertexCase>
+{
+};
+
+// One value of a box's vertex table: a table the world cannot take is
+// counted once, and each mesh drawn with it is left out (its node stays).
+TEST_P(VertexValueLoad, LeavesOutTheMeshesOfATableTheWorldCannotTake)
+{
+	const FVertexCase& Case = GetParam();
+	Document Doc;
+	QuarelProtoBuf::SceneGraph* Scene = addSceneGraph(Doc);
+	Mesh Box = boxMesh(1, 1, 1);
+	Box.positions[4] = Case.Value;
+	const MeshTables Tables = addMeshTables(*Scene, "box", Box);
+	addGeneralMaterial(*Scene, "grey", "Grey", 0.5, 0.5, 0.5);
+	addMeshNode(*Scene, "first", "First", "", "", Tables, "grey");
+	addMeshNode(*Scene, "second", "Second", "", "", Tables, "grey");
+	Load(Doc);
+
+	const FQuarelLoadReport& Report = Database()->GetLoadReport();
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::ValueVertices), Case.bLeftOut ? 1 : 0);
+	EXPECT_EQ(Report.Num(EQuarelLeftOut::MeshMissingTable) + Report.Num(EQuarelLeftOut::MeshBadIndex), 0);
+	for (const TCHAR* Guid : {TEXT("first"), TEXT("second")})
+	{
+		AQuarel3DObjectNode* Node = Registered<AQuarel3DObjectNode>(Guid);
+		ASSERT_NE(Node, nullptr) << "the node stays";
+		const bool bHasMesh = Node->GetMeshComponent() && Node->GetMeshComponent()->GetNumSections() > 0;
+		EXPECT_EQ(bHasMesh, !Case.bLeftOut);
+	}
+	const FBox Bound = GameState->GetSceneManager()->GetSceneBound();
+	if (Bound.IsValid)
+	{
+		EXPECT_TRUE(WorldQueryLimits::Holds(Bound.Min) && WorldQueryLimits::Holds(Bound.Max));
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VertexValueLoad,
+	::testing::Values(FVertexCase{"NotANumber", NaN, true}, FVertexCase{"Infinite", -Infinity, true},
+		FVertexCase{"BeyondAFloat", 1e39, true}, FVertexCase{"PastTheQueryBoundOnceScaled", 1e17, true},
+		FVertexCase{"LargeButWithin", 1e15, false}, FVertexCase{"Ordinary", 0.25, false}),
+	[](const ::testing::TestParamInfo<FVertexCase>& Info) { return std::string(Info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteValueLoad, ::testing::ValuesIn(ValueCases),
 	[](const ::testing::TestParamInfo<FValueCase>& Info) { return std::string(Info.param.Name); });

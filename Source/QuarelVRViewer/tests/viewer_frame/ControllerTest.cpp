@@ -1,5 +1,6 @@
 #include "AR/QuarelARPawn.h"
 #include "Components/BoxComponent.h"
+#include "Components/CameraComponent.h"
 #include "GUI/QuarelDesktopCharacterWidget.h"
 #include "GameFramework/GameViewportClient.h"
 #include "GameFramework/HUD.h"
@@ -67,7 +68,14 @@ TEST_F(ControllerTest, EachModeSpawnsItsPawnWhereTheModeWantsIt)
 		EXPECT_EQ(Pawn->GetOwner(), Controller()) << Case.Mode;
 		if (Pawn->GetRootComponent())
 		{
-			EXPECT_TRUE(Pawn->GetActorLocation().Equals(Case.Location, 1.0e-3f)) << Case.Mode;
+			FVector Expected = Case.Location;
+			// The level holds no scene: it is orbited about the origin from the closest distance.
+			if (const auto* Mechanical = Cast<AQuarelMechanicalCharacter>(Pawn))
+			{
+				Expected -= Mechanical->GetCamera()->GetForwardVector() * Mechanical->GetMinOrbitDistance();
+				EXPECT_GT(Mechanical->GetMinOrbitDistance(), 0.0f);
+			}
+			EXPECT_TRUE(Pawn->GetActorLocation().Equals(Expected, 1.0e-3f)) << Case.Mode;
 			EXPECT_TRUE(Pawn->GetActorRotation().Equals(Case.Rotation, 1.0e-3f)) << Case.Mode;
 		}
 		EXPECT_EQ(Controller()->bShowMouseCursor, Case.bCursor) << Case.Mode;

@@ -1,6 +1,7 @@
 #include "World/TriangleTraceMesh.h"
 
 #include "Physics/TriMeshCollisionData.h"
+#include "World/WorldQueryLimits.h"
 
 #include <embree3/rtcore.h>
 
@@ -35,6 +36,8 @@ FTriangleTraceMesh::FTriangleTraceMesh(const TArray<FVector>& Vertices, const TA
 		const int32 B = Indices[Face + 1];
 		const int32 C = Indices[Face + 2];
 		if (A < 0 || B < 0 || C < 0 || A >= NumVertices || B >= NumVertices || C >= NumVertices) continue;
+		// No line a query takes could meet it, and Embree would drop it anyway.
+		if (!WorldQueryLimits::Holds(Vertices[A]) || !WorldQueryLimits::Holds(Vertices[B]) || !WorldQueryLimits::Holds(Vertices[C])) continue;
 		Impl->Triangles.insert(Impl->Triangles.end(), {uint32(A), uint32(B), uint32(C)});
 		Impl->FaceIndex.push_back(Face / 3);
 	}
@@ -78,6 +81,8 @@ FTriangleTraceMesh::~FTriangleTraceMesh()
 bool FTriangleTraceMesh::Trace(const FVector& Start, const FVector& End, float& OutTime, FVector& OutNormal, int32& OutFace) const
 {
 	if (!Impl->Scene) return false;
+	// The line in local space: a component's transform may have taken it past what Embree takes.
+	if (!WorldQueryLimits::HoldsSegment(Start, End)) return false;
 	const FVector Delta = End - Start;
 	if (Delta.SizeSquared() < 1.0e-12f) return false;
 

@@ -12,7 +12,8 @@ struct FTriMeshCollisionData;
 class FTriangleTraceMesh
 {
 public:
-	// Triangles naming a vertex outside Vertices are left out.
+	// Triangles naming a vertex outside Vertices, or one past what a query
+	// takes (WorldQueryLimits), are left out.
 	FTriangleTraceMesh(const TArray<FVector>& Vertices, const TArray<int32>& Indices);
 	static TSharedPtr<FTriangleTraceMesh> FromCollisionData(const FTriMeshCollisionData& Data);
 	~FTriangleTraceMesh();
@@ -24,6 +25,7 @@ public:
 	// The first hit of the line from Start to End (local space): OutTime is
 	// the fraction of the way, OutNormal the unit normal facing the line's
 	// start, OutFace the triangle's index in the original index list / 3.
+	// A line past what a query takes meets nothing.
 	bool Trace(const FVector& Start, const FVector& End, float& OutTime, FVector& OutNormal, int32& OutFace) const;
 
 private:

@@ -150,6 +150,8 @@ public:
 	void Tick(float DeltaSeconds) { Tick(LEVELTICK_All, DeltaSeconds); }
 
 	// Line traces (see the top). OutHit holds the nearest blocking hit.
+	// A segment that is not finite, or past WorldQueryLimits::MaxCoordinate,
+	// meets nothing; so does a primitive whose bounds are.
 	bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
 		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
 		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
@@ -189,6 +191,7 @@ public:
 	// The scene primitives whose bounding spheres may touch that of Of (a
 	// superset of those that do, Of itself included when listed), in the
 	// order of GetScenePrimitives: what an overlap test needs to look at.
+	// None when Of's bounds are not finite or past what a query takes.
 	void GetOverlapCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
 	// Of those, the ones that can overlap Of by their responses alone: when Of
 	// answers no channel with Overlap, only those that answer some.

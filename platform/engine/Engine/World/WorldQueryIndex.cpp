@@ -14,7 +14,7 @@ constexpr size_t BuildAtOnceFrom = 64;
 // precision against either would accept: by about a hundred units in the
 // last place of the largest coordinate involved (a margin as wide as the
 // parts themselves would make a trace along a row of parts meet them all).
-// False when not finite.
+// False when not finite, or past what a query takes.
 bool PrimitiveBox(const FBoxSphereBounds& Bounds, FDynamicBoxTree::FBounds& Out)
 {
 	const float Radius = std::fabs(Bounds.SphereRadius);
@@ -23,8 +23,7 @@ bool PrimitiveBox(const FBoxSphereBounds& Bounds, FDynamicBoxTree::FBounds& Out)
 	const FVector Reach(std::max(Radius, Extent.X) + Margin, std::max(Radius, Extent.Y) + Margin, std::max(Radius, Extent.Z) + Margin);
 	Out.Min = Bounds.Origin - Reach;
 	Out.Max = Bounds.Origin + Reach;
-	return std::isfinite(Out.Min.X) && std::isfinite(Out.Min.Y) && std::isfinite(Out.Min.Z) && std::isfinite(Out.Max.X) &&
-		   std::isfinite(Out.Max.Y) && std::isfinite(Out.Max.Z);
+	return WorldQueryLimits::Holds(Out.Min) && WorldQueryLimits::Holds(Out.Max);
 }
 }
 
@@ -91,7 +90,7 @@ void FWorldQueryIndex::NoteMoved(const UPrimitiveComponent* Primitive)
 	if (Slot < 0) return;
 	Note(Everyone, Slot);
 	const FPlacement& Answering = Entries[Slot].Placed[OverlapAnswerers];
-	if (Answering.Leaf >= 0 || Answering.bUnboxed || Primitive->AnswersOverlap()) Note(OverlapAnswerers, Slot);
+	if (Answering.Leaf >= 0 || Primitive->AnswersOverlap()) Note(OverlapAnswerers, Slot);
 }
 
 void FWorldQueryIndex::Note(ELayer Layer, int32 Slot) const
@@ -110,7 +109,6 @@ void FWorldQueryIndex::Reset()
 	for (FLayer& Layer : Layers)
 	{
 		std::vector<int32>().swap(Layer.Pending);
-		std::vector<int32>().swap(Layer.Unboxed);
 		Layer.Tree.Reset();
 		Layer.bPlaced = false;
 	}
@@ -122,8 +120,6 @@ void FWorldQueryIndex::Unplace(ELayer Layer, int32 Slot) const
 	FLayer& Where = Layers[Layer];
 	if (Placement.Leaf >= 0) Where.Tree.Remove(Placement.Leaf);
 	Placement.Leaf = -1;
-	if (Placement.bUnboxed) Where.Unboxed.erase(std::find(Where.Unboxed.begin(), Where.Unboxed.end(), Slot));
-	Placement.bUnboxed = false;
 }
 
 void FWorldQueryIndex::Place(ELayer Layer, int32 Slot) const
@@ -145,15 +141,8 @@ void FWorldQueryIndex::Place(ELayer Layer, int32 Slot) const
 		return;
 	}
 	Unplace(Layer, Slot);
-	if (!bBoxed)
-	{
-		Placement.bUnboxed = true;
-		// Kept in the order they were added, like every list of candidates.
-		const auto Later =
-			std::find_if(Where.Unboxed.begin(), Where.Unboxed.end(), [&](int32 Other) { return Entries[Other].Order > Entry.Order; });
-		Where.Unboxed.insert(Later, Slot);
-		return;
-	}
+	// Left out until it moves back within reach.
+	if (!bBoxed) return;
 	Placement.Box = Box;
 	Placement.Leaf = Where.Tree.Insert(Box, Slot);
 }
@@ -217,7 +206,7 @@ bool FWorldQueryIndex::AnyAnswersOverlap() const
 {
 	Update(OverlapAnswerers);
 	const FLayer& Answerers = Layers[OverlapAnswerers];
-	return !Answerers.Tree.IsEmpty() || !Answerers.Unboxed.empty();
+	return !Answerers.Tree.IsEmpty();
 }
 
 void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const
@@ -226,19 +215,12 @@ void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bound
 	Update(Layer);
 	const FLayer& Where = Layers[Layer];
 	// Without a member (often no primitive answers overlaps) every move of a part ends here.
-	if (Where.Tree.IsEmpty() && Where.Unboxed.empty()) return;
+	if (Where.Tree.IsEmpty()) return;
 	FDynamicBoxTree::FBounds Box;
-	if (!PrimitiveBox(Bounds, Box))
-	{
-		VisitAll([&](UPrimitiveComponent* Primitive, uint64) {
-			if (Layer == Everyone || Primitive->AnswersOverlap()) Out.push_back(Primitive);
-		});
-		return;
-	}
+	if (!PrimitiveBox(Bounds, Box)) return;
 	// Kept between queries: every move of a part that generates overlaps asks.
 	std::vector<std::pair<uint64, UPrimitiveComponent*>>& Found = TouchingScratch;
 	Found.clear();
-	for (const int32 Slot : Where.Unboxed) Found.emplace_back(Entries[Slot].Order, Entries[Slot].Primitive);
 	Where.Tree.ForEachTouching(Box, [&](int32 Slot) {
 		const FEntry& Entry = Entries[Slot];
 		if (FDynamicBoxTree::Touch(Entry.Placed[Layer].Box, Box)) Found.emplace_back(Entry.Order, Entry.Primitive);

@@ -20,11 +20,16 @@
 // primitive. Primitives carry the order in which they were added (that of
 // UWorld::GetScenePrimitives), so that callers can break exact ties as a
 // walk over that list would.
+//
+// A primitive whose box is not finite, or reaches past what a query takes
+// (WorldQueryLimits), is left out of both trees until it moves back: no
+// query or region meets it. Neither does a query that is itself past it.
 
 #include "CoreMinimal.h"
 #include "HAL/LargeTableAllocator.h"
 #include "Math/BoxSphereBounds.h"
 #include "World/DynamicBoxTree.h"
+#include "World/WorldQueryLimits.h"
 
 #include <absl/container/flat_hash_map.h>
 
@@ -49,13 +54,13 @@ public:
 	// Visits the primitives the segment from Start to End may meet, nearest
 	// box first: Visit(Primitive, Order) returns the fraction of the segment
 	// beyond which nothing more is wanted; primitives whose boxes start
-	// beyond it are not visited. A segment that is not finite visits every
-	// primitive. Visits must not add, move or remove primitives.
+	// beyond it are not visited. A segment past what a query takes visits
+	// none. Visits must not add, move or remove primitives.
 	template <typename Visitor>
 	void ForEachAlongLine(const FVector& Start, const FVector& End, Visitor Visit) const;
 
 	// The primitives whose boxes touch the box around Bounds, in the order they
-	// were added (every primitive when Bounds is not finite).
+	// were added (none when that box is past what a query takes).
 	void GetTouching(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 	// The same among the primitives that answer some channel with Overlap.
 	void GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
@@ -70,11 +75,10 @@ public:
 	};
 	// The primitives whose boxes lie in or touch the region that
 	// Locate(const FDynamicBoxTree::FBounds&) describes, in the order they
-	// were added, each with whether its box lies wholly inside; and every
-	// primitive without a box (not inside). A subtree whose box lies outside
-	// is skipped whole, and one inside is taken whole, so Locate must be a
-	// region's test (a box that holds one not outside is not outside, a box
-	// inside a box inside is inside).
+	// were added, each with whether its box lies wholly inside. A subtree
+	// whose box lies outside is skipped whole, and one inside is taken whole,
+	// so Locate must be a region's test (a box that holds one not outside is
+	// not outside, a box inside a box inside is inside).
 	template <typename BoxTest>
 	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
 	// The same as the slots the owner noted for those primitives (-1 where it noted none).
@@ -92,17 +96,15 @@ private:
 	struct FPlacement
 	{
 		FDynamicBoxTree::FBounds Box;
-		// -1: not in the tree (not placed yet, without a finite box, or not a member).
+		// -1: not in the tree (not placed yet, without a box a query takes, or not a member).
 		int32 Leaf = -1;
 		bool bPending = false;
-		bool bUnboxed = false;
 	};
-	// The primitives of one tree, those without a finite box apart.
+	// The primitives of one tree.
 	struct FLayer
 	{
 		FDynamicBoxTree Tree;
 		std::vector<int32> Pending;
-		std::vector<int32> Unboxed;
 		// False until the layer's first query: before it every entry is pending anyway.
 		bool bPlaced = false;
 	};
@@ -136,8 +138,6 @@ private:
 	void Place(ELayer Layer, int32 Slot) const;
 	void Unplace(ELayer Layer, int32 Slot) const;
 	void GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
-	template <typename Visitor>
-	void VisitAll(Visitor Visit) const;
 
 	// Entry slots are reused; the trees' items are slots.
 	mutable std::vector<FEntry> Entries;
@@ -210,33 +210,12 @@ struct FSegment
 }
 
 template <typename Visitor>
-void FWorldQueryIndex::VisitAll(Visitor Visit) const
-{
-	std::vector<const FEntry*> Live;
-	Live.reserve(Slots.size());
-	for (const FEntry& Entry : Entries)
-	{
-		if (Entry.Primitive) Live.push_back(&Entry);
-	}
-	std::sort(Live.begin(), Live.end(), [](const FEntry* A, const FEntry* B) { return A->Order < B->Order; });
-	for (const FEntry* Entry : Live) Visit(Entry->Primitive, Entry->Order);
-}
-
-template <typename Visitor>
 void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End, Visitor Visit) const
 {
-	const bool bFinite = std::isfinite(Start.X) && std::isfinite(Start.Y) && std::isfinite(Start.Z) && std::isfinite(End.X) &&
-						 std::isfinite(End.Y) && std::isfinite(End.Z);
-	if (!bFinite)
-	{
-		VisitAll(Visit);
-		return;
-	}
+	if (!WorldQueryLimits::HoldsSegment(Start, End)) return;
 	Update();
 	const FDynamicBoxTree& Tree = Layers[Everyone].Tree;
 	float Cutoff = std::numeric_limits<float>::infinity();
-	// Primitives without a box may be anywhere: each is met at the start.
-	for (const int32 Slot : Layers[Everyone].Unboxed) Cutoff = Visit(Entries[Slot].Primitive, Entries[Slot].Order);
 	const int32 Root = Tree.GetRoot();
 	if (Root < 0) return;
 	const FVector Delta = End - Start;
@@ -287,7 +266,6 @@ void FWorldQueryIndex::FindWithin(BoxTest Locate) const
 	const FDynamicBoxTree& Tree = Layers[Everyone].Tree;
 	std::vector<FWithin>& Found = WithinFound;
 	Found.clear();
-	for (const int32 Slot : Layers[Everyone].Unboxed) Found.push_back({Entries[Slot].Order, Entries[Slot].Primitive, Entries[Slot].SceneSlot, false});
 	// Nodes to visit: >= 0 to test, < 0 (~Node) lying inside.
 	std::vector<int32>& Stack = WithinStack;
 	Stack.clear();

@@ -3,7 +3,10 @@
 #include "Components/SphereComponent.h"
 #include "Physics/BodySetup.h"
 #include "Physics/CollisionDataProvider.h"
+#include "World/TriangleTraceMesh.h"
 #include "WorldFixture.h"
+
+#include <limits>
 
 namespace
 {
@@ -148,6 +151,47 @@ TEST_F(TraceTest, TriangleMeshesAnswerComplexTracesFromBothSides)
 	EXPECT_FALSE(Trace(Hit, FVector(50, 20, 100), FVector(50, 20, -100), ECC_Visibility, false));
 	Floor->TraceFlag = CTF_UseComplexAsSimple;
 	EXPECT_TRUE(Trace(Hit, FVector(50, 20, 100), FVector(50, 20, -100), ECC_Visibility, false));
+}
+
+TEST_F(TraceTest, TriangleMeshesLeaveOutWhatAQueryCannotTake)
+{
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	// The first triangle names a vertex no ray could meet; the second is whole.
+	const FTriangleTraceMesh Mesh({FVector(NaN, 0, 0), FVector(100, -100, 0), FVector(100, 100, 0), FVector(-100, 100, 0), FVector(-100, -100, 0)},
+		{0, 1, 2, 4, 2, 3});
+	EXPECT_EQ(Mesh.NumTriangles(), 1);
+	float Time;
+	FVector Normal;
+	int32 Face;
+	ASSERT_TRUE(Mesh.Trace(FVector(-50, 20, 100), FVector(-50, 20, -100), Time, Normal, Face));
+	EXPECT_EQ(Face, 1);
+	EXPECT_FLOAT_EQ(Time, 0.5f);
+	const struct
+	{
+		FVector Start;
+		FVector End;
+	} Lines[] = {
+		{FVector(-50, 20, NaN), FVector(-50, 20, -100)},
+		{FVector(-50, 20, 100), FVector(-50, 20, -std::numeric_limits<float>::infinity())},
+		{FVector(-50, 20, 1e30f), FVector(-50, 20, -100)},
+		{FVector(-50, 20, 0.9e18f), FVector(-50, 20, -0.9e18f)},
+	};
+	for (const auto& Line : Lines) EXPECT_FALSE(Mesh.Trace(Line.Start, Line.End, Time, Normal, Face)) << Line.Start.Z;
+	EXPECT_EQ(FTriangleTraceMesh({FVector(1e19f, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1)}, {0, 1, 2}).NumTriangles(), 0);
+}
+
+TEST_F(TraceTest, ATransformPastWhatAQueryTakesMeetsNothing)
+{
+	UTraceTestMeshComponent* Floor = AddFloor(0.0f);
+	FHitResult Hit;
+	for (const FTransform& Far : {FTransform(FRotator::ZeroRotator, FVector(1e30f, 0, 0)), FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(1e30f, 1e30f, 1)),
+			 FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(1e-30f, 1e-30f, 1e-30f))})
+	{
+		Floor->SetWorldTransform(Far);
+		EXPECT_FALSE(Trace(Hit, FVector(50, 20, 100), FVector(50, 20, -100)));
+	}
+	Floor->SetWorldTransform(FTransform::Identity);
+	EXPECT_TRUE(Trace(Hit, FVector(50, 20, 100), FVector(50, 20, -100)));
 }
 
 TEST_F(TraceTest, TriangleMeshesFollowTheirComponentAndNewTriangles)

@@ -246,25 +246,62 @@ TEST_F(WorldQueryIndexTest, ExactTiesGoToThePrimitiveListedFirst)
 	EXPECT_EQ(Hits[1].GetComponent(), First);
 }
 
-TEST_F(WorldQueryIndexTest, BoundsAndSegmentsThatAreNotFiniteStillMeetWhatTheWalkMeets)
+TEST_F(WorldQueryIndexTest, BoundsPastWhatAQueryTakesAreMetByNothingUntilTheyComeBack)
 {
 	AddRandomShapes(100);
-	// A box without finite bounds may be anywhere: every trace tries it.
-	UBoxComponent* Endless = Cast<UBoxComponent>(AddShape(0, FTransform(FVector(0, 0, 3000))));
-	Endless->SetBoxExtent(FVector(std::numeric_limits<float>::infinity()));
-	ExpectTracesAsTheWalk(40);
-	TArray<UPrimitiveComponent*> Candidates;
-	World->GetOverlapCandidates(Shapes[0], Candidates);
-	EXPECT_TRUE(Candidates.Contains(Endless));
-	World->GetOverlapCandidates(Endless, Candidates);
-	EXPECT_EQ(Candidates, World->GetScenePrimitives());
+	UBoxComponent* Endless = Cast<UBoxComponent>(AddShape(0, FTransform(FVector(0, 0, 50))));
+	Endless->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+	const FVector Down(0, 0, -500);
+	const float Infinity = std::numeric_limits<float>::infinity();
+	for (const FVector& Extent : {FVector(Infinity), FVector(std::numeric_limits<float>::quiet_NaN()), FVector(1e19f, 1, 1)})
+	{
+		Endless->SetBoxExtent(Extent);
+		FHitResult Hit;
+		World->LineTraceSingleByChannel(Hit, FVector(0, 0, 500), Down, ECC_Visibility);
+		EXPECT_NE(Hit.GetComponent(), Endless) << Extent.X;
+		TArray<UPrimitiveComponent*> Candidates;
+		World->GetOverlapCandidates(Shapes[0], Candidates);
+		EXPECT_FALSE(Candidates.Contains(Endless)) << Extent.X;
+		World->GetOverlapCandidates(Endless, Candidates);
+		EXPECT_EQ(Candidates.Num(), 0) << Extent.X;
+	}
+	Endless->SetBoxExtent(FVector(5000, 5000, 10));
+	FHitResult Hit;
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(0, 0, 500), Down, ECC_Visibility));
+	EXPECT_EQ(Hit.GetComponent(), Endless);
+}
 
-	const FVector NotFinite(std::numeric_limits<float>::quiet_NaN(), 0, 0);
-	FHitResult Expected;
-	FHitResult Actual;
-	const bool bExpected = WalkNearest(Expected, NotFinite, FVector(0, 0, -500), ECC_Visibility);
-	EXPECT_EQ(World->LineTraceSingleByChannel(Actual, NotFinite, FVector(0, 0, -500), ECC_Visibility), bExpected);
-	EXPECT_EQ(Actual.GetComponent(), bExpected ? Expected.GetComponent() : nullptr);
+TEST_F(WorldQueryIndexTest, SegmentsPastWhatAQueryTakesMeetNothing)
+{
+	AddRandomShapes(100);
+	UBoxComponent* Wide = Cast<UBoxComponent>(AddShape(0, FTransform(FVector(0, 0, 0))));
+	Wide->SetBoxExtent(FVector(5000, 5000, 10));
+	Wide->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const float Infinity = std::numeric_limits<float>::infinity();
+	const struct
+	{
+		FVector Start;
+		FVector End;
+	} Segments[] = {
+		{FVector(NaN, 0, 500), FVector(0, 0, -500)},
+		{FVector(0, 0, 500), FVector(0, 0, -Infinity)},
+		{FVector(0, 0, 2e18f), FVector(0, 0, -500)},
+		// Each end within reach, the way between them not.
+		{FVector(0, 0, 0.9e18f), FVector(0, 0, -0.9e18f)},
+	};
+	for (const auto& Segment : Segments)
+	{
+		FHitResult Hit;
+		EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, Segment.Start, Segment.End, ECC_Visibility)) << Segment.Start.Z;
+		EXPECT_EQ(Hit.GetComponent(), nullptr);
+		TArray<FHitResult> Hits;
+		EXPECT_FALSE(World->LineTraceMultiByChannel(Hits, Segment.Start, Segment.End, ECC_Visibility));
+		EXPECT_EQ(Hits.Num(), 0);
+		EXPECT_FALSE(World->SweepSingleByChannel(Hit, Segment.Start, Segment.End, FQuat::Identity, ECC_Visibility, FCollisionShape()));
+	}
+	FHitResult Hit;
+	EXPECT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(0, 0, 0.9e18f), FVector(0, 0, -500), ECC_Visibility));
 }
 
 TEST_F(WorldQueryIndexTest, OverlapCandidatesFollowMovesAndRemovals)

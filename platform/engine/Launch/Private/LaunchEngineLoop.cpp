@@ -12,7 +12,10 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +67,36 @@ FString StartupLevelFromCommandLine(const FString& CmdLine)
 		else if (Trimmed[End] == TEXT(' ') && !bInQuotes) break;
 	}
 	return Trimmed.Left(End);
+}
+
+// A number as written in an option, finite as a float.
+bool ParseFiniteFloat(const FString& Text, float& Out)
+{
+	const std::string Written = TCHAR_TO_UTF8(*Text.TrimStartAndEnd());
+	if (Written.empty()) return false;
+	char* End = nullptr;
+	const double Value = std::strtod(Written.c_str(), &End);
+	if (*End != '\0' || !(std::fabs(Value) <= FLT_MAX)) return false;
+	Out = static_cast<float>(Value);
+	return true;
+}
+
+// A whole number as written in an option, within an int32.
+bool ParseWholeNumber(const FString& Text, int32& Out)
+{
+	const std::string Written = TCHAR_TO_UTF8(*Text.TrimStartAndEnd());
+	if (Written.empty()) return false;
+	char* End = nullptr;
+	errno = 0;
+	const long long Value = std::strtoll(Written.c_str(), &End, 10);
+	if (*End != '\0' || errno == ERANGE || Value < INT32_MIN || Value > INT32_MAX) return false;
+	Out = static_cast<int32>(Value);
+	return true;
+}
+
+void ReportBadValue(const char* Option, const FString& Value, const FString& Part, const char* Wanted)
+{
+	std::fprintf(stderr, "%s%s: \"%s\" is not %s\n", Option, TCHAR_TO_UTF8(*Value), TCHAR_TO_UTF8(*Part), Wanted);
 }
 
 void LoadProjectModules()
@@ -148,8 +181,20 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	{
 		FString Type = Display;
 		FString Sensors;
-		if (Display.Split(TEXT(","), &Type, &Sensors)) StandInDisplaySensors = FMath::Max(FCString::Atoi(*Sensors), 0);
-		StandInDisplayType = FMath::Max(FCString::Atoi(*Type), 0);
+		const bool bSensors = Display.Split(TEXT(","), &Type, &Sensors);
+		int32 TypeValue = 0;
+		int32 SensorsValue = StandInDisplaySensors;
+		for (const FString* Part : {&Type, &Sensors})
+		{
+			if (Part == &Sensors && !bSensors) continue;
+			if (!ParseWholeNumber(*Part, Part == &Type ? TypeValue : SensorsValue))
+			{
+				ReportBadValue("-StandInHMD=", Display, *Part, "a whole number");
+				return BadOptionStatus;
+			}
+		}
+		StandInDisplaySensors = FMath::Max(SensorsValue, 0);
+		StandInDisplayType = FMath::Max(TypeValue, 0);
 	}
 	bStandInHands = false;
 	FString Hands;
@@ -162,8 +207,18 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 			std::fprintf(stderr, "-StandInHands= takes X,Y,Z,Pitch\n");
 			return 1;
 		}
-		StandInHandPosition = FVector(FCString::Atof(*Parts[0]), FCString::Atof(*Parts[1]), FCString::Atof(*Parts[2]));
-		StandInHandPitch = FCString::Atof(*Parts[3]);
+		// A pose that is not finite would reach every trace from the hands.
+		float Values[4];
+		for (int32 Index = 0; Index < 4; ++Index)
+		{
+			if (!ParseFiniteFloat(Parts[Index], Values[Index]))
+			{
+				ReportBadValue("-StandInHands=", Hands, Parts[Index], "a finite number");
+				return BadOptionStatus;
+			}
+		}
+		StandInHandPosition = FVector(Values[0], Values[1], Values[2]);
+		StandInHandPitch = Values[3];
 		bStandInHands = true;
 	}
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();

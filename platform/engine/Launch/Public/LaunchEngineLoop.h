@@ -54,9 +54,14 @@ public:
 	// reads itself, beside the loop's own (EngineCommandLineSwitches).
 	void SetProgramSwitches(const FString& InProgramName, const FString& InUsage, const TArray<FCommandLineSwitch>& InSwitches);
 
+	// The status of a run whose stand-in device option (-StandInHMD,
+	// -StandInHands) holds a value that is not a number it can use.
+	static constexpr int32 BadOptionStatus = 2;
+
 	// Non-zero when the loop cannot start: InputScriptFailedStatus (after
 	// the file and the reason on standard error), CommandLineFailedStatus
-	// (after one line on standard error), HelpShownStatus, else 1.
+	// (after one line on standard error), BadOptionStatus (after the
+	// option and its value), HelpShownStatus, else 1.
 	int32 PreInit(const TCHAR* CmdLine);
 	// Non-zero (after a message on standard error) when the first level cannot be opened.
 	int32 Init();
