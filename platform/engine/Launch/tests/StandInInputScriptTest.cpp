@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 namespace
@@ -103,7 +104,7 @@ TEST(StandInInputScript, PointerLinesMoveTheMousePressItsButtonsAndTurnItsWheel)
 
 TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 {
-	const std::filesystem::path Folder = std::filesystem::current_path() / "input_script_test";
+	const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("input_script_test_" + std::to_string(::getpid()));
 	std::filesystem::remove_all(Folder);
 	std::filesystem::create_directories(Folder);
 	const std::filesystem::path Fifo = Folder / "pipe.txt";
