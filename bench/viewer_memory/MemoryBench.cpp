@@ -9,7 +9,9 @@
 // - BM_SwitchesWithFrames: the basic level in the mechanical mode, as the
 //   launcher runs it, 20,000 of those switches with a frame after each and
 //   no collection asked for (what the engine collects on its own), beside
-//   the same 20,000 frames without switches as the same run's baseline.
+//   the same 20,000 frames without switches as the same run's baseline,
+//   and the switches again with the engine's own collection held off (as
+//   when only a level change collected).
 // The counters give the growth per 100 loads or per 10,000 switches after a
 // warm-up (growth_MB), the resident size at the end (rss_MB), and, for the
 // loads, whether the texture was built. The run with frames gives the
@@ -39,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,10 +209,12 @@ void BM_MaterialKindSwitches(benchmark::State& State)
 	TearDown(World);
 }
 
-// Argument: 1 switches the state before each frame, 0 runs the frames alone.
+// Argument: 0 runs the frames alone, 1 switches the state before each
+// frame, 2 does so with the engine collecting nothing on its own.
 void BM_SwitchesWithFrames(benchmark::State& State)
 {
 	const bool bSwitch = State.range(0) != 0;
+	const bool bHoldCollection = State.range(0) == 2;
 	UWorld* World = OpenBasicLevel("-Mech", SwitchingScenePath());
 	auto* GameState = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
 	if (!GameState || GameState->scenestates.Num() != 3)
@@ -217,6 +222,13 @@ void BM_SwitchesWithFrames(benchmark::State& State)
 		State.SkipWithError("the switching scene has no states");
 		if (World) CloseBasicLevel();
 		return;
+	}
+	const float Interval = GEngine->TimeBetweenPurgingPendingKillObjects;
+	const int32 MaxPending = GEngine->MaxPendingKillObjects;
+	if (bHoldCollection)
+	{
+		GEngine->TimeBetweenPurgingPendingKillObjects = std::numeric_limits<float>::infinity();
+		GEngine->MaxPendingKillObjects = std::numeric_limits<int32>::max();
 	}
 	constexpr int Frames = 20000;
 	constexpr int Sampled = 1000;
@@ -260,11 +272,13 @@ void BM_SwitchesWithFrames(benchmark::State& State)
 	State.counters["max_below_MB"] = Below;
 	State.counters["slope_MB_per_10000"] = Variance > 0.0 ? Covariance / Variance * 10000.0 : 0.0;
 	State.counters["collections"] = static_cast<double>(GetGarbageCollectionCount() - CollectionsBefore);
-	State.SetLabel(bSwitch ? "switch and frame" : "frames only (baseline)");
+	State.SetLabel(bHoldCollection ? "switch and frame, no collection of the engine's own" : bSwitch ? "switch and frame" : "frames only (baseline)");
+	GEngine->TimeBetweenPurgingPendingKillObjects = Interval;
+	GEngine->MaxPendingKillObjects = MaxPending;
 	CloseBasicLevel();
 }
 }
 
 BENCHMARK(BM_CorruptTextureLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MaterialKindSwitches)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SwitchesWithFrames)->Arg(0)->Arg(1)->ArgName("switch")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SwitchesWithFrames)->Arg(0)->Arg(1)->Arg(2)->ArgName("switch")->Unit(benchmark::kMillisecond)->Iterations(1);
