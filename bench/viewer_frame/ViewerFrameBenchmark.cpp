@@ -442,16 +442,22 @@ void BM_SceneStateSwitch(benchmark::State& State)
 	if (bTrigger) AddFarTrigger(World);
 	for (int Frame = 0; Frame < UntimedFrames; ++Frame) ::Frame();
 	FFrameTimes Times;
+	// The switch alone, without the frame that shows it.
+	std::vector<double> ApplyProcessor;
 	int64 Switches = 0;
 	for (auto _ : State)
 	{
 		AQuarelSceneState* Next = GameState->scenestates[1 + (Switches++ % 2)];
 		State.SetIterationTime(Times.Time([&] {
+			const double Start = ThreadMilliseconds();
 			Next->Apply();
+			ApplyProcessor.push_back(ThreadMilliseconds() - Start);
 			::Frame();
 		}));
 	}
 	Times.Report(State);
+	std::sort(ApplyProcessor.begin(), ApplyProcessor.end());
+	if (!ApplyProcessor.empty()) State.counters["cpu_apply_median_ms"] = ApplyProcessor[ApplyProcessor.size() / 2];
 	State.counters["meshes"] = Meshes;
 	State.SetLabel(bTrigger ? "with a trigger part" : "no trigger (baseline)");
 	CloseLevel();
