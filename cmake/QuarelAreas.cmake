@@ -13,6 +13,13 @@ endmacro()
 
 # Each area adds its own targets. Every area is always built: one that is
 # missing fails the configure, so none of its tests can drop out unseen.
+# quarel_area(<dir> [<label>]): the label goes on every test of the area
+# (the deliverable it belongs to: viewer, engine, renderer, jt, tools), so
+# that `ctest -L <label>` runs one deliverable's tests.
 function(quarel_area dir)
-  add_subdirectory(${dir})
+  if(ARGC GREATER 1)
+    quarel_add_labelled(${dir} ${ARGV1})
+  else()
+    add_subdirectory(${dir})
+  endif()
 endfunction()

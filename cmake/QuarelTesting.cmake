@@ -50,8 +50,21 @@ function(quarel_test name)
   if(T_RESOURCE_LOCK)
     list(APPEND _properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
+  # A parameterised case is named by its generator's name alone: the printed
+  # value of a struct parameter (its bytes) would make the name unreadable.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY}
-                       DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
+                       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${_properties})
+endfunction()
+
+# quarel_add_labelled(<dir> <label>): adds the folder; every test registered
+# in it and below it carries the label (a folder takes its parent's labels
+# when it is added, and CTest gives a folder's labels to the tests found in
+# it, GoogleTest cases included).
+function(quarel_add_labelled dir label)
+  get_property(_labels DIRECTORY PROPERTY LABELS)
+  set_property(DIRECTORY PROPERTY LABELS ${_labels} ${label})
+  add_subdirectory(${dir})
+  set_property(DIRECTORY PROPERTY LABELS ${_labels})
 endfunction()
 
 # quarel_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program,

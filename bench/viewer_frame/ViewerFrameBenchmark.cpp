@@ -8,7 +8,8 @@
 // Modes: desktop walking (back and forth along the view), seated VR with
 // the teleporter aimed, room-scale VR with the arc teleporter on, mobile VR
 // (gaze) and mechanical. Then 1,000 and 2,000 meshes animated by one
-// sequence of 10 keys each, and a scene-state switch over 4,000 meshes.
+// sequence of 10 keys each, and a scene-state switch over 4,000 and 50,000
+// meshes, without and with a trigger part in the world.
 // Last, the same view in the 10k and the 100k scene (modes but mechanical),
 // the larger scene's extra meshes out of view: the 100k run reports its
 // median over the 10k run's of the same mode (cpu_median_per_10_groups)
@@ -21,6 +22,7 @@
 // processor time.
 
 #include "Components/BoxComponent.h"
+#include "Components/SphereComponent.h"
 #include "CoreUObject.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformMisc.h"
@@ -409,11 +411,26 @@ void BM_AnimatedFrame(benchmark::State& State)
 	CloseLevel();
 }
 
-// Argument: meshes the states govern. Each iteration applies the other
-// state and draws the frame that shows it.
+// A part that answers overlaps, far from the scene: with it in the world a
+// switch can no longer leave out the pass through the initial placement.
+void AddFarTrigger(UWorld* World)
+{
+	AActor* Trigger = World->SpawnActor<AActor>();
+	USphereComponent* Sphere = NewObject<USphereComponent>(Trigger);
+	Trigger->SetRootComponent(Sphere);
+	Sphere->SetSphereRadius(5.0f, false);
+	Sphere->SetCollisionProfileName(TEXT("OverlapAll"));
+	Sphere->RegisterComponent();
+	Sphere->SetWorldLocation(FVector(1.0e6f, 0.0f, 0.0f));
+}
+
+// Arguments: meshes the states govern, whether a trigger part is in the
+// world (1) or not (0, the same run's baseline). Each iteration applies the
+// other state and draws the frame that shows it.
 void BM_SceneStateSwitch(benchmark::State& State)
 {
 	const int Meshes = static_cast<int>(State.range(0));
+	const bool bTrigger = State.range(1) != 0;
 	UWorld* World = OpenLevel(SetupOf(EMode::Mechanical), SceneStatesPath(Meshes));
 	AQuarelViewerGameState* GameState = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
 	if (!GameState || GameState->scenestates.Num() != 3 || !PlayerPawn(World))
@@ -422,19 +439,27 @@ void BM_SceneStateSwitch(benchmark::State& State)
 		CloseLevel();
 		return;
 	}
+	if (bTrigger) AddFarTrigger(World);
 	for (int Frame = 0; Frame < UntimedFrames; ++Frame) ::Frame();
 	FFrameTimes Times;
+	// The switch alone, without the frame that shows it.
+	std::vector<double> ApplyProcessor;
 	int64 Switches = 0;
 	for (auto _ : State)
 	{
 		AQuarelSceneState* Next = GameState->scenestates[1 + (Switches++ % 2)];
 		State.SetIterationTime(Times.Time([&] {
+			const double Start = ThreadMilliseconds();
 			Next->Apply();
+			ApplyProcessor.push_back(ThreadMilliseconds() - Start);
 			::Frame();
 		}));
 	}
 	Times.Report(State);
+	std::sort(ApplyProcessor.begin(), ApplyProcessor.end());
+	if (!ApplyProcessor.empty()) State.counters["cpu_apply_median_ms"] = ApplyProcessor[ApplyProcessor.size() / 2];
 	State.counters["meshes"] = Meshes;
+	State.SetLabel(bTrigger ? "with a trigger part" : "no trigger (baseline)");
 	CloseLevel();
 }
 
@@ -460,7 +485,8 @@ void ViewerFrameArguments(benchmark::internal::Benchmark* Benchmark)
 BENCHMARK(BM_ViewerFrame)->Apply(ViewerFrameArguments)->ArgNames({"groups", "mode"})->UseManualTime()
 	->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AnimatedFrame)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_SceneStateSwitch)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SceneStateSwitch)->ArgsProduct({{4000, 50000}, {0, 1}})->ArgNames({"meshes", "trigger"})->UseManualTime()
+	->Unit(benchmark::kMillisecond)->Iterations(10);
 // Frames of a few milliseconds at most: two walks along the view and back.
 BENCHMARK(BM_SameViewFrame)->Apply(SameViewArguments)->ArgNames({"groups", "mode"})->UseManualTime()
 	->Unit(benchmark::kMillisecond)->Iterations(240);

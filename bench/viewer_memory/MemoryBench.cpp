@@ -6,10 +6,20 @@
 // - BM_MaterialKindSwitches: 40,000 scene-state switches on one loaded scene
 //   between two states whose keys give a material another kind each time
 //   (metal, plastic), collected every 1,000 switches.
+// - BM_SwitchesWithFrames: the basic level in the mechanical mode, as the
+//   launcher runs it, 20,000 of those switches with a frame after each and
+//   no collection asked for (what the engine collects on its own), beside
+//   the same 20,000 frames without switches as the same run's baseline,
+//   and the switches again with the engine's own collection held off (as
+//   when only a level change collected).
 // The counters give the growth per 100 loads or per 10,000 switches after a
 // warm-up (growth_MB), the resident size at the end (rss_MB), and, for the
-// loads, whether the texture was built.
+// loads, whether the texture was built. The run with frames gives the
+// resident size after its first 1,000 frames (rss_at_1000_MB), how far it
+// strays from that later on (max_above_MB, max_below_MB), and the slope of a
+// least-squares line through one sample per 1,000 frames (slope_MB_per_10000).
 
+#include "../common/BasicViewerLevel.h"
 #include "../common/ViewerSceneWorld.h"
 #include "QuarelData.h"
 #include "QuarelProtobufReader.h"
@@ -27,9 +37,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,7 +208,77 @@ void BM_MaterialKindSwitches(benchmark::State& State)
 	State.counters["rss_MB"] = After;
 	TearDown(World);
 }
+
+// Argument: 0 runs the frames alone, 1 switches the state before each
+// frame, 2 does so with the engine collecting nothing on its own.
+void BM_SwitchesWithFrames(benchmark::State& State)
+{
+	const bool bSwitch = State.range(0) != 0;
+	const bool bHoldCollection = State.range(0) == 2;
+	UWorld* World = OpenBasicLevel("-Mech", SwitchingScenePath());
+	auto* GameState = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
+	if (!GameState || GameState->scenestates.Num() != 3)
+	{
+		State.SkipWithError("the switching scene has no states");
+		if (World) CloseBasicLevel();
+		return;
+	}
+	const float Interval = GEngine->TimeBetweenPurgingPendingKillObjects;
+	const int32 MaxPending = GEngine->MaxPendingKillObjects;
+	if (bHoldCollection)
+	{
+		GEngine->TimeBetweenPurgingPendingKillObjects = std::numeric_limits<float>::infinity();
+		GEngine->MaxPendingKillObjects = std::numeric_limits<int32>::max();
+	}
+	constexpr int Frames = 20000;
+	constexpr int Sampled = 1000;
+	std::vector<double> Samples;
+	const int32 CollectionsBefore = GetGarbageCollectionCount();
+	for (auto _ : State)
+	{
+		for (int Frame = 0; Frame < Frames; ++Frame)
+		{
+			if (bSwitch) GameState->scenestates[1 + Frame % 2]->Apply();
+			TickBasicLevel();
+			if ((Frame + 1) % Sampled == 0) Samples.push_back(ResidentMegabytes());
+		}
+	}
+	const double Level = Samples.front();
+	double Above = 0.0, Below = 0.0;
+	for (const double Sample : Samples)
+	{
+		Above = std::max(Above, Sample - Level);
+		Below = std::max(Below, Level - Sample);
+	}
+	// Least squares through (frame, resident size) over every sample.
+	double MeanX = 0.0, MeanY = 0.0;
+	for (size_t At = 0; At < Samples.size(); ++At)
+	{
+		MeanX += static_cast<double>(At + 1) * Sampled;
+		MeanY += Samples[At];
+	}
+	MeanX /= static_cast<double>(Samples.size());
+	MeanY /= static_cast<double>(Samples.size());
+	double Covariance = 0.0, Variance = 0.0;
+	for (size_t At = 0; At < Samples.size(); ++At)
+	{
+		const double X = static_cast<double>(At + 1) * Sampled - MeanX;
+		Covariance += X * (Samples[At] - MeanY);
+		Variance += X * X;
+	}
+	State.counters["rss_at_1000_MB"] = Level;
+	State.counters["rss_MB"] = Samples.back();
+	State.counters["max_above_MB"] = Above;
+	State.counters["max_below_MB"] = Below;
+	State.counters["slope_MB_per_10000"] = Variance > 0.0 ? Covariance / Variance * 10000.0 : 0.0;
+	State.counters["collections"] = static_cast<double>(GetGarbageCollectionCount() - CollectionsBefore);
+	State.SetLabel(bHoldCollection ? "switch and frame, no collection of the engine's own" : bSwitch ? "switch and frame" : "frames only (baseline)");
+	GEngine->TimeBetweenPurgingPendingKillObjects = Interval;
+	GEngine->MaxPendingKillObjects = MaxPending;
+	CloseBasicLevel();
+}
 }
 
 BENCHMARK(BM_CorruptTextureLoads)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MaterialKindSwitches)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SwitchesWithFrames)->Arg(0)->Arg(1)->Arg(2)->ArgName("switch")->Unit(benchmark::kMillisecond)->Iterations(1);

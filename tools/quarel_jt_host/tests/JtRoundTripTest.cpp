@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -306,6 +308,10 @@ TEST_F(Initialised, FromTheSecondImportOnEachCycleGivesTheSameDocumentAndFileSiz
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadHints, BothPlugins,
-                         ::testing::Values(QLibrary::LoadHints(), QLibrary::ExportExternalSymbolsHint));
+                         ::testing::Values(QLibrary::LoadHints(), QLibrary::ExportExternalSymbolsHint),
+                         [](const ::testing::TestParamInfo<QLibrary::LoadHints>& info) {
+                             return info.param == QLibrary::LoadHints() ? std::string("DefaultHints")
+                                                                        : std::string("ExportExternalSymbols");
+                         });
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The live link on its fixed port 8888, as the game mode starts it. These
-// cases share the port with every other user of it (a CTest resource lock).
+// cases share the port with every other user of it: a CTest resource lock
+// within one run, and a lock on a file in /tmp that every test process of
+// the machine takes (another build's run, say). A port held by a process
+// that takes no such lock (a viewer running) skips the case with a message.
 
 #include "Components/SceneComponent.h"
 #include "GameFramework/Pawn.h"
@@ -9,13 +12,53 @@
 #include "Networking/QuarelNetworkActor.h"
 #include "ViewerLevelFixture.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace LiveLinkTest;
 
 namespace
 {
+// Whether a server could listen on 127.0.0.1:8888 now (as the link binds it).
+bool DefaultPortIsFree()
+{
+	const int Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (Socket < 0) return false;
+	const int On = 1;
+	::setsockopt(Socket, SOL_SOCKET, SO_REUSEADDR, &On, sizeof(On));
+	sockaddr_in Address{};
+	Address.sin_family = AF_INET;
+	Address.sin_port = htons(8888);
+	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	const bool bFree = ::bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0 && ::listen(Socket, 1) == 0;
+	::close(Socket);
+	return bFree;
+}
+
 class LiveLinkPortTest : public ViewerLevelTest
 {
 protected:
+	void SetUp() override
+	{
+		PortLock = ::open("/tmp/quarel-live-link-port-8888.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+		ASSERT_GE(PortLock, 0) << "cannot open /tmp/quarel-live-link-port-8888.lock";
+		// Waits while another test process uses the port.
+		ASSERT_EQ(::flock(PortLock, LOCK_EX), 0);
+		if (!DefaultPortIsFree()) GTEST_SKIP() << "another process holds 127.0.0.1:8888; the default port's cases are skipped";
+	}
+	void TearDown() override
+	{
+		ViewerLevelTest::TearDown();
+		// Closing the descriptor releases the lock.
+		if (PortLock >= 0) ::close(PortLock);
+	}
+
+	int PortLock = -1;
+
 	AQuarelNetworkActor* Link() const { return GameMode()->GetNetworkActor(); }
 
 	// Connects to 8888, sends a move of X and ticks until it ran.

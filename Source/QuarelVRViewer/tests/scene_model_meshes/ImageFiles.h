@@ -1,11 +1,12 @@
 #pragma once
 
 // Image files for the texture tests, written with FreeImage into a folder of
-// the test's build tree.
+// the test process's own (removed when it ends).
 
 #include "CoreMinimal.h"
 
 #include <FreeImage.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -20,9 +21,19 @@ struct FPixel
 
 inline std::filesystem::path Folder()
 {
-	const std::filesystem::path Path = std::filesystem::current_path() / "scene_model_meshes_images";
-	std::filesystem::create_directories(Path);
-	return Path;
+	struct FFolder
+	{
+		std::filesystem::path Path =
+			std::filesystem::temp_directory_path() / ("scene_model_meshes_images_" + std::to_string(::getpid()));
+		~FFolder()
+		{
+			std::error_code Ignored;
+			std::filesystem::remove_all(Path, Ignored);
+		}
+	};
+	static const FFolder Made;
+	std::filesystem::create_directories(Made.Path);
+	return Made.Path;
 }
 
 // Writes a Width by Height image whose pixel (x, y), y counted from the top,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 namespace
@@ -34,7 +35,7 @@ TEST(SceneFiles, RelativePathsAreTakenFromTheSceneFolder)
 
 TEST(SceneFiles, OnlyRegularFilesOfBoundedSizeAreRead)
 {
-	const std::filesystem::path Folder = std::filesystem::current_path() / "scene_files_test";
+	const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("scene_files_test_" + std::to_string(::getpid()));
 	std::filesystem::create_directories(Folder);
 	const std::filesystem::path File = Folder / "ten-bytes.bin";
 	std::ofstream(File, std::ios::binary) << "0123456789";
@@ -62,6 +63,6 @@ TEST(SceneFiles, OnlyRegularFilesOfBoundedSizeAreRead)
 		EXPECT_EQ(bRead, Case.bRead) << Case.Path << " " << Case.MaxBytes;
 		EXPECT_EQ(Bytes.Num(), bRead ? 10 : 1) << "a refused file leaves the output alone";
 	}
-	std::filesystem::remove(Fifo);
+	std::filesystem::remove_all(Folder);
 }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -56,8 +57,8 @@ class SceneFileLists : public ::testing::Test {
 
   // A folder per test: the tests run in parallel.
   const std::filesystem::path Folder =
-      std::filesystem::current_path() /
-      (std::string("scene-file-lists-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      std::filesystem::temp_directory_path() /
+      ("scene-file-lists-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   const std::filesystem::path Path = Folder / "scene.vrzel";
 };
 

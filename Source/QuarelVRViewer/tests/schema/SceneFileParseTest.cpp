@@ -14,6 +14,7 @@
 #include <streambuf>
 #include <sys/stat.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -227,8 +228,7 @@ TEST_F(SceneFileParse, AReadErrorRejectsTheFile) {
 }
 
 TEST_F(SceneFileParse, FilesAreReadInBinaryAndMissingOnesReported) {
-  // The test's working directory is its own build folder.
-  const std::filesystem::path Folder = std::filesystem::current_path() / "scene-file-test";
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("scene-file-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Folder);
   const std::filesystem::path Path = Folder / "scene.bin";
 
@@ -253,7 +253,7 @@ TEST_F(SceneFileParse, FilesAreReadInBinaryAndMissingOnesReported) {
 
 // Each way a path can fail to give a scene, with the reason it is given.
 TEST_F(SceneFileParse, EachFailureNamesItsReason) {
-  const std::filesystem::path Folder = std::filesystem::current_path() / "scene-file-reasons";
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("scene-file-reasons-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Folder);
   Document Written;
   Written.add_sections()->mutable_scenegraph()->add_scenenodes()->set_name("a node with a name");

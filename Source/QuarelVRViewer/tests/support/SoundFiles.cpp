@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -57,7 +59,17 @@ TArray<uint8> SoundFiles::MakeOggVorbis(int32 Channels, int32 SampleRate, int32 
 
 FString SoundFiles::Write(const FString& Name, const TArray<uint8>& Bytes)
 {
-	const std::filesystem::path Path = std::filesystem::absolute(std::filesystem::path(TCHAR_TO_UTF8(*Name)));
+	struct FFolder
+	{
+		std::filesystem::path Path = std::filesystem::temp_directory_path() / ("quarel_sound_files_" + std::to_string(::getpid()));
+		~FFolder()
+		{
+			std::error_code Ignored;
+			std::filesystem::remove_all(Path, Ignored);
+		}
+	};
+	static const FFolder Folder;
+	const std::filesystem::path Path = Folder.Path / std::filesystem::path(TCHAR_TO_UTF8(*Name));
 	std::filesystem::create_directories(Path.parent_path());
 	std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
 	return FString(Path.string().c_str());

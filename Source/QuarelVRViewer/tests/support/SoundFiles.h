@@ -11,6 +11,7 @@ namespace SoundFiles
 TArray<uint8> MakeWave(uint16 Channels, uint16 BitsPerSample, uint32 SamplesPerSecond, uint32 DataBytes);
 // An Ogg Vorbis stream of a sine tone.
 TArray<uint8> MakeOggVorbis(int32 Channels, int32 SampleRate, int32 Frames);
-// Writes the bytes to a file of that name in the working folder and returns its absolute path.
+// Writes the bytes to a file of that name (a relative path) in a folder of
+// the test process's own and returns its absolute path.
 FString Write(const FString& Name, const TArray<uint8>& Bytes);
 }

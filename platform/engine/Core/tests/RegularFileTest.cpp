@@ -8,13 +8,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace
 {
 class RegularFileTest : public ::testing::Test
 {
 protected:
-	std::filesystem::path Folder = std::filesystem::current_path() / "regular_file_test";
+	// Its own folder: CTest runs the cases of the fixture as processes at once.
+	std::filesystem::path Folder = std::filesystem::temp_directory_path() /
+		("regular_file_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 	std::filesystem::path TenBytes = Folder / "ten-bytes.txt";
 	std::filesystem::path Fifo = Folder / "pipe.txt";
 

@@ -146,6 +146,7 @@ void FObjectRegistry::UnlinkFromOuter(UObject* Object)
 
 void FObjectRegistry::CollectGarbage()
 {
+	++Collections;
 	std::vector<UObject*> ToFree;
 	std::vector<UObject*> StillMarked;
 	for (UObject* Object : Marked) (Object->IsRooted() ? StillMarked : ToFree).push_back(Object);

@@ -38,6 +38,7 @@ struct FObjectRegistry
 	void Forget(UObject* Object);
 
 	std::vector<UObject*> Marked;
+	int32 Collections = 0;
 
 private:
 	struct FSlot

@@ -74,3 +74,13 @@ void CollectGarbage()
 {
 	FObjectRegistry::Get().CollectGarbage();
 }
+
+int32 GetNumObjectsPendingCollection()
+{
+	return static_cast<int32>(FObjectRegistry::Get().Marked.size());
+}
+
+int32 GetGarbageCollectionCount()
+{
+	return FObjectRegistry::Get().Collections;
+}

@@ -22,5 +22,7 @@ TArray<FRenderCommandRecord> GetRenderCommandLog();
 // The names only, in order.
 TArray<FString> GetRenderCommandNames();
 void ClearRenderCommandLog();
-constexpr int32 RenderCommandLogCapacity = 100000;
+// A frame queues a command or two: a larger log would grow for minutes of
+// a run before it is full (24 bytes an entry), which looks like a leak.
+constexpr int32 RenderCommandLogCapacity = 4096;
 }

@@ -203,12 +203,17 @@ void UEngine::Tick(float DeltaSeconds)
 		LoadMap(Next, Error);
 	}
 	if (World) World->Tick(LEVELTICK_All, DeltaSeconds);
-	// A collection asked for during the frame runs between frames, once the
-	// render work that may still read the freed objects is done.
-	if (World && World->ConsumeGarbageCollectionRequest())
+	// A collection runs between frames, once the render work that may still
+	// read the freed objects is done. Without one, objects a long run marks
+	// (replaced materials, destroyed actors) would stay until the level ends.
+	TimeSinceLastCollection += DeltaSeconds;
+	const bool bRequested = World && World->ConsumeGarbageCollectionRequest();
+	const bool bDue = TimeSinceLastCollection >= TimeBetweenPurgingPendingKillObjects || GetNumObjectsPendingCollection() >= MaxPendingKillObjects;
+	if (bRequested || (World && bDue))
 	{
 		FlushRenderingCommands();
 		CollectGarbage();
+		TimeSinceLastCollection = 0.0f;
 	}
 }
 

@@ -59,8 +59,17 @@ public:
 	void SetClientTravel(const FString& NextURL);
 	// Loads the map of URL now; false (and no world) when the map is not in the content.
 	bool LoadMap(const FURL& URL, FString& Error);
-	// Starts the pending travel, then ticks the world.
+	// Starts the pending travel, then ticks the world; between frames it
+	// collects garbage when the world asked for it, when
+	// TimeBetweenPurgingPendingKillObjects of game time have passed since
+	// the last collection, or when MaxPendingKillObjects objects wait for one.
 	virtual void Tick(float DeltaSeconds);
+
+	// Game seconds between collections made on the engine's own.
+	float TimeBetweenPurgingPendingKillObjects = 61.1f;
+	// Objects marked for destruction that make a collection due at once:
+	// a run that replaces objects every frame stays within a few of these.
+	int32 MaxPendingKillObjects = 1000;
 
 	// Console commands of the engine: "QUIT"/"EXIT" request an exit, "FULLSCREEN"
 	// toggles full screen. True when the command was one of them.
@@ -75,6 +84,7 @@ private:
 	ULocalPlayer* LocalPlayer = nullptr;
 	UGameUserSettings* GameUserSettings = nullptr;
 	FString PendingTravelURL;
+	float TimeSinceLastCollection = 0.0f;
 };
 
 // The engine of the process; null until the engine loop (or a test) makes one.

@@ -429,19 +429,23 @@ void UWorld::DrawFrame()
 		Frame->Kept.Reserve(SeenEntries.Num());
 		for (const int32 Entry : SeenEntries) Frame->Kept.Add(&SceneCulling.GetEntryDraws(Entry));
 	}
-	if (LastFrameDraws.IsValid() && LastFrameDraws.IsUnique())
+	// The last frame's command is done (what it wrote is seen here) and
+	// only the world holds the record: it is written again.
+	if (LastFrameDraws.IsValid() && LastFrameDrawn->load(std::memory_order_acquire) && LastFrameDraws.IsUnique())
 	{
-		// Only the world holds it (the last frame's command is done): what
-		// that command wrote is seen here before the record is written again.
-		std::atomic_thread_fence(std::memory_order_acquire);
 		LastFrameDraws->Reset(1, Frame->Family.GetFeatureLevel());
 	}
 	else
 	{
 		LastFrameDraws = MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
+		LastFrameDrawn = std::make_shared<std::atomic<bool>>();
 	}
+	LastFrameDrawn->store(false, std::memory_order_relaxed);
 	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> Draws = LastFrameDraws;
-	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws]() { StandIn::RecordFrameDraws(Frame->Proxies, Frame->Kept, Frame->Family, *Draws); });
+	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws, Drawn = LastFrameDrawn]() {
+		StandIn::RecordFrameDraws(Frame->Proxies, Frame->Kept, Frame->Family, *Draws);
+		Drawn->store(true, std::memory_order_release);
+	});
 }
 
 template <typename Predicate>

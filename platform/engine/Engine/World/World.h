@@ -4,6 +4,9 @@
 
 #include <absl/container/flat_hash_set.h>
 
+#include <atomic>
+#include <memory>
+
 // UWorld: the actors of one level, their frame and the queries on them.
 //
 // - SpawnActor (see AActor for the order of an actor's set-up) and
@@ -259,8 +262,11 @@ private:
 	AGameStateBase* GameState = nullptr;
 	std::unique_ptr<FTimerManager> TimerManager;
 	std::unique_ptr<FTickLists> TickLists;
-	// Reused for the next frame when nobody else holds it.
+	// Reused for the next frame when nobody else holds it and the command
+	// that wrote it said so through LastFrameDrawn (released after its
+	// writes, acquired before the record is written again).
 	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> LastFrameDraws;
+	std::shared_ptr<std::atomic<bool>> LastFrameDrawn;
 	FURL URL;
 	double TimeSeconds = 0.0;
 	float DeltaTimeSeconds = 0.0f;

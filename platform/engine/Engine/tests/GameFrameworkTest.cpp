@@ -316,4 +316,56 @@ TEST_F(GameFrameworkTest, ScreenPositionsDeprojectThroughThePlayersView)
 	EXPECT_NE(Controller->GetHUD()->GetHitBoxAtCoordinates(FVector2D(10, 10), true), nullptr);
 	EXPECT_EQ(Controller->GetHUD()->GetHitBoxAtCoordinates(FVector2D(110, 10), true), nullptr);
 }
+
+// Objects marked while the level runs are freed between frames without a
+// level change: once the engine's interval of game time has passed, or at
+// once when enough of them wait.
+TEST_F(GameFrameworkTest, TheEngineCollectsOnItsOwnAfterItsIntervalOrPastACountOfMarkedObjects)
+{
+	GEngine->Tick(0.0f);
+	CollectGarbage();
+	const struct
+	{
+		const char* Case;
+		int32 Actors;
+		int32 MaxPending;
+		float FirstTick;
+		// Past zero: the objects outlive the first tick and this one frees them.
+		float SecondTick;
+	} Cases[] = {
+		{"the interval passes on the second tick", 1, 1000, 30.0f, 31.2f},
+		{"the count is reached at once", 3, 3, 0.0f, 0.0f},
+	};
+	for (const auto& Case : Cases)
+	{
+		GEngine->TimeBetweenPurgingPendingKillObjects = 61.1f;
+		GEngine->MaxPendingKillObjects = Case.MaxPending;
+		std::vector<TWeakObjectPtr<AActor>> Gone;
+		for (int32 Index = 0; Index < Case.Actors; ++Index)
+		{
+			AActor* Actor = World->SpawnActor<AActor>();
+			Gone.emplace_back(Actor);
+			Actor->Destroy();
+		}
+		const auto Freed = [&Gone] {
+			for (const TWeakObjectPtr<AActor>& Actor : Gone)
+			{
+				if (Actor.IsValid(true)) return false;
+			}
+			return true;
+		};
+		const int32 Before = GetGarbageCollectionCount();
+		GEngine->Tick(Case.FirstTick);
+		if (Case.SecondTick > 0.0f)
+		{
+			EXPECT_FALSE(Freed()) << Case.Case;
+			GEngine->Tick(Case.SecondTick);
+		}
+		EXPECT_TRUE(Freed()) << Case.Case;
+		EXPECT_EQ(GetGarbageCollectionCount(), Before + 1) << Case.Case;
+		// Nothing waits: the next frame collects nothing more.
+		GEngine->Tick(0.0f);
+		EXPECT_EQ(GetGarbageCollectionCount(), Before + 1) << Case.Case;
+	}
+}
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 namespace

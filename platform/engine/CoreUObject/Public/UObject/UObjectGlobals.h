@@ -82,6 +82,10 @@ UClass* LoadClass(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nul
 
 // Frees every object marked for destruction that is not in the root set.
 void CollectGarbage();
+// Objects marked for destruction and not yet freed (rooted ones included).
+int32 GetNumObjectsPendingCollection();
+// Collections run by this process so far (each CollectGarbage call).
+int32 GetGarbageCollectionCount();
 
 template <typename T>
 const T* GetDefault()
