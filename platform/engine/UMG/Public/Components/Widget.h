@@ -155,7 +155,8 @@ public:
 	// and with AddChild the children laid out in it (a layout pass gives
 	// them their desired sizes before this widget's), so that a window
 	// can keep its layout while none of it changes. A class that reads more
-	// overrides this too.
+	// overrides this too, and changes what it adds only through
+	// SetLayoutField (or counts the change with InvalidateLayout).
 	virtual void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const;
 	// The size the widget asks for, its children's desired sizes known.
 	virtual FVector2D ComputeDesiredSize() const { return FVector2D(0.0f, 0.0f); }
