@@ -9,9 +9,12 @@
 // such a chain or a picking panel of scrolling groups of entries, each a
 // button with a picture and a text, as the viewer's scene-state list builds
 // it: with nothing changed between frames, and with one slot's padding
-// changed every frame.
+// changed every frame. The same-run baseline of each is one walk through
+// the layout inputs of every widget of the same tree (what telling an
+// unchanged frame from a changed one costs without being told of changes).
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/WidgetLayoutInputs.h"
 #include "Blueprint/WidgetWindow.h"
 #include "Components/ScrollBox.h"
 #include "Components/TextBlock.h"
@@ -170,6 +173,15 @@ void RunFrames(benchmark::State& State, UUserWidget* Widget, UPanelSlot* Slot, b
 	State.counters["draw_elements"] = static_cast<double>(Window->GetPaintRecord().Elements.Num());
 }
 
+// The baseline: every frame walks the layout inputs of every widget under Widget.
+void RunInputWalks(benchmark::State& State, UUserWidget* Widget)
+{
+	FWidgetLayoutInputs Inputs;
+	int64 Same = 0;
+	for (auto _ : State) Same += Inputs.Unchanged([Widget](FWidgetLayoutInputs& Walk) { Walk.AddTree(Widget); });
+	benchmark::DoNotOptimize(Same);
+}
+
 void BM_ChainFrame(benchmark::State& State)
 {
 	const int32 Depth = static_cast<int32>(State.range(0));
@@ -180,6 +192,8 @@ void BM_ChainFrame(benchmark::State& State)
 	UWidget* Middle = Widget ? Widget->GetWidgetFromName(FName(FString::Printf(TEXT("e%d"), Depth / 2))) : nullptr;
 	if (!Middle || !Middle->Slot)
 		State.SkipWithError("the chain's widget was not made");
+	else if (State.range(1) == 2)
+		RunInputWalks(State, Widget);
 	else
 		RunFrames(State, Widget, Middle->Slot, State.range(1) != 0);
 	World->MarkPendingKill();
@@ -195,6 +209,8 @@ void BM_PickingPanelFrame(benchmark::State& State)
 	UPanelSlot* Middle = Classes.Panel && Classes.Group && Classes.Entry ? MakePickingPanel(World, Classes, static_cast<int32>(State.range(0)), Panel) : nullptr;
 	if (!Middle)
 		State.SkipWithError("the picking panel was not made");
+	else if (State.range(1) == 2)
+		RunInputWalks(State, Panel);
 	else
 		RunFrames(State, Panel, Middle, State.range(1) != 0);
 	World->MarkPendingKill();
@@ -204,5 +220,6 @@ void BM_PickingPanelFrame(benchmark::State& State)
 
 // Deeper chains go far past what any real layout holds.
 BENCHMARK(BM_ChainOfNestedElements)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ChainFrame)->ArgNames({"elements", "changed"})->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PickingPanelFrame)->ArgNames({"entries", "changed"})->ArgsProduct({{4000}, {0, 1}})->Unit(benchmark::kMillisecond);
+// changed: 0 nothing, 1 one slot's padding every frame, 2 the baseline walk of every widget's inputs.
+BENCHMARK(BM_ChainFrame)->ArgNames({"elements", "changed"})->ArgsProduct({{10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickingPanelFrame)->ArgNames({"entries", "changed"})->ArgsProduct({{4000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);

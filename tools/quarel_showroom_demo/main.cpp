@@ -74,7 +74,7 @@ int main(int ArgC, char** ArgV)
 		const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Slot);
 		auto* Tile = Cast<UQuarelShowRoomWidgetElement>(Slot->Content);
 		const FString Title = Tile ? Tile->GetPackageData().Title : FString(TEXT("Add 3D Model"));
-		Print(FString::Printf(TEXT("tile (%d, %d): %s"), Cell ? Cell->Column : -1, Cell ? Cell->Row : -1, *Title));
+		Print(FString::Printf(TEXT("tile (%d, %d): %s"), Cell ? Cell->GetColumn() : -1, Cell ? Cell->GetRow() : -1, *Title));
 		if (Tile && !First) First = Tile;
 	}
 	if (!First)

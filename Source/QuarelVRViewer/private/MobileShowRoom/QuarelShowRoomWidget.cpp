@@ -231,7 +231,9 @@ void UQuarelShowRoomWidget::AddPlusButton()
 
 	Caption->SetText(FText::FromString(TEXT("Add 3D Model")));
 	Caption->SetJustification(ETextJustify::Center);
-	Caption->Font.Size = 30;
+	FSlateFontInfo CaptionFont = Caption->GetFont();
+	CaptionFont.Size = 30;
+	Caption->SetFont(CaptionFont);
 	if (UOverlaySlot* CaptionSlot = PlusButtonOverlay->AddChildToOverlay(Caption))
 	{
 		CaptionSlot->SetHorizontalAlignment(HAlign_Fill);

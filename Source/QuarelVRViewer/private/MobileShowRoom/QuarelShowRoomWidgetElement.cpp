@@ -175,7 +175,10 @@ void UQuarelShowRoomWidgetElement::NativeOnMouseLeave(const FPointerEvent& Event
 
 void UQuarelShowRoomWidgetElement::Tint(const FLinearColor& Color)
 {
-	if (Frame) Frame->Background.TintColor = FSlateColor(Color);
+	if (!Frame) return;
+	FSlateBrush Background = Frame->GetBrush();
+	Background.TintColor = FSlateColor(Color);
+	Frame->SetBrush(Background);
 }
 
 void UQuarelShowRoomWidgetElement::CancelHold()

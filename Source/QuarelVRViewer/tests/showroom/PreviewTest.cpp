@@ -96,7 +96,7 @@ TEST_F(ShowRoomPreview, OpeningDecodesNothingAndFramesShowWhatTheBackgroundDecod
 		ASSERT_TRUE(Texture) << Case.Id;
 		EXPECT_EQ(Texture->GetSizeX(), Case.Width) << Case.Id;
 		EXPECT_EQ(Texture->GetSizeY(), Case.Height) << Case.Id;
-		EXPECT_EQ(Element->ModelImage->Brush.GetResourceObject(), Texture) << Case.Id;
+		EXPECT_EQ(Element->ModelImage->GetBrush().GetResourceObject(), Texture) << Case.Id;
 	}
 	EXPECT_EQ(Texels(Wide->GetSceneTexture()), Texels(Tile(Browser, TEXT("again"))->GetSceneTexture()));
 	// The tile's own decoder keeps the size the file gives.
@@ -115,7 +115,7 @@ TEST_F(ShowRoomPreview, AHeldTileShowsItsPreviewInThePopupAtOnce)
 	ProcessEventByName(Held, TEXT("OnHold"));
 	UImage* Image = Cast<UImage>(Browser->GetHoverWidget()->GetWidgetFromName(TEXT("SceneTexture")));
 	ASSERT_TRUE(Image && Held->GetSceneTexture());
-	EXPECT_EQ(Image->Brush.GetResourceObject(), Held->GetSceneTexture());
-	EXPECT_EQ(Image->Brush.ImageSize, FVector2D(static_cast<float>(Held->PreviewMaxSize.X), static_cast<float>(Held->PreviewMaxSize.Y)));
+	EXPECT_EQ(Image->GetBrush().GetResourceObject(), Held->GetSceneTexture());
+	EXPECT_EQ(Image->GetBrush().ImageSize, FVector2D(static_cast<float>(Held->PreviewMaxSize.X), static_cast<float>(Held->PreviewMaxSize.Y)));
 }
 }

@@ -109,7 +109,7 @@ protected:
 		{
 			const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Slot);
 			if (Slot->Content == Browser->GetPlusButtonOverlay()) Out += "+";
-			Out += "(" + std::to_string(Cell->Column) + "," + std::to_string(Cell->Row) + ")";
+			Out += "(" + std::to_string(Cell->GetColumn()) + "," + std::to_string(Cell->GetRow()) + ")";
 		}
 		return Out;
 	}

@@ -83,14 +83,14 @@ TEST_F(ShowRoomScreen, StartsInMobile3DHighlighted)
 	EXPECT_EQ(Browser->NavMode, ENavigationMode::eMobile);
 	const FLinearColor Orange(0.991102f, 0.3324523f, 0.049707f, 1.0f);
 	const FLinearColor Black(0.0f, 0.0f, 0.0f, 1.0f);
-	EXPECT_EQ(Browser->Mobile3DModeButton->WidgetStyle.Normal.TintColor.GetSpecifiedColor(), Orange);
-	EXPECT_EQ(Browser->ARModeButton->WidgetStyle.Normal.TintColor.GetSpecifiedColor(), Black);
-	EXPECT_EQ(Browser->MobileVRModeButton->WidgetStyle.Pressed.TintColor.GetSpecifiedColor(), Black);
-	EXPECT_EQ(Browser->Mobile3DModeButtonText->ColorAndOpacity.GetSpecifiedColor(), Browser->ActiveColor);
-	EXPECT_EQ(Browser->ARModeButtonText->ColorAndOpacity.GetSpecifiedColor(), Browser->InactiveColor);
+	EXPECT_EQ(Browser->Mobile3DModeButton->GetStyle().Normal.TintColor.GetSpecifiedColor(), Orange);
+	EXPECT_EQ(Browser->ARModeButton->GetStyle().Normal.TintColor.GetSpecifiedColor(), Black);
+	EXPECT_EQ(Browser->MobileVRModeButton->GetStyle().Pressed.TintColor.GetSpecifiedColor(), Black);
+	EXPECT_EQ(Browser->Mobile3DModeButtonText->GetColorAndOpacity().GetSpecifiedColor(), Browser->ActiveColor);
+	EXPECT_EQ(Browser->ARModeButtonText->GetColorAndOpacity().GetSpecifiedColor(), Browser->InactiveColor);
 	// The frame is 25 units larger than its texture.
 	ASSERT_TRUE(Browser->FrameTexture);
-	EXPECT_EQ(Browser->Mobile3DModeButton->WidgetStyle.Normal.ImageSize,
+	EXPECT_EQ(Browser->Mobile3DModeButton->GetStyle().Normal.ImageSize,
 		FVector2D(Browser->FrameTexture->GetSizeX() + 25.0f, Browser->FrameTexture->GetSizeY() + 25.0f));
 }
 

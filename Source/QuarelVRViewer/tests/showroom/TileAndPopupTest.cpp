@@ -13,7 +13,7 @@ const FLinearColor Normal(1.0f, 1.0f, 1.0f, 1.0f);
 
 FLinearColor FrameTint(UQuarelShowRoomWidgetElement* Tile)
 {
-	return Tile->Frame->Background.TintColor.GetSpecifiedColor();
+	return Tile->Frame->GetBrush().TintColor.GetSpecifiedColor();
 }
 
 TEST_F(ShowRoomTile, TouchGestures)
@@ -101,7 +101,7 @@ TEST_F(ShowRoomTile, PreviewsDecodeByTheirExtension)
 		UTexture2D* Texture = Tile->GetSceneTexture();
 		EXPECT_EQ(Texture ? Texture->GetSizeX() : 0, Case.Width) << Case.Id;
 		EXPECT_EQ(Texture ? Texture->GetSizeY() : 0, Case.Height) << Case.Id;
-		EXPECT_EQ(Tile->ModelImage->Brush.GetResourceObject(), Texture) << Case.Id;
+		EXPECT_EQ(Tile->ModelImage->GetBrush().GetResourceObject(), Texture) << Case.Id;
 	}
 	// A PNG named as a JPEG is rejected by the JPEG decoder.
 	UQuarelShowRoomWidgetElement* Png = ShowRoomTile::Tile(Browser, TEXT("png"));
@@ -122,7 +122,7 @@ TEST_F(ShowRoomTile, ThePopupClosesWithoutDeletingAndDeletesOnce)
 	EXPECT_EQ(Popup->GetWidgetToDisable(), Browser->ModelsContainer);
 	UImage* Image = Cast<UImage>(Popup->GetWidgetFromName(TEXT("SceneTexture")));
 	ASSERT_TRUE(Image);
-	EXPECT_EQ(Image->Brush.ImageSize, FVector2D(8.0f, 4.0f));
+	EXPECT_EQ(Image->GetBrush().ImageSize, FVector2D(8.0f, 4.0f));
 
 	const std::string Before = Read(CatalogFile("c1"));
 	FWidgetInput::Click(Cast<UButton>(Popup->GetWidgetFromName(TEXT("Button_144"))));

@@ -42,7 +42,7 @@ UTexture2D* Icon(const TCHAR* Name)
 // The texture a button shows; null while it keeps the layout's style.
 UObject* Shown(const UButton* Button)
 {
-	return Button->WidgetStyle.Normal.GetResourceObject();
+	return Button->GetStyle().Normal.GetResourceObject();
 }
 
 void Click(UButton* Button)
@@ -134,7 +134,7 @@ TEST_F(ARWidgetTest, EachModeShowsItsPartsAndTheSwitchIconOfTheOtherMode)
 		EXPECT_EQ(Shown(Widget->SwitchButton), Case.SwitchIcon) << Case.Mode;
 		if (Case.SwitchIcon)
 		{
-			EXPECT_EQ(Widget->SwitchButton->WidgetStyle.Pressed.ImageSize, FVector2D(150.0f, 150.0f));
+			EXPECT_EQ(Widget->SwitchButton->GetStyle().Pressed.ImageSize, FVector2D(150.0f, 150.0f));
 		}
 		Click(Widget->MainMenuButton);
 		EXPECT_TRUE(Widget->IsAnimationPlaying(Widget->MainMenuAnimation)) << "buttons are bound in " << Case.Mode;
@@ -191,11 +191,11 @@ TEST_F(ARWidgetTest, TheChosenToolAloneLooksSelected)
 		{
 			const FTool& Tool = Tools[Index];
 			const bool bChosen = Index == Chosen;
-			EXPECT_EQ(Tool.Border->Background.TintColor.GetSpecifiedColor(), bChosen ? Selected : FLinearColor(1.0f, 1.0f, 1.0f, 0.0f))
+			EXPECT_EQ(Tool.Border->GetBrush().TintColor.GetSpecifiedColor(), bChosen ? Selected : FLinearColor(1.0f, 1.0f, 1.0f, 0.0f))
 				<< "chosen " << Chosen << ", tool " << Index;
-			EXPECT_EQ(Tool.Shadow->BrushColor.A, bChosen ? 1.0f : 0.0f) << "chosen " << Chosen << ", tool " << Index;
+			EXPECT_EQ(Tool.Shadow->GetBrushColor().A, bChosen ? 1.0f : 0.0f) << "chosen " << Chosen << ", tool " << Index;
 			EXPECT_EQ(Shown(Tool.Button), bChosen ? Tool.On : Tool.Off) << "chosen " << Chosen << ", tool " << Index;
-			EXPECT_EQ(Tool.Button->WidgetStyle.Hovered.ImageSize, FVector2D(80.0f, 80.0f));
+			EXPECT_EQ(Tool.Button->GetStyle().Hovered.ImageSize, FVector2D(80.0f, 80.0f));
 		}
 	}
 
@@ -274,7 +274,7 @@ TEST_F(ARWidgetTest, CaptureLooksAlongTheViewsRightInTheNormalStateAndShowsThePi
 		auto* Picture = Cast<UTexture2D>(Shown(Widget->OneToOneButton));
 		ASSERT_NE(Picture, nullptr);
 		EXPECT_EQ(Picture->GetSizeX(), 1024);
-		EXPECT_EQ(Widget->OneToOneButton->WidgetStyle.Normal.ImageSize, FVector2D(150.0f, 150.0f));
+		EXPECT_EQ(Widget->OneToOneButton->GetStyle().Normal.ImageSize, FVector2D(150.0f, 150.0f));
 	}
 	Click(Widget->OneToOneButton);
 	EXPECT_EQ(Shown(Widget->OneToOneButton), Icon(TEXT("FitToMarker")));

@@ -214,7 +214,7 @@ TEST_F(CircleMenuTest, AToggleFlipsBeforeTheHandlerAndTheClickedSectorDipsTo08)
 	HoverAt(Menu, OnButton);
 	FWidgetInput::MouseButtonUp(Menu, OnButton);
 	EXPECT_TRUE(bOnInHandler);
-	EXPECT_EQ(Button.IconImage->Brush.GetResourceObject(), Button.ToggledIcon);
+	EXPECT_EQ(Button.IconImage->GetBrush().GetResourceObject(), Button.ToggledIcon);
 	const FLinearColor Colour = Button.SectorMaterial->K2_GetVectorParameterValue(TEXT("Color"));
 	EXPECT_NEAR(Colour.G, 0.675116f, 1e-6f);
 	EXPECT_NEAR(Colour.R, 0.0f, 1e-6f);
@@ -228,7 +228,7 @@ TEST_F(CircleMenuTest, AToggleFlipsBeforeTheHandlerAndTheClickedSectorDipsTo08)
 	// Hovering a lit toggle outlines it in white.
 	HoverAt(Menu, OnButton);
 	EXPECT_NEAR(Button.SectorMaterial->K2_GetVectorParameterValue(TEXT("BorderColor")).R, 1.0f, 1e-6f);
-	EXPECT_NEAR(Button.IconImage->Brush.TintColor.GetSpecifiedColor().R, 1.0f, 1e-6f);
+	EXPECT_NEAR(Button.IconImage->GetBrush().TintColor.GetSpecifiedColor().R, 1.0f, 1e-6f);
 }
 
 TEST_F(CircleMenuTest, TheRingTakesPointOneSecondPerExtraButtonPlusPointFour)
@@ -304,7 +304,7 @@ TEST_F(CircleMenuTest, TogglesOnlyExistingToggleButtons)
 	// Constructed with the hole: the recorded toggle is applied, the hole skipped.
 	Menu->GetButtons()[0]->ToggledIcon = NewObject<UTexture2D>(Menu);
 	Menu->AddToViewport();
-	EXPECT_EQ(Menu->GetButtons()[0]->IconImage->Brush.GetResourceObject(), Menu->GetButtons()[0]->ToggledIcon);
+	EXPECT_EQ(Menu->GetButtons()[0]->IconImage->GetBrush().GetResourceObject(), Menu->GetButtons()[0]->ToggledIcon);
 	EXPECT_EQ(Ring(Menu), ESlateVisibility::Collapsed);
 
 	// A new record at an index replaces the one there, toggled off.

@@ -115,7 +115,7 @@ TEST_F(PickingPanelTest, EntryShowsItsTextAndMakesItsImageVisible)
 	Panel->ShowWidget();
 	EXPECT_TRUE(Items[0]->GetTextBlock()->GetText().IsEmpty());
 	EXPECT_EQ(Items[0]->GetItemImage()->GetVisibility(), ESlateVisibility::Visible);
-	EXPECT_EQ(Items[0]->GetItemImage()->Brush.GetResourceObject(), nullptr);
+	EXPECT_EQ(Items[0]->GetItemImage()->GetBrush().GetResourceObject(), nullptr);
 }
 
 TEST_F(PickingPanelTest, EveryClosingButtonHidesThePanelWhenTheClosingAnimationEnds)

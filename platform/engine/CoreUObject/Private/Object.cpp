@@ -38,6 +38,7 @@ UObject::UObject(const UObject& Source)
 
 UObject::~UObject()
 {
+	CountNameOrLifeChange();
 	if (!bFreedByCollector) FObjectRegistry::Get().Forget(this);
 }
 
@@ -109,6 +110,7 @@ bool UObject::Rename(const TCHAR* NewName, UObject* NewOuter, ERenameFlags Renam
 	FObjectRegistry::LinkToOuter(this, TargetOuter);
 	Name = Final;
 	if (!bPendingKill) Registry.AddName(this);
+	CountNameOrLifeChange();
 	return true;
 }
 
@@ -116,6 +118,7 @@ void UObject::MarkGone()
 {
 	if (bPendingKill) return;
 	bPendingKill = true;
+	CountNameOrLifeChange();
 	FObjectRegistry& Registry = FObjectRegistry::Get();
 	Registry.RemoveName(this);
 	Registry.Marked.push_back(this);

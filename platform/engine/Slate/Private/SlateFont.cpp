@@ -75,7 +75,7 @@ FSlateFont::~FSlateFont()
 
 bool FSlateFont::SetSize(int32 PixelSize)
 {
-	if (!Face || PixelSize <= 0) return false;
+	if (!Face || PixelSize <= 0 || PixelSize > 0xFFFF) return false;
 	if (PixelSize == CurrentSize) return true;
 	if (FT_Set_Pixel_Sizes(Handles->Face, 0, static_cast<FT_UInt>(PixelSize)) != 0) return false;
 	CurrentSize = PixelSize;
@@ -85,13 +85,14 @@ bool FSlateFont::SetSize(int32 PixelSize)
 FVector2D FSlateFont::Measure(const FString& Text, int32 PixelSize)
 {
 	const int32 Size = std::max(0, PixelSize);
-	if (!Face) return FVector2D(0.5f * static_cast<float>(Size) * static_cast<float>(Text.Len()), static_cast<float>(Size));
+	const FVector2D FixedRule(0.5f * static_cast<float>(Size) * static_cast<float>(Text.Len()), static_cast<float>(Size));
+	if (!Face) return FixedRule;
 	std::lock_guard<std::mutex> Guard(Lock);
+	if (Size == 0) return FVector2D(0.0f, 0.0f);
+	// A size the font cannot take (past 65535 pixels) keeps the fixed rule.
+	if (!SetSize(Size)) return FixedRule;
 	int64 Width = 0;
-	for (int32 Index = 0; Index < Text.Len(); ++Index)
-	{
-		if (const FGlyph* Glyph = FindGlyph(static_cast<uint32>((*Text)[Index]), Size)) Width += Glyph->Advance;
-	}
+	for (int32 Index = 0; Index < Text.Len(); ++Index) Width += FindAdvance(static_cast<uint32>((*Text)[Index]), Size);
 	return FVector2D(static_cast<float>(Width), static_cast<float>(FindLine(Size).second));
 }
 
@@ -118,12 +119,23 @@ std::pair<int32, int32> FSlateFont::FindLine(int32 PixelSize)
 	return Line;
 }
 
+int32 FSlateFont::FindAdvance(uint32 CodePoint, int32 PixelSize)
+{
+	const auto Key = std::make_pair(CodePoint, PixelSize);
+	const auto Found = Advances.find(Key);
+	if (Found != Advances.end()) return Found->second;
+	if (!SetSize(PixelSize)) return 0;
+	const int32 Advance = FT_Load_Char(Handles->Face, CodePoint, FT_LOAD_TARGET_NORMAL) == 0 ? RoundedPixels(Handles->Face->glyph->advance.x) : 0;
+	Advances.emplace(Key, Advance);
+	return Advance;
+}
+
 const FSlateFont::FGlyph* FSlateFont::FindGlyph(uint32 CodePoint, int32 PixelSize)
 {
 	const auto Key = std::make_pair(CodePoint, PixelSize);
 	const auto Found = Glyphs.find(Key);
 	if (Found != Glyphs.end()) return &Found->second;
-	if (!SetSize(PixelSize)) return nullptr;
+	if (PixelSize > MaxDrawnPixelSize || !SetSize(PixelSize)) return nullptr;
 	FGlyph Glyph;
 	// A character the font lacks draws its missing-glyph box (index 0).
 	if (FT_Load_Char(Handles->Face, CodePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0)

@@ -101,9 +101,11 @@ void DrawBox(const FSlateDrawElement& E, const FTarget& Target)
 void DrawText(const FSlateDrawElement& E, const FTarget& Target)
 {
 	const FPixelRect Area = ClipOf(E, Target);
+	// Larger text than the font draws (or a size that is not a number) is left out.
+	if (!(E.FontSize >= 0.5f && E.FontSize < static_cast<float>(FSlateFont::MaxDrawnPixelSize))) return;
 	const int32 PixelSize = static_cast<int32>(std::lround(E.FontSize));
 	FSlateFont& Font = FSlateFont::Get();
-	if (Area.IsEmpty() || PixelSize <= 0 || !Font.IsLoaded()) return;
+	if (Area.IsEmpty() || !Font.IsLoaded()) return;
 	const FColor Tint = E.Tint.ToFColor(true);
 	int64 PenX = std::lround(E.Position.X);
 	const int64 Baseline = std::lround(E.Position.Y) + Font.GetAscender(PixelSize);

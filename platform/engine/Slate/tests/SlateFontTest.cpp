@@ -34,6 +34,11 @@ TEST(SlateFont, TextIsAsWideAsItsAdvancesAndAsTallAsTheFontsLines)
 		EXPECT_GT(Font.GetAscender(Case.Size), Case.Size / 2) << Case.Text;
 		EXPECT_LT(Font.GetAscender(Case.Size), static_cast<int32>(Size.Y)) << Case.Text;
 	}
+	// Sizes past what the font takes keep the fixed rule; past what it draws, no coverage is made.
+	EXPECT_EQ(Font.Measure(TEXT("OK"), 1000000), FVector2D(1000000.0f, 1000000.0f));
+	EXPECT_GT(Font.Measure(TEXT("OK"), 4000).X, Font.Measure(TEXT("OK"), 24).X);
+	EXPECT_EQ(Font.GetGlyph('O', FSlateFont::MaxDrawnPixelSize + 1), nullptr);
+	EXPECT_NE(Font.GetGlyph('O', FSlateFont::MaxDrawnPixelSize), nullptr);
 	// A wider size is never narrower.
 	EXPECT_LE(Font.Measure(TEXT("Scene states"), 24).X, Font.Measure(TEXT("Scene states"), 25).X);
 }

@@ -194,11 +194,14 @@ TEST(SlatePaintRasterizer, TextIsDrawnInItsTintInsideItsBoxOnly)
 	Again.Draw(List);
 	EXPECT_LT(ChangedPixels(Cut, 0).X1, 30);
 	EXPECT_EQ(Cut.Bytes, Again.Bytes);
-	// No size, no text.
-	FImage None(120, 60);
-	List.Elements[0].FontSize = 0.0f;
-	None.Draw(List);
-	EXPECT_LT(ChangedPixels(None, 0).X1, 0);
+	// No size, a size past what the font draws, or none at all: no text.
+	for (const float Size : {0.0f, 0.4f, 1e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+	{
+		FImage None(120, 60);
+		List.Elements[0].FontSize = Size;
+		None.Draw(List);
+		EXPECT_LT(ChangedPixels(None, 0).X1, 0) << Size;
+	}
 }
 
 TEST(SlatePaintRasterizer, ABufferItCannotHoldIsLeftAlone)

@@ -40,13 +40,13 @@ FReply UButton::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& /
 	const bool bLeft = PointerEvent.GetEffectingButton() == EKeys::LeftMouseButton || PointerEvent.IsTouchEvent();
 	if (Event == EWidgetPointerEvent::MouseButtonDown && bLeft)
 	{
-		bPressed = true;
+		SetLayoutField(bPressed, true);
 		return FReply::Handled();
 	}
 	if (Event == EWidgetPointerEvent::MouseButtonUp && bLeft)
 	{
 		const bool bWasPressed = bPressed;
-		bPressed = false;
+		SetLayoutField(bPressed, false);
 		if (bWasPressed) OnClicked.Broadcast();
 		return FReply::Handled();
 	}
@@ -56,5 +56,5 @@ FReply UButton::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& /
 void UButton::HandlePointerLeave(const FPointerEvent& /*PointerEvent*/)
 {
 	// Released elsewhere: no click.
-	bPressed = false;
+	SetLayoutField(bPressed, false);
 }

@@ -18,6 +18,7 @@ UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
 	NewSlot->Content = Content;
 	Content->Slot = NewSlot;
 	Slots.Add(NewSlot);
+	InvalidateLayout();
 	if (UUserWidget* UserWidget = Cast<UUserWidget>(Content)) UserWidget->Construct();
 	return NewSlot;
 }
@@ -32,6 +33,7 @@ bool UPanelWidget::RemoveChildAt(int32 Index)
 	if (!Slots.IsValidIndex(Index)) return false;
 	UPanelSlot* Removed = Slots[Index];
 	Slots.RemoveAt(Index);
+	InvalidateLayout();
 	UWidget* Content = Removed->Content;
 	if (Content && Content->Slot == Removed) Content->Slot = nullptr;
 	Removed->Content = nullptr;
@@ -69,8 +71,9 @@ FVector2D UPanelWidget::ComputeDesiredSize() const
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
 		const FVector2D Child = Each->Content->GetDesiredSize();
-		Size.X = std::max(Size.X, Child.X + Each->Padding.Left + Each->Padding.Right);
-		Size.Y = std::max(Size.Y, Child.Y + Each->Padding.Top + Each->Padding.Bottom);
+		const FMargin& Padding = Each->GetPadding();
+		Size.X = std::max(Size.X, Child.X + Padding.Left + Padding.Right);
+		Size.Y = std::max(Size.Y, Child.Y + Padding.Top + Padding.Bottom);
 	}
 	return Size;
 }
@@ -98,9 +101,9 @@ void UPanelWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 	for (const UPanelSlot* Each : Slots)
 	{
 		Inputs.AddChild(Each->Content);
-		Inputs.Add(Each->Padding);
-		Inputs.Add(Each->HorizontalAlignment);
-		Inputs.Add(Each->VerticalAlignment);
+		Inputs.Add(Each->GetPadding());
+		Inputs.Add(Each->GetHorizontalAlignment());
+		Inputs.Add(Each->GetVerticalAlignment());
 	}
 }
 
@@ -120,7 +123,7 @@ void AlignAxis(float Area, float Desired, float PadStart, float PadEnd, int Mode
 void UPanelWidget::AlignChild(const FVector2D& AreaSize, const FVector2D& DesiredSize, const UPanelSlot* ChildSlot, FVector2D& OutOffset, FVector2D& OutSize)
 {
 	if (!ChildSlot) return AlignChild(AreaSize, DesiredSize, HAlign_Fill, VAlign_Fill, FMargin(), OutOffset, OutSize);
-	AlignChild(AreaSize, DesiredSize, ChildSlot->HorizontalAlignment, ChildSlot->VerticalAlignment, ChildSlot->Padding, OutOffset, OutSize);
+	AlignChild(AreaSize, DesiredSize, ChildSlot->GetHorizontalAlignment(), ChildSlot->GetVerticalAlignment(), ChildSlot->GetPadding(), OutOffset, OutSize);
 }
 
 void UPanelWidget::AlignChild(const FVector2D& AreaSize, const FVector2D& DesiredSize, EHorizontalAlignment Horizontal, EVerticalAlignment Vertical,

@@ -51,8 +51,10 @@ void UBorder::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 
 void UImage::SetBrushFromTexture(UTexture2D* Texture, bool bMatchSize)
 {
-	Brush.SetResourceObject(Texture);
-	if (bMatchSize) Brush.ImageSize = Texture ? FVector2D(Texture->GetSizeX(), Texture->GetSizeY()) : FVector2D(0.0f, 0.0f);
+	FSlateBrush Changed = Brush;
+	Changed.SetResourceObject(Texture);
+	if (bMatchSize) Changed.ImageSize = Texture ? FVector2D(Texture->GetSizeX(), Texture->GetSizeY()) : FVector2D(0.0f, 0.0f);
+	SetBrush(Changed);
 }
 
 void UImage::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
@@ -101,8 +103,9 @@ FVector2D UScrollBox::ComputeDesiredSize() const
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
 		const FVector2D Child = Each->Content->GetDesiredSize();
-		Size.X = std::max(Size.X, Child.X + Each->Padding.Left + Each->Padding.Right);
-		Size.Y += Child.Y + Each->Padding.Top + Each->Padding.Bottom;
+		const FMargin& Padding = Each->GetPadding();
+		Size.X = std::max(Size.X, Child.X + Padding.Left + Padding.Right);
+		Size.Y += Child.Y + Padding.Top + Padding.Bottom;
 	}
 	return Size;
 }
@@ -115,7 +118,7 @@ void UScrollBox::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWi
 	for (const UPanelSlot* Each : GetSlots())
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
-		const float Height = Each->Content->GetDesiredSize().Y + Each->Padding.Top + Each->Padding.Bottom;
+		const float Height = Each->Content->GetDesiredSize().Y + Each->GetPadding().Top + Each->GetPadding().Bottom;
 		FVector2D Offset, Size;
 		AlignChild(FVector2D(Area.X, Height), Each->Content->GetDesiredSize(), Each, Offset, Size);
 		// Children wholly outside the box are left out.
@@ -149,8 +152,8 @@ void UUniformGridPanel::CountCells(int32& OutColumns, int32& OutRows) const
 	{
 		const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Each);
 		if (!Cell || !Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
-		OutColumns = std::max(OutColumns, std::max(0, Cell->Column) + 1);
-		OutRows = std::max(OutRows, std::max(0, Cell->Row) + 1);
+		OutColumns = std::max(OutColumns, std::max(0, Cell->GetColumn()) + 1);
+		OutRows = std::max(OutRows, std::max(0, Cell->GetRow()) + 1);
 	}
 }
 
@@ -182,8 +185,8 @@ void UUniformGridPanel::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArr
 		FVector2D Offset, Size;
 		const FVector2D Inner(std::max(0.0f, Cell.X - SlotPadding.Left - SlotPadding.Right), std::max(0.0f, Cell.Y - SlotPadding.Top - SlotPadding.Bottom));
 		AlignChild(Inner, Each->Content->GetDesiredSize(), Each, Offset, Size);
-		const FVector2D Origin(Cell.X * static_cast<float>(std::max(0, GridSlot->Column)) + SlotPadding.Left,
-			Cell.Y * static_cast<float>(std::max(0, GridSlot->Row)) + SlotPadding.Top);
+		const FVector2D Origin(Cell.X * static_cast<float>(std::max(0, GridSlot->GetColumn())) + SlotPadding.Left,
+			Cell.Y * static_cast<float>(std::max(0, GridSlot->GetRow())) + SlotPadding.Top);
 		OutChildren.Add(ArrangeChild(MyGeometry, Each->Content, Origin + Offset, Size));
 	}
 }
@@ -197,7 +200,7 @@ void UUniformGridPanel::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 		const UUniformGridSlot* Cell = Cast<UUniformGridSlot>(Each);
 		Inputs.Add(Cell != nullptr);
 		if (!Cell) continue;
-		Inputs.Add(Cell->Row);
-		Inputs.Add(Cell->Column);
+		Inputs.Add(Cell->GetRow());
+		Inputs.Add(Cell->GetColumn());
 	}
 }

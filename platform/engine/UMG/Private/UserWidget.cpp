@@ -40,6 +40,7 @@ void UUserWidget::Initialize()
 	// The root only holds the layout; the user widget itself takes the hits.
 	Root->SetVisibility(ESlateVisibility::SelfHitTestInvisible);
 	WidgetTree->RootWidget = Root;
+	InvalidateLayout();
 	// Blueprints derive from blueprints: every generated class up the chain adds its layout.
 	for (const UClass* Class = GetClass(); Class; Class = Class->GetSuperClass())
 	{

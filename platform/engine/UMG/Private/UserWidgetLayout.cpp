@@ -80,8 +80,14 @@ void ReadVisibility(const nlohmann::json& Object, UWidget& Widget)
 
 void ApplySlotData(const nlohmann::json& Element, UPanelSlot& Slot)
 {
-	ReadAlignment(Element, Slot.HorizontalAlignment, Slot.VerticalAlignment);
-	ReadPadding(Element, Slot.Padding);
+	EHorizontalAlignment Horizontal = Slot.GetHorizontalAlignment();
+	EVerticalAlignment Vertical = Slot.GetVerticalAlignment();
+	FMargin Padding = Slot.GetPadding();
+	ReadAlignment(Element, Horizontal, Vertical);
+	ReadPadding(Element, Padding);
+	Slot.SetHorizontalAlignment(Horizontal);
+	Slot.SetVerticalAlignment(Vertical);
+	Slot.SetPadding(Padding);
 	if (UUniformGridSlot* Grid = Cast<UUniformGridSlot>(&Slot))
 	{
 		if (const nlohmann::json* Row = Member(Element, "row"); Row && Row->is_number_integer()) Grid->SetRow(Row->get<int32>());
@@ -98,7 +104,10 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 	if (ReadSize(Properties, Size) && GetDesiredSizeOverride() == FVector2D(0.0f, 0.0f)) SetDesiredSizeOverride(Size);
 	if (!bViewportAlignmentRead && Member(Properties, "alignment"))
 	{
-		ReadAlignment(Properties, ViewportHorizontalAlignment, ViewportVerticalAlignment);
+		EHorizontalAlignment Horizontal = ViewportHorizontalAlignment;
+		EVerticalAlignment Vertical = ViewportVerticalAlignment;
+		ReadAlignment(Properties, Horizontal, Vertical);
+		SetViewportAlignment(Horizontal, Vertical);
 		bViewportAlignmentRead = true;
 	}
 	const nlohmann::json* Layout = Member(Properties, "widgets");

@@ -55,14 +55,14 @@ void FWidgetInput::Tick(UWidget* Widget, float DeltaTime)
 void FWidgetInput::MouseEnter(UWidget* Widget, const FVector2D& ScreenPosition)
 {
 	if (!Widget || !IsValid(Widget) || !Widget->IsInteractable()) return;
-	Widget->bHovered = true;
+	UWidget::SetLayoutField(Widget->bHovered, true);
 	if (UUserWidget* Target = Cast<UUserWidget>(Widget)) Target->NativeOnMouseEnter(Target->GetCachedGeometry(), FPointerEvent(ScreenPosition, false));
 }
 
 void FWidgetInput::MouseLeave(UWidget* Widget)
 {
 	if (!Widget || !IsValid(Widget)) return;
-	Widget->bHovered = false;
+	UWidget::SetLayoutField(Widget->bHovered, false);
 	if (UUserWidget* Target = Cast<UUserWidget>(Widget)) Target->NativeOnMouseLeave(FPointerEvent());
 }
 

@@ -1,6 +1,7 @@
 #include "Blueprint/WidgetWindow.h"
 
 #include "Engine/UserInterfaceSettings.h"
+#include "Fonts/SlateFont.h"
 #include "GameFramework/GameViewportClient.h"
 #include "World/Engine.h"
 #include "World/World.h"
@@ -184,6 +185,14 @@ void FWidgetWindow::LayOut()
 	const uint64 Frame = World ? World->GetFrameNumber() : 0;
 	const TArray<UUserWidget*> Roots = GetRoots();
 	const float DPI = GetDPIScale();
+	FStamp Stamp{UWidget::GetLayoutEpoch(), UWidget::GetLayoutChanges(), UObject::GetNameOrLifeChanges(), FSlateFont::Get().GetId(), GetSize(), DPI, Roots};
+	if (bLaidOut && Stamp == LastPass)
+	{
+		PaintRecord.Frame = Frame;
+		return;
+	}
+	LastPass = std::move(Stamp);
+	bLaidOut = true;
 	// A pass changes none of its inputs: what was walked before it holds after it.
 	if (Inputs.Unchanged([&](FWidgetLayoutInputs& Walk) { AddLayoutInputs(Walk, Roots, DPI); }))
 	{
@@ -246,7 +255,7 @@ void FWidgetWindow::MoveHoverTo(const TArray<UWidget*>& Path, const FPointerEven
 	{
 		UWidget* Widget = Entry.Get();
 		if (!Widget || Path.Contains(Widget)) continue;
-		Widget->bHovered = false;
+		UWidget::SetLayoutField(Widget->bHovered, false);
 		Widget->HandlePointerLeave(Event);
 	}
 	TArray<TWeakObjectPtr<UWidget>> Now;
@@ -255,7 +264,7 @@ void FWidgetWindow::MoveHoverTo(const TArray<UWidget*>& Path, const FPointerEven
 	{
 		UWidget* Widget = Path[Index];
 		if (Widget->bHovered && Hovered.Contains(TWeakObjectPtr<UWidget>(Widget))) continue;
-		Widget->bHovered = true;
+		UWidget::SetLayoutField(Widget->bHovered, true);
 		Widget->HandlePointerEnter(Widget->GetCachedGeometry(), Event);
 	}
 	Hovered = Now;

@@ -43,8 +43,8 @@ TEST(UMGPanels, ChildrenMoveBetweenPanelsAndLeaveBySlot)
 	UButton* B = NewObject<UButton>();
 	UUniformGridSlot* Slot = Grid->AddChildToUniformGrid(A, 2, 1);
 	ASSERT_TRUE(Slot);
-	EXPECT_EQ(Slot->Row, 2);
-	EXPECT_EQ(Slot->Column, 1);
+	EXPECT_EQ(Slot->GetRow(), 2);
+	EXPECT_EQ(Slot->GetColumn(), 1);
 	Grid->AddChild(B);
 	EXPECT_EQ(A->GetParent(), Grid);
 	ASSERT_TRUE(Overlay->AddChildToOverlay(A));

@@ -85,8 +85,7 @@ protected:
 		UUserWidget* Panel = NewObject<UUserWidget>(World, UUserWidget::StaticClass(), TEXT("Panel"));
 		Panel->Initialize();
 		Panel->SetDesiredSizeOverride(FVector2D(100.0f, 100.0f));
-		Panel->ViewportHorizontalAlignment = HAlign_Left;
-		Panel->ViewportVerticalAlignment = VAlign_Top;
+		Panel->SetViewportAlignment(HAlign_Left, VAlign_Top);
 		UButton* Button = Panel->WidgetTree->ConstructWidget<UButton>(UButton::StaticClass(), TEXT("Button"));
 		Button->SetDesiredSizeOverride(FVector2D(100.0f, 100.0f));
 		Cast<UOverlay>(Panel->GetRootWidget())->AddChildToOverlay(Button);

@@ -18,7 +18,8 @@
 
 namespace
 {
-// Counts its paints: a window that keeps its layout paints nothing again.
+// Counts its paints and the reads of its layout inputs: a window that keeps
+// its layout paints nothing again, and reads nothing while told of no change.
 class UCountingImage : public UImage
 {
 	GENERATED_BODY(UCountingImage, UImage)
@@ -29,7 +30,13 @@ public:
 		++Paints;
 		UImage::Paint(MyGeometry, OutElements, Layer);
 	}
+	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override
+	{
+		++Reads;
+		UImage::AddLayoutInputs(Inputs);
+	}
 	mutable int32 Paints = 0;
+	mutable int32 Reads = 0;
 };
 DEFINE_UCLASS(UCountingImage)
 
@@ -52,8 +59,10 @@ public:
 			UButton* Entry = Make<UButton>(*FString::Printf(TEXT("Entry%d"), Index));
 			// Taller together than the box: it scrolls.
 			Entry->SetDesiredSizeOverride(FVector2D(0.0f, 60.0f));
-			for (FSlateBrush* Brush : {&Entry->WidgetStyle.Normal, &Entry->WidgetStyle.Hovered, &Entry->WidgetStyle.Pressed, &Entry->WidgetStyle.Disabled})
-				Brush->TintColor = FSlateColor(FLinearColor(0.1f * static_cast<float>(Brush - &Entry->WidgetStyle.Normal), 0.5f, 0.5f, 1.0f));
+			FButtonStyle Style;
+			for (FSlateBrush* Brush : {&Style.Normal, &Style.Hovered, &Style.Pressed, &Style.Disabled})
+				Brush->TintColor = FSlateColor(FLinearColor(0.1f * static_cast<float>(Brush - &Style.Normal), 0.5f, 0.5f, 1.0f));
+			Entry->SetStyle(Style);
 			UTextBlock* Text = Make<UTextBlock>(*FString::Printf(TEXT("Text%d"), Index));
 			Text->SetText(FText::FromString(FString::Printf(TEXT("Entry %d"), Index)));
 			Entry->AddChild(Text);
@@ -62,8 +71,10 @@ public:
 			Texts.Add(Text);
 		}
 		Picture = Make<UCountingImage>(TEXT("Picture"));
-		Picture->Brush.ImageSize = FVector2D(50.0f, 20.0f);
-		Picture->Brush.SetResourceObject(NewObject<UTexture2D>(Widget, UTexture2D::StaticClass(), FName(TEXT("Icon"))));
+		FSlateBrush Brush;
+		Brush.ImageSize = FVector2D(50.0f, 20.0f);
+		Brush.SetResourceObject(NewObject<UTexture2D>(Widget, UTexture2D::StaticClass(), FName(TEXT("Icon"))));
+		Picture->SetBrush(Brush);
 		Root->AddChildToOverlay(Picture);
 		Window = FWidgetWindow::ForWidget(Widget);
 		Window->SetSize(FVector2D(400.0f, 300.0f));
@@ -136,6 +147,30 @@ TEST_F(WidgetLayoutCacheTest, NothingChangesWithoutAChangeAndNothingIsPaintedAga
 	EXPECT_EQ(Picture->Paints, Paints);
 }
 
+TEST_F(WidgetLayoutCacheTest, UntoldOfAChangeAWindowReadsNoWidgetAndAChangeUndoneRepaintsNothing)
+{
+	Window->LayOut();
+	const std::string First = Result(*Window);
+	const int32 Paints = Picture->Paints, Reads = Picture->Reads;
+	for (int32 Frame = 0; Frame < 5; ++Frame) Window->Tick(0.1f);
+	Texts[0]->SetText(Texts[0]->GetText());
+	Picture->SetColorAndOpacity(Picture->GetColorAndOpacity());
+	Window->LayOut();
+	EXPECT_EQ(Picture->Reads, Reads) << "nothing changed, nothing read";
+	// Changed and changed back: read again, and found the same.
+	const FMargin Padding = Entries[1]->Slot->GetPadding();
+	Entries[1]->Slot->SetPadding(FMargin(3.0f));
+	Entries[1]->Slot->SetPadding(Padding);
+	Window->LayOut();
+	EXPECT_EQ(Picture->Reads, Reads + 1);
+	EXPECT_EQ(Picture->Paints, Paints);
+	EXPECT_EQ(Result(*Window), First);
+	// -0 is not 0 to a layout pass.
+	Entries[1]->Slot->SetPadding(FMargin(-0.0f, 0.0f, 0.0f, 0.0f));
+	Window->LayOut();
+	EXPECT_EQ(Picture->Reads, Reads + 2);
+}
+
 TEST_F(WidgetLayoutCacheTest, EveryKindOfChangeIsSeenAndLaidOutAsAFreshWindowWould)
 {
 	struct FCase
@@ -146,13 +181,22 @@ TEST_F(WidgetLayoutCacheTest, EveryKindOfChangeIsSeenAndLaidOutAsAFreshWindowWou
 		bool bVisible = true;
 	};
 	const FCase Cases[] = {
-		{"slot padding written directly", [](WidgetLayoutCacheTest& T) { T.Entries[2]->Slot->Padding = FMargin(0.0f, 5.0f, 0.0f, 0.0f); }},
-		{"slot alignment", [](WidgetLayoutCacheTest& T) { T.Picture->Slot->HorizontalAlignment = HAlign_Right; }},
+		{"slot padding", [](WidgetLayoutCacheTest& T) { T.Entries[2]->Slot->SetPadding(FMargin(0.0f, 5.0f, 0.0f, 0.0f)); }},
+		{"slot alignment", [](WidgetLayoutCacheTest& T) { T.Picture->Slot->SetHorizontalAlignment(HAlign_Right); }},
 		{"visibility", [](WidgetLayoutCacheTest& T) { T.Entries[1]->SetVisibility(ESlateVisibility::Collapsed); }},
 		{"text", [](WidgetLayoutCacheTest& T) { T.Texts[3]->SetText(FText::FromString(TEXT("A much longer entry"))); }},
-		{"font size written directly", [](WidgetLayoutCacheTest& T) { T.Texts[0]->Font.Size = 40; }},
-		{"brush size written directly", [](WidgetLayoutCacheTest& T) { T.Picture->Brush.ImageSize = FVector2D(80.0f, 30.0f); }},
-		{"tint written directly", [](WidgetLayoutCacheTest& T) { T.Picture->ColorAndOpacity = FLinearColor(1.0f, 0.0f, 0.0f, 1.0f); }},
+		{"font size", [](WidgetLayoutCacheTest& T) { T.Texts[0]->SetFont(FSlateFontInfo{40}); }},
+		{"brush size", [](WidgetLayoutCacheTest& T) {
+			 FSlateBrush Brush = T.Picture->GetBrush();
+			 Brush.ImageSize = FVector2D(80.0f, 30.0f);
+			 T.Picture->SetBrush(Brush);
+		 }},
+		{"brush tint", [](WidgetLayoutCacheTest& T) { T.Picture->SetBrushTintColor(FSlateColor(FLinearColor(0.0f, 1.0f, 0.0f, 1.0f))); }},
+		{"tint", [](WidgetLayoutCacheTest& T) { T.Picture->SetColorAndOpacity(FLinearColor(1.0f, 0.0f, 0.0f, 1.0f)); }},
+		{"button style", [](WidgetLayoutCacheTest& T) { T.Entries[4]->SetStyle(FButtonStyle()); }},
+		{"button pressed", [](WidgetLayoutCacheTest& T) {
+			 T.Window->MouseButtonDown(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f));
+		 }},
 		{"render transform", [](WidgetLayoutCacheTest& T) { T.Entries[0]->SetRenderTranslation(FVector2D(7.0f, 3.0f)); }},
 		{"scroll offset", [](WidgetLayoutCacheTest& T) { T.Box->SetScrollOffset(30.0f); }},
 		{"window size", [](WidgetLayoutCacheTest& T) { T.Window->SetSize(FVector2D(300.0f, 200.0f)); }},
@@ -166,7 +210,8 @@ TEST_F(WidgetLayoutCacheTest, EveryKindOfChangeIsSeenAndLaidOutAsAFreshWindowWou
 		{"disabled", [](WidgetLayoutCacheTest& T) { T.Entries[2]->SetIsEnabled(false); }},
 		{"hovered", [](WidgetLayoutCacheTest& T) { T.Window->MouseMove(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f)); }},
 		{"element renamed", [](WidgetLayoutCacheTest& T) { T.Picture->Rename(TEXT("Renamed")); }},
-		{"brush resource renamed", [](WidgetLayoutCacheTest& T) { T.Picture->Brush.GetResourceObject()->Rename(TEXT("OtherIcon")); }},
+		{"brush resource renamed", [](WidgetLayoutCacheTest& T) { T.Picture->GetBrush().GetResourceObject()->Rename(TEXT("OtherIcon")); }},
+		{"brush resource destroyed", [](WidgetLayoutCacheTest& T) { T.Picture->GetBrush().GetResourceObject()->MarkPendingKill(); }},
 		{"geometry set from outside", [](WidgetLayoutCacheTest& T) { T.Entries[3]->SetCachedGeometry(FGeometry(FVector2D(1.0f, 1.0f), FVector2D(0.0f, 0.0f))); }, false},
 	};
 	for (const FCase& Case : Cases)
@@ -197,8 +242,7 @@ TEST_F(WidgetLayoutCacheTest, AWidgetAddedToTheViewportIsLaidOut)
 	Viewport.LayOut();
 	UUserWidget* Second = CreateWidget<UUserWidget>(World);
 	Second->SetDesiredSizeOverride(FVector2D(100.0f, 50.0f));
-	Second->ViewportHorizontalAlignment = HAlign_Right;
-	Second->ViewportVerticalAlignment = VAlign_Bottom;
+	Second->SetViewportAlignment(HAlign_Right, VAlign_Bottom);
 	Second->AddToViewport(1);
 	Viewport.LayOut();
 	EXPECT_EQ(Second->GetCachedGeometry().GetAbsolutePosition(), FVector2D(1820.0f, 1030.0f));

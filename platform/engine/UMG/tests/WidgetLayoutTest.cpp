@@ -71,8 +71,7 @@ protected:
 	{
 		UUserWidget* Widget = CreateWidget<UUserWidget>(World);
 		Widget->SetDesiredSizeOverride(FVector2D(400.0f, 300.0f));
-		Widget->ViewportHorizontalAlignment = HAlign_Center;
-		Widget->ViewportVerticalAlignment = VAlign_Center;
+		Widget->SetViewportAlignment(HAlign_Center, VAlign_Center);
 		Widget->AddToViewport();
 		return Widget;
 	}
@@ -107,7 +106,9 @@ TEST_F(WidgetLayoutTest, SlotsAlignAndPadChildrenAndRenderTransformsApplyAboutTh
 	for (const FCase& Case : Cases)
 	{
 		UImage* Image = Widget->WidgetTree->ConstructWidget<UImage>();
-		Image->Brush.ImageSize = FVector2D(100.0f, 50.0f);
+		FSlateBrush Brush;
+		Brush.ImageSize = FVector2D(100.0f, 50.0f);
+		Image->SetBrush(Brush);
 		UOverlaySlot* Slot = Root(Widget)->AddChildToOverlay(Image);
 		Slot->SetHorizontalAlignment(Case.H);
 		Slot->SetVerticalAlignment(Case.V);
@@ -175,7 +176,7 @@ TEST_F(WidgetLayoutTest, ScrollBoxesStackAndClipAndGridsShareOutEqualCells)
 	UUniformGridSlot* FillSlot = Grid->AddChildToUniformGrid(Filled, 0, 0);
 	FillSlot->SetHorizontalAlignment(HAlign_Fill);
 	FillSlot->SetVerticalAlignment(VAlign_Fill);
-	Grid->SlotPadding = FMargin(5.0f);
+	Grid->SetSlotPadding(FMargin(5.0f));
 	LayOut();
 	EXPECT_EQ(Grid->GetDesiredSize(), FVector2D(3.0f * 42.0f, 2.0f * 42.0f)) << "three columns, two rows of the largest child";
 	EXPECT_NEAR(At(Corner).X, 760.0f + 2.0f * 400.0f / 3.0f + 5.0f, 1e-3f);
@@ -225,8 +226,8 @@ TEST_F(WidgetLayoutTest, AChainOfAHundredThousandNestedPanelsIsLaidOutToItsEnd)
 		UOverlay* Next = Widget->WidgetTree->ConstructWidget<UOverlay>();
 		UPanelSlot* Slot = Parent->AddChild(Next);
 		ASSERT_NE(Slot, nullptr);
-		Slot->HorizontalAlignment = HAlign_Fill;
-		Slot->VerticalAlignment = VAlign_Fill;
+		Slot->SetHorizontalAlignment(HAlign_Fill);
+		Slot->SetVerticalAlignment(VAlign_Fill);
 		Parent = Next;
 	}
 	LayOut();

@@ -72,8 +72,7 @@ protected:
 		Widget->Initialize();
 		Widget->Trace = &Trace;
 		Widget->SetDesiredSizeOverride(Size);
-		Widget->ViewportHorizontalAlignment = HAlign_Left;
-		Widget->ViewportVerticalAlignment = VAlign_Top;
+		Widget->SetViewportAlignment(HAlign_Left, VAlign_Top);
 		Widget->AddToViewport(ZOrder);
 		return Widget;
 	}

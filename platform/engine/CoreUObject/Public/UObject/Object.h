@@ -19,6 +19,7 @@
 #include "UObject/ObjectFlags.h"
 #include "UObject/ObjectInitializer.h"
 
+#include <atomic>
 #include <vector>
 
 class UClass;
@@ -75,6 +76,10 @@ public:
 
 	bool IsPendingKill() const { return bPendingKill; }
 	void MarkPendingKill();
+	// Counts renames, marks for destruction and frees of any object: what
+	// keeps results made from objects' names, outers and validity (a widget
+	// window's layout) can tell from it that none of those changed.
+	static uint64 GetNameOrLifeChanges() { return NameOrLifeChanges.load(std::memory_order_relaxed); }
 	// Marks the object for destruction; false when it already was.
 	bool ConditionalBeginDestroy();
 	void AddToRoot() { bRooted = true; }
@@ -115,6 +120,8 @@ private:
 	// This outer's inners are found through the registry's name table, not by going through them.
 	bool bInnersInNameTable = false;
 	std::vector<UObject*> Inners;
+	static inline std::atomic<uint64> NameOrLifeChanges{0};
+	static void CountNameOrLifeChange() { NameOrLifeChanges.fetch_add(1, std::memory_order_relaxed); }
 };
 
 // The object exists and is not marked for destruction.

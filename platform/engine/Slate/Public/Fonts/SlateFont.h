@@ -51,8 +51,10 @@ public:
 	FVector2D Measure(const FString& Text, int32 PixelSize);
 	// The distance from a line's top to its baseline (0 without the font).
 	int32 GetAscender(int32 PixelSize);
-	// The character's coverage at PixelSize; null without the font.
+	// The character's coverage at PixelSize; null without the font and
+	// above MaxDrawnPixelSize (larger text is measured, not drawn).
 	const FGlyph* GetGlyph(uint32 CodePoint, int32 PixelSize);
+	static constexpr int32 MaxDrawnPixelSize = 1024;
 
 private:
 	// With Lock held.
@@ -60,6 +62,8 @@ private:
 	// Ascender and line height.
 	std::pair<int32, int32> FindLine(int32 PixelSize);
 	const FGlyph* FindGlyph(uint32 CodePoint, int32 PixelSize);
+	// The hinted advance alone: no coverage is made, whatever the size.
+	int32 FindAdvance(uint32 CodePoint, int32 PixelSize);
 
 	struct FFaceHandles;
 	std::unique_ptr<FFaceHandles> Handles;
@@ -67,6 +71,7 @@ private:
 	uint64 Id = 0;
 	int32 CurrentSize = 0;
 	std::map<std::pair<uint32, int32>, FGlyph> Glyphs;
+	std::map<std::pair<uint32, int32>, int32> Advances;
 	std::map<int32, std::pair<int32, int32>> LineMetrics;
 	std::mutex Lock;
 };

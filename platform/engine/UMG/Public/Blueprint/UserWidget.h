@@ -93,8 +93,13 @@ public:
 	void Destruct();
 
 	// Where the widget sits in a window that gives it the whole area.
-	EHorizontalAlignment ViewportHorizontalAlignment = HAlign_Fill;
-	EVerticalAlignment ViewportVerticalAlignment = VAlign_Fill;
+	void SetViewportAlignment(EHorizontalAlignment Horizontal, EVerticalAlignment Vertical)
+	{
+		SetLayoutField(ViewportHorizontalAlignment, Horizontal);
+		SetLayoutField(ViewportVerticalAlignment, Vertical);
+	}
+	EHorizontalAlignment GetViewportHorizontalAlignment() const { return ViewportHorizontalAlignment; }
+	EVerticalAlignment GetViewportVerticalAlignment() const { return ViewportVerticalAlignment; }
 
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
@@ -148,6 +153,8 @@ private:
 	bool bInitialized = false;
 	bool bConstructed = false;
 	bool bViewportAlignmentRead = false;
+	EHorizontalAlignment ViewportHorizontalAlignment = HAlign_Fill;
+	EVerticalAlignment ViewportVerticalAlignment = VAlign_Fill;
 	bool bInViewport = false;
 	int32 ViewportZOrder = 0;
 	int64 ViewportOrder = 0;

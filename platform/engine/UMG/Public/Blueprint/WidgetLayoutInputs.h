@@ -2,10 +2,11 @@
 
 // Everything a window's layout pass reads (see Blueprint/WidgetWindow.h),
 // written down bit for bit so that the window can tell whether any of it
-// changed since the last pass and keep that pass's results instead. Widget
-// fields are public and written directly, so nothing is told of a change:
-// each pass walks the window's trees through UWidget::AddLayoutInputs,
-// which costs far less than laying them out and painting them.
+// changed since the last pass and keep that pass's results instead. The
+// fields a pass reads change only through setters that count the change
+// (UWidget::GetLayoutChanges); after one the window walks its trees through
+// UWidget::AddLayoutInputs, which costs far less than laying them out and
+// painting them, and a change set back is found to be none.
 //
 // Children are known by their address: a widget marked for destruction or
 // freed changes UWidget::GetLayoutEpoch, so no other widget can take its

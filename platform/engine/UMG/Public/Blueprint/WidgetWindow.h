@@ -11,6 +11,8 @@
 // changed, and the frame's paint record. A pass whose inputs (see
 // Blueprint/WidgetLayoutInputs.h) are those of the pass before keeps its
 // geometry, hit targets and paint record, only taking the frame's number.
+// Nothing of them is walked while no widget, slot or object changed since
+// (see UWidget::GetLayoutChanges) and the window's size, scale and widgets stay.
 //
 // Pointer input goes to the topmost hit-testable widget under the pointer
 // and bubbles up through the widgets it is laid out in until one handles
@@ -85,5 +87,23 @@ private:
 	TArray<TWeakObjectPtr<UUserWidget>> Painted;
 	FSlateWindowElementList PaintRecord;
 	FWidgetLayoutInputs Inputs;
+	// What the last pass started from, beyond its widgets' own fields.
+	struct FStamp
+	{
+		uint64 WidgetEpoch = 0;
+		uint64 WidgetChanges = 0;
+		uint64 ObjectChanges = 0;
+		uint64 FontId = 0;
+		FVector2D Size = FVector2D(0.0f, 0.0f);
+		float DPI = 0.0f;
+		TArray<UUserWidget*> Roots;
+		bool operator==(const FStamp& Other) const
+		{
+			return WidgetEpoch == Other.WidgetEpoch && WidgetChanges == Other.WidgetChanges && ObjectChanges == Other.ObjectChanges && FontId == Other.FontId &&
+				UWidget::SameBits(Size, Other.Size) && UWidget::SameBits(DPI, Other.DPI) && Roots == Other.Roots;
+		}
+	};
+	FStamp LastPass;
+	bool bLaidOut = false;
 	friend struct FWidgetLayout;
 };

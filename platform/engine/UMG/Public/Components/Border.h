@@ -11,14 +11,17 @@ class UBorder : public UContentWidget
 	GENERATED_BODY(UBorder, UContentWidget)
 
 public:
-	void SetBrushFromMaterial(UObject* Material) { Background.SetResourceObject(Material); }
-	void SetBrush(const FSlateBrush& Brush) { Background = Brush; }
+	void SetBrushFromMaterial(UObject* Material) { SetLayoutField(Background.ResourceObject, Material); }
+	void SetBrush(const FSlateBrush& Brush) { SetLayoutField(Background, Brush); }
+	const FSlateBrush& GetBrush() const { return Background; }
 	// The colour the background brush is drawn with, over the brush's own tint.
-	void SetBrushColor(const FLinearColor& Color) { BrushColor = Color; }
+	void SetBrushColor(const FLinearColor& Color) { SetLayoutField(BrushColor, Color); }
+	const FLinearColor& GetBrushColor() const { return BrushColor; }
 
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
 	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
+private:
 	FSlateBrush Background;
 	FLinearColor BrushColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
 };

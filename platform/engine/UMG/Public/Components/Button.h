@@ -19,14 +19,13 @@ public:
 	UPROPERTY(BlueprintAssignable)
 	FOnButtonClickedEvent OnClicked;
 
-	void SetStyle(const FButtonStyle& InStyle) { WidgetStyle = InStyle; }
+	void SetStyle(const FButtonStyle& InStyle) { SetLayoutField(WidgetStyle, InStyle); }
+	const FButtonStyle& GetStyle() const { return WidgetStyle; }
 
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
 	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 	FReply HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& MyGeometry, const FPointerEvent& PointerEvent) override;
 	void HandlePointerLeave(const FPointerEvent& PointerEvent) override;
-
-	FButtonStyle WidgetStyle;
 
 protected:
 	UClass* GetSlotClass() const override;
@@ -35,6 +34,7 @@ private:
 	// The style's brush for the button's state.
 	const FSlateBrush& GetStateBrush() const;
 
+	FButtonStyle WidgetStyle;
 	bool bPressed = false;
 };
 

@@ -13,7 +13,7 @@ class UScrollBox : public UPanelWidget
 
 public:
 	// Clamped to [0, the children's height beyond the box] at layout.
-	void SetScrollOffset(float Offset) { ScrollOffset = Offset; }
+	void SetScrollOffset(float Offset) { SetLayoutField(ScrollOffset, Offset); }
 
 	FVector2D ComputeDesiredSize() const override;
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;

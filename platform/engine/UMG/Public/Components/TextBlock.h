@@ -17,21 +17,28 @@ public:
 	void SetText(const FText& InText)
 	{
 		// Menus set the same text again on every pointer move.
-		if (!InText.ToString().Equals(Text.ToString())) ++TextVersion;
+		if (!InText.ToString().Equals(Text.ToString()))
+		{
+			++TextVersion;
+			InvalidateLayout();
+		}
 		Text = InText;
 	}
-	void SetColorAndOpacity(const FSlateColor& InColor) { ColorAndOpacity = InColor; }
+	void SetColorAndOpacity(const FSlateColor& InColor) { SetLayoutField(ColorAndOpacity, InColor); }
+	const FSlateColor& GetColorAndOpacity() const { return ColorAndOpacity; }
+	void SetFont(const FSlateFontInfo& InFont) { SetLayoutField(Font, InFont); }
+	const FSlateFontInfo& GetFont() const { return Font; }
 	void SetJustification(ETextJustify::Type InJustification) { Justification = InJustification; }
+	ETextJustify::Type GetJustification() const { return Justification; }
 
 	FVector2D ComputeDesiredSize() const override;
 	void Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const override;
 	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
+private:
 	FSlateColor ColorAndOpacity;
 	FSlateFontInfo Font;
 	ETextJustify::Type Justification = ETextJustify::Left;
-
-private:
 	// Stands for the text in a window's layout inputs: only SetText changes it.
 	uint64 TextVersion = 0;
 	FText Text;

@@ -19,11 +19,14 @@ public:
 	void ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const override;
 	void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const override;
 
-	FMargin SlotPadding;
+	// Around every cell.
+	void SetSlotPadding(const FMargin& InPadding) { SetLayoutField(SlotPadding, InPadding); }
+	const FMargin& GetSlotPadding() const { return SlotPadding; }
 
 protected:
 	UClass* GetSlotClass() const override { return UUniformGridSlot::StaticClass(); }
 
 private:
+	FMargin SlotPadding;
 	void CountCells(int32& OutColumns, int32& OutRows) const;
 };

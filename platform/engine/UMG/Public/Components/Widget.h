@@ -17,8 +17,12 @@
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "Layout/Geometry.h"
+#include "Layout/Margin.h"
 #include "Rendering/DrawElements.h"
 #include "Styling/SlateTypes.h"
+
+#include <cstring>
+#include <type_traits>
 
 class FWidgetLayoutInputs;
 class UPanelSlot;
@@ -70,18 +74,18 @@ public:
 	UWidget* GetLayoutParent() const;
 
 	ESlateVisibility GetVisibility() const { return Visibility; }
-	void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
+	void SetVisibility(ESlateVisibility InVisibility) { SetLayoutField(Visibility, InVisibility); }
 	bool IsVisible() const { return SlateVisibility::IsPainted(Visibility); }
 	bool GetIsEnabled() const { return bIsEnabled; }
-	void SetIsEnabled(bool bInIsEnabled) { bIsEnabled = bInIsEnabled; }
+	void SetIsEnabled(bool bInIsEnabled) { SetLayoutField(bIsEnabled, bInIsEnabled); }
 	// False when this widget or a widget it is laid out in is disabled: it takes no input.
 	bool IsInteractable() const;
 	// The pointer is over the widget or one of its children.
 	bool IsHovered() const { return bHovered; }
 
 	const FWidgetTransform& GetRenderTransform() const { return RenderTransform; }
-	void SetRenderScale(const FVector2D& Scale) { RenderTransform.Scale = Scale; }
-	void SetRenderTranslation(const FVector2D& Translation) { RenderTransform.Translation = Translation; }
+	void SetRenderScale(const FVector2D& Scale) { SetLayoutField(RenderTransform.Scale, Scale); }
+	void SetRenderTranslation(const FVector2D& Translation) { SetLayoutField(RenderTransform.Translation, Translation); }
 
 	// The geometry of the last layout pass (or what SetCachedGeometry set since).
 	const FGeometry& GetCachedGeometry() const { return CachedGeometry; }
@@ -95,18 +99,64 @@ public:
 	// widgets marked for destruction or freed (a new widget may take the
 	// address of a freed one). Windows lay out again after any.
 	static uint64 GetLayoutEpoch() { return LayoutEpoch; }
+	// Counts every change of what a layout pass reads of widgets and their
+	// slots: each setter of such a field that changes it, children added or
+	// removed, hover and press states. While it, the epoch,
+	// UObject::GetNameOrLifeChanges and a window's own size, scale and
+	// widgets stay, the window keeps its last pass without reading its
+	// widgets; else it reads them to see whether anything it reads changed.
+	static uint64 GetLayoutChanges() { return LayoutChanges; }
+	// Something a layout pass reads changed.
+	static void InvalidateLayout() { ++LayoutChanges; }
+	// Field = Value, counting a change.
+	// Field = Value, counting a change of any bit (a layout pass may tell
+	// -0 from 0, so equal values are not enough).
+	template <typename FieldType>
+	static void SetLayoutField(FieldType& Field, const FieldType& Value)
+	{
+		if (SameBits(Field, Value)) return;
+		Field = Value;
+		++LayoutChanges;
+	}
+	template <typename T>
+	static bool SameBits(const T& A, const T& B)
+	{
+		static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>, "compare such a type member by member");
+		return std::memcmp(&A, &B, sizeof(T)) == 0;
+	}
+	static bool SameBits(const FVector2D& A, const FVector2D& B) { return SameBits(A.X, B.X) && SameBits(A.Y, B.Y); }
+	static bool SameBits(const FLinearColor& A, const FLinearColor& B)
+	{
+		return SameBits(A.R, B.R) && SameBits(A.G, B.G) && SameBits(A.B, B.B) && SameBits(A.A, B.A);
+	}
+	static bool SameBits(const FMargin& A, const FMargin& B)
+	{
+		return SameBits(A.Left, B.Left) && SameBits(A.Top, B.Top) && SameBits(A.Right, B.Right) && SameBits(A.Bottom, B.Bottom);
+	}
+	static bool SameBits(const FSlateColor& A, const FSlateColor& B) { return SameBits(A.SpecifiedColor, B.SpecifiedColor) && A.bSpecified == B.bSpecified; }
+	static bool SameBits(const FSlateBrush& A, const FSlateBrush& B)
+	{
+		return SameBits(A.ImageSize, B.ImageSize) && A.DrawAs == B.DrawAs && A.Tiling == B.Tiling && SameBits(A.TintColor, B.TintColor) &&
+			A.ResourceObject == B.ResourceObject;
+	}
+	static bool SameBits(const FButtonStyle& A, const FButtonStyle& B)
+	{
+		return SameBits(A.Normal, B.Normal) && SameBits(A.Hovered, B.Hovered) && SameBits(A.Pressed, B.Pressed) && SameBits(A.Disabled, B.Disabled);
+	}
+	static bool SameBits(const FSlateFontInfo& A, const FSlateFontInfo& B) { return A.Size == B.Size; }
 
 	// The size asked of the parent in the last layout pass.
 	const FVector2D& GetDesiredSize() const { return DesiredSize; }
 	// A fixed desired size (the layout's "size"); a component <= 0 keeps the computed one.
-	void SetDesiredSizeOverride(const FVector2D& Size) { DesiredSizeOverride = Size; }
+	void SetDesiredSizeOverride(const FVector2D& Size) { SetLayoutField(DesiredSizeOverride, Size); }
 	const FVector2D& GetDesiredSizeOverride() const { return DesiredSizeOverride; }
 
 	// Layout hooks. Adds everything the other hooks read of this widget,
 	// and with AddChild the children laid out in it (a layout pass gives
 	// them their desired sizes before this widget's), so that a window
 	// can keep its layout while none of it changes. A class that reads more
-	// overrides this too.
+	// overrides this too, and changes what it adds only through
+	// SetLayoutField (or counts the change with InvalidateLayout).
 	virtual void AddLayoutInputs(FWidgetLayoutInputs& Inputs) const;
 	// The size the widget asks for, its children's desired sizes known.
 	virtual FVector2D ComputeDesiredSize() const { return FVector2D(0.0f, 0.0f); }
@@ -144,6 +194,7 @@ private:
 	FGeometry CachedGeometry;
 	FVector2D DesiredSize = FVector2D(0.0f, 0.0f);
 	static inline uint64 LayoutEpoch = 0;
+	static inline uint64 LayoutChanges = 0;
 	friend struct FWidgetInput;
 	friend class FWidgetWindow;
 	friend struct FWidgetLayout;
