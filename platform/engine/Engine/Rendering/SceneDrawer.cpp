@@ -76,7 +76,9 @@ FScenePictureView GetViewportPictureView(const UWorld& World)
 	View.Location = Info.Location;
 	View.Rotation = Info.Rotation;
 	View.FOVDegrees = Info.FOV;
-	View.bStereo = GEngine && GEngine->HMDDevice.IsValid() && GEngine->HMDDevice->IsStereoEnabled();
+	// A headset shows both eyes while it is on (the VR pawns switch it on) or stereo is asked for (360, mobile VR).
+	const IHeadMountedDisplay* Display = GEngine && GEngine->HMDDevice.IsValid() ? GEngine->HMDDevice.Get() : nullptr;
+	View.bStereo = Display && (Display->IsStereoEnabled() || Display->IsHMDEnabled());
 	FVector2D Size(1920.0f, 1080.0f);
 	if (GEngine && GEngine->GameViewport) GEngine->GameViewport->GetViewportSize(Size);
 	View.SizeX = FMath::Max(1, FMath::TruncToInt(Size.X + 0.5f));

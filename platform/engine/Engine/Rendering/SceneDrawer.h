@@ -64,8 +64,8 @@ bool SceneDrawerFailed();
 void ReleaseSceneDrawer();
 
 void SetViewportOverlayPainter(FViewportOverlayPainter Painter);
-// The first player's view (both eyes when the head-mounted display shows
-// stereo) at the game viewport's size, with the overlays; false without a drawer.
+// The first player's view (both eyes while a head-mounted display is on or
+// shows stereo) at the game viewport's size, with the overlays; false without a drawer.
 bool TakeViewportPicture(const UWorld& World, TArray<FColor>& OutPixels, int32& OutSizeX, int32& OutSizeY);
 // The view TakeViewportPicture draws.
 FScenePictureView GetViewportPictureView(const UWorld& World);
