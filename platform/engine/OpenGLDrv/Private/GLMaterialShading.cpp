@@ -1,6 +1,7 @@
 #include "GLMaterialShading.h"
 
 #include "Materials/Material.h"
+#include "Materials/MaterialInstance.h"
 #include "Materials/MaterialInterface.h"
 #include "Textures/Texture2D.h"
 #include "UObject/Casts.h"
@@ -71,5 +72,13 @@ FGLMaterialShading FGLMaterialShading::From(const UMaterialInterface* Material)
 	Shading.UVTransform[1] = Scalar(*Material, TEXT("DiffuseScaleV"), 1.0f);
 	Shading.UVTransform[2] = Scalar(*Material, TEXT("DiffuseOffsetU"), 0.0f);
 	Shading.UVTransform[3] = Scalar(*Material, TEXT("DiffuseOffsetV"), 0.0f);
+	// A parent chain is short and has no loop (an instance refuses to become its own ancestor); bounded all the same.
+	const UMaterialInterface* Link = Material;
+	for (int32 Depth = 0; Link && Depth < 64 && !Shading.bClipped; ++Depth)
+	{
+		Shading.bClipped = Link->GetName().EndsWith(TEXT("_Clipping"));
+		const auto* Instance = Cast<UMaterialInstance>(Link);
+		Link = Instance ? Instance->Parent : nullptr;
+	}
 	return Shading;
 }

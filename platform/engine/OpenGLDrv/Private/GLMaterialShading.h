@@ -8,7 +8,9 @@
 // plus the base colour times Strength times VisibleStrenth (Emitter); the
 // Fresnel reflectance of IOR (Glass); a Mirror reflects fully with
 // roughness 0.05. The diffuse texture is DiffuseTexture, its coordinates
-// scaled and offset by DiffuseScaleU/V and DiffuseOffsetU/V.
+// scaled and offset by DiffuseScaleU/V and DiffuseOffsetU/V. A material
+// whose chain holds a clipping variant ("..._Clipping") is cut by the
+// clipping nodes' planes (GLClipPlanes.h).
 
 #include "CoreMinimal.h"
 #include "Materials/MaterialTypes.h"
@@ -27,6 +29,9 @@ struct FGLMaterialShading
 	const UTexture2D* DiffuseTexture = nullptr;
 	// Scale U, V, offset U, V.
 	float UVTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+	// A clipping variant (a material of its parent chain is named "..._Clipping"): the clip planes of the
+	// parameter collection cut it.
+	bool bClipped = false;
 
 	static FGLMaterialShading From(const UMaterialInterface* Material);
 };

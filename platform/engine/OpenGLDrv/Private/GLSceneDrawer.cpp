@@ -5,6 +5,7 @@
 
 #include "OpenGLDrv.h"
 
+#include "GLClipPlanes.h"
 #include "GLContext.h"
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
@@ -136,6 +137,8 @@ struct FDraw
 	int32 Cull = 1;
 	bool bTranslucent = false;
 	bool bMasked = false;
+	// Cut by the clipping nodes' planes as well as the view's.
+	bool bClipped = false;
 	float Distance = 0.0f;
 	FGLInstance Instance;
 	// Orders of first appearance of the array and the texture: groups follow the draw record, not addresses.
@@ -366,6 +369,7 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			Draw.Texture = TextureFor(Material.DiffuseTexture);
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
 			Draw.bMasked = Material.BlendMode == BLEND_Masked;
+			Draw.bClipped = Material.bClipped;
 			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
 			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
 			std::memcpy(Draw.Instance.Model, Parameters.LocalToWorld.M, sizeof(Draw.Instance.Model));
@@ -411,6 +415,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		if (A.Count != B.Count) return A.Count < B.Count;
 		if (A.TextureOrder != B.TextureOrder) return A.TextureOrder < B.TextureOrder;
 		if (A.Cull != B.Cull) return A.Cull < B.Cull;
+		if (A.bClipped != B.bClipped) return !A.bClipped;
 		return A.Order < B.Order;
 	});
 	std::vector<FGLInstance> Instances;
@@ -442,16 +447,19 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		glUniform3fv(Program.LightColors, Lights.Num, Lights.Colors.data());
 		glUniform2fv(Program.LightShapes, Lights.Num, Lights.Shapes.data());
 	}
-	const int32 NumPlanes = FMath::Min(View.ClipPlanes.Num(), GLShading::MaxClipPlanes);
+	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
+	TArray<FVector4> AllPlanes = View.ClipPlanes;
+	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	AllPlanes.Append(GLClipPlanes::FromCollection(World));
+	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
 	std::vector<float> Planes;
 	for (int32 Index = 0; Index < NumPlanes; ++Index)
 	{
-		const FVector4& Plane = View.ClipPlanes[Index];
+		const FVector4& Plane = AllPlanes[Index];
 		Planes.insert(Planes.end(), {Plane.X, Plane.Y, Plane.Z, Plane.W});
 		glEnable(GL_CLIP_DISTANCE0 + Index);
 	}
 	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
-	glUniform1i(Program.NumClipPlanes, NumPlanes);
 	if (NumPlanes > 0) glUniform4fv(Program.ClipPlanes, NumPlanes, Planes.data());
 	glUniform1i(Program.Texture, 0);
 	glActiveTexture(GL_TEXTURE0);
@@ -480,6 +488,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		GLuint BoundTexture = ~0u;
 		int32 BoundBlend = -1;
 		const float* BoundUV = nullptr;
+		int32 BoundPlanes = -1;
 		for (size_t First = 0; First < Draws.size();)
 		{
 			const FDraw& Draw = Draws[First];
@@ -489,6 +498,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 				while (End < Draws.size() && !Draws[End].bTranslucent && Draws[End].bMasked == Draw.bMasked
 					&& Draws[End].Array.VertexArray == Draw.Array.VertexArray && Draws[End].FirstIndex == Draw.FirstIndex
 					&& Draws[End].Count == Draw.Count && Draws[End].Texture == Draw.Texture && Draws[End].Cull == Draw.Cull
+					&& Draws[End].bClipped == Draw.bClipped
 					&& (!Draw.Texture || std::memcmp(Draws[End].Shading->UVTransform, Draw.Shading->UVTransform, sizeof(float) * 4) == 0))
 				{
 					++End;
@@ -536,10 +546,17 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 				BoundTexture = Draw.Texture;
 				Calls += 2;
 			}
-			if (BoundUV != Draw.Shading->UVTransform)
+			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
 			{
 				glUniform4fv(Program.UVTransform, 1, Draw.Shading->UVTransform);
 				BoundUV = Draw.Shading->UVTransform;
+				++Calls;
+			}
+			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
+			if (DrawPlanes != BoundPlanes)
+			{
+				glUniform1i(Program.NumClipPlanes, DrawPlanes);
+				BoundPlanes = DrawPlanes;
 				++Calls;
 			}
 			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Draw.FirstIndex) * Draw.Array.IndexStride);

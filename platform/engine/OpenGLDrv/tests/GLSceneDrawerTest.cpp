@@ -6,6 +6,8 @@
 #include "Components/SkyLightComponent.h"
 #include "GameFramework/EnvironmentActors.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialParameterCollection.h"
+#include "Materials/MaterialParameterCollectionInstance.h"
 #include "Rendering/LocalVertexFactory.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Textures/TextureRenderTarget2D.h"
@@ -298,6 +300,40 @@ TEST_F(GLSceneDrawerTest, AClippingPlaneRemovesWhatLiesBeyondIt)
 	const int32 Edge = (View.SizeY / 2) * View.SizeX + View.SizeX / 2 + 15;
 	EXPECT_NEAR(Cut[Edge].R, Whole[Edge].R, 1e-3f);
 	EXPECT_GT(FMath::Abs(Cut[Edge].R - Background.R), 0.1f);
+}
+
+TEST_F(GLSceneDrawerTest, AClippingNodesPlaneCutsTheClippingVariantsOnly)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	auto* Collection = Cast<UMaterialParameterCollection>(
+		StaticLoadObject(UMaterialParameterCollection::StaticClass(), nullptr, TEXT("/Game/Material/GeneralMatParams.GeneralMatParams")));
+	ASSERT_NE(Collection, nullptr);
+	UMaterialParameterCollectionInstance* Values = UMaterialParameterCollectionInstance::FindOrCreate(World, Collection);
+	ASSERT_NE(Values, nullptr);
+	// Slot 3 on, facing +X through x = 270: what lies nearer the view (behind the plane) goes.
+	ASSERT_TRUE(Values->SetScalarParameterValue(FName(TEXT("EnableClipPlane3")), 0.0f));
+	ASSERT_TRUE(Values->SetVectorParameterValue(FName(TEXT("PlanePosition3")), FLinearColor(270.0f, 0.0f, 0.0f, 1.0f)));
+	ASSERT_TRUE(Values->SetVectorParameterValue(FName(TEXT("PlaneDirection3")), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f)));
+
+	const struct
+	{
+		const TCHAR* Path;
+		bool bCut;
+	} Cases[] = {{TEXT("/Game/Material/ClippingMaterials/Default_Clipping.Default_Clipping"), true}, {TEXT("/Game/Material/Default.Default"), false}};
+	for (const auto& Case : Cases)
+	{
+		ASphereActor_GL* Sphere = SpawnSphere(UMaterialInstanceDynamic::Create(LoadMaterial(Case.Path), World));
+		TArray<FLinearColor> Pixels;
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+		EXPECT_EQ(FMath::Abs(CentreOf(Pixels).R - Background.R) < 1e-3f, Case.bCut) << TCHAR_TO_UTF8(Case.Path);
+		Sphere->Destroy();
+	}
+	// Off again (as a hidden node sets it): nothing is cut.
+	ASSERT_TRUE(Values->SetScalarParameterValue(FName(TEXT("EnableClipPlane3")), 1.0f));
+	SpawnSphere(UMaterialInstanceDynamic::Create(LoadMaterial(Cases[0].Path), World));
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	EXPECT_GT(FMath::Abs(CentreOf(Pixels).R - Background.R), 0.1f);
 }
 
 TEST_F(GLSceneDrawerTest, StereoDrawsBothEyesSideBySide)
