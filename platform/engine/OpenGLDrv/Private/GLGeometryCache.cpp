@@ -168,10 +168,8 @@ FGLVertexArray FGLGeometryCache::VertexArrayFor(const FLocalVertexFactory& Facto
 
 void FGLGeometryCache::Sweep()
 {
-	auto IsLetGo = [this](const FRHIBuffer* Buffer) {
-		auto Found = Buffers.find(Buffer);
-		return Buffer && Found != Buffers.end() && Found->second.Source->GetRefCount() == 1;
-	};
+	// Every buffer a key names is held by the cache, so its count is read without a look-up.
+	auto IsLetGo = [](const FRHIBuffer* Buffer) { return Buffer && Buffer->GetRefCount() == 1; };
 	for (auto It = Arrays.begin(); It != Arrays.end();)
 	{
 		bool bLetGo = IsLetGo(It->first.Indices);

@@ -1,12 +1,14 @@
 // The scene drawer over GL: culls the world's primitives for the view,
 // gathers their draws as a frame does, and draws them into an offscreen
 // framebuffer: opaque and masked draws grouped by geometry and texture
-// (one instanced call per group), then translucent ones back to front.
+// (a multi-draw call per state, a command per geometry, instanced over the
+// meshes using it), then translucent ones back to front.
 
 #include "OpenGLDrv.h"
 
 #include "GLClipPlanes.h"
 #include "GLContext.h"
+#include "GLGeometryArena.h"
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
 #include "GLMaterialShading.h"
@@ -125,12 +127,30 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 	}
 }
 
+// As glMultiDrawElementsIndirect reads it.
+struct FIndirectCommand
+{
+	GLuint Count;
+	GLuint InstanceCount;
+	GLuint FirstIndex;
+	GLint BaseVertex;
+	GLuint BaseInstance;
+};
+
+struct FBatch
+{
+	size_t FirstDraw;
+	GLuint FirstCommand;
+	GLsizei NumCommands;
+};
+
 struct FDraw
 {
 	FGLVertexArray Array;
 	GLenum Mode = GL_TRIANGLES;
 	GLsizei Count = 0;
 	uint32 FirstIndex = 0;
+	GLint BaseVertex = 0;
 	GLuint Texture = 0;
 	const FGLMaterialShading* Shading = nullptr;
 	// Cull state: 0 none, 1 back faces, 2 front faces (a mirroring transform).
@@ -192,13 +212,14 @@ public:
 	bool Start(std::string& Error)
 	{
 		if (!Context.Create(Error)) return false;
-		if (!epoxy_has_gl_extension("GL_ARB_base_instance") && epoxy_gl_version() < 42)
+		if (epoxy_gl_version() < 45)
 		{
-			Error = "the context lacks instanced draws from a base instance";
+			Error = "the context is older than OpenGL 4.5 (" + Context.Describe() + ")";
 			return false;
 		}
 		if (!Program.Build(Error)) return false;
 		glGenBuffers(1, &InstanceBuffer);
+		glGenBuffers(1, &IndirectBuffer);
 		return true;
 	}
 
@@ -206,14 +227,17 @@ public:
 	{
 		if (!Context.MakeCurrent()) return;
 		Geometry.reset();
+		Arena.reset();
 		if (InstanceBuffer) glDeleteBuffers(1, &InstanceBuffer);
+		if (IndirectBuffer) glDeleteBuffers(1, &IndirectBuffer);
 	}
 
 	bool DrawColors(const UWorld& World, const FScenePictureView& View, TArray<FColor>& OutPixels) override
 	{
 		OutPixels.Reset();
 		if (!Draw(World, View, false)) return false;
-		std::vector<uint8> Bytes(static_cast<size_t>(View.SizeX) * View.SizeY * 4);
+		std::vector<uint8>& Bytes = KeptBytes;
+		Bytes.resize(static_cast<size_t>(View.SizeX) * View.SizeY * 4);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_RGBA, GL_UNSIGNED_BYTE, Bytes.data());
 		++Calls;
@@ -266,8 +290,15 @@ private:
 	FGLContext Context;
 	FGLProgram Program;
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
+	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
 	GLuint InstanceBuffer = 0;
+	GLuint IndirectBuffer = 0;
+	std::vector<FDraw> KeptDraws;
+	std::vector<FGLInstance> KeptInstances;
+	std::vector<FIndirectCommand> KeptCommands;
+	std::vector<FBatch> KeptBatches;
+	std::vector<uint8> KeptBytes;
 	// The textures of one picture (uploaded for it, let go after it).
 	std::unordered_map<const UTexture2D*, GLuint> Textures;
 	std::unordered_map<const FMaterialRenderProxy*, FGLMaterialShading> Materials;
@@ -334,6 +365,8 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 
 	std::unordered_map<GLuint, int32> ArrayOrders;
 	std::unordered_map<GLuint, int32> TextureOrders;
+	ArrayOrders.reserve(size_t(Collector.GetMeshBatches(0).Num()));
+	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
 	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
 	{
 		const FMeshBatch& Mesh = Entry.Mesh;
@@ -353,8 +386,6 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			if (!Element.IndexBuffer || !Element.IndexBuffer->IndexBufferRHI.IsValid() || Element.NumPrimitives == 0 || !Found) continue;
 			const FPrimitiveUniformShaderParameters& Parameters = *Found;
 			FDraw Draw;
-			Draw.Array = Geometry->VertexArrayFor(*Factory, *Element.IndexBuffer, InstanceBuffer);
-			if (!Draw.Array.VertexArray) continue;
 			switch (Mesh.Type)
 			{
 			case PT_LineList: Draw.Mode = GL_LINES; Draw.Count = GLsizei(Element.NumPrimitives * 2); break;
@@ -362,9 +393,23 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			case PT_PointList: Draw.Mode = GL_POINTS; Draw.Count = GLsizei(Element.NumPrimitives); break;
 			default: Draw.Mode = GL_TRIANGLES; Draw.Count = GLsizei(Element.NumPrimitives * 3); break;
 			}
-			const uint64 Needed = (uint64(Element.FirstIndex) + uint64(Draw.Count)) * Draw.Array.IndexStride;
-			if (Needed > Element.IndexBuffer->IndexBufferRHI->GetSize()) continue;
-			Draw.FirstIndex = Element.FirstIndex;
+			if (FGLGeometryArena::Fits(*Factory))
+			{
+				// Most geometry: one vertex array for all of it, so whole groups go in one multi-draw call.
+				const FGLArenaRange Range = Arena->RangeFor(*Factory, *Element.IndexBuffer, InstanceBuffer);
+				if (!Range.bValid || uint64(Element.FirstIndex) + uint64(Draw.Count) > Range.NumIndices) continue;
+				Draw.Array.VertexArray = Arena->GetVertexArray();
+				Draw.FirstIndex = Range.FirstIndex + Element.FirstIndex;
+				Draw.BaseVertex = Range.BaseVertex;
+			}
+			else
+			{
+				Draw.Array = Geometry->VertexArrayFor(*Factory, *Element.IndexBuffer, InstanceBuffer);
+				if (!Draw.Array.VertexArray) continue;
+				const uint64 Needed = (uint64(Element.FirstIndex) + uint64(Draw.Count)) * Draw.Array.IndexStride;
+				if (Needed > Element.IndexBuffer->IndexBufferRHI->GetSize()) continue;
+				Draw.FirstIndex = Element.FirstIndex;
+			}
 			Draw.Shading = &Material;
 			Draw.Texture = TextureFor(Material.DiffuseTexture);
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
@@ -402,27 +447,65 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	if (View.SizeX > MaxSize || View.SizeY > MaxSize) return false;
 	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear)) return false;
 	Geometry->BeginPicture();
+	Arena->BeginPicture();
 
-	std::vector<FDraw> Draws;
+	// Kept between pictures: a large scene's draws would otherwise be fresh memory (page faults) every time.
+	std::vector<FDraw>& Draws = KeptDraws;
+	Draws.clear();
 	CollectDraws(World, View, Draws);
 	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
 	std::stable_sort(Draws.begin(), Draws.end(), [](const FDraw& A, const FDraw& B) {
 		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
 		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
+		// State first (each change ends a multi-draw call), then the geometry (a run of one is one instanced command).
 		if (A.bMasked != B.bMasked) return !A.bMasked;
+		if (A.Cull != B.Cull) return A.Cull < B.Cull;
+		if (A.bClipped != B.bClipped) return !A.bClipped;
+		if (A.TextureOrder != B.TextureOrder) return A.TextureOrder < B.TextureOrder;
+		if (A.Mode != B.Mode) return A.Mode < B.Mode;
 		if (A.ArrayOrder != B.ArrayOrder) return A.ArrayOrder < B.ArrayOrder;
 		if (A.FirstIndex != B.FirstIndex) return A.FirstIndex < B.FirstIndex;
 		if (A.Count != B.Count) return A.Count < B.Count;
-		if (A.TextureOrder != B.TextureOrder) return A.TextureOrder < B.TextureOrder;
-		if (A.Cull != B.Cull) return A.Cull < B.Cull;
-		if (A.bClipped != B.bClipped) return !A.bClipped;
+		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
 		return A.Order < B.Order;
 	});
-	std::vector<FGLInstance> Instances;
-	Instances.reserve(Draws.size());
+	std::vector<FGLInstance>& Instances = KeptInstances;
+	Instances.clear();
 	for (const FDraw& Draw : Draws) Instances.push_back(Draw.Instance);
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Instances.size() * sizeof(FGLInstance)), Instances.data(), GL_STREAM_DRAW);
+
+	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
+	// same state; translucent draws keep their order, as commands of a call run in order.
+	std::vector<FIndirectCommand>& Commands = KeptCommands;
+	std::vector<FBatch>& Batches = KeptBatches;
+	Commands.clear();
+	Batches.clear();
+	auto SameState = [](const FDraw& A, const FDraw& B) {
+		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped
+			&& A.Texture == B.Texture && A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType
+			&& (A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
+	};
+	for (size_t First = 0; First < Draws.size();)
+	{
+		const FDraw& Draw = Draws[First];
+		size_t End = First + 1;
+		while (!Draw.bTranslucent && End < Draws.size() && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex
+			&& Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
+		{
+			++End;
+		}
+		if (Batches.empty() || !SameState(Draws[Batches.back().FirstDraw], Draw))
+		{
+			Batches.push_back({First, GLuint(Commands.size()), 0});
+		}
+		Commands.push_back({GLuint(Draw.Count), GLuint(End - First), Draw.FirstIndex, Draw.BaseVertex, GLuint(First)});
+		++Batches.back().NumCommands;
+		First = End;
+	}
+	glBindBuffer(GL_DRAW_INDIRECT_BUFFER, IndirectBuffer);
+	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
+	Calls += 4;
 
 	const FLightSet Lights = GatherLights(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
@@ -489,21 +572,9 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		int32 BoundBlend = -1;
 		const float* BoundUV = nullptr;
 		int32 BoundPlanes = -1;
-		for (size_t First = 0; First < Draws.size();)
+		for (const FBatch& Batch : Batches)
 		{
-			const FDraw& Draw = Draws[First];
-			size_t End = First + 1;
-			if (!Draw.bTranslucent)
-			{
-				while (End < Draws.size() && !Draws[End].bTranslucent && Draws[End].bMasked == Draw.bMasked
-					&& Draws[End].Array.VertexArray == Draw.Array.VertexArray && Draws[End].FirstIndex == Draw.FirstIndex
-					&& Draws[End].Count == Draw.Count && Draws[End].Texture == Draw.Texture && Draws[End].Cull == Draw.Cull
-					&& Draws[End].bClipped == Draw.bClipped
-					&& (!Draw.Texture || std::memcmp(Draws[End].Shading->UVTransform, Draw.Shading->UVTransform, sizeof(float) * 4) == 0))
-				{
-					++End;
-				}
-			}
+			const FDraw& Draw = Draws[Batch.FirstDraw];
 			const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
 			if (Blend != BoundBlend)
 			{
@@ -559,10 +630,9 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 				BoundPlanes = DrawPlanes;
 				++Calls;
 			}
-			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Draw.FirstIndex) * Draw.Array.IndexStride);
-			glDrawElementsInstancedBaseInstance(Draw.Mode, Draw.Count, Draw.Array.IndexType, Offset, GLsizei(End - First), GLuint(First));
+			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
+			glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
 			++Calls;
-			First = End;
 		}
 	}
 	glBindVertexArray(0);
@@ -570,6 +640,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	glDepthMask(GL_TRUE);
 	ReleaseTextures();
 	Geometry->Sweep();
+	Arena->Sweep();
 	return glGetError() == GL_NO_ERROR;
 }
 }
