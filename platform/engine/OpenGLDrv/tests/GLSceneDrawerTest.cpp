@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -24,11 +26,13 @@ namespace
 {
 constexpr float Pi = 3.14159265358979f;
 
-// A sphere of Radius around its component's origin, drawn with one material.
+// A sphere of Radius around its component's origin, drawn with one material:
+// positions and normals in buffers of their own with 32-bit indices, or
+// (bInterleaved) in one buffer, 16 bytes a vertex, with 16-bit indices.
 class FSphereProxy : public FPrimitiveSceneProxy
 {
 public:
-	FSphereProxy(const UPrimitiveComponent* Component, UMaterialInterface* InMaterial, float Radius)
+	FSphereProxy(const UPrimitiveComponent* Component, UMaterialInterface* InMaterial, float Radius, bool bInterleaved)
 		: FPrimitiveSceneProxy(Component), Material(InMaterial)
 	{
 		constexpr int32 Rings = 48;
@@ -57,13 +61,30 @@ public:
 				Indices.insert(Indices.end(), {A, A + 1, B, A + 1, B + 1, B});
 			}
 		}
-		PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Positions);
-		NormalBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Normals);
-		IndexBuffer.IndexBufferRHI = Upload<FRHIIndexBuffer>(Indices);
 		NumIndices = static_cast<uint32>(Indices.size());
 		FLocalVertexFactory::FDataType Data;
-		Data.PositionComponent = FVertexStreamComponent(&PositionBuffer, 0, sizeof(FVector), VET_Float3);
-		Data.TangentBasisComponents[1] = FVertexStreamComponent(&NormalBuffer, 0, sizeof(FPackedNormal), VET_PackedNormal);
+		if (bInterleaved)
+		{
+			struct FVertex
+			{
+				FVector Position;
+				FPackedNormal Normal;
+			};
+			std::vector<FVertex> Vertices;
+			for (size_t Index = 0; Index < Positions.size(); ++Index) Vertices.push_back({Positions[Index], Normals[Index]});
+			PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Vertices);
+			IndexBuffer.IndexBufferRHI = Upload<FRHIIndexBuffer>(std::vector<uint16>(Indices.begin(), Indices.end()));
+			Data.PositionComponent = FVertexStreamComponent(&PositionBuffer, 0, sizeof(FVertex), VET_Float3);
+			Data.TangentBasisComponents[1] = FVertexStreamComponent(&PositionBuffer, offsetof(FVertex, Normal), sizeof(FVertex), VET_PackedNormal);
+		}
+		else
+		{
+			PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Positions);
+			NormalBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Normals);
+			IndexBuffer.IndexBufferRHI = Upload<FRHIIndexBuffer>(Indices);
+			Data.PositionComponent = FVertexStreamComponent(&PositionBuffer, 0, sizeof(FVector), VET_Float3);
+			Data.TangentBasisComponents[1] = FVertexStreamComponent(&NormalBuffer, 0, sizeof(FPackedNormal), VET_PackedNormal);
+		}
 		Factory.SetData(Data);
 	}
 
@@ -107,7 +128,8 @@ class USphereComponent_GL : public UPrimitiveComponent
 public:
 	UMaterialInterface* Material = nullptr;
 	float Radius = 50.0f;
-	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FSphereProxy(this, Material, Radius); }
+	bool bInterleaved = false;
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FSphereProxy(this, Material, Radius, bInterleaved); }
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override
 	{
 		return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector(Radius, Radius, Radius), Radius);
@@ -164,11 +186,12 @@ protected:
 	}
 
 	// A sphere 300 cm ahead of the view (the origin, looking along +X).
-	ASphereActor_GL* SpawnSphere(UMaterialInterface* Material)
+	ASphereActor_GL* SpawnSphere(UMaterialInterface* Material, bool bInterleaved = false)
 	{
 		FActorSpawnParameters Parameters;
 		auto* Actor = World->SpawnActor<ASphereActor_GL>(FVector(300.0f, 0.0f, 0.0f), FRotator::ZeroRotator, Parameters);
 		Actor->Sphere->Material = Material;
+		Actor->Sphere->bInterleaved = bInterleaved;
 		Actor->Sphere->MarkRenderStateDirty();
 		World->Tick(0.1f);
 		return Actor;
@@ -334,6 +357,28 @@ TEST_F(GLSceneDrawerTest, AClippingNodesPlaneCutsTheClippingVariantsOnly)
 	TArray<FLinearColor> Pixels;
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 	EXPECT_GT(FMath::Abs(CentreOf(Pixels).R - Background.R), 0.1f);
+}
+
+TEST_F(GLSceneDrawerTest, InterleavedVerticesWithShortIndicesDrawTheSamePicture)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInterface* Material = LoadMaterial(TEXT("/Game/Material/Default.Default"));
+	TArray<FLinearColor> Pictures[2];
+	for (int32 Layout = 0; Layout < 2; ++Layout)
+	{
+		ASphereActor_GL* Sphere = SpawnSphere(Material, Layout == 1);
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pictures[Layout]));
+		Sphere->Destroy();
+		World->Tick(0.1f);
+	}
+	ASSERT_EQ(Pictures[0].Num(), Pictures[1].Num());
+	int32 Covered = 0;
+	for (int32 Index = 0; Index < Pictures[0].Num(); ++Index)
+	{
+		EXPECT_NEAR(Pictures[0][Index].R, Pictures[1][Index].R, 2e-3f) << Index;
+		Covered += FMath::Abs(Pictures[0][Index].R - Background.R) > 0.1f ? 1 : 0;
+	}
+	EXPECT_GT(Covered, 100);
 }
 
 TEST_F(GLSceneDrawerTest, StereoDrawsBothEyesSideBySide)
