@@ -159,6 +159,9 @@ struct FDraw
 	bool bMasked = false;
 	// Cut by the clipping nodes' planes as well as the view's.
 	bool bClipped = false;
+	// Drawn in the main pass, and into custom depth (outlined).
+	bool bMainPass = true;
+	bool bCustomDepth = false;
 	float Distance = 0.0f;
 	FGLInstance Instance;
 	// Orders of first appearance of the array and the texture: groups follow the draw record, not addresses.
@@ -283,6 +286,9 @@ public:
 
 private:
 	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	// The highlight: the outlined draws into the stencil, then shifted copies of them in the outline colour
+	// where the stencil is clear. The GL calls made.
+	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
 	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
 	GLuint TextureFor(const UTexture2D* Texture);
 	void ReleaseTextures();
@@ -346,6 +352,63 @@ void FGLSceneDrawer::ReleaseTextures()
 	}
 	Textures.clear();
 	Materials.clear();
+}
+
+int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes)
+{
+	int64 OutlineCalls = 0;
+	GLuint Command = FirstCommand;
+	std::vector<std::pair<const FDraw*, GLuint>> Outlined;
+	for (const FDraw& Draw : Draws)
+	{
+		if (Draw.bCustomDepth) Outlined.emplace_back(&Draw, Command++);
+	}
+	if (Outlined.empty()) return 0;
+	glDisable(GL_BLEND);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_DEPTH_TEST);
+	glDepthMask(GL_FALSE);
+	glEnable(GL_STENCIL_TEST);
+	glUniform1i(Program.NumClipPlanes, NumViewPlanes);
+	glUniform1f(Program.AlphaCut, -1.0f);
+	glUniform1i(Program.HasTexture, 0);
+	glUniform4fv(Program.Outline, 1, GLShading::OutlineColor);
+	auto DrawAll = [&]() {
+		for (const auto& [Draw, Index] : Outlined)
+		{
+			glBindVertexArray(Draw->Array.VertexArray);
+			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Index) * sizeof(FIndirectCommand));
+			glMultiDrawElementsIndirect(Draw->Mode, Draw->Array.IndexType, Offset, 1, 0);
+			OutlineCalls += 2;
+		}
+	};
+	// The silhouettes into the stencil, nothing into colour.
+	glClear(GL_STENCIL_BUFFER_BIT);
+	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+	glStencilFunc(GL_ALWAYS, 1, 0xFF);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+	DrawAll();
+	// Eight shifted copies, drawn only where no silhouette is.
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glStencilFunc(GL_EQUAL, 0, 0xFF);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+	const float StepX = 2.0f * GLShading::OutlineWidth / float(Width);
+	const float StepY = 2.0f * GLShading::OutlineWidth / float(Height);
+	for (int32 DX = -1; DX <= 1; ++DX)
+	{
+		for (int32 DY = -1; DY <= 1; ++DY)
+		{
+			if (DX == 0 && DY == 0) continue;
+			glUniform2f(Program.ScreenOffset, DX * StepX, DY * StepY);
+			DrawAll();
+		}
+	}
+	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
+	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	glDisable(GL_STENCIL_TEST);
+	glEnable(GL_DEPTH_TEST);
+	glDepthMask(GL_TRUE);
+	return OutlineCalls + 30;
 }
 
 void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws)
@@ -415,6 +478,9 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
 			Draw.bMasked = Material.BlendMode == BLEND_Masked;
 			Draw.bClipped = Material.bClipped;
+			Draw.bMainPass = Proxy->ShouldRenderInMainPass();
+			Draw.bCustomDepth = Proxy->ShouldRenderCustomDepth();
+			if (!Draw.bMainPass && !Draw.bCustomDepth) continue;
 			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
 			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
 			std::memcpy(Draw.Instance.Model, Parameters.LocalToWorld.M, sizeof(Draw.Instance.Model));
@@ -469,11 +535,6 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
 		return A.Order < B.Order;
 	});
-	std::vector<FGLInstance>& Instances = KeptInstances;
-	Instances.clear();
-	for (const FDraw& Draw : Draws) Instances.push_back(Draw.Instance);
-	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Instances.size() * sizeof(FGLInstance)), Instances.data(), GL_STREAM_DRAW);
 
 	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
 	// same state; translucent draws keep their order, as commands of a call run in order.
@@ -481,16 +542,19 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	std::vector<FBatch>& Batches = KeptBatches;
 	Commands.clear();
 	Batches.clear();
+	// What is drawn into custom depth only goes last, out of the main pass's commands.
+	const auto MainEnd = std::stable_partition(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; });
+	const size_t NumMain = size_t(MainEnd - Draws.begin());
 	auto SameState = [](const FDraw& A, const FDraw& B) {
 		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped
 			&& A.Texture == B.Texture && A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType
 			&& (A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
 	};
-	for (size_t First = 0; First < Draws.size();)
+	for (size_t First = 0; First < NumMain;)
 	{
 		const FDraw& Draw = Draws[First];
 		size_t End = First + 1;
-		while (!Draw.bTranslucent && End < Draws.size() && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex
+		while (!Draw.bTranslucent && End < NumMain && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex
 			&& Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
 		{
 			++End;
@@ -503,6 +567,18 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		++Batches.back().NumCommands;
 		First = End;
 	}
+	// Outlined draws: a command each, after the main pass's.
+	const GLuint FirstOutlineCommand = GLuint(Commands.size());
+	for (size_t Index = 0; Index < Draws.size(); ++Index)
+	{
+		const FDraw& Draw = Draws[Index];
+		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
+	}
+	std::vector<FGLInstance>& Instances = KeptInstances;
+	Instances.clear();
+	for (const FDraw& Draw : Draws) Instances.push_back(Draw.Instance);
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Instances.size() * sizeof(FGLInstance)), Instances.data(), GL_STREAM_DRAW);
 	glBindBuffer(GL_DRAW_INDIRECT_BUFFER, IndirectBuffer);
 	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
 	Calls += 4;
@@ -545,6 +621,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
 	if (NumPlanes > 0) glUniform4fv(Program.ClipPlanes, NumPlanes, Planes.data());
 	glUniform1i(Program.Texture, 0);
+	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
+	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
 	glActiveTexture(GL_TEXTURE0);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
@@ -634,6 +712,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 			glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
 			++Calls;
 		}
+		Calls += DrawOutlines(Draws, FirstOutlineCommand, Width, View.SizeY, NumViewPlanes);
 	}
 	glBindVertexArray(0);
 	glDisable(GL_BLEND);

@@ -20,6 +20,8 @@ uniform mat4 uViewProjection;
 uniform int uNumClipPlanes;
 uniform vec4 uClipPlanes[8];
 uniform vec4 uUVTransform;
+// Shifts the picture by this much of the viewport (the outline pass).
+uniform vec2 uScreenOffset;
 
 out vec3 vWorld;
 out vec3 vNormal;
@@ -44,6 +46,7 @@ void main()
 		gl_ClipDistance[Plane] = Plane < uNumClipPlanes ? uClipPlanes[Plane].w - dot(uClipPlanes[Plane].xyz, World.xyz) : 1.0;
 	}
 	gl_Position = uViewProjection * World;
+	gl_Position.xy += uScreenOffset * gl_Position.w;
 }
 )GLSL";
 
@@ -68,6 +71,8 @@ uniform vec2 uLightShapes[16];
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform float uAlphaCut;
+// Alpha above 0: the outline pass, a flat colour.
+uniform vec4 uOutline;
 
 layout(location = 0) out vec4 oColor;
 
@@ -75,6 +80,11 @@ const float Pi = 3.14159265358979;
 
 void main()
 {
+	if (uOutline.a > 0.0)
+	{
+		oColor = uOutline;
+		return;
+	}
 	vec3 V = normalize(uEye - vWorld);
 	vec3 N = normalize(vNormal);
 	if (dot(N, V) < 0.0) N = -N;
@@ -178,6 +188,8 @@ bool FGLProgram::Build(std::string& Error)
 	Texture = glGetUniformLocation(Program, "uTexture");
 	UVTransform = glGetUniformLocation(Program, "uUVTransform");
 	AlphaCut = glGetUniformLocation(Program, "uAlphaCut");
+	ScreenOffset = glGetUniformLocation(Program, "uScreenOffset");
+	Outline = glGetUniformLocation(Program, "uOutline");
 	return true;
 }
 

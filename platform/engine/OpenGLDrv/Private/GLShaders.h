@@ -16,7 +16,9 @@
 // by 4 pi d^2 (d in metres, at least 1 cm) and faded to 0 at the attenuation
 // radius by (1 - (d/R)^4)^2, for spot lights times the smooth step from the
 // outer to the inner cone; Ambient is the sky lights' colour x intensity x
-// AmbientShare. Clipping planes (world space, a point p is kept where
+// AmbientShare. Primitives drawn into custom depth (the highlight) get an
+// outline: OutlineWidth pixels of OutlineColor around their silhouette, over
+// everything. Clipping planes (world space, a point p is kept where
 // dot(plane.xyz, p) <= plane.w) cut what lies beyond them.
 
 #include <epoxy/gl.h>
@@ -29,6 +31,9 @@ constexpr int32_t MaxLights = 16;
 constexpr int32_t MaxClipPlanes = 8;
 // The share of the sky light's intensity that reaches every surface.
 constexpr float AmbientShare = 0.25f;
+// The highlight's outline (linear colour) and its width in pixels.
+constexpr float OutlineColor[4] = {1.0f, 0.45f, 0.0f, 1.0f};
+constexpr float OutlineWidth = 2.0f;
 
 // Vertex inputs.
 enum EAttribute : GLuint
@@ -62,6 +67,8 @@ struct FGLProgram
 	GLint Texture = -1;
 	GLint UVTransform = -1;
 	GLint AlphaCut = -1;
+	GLint ScreenOffset = -1;
+	GLint Outline = -1;
 
 	// False with Error naming the stage that failed and the compiler's first line.
 	bool Build(std::string& Error);

@@ -25,6 +25,9 @@
 namespace
 {
 constexpr float Pi = 3.14159265358979f;
+// The highlight's outline colour (linear).
+constexpr float GLShading_OutlineRed = 1.0f;
+constexpr float GLShading_OutlineGreen = 0.45f;
 
 // A sphere of Radius around its component's origin, drawn with one material:
 // positions and normals in buffers of their own with 32-bit indices, or
@@ -379,6 +382,44 @@ TEST_F(GLSceneDrawerTest, InterleavedVerticesWithShortIndicesDrawTheSamePicture)
 		Covered += FMath::Abs(Pictures[0][Index].R - Background.R) > 0.1f ? 1 : 0;
 	}
 	EXPECT_GT(Covered, 100);
+}
+
+TEST_F(GLSceneDrawerTest, AHighlightedPrimitiveIsOutlinedAndOneOutOfTheMainPassIsNotDrawn)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	ASphereActor_GL* Sphere = SpawnSphere(LoadMaterial(TEXT("/Game/Material/Default.Default")));
+	TArray<FLinearColor> Plain;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Plain));
+	// The first covered pixel from the left along the middle row, and the one just outside it.
+	const int32 Row = (View.SizeY / 2) * View.SizeX;
+	int32 Edge = 0;
+	while (Edge < View.SizeX && FMath::Abs(Plain[Row + Edge].R - Background.R) < 1e-3f) ++Edge;
+	ASSERT_GT(Edge, 2);
+	ASSERT_LT(Edge, View.SizeX / 2);
+
+	Sphere->Sphere->SetRenderCustomDepth(true);
+	Sphere->Sphere->SetCustomDepthStencilValue(1);
+	World->Tick(0.1f);
+	TArray<FLinearColor> Outlined;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Outlined));
+	EXPECT_NEAR(Outlined[Row + Edge - 1].R, GLShading_OutlineRed, 1e-3f);
+	EXPECT_NEAR(Outlined[Row + Edge - 1].G, GLShading_OutlineGreen, 1e-3f);
+	// Inside the silhouette the sphere is shaded as before; far outside, the background.
+	EXPECT_NEAR(Outlined[Row + View.SizeX / 2].R, Plain[Row + View.SizeX / 2].R, 1e-3f);
+	EXPECT_NEAR(Outlined[Row + 0].R, Background.R, 1e-3f);
+
+	// Drawn into custom depth only: the outline without the sphere.
+	Sphere->Sphere->SetRenderInMainPass(false);
+	World->Tick(0.1f);
+	TArray<FLinearColor> DepthOnly;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, DepthOnly));
+	EXPECT_NEAR(DepthOnly[Row + View.SizeX / 2].R, Background.R, 1e-3f);
+	EXPECT_NEAR(DepthOnly[Row + Edge - 1].R, GLShading_OutlineRed, 1e-3f);
+	Sphere->Sphere->SetRenderCustomDepth(false);
+	World->Tick(0.1f);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, DepthOnly));
+	EXPECT_NEAR(DepthOnly[Row + View.SizeX / 2].R, Background.R, 1e-3f);
+	EXPECT_NEAR(DepthOnly[Row + Edge - 1].R, Background.R, 1e-3f);
 }
 
 TEST_F(GLSceneDrawerTest, StereoDrawsBothEyesSideBySide)
