@@ -112,11 +112,11 @@ void main()
 			vec3 ToLight = Light.xyz - vWorld;
 			float Distance = length(ToLight);
 			L = ToLight / max(Distance, 1e-6);
-			float Metres = max(Distance, 1.0) / 100.0;
+			float Centimetres = max(Distance, 1.0);
 			float Radius = uLightDirections[Index].w;
 			float Ratio = Distance / max(Radius, 1e-6);
 			float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
-			E *= Window * Window / (4.0 * Pi * Metres * Metres);
+			E *= Window * Window * 16.0 / (Centimetres * Centimetres);
 			if (Light.w == 2.0)
 			{
 				float CosAngle = dot(-L, uLightDirections[Index].xyz);

@@ -12,8 +12,9 @@
 //          + sum over lights of E x max(N.L, 0) x (diffuse / pi + F0 x (s + 8) / (8 pi) x max(N.H, 0)^s)
 //          + Emission,
 //
-// with E the light's colour x intensity, for point and spot lights divided
-// by 4 pi d^2 (d in metres, at least 1 cm) and faded to 0 at the attenuation
+// with E the light's colour x intensity, for point and spot lights (the
+// engine's unitless intensity, falling off with the inverse square) times
+// 16 / d^2 (d in centimetres, at least 1) and faded to 0 at the attenuation
 // radius by (1 - (d/R)^4)^2, for spot lights times the smooth step from the
 // outer to the inner cone; Ambient is the sky lights' colour x intensity x
 // AmbientShare. Primitives drawn into custom depth (the highlight) get an
