@@ -1,8 +1,11 @@
 #pragma once
 
 // USceneCaptureComponent2D: renders the scene from its own view into a
-// render target. Headless, a capture is recorded: how many, from where, and
-// into which target; the target's pixels are left as they are.
+// render target. Each capture is recorded (from where, into which target,
+// when); with a scene drawer (Rendering/SceneDrawer.h) the target's pixels
+// then hold the world as seen from the component's transform, at the
+// target's size, over its clear colour, with FOVAngle horizontally.
+// Without one the pixels are left as they are.
 
 #include "Components/SceneComponent.h"
 

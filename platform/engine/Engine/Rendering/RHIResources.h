@@ -21,6 +21,8 @@ public:
 	virtual ~FRHIResource() { --LiveCount(); }
 
 	uint32 AddRef() const { return ++NumRefs; }
+	// References held now: a cache holding the only one knows the resource is let go elsewhere.
+	uint32 GetRefCount() const { return NumRefs.load(); }
 	uint32 Release() const
 	{
 		const uint32 Left = --NumRefs;

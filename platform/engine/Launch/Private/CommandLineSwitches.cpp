@@ -55,6 +55,10 @@ const TArray<FCommandLineSwitch>& EngineCommandLineSwitches()
 		{TEXT("InputScript"), TEXT("<file>"), false, TEXT("none"), TEXT("plays player input from a text file, a line per event")},
 		{TEXT("StandInHMD"), TEXT("Type[,Sensors]"), false, TEXT("none; 2 sensors"), TEXT("puts in a head-mounted display of that device type (1 seated, 3 room-scale)")},
 		{TEXT("StandInHands"), TEXT("X,Y,Z,Pitch"), false, TEXT("none"), TEXT("holds the display's controllers at (X, -Y, Z) and (X, Y, Z), pitched by Pitch degrees")},
+		{TEXT("Screenshot"), TEXT("<file.png>"), false, TEXT("none"), TEXT("writes the viewport as PNG after the last frame")},
+		{TEXT("ScreenshotFrames"), TEXT("N,M,..."), false, TEXT("none"), TEXT("also writes <file>-<N>.png after each of those frames (with -Screenshot)")},
+		{TEXT("ResX"), TEXT("<pixels>"), false, TEXT("1920"), TEXT("the viewport's width")},
+		{TEXT("ResY"), TEXT("<pixels>"), false, TEXT("1080"), TEXT("the viewport's height")},
 	};
 	return Switches;
 }

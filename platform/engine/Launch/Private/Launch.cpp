@@ -12,7 +12,7 @@ int32 GuardedMain(const TCHAR* CmdLine)
 	}
 	while (!GEngineLoop.ShouldExit()) GEngineLoop.Tick();
 	GEngineLoop.Exit();
-	return 0;
+	return GEngineLoop.PictureFailed() ? FEngineLoop::PictureFailedStatus : 0;
 }
 
 int32 LaunchMain(int ArgC, char* ArgV[])

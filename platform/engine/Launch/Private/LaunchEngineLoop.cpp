@@ -1,8 +1,12 @@
 #include "LaunchEngineLoop.h"
 
 #include "Content/ContentManifest.h"
+#include "GameFramework/GameViewportClient.h"
+#include "OpenGLDrv.h"
+#include "PngFile.h"
 #include "HAL/PlatformMisc.h"
 #include "Rendering/RenderingThread.h"
+#include "Rendering/SceneDrawer.h"
 #include "StandInHeadMountedDisplay.h"
 #include "World/Engine.h"
 #include "World/GameMapsSettings.h"
@@ -221,6 +225,14 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		StandInHandPitch = Values[3];
 		bStandInHands = true;
 	}
+	FString ScreenshotError;
+	if (!Screenshots.Parse(CommandLine, ScreenshotError))
+	{
+		std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*ScreenshotError));
+		return InputScriptFailedStatus;
+	}
+	bPictureFailed = false;
+	OpenGLDrv::RegisterSceneDrawer();
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
 
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
@@ -249,8 +261,32 @@ int32 FEngineLoop::Init()
 		std::fprintf(stderr, "Cannot open the first level: %s\n", TCHAR_TO_UTF8(*Error));
 		return 1;
 	}
+	if (GEngine->GameViewport) GEngine->GameViewport->SetViewportSize(FVector2D(float(Screenshots.SizeX), float(Screenshots.SizeY)));
 	bInitialized = true;
 	return 0;
+}
+
+void FEngineLoop::WritePicture(const FString& Path)
+{
+	const UWorld* World = GEngine ? GEngine->GetGameWorld() : nullptr;
+	if (!World || bPictureFailed) return;
+	FlushRenderingCommands();
+	TArray<FColor> Pixels;
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	if (!StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY))
+	{
+		// The drawer said why when it could not start.
+		if (!StandIn::SceneDrawerFailed()) std::fprintf(stderr, "%s: the viewport could not be drawn\n", TCHAR_TO_UTF8(*Path));
+		bPictureFailed = true;
+		return;
+	}
+	FString Error;
+	if (!OpenGLDrv::WritePng(Path, SizeX, SizeY, Pixels, Error))
+	{
+		std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*Error));
+		bPictureFailed = true;
+	}
 }
 
 void FEngineLoop::Tick()
@@ -259,6 +295,7 @@ void FEngineLoop::Tick()
 	InputScript.Apply(GEngine->GetGameWorld(), FrameCount);
 	GEngine->Tick(FrameDeltaSeconds);
 	++FrameCount;
+	if (Screenshots.IsWantedAfterFrame(FrameCount)) WritePicture(Screenshots.PathForFrame(FrameCount));
 	if (!bRealTime) return;
 	// The next frame starts one frame length after this one began; a loop
 	// that fell behind by more than a frame starts afresh instead of racing.
@@ -276,6 +313,7 @@ bool FEngineLoop::ShouldExit() const
 
 void FEngineLoop::Exit()
 {
+	if (bInitialized && Screenshots.IsWanted()) WritePicture(Screenshots.Path);
 	if (GEngine)
 	{
 		GEngine->PreExit();
@@ -287,5 +325,6 @@ void FEngineLoop::Exit()
 	// Whatever the render thread still has queued runs before the objects go.
 	StopRenderingThread();
 	CollectGarbage();
+	StandIn::ReleaseSceneDrawer();
 	bInitialized = false;
 }

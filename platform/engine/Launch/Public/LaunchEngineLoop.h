@@ -15,6 +15,10 @@
 // -RealTime paces the frames to the wall clock (FrameDeltaSeconds each), so
 // a bounded run lasts long enough for a peer, such as a live-link host.
 // -InputScript=path plays player input from a file (StandInInputScript.h).
+// -Screenshot=, -ScreenshotFrames=, -ResX=, -ResY= write the viewport's
+// pictures as PNG files (StandInScreenshots.h, drawn through OpenGLDrv):
+// where no GL context can be made, one line says so, the run goes on
+// headless and ends with status 2.
 // -StandInHMD=Type[,Sensors] puts a stand-in head-mounted display of that
 // device type (and tracking-sensor count, default 2) in before the first
 // level opens, so the VR modes start headless. -StandInHands=X,Y,Z,Pitch
@@ -35,6 +39,7 @@
 #include "CommandLineSwitches.h"
 #include "CoreMinimal.h"
 #include "StandInInputScript.h"
+#include "StandInScreenshots.h"
 
 #include <chrono>
 
@@ -57,6 +62,8 @@ public:
 	// The status of a run whose stand-in device option (-StandInHMD,
 	// -StandInHands) holds a value that is not a number it can use.
 	static constexpr int32 BadOptionStatus = 2;
+	// The status of a run whose pictures could not be drawn or written.
+	static constexpr int32 PictureFailedStatus = 2;
 
 	// Non-zero when the loop cannot start: InputScriptFailedStatus (after
 	// the file and the reason on standard error), CommandLineFailedStatus
@@ -71,6 +78,8 @@ public:
 	// Exit was requested, a stop signal came, or the frame bound is reached.
 	bool ShouldExit() const;
 	int64 GetFrameCount() const { return FrameCount; }
+	// A picture the command line asked for could not be drawn or written.
+	bool PictureFailed() const { return bPictureFailed; }
 	bool IsRealTime() const { return bRealTime; }
 
 private:
@@ -80,7 +89,13 @@ private:
 	FString Usage;
 	TArray<FCommandLineSwitch> ProgramSwitches;
 	bool bCheckSwitches = false;
+
+	// The viewport's picture into Path (a PNG file); on failure one line and PictureFailed.
+	void WritePicture(const FString& Path);
+
 	FString StartupURL;
+	FStandInScreenshots Screenshots;
+	bool bPictureFailed = false;
 	FStandInInputScript InputScript;
 	int32 StandInDisplayType = -1;
 	int32 StandInDisplaySensors = 2;

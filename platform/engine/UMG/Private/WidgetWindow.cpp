@@ -3,6 +3,8 @@
 #include "Engine/UserInterfaceSettings.h"
 #include "Fonts/SlateFont.h"
 #include "GameFramework/GameViewportClient.h"
+#include "Rendering/SceneDrawer.h"
+#include "Rendering/SlatePaintRasterizer.h"
 #include "World/Engine.h"
 #include "World/World.h"
 #include "World/WorldDelegates.h"
@@ -342,6 +344,33 @@ void UpdateWindowsAtEndOfFrame(UWorld* World)
 }
 
 const bool bWindowsFollowFrames = (FWorldDelegates::OnWorldEndFrame().AddStatic(&UpdateWindowsAtEndOfFrame), true);
+
+// The viewport's widgets over its picture, as its last paint record put them.
+void PaintViewportWidgets(const UWorld& World, int32 SizeX, int32 SizeY, TArray<FColor>& Pixels)
+{
+	UWorld* Painted = const_cast<UWorld*>(&World);
+	if (StandIn::GetViewportWidgets(Painted).Num() == 0 || Pixels.Num() != SizeX * SizeY) return;
+	const FSlateWindowElementList& Record = FWidgetWindow::ForViewport(Painted)->GetPaintRecord();
+	// The picture's colours are laid out blue first; the painter takes red first.
+	std::vector<uint8> Rgba(static_cast<size_t>(Pixels.Num()) * 4);
+	for (int32 At = 0; At < Pixels.Num(); ++At)
+	{
+		const FColor& Color = Pixels[At];
+		uint8* Out = &Rgba[static_cast<size_t>(At) * 4];
+		Out[0] = Color.R;
+		Out[1] = Color.G;
+		Out[2] = Color.B;
+		Out[3] = Color.A;
+	}
+	FSlatePaintRasterizer::Draw(Record, Rgba.data(), SizeX, SizeY, SizeX * 4);
+	for (int32 At = 0; At < Pixels.Num(); ++At)
+	{
+		const uint8* In = &Rgba[static_cast<size_t>(At) * 4];
+		Pixels[At] = FColor(In[0], In[1], In[2], In[3]);
+	}
+}
+
+const bool bWidgetsOverPictures = (StandIn::SetViewportOverlayPainter(&PaintViewportWidgets), true);
 
 // The viewport's mouse reaches the widgets in it before the game.
 bool OfferViewportMouse(UWorld* World, const FViewportMouseEvent& Event)

@@ -1,0 +1,88 @@
+#include "StandInScreenshots.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace
+{
+// A whole positive number, at most Largest.
+bool ReadPositive(const FString& Text, int64 Largest, int64& Out)
+{
+	const std::string Utf8(TCHAR_TO_UTF8(*Text.TrimStartAndEnd()));
+	if (Utf8.empty() || Utf8.find_first_not_of("0123456789") != std::string::npos) return false;
+	errno = 0;
+	const long long Value = std::strtoll(Utf8.c_str(), nullptr, 10);
+	if (errno != 0 || Value < 1 || Value > Largest) return false;
+	Out = Value;
+	return true;
+}
+
+constexpr int64 LargestSide = 16384;
+}
+
+const TArray<FString>& FStandInScreenshots::DescribeSwitches()
+{
+	static const TArray<FString> Switches = {
+		TEXT("-Screenshot=<file.png>: write the viewport after the last frame (default: none)"),
+		TEXT("-ScreenshotFrames=N,M,...: also write <file>-<N>.png after those frames (default: none)"),
+		TEXT("-ResX=<pixels>: viewport width (default 1920)"),
+		TEXT("-ResY=<pixels>: viewport height (default 1080)"),
+	};
+	return Switches;
+}
+
+bool FStandInScreenshots::Parse(const FString& CommandLine, FString& Error)
+{
+	*this = FStandInScreenshots();
+	FParse::Value(*CommandLine, TEXT("-Screenshot="), Path);
+	FString List;
+	if (FParse::Value(*CommandLine, TEXT("-ScreenshotFrames="), List, false))
+	{
+		TArray<FString> Parts;
+		List.ParseIntoArray(Parts, TEXT(","), true);
+		for (const FString& Part : Parts)
+		{
+			int64 Frame = 0;
+			if (!ReadPositive(Part, INT64_MAX, Frame))
+			{
+				Error = FString::Printf(TEXT("-ScreenshotFrames=%s: \"%s\" is not a frame number (1 or more)"), *List, *Part);
+				return false;
+			}
+			Frames.AddUnique(Frame);
+		}
+		if (Parts.Num() == 0)
+		{
+			Error = TEXT("-ScreenshotFrames= names no frame");
+			return false;
+		}
+		if (Path.IsEmpty())
+		{
+			Error = TEXT("-ScreenshotFrames= needs -Screenshot=<file.png> to name the pictures");
+			return false;
+		}
+	}
+	const TCHAR* SizeSwitches[2] = {TEXT("-ResX="), TEXT("-ResY=")};
+	int32* Sizes[2] = {&SizeX, &SizeY};
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		FString Text;
+		if (!FParse::Value(*CommandLine, SizeSwitches[Index], Text)) continue;
+		int64 Size = 0;
+		if (!ReadPositive(Text, LargestSide, Size))
+		{
+			Error = FString::Printf(TEXT("%s%s: not a size in pixels (1 to %lld)"), SizeSwitches[Index], *Text, static_cast<long long>(LargestSide));
+			return false;
+		}
+		*Sizes[Index] = static_cast<int32>(Size);
+		bSizeGiven = true;
+	}
+	return true;
+}
+
+FString FStandInScreenshots::PathForFrame(int64 Frame) const
+{
+	FString Stem = Path;
+	FString Extension = TEXT(".png");
+	if (Path.EndsWith(TEXT(".png"))) Stem = Path.LeftChop(4);
+	return FString::Printf(TEXT("%s-%lld%s"), *Stem, static_cast<long long>(Frame), *Extension);
+}

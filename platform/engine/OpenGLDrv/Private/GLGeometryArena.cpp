@@ -1,0 +1,236 @@
+#include "GLGeometryArena.h"
+
+#include "GLInstance.h"
+#include "GLShaders.h"
+#include "Rendering/LocalVertexFactory.h"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+constexpr GLuint PositionBinding = 0;
+constexpr GLuint NormalBinding = 1;
+constexpr GLuint TexCoordBinding = 2;
+constexpr GLuint InstanceBinding = 3;
+constexpr GLsizei Strides[3] = {12, 4, 8};
+
+FRHIBuffer* StreamBuffer(const FVertexStreamComponent& Component)
+{
+	return Component.VertexBuffer ? Component.VertexBuffer->VertexBufferRHI.GetReference() : nullptr;
+}
+
+bool IsChanging(const FRHIBuffer* Buffer)
+{
+	return Buffer && (Buffer->GetUsage() & (BUF_Dynamic | BUF_Volatile)) != 0;
+}
+
+// A new buffer of Bytes holding the first Keep bytes of Old (which is deleted).
+GLuint Grow(GLuint Old, GLsizeiptr Keep, GLsizeiptr Bytes)
+{
+	GLuint New = 0;
+	glCreateBuffers(1, &New);
+	glNamedBufferData(New, Bytes, nullptr, GL_DYNAMIC_DRAW);
+	if (Old)
+	{
+		if (Keep > 0) glCopyNamedBufferSubData(Old, New, 0, 0, Keep);
+		glDeleteBuffers(1, &Old);
+	}
+	return New;
+}
+}
+
+bool FGLGeometryArena::FKey::operator==(const FKey& Other) const
+{
+	return Streams[0] == Other.Streams[0] && Streams[1] == Other.Streams[1] && Streams[2] == Other.Streams[2] && Indices == Other.Indices;
+}
+
+size_t FGLGeometryArena::FKeyHash::operator()(const FKey& Key) const
+{
+	size_t Hash = std::hash<const void*>()(Key.Indices);
+	for (const FRHIBuffer* Stream : Key.Streams) Hash ^= std::hash<const void*>()(Stream) + 0x9e3779b97f4a7c15ull + (Hash << 6) + (Hash >> 2);
+	return Hash;
+}
+
+FGLGeometryArena::~FGLGeometryArena()
+{
+	if (VertexArray) glDeleteVertexArrays(1, &VertexArray);
+	for (GLuint Buffer : Buffers)
+	{
+		if (Buffer) glDeleteBuffers(1, &Buffer);
+	}
+}
+
+bool FGLGeometryArena::Fits(const FLocalVertexFactory& Factory)
+{
+	const FLocalVertexFactory::FDataType& Data = Factory.GetData();
+	const FVertexStreamComponent& Position = Data.PositionComponent;
+	const FVertexStreamComponent& Normal = Data.TangentBasisComponents[1];
+	if (!StreamBuffer(Position) || Position.Type != VET_Float3 || Position.Offset != 0 || Position.Stride != 12) return false;
+	if (!StreamBuffer(Normal) || Normal.Type != VET_PackedNormal || Normal.Offset != 0 || Normal.Stride != 4) return false;
+	if (Data.TextureCoordinates.Num() == 0) return true;
+	const FVertexStreamComponent& UV = Data.TextureCoordinates[0];
+	return !StreamBuffer(UV) || (UV.Type == VET_Float2 && UV.Offset == 0 && UV.Stride == 8);
+}
+
+void FGLGeometryArena::Prepare(GLuint InstanceBuffer)
+{
+	if (VertexArray) return;
+	glCreateVertexArrays(1, &VertexArray);
+	const GLuint Attributes[3] = {GLShading::PositionAttribute, GLShading::NormalAttribute, GLShading::TexCoordAttribute};
+	glVertexArrayAttribFormat(VertexArray, Attributes[0], 3, GL_FLOAT, GL_FALSE, 0);
+	glVertexArrayAttribFormat(VertexArray, Attributes[1], 4, GL_UNSIGNED_BYTE, GL_TRUE, 0);
+	glVertexArrayAttribFormat(VertexArray, Attributes[2], 2, GL_FLOAT, GL_FALSE, 0);
+	for (GLuint Stream = 0; Stream < 3; ++Stream)
+	{
+		glVertexArrayAttribBinding(VertexArray, Attributes[Stream], Stream);
+		glEnableVertexArrayAttrib(VertexArray, Attributes[Stream]);
+	}
+	for (GLuint Column = 0; Column < 4; ++Column)
+	{
+		const GLuint Attribute = GLShading::ModelAttribute + Column;
+		glVertexArrayAttribFormat(VertexArray, Attribute, 4, GL_FLOAT, GL_FALSE, GLuint(offsetof(FGLInstance, Model) + Column * 16));
+		glVertexArrayAttribBinding(VertexArray, Attribute, InstanceBinding);
+		glEnableVertexArrayAttrib(VertexArray, Attribute);
+	}
+	for (GLuint Row = 0; Row < 3; ++Row)
+	{
+		const GLuint Attribute = GLShading::NormalMatrixAttribute + Row;
+		glVertexArrayAttribFormat(VertexArray, Attribute, 3, GL_FLOAT, GL_FALSE, GLuint(offsetof(FGLInstance, NormalRows) + Row * 12));
+		glVertexArrayAttribBinding(VertexArray, Attribute, InstanceBinding);
+		glEnableVertexArrayAttrib(VertexArray, Attribute);
+	}
+	const std::pair<GLuint, size_t> Material[] = {{GLShading::BaseColorAttribute, offsetof(FGLInstance, BaseColor)},
+		{GLShading::SpecularAttribute, offsetof(FGLInstance, Specular)}, {GLShading::EmissionAttribute, offsetof(FGLInstance, Emission)}};
+	for (const auto& [Attribute, Offset] : Material)
+	{
+		glVertexArrayAttribFormat(VertexArray, Attribute, 4, GL_FLOAT, GL_FALSE, GLuint(Offset));
+		glVertexArrayAttribBinding(VertexArray, Attribute, InstanceBinding);
+		glEnableVertexArrayAttrib(VertexArray, Attribute);
+	}
+	glVertexArrayVertexBuffer(VertexArray, InstanceBinding, InstanceBuffer, 0, sizeof(FGLInstance));
+	glVertexArrayBindingDivisor(VertexArray, InstanceBinding, 1);
+	Reserve(1024, 4096);
+}
+
+void FGLGeometryArena::Reserve(GLuint Vertices, GLuint Indices)
+{
+	if (NumVertices + Vertices > VertexCapacity || !Buffers[0])
+	{
+		const GLuint Capacity = std::max<GLuint>(NumVertices + Vertices, VertexCapacity * 2);
+		for (int32 Stream = 0; Stream < 3; ++Stream)
+		{
+			Buffers[Stream] = Grow(Buffers[Stream], GLsizeiptr(NumVertices) * Strides[Stream], GLsizeiptr(Capacity) * Strides[Stream]);
+			glVertexArrayVertexBuffer(VertexArray, GLuint(Stream), Buffers[Stream], 0, Strides[Stream]);
+		}
+		VertexCapacity = Capacity;
+	}
+	if (NumIndices + Indices > IndexCapacity || !Buffers[3])
+	{
+		const GLuint Capacity = std::max<GLuint>(NumIndices + Indices, IndexCapacity * 2);
+		Buffers[3] = Grow(Buffers[3], GLsizeiptr(NumIndices) * 4, GLsizeiptr(Capacity) * 4);
+		glVertexArrayElementBuffer(VertexArray, Buffers[3]);
+		IndexCapacity = Capacity;
+	}
+}
+
+void FGLGeometryArena::Upload(FEntry& Entry)
+{
+	const GLuint Base = GLuint(Entry.Range.BaseVertex);
+	for (int32 Stream = 0; Stream < 3; ++Stream)
+	{
+		const FRHIBuffer* Source = Entry.Sources[Stream].GetReference();
+		if (!Source) continue;
+		const GLsizeiptr Bytes = std::min<GLsizeiptr>(Source->GetSize(), GLsizeiptr(Entry.NumVertices) * Strides[Stream]);
+		glNamedBufferSubData(Buffers[Stream], GLintptr(Base) * Strides[Stream], Bytes, Source->GetData());
+	}
+	const auto* Indices = static_cast<const FRHIIndexBuffer*>(Entry.Sources[3].GetReference());
+	std::vector<uint32> Wide(Entry.Range.NumIndices);
+	if (Indices->GetStride() == 2)
+	{
+		const auto* Narrow = reinterpret_cast<const uint16*>(Indices->GetData());
+		for (size_t Index = 0; Index < Wide.size(); ++Index) Wide[Index] = Narrow[Index];
+	}
+	else
+	{
+		std::memcpy(Wide.data(), Indices->GetData(), Wide.size() * 4);
+	}
+	glNamedBufferSubData(Buffers[3], GLintptr(Entry.Range.FirstIndex) * 4, GLsizeiptr(Wide.size() * 4), Wide.data());
+	Entry.UploadedInPicture = Picture;
+}
+
+FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, const FIndexBuffer& IndexBuffer, GLuint InstanceBuffer)
+{
+	const FLocalVertexFactory::FDataType& Data = Factory.GetData();
+	FKey Key;
+	Key.Streams[0] = StreamBuffer(Data.PositionComponent);
+	Key.Streams[1] = StreamBuffer(Data.TangentBasisComponents[1]);
+	Key.Streams[2] = Data.TextureCoordinates.Num() > 0 ? StreamBuffer(Data.TextureCoordinates[0]) : nullptr;
+	Key.Indices = IndexBuffer.IndexBufferRHI.GetReference();
+	if (!Key.Streams[0] || !Key.Streams[1] || !Key.Indices) return {};
+	auto Found = Entries.find(Key);
+	if (Found != Entries.end())
+	{
+		FEntry& Entry = Found->second;
+		bool bChanging = false;
+		for (const auto& Source : Entry.Sources) bChanging = bChanging || IsChanging(Source.GetReference());
+		if (bChanging && Entry.UploadedInPicture != Picture) Upload(Entry);
+		return Entry.Range;
+	}
+	const auto* Indices = static_cast<const FRHIIndexBuffer*>(Key.Indices);
+	const uint32 IndexStride = Indices->GetStride() == 2 ? 2 : 4;
+	FEntry Entry;
+	Entry.NumVertices = Key.Streams[0]->GetSize() / 12;
+	// Every stream must hold every vertex.
+	if (Entry.NumVertices == 0 || Key.Streams[1]->GetSize() / 4 < Entry.NumVertices || (Key.Streams[2] && Key.Streams[2]->GetSize() / 8 < Entry.NumVertices))
+	{
+		return {};
+	}
+	Prepare(InstanceBuffer);
+	Entry.Range.NumIndices = Indices->GetSize() / IndexStride;
+	Reserve(Entry.NumVertices, Entry.Range.NumIndices);
+	Entry.Range.bValid = true;
+	Entry.Range.BaseVertex = GLint(NumVertices);
+	Entry.Range.FirstIndex = NumIndices;
+	for (int32 Stream = 0; Stream < 3; ++Stream) Entry.Sources[Stream] = const_cast<FRHIBuffer*>(Key.Streams[Stream]);
+	Entry.Sources[3] = const_cast<FRHIBuffer*>(Key.Indices);
+	NumVertices += Entry.NumVertices;
+	NumIndices += Entry.Range.NumIndices;
+	Upload(Entry);
+	return Entries.emplace(Key, std::move(Entry)).first->second.Range;
+}
+
+void FGLGeometryArena::Sweep()
+{
+	for (auto It = Entries.begin(); It != Entries.end();)
+	{
+		bool bLetGo = false;
+		for (const auto& Source : It->second.Sources) bLetGo = bLetGo || (Source.IsValid() && Source->GetRefCount() == 1);
+		if (bLetGo)
+		{
+			DeadVertices += It->second.NumVertices;
+			It = Entries.erase(It);
+		}
+		else
+		{
+			++It;
+		}
+	}
+	if (DeadVertices > 0 && DeadVertices * 2 > NumVertices) Repack();
+}
+
+void FGLGeometryArena::Repack()
+{
+	NumVertices = 0;
+	NumIndices = 0;
+	DeadVertices = 0;
+	for (auto& [Key, Entry] : Entries)
+	{
+		Entry.Range.BaseVertex = GLint(NumVertices);
+		Entry.Range.FirstIndex = NumIndices;
+		NumVertices += Entry.NumVertices;
+		NumIndices += Entry.Range.NumIndices;
+		Upload(Entry);
+	}
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Geometry of the common layout (positions as 3 floats, normals packed,
+// optionally one texture-coordinate channel of 2 floats, each in a buffer
+// of its own) kept in a few large GL buffers read through one vertex
+// array, so that all of it is drawn with multi-draw calls instead of a
+// call per mesh. Each distinct set of tables (positions, normals, texture
+// coordinates, indices) is uploaded once, at a base vertex and first index
+// of its own; indices are widened to 32 bits. Entries whose tables only
+// the arena still holds are let go at Sweep, and the arena is packed again
+// when they make up most of it.
+
+#include "Rendering/RHIResources.h"
+
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+#include <vector>
+
+class FLocalVertexFactory;
+class FIndexBuffer;
+
+struct FGLArenaRange
+{
+	bool bValid = false;
+	GLint BaseVertex = 0;
+	GLuint FirstIndex = 0;
+	GLuint NumIndices = 0;
+};
+
+class FGLGeometryArena
+{
+public:
+	FGLGeometryArena() = default;
+	FGLGeometryArena(const FGLGeometryArena&) = delete;
+	FGLGeometryArena& operator=(const FGLGeometryArena&) = delete;
+	~FGLGeometryArena();
+
+	// Whether the factory's streams have the arena's layout.
+	static bool Fits(const FLocalVertexFactory& Factory);
+	// Where the factory's vertices and the index buffer's indices lie in the arena (uploaded on first use).
+	FGLArenaRange RangeFor(const FLocalVertexFactory& Factory, const FIndexBuffer& IndexBuffer, GLuint InstanceBuffer);
+	GLuint GetVertexArray() const { return VertexArray; }
+	void BeginPicture() { ++Picture; }
+	void Sweep();
+
+private:
+	struct FKey
+	{
+		const FRHIBuffer* Streams[3] = {};
+		const FRHIBuffer* Indices = nullptr;
+		bool operator==(const FKey& Other) const;
+	};
+	struct FKeyHash
+	{
+		size_t operator()(const FKey& Key) const;
+	};
+	struct FEntry
+	{
+		TRefCountPtr<FRHIBuffer> Sources[4];
+		FGLArenaRange Range;
+		GLuint NumVertices = 0;
+		uint64 UploadedInPicture = 0;
+	};
+
+	void Prepare(GLuint InstanceBuffer);
+	// Room for Vertices more vertices and Indices more indices.
+	void Reserve(GLuint Vertices, GLuint Indices);
+	void Upload(FEntry& Entry);
+	void Repack();
+
+	GLuint VertexArray = 0;
+	// Positions, normals, texture coordinates, indices.
+	GLuint Buffers[4] = {};
+	GLuint VertexCapacity = 0;
+	GLuint IndexCapacity = 0;
+	GLuint NumVertices = 0;
+	GLuint NumIndices = 0;
+	GLuint DeadVertices = 0;
+	std::unordered_map<FKey, FEntry, FKeyHash> Entries;
+	uint64 Picture = 0;
+};

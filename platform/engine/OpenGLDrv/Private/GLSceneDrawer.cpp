@@ -1,0 +1,746 @@
+// The scene drawer over GL: culls the world's primitives for the view,
+// gathers their draws as a frame does, and draws them into an offscreen
+// framebuffer: opaque and masked draws grouped by geometry and texture
+// (a multi-draw call per state, a command per geometry, instanced over the
+// meshes using it), then translucent ones back to front.
+
+#include "OpenGLDrv.h"
+
+#include "GLClipPlanes.h"
+#include "GLContext.h"
+#include "GLGeometryArena.h"
+#include "GLGeometryCache.h"
+#include "GLInstance.h"
+#include "GLMaterialShading.h"
+#include "GLShaders.h"
+
+#include "Components/DirectionalLightComponent.h"
+#include "Components/PointLightComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Components/SpotLightComponent.h"
+#include "GameFramework/Actor.h"
+#include "Materials/MaterialInterface.h"
+#include "Rendering/LocalVertexFactory.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/ViewCulling.h"
+#include "Textures/Texture2D.h"
+#include "World/EngineUtils.h"
+#include "World/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// Nearer than this (cm) is cut, as the engine's near plane does.
+constexpr float NearPlane = 10.0f;
+// Masked materials keep what is at least this opaque.
+constexpr float MaskedAlphaCut = 1.0f / 3.0f;
+
+struct FLightSet
+{
+	FLinearColor Ambient = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	std::vector<float> Positions;
+	std::vector<float> Directions;
+	std::vector<float> Colors;
+	std::vector<float> Shapes;
+	int32 Num = 0;
+
+	void Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner)
+	{
+		if (Num >= GLShading::MaxLights) return;
+		Positions.insert(Positions.end(), {Position.X, Position.Y, Position.Z, Kind});
+		Directions.insert(Directions.end(), {Direction.X, Direction.Y, Direction.Z, Radius});
+		Colors.insert(Colors.end(), {Energy.R, Energy.G, Energy.B});
+		Shapes.insert(Shapes.end(), {CosOuter, CosInner});
+		++Num;
+	}
+};
+
+FLightSet GatherLights(const UWorld& World)
+{
+	FLightSet Lights;
+	for (TActorIterator<AActor> It(&World); It; ++It)
+	{
+		const AActor* Actor = *It;
+		if (!Actor || Actor->IsHidden()) continue;
+		TArray<ULightComponentBase*> Components;
+		Actor->GetComponents(Components);
+		for (const ULightComponentBase* Light : Components)
+		{
+			if (!Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
+			const FLinearColor Color = Light->GetLightColor();
+			const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
+			const FVector Forward = Light->GetComponentRotation().Vector();
+			if (Cast<USkyLightComponent>(Light))
+			{
+				Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
+				Lights.Ambient.G += Energy.G * GLShading::AmbientShare;
+				Lights.Ambient.B += Energy.B * GLShading::AmbientShare;
+			}
+			else if (Cast<UDirectionalLightComponent>(Light))
+			{
+				Lights.Add(Forward, 0.0f, Forward, 0.0f, Energy, 0.0f, 0.0f);
+			}
+			else if (const auto* Spot = Cast<USpotLightComponent>(Light))
+			{
+				const float Outer = FMath::Clamp(Spot->OuterConeAngle, 0.0f, 89.0f);
+				const float Inner = FMath::Clamp(Spot->InnerConeAngle, 0.0f, Outer);
+				Lights.Add(Spot->GetComponentLocation(), 2.0f, Forward, Spot->AttenuationRadius, Energy,
+					std::cos(FMath::DegreesToRadians(Outer)), std::cos(FMath::DegreesToRadians(Inner)));
+			}
+			else if (const auto* Point = Cast<UPointLightComponent>(Light))
+			{
+				Lights.Add(Point->GetComponentLocation(), 1.0f, Forward, Point->AttenuationRadius, Energy, 0.0f, 0.0f);
+			}
+		}
+	}
+	return Lights;
+}
+
+// World to clip space for an eye at Eye looking along Rotation: reversed depth
+// with the far plane at infinity (1 at the near plane, 0 far away).
+void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegrees, float Aspect, float Out[16])
+{
+	const FQuat Quat = Rotation.Quaternion();
+	const FVector Forward = Quat.GetAxisX();
+	const FVector Right = Quat.GetAxisY();
+	const FVector Up = Quat.GetAxisZ();
+	const double HalfAngle = FMath::Clamp(FOVDegrees, 1.0f, 170.0f) * 0.5 * 3.14159265358979323846 / 180.0;
+	const double ScaleX = 1.0 / std::tan(HalfAngle);
+	const double ScaleY = ScaleX * Aspect;
+	const double Rows[4][4] = {
+		{ScaleX * Right.X, ScaleX * Right.Y, ScaleX * Right.Z, -ScaleX * FVector::DotProduct(Right, Eye)},
+		{ScaleY * Up.X, ScaleY * Up.Y, ScaleY * Up.Z, -ScaleY * FVector::DotProduct(Up, Eye)},
+		{0.0, 0.0, 0.0, NearPlane},
+		{Forward.X, Forward.Y, Forward.Z, -FVector::DotProduct(Forward, Eye)}};
+	for (int32 Column = 0; Column < 4; ++Column)
+	{
+		for (int32 Row = 0; Row < 4; ++Row) Out[Column * 4 + Row] = static_cast<float>(Rows[Row][Column]);
+	}
+}
+
+// As glMultiDrawElementsIndirect reads it.
+struct FIndirectCommand
+{
+	GLuint Count;
+	GLuint InstanceCount;
+	GLuint FirstIndex;
+	GLint BaseVertex;
+	GLuint BaseInstance;
+};
+
+struct FBatch
+{
+	size_t FirstDraw;
+	GLuint FirstCommand;
+	GLsizei NumCommands;
+};
+
+struct FDraw
+{
+	FGLVertexArray Array;
+	GLenum Mode = GL_TRIANGLES;
+	GLsizei Count = 0;
+	uint32 FirstIndex = 0;
+	GLint BaseVertex = 0;
+	GLuint Texture = 0;
+	const FGLMaterialShading* Shading = nullptr;
+	// Cull state: 0 none, 1 back faces, 2 front faces (a mirroring transform).
+	int32 Cull = 1;
+	bool bTranslucent = false;
+	bool bMasked = false;
+	// Cut by the clipping nodes' planes as well as the view's.
+	bool bClipped = false;
+	// Drawn in the main pass, and into custom depth (outlined).
+	bool bMainPass = true;
+	bool bCustomDepth = false;
+	float Distance = 0.0f;
+	FGLInstance Instance;
+	// Orders of first appearance of the array and the texture: groups follow the draw record, not addresses.
+	int32 ArrayOrder = 0;
+	int32 TextureOrder = 0;
+	int32 Order = 0;
+};
+
+class FGLFramebuffer
+{
+public:
+	~FGLFramebuffer() { Release(); }
+	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear)
+	{
+		if (Framebuffer && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear) return true;
+		Release();
+		SizeX = InSizeX;
+		SizeY = InSizeY;
+		bLinear = bInLinear;
+		glGenRenderbuffers(2, Renderbuffers);
+		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[0]);
+		glRenderbufferStorage(GL_RENDERBUFFER, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
+		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[1]);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
+		glGenFramebuffers(1, &Framebuffer);
+		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Renderbuffers[0]);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Renderbuffers[1]);
+		return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+	}
+	GLuint Get() const { return Framebuffer; }
+
+private:
+	void Release()
+	{
+		if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
+		if (Renderbuffers[0]) glDeleteRenderbuffers(2, Renderbuffers);
+		Framebuffer = 0;
+		Renderbuffers[0] = Renderbuffers[1] = 0;
+	}
+	GLuint Framebuffer = 0;
+	GLuint Renderbuffers[2] = {};
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	bool bLinear = false;
+};
+
+class FGLSceneDrawer final : public ISceneDrawer
+{
+public:
+	bool Start(std::string& Error)
+	{
+		if (!Context.Create(Error)) return false;
+		if (epoxy_gl_version() < 45)
+		{
+			Error = "the context is older than OpenGL 4.5 (" + Context.Describe() + ")";
+			return false;
+		}
+		if (!Program.Build(Error)) return false;
+		glGenBuffers(1, &InstanceBuffer);
+		glGenBuffers(1, &IndirectBuffer);
+		return true;
+	}
+
+	~FGLSceneDrawer() override
+	{
+		if (!Context.MakeCurrent()) return;
+		Geometry.reset();
+		Arena.reset();
+		if (InstanceBuffer) glDeleteBuffers(1, &InstanceBuffer);
+		if (IndirectBuffer) glDeleteBuffers(1, &IndirectBuffer);
+	}
+
+	bool DrawColors(const UWorld& World, const FScenePictureView& View, TArray<FColor>& OutPixels) override
+	{
+		OutPixels.Reset();
+		if (!Draw(World, View, false)) return false;
+		std::vector<uint8>& Bytes = KeptBytes;
+		Bytes.resize(static_cast<size_t>(View.SizeX) * View.SizeY * 4);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_RGBA, GL_UNSIGNED_BYTE, Bytes.data());
+		++Calls;
+		OutPixels.SetNum(View.SizeX * View.SizeY);
+		for (int32 Y = 0; Y < View.SizeY; ++Y)
+		{
+			const uint8* Row = Bytes.data() + static_cast<size_t>(View.SizeY - 1 - Y) * View.SizeX * 4;
+			for (int32 X = 0; X < View.SizeX; ++X)
+			{
+				FColor& Pixel = OutPixels[Y * View.SizeX + X];
+				Pixel.R = Row[X * 4 + 0];
+				Pixel.G = Row[X * 4 + 1];
+				Pixel.B = Row[X * 4 + 2];
+				Pixel.A = Row[X * 4 + 3];
+			}
+		}
+		return true;
+	}
+
+	bool DrawLinear(const UWorld& World, const FScenePictureView& View, TArray<FLinearColor>& OutPixels) override
+	{
+		OutPixels.Reset();
+		if (!Draw(World, View, true)) return false;
+		std::vector<float> Values(static_cast<size_t>(View.SizeX) * View.SizeY * 4);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_RGBA, GL_FLOAT, Values.data());
+		++Calls;
+		OutPixels.SetNum(View.SizeX * View.SizeY);
+		for (int32 Y = 0; Y < View.SizeY; ++Y)
+		{
+			const float* Row = Values.data() + static_cast<size_t>(View.SizeY - 1 - Y) * View.SizeX * 4;
+			for (int32 X = 0; X < View.SizeX; ++X)
+			{
+				OutPixels[Y * View.SizeX + X] = FLinearColor(Row[X * 4 + 0], Row[X * 4 + 1], Row[X * 4 + 2], Row[X * 4 + 3]);
+			}
+		}
+		return true;
+	}
+
+	int64 GetLastCallCount() const override { return Calls; }
+
+	std::string Describe() const { return Context.Describe(); }
+
+private:
+	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	// The highlight: the outlined draws into the stencil, then shifted copies of them in the outline colour
+	// where the stencil is clear. The GL calls made.
+	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
+	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
+	GLuint TextureFor(const UTexture2D* Texture);
+	void ReleaseTextures();
+
+	FGLContext Context;
+	FGLProgram Program;
+	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
+	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
+	FGLFramebuffer Framebuffer;
+	GLuint InstanceBuffer = 0;
+	GLuint IndirectBuffer = 0;
+	std::vector<FDraw> KeptDraws;
+	std::vector<FGLInstance> KeptInstances;
+	std::vector<FIndirectCommand> KeptCommands;
+	std::vector<FBatch> KeptBatches;
+	std::vector<uint8> KeptBytes;
+	// The textures of one picture (uploaded for it, let go after it).
+	std::unordered_map<const UTexture2D*, GLuint> Textures;
+	std::unordered_map<const FMaterialRenderProxy*, FGLMaterialShading> Materials;
+	int64 Calls = 0;
+};
+
+GLuint FGLSceneDrawer::TextureFor(const UTexture2D* Texture)
+{
+	if (!Texture) return 0;
+	auto Found = Textures.find(Texture);
+	if (Found != Textures.end()) return Found->second;
+	GLuint Name = 0;
+	const FTexturePlatformData* Data = Texture->PlatformData;
+	const int32 SizeX = Texture->GetSizeX();
+	const int32 SizeY = Texture->GetSizeY();
+	if (Data && Data->Mips.Num() > 0 && SizeX > 0 && SizeY > 0 && Texture->GetPixelFormat() == PF_B8G8R8A8)
+	{
+		const FByteBulkData& Bulk = Data->Mips[0].BulkData;
+		if (Bulk.GetBulkDataSize() >= int64(SizeX) * SizeY * 4)
+		{
+			const void* Texels = Bulk.LockReadOnly();
+			if (Texels)
+			{
+				glGenTextures(1, &Name);
+				glBindTexture(GL_TEXTURE_2D, Name);
+				glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+				glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, SizeX, SizeY, 0, GL_BGRA, GL_UNSIGNED_BYTE, Texels);
+				glGenerateMipmap(GL_TEXTURE_2D);
+				glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+				glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+				Calls += 5;
+			}
+			Bulk.Unlock();
+		}
+	}
+	Textures.emplace(Texture, Name);
+	return Name;
+}
+
+void FGLSceneDrawer::ReleaseTextures()
+{
+	for (auto& [Texture, Name] : Textures)
+	{
+		if (Name) glDeleteTextures(1, &Name);
+	}
+	Textures.clear();
+	Materials.clear();
+}
+
+int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes)
+{
+	int64 OutlineCalls = 0;
+	GLuint Command = FirstCommand;
+	std::vector<std::pair<const FDraw*, GLuint>> Outlined;
+	for (const FDraw& Draw : Draws)
+	{
+		if (Draw.bCustomDepth) Outlined.emplace_back(&Draw, Command++);
+	}
+	if (Outlined.empty()) return 0;
+	glDisable(GL_BLEND);
+	glDisable(GL_CULL_FACE);
+	glDisable(GL_DEPTH_TEST);
+	glDepthMask(GL_FALSE);
+	glEnable(GL_STENCIL_TEST);
+	glUniform1i(Program.NumClipPlanes, NumViewPlanes);
+	glUniform1f(Program.AlphaCut, -1.0f);
+	glUniform1i(Program.HasTexture, 0);
+	glUniform4fv(Program.Outline, 1, GLShading::OutlineColor);
+	auto DrawAll = [&]() {
+		for (const auto& [Draw, Index] : Outlined)
+		{
+			glBindVertexArray(Draw->Array.VertexArray);
+			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Index) * sizeof(FIndirectCommand));
+			glMultiDrawElementsIndirect(Draw->Mode, Draw->Array.IndexType, Offset, 1, 0);
+			OutlineCalls += 2;
+		}
+	};
+	// The silhouettes into the stencil, nothing into colour.
+	glClear(GL_STENCIL_BUFFER_BIT);
+	glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+	glStencilFunc(GL_ALWAYS, 1, 0xFF);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+	DrawAll();
+	// Eight shifted copies, drawn only where no silhouette is.
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glStencilFunc(GL_EQUAL, 0, 0xFF);
+	glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+	const float StepX = 2.0f * GLShading::OutlineWidth / float(Width);
+	const float StepY = 2.0f * GLShading::OutlineWidth / float(Height);
+	for (int32 DX = -1; DX <= 1; ++DX)
+	{
+		for (int32 DY = -1; DY <= 1; ++DY)
+		{
+			if (DX == 0 && DY == 0) continue;
+			glUniform2f(Program.ScreenOffset, DX * StepX, DY * StepY);
+			DrawAll();
+		}
+	}
+	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
+	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	glDisable(GL_STENCIL_TEST);
+	glEnable(GL_DEPTH_TEST);
+	glDepthMask(GL_TRUE);
+	return OutlineCalls + 30;
+}
+
+void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws)
+{
+	const float EyeAspect = float(View.bStereo ? FMath::Max(1, View.SizeX / 2) : View.SizeX) / float(View.SizeY);
+	TArray<const FPrimitiveSceneProxy*> Proxies;
+	FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, EyeAspect, View.bStereo)
+		.GatherSeenProxies(World.GetScenePrimitives(), Proxies);
+	FSceneViewFamily Family;
+	FSceneView SceneView;
+	SceneView.Family = &Family;
+	SceneView.ViewLocation = View.Location;
+	SceneView.ViewRotation = View.Rotation;
+	Family.Views.Add(&SceneView);
+	FMeshElementCollector Collector(1, Family.GetFeatureLevel());
+	StandIn::GatherDynamicMeshElements(Proxies, Family, Collector);
+
+	std::unordered_map<GLuint, int32> ArrayOrders;
+	std::unordered_map<GLuint, int32> TextureOrders;
+	ArrayOrders.reserve(size_t(Collector.GetMeshBatches(0).Num()));
+	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
+	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
+	{
+		const FMeshBatch& Mesh = Entry.Mesh;
+		const auto* Factory = dynamic_cast<const FLocalVertexFactory*>(Mesh.VertexFactory);
+		const FPrimitiveSceneProxy* Proxy = Entry.PrimitiveSceneProxy;
+		if (!Factory || !Proxy || !Mesh.MaterialRenderProxy) continue;
+		auto Shading = Materials.find(Mesh.MaterialRenderProxy);
+		if (Shading == Materials.end())
+		{
+			Shading = Materials.emplace(Mesh.MaterialRenderProxy, FGLMaterialShading::From(Mesh.MaterialRenderProxy->GetMaterialInterface())).first;
+		}
+		const FGLMaterialShading& Material = Shading->second;
+		for (const FMeshBatchElement& Element : Mesh.Elements)
+		{
+			const FPrimitiveUniformShaderParameters* Found = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(
+				Element.PrimitiveUniformBuffer.IsValid() ? Element.PrimitiveUniformBuffer.GetReference() : Proxy->GetUniformBuffer().GetReference());
+			if (!Element.IndexBuffer || !Element.IndexBuffer->IndexBufferRHI.IsValid() || Element.NumPrimitives == 0 || !Found) continue;
+			const FPrimitiveUniformShaderParameters& Parameters = *Found;
+			FDraw Draw;
+			switch (Mesh.Type)
+			{
+			case PT_LineList: Draw.Mode = GL_LINES; Draw.Count = GLsizei(Element.NumPrimitives * 2); break;
+			case PT_TriangleStrip: Draw.Mode = GL_TRIANGLE_STRIP; Draw.Count = GLsizei(Element.NumPrimitives + 2); break;
+			case PT_PointList: Draw.Mode = GL_POINTS; Draw.Count = GLsizei(Element.NumPrimitives); break;
+			default: Draw.Mode = GL_TRIANGLES; Draw.Count = GLsizei(Element.NumPrimitives * 3); break;
+			}
+			if (FGLGeometryArena::Fits(*Factory))
+			{
+				// Most geometry: one vertex array for all of it, so whole groups go in one multi-draw call.
+				const FGLArenaRange Range = Arena->RangeFor(*Factory, *Element.IndexBuffer, InstanceBuffer);
+				if (!Range.bValid || uint64(Element.FirstIndex) + uint64(Draw.Count) > Range.NumIndices) continue;
+				Draw.Array.VertexArray = Arena->GetVertexArray();
+				Draw.FirstIndex = Range.FirstIndex + Element.FirstIndex;
+				Draw.BaseVertex = Range.BaseVertex;
+			}
+			else
+			{
+				Draw.Array = Geometry->VertexArrayFor(*Factory, *Element.IndexBuffer, InstanceBuffer);
+				if (!Draw.Array.VertexArray) continue;
+				const uint64 Needed = (uint64(Element.FirstIndex) + uint64(Draw.Count)) * Draw.Array.IndexStride;
+				if (Needed > Element.IndexBuffer->IndexBufferRHI->GetSize()) continue;
+				Draw.FirstIndex = Element.FirstIndex;
+			}
+			Draw.Shading = &Material;
+			Draw.Texture = TextureFor(Material.DiffuseTexture);
+			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
+			Draw.bMasked = Material.BlendMode == BLEND_Masked;
+			Draw.bClipped = Material.bClipped;
+			Draw.bMainPass = Proxy->ShouldRenderInMainPass();
+			Draw.bCustomDepth = Proxy->ShouldRenderCustomDepth();
+			if (!Draw.bMainPass && !Draw.bCustomDepth) continue;
+			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
+			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
+			std::memcpy(Draw.Instance.Model, Parameters.LocalToWorld.M, sizeof(Draw.Instance.Model));
+			for (int32 Row = 0; Row < 3; ++Row)
+			{
+				for (int32 Column = 0; Column < 3; ++Column) Draw.Instance.NormalRows[Row * 3 + Column] = Parameters.WorldToLocal.M[Row][Column];
+			}
+			const FLinearColor& Base = Material.BaseColor;
+			const float BaseColor[4] = {Base.R, Base.G, Base.B, Base.A};
+			const float Specular[4] = {Material.Specular.R, Material.Specular.G, Material.Specular.B, Material.Roughness};
+			const float Emission[4] = {Material.Emission.R, Material.Emission.G, Material.Emission.B, Material.Reflectivity};
+			std::memcpy(Draw.Instance.BaseColor, BaseColor, sizeof(BaseColor));
+			std::memcpy(Draw.Instance.Specular, Specular, sizeof(Specular));
+			std::memcpy(Draw.Instance.Emission, Emission, sizeof(Emission));
+			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
+			Draw.ArrayOrder = ArrayOrders.emplace(Draw.Array.VertexArray, int32(ArrayOrders.size())).first->second;
+			Draw.TextureOrder = TextureOrders.emplace(Draw.Texture, int32(TextureOrders.size())).first->second;
+			Draw.Order = int32(OutDraws.size());
+			OutDraws.push_back(Draw);
+		}
+	}
+}
+
+bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bool bLinear)
+{
+	Calls = 0;
+	if (View.SizeX <= 0 || View.SizeY <= 0 || !Context.MakeCurrent()) return false;
+	GLint MaxSize = 0;
+	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &MaxSize);
+	if (View.SizeX > MaxSize || View.SizeY > MaxSize) return false;
+	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear)) return false;
+	Geometry->BeginPicture();
+	Arena->BeginPicture();
+
+	// Kept between pictures: a large scene's draws would otherwise be fresh memory (page faults) every time.
+	std::vector<FDraw>& Draws = KeptDraws;
+	Draws.clear();
+	CollectDraws(World, View, Draws);
+	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
+	std::stable_sort(Draws.begin(), Draws.end(), [](const FDraw& A, const FDraw& B) {
+		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
+		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
+		// State first (each change ends a multi-draw call), then the geometry (a run of one is one instanced command).
+		if (A.bMasked != B.bMasked) return !A.bMasked;
+		if (A.Cull != B.Cull) return A.Cull < B.Cull;
+		if (A.bClipped != B.bClipped) return !A.bClipped;
+		if (A.TextureOrder != B.TextureOrder) return A.TextureOrder < B.TextureOrder;
+		if (A.Mode != B.Mode) return A.Mode < B.Mode;
+		if (A.ArrayOrder != B.ArrayOrder) return A.ArrayOrder < B.ArrayOrder;
+		if (A.FirstIndex != B.FirstIndex) return A.FirstIndex < B.FirstIndex;
+		if (A.Count != B.Count) return A.Count < B.Count;
+		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
+		return A.Order < B.Order;
+	});
+
+	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
+	// same state; translucent draws keep their order, as commands of a call run in order.
+	std::vector<FIndirectCommand>& Commands = KeptCommands;
+	std::vector<FBatch>& Batches = KeptBatches;
+	Commands.clear();
+	Batches.clear();
+	// What is drawn into custom depth only goes last, out of the main pass's commands.
+	const auto MainEnd = std::stable_partition(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; });
+	const size_t NumMain = size_t(MainEnd - Draws.begin());
+	auto SameState = [](const FDraw& A, const FDraw& B) {
+		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped
+			&& A.Texture == B.Texture && A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType
+			&& (A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
+	};
+	for (size_t First = 0; First < NumMain;)
+	{
+		const FDraw& Draw = Draws[First];
+		size_t End = First + 1;
+		while (!Draw.bTranslucent && End < NumMain && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex
+			&& Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
+		{
+			++End;
+		}
+		if (Batches.empty() || !SameState(Draws[Batches.back().FirstDraw], Draw))
+		{
+			Batches.push_back({First, GLuint(Commands.size()), 0});
+		}
+		Commands.push_back({GLuint(Draw.Count), GLuint(End - First), Draw.FirstIndex, Draw.BaseVertex, GLuint(First)});
+		++Batches.back().NumCommands;
+		First = End;
+	}
+	// Outlined draws: a command each, after the main pass's.
+	const GLuint FirstOutlineCommand = GLuint(Commands.size());
+	for (size_t Index = 0; Index < Draws.size(); ++Index)
+	{
+		const FDraw& Draw = Draws[Index];
+		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
+	}
+	std::vector<FGLInstance>& Instances = KeptInstances;
+	Instances.clear();
+	for (const FDraw& Draw : Draws) Instances.push_back(Draw.Instance);
+	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
+	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Instances.size() * sizeof(FGLInstance)), Instances.data(), GL_STREAM_DRAW);
+	glBindBuffer(GL_DRAW_INDIRECT_BUFFER, IndirectBuffer);
+	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
+	Calls += 4;
+
+	const FLightSet Lights = GatherLights(World);
+	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
+	if (bLinear) glDisable(GL_FRAMEBUFFER_SRGB);
+	else glEnable(GL_FRAMEBUFFER_SRGB);
+	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+	glViewport(0, 0, View.SizeX, View.SizeY);
+	glDepthMask(GL_TRUE);
+	glClearColor(View.ClearColor.R, View.ClearColor.G, View.ClearColor.B, View.ClearColor.A);
+	glClearDepth(0.0);
+	glClearStencil(0);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+	Calls += 12;
+
+	glUseProgram(Program.Program);
+	glUniform3f(Program.Ambient, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
+	glUniform1i(Program.NumLights, Lights.Num);
+	if (Lights.Num > 0)
+	{
+		glUniform4fv(Program.LightPositions, Lights.Num, Lights.Positions.data());
+		glUniform4fv(Program.LightDirections, Lights.Num, Lights.Directions.data());
+		glUniform3fv(Program.LightColors, Lights.Num, Lights.Colors.data());
+		glUniform2fv(Program.LightShapes, Lights.Num, Lights.Shapes.data());
+	}
+	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
+	TArray<FVector4> AllPlanes = View.ClipPlanes;
+	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	AllPlanes.Append(GLClipPlanes::FromCollection(World));
+	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	std::vector<float> Planes;
+	for (int32 Index = 0; Index < NumPlanes; ++Index)
+	{
+		const FVector4& Plane = AllPlanes[Index];
+		Planes.insert(Planes.end(), {Plane.X, Plane.Y, Plane.Z, Plane.W});
+		glEnable(GL_CLIP_DISTANCE0 + Index);
+	}
+	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
+	if (NumPlanes > 0) glUniform4fv(Program.ClipPlanes, NumPlanes, Planes.data());
+	glUniform1i(Program.Texture, 0);
+	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
+	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	glActiveTexture(GL_TEXTURE0);
+	glEnable(GL_DEPTH_TEST);
+	glDepthFunc(GL_GREATER);
+	// The engine's front faces are clockwise as seen; the view maps to GL with a mirror, which makes them counter-clockwise.
+	glFrontFace(GL_CCW);
+	Calls += 16 + 2 * GLShading::MaxClipPlanes;
+
+	const int32 NumEyes = View.bStereo ? 2 : 1;
+	const FVector HalfStep = View.Rotation.Quaternion().GetAxisY() * (FFrameCulling::EyeDistance * 0.5f);
+	for (int32 EyeIndex = 0; EyeIndex < NumEyes; ++EyeIndex)
+	{
+		const int32 Left = View.bStereo ? EyeIndex * (View.SizeX / 2) : 0;
+		const int32 Width = View.bStereo ? (EyeIndex == 0 ? View.SizeX / 2 : View.SizeX - View.SizeX / 2) : View.SizeX;
+		const FVector Eye = !View.bStereo ? View.Location : (EyeIndex == 0 ? View.Location - HalfStep : View.Location + HalfStep);
+		float Matrix[16];
+		ViewProjection(Eye, View.Rotation, View.FOVDegrees, float(Width) / float(View.SizeY), Matrix);
+		glViewport(Left, 0, Width, View.SizeY);
+		glUniformMatrix4fv(Program.ViewProjection, 1, GL_FALSE, Matrix);
+		glUniform3f(Program.Eye, Eye.X, Eye.Y, Eye.Z);
+		Calls += 3;
+
+		int32 BoundCull = -1;
+		GLuint BoundArray = 0;
+		GLuint BoundTexture = ~0u;
+		int32 BoundBlend = -1;
+		const float* BoundUV = nullptr;
+		int32 BoundPlanes = -1;
+		for (const FBatch& Batch : Batches)
+		{
+			const FDraw& Draw = Draws[Batch.FirstDraw];
+			const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
+			if (Blend != BoundBlend)
+			{
+				if (Blend == 2)
+				{
+					glEnable(GL_BLEND);
+					glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+					glDepthMask(GL_FALSE);
+				}
+				else
+				{
+					glDisable(GL_BLEND);
+					glDepthMask(GL_TRUE);
+				}
+				glUniform1f(Program.AlphaCut, Blend == 1 ? MaskedAlphaCut : -1.0f);
+				BoundBlend = Blend;
+				Calls += 3;
+			}
+			if (Draw.Cull != BoundCull)
+			{
+				if (Draw.Cull == 0) glDisable(GL_CULL_FACE);
+				else
+				{
+					glEnable(GL_CULL_FACE);
+					glCullFace(Draw.Cull == 1 ? GL_BACK : GL_FRONT);
+				}
+				BoundCull = Draw.Cull;
+				Calls += 2;
+			}
+			if (Draw.Array.VertexArray != BoundArray)
+			{
+				glBindVertexArray(Draw.Array.VertexArray);
+				BoundArray = Draw.Array.VertexArray;
+				++Calls;
+			}
+			if (Draw.Texture != BoundTexture)
+			{
+				glUniform1i(Program.HasTexture, Draw.Texture ? 1 : 0);
+				if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
+				BoundTexture = Draw.Texture;
+				Calls += 2;
+			}
+			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
+			{
+				glUniform4fv(Program.UVTransform, 1, Draw.Shading->UVTransform);
+				BoundUV = Draw.Shading->UVTransform;
+				++Calls;
+			}
+			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
+			if (DrawPlanes != BoundPlanes)
+			{
+				glUniform1i(Program.NumClipPlanes, DrawPlanes);
+				BoundPlanes = DrawPlanes;
+				++Calls;
+			}
+			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
+			glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
+			++Calls;
+		}
+		Calls += DrawOutlines(Draws, FirstOutlineCommand, Width, View.SizeY, NumViewPlanes);
+	}
+	glBindVertexArray(0);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	ReleaseTextures();
+	Geometry->Sweep();
+	Arena->Sweep();
+	return glGetError() == GL_NO_ERROR;
+}
+}
+
+namespace OpenGLDrv
+{
+std::unique_ptr<ISceneDrawer> MakeSceneDrawer()
+{
+	auto Drawer = std::make_unique<FGLSceneDrawer>();
+	std::string Error;
+	if (!Drawer->Start(Error))
+	{
+		std::fprintf(stderr, "OpenGL: %s; nothing is drawn (headless)\n", Error.c_str());
+		std::fflush(stderr);
+		return nullptr;
+	}
+	return Drawer;
+}
+
+void RegisterSceneDrawer()
+{
+	StandIn::SetSceneDrawerMaker(&MakeSceneDrawer);
+}
+}

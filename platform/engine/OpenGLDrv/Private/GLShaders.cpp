@@ -1,0 +1,199 @@
+#include "GLShaders.h"
+
+#include <cstdio>
+
+namespace
+{
+const char* const VertexSource = R"GLSL(#version 450 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aNormal;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec3 iNormalRow0;
+layout(location = 8) in vec3 iNormalRow1;
+layout(location = 9) in vec3 iNormalRow2;
+layout(location = 10) in vec4 iBaseColor;
+layout(location = 11) in vec4 iSpecular;
+layout(location = 12) in vec4 iEmission;
+
+uniform mat4 uViewProjection;
+uniform int uNumClipPlanes;
+uniform vec4 uClipPlanes[8];
+uniform vec4 uUVTransform;
+// Shifts the picture by this much of the viewport (the outline pass).
+uniform vec2 uScreenOffset;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vTexCoord;
+flat out vec4 vBaseColor;
+flat out vec4 vSpecular;
+flat out vec4 vEmission;
+out float gl_ClipDistance[8];
+
+void main()
+{
+	vec4 World = iModel * vec4(aPosition, 1.0);
+	vWorld = World.xyz;
+	vec3 LocalNormal = aNormal.xyz * 2.0 - 1.0;
+	vNormal = vec3(dot(iNormalRow0, LocalNormal), dot(iNormalRow1, LocalNormal), dot(iNormalRow2, LocalNormal));
+	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
+	vBaseColor = iBaseColor;
+	vSpecular = iSpecular;
+	vEmission = iEmission;
+	for (int Plane = 0; Plane < 8; ++Plane)
+	{
+		gl_ClipDistance[Plane] = Plane < uNumClipPlanes ? uClipPlanes[Plane].w - dot(uClipPlanes[Plane].xyz, World.xyz) : 1.0;
+	}
+	gl_Position = uViewProjection * World;
+	gl_Position.xy += uScreenOffset * gl_Position.w;
+}
+)GLSL";
+
+const char* const FragmentSource = R"GLSL(#version 450 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vTexCoord;
+flat in vec4 vBaseColor;
+flat in vec4 vSpecular;
+flat in vec4 vEmission;
+
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform int uNumLights;
+// xyz: position (point, spot) or the direction light travels (directional); w: 0 directional, 1 point, 2 spot.
+uniform vec4 uLightPositions[16];
+// xyz: the direction a spot light points; w: its attenuation radius (cm).
+uniform vec4 uLightDirections[16];
+uniform vec3 uLightColors[16];
+// Spot cones: cos(outer), cos(inner).
+uniform vec2 uLightShapes[16];
+uniform bool uHasTexture;
+uniform sampler2D uTexture;
+uniform float uAlphaCut;
+// Alpha above 0: the outline pass, a flat colour.
+uniform vec4 uOutline;
+
+layout(location = 0) out vec4 oColor;
+
+const float Pi = 3.14159265358979;
+
+void main()
+{
+	if (uOutline.a > 0.0)
+	{
+		oColor = uOutline;
+		return;
+	}
+	vec3 V = normalize(uEye - vWorld);
+	vec3 N = normalize(vNormal);
+	if (dot(N, V) < 0.0) N = -N;
+	vec4 Texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
+	vec3 Base = vBaseColor.rgb * Texel.rgb;
+	float Alpha = vBaseColor.a * Texel.a;
+	if (Alpha < uAlphaCut) discard;
+	float Reflectivity = vEmission.a;
+	vec3 F0 = max(vSpecular.rgb, vec3(Reflectivity));
+	vec3 Diffuse = Base * (1.0 - Reflectivity);
+	float R2 = vSpecular.a * vSpecular.a;
+	float Shininess = 2.0 / max(R2 * R2, 1e-4) - 2.0;
+	vec3 Color = (Diffuse + F0) * uAmbient + vEmission.rgb;
+	for (int Index = 0; Index < uNumLights; ++Index)
+	{
+		vec4 Light = uLightPositions[Index];
+		vec3 L;
+		vec3 E = uLightColors[Index];
+		if (Light.w == 0.0)
+		{
+			L = -Light.xyz;
+		}
+		else
+		{
+			vec3 ToLight = Light.xyz - vWorld;
+			float Distance = length(ToLight);
+			L = ToLight / max(Distance, 1e-6);
+			float Centimetres = max(Distance, 1.0);
+			float Radius = uLightDirections[Index].w;
+			float Ratio = Distance / max(Radius, 1e-6);
+			float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
+			E *= Window * Window * 16.0 / (Centimetres * Centimetres);
+			if (Light.w == 2.0)
+			{
+				float CosAngle = dot(-L, uLightDirections[Index].xyz);
+				E *= smoothstep(uLightShapes[Index].x, max(uLightShapes[Index].y, uLightShapes[Index].x + 1e-4), CosAngle);
+			}
+		}
+		float NdotL = max(dot(N, L), 0.0);
+		vec3 H = normalize(L + V);
+		float Specular = (Shininess + 8.0) / (8.0 * Pi) * pow(max(dot(N, H), 0.0), Shininess);
+		Color += E * NdotL * (Diffuse / Pi + F0 * Specular);
+	}
+	oColor = vec4(Color, Alpha);
+}
+)GLSL";
+
+bool Compile(GLenum Stage, const char* Source, GLuint& OutShader, std::string& Error)
+{
+	OutShader = glCreateShader(Stage);
+	glShaderSource(OutShader, 1, &Source, nullptr);
+	glCompileShader(OutShader);
+	GLint Compiled = GL_FALSE;
+	glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Compiled);
+	if (Compiled) return true;
+	char Log[512] = {};
+	glGetShaderInfoLog(OutShader, sizeof(Log), nullptr, Log);
+	std::string First(Log);
+	First = First.substr(0, First.find('\n'));
+	Error = std::string(Stage == GL_VERTEX_SHADER ? "the vertex shader" : "the fragment shader") + " does not compile: " + First;
+	return false;
+}
+}
+
+bool FGLProgram::Build(std::string& Error)
+{
+	GLuint Vertex = 0;
+	GLuint Fragment = 0;
+	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, Vertex, Error) && Compile(GL_FRAGMENT_SHADER, FragmentSource, Fragment, Error);
+	if (bCompiled)
+	{
+		Program = glCreateProgram();
+		glAttachShader(Program, Vertex);
+		glAttachShader(Program, Fragment);
+		glLinkProgram(Program);
+	}
+	if (Vertex) glDeleteShader(Vertex);
+	if (Fragment) glDeleteShader(Fragment);
+	if (!bCompiled) return false;
+	GLint Linked = GL_FALSE;
+	glGetProgramiv(Program, GL_LINK_STATUS, &Linked);
+	if (!Linked)
+	{
+		char Log[512] = {};
+		glGetProgramInfoLog(Program, sizeof(Log), nullptr, Log);
+		std::string First(Log);
+		Error = "the shader program does not link: " + First.substr(0, First.find('\n'));
+		return false;
+	}
+	ViewProjection = glGetUniformLocation(Program, "uViewProjection");
+	Eye = glGetUniformLocation(Program, "uEye");
+	Ambient = glGetUniformLocation(Program, "uAmbient");
+	NumLights = glGetUniformLocation(Program, "uNumLights");
+	LightPositions = glGetUniformLocation(Program, "uLightPositions");
+	LightDirections = glGetUniformLocation(Program, "uLightDirections");
+	LightColors = glGetUniformLocation(Program, "uLightColors");
+	LightShapes = glGetUniformLocation(Program, "uLightShapes");
+	NumClipPlanes = glGetUniformLocation(Program, "uNumClipPlanes");
+	ClipPlanes = glGetUniformLocation(Program, "uClipPlanes");
+	HasTexture = glGetUniformLocation(Program, "uHasTexture");
+	Texture = glGetUniformLocation(Program, "uTexture");
+	UVTransform = glGetUniformLocation(Program, "uUVTransform");
+	AlphaCut = glGetUniformLocation(Program, "uAlphaCut");
+	ScreenOffset = glGetUniformLocation(Program, "uScreenOffset");
+	Outline = glGetUniformLocation(Program, "uOutline");
+	return true;
+}
+
+FGLProgram::~FGLProgram()
+{
+	if (Program) glDeleteProgram(Program);
+}

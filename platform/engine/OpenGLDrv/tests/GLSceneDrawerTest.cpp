@@ -1,0 +1,467 @@
+#include "OpenGLDrv.h"
+
+#include "Components/DirectionalLightComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Components/SkyLightComponent.h"
+#include "GameFramework/EnvironmentActors.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialParameterCollection.h"
+#include "Materials/MaterialParameterCollectionInstance.h"
+#include "Rendering/LocalVertexFactory.h"
+#include "Rendering/PrimitiveSceneProxy.h"
+#include "Textures/TextureRenderTarget2D.h"
+#include "UObject/UObjectGlobals.h"
+#include "World/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr float Pi = 3.14159265358979f;
+// The highlight's outline colour (linear).
+constexpr float GLShading_OutlineRed = 1.0f;
+constexpr float GLShading_OutlineGreen = 0.45f;
+
+// A sphere of Radius around its component's origin, drawn with one material:
+// positions and normals in buffers of their own with 32-bit indices, or
+// (bInterleaved) in one buffer, 16 bytes a vertex, with 16-bit indices.
+class FSphereProxy : public FPrimitiveSceneProxy
+{
+public:
+	FSphereProxy(const UPrimitiveComponent* Component, UMaterialInterface* InMaterial, float Radius, bool bInterleaved)
+		: FPrimitiveSceneProxy(Component), Material(InMaterial)
+	{
+		constexpr int32 Rings = 48;
+		constexpr int32 Segments = 96;
+		std::vector<FVector> Positions;
+		std::vector<FPackedNormal> Normals;
+		std::vector<uint32> Indices;
+		for (int32 Ring = 0; Ring <= Rings; ++Ring)
+		{
+			const float Theta = Pi * Ring / Rings;
+			for (int32 Segment = 0; Segment <= Segments; ++Segment)
+			{
+				const float Phi = 2.0f * Pi * Segment / Segments;
+				const FVector Normal(std::sin(Theta) * std::cos(Phi), std::sin(Theta) * std::sin(Phi), std::cos(Theta));
+				Positions.push_back(Normal * Radius);
+				Normals.push_back(FPackedNormal(Normal));
+			}
+		}
+		for (int32 Ring = 0; Ring < Rings; ++Ring)
+		{
+			for (int32 Segment = 0; Segment < Segments; ++Segment)
+			{
+				const uint32 A = Ring * (Segments + 1) + Segment;
+				const uint32 B = A + Segments + 1;
+				// Clockwise as seen from outside, the engine's front faces.
+				Indices.insert(Indices.end(), {A, A + 1, B, A + 1, B + 1, B});
+			}
+		}
+		NumIndices = static_cast<uint32>(Indices.size());
+		FLocalVertexFactory::FDataType Data;
+		if (bInterleaved)
+		{
+			struct FVertex
+			{
+				FVector Position;
+				FPackedNormal Normal;
+			};
+			std::vector<FVertex> Vertices;
+			for (size_t Index = 0; Index < Positions.size(); ++Index) Vertices.push_back({Positions[Index], Normals[Index]});
+			PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Vertices);
+			IndexBuffer.IndexBufferRHI = Upload<FRHIIndexBuffer>(std::vector<uint16>(Indices.begin(), Indices.end()));
+			Data.PositionComponent = FVertexStreamComponent(&PositionBuffer, 0, sizeof(FVertex), VET_Float3);
+			Data.TangentBasisComponents[1] = FVertexStreamComponent(&PositionBuffer, offsetof(FVertex, Normal), sizeof(FVertex), VET_PackedNormal);
+		}
+		else
+		{
+			PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Positions);
+			NormalBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Normals);
+			IndexBuffer.IndexBufferRHI = Upload<FRHIIndexBuffer>(Indices);
+			Data.PositionComponent = FVertexStreamComponent(&PositionBuffer, 0, sizeof(FVector), VET_Float3);
+			Data.TangentBasisComponents[1] = FVertexStreamComponent(&NormalBuffer, 0, sizeof(FPackedNormal), VET_PackedNormal);
+		}
+		Factory.SetData(Data);
+	}
+
+	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
+		FMeshElementCollector& Collector) const override
+	{
+		if (!(VisibilityMap & 1u) || !Material) return;
+		FMeshBatch& Mesh = Collector.AllocateMesh();
+		Mesh.VertexFactory = &Factory;
+		Mesh.MaterialRenderProxy = Material->GetRenderProxy(false);
+		Mesh.Elements[0].IndexBuffer = &IndexBuffer;
+		Mesh.Elements[0].NumPrimitives = NumIndices / 3;
+		Mesh.Elements[0].PrimitiveUniformBuffer = GetUniformBuffer();
+		Collector.AddMesh(0, Mesh);
+	}
+
+private:
+	template <typename BufferType, typename ElementType>
+	static BufferType* Upload(const std::vector<ElementType>& Elements)
+	{
+		const uint32 Size = static_cast<uint32>(Elements.size() * sizeof(ElementType));
+		BufferType* Buffer = nullptr;
+		if constexpr (std::is_same_v<BufferType, FRHIIndexBuffer>) Buffer = FRHIIndexBuffer::Create(sizeof(ElementType), Size, BUF_Static);
+		else Buffer = FRHIVertexBuffer::Create(Size, BUF_Static);
+		std::memcpy(Buffer->GetWritableData(), Elements.data(), Size);
+		return Buffer;
+	}
+
+	UMaterialInterface* Material;
+	FVertexBuffer PositionBuffer;
+	FVertexBuffer NormalBuffer;
+	FIndexBuffer IndexBuffer;
+	FLocalVertexFactory Factory;
+	uint32 NumIndices = 0;
+};
+
+class USphereComponent_GL : public UPrimitiveComponent
+{
+	GENERATED_BODY(USphereComponent_GL, UPrimitiveComponent)
+
+public:
+	UMaterialInterface* Material = nullptr;
+	float Radius = 50.0f;
+	bool bInterleaved = false;
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FSphereProxy(this, Material, Radius, bInterleaved); }
+	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override
+	{
+		return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector(Radius, Radius, Radius), Radius);
+	}
+};
+DEFINE_UCLASS(USphereComponent_GL)
+
+class ASphereActor_GL : public AActor
+{
+	GENERATED_BODY(ASphereActor_GL, AActor)
+
+public:
+	ASphereActor_GL()
+	{
+		Sphere = CreateDefaultSubobject<USphereComponent_GL>(TEXT("Sphere"));
+		SetRootComponent(Sphere);
+	}
+	USphereComponent_GL* Sphere = nullptr;
+};
+DEFINE_UCLASS(ASphereActor_GL)
+
+// The light falls on the sphere's centre at 60 degrees from its normal.
+const FRotator LightRotation(-60.0f, 0.0f, 0.0f);
+constexpr float LightIntensity = 3.0f;
+constexpr float SkyIntensity = 0.4f;
+const FLinearColor Background(0.05f, 0.1f, 0.2f, 1.0f);
+
+class GLSceneDrawerTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		World = NewObject<UWorld>(GetTransientPackage());
+		World->InitializeActorsForPlay(FURL());
+		World->BeginPlay();
+		OpenGLDrv::RegisterSceneDrawer();
+		Drawer = StandIn::GetSceneDrawer();
+		ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, LightRotation, FActorSpawnParameters());
+		Sun->GetLightComponent()->SetIntensity(LightIntensity);
+		ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+		Sky->GetLightComponent()->SetIntensity(SkyIntensity);
+		// Odd sizes: the centre pixel lies on the view's axis.
+		View.SizeX = 65;
+		View.SizeY = 49;
+		View.FOVDegrees = 40.0f;
+		View.ClearColor = Background;
+	}
+	void TearDown() override
+	{
+		StandIn::ReleaseSceneDrawer();
+		World->EndPlayAndCleanup(EEndPlayReason::Quit);
+		World->MarkPendingKill();
+		CollectGarbage();
+	}
+
+	// A sphere 300 cm ahead of the view (the origin, looking along +X).
+	ASphereActor_GL* SpawnSphere(UMaterialInterface* Material, bool bInterleaved = false)
+	{
+		FActorSpawnParameters Parameters;
+		auto* Actor = World->SpawnActor<ASphereActor_GL>(FVector(300.0f, 0.0f, 0.0f), FRotator::ZeroRotator, Parameters);
+		Actor->Sphere->Material = Material;
+		Actor->Sphere->bInterleaved = bInterleaved;
+		Actor->Sphere->MarkRenderStateDirty();
+		World->Tick(0.1f);
+		return Actor;
+	}
+
+	FLinearColor CentreOf(const TArray<FLinearColor>& Pixels) const { return Pixels[(View.SizeY / 2) * View.SizeX + View.SizeX / 2]; }
+
+	UWorld* World = nullptr;
+	ISceneDrawer* Drawer = nullptr;
+	FScenePictureView View;
+};
+
+UMaterialInterface* LoadMaterial(const TCHAR* Path)
+{
+	return Cast<UMaterialInterface>(StaticLoadObject(UMaterialInterface::StaticClass(), nullptr, Path));
+}
+
+struct FMaterialCase
+{
+	const TCHAR* Path;
+	// Set on an instance of it (name, value).
+	std::vector<std::pair<const TCHAR*, FLinearColor>> Colors;
+	// The shading rule's inputs for it.
+	FLinearColor Base;
+	float Alpha;
+	float F0;
+	float Reflectivity;
+	FLinearColor Emission;
+};
+
+TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	const FLinearColor None(0.0f, 0.0f, 0.0f, 0.0f);
+	const std::vector<FMaterialCase> Cases = {
+		{TEXT("/Game/Material/Default.Default"), {{TEXT("Color"), FLinearColor(0.8f, 0.2f, 0.1f, 1.0f)}}, FLinearColor(0.8f, 0.2f, 0.1f), 1.0f, 0.0f,
+			0.0f, None},
+		{TEXT("/Game/Material/GeneralMaterial.GeneralMaterial"), {{TEXT("Color"), FLinearColor(0.1f, 0.5f, 0.3f, 1.0f)}},
+			FLinearColor(0.1f, 0.5f, 0.3f), 1.0f, 0.0f, 0.0f, None},
+		{TEXT("/Game/Material/Emitter.Emitter"), {{TEXT("Color"), FLinearColor(0.2f, 0.3f, 0.5f, 1.0f)}}, FLinearColor(0.2f, 0.3f, 0.5f), 1.0f,
+			0.0f, 0.0f, FLinearColor(0.2f, 0.3f, 0.5f)},
+		{TEXT("/Game/Material/Mirror.Mirror"), {}, FLinearColor(1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 1.0f, None},
+		{TEXT("/Game/Material/Glass.Glass"), {{TEXT("Color"), FLinearColor(0.6f, 0.8f, 0.9f, 1.0f)}}, FLinearColor(0.6f, 0.8f, 0.9f), 0.65f,
+			1.0f / 9.0f, 0.0f, None},
+		{TEXT("/Game/Material/Subsurface.Subsurface"), {{TEXT("BaseColor"), FLinearColor(0.3f, 0.6f, 0.2f, 1.0f)}}, FLinearColor(0.3f, 0.6f, 0.2f),
+			1.0f, 0.0f, 0.0f, None},
+		{TEXT("/Game/Material/Water.Water"), {{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f)}},
+			FLinearColor(0.1f, 0.3f, 0.7f), 1.0f, 0.0f, 0.0f, None},
+	};
+	for (const FMaterialCase& Case : Cases)
+	{
+		UMaterialInterface* Parent = LoadMaterial(Case.Path);
+		ASSERT_NE(Parent, nullptr) << TCHAR_TO_UTF8(Case.Path);
+		UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Parent, World);
+		for (const auto& [Name, Value] : Case.Colors) Material->SetVectorParameterValue(FName(Name), Value);
+		ASphereActor_GL* Sphere = SpawnSphere(Material);
+
+		TArray<FLinearColor> Pixels;
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+		const FLinearColor Centre = CentreOf(Pixels);
+		// Normal towards the eye, the light 60 degrees off it: N.L = 0.5; its
+		// highlight is far from the centre for these roughnesses.
+		const float Ambient = SkyIntensity * 0.25f;
+		const float Direct = LightIntensity * 0.5f / Pi;
+		const float Diffuse = 1.0f - Case.Reflectivity;
+		auto Expected = [&](float BaseChannel, float EmissionChannel, float BackgroundChannel) {
+			const float Lit = (BaseChannel * Diffuse + Case.F0) * Ambient + BaseChannel * Diffuse * Direct + EmissionChannel;
+			return Lit * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
+		};
+		const float Tolerance = 0.02f;
+		EXPECT_NEAR(Centre.R, Expected(Case.Base.R, Case.Emission.R, Background.R), Tolerance) << TCHAR_TO_UTF8(Case.Path);
+		EXPECT_NEAR(Centre.G, Expected(Case.Base.G, Case.Emission.G, Background.G), Tolerance) << TCHAR_TO_UTF8(Case.Path);
+		EXPECT_NEAR(Centre.B, Expected(Case.Base.B, Case.Emission.B, Background.B), Tolerance) << TCHAR_TO_UTF8(Case.Path);
+		// Away from the sphere: the clear colour.
+		EXPECT_NEAR(Pixels[0].B, Background.B, 1e-3f);
+		Sphere->Destroy();
+	}
+}
+
+TEST_F(GLSceneDrawerTest, ACaptureHoldsWhatTheSameViewShowsAtItsSize)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.7f, 0.4f, 0.2f, 1.0f));
+	SpawnSphere(Material);
+
+	ASceneCapture2D* Capture = World->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	USceneCaptureComponent2D* Component = Capture->GetCaptureComponent2D();
+	auto* Target = NewObject<UTextureRenderTarget2D>(World);
+	Target->ClearColor = Background;
+	Target->InitAutoFormat(View.SizeX, View.SizeY);
+	Component->TextureTarget = Target;
+	Component->FOVAngle = View.FOVDegrees;
+	Component->CaptureScene();
+	EXPECT_EQ(Component->GetCaptures().Num(), 1);
+
+	TArray<FColor> Captured;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Captured));
+	TArray<FColor> Screenshot;
+	ASSERT_TRUE(Drawer->DrawColors(*World, View, Screenshot));
+	ASSERT_EQ(Captured.Num(), Screenshot.Num());
+	int32 Differing = 0;
+	for (int32 Index = 0; Index < Captured.Num(); ++Index)
+	{
+		const int32 Largest = FMath::Max(FMath::Max(FMath::Abs(Captured[Index].R - Screenshot[Index].R), FMath::Abs(Captured[Index].G - Screenshot[Index].G)),
+			FMath::Abs(Captured[Index].B - Screenshot[Index].B));
+		if (Largest > 2) ++Differing;
+	}
+	EXPECT_EQ(Differing, 0);
+	int32 Distinct = 0;
+	for (const FColor& Pixel : Captured) Distinct += Pixel.R != Captured[0].R || Pixel.G != Captured[0].G ? 1 : 0;
+	EXPECT_GT(Distinct, Captured.Num() / 10) << "the capture is uniform";
+}
+
+TEST_F(GLSceneDrawerTest, AClippingPlaneRemovesWhatLiesBeyondIt)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	SpawnSphere(LoadMaterial(TEXT("/Game/Material/Default.Default")));
+	TArray<FLinearColor> Whole;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Whole));
+	EXPECT_GT(FMath::Abs(CentreOf(Whole).R - Background.R), 0.1f);
+
+	// Keeps x >= 270: the front cap (from 250) goes, and the back faces are not drawn.
+	View.ClipPlanes.Add(FVector4(-1.0f, 0.0f, 0.0f, -270.0f));
+	TArray<FLinearColor> Cut;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Cut));
+	EXPECT_NEAR(CentreOf(Cut).R, Background.R, 1e-3f);
+	// Near the silhouette the surface lies beyond x = 270 and stays.
+	const int32 Edge = (View.SizeY / 2) * View.SizeX + View.SizeX / 2 + 15;
+	EXPECT_NEAR(Cut[Edge].R, Whole[Edge].R, 1e-3f);
+	EXPECT_GT(FMath::Abs(Cut[Edge].R - Background.R), 0.1f);
+}
+
+TEST_F(GLSceneDrawerTest, AClippingNodesPlaneCutsTheClippingVariantsOnly)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	auto* Collection = Cast<UMaterialParameterCollection>(
+		StaticLoadObject(UMaterialParameterCollection::StaticClass(), nullptr, TEXT("/Game/Material/GeneralMatParams.GeneralMatParams")));
+	ASSERT_NE(Collection, nullptr);
+	UMaterialParameterCollectionInstance* Values = UMaterialParameterCollectionInstance::FindOrCreate(World, Collection);
+	ASSERT_NE(Values, nullptr);
+	// Slot 3 on, facing +X through x = 270: what lies nearer the view (behind the plane) goes.
+	ASSERT_TRUE(Values->SetScalarParameterValue(FName(TEXT("EnableClipPlane3")), 0.0f));
+	ASSERT_TRUE(Values->SetVectorParameterValue(FName(TEXT("PlanePosition3")), FLinearColor(270.0f, 0.0f, 0.0f, 1.0f)));
+	ASSERT_TRUE(Values->SetVectorParameterValue(FName(TEXT("PlaneDirection3")), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f)));
+
+	const struct
+	{
+		const TCHAR* Path;
+		bool bCut;
+	} Cases[] = {{TEXT("/Game/Material/ClippingMaterials/Default_Clipping.Default_Clipping"), true}, {TEXT("/Game/Material/Default.Default"), false}};
+	for (const auto& Case : Cases)
+	{
+		ASphereActor_GL* Sphere = SpawnSphere(UMaterialInstanceDynamic::Create(LoadMaterial(Case.Path), World));
+		TArray<FLinearColor> Pixels;
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+		EXPECT_EQ(FMath::Abs(CentreOf(Pixels).R - Background.R) < 1e-3f, Case.bCut) << TCHAR_TO_UTF8(Case.Path);
+		Sphere->Destroy();
+	}
+	// Off again (as a hidden node sets it): nothing is cut.
+	ASSERT_TRUE(Values->SetScalarParameterValue(FName(TEXT("EnableClipPlane3")), 1.0f));
+	SpawnSphere(UMaterialInstanceDynamic::Create(LoadMaterial(Cases[0].Path), World));
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	EXPECT_GT(FMath::Abs(CentreOf(Pixels).R - Background.R), 0.1f);
+}
+
+TEST_F(GLSceneDrawerTest, InterleavedVerticesWithShortIndicesDrawTheSamePicture)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInterface* Material = LoadMaterial(TEXT("/Game/Material/Default.Default"));
+	TArray<FLinearColor> Pictures[2];
+	for (int32 Layout = 0; Layout < 2; ++Layout)
+	{
+		ASphereActor_GL* Sphere = SpawnSphere(Material, Layout == 1);
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pictures[Layout]));
+		Sphere->Destroy();
+		World->Tick(0.1f);
+	}
+	ASSERT_EQ(Pictures[0].Num(), Pictures[1].Num());
+	int32 Covered = 0;
+	for (int32 Index = 0; Index < Pictures[0].Num(); ++Index)
+	{
+		EXPECT_NEAR(Pictures[0][Index].R, Pictures[1][Index].R, 2e-3f) << Index;
+		Covered += FMath::Abs(Pictures[0][Index].R - Background.R) > 0.1f ? 1 : 0;
+	}
+	EXPECT_GT(Covered, 100);
+}
+
+TEST_F(GLSceneDrawerTest, AHighlightedPrimitiveIsOutlinedAndOneOutOfTheMainPassIsNotDrawn)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	ASphereActor_GL* Sphere = SpawnSphere(LoadMaterial(TEXT("/Game/Material/Default.Default")));
+	TArray<FLinearColor> Plain;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Plain));
+	// The first covered pixel from the left along the middle row, and the one just outside it.
+	const int32 Row = (View.SizeY / 2) * View.SizeX;
+	int32 Edge = 0;
+	while (Edge < View.SizeX && FMath::Abs(Plain[Row + Edge].R - Background.R) < 1e-3f) ++Edge;
+	ASSERT_GT(Edge, 2);
+	ASSERT_LT(Edge, View.SizeX / 2);
+
+	Sphere->Sphere->SetRenderCustomDepth(true);
+	Sphere->Sphere->SetCustomDepthStencilValue(1);
+	World->Tick(0.1f);
+	TArray<FLinearColor> Outlined;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Outlined));
+	EXPECT_NEAR(Outlined[Row + Edge - 1].R, GLShading_OutlineRed, 1e-3f);
+	EXPECT_NEAR(Outlined[Row + Edge - 1].G, GLShading_OutlineGreen, 1e-3f);
+	// Inside the silhouette the sphere is shaded as before; far outside, the background.
+	EXPECT_NEAR(Outlined[Row + View.SizeX / 2].R, Plain[Row + View.SizeX / 2].R, 1e-3f);
+	EXPECT_NEAR(Outlined[Row + 0].R, Background.R, 1e-3f);
+
+	// Drawn into custom depth only: the outline without the sphere.
+	Sphere->Sphere->SetRenderInMainPass(false);
+	World->Tick(0.1f);
+	TArray<FLinearColor> DepthOnly;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, DepthOnly));
+	EXPECT_NEAR(DepthOnly[Row + View.SizeX / 2].R, Background.R, 1e-3f);
+	EXPECT_NEAR(DepthOnly[Row + Edge - 1].R, GLShading_OutlineRed, 1e-3f);
+	Sphere->Sphere->SetRenderCustomDepth(false);
+	World->Tick(0.1f);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, DepthOnly));
+	EXPECT_NEAR(DepthOnly[Row + View.SizeX / 2].R, Background.R, 1e-3f);
+	EXPECT_NEAR(DepthOnly[Row + Edge - 1].R, Background.R, 1e-3f);
+}
+
+TEST_F(GLSceneDrawerTest, StereoDrawsBothEyesSideBySide)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	SpawnSphere(LoadMaterial(TEXT("/Game/Material/Default.Default")));
+	View.bStereo = true;
+	View.SizeX = 128;
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const int32 Row = (View.SizeY / 2) * View.SizeX;
+	EXPECT_GT(FMath::Abs(Pixels[Row + 32].R - Background.R), 0.1f);
+	EXPECT_GT(FMath::Abs(Pixels[Row + 96].R - Background.R), 0.1f);
+	EXPECT_NEAR(Pixels[Row + 64].R, Background.R, 1e-3f);
+}
+
+TEST(GLSceneDrawerFailure, AForcedFailureSaysSoInOneLineAndCapturesKeepTheirRecordOnly)
+{
+	setenv("QUAREL_GL", "off", 1);
+	OpenGLDrv::RegisterSceneDrawer();
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(StandIn::GetSceneDrawer(), nullptr);
+	const std::string Said = testing::internal::GetCapturedStderr();
+	unsetenv("QUAREL_GL");
+	EXPECT_EQ(Said, "OpenGL: turned off by QUAREL_GL=off; nothing is drawn (headless)\n");
+	EXPECT_TRUE(StandIn::SceneDrawerFailed());
+
+	UWorld* World = NewObject<UWorld>(GetTransientPackage());
+	World->InitializeActorsForPlay(FURL());
+	World->BeginPlay();
+	ASceneCapture2D* Capture = World->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	auto* Target = NewObject<UTextureRenderTarget2D>(World);
+	Target->InitAutoFormat(4, 4);
+	Capture->GetCaptureComponent2D()->TextureTarget = Target;
+	Capture->GetCaptureComponent2D()->CaptureScene();
+	EXPECT_EQ(Capture->GetCaptureComponent2D()->GetCaptures().Num(), 1);
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
+	EXPECT_EQ(Pixels[5].G, 1.0f);
+	StandIn::ReleaseSceneDrawer();
+	World->EndPlayAndCleanup(EEndPlayReason::Quit);
+	World->MarkPendingKill();
+	CollectGarbage();
+}
+}
