@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace zelvin_sweep {
 

@@ -24,7 +24,7 @@ set(libdir ${prefix}/${CMAKE_INSTALL_LIBDIR})
 foreach(file
     ${libdir}/libzelvin.so.1 ${libdir}/libraykernels.so.1
     ${libdir}/quarel/plugins/libQuarelJTReader.so ${libdir}/quarel/plugins/libQuarelJTWriter.so
-    ${prefix}/include/zelvin/api/device.h ${prefix}/include/raykernels/rtcore_additions.h
+    ${prefix}/include/zelvin/api/device.h ${prefix}/include/zelvin/keys.h ${prefix}/include/raykernels/rtcore_additions.h
     ${libdir}/cmake/zelvin/zelvinConfig.cmake ${libdir}/pkgconfig/zelvin.pc)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "not installed: ${file}")

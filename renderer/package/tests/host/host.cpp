@@ -1,9 +1,10 @@
-// A host built against an installed libzelvin only: renders a red sphere
-// under a point light with the debug renderer and checks that the frame
+// A host built against an installed libzelvin only: renders a sphere
+// with the debug renderer and checks that the frame
 // holds something other than the background. Prints one line and exits
 // non-zero on any failure.
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,30 +21,30 @@ int main() {
     std::unique_ptr<Device> device(create(0, nullptr));
     Device& d = *device;
 
-    Device::__RTShape* sphere = d.rtNewShape(0x8002);
-    d.rtSetFloat1(sphere, 0x602, 0.5f);
-    d.rtSetInt1(sphere, 0x603, 8);
-    d.rtSetInt1(sphere, 0x604, 16);
+    Device::__RTShape* sphere = d.rtNewShape(zelvin::kind::Sphere);
+    d.rtSetFloat1(sphere, zelvin::key::SphereRadius, 0.5f);
+    d.rtSetInt1(sphere, zelvin::key::SphereRings, 8);
+    d.rtSetInt1(sphere, zelvin::key::SphereSegments, 16);
     d.rtCommit(sphere);
-    Device::__RTMaterial* matte = d.rtNewMaterial(0x7000);
-    d.rtSetFloat3(matte, 0x10c, 0.8f, 0.2f, 0.2f);
+    Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+    d.rtSetFloat3(matte, zelvin::key::Colour, 0.8f, 0.2f, 0.2f);
     d.rtCommit(matte);
-    Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0);
-    d.rtSetFloat3(camera, 0x202, 0, 0, 3);
+    Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0, 3);
     d.rtCommit(camera);
-    Device::__RTScene* scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);
+    Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     Device::__RTPrimitive* primitive = d.rtNewShapePrimitive(sphere, matte, nullptr);
     uint32_t slot = 0;
     d.rtSetPrimitive(scene, slot, primitive);
     d.rtCommit(scene);
-    Device::__RTRenderer* renderer = d.rtNewRenderer(0x9000);
+    Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::DebugRenderer);
     d.rtCommit(renderer);
-    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper);
     const int size = 16;
-    Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4000, size, size, 1, nullptr, nullptr);
+    Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, size, size, 1, nullptr, nullptr);
 
     Device::RenderFrameParams params{0, 0, 1};
     d.rtRenderFrame(renderer, camera, scene, toneMapper, frame, params);
