@@ -5,10 +5,19 @@
 //
 //   ZELVIN_HANDLE_KINDS(X): X(Name, code, "operation that makes it", "kind")
 //   ZELVIN_PARAMETER_KEYS(X): X(Name, code, type, "meaning")
-//     type: Float1, Float2, Float3, Int1, Bool1, Texture, Image, Transform,
-//     Array (a data array set with rtSetArray), Handle (another handle),
-//     String.
+//     type: Float1, Float2, Float3, Int1, Bool1, Texture, Image, Backplate,
+//     Ies, Transform, Array (a data array set with rtSetArray), String.
 //   ZELVIN_DATA_TYPES(X): X(Name, code, "element")
+//   ZELVIN_KINDS_WITH_KEYS(K): K(Kind) for every kind whose handle reads
+//     keys at commit, and per kind ZELVIN_KEYS_OF_<Kind>(X):
+//     X(Key, type, (default), "range", "refused")
+//     in the order its commit reads them. type is the one the kind reads
+//     the key as (the metal's refractive index is three floats); default is
+//     what an unset key (or one set with another type) gives, empty where
+//     there is none or the range says how it is found; range says what the
+//     kind makes of a value before the kernel sees it; refused names the
+//     values the commit refuses, leaving the handle as it was. Beyond
+//     these, every commit refuses any float that is not finite.
 
 // clang-format off
 #define ZELVIN_HANDLE_KINDS(X) \
@@ -177,14 +186,14 @@
   X(SkyFlag,                  0x412, Bool1,     "flag passed to the kernel (sky model)") \
   X(SkyLowestAngle,           0x413, Float1,    "lowest polar angle in radians of the mirrored sky (sky model)") \
   X(SkyBelowHorizon,          0x414, Float1,    "brightness of the sky below the horizon (sky model)") \
-  X(IesProfile,               0x415, Handle,    "photometric profile (IES)") \
+  X(IesProfile,               0x415, Ies,       "photometric profile (IES)") \
   X(MaxDepth,                 0x500, Int1,      "maximum path depth") \
   X(VplFirstDepth,            0x501, Int1,      "first depth of the virtual point light integrator") \
   X(VplSecondDepth,           0x502, Int1,      "second depth of the virtual point light integrator") \
   X(MinContribution,          0x503, Float1,    "minimum path contribution") \
   X(RayEpsilon,               0x504, Float1,    "ray offset epsilon") \
   X(BackgroundImage,          0x505, Image,     "background image") \
-  X(Backplate,                0x506, Handle,    "spherical backplate") \
+  X(Backplate,                0x506, Backplate,   "spherical backplate") \
   X(CropStart,                0x508, Float2,    "crop window start in pixels") \
   X(CropSize,                 0x509, Float2,    "crop window size in pixels") \
   X(DepthNear,                0x50a, Float1,    "near distance of the depth pass (element tracer)") \
@@ -242,4 +251,586 @@
   X(Float2, 0xb009, "2 floats") \
   X(Float3, 0xb00a, "3 floats") \
   X(Float4, 0xb00b, "4 floats")
+
+#define ZELVIN_KINDS_WITH_KEYS(K) \
+  K(SphericalBackplate) \
+  K(PinholeCamera) \
+  K(ParallelCamera) \
+  K(BakingCamera) \
+  K(SphericalCamera) \
+  K(NearestTexture) \
+  K(BilinearTexture) \
+  K(MatteMaterial) \
+  K(PlasticMaterial) \
+  K(DielectricMaterial) \
+  K(RoughDielectricMaterial) \
+  K(DielectricMaterial2) \
+  K(ThinDielectricMaterial) \
+  K(ThinSubsurfaceMaterial) \
+  K(MirrorMaterial) \
+  K(MetalMaterial) \
+  K(MetallicPaintMaterial) \
+  K(ShinyMetalMaterial) \
+  K(TexturedMatteMaterial) \
+  K(ObjMaterial) \
+  K(VelvetMaterial) \
+  K(EmitterMaterial) \
+  K(ThinDielectricMaterial2) \
+  K(TriangleMesh) \
+  K(SingleTriangle) \
+  K(Sphere) \
+  K(DebugRenderer) \
+  K(PathTracer) \
+  K(MisPathTracer) \
+  K(FastPathTracer) \
+  K(VplRenderer) \
+  K(ElementTracer) \
+  K(AmbientLight) \
+  K(PointLight) \
+  K(SpotLight) \
+  K(DirectionalLight) \
+  K(DistantLight) \
+  K(HdriLight) \
+  K(TriangleLight) \
+  K(SkyModelLight) \
+  K(IesPointLight) \
+  K(DefaultToneMapper) \
+  K(FilmicToneMapper)
+
+#define ZELVIN_KEYS_OF_SphericalBackplate(X) \
+  X(BackplateFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
+  X(BackplateColourScale, Float3, (1, 1, 1), "", "") \
+  X(BackplateImage, Image, (), "unset: a 5 × 5 white image", "") \
+  X(BackplateRadius, Float1, (1e+03), "", "") \
+  X(BackplateHemisphere, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_PinholeCamera(X) \
+  X(CameraUp, Float3, (0, 0, 0), "", "") \
+  X(CameraTarget, Float3, (0, 0, 0), "", "") \
+  X(CameraEye, Float3, (0, 0, 0), "", "") \
+  X(CameraAspect, Float1, (1), "", "") \
+  X(CameraFieldOfView, Float1, (64), "", "") \
+  X(CameraLensRadius, Float1, (0), "negative becomes 0", "") \
+  X(CameraFocalDistance, Float1, (), "unset: the distance from eye to target", "")
+
+#define ZELVIN_KEYS_OF_ParallelCamera(X) \
+  X(CameraUp, Float3, (0, 0, 0), "", "") \
+  X(CameraTarget, Float3, (0, 0, 0), "", "") \
+  X(CameraEye, Float3, (0, 0, 0), "", "") \
+  X(CameraExtent, Float1, (1), "below 2^-23 becomes 2^-23", "")
+
+#define ZELVIN_KEYS_OF_BakingCamera(X) \
+  X(BakeSize, Float2, (0, 0), "", "") \
+  X(BakePositions, Array, (), "", "missing; not an array of float3; fewer elements than bake pixels") \
+  X(BakeNormals, Array, (), "", "not an array of float3, or fewer elements than the positions") \
+  X(BakeValid, Array, (), "", "not an array of bool1, or fewer elements than the positions")
+
+#define ZELVIN_KEYS_OF_SphericalCamera(X) \
+  X(CameraUp, Float3, (0, 0, 0), "", "") \
+  X(CameraTarget, Float3, (0, 0, 0), "", "") \
+  X(CameraEye, Float3, (0, 0, 0), "", "") \
+  X(CameraAspect, Float1, (1), "", "") \
+  X(CameraFieldOfView, Float1, (64), "", "") \
+  X(CameraLensRadius, Float1, (0), "negative becomes 0", "") \
+  X(CameraFocalDistance, Float1, (), "unset: the distance from eye to target", "")
+
+#define ZELVIN_KEYS_OF_NearestTexture(X) \
+  X(TextureImage, Image, (), "", "") \
+  X(TextureColourScale, Float3, (1, 1, 1), "", "")
+
+#define ZELVIN_KEYS_OF_BilinearTexture(X) \
+  X(TextureImage, Image, (), "", "") \
+  X(TextureColourScale, Float3, (1, 1, 1), "", "")
+
+#define ZELVIN_KEYS_OF_MatteMaterial(X) \
+  X(Colour, Float3, (1, 1, 1), "", "") \
+  X(ColourTexture, Texture, (), "", "") \
+  X(ColourUvOffset, Float2, (0, 0), "", "") \
+  X(ColourUvScale, Float2, (1, 1), "", "") \
+  X(LastValue, Float1, (0), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_PlasticMaterial(X) \
+  X(PlasticColour, Float3, (0.85, 0.85, 0.85), "", "") \
+  X(PlasticColourTexture, Texture, (), "", "") \
+  X(PlasticColourUvOffset, Float2, (0, 0), "", "") \
+  X(PlasticColourUvScale, Float2, (1, 1), "", "") \
+  X(SecondColour, Float3, (0.85, 0.85, 0.85), "", "") \
+  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(Roughness, Float1, (0.01), "0.2 × min(v, 1) when min(v, 1) > 0, else 0", "") \
+  X(RoughnessTexture, Texture, (), "", "") \
+  X(RoughnessUvOffset, Float2, (0, 0), "", "") \
+  X(RoughnessUvScale, Float2, (1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_DielectricMaterial(X) \
+  X(OuterRefractiveIndex, Float1, (1), "", "not above 0") \
+  X(InnerRefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(OuterTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
+  X(InnerTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
+  X(DielectricFraction, Float1, (0.5), "min(v, 1), then at least 0", "") \
+  X(DielectricFlag, Bool1, (0), "in effect only when min(fraction, 1) > 0", "") \
+  X(MediumTexture, Texture, (), "", "") \
+  X(MediumUvOffset, Float2, (0, 0), "", "") \
+  X(MediumUvScale, Float2, (1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_RoughDielectricMaterial(X) \
+  X(OuterRefractiveIndex, Float1, (1), "", "not above 0") \
+  X(InnerRefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(OuterTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
+  X(InnerTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
+  X(Roughness, Float1, (0.01), "", "") \
+  X(DielectricFraction, Float1, (0.5), "min(v, 1), then at least 0", "") \
+  X(DielectricFlag, Bool1, (0), "in effect only when min(fraction, 1) > 0", "") \
+  X(MediumTexture, Texture, (), "", "") \
+  X(MediumUvOffset, Float2, (0, 0), "", "") \
+  X(MediumUvScale, Float2, (1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_DielectricMaterial2(X) \
+  X(OuterRefractiveIndex, Float1, (1), "", "not above 0") \
+  X(InnerRefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(OuterTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
+  X(InnerTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
+  X(DielectricFraction, Float1, (0.5), "min(v, 1), then at least 0", "") \
+  X(DielectricFlag, Bool1, (0), "in effect only when min(fraction, 1) > 0", "") \
+  X(MediumTexture, Texture, (), "", "") \
+  X(MediumUvOffset, Float2, (0, 0), "", "") \
+  X(MediumUvScale, Float2, (1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_ThinDielectricMaterial(X) \
+  X(InnerTransmission, Float3, (1, 1, 1), "", "") \
+  X(Thickness, Float1, (0.1), "", "") \
+  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_ThinSubsurfaceMaterial(X) \
+  X(SubsurfaceWeightA, Float1, (0.6), "divided by the sum of the three weights", "a zero sum of the weights; a non-finite quotient") \
+  X(SubsurfaceWeightB, Float1, (0.05), "", "") \
+  X(SubsurfaceWeightC, Float1, (0.45), "divided by the sum of the three weights", "a non-finite quotient") \
+  X(Colour, Float3, (1, 1, 1), "", "") \
+  X(ColourTexture, Texture, (), "", "") \
+  X(ColourUvOffset, Float2, (0, 0), "", "") \
+  X(ColourUvScale, Float2, (1, 1), "", "") \
+  X(SubsurfaceSecondColour, Float3, (0.5, 0.5, 1), "", "") \
+  X(LastValue, Float1, (0), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_MirrorMaterial(X) \
+  X(Colour, Float3, (1, 1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_MetalMaterial(X) \
+  X(Colour, Float3, (0.90091, 0.91537, 0.92006), "", "") \
+  X(ColourTexture, Texture, (), "", "") \
+  X(ColourUvOffset, Float2, (0, 0), "", "") \
+  X(ColourUvScale, Float2, (1, 1), "", "") \
+  X(RefractiveIndex, Float3, (1.768, 1.015192, 0.72122), "", "a channel not above 0") \
+  X(Absorption, Float3, (7.9819, 6.6273, 5.7556), "", "") \
+  X(Roughness, Float1, (0.1), "", "") \
+  X(RoughnessTexture, Texture, (), "", "") \
+  X(RoughnessUvOffset, Float2, (0, 0), "", "") \
+  X(RoughnessUvScale, Float2, (1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_MetallicPaintMaterial(X) \
+  X(PaintBaseColour, Float3, (0.95, 0.95, 0.95), "", "a channel above 1 with a positive coat thickness") \
+  X(PaintValue2, Float1, (0.1), "", "negative when the coat colour is not above 1 everywhere") \
+  X(PaintValue3, Float1, (1.45), "", "not above 0") \
+  X(PaintValue4, Float1, (0.01), "passed as 1 / v", "0; a non-finite inverse") \
+  X(PaintFlakeColour, Float3, (1, 1, 1), "", "") \
+  X(PaintValue6, Float1, (0), "", "") \
+  X(PaintValue7, Float1, (), "passed as 256 × v when set; unset 25.6 as it is", "") \
+  X(PaintValue8, Float1, (1), "", "") \
+  X(PaintValue9, Float1, (1), "", "") \
+  X(PaintCoatColour, Float3, (1, 0, 0), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_ShinyMetalMaterial(X) \
+  X(ShinyColour, Float3, (0.5, 0.42, 0.35), "passed halved", "") \
+  X(ShinySecondColour, Float3, (0.5, 0.44, 0.42), "passed halved", "") \
+  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(ShinyRoughness, Float1, (0.5), "0.4 × min(v, 1) when min(v, 1) > 0, else 0", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_TexturedMatteMaterial(X) \
+  X(TexturedMatteTexture, Texture, (), "", "") \
+  X(TexturedMatteUvOffset, Float2, (0, 0), "", "") \
+  X(TexturedMatteUvScale, Float2, (1, 1), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_ObjMaterial(X) \
+  X(ObjTexture1, Texture, (), "", "") \
+  X(ObjValue2, Float1, (1), "", "") \
+  X(ObjTexture3, Texture, (), "", "") \
+  X(ObjColour4, Float3, (1, 1, 1), "", "") \
+  X(ObjTexture5, Texture, (), "", "") \
+  X(ObjColour6, Float3, (0, 0, 0), "", "") \
+  X(ObjTexture7, Texture, (), "", "") \
+  X(ObjValue8, Float1, (1e+01), "", "") \
+  X(ObjTexture9, Texture, (), "", "")
+
+#define ZELVIN_KEYS_OF_VelvetMaterial(X) \
+  X(Colour, Float3, (1, 1, 1), "", "") \
+  X(VelvetHorizonColour, Float3, (1, 1, 1), "", "") \
+  X(VelvetValue4, Float1, (0), "", "") \
+  X(VelvetValue3, Float1, (0), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_EmitterMaterial(X) \
+  X(EmitterRadiance, Float3, (1, 1, 1), "", "") \
+  X(MediumTexture, Texture, (), "", "") \
+  X(MediumUvOffset, Float2, (0, 0), "", "") \
+  X(MediumUvScale, Float2, (1, 1), "", "") \
+  X(EmitterValue4, Float1, (1), "", "") \
+  X(EmitterValue3, Float1, (0), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "")
+
+#define ZELVIN_KEYS_OF_ThinDielectricMaterial2(X) \
+  X(InnerTransmission, Float3, (1, 1, 1), "", "") \
+  X(Thickness, Float1, (0.1), "", "") \
+  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
+  X(OpacityMap, Texture, (), "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMap, Texture, (), "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), "", "") \
+  X(BumpMapStrength, Float1, (2), "", "") \
+  X(NormalMap, Texture, (), "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), "", "") \
+  X(NormalMapStrength, Float1, (2), "", "") \
+  X(LightDepthCap, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_TriangleMesh(X) \
+  X(MeshPositions, Array, (), "", "missing or not an array of float3") \
+  X(MeshMotion, Array, (), "", "not an array of float3") \
+  X(MeshNormals, Array, (), "", "not an array of float3") \
+  X(MeshTexCoords, Array, (), "", "not an array of float2") \
+  X(MeshTexCoords2, Array, (), "replaces MeshTexCoords when given", "not an array of float2") \
+  X(MeshTriangles, Array, (), "", "missing or not an array of int3")
+
+#define ZELVIN_KEYS_OF_SingleTriangle(X) \
+  X(TriangleCorner0, Float3, (0, 0, 0), "", "") \
+  X(TriangleCorner1, Float3, (0, 0, 0), "", "") \
+  X(TriangleCorner2, Float3, (0, 0, 0), "", "")
+
+#define ZELVIN_KEYS_OF_Sphere(X) \
+  X(SphereCentre, Float3, (0, 0, 0), "", "") \
+  X(SphereMotion, Float3, (0, 0, 0), "", "") \
+  X(SphereRadius, Float1, (0), "", "") \
+  X(SphereRings, Int1, (0), "", "below 1, or a vertex count past the int range") \
+  X(SphereSegments, Int1, (0), "", "below 1, or a vertex count past the int range")
+
+#define ZELVIN_KEYS_OF_DebugRenderer(X) \
+  X(MaxDepth, Int1, (1), "", "") \
+  X(SamplesPerPixel, Int1, (1), "", "")
+
+#define ZELVIN_KEYS_OF_PathTracer(X) \
+  X(MaxDepth, Int1, (1e+01), "", "") \
+  X(MinContribution, Float1, (0.01), "", "") \
+  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), "", "") \
+  X(BackgroundImage, Image, (), "", "") \
+  X(Backplate, Backplate, (), "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
+  X(GroundStrengthA, Float1, (1), "", "") \
+  X(GroundStrengthB, Float1, (1), "", "") \
+  X(GroundValue4, Float1, (0), "", "") \
+  X(GroundUsesShininess, Bool1, (0), "", "") \
+  X(IntegratorFlagA, Bool1, (1), "", "") \
+  X(IntegratorFlagB, Bool1, (0), "", "") \
+  X(CropStart, Float2, (0, 0), "", "") \
+  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+
+#define ZELVIN_KEYS_OF_MisPathTracer(X) \
+  X(MaxDepth, Int1, (1e+01), "", "") \
+  X(MinContribution, Float1, (0.01), "", "") \
+  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), "", "") \
+  X(BackgroundImage, Image, (), "", "") \
+  X(Backplate, Backplate, (), "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
+  X(GroundStrengthA, Float1, (1), "", "") \
+  X(GroundStrengthB, Float1, (1), "", "") \
+  X(GroundValue4, Float1, (0), "", "") \
+  X(GroundUsesShininess, Bool1, (0), "", "") \
+  X(RefractiveIndex, Float1, (1.4), "ground shininess when GroundUsesShininess is set", "") \
+  X(IntegratorFlagA, Bool1, (1), "", "") \
+  X(IntegratorFlagB, Bool1, (0), "", "") \
+  X(CropStart, Float2, (0, 0), "", "") \
+  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+
+#define ZELVIN_KEYS_OF_FastPathTracer(X) \
+  X(MaxDepth, Int1, (1e+01), "", "") \
+  X(MinContribution, Float1, (0.01), "", "") \
+  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), "", "") \
+  X(BackgroundImage, Image, (), "", "") \
+  X(Backplate, Backplate, (), "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
+  X(GroundStrengthA, Float1, (1), "", "") \
+  X(GroundStrengthB, Float1, (1), "", "") \
+  X(GroundValue4, Float1, (0), "", "") \
+  X(GroundUsesShininess, Bool1, (0), "", "") \
+  X(RefractiveIndex, Float1, (1.4), "ground shininess when GroundUsesShininess is set", "") \
+  X(IntegratorFlagA, Bool1, (1), "", "") \
+  X(IntegratorFlagB, Bool1, (0), "", "") \
+  X(CropStart, Float2, (0, 0), "", "") \
+  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+
+#define ZELVIN_KEYS_OF_VplRenderer(X) \
+  X(VplFirstDepth, Int1, (3), "", "") \
+  X(VplSecondDepth, Int1, (3), "", "") \
+  X(MaxDepth, Int1, (1e+01), "", "") \
+  X(MinContribution, Float1, (0.01), "", "") \
+  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), "", "") \
+  X(BackgroundImage, Image, (), "", "") \
+  X(Backplate, Backplate, (), "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
+  X(GroundStrengthA, Float1, (1), "", "") \
+  X(GroundStrengthB, Float1, (1), "", "") \
+  X(GroundValue4, Float1, (0), "", "") \
+  X(GroundUsesShininess, Bool1, (0), "", "") \
+  X(RefractiveIndex, Float1, (1.4), "ground shininess when GroundUsesShininess is set", "") \
+  X(IntegratorFlagA, Bool1, (1), "", "") \
+  X(IntegratorFlagB, Bool1, (0), "", "") \
+  X(CropStart, Float2, (0, 0), "", "") \
+  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+
+#define ZELVIN_KEYS_OF_ElementTracer(X) \
+  X(MaxDepth, Int1, (1e+01), "", "") \
+  X(MinContribution, Float1, (0.01), "", "") \
+  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(DepthNear, Float1, (7e+02), "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
+  X(DepthFar, Float1, (1e+03), "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
+  X(ElementMode, Int1, (), "0xc000 to 0xc007 become 0 to 7, 0xf000 to 0xf005 become 9 to 14, any other or unset 8", "") \
+  X(BackgroundImage, Image, (), "", "")
+
+#define ZELVIN_KEYS_OF_AmbientLight(X) \
+  X(LightIntensity, Float1, (1), "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (0, 0, 0), "", "")
+
+#define ZELVIN_KEYS_OF_PointLight(X) \
+  X(LightPosition, Float3, (0, 0, 0), "", "") \
+  X(LightIntensity, Float1, (5e+01), "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), "", "")
+
+#define ZELVIN_KEYS_OF_SpotLight(X) \
+  X(LightPosition, Float3, (0, 0, 0), "", "") \
+  X(LightDirection, Float3, (0, 0, 0), "", "") \
+  X(LightIntensity, Float1, (1), "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), "", "") \
+  X(SpotInnerAngle, Float1, (), "unset: 5 at creation, 0 at update", "") \
+  X(SpotOuterAngle, Float1, (), "unset: 25 at creation, 0 at update", "")
+
+#define ZELVIN_KEYS_OF_DirectionalLight(X) \
+  X(LightDirection, Float3, (0, 0, 0), "", "") \
+  X(LightIntensity, Float1, (5), "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), "", "")
+
+#define ZELVIN_KEYS_OF_DistantLight(X) \
+  X(LightDirection, Float3, (0, 0, 0), "", "") \
+  X(LightIntensity, Float1, (1), "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (0, 0, 0), "", "") \
+  X(DistantAngularSize, Float1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_HdriLight(X) \
+  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
+  X(EnvironmentColour, Float3, (1, 1, 1), "", "") \
+  X(EnvironmentImage, Image, (), "", "missing") \
+  X(EnvironmentFlag, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_TriangleLight(X) \
+  X(TriangleCorner0, Float3, (0, 0, 0), "", "") \
+  X(TriangleCorner1, Float3, (0, 0, 0), "", "") \
+  X(TriangleCorner2, Float3, (0, 0, 0), "", "") \
+  X(EnvironmentColour, Float3, (0, 0, 0), "", "")
+
+#define ZELVIN_KEYS_OF_SkyModelLight(X) \
+  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
+  X(SkyTurbidity, Float1, (3), "", "outside the int range; a non-finite sun colour") \
+  X(SkyIntensity, Float1, (1), "", "a non-finite sky radiance") \
+  X(SunIntensity, Float1, (1), "", "a non-finite product with the sun colour") \
+  X(SunElevation, Float1, (), "degrees to radians; unset: 0.31415927 radians (18 degrees)", "") \
+  X(SunAzimuth, Float1, (0), "degrees to radians", "") \
+  X(SkyGroundAlbedo, Float3, (0.3, 0.3, 0.3), "", "") \
+  X(SkyFlag, Bool1, (1), "", "") \
+  X(SkyLowestAngle, Float1, (3.1415927), "clamped to [0, pi]", "") \
+  X(SkyBelowHorizon, Float1, (0.5), "clamped to [0, 1]", "")
+
+#define ZELVIN_KEYS_OF_IesPointLight(X) \
+  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
+  X(LightPosition, Float3, (0, 0, 0), "", "") \
+  X(LightIntensity, Float1, (5e+01), "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), "", "") \
+  X(IesProfile, Ies, (), "", "missing; less than a full 1024 × 512 profile; non-finite values")
+
+#define ZELVIN_KEYS_OF_DefaultToneMapper(X) \
+  X(Gamma, Float1, (1), "", "not above 0") \
+  X(Vignetting, Bool1, (0), "", "")
+
+#define ZELVIN_KEYS_OF_FilmicToneMapper(X) \
+  X(Gamma, Float1, (1), "", "not above 0") \
+  X(Vignetting, Bool1, (0), "", "") \
+  X(Exposure, Float1, (2), "", "") \
+  X(CoverageBlend, Bool1, (1), "", "")
 // clang-format on
