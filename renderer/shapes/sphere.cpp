@@ -13,10 +13,10 @@ Vector3f eval(float theta, float phi) {
 }
 
 SimdRef Sphere::create(const Parms& p) {
-  const Vector3f centre = p.getVector3f(0x600, {0, 0, 0});
-  const Vector3f motion = p.getVector3f(0x601, {0, 0, 0});
-  const float radius = p.getFloat(0x602, 0.0f);
-  const int rings = p.getInt(0x603, 0), segments = p.getInt(0x604, 0);
+  const Vector3f centre = p.getVector3f(key::SphereCentre, {0, 0, 0});
+  const Vector3f motion = p.getVector3f(key::SphereMotion, {0, 0, 0});
+  const float radius = p.getFloat(key::SphereRadius, 0.0f);
+  const int rings = p.getInt(key::SphereRings, 0), segments = p.getInt(key::SphereSegments, 0);
   // 1/R and 1/S must exist, and every count must fit the kernel's int32.
   if (rings < 1 || segments < 1 || (int64_t(rings) + 1) * segments * 2 > INT_MAX)
     throw std::runtime_error("invalid sphere tessellation");

@@ -39,12 +39,13 @@ std::unique_ptr<Array> copyOut(const Ref<DataStream>& in, size_t needed, const c
 } // namespace
 
 SimdRef SimdTriangleMesh::create(const Parms& p) {
-  const Ref<DataStream> positionsIn = arrayOf(p, 0x60a, Variant::FLOAT3, "wrong position format");
-  const Ref<DataStream> motionIn = arrayOf(p, 0x60e, Variant::FLOAT3, "wrong motion vector format");
-  const Ref<DataStream> normalsIn = arrayOf(p, 0x60b, Variant::FLOAT3, "wrong normal format");
-  Ref<DataStream> texcoordsIn = arrayOf(p, 0x60c, Variant::FLOAT2, "wrong texcoords0 format");
-  if (const Ref<DataStream> second = arrayOf(p, 0x60d, Variant::FLOAT2, "wrong texcoords0 format")) texcoordsIn = second;
-  const Ref<DataStream> trianglesIn = arrayOf(p, 0x611, Variant::INT3, "wrong triangle format");
+  const Ref<DataStream> positionsIn = arrayOf(p, key::MeshPositions, Variant::FLOAT3, "wrong position format");
+  const Ref<DataStream> motionIn = arrayOf(p, key::MeshMotion, Variant::FLOAT3, "wrong motion vector format");
+  const Ref<DataStream> normalsIn = arrayOf(p, key::MeshNormals, Variant::FLOAT3, "wrong normal format");
+  Ref<DataStream> texcoordsIn = arrayOf(p, key::MeshTexCoords, Variant::FLOAT2, "wrong texcoords0 format");
+  if (const Ref<DataStream> second = arrayOf(p, key::MeshTexCoords2, Variant::FLOAT2, "wrong texcoords0 format"))
+    texcoordsIn = second;
+  const Ref<DataStream> trianglesIn = arrayOf(p, key::MeshTriangles, Variant::INT3, "wrong triangle format");
 
   const size_t vertices = positionsIn ? positionsIn->count() : 0;
   const auto positions = copyOut<Vec3faArray, float, 3>(positionsIn, 0, "");

@@ -7,6 +7,7 @@
 #include "api/math.h"
 #include "api/parms.h"
 #include "api/simd_ref.h"
+#include "zelvin/keys.h"
 
 #include <cstdint>
 #include <new>

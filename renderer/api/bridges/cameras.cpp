@@ -19,24 +19,26 @@ constexpr float kMinimumExtent = 1.0f / 8388608.0f;  // 2^-23
 struct View {
   Vector3f up, to, from;
   explicit View(const Parms& p)
-      : up(p.getVector3f(0x200, {0, 0, 0})), to(p.getVector3f(0x201, {0, 0, 0})), from(p.getVector3f(0x202, {0, 0, 0})) {}
+      : up(p.getVector3f(key::CameraUp, {0, 0, 0})),
+        to(p.getVector3f(key::CameraTarget, {0, 0, 0})),
+        from(p.getVector3f(key::CameraEye, {0, 0, 0})) {}
 };
 
 template <typename F>
 auto perspectiveArgs(const Parms& p, F&& f) {
   const View v(p);
-  const float aspect = p.getFloat(0x204, 1.0f);
-  const float fov = p.getFloat(0x203, 64.0f);
-  const float lens = p.getFloat(0x205, 0.0f);
+  const float aspect = p.getFloat(key::CameraAspect, 1.0f);
+  const float fov = p.getFloat(key::CameraFieldOfView, 64.0f);
+  const float lens = p.getFloat(key::CameraLensRadius, 0.0f);
   const float lensRadius = lens < 0 ? 0.0f : lens;
-  const float distance = p.getFloat(0x206, length(v.to - v.from));
+  const float distance = p.getFloat(key::CameraFocalDistance, length(v.to - v.from));
   return f(ptr(v.up), ptr(v.to), ptr(v.from), &distance, &aspect, &fov, &lensRadius);
 }
 
 template <typename F>
 auto parallelArgs(const Parms& p, F&& f) {
   const View v(p);
-  const float value = p.getFloat(0x208, 1.0f);
+  const float value = p.getFloat(key::CameraExtent, 1.0f);
   const float extent = value < kMinimumExtent ? kMinimumExtent : value;
   return f(ptr(v.up), ptr(v.to), ptr(v.from), &extent);
 }
@@ -64,10 +66,12 @@ std::vector<T> bakeArray(const Parms& p, uint16_t key, Variant::Type type, const
 
 template <typename F>
 auto bakingArgs(const Parms& p, F&& f) {
-  const Vec2<float> size = p.getVec2f(0x209, {0, 0});
-  const std::vector<float> positions = bakeArray<float, 3>(p, 0x20c, Variant::FLOAT3, "wrong position format");
-  const std::vector<float> normals = bakeArray<float, 3>(p, 0x20b, Variant::FLOAT3, "wrong normal format");
-  const std::vector<int32_t> valid = bakeArray<int32_t, 1>(p, 0x20a, Variant::BOOL1, "wrong bake valid format");
+  const Vec2<float> size = p.getVec2f(key::BakeSize, {0, 0});
+  const std::vector<float> positions =
+      bakeArray<float, 3>(p, key::BakePositions, Variant::FLOAT3, "wrong position format");
+  const std::vector<float> normals = bakeArray<float, 3>(p, key::BakeNormals, Variant::FLOAT3, "wrong normal format");
+  const std::vector<int32_t> valid =
+      bakeArray<int32_t, 1>(p, key::BakeValid, Variant::BOOL1, "wrong bake valid format");
   // The kernel reads one element of each array per pixel of the bake image:
   // refuse what would make it read past the arrays.
   const size_t count = positions.size() / 3;

@@ -5,19 +5,19 @@
 namespace zelvin {
 
 void setOpacityMap(void* material, const Parms& parms) {
-  const TextureSlot opacity(parms, 0x101, 0x102, 0x103);
+  const TextureSlot opacity(parms, key::OpacityMap, key::OpacityMapUvOffset, key::OpacityMapUvScale);
   ZELVIN_CALL(Material__SetOpacityMap, material, opacity.texture.ptr(), ptr(opacity.offset), ptr(opacity.scale));
 }
 
 void setGenericMatParms(void* material, const Parms& parms) {
   setOpacityMap(material, parms);
-  const TextureSlot bump(parms, 0x108, 0x109, 0x10a);
+  const TextureSlot bump(parms, key::BumpMap, key::BumpMapUvOffset, key::BumpMapUvScale);
   ZELVIN_CALL(Material__SetBumpMap, material, bump.texture.ptr(), ptr(bump.offset), ptr(bump.scale),
-              parms.getFloat(0x10b, 2.0f));
-  const TextureSlot normal(parms, 0x104, 0x105, 0x106);
+              parms.getFloat(key::BumpMapStrength, 2.0f));
+  const TextureSlot normal(parms, key::NormalMap, key::NormalMapUvOffset, key::NormalMapUvScale);
   ZELVIN_CALL(Material__SetNormalMap, material, normal.texture.ptr(), ptr(normal.offset), ptr(normal.scale),
-              parms.getFloat(0x107, 2.0f));
-  ZELVIN_CALL(Material__SetLightDepthCap, material, parms.getBool(0x148, false));
+              parms.getFloat(key::NormalMapStrength, 2.0f));
+  ZELVIN_CALL(Material__SetLightDepthCap, material, parms.getBool(key::LightDepthCap, false));
 }
 
 } // namespace zelvin

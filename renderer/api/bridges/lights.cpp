@@ -19,8 +19,9 @@ struct Frame {
 
 // Intensity (key 0x402) times the colour, as the kernel light takes it.
 Color power(const Parms& p, float defaultIntensity, const Color& defaultColour) {
-  const float intensity = p.getFloat(0x402, defaultIntensity);
-  return finiteResult(0x402, intensity, intensity * p.getColor(0x401, defaultColour), "its product with the colour");
+  const float intensity = p.getFloat(key::LightIntensity, defaultIntensity);
+  return finiteResult(key::LightIntensity, intensity, intensity * p.getColor(key::LightColour, defaultColour),
+                      "its product with the colour");
 }
 
 template <typename F>
@@ -31,7 +32,7 @@ auto ambientArgs(const Parms& p, F&& f) {
 
 template <typename F>
 auto pointArgs(const Parms& p, F&& f) {
-  const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
+  const Vector3f position = p.getVector3f(key::LightPosition, {0, 0, 0});
   const Color pointPower = power(p, 50.0f, Color(1));
   return f(ptr(position), ptr(pointPower));
 }
@@ -41,46 +42,46 @@ template <bool Create>
 struct SpotArgs {
   template <typename F>
   auto operator()(const Parms& p, F&& f) const {
-    const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
-    const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
+    const Vector3f position = p.getVector3f(key::LightPosition, {0, 0, 0});
+    const Vector3f direction = p.getVector3f(key::LightDirection, {0, 0, 0});
     const Color spotPower = power(p, 1.0f, Color(1));
-    const float angle1 = p.getFloat(0x404, Create ? 5.0f : 0.0f);
-    const float angle2 = p.getFloat(0x405, Create ? 25.0f : 0.0f);
+    const float angle1 = p.getFloat(key::SpotInnerAngle, Create ? 5.0f : 0.0f);
+    const float angle2 = p.getFloat(key::SpotOuterAngle, Create ? 25.0f : 0.0f);
     return f(ptr(position), ptr(direction), ptr(spotPower), angle1, angle2);
   }
 };
 
 template <typename F>
 auto directionalArgs(const Parms& p, F&& f) {
-  const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
+  const Vector3f direction = p.getVector3f(key::LightDirection, {0, 0, 0});
   const Color radiance = power(p, 5.0f, Color(1));
   return f(ptr(direction), ptr(radiance));
 }
 
 template <typename F>
 auto distantArgs(const Parms& p, F&& f) {
-  const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
+  const Vector3f direction = p.getVector3f(key::LightDirection, {0, 0, 0});
   const Color radiance = power(p, 1.0f, Color(0));
-  return f(ptr(direction), ptr(radiance), p.getFloat(0x406, 0.0f));
+  return f(ptr(direction), ptr(radiance), p.getFloat(key::DistantAngularSize, 0.0f));
 }
 
 template <typename F>
 auto hdriArgs(const Parms& p, F&& f) {
-  const Frame frame(p, 0x408);
-  const Color colour = p.getColor(0x409, Color(1));
-  const SimdRef image = p.getImage(0x40a);
+  const Frame frame(p, key::LightFrame);
+  const Color colour = p.getColor(key::EnvironmentColour, Color(1));
+  const SimdRef image = p.getImage(key::EnvironmentImage);
   // The light's importance distribution is built from the image.
   if (!image) throw std::runtime_error("missing HDRI image");
   return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
-           image.ptr(), p.getBool(0x40b, false));
+           image.ptr(), p.getBool(key::EnvironmentFlag, false));
 }
 
 template <typename F>
 auto triangleArgs(const Parms& p, F&& f) {
-  const Vector3f a = p.getVector3f(0x612, {0, 0, 0});
-  const Vector3f b = p.getVector3f(0x613, {0, 0, 0});
-  const Vector3f c = p.getVector3f(0x614, {0, 0, 0});
-  const Color colour = p.getColor(0x409, Color(0));
+  const Vector3f a = p.getVector3f(key::TriangleCorner0, {0, 0, 0});
+  const Vector3f b = p.getVector3f(key::TriangleCorner1, {0, 0, 0});
+  const Vector3f c = p.getVector3f(key::TriangleCorner2, {0, 0, 0});
+  const Color colour = p.getColor(key::EnvironmentColour, Color(0));
   return f(ptr(a), ptr(b), ptr(c), ptr(colour));
 }
 
@@ -94,15 +95,15 @@ template <bool Create>
 struct SphericalArgs {
   template <typename F>
   auto operator()(const Parms& p, F&& f) const {
-    const Frame frame(p, 0x300);
-    const Color colour = p.getColor(0x301, Color(1));
-    SimdRef image = p.getImage(0x302);
+    const Frame frame(p, key::BackplateFrame);
+    const Color colour = p.getColor(key::BackplateColourScale, Color(1));
+    SimdRef image = p.getImage(key::BackplateImage);
     if (!image) {
       if (Create) std::printf("pixels is null\n");
       image = whiteBackplateImage();
     }
-    const float radius = p.getFloat(0x303, 1000.0f);
-    const bool hemisphere = p.getBool(0x304, false);
+    const float radius = p.getFloat(key::BackplateRadius, 1000.0f);
+    const bool hemisphere = p.getBool(key::BackplateHemisphere, false);
     return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
              image.ptr(), &radius, &hemisphere);
   }
@@ -165,10 +166,10 @@ namespace {
 
 template <typename F>
 auto iesArgs(const Parms& p, F&& f) {
-  const Frame frame(p, 0x408);
-  const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
+  const Frame frame(p, key::LightFrame);
+  const Vector3f position = p.getVector3f(key::LightPosition, {0, 0, 0});
   const Color iesPower = power(p, 50.0f, Color(1));
-  const IESPointLight::Helper helper = IESPointLight::create_helper(p.getIESData(0x415));
+  const IESPointLight::Helper helper = IESPointLight::create_helper(p.getIESData(key::IesProfile));
   return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(position),
            ptr(iesPower), helper.helper);
 }

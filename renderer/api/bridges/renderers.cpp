@@ -4,8 +4,8 @@ namespace zelvin {
 namespace renderer_keys {
 
 float epsilon(const Parms& parms, float defaultValue) {
-  if (!parms.has(0x504, Variant::FLOAT1)) return defaultValue;
-  return parms.getFloat(0x504, 0.0f) * (1.0f / 8388608.0f);
+  if (!parms.has(key::RayEpsilon, Variant::FLOAT1)) return defaultValue;
+  return parms.getFloat(key::RayEpsilon, 0.0f) * (1.0f / 8388608.0f);
 }
 
 Vec2<float> cropEnd(const Vec2<float>& start, const Vec2<float>& size) {
@@ -14,8 +14,8 @@ Vec2<float> cropEnd(const Vec2<float>& start, const Vec2<float>& size) {
 }
 
 int elementMode(const Parms& parms) {
-  if (!parms.has(0x50c, Variant::INT1)) return 8;
-  const int code = parms.getInt(0x50c, 0);
+  if (!parms.has(key::ElementMode, Variant::INT1)) return 8;
+  const int code = parms.getInt(key::ElementMode, 0);
   if (code >= 0xc000 && code <= 0xc007) return code - 0xc000;
   if (code >= 0xf000 && code <= 0xf005) return code - 0xf000 + 9;
   return 8;
@@ -28,19 +28,19 @@ float depthScale(float nearDistance, float farDistance) {
 }
 
 Ground ground(const Parms& p, bool pathTracer) {
-  const Color a = p.getColor(0x50d, Color(0.85f)), b = p.getColor(0x510, Color(0.85f));
-  const float strengthA = p.getFloat(0x50e, 1.0f), strengthB = p.getFloat(0x511, 1.0f);
+  const Color a = p.getColor(key::GroundColourA, Color(0.85f)), b = p.getColor(key::GroundColourB, Color(0.85f));
+  const float strengthA = p.getFloat(key::GroundStrengthA, 1.0f), strengthB = p.getFloat(key::GroundStrengthB, 1.0f);
   Ground g;
   g.reflectance = Color(strengthA * (1 - a.r), strengthA * (1 - a.g), strengthA * (1 - a.b));
   g.colour = strengthB * b;
-  g.value = p.getFloat(0x512, 0.0f);
+  g.value = p.getFloat(key::GroundValue4, 0.0f);
   // Colour A enters as its complement: a white A reflects nothing. A NaN
   // strength counts as non-zero.
   const Color complement(1 - a.r, 1 - a.g, 1 - a.b);
   g.active = (!isBlack(complement) && strengthA != 0) || (!isBlack(b) && strengthB != 0);
-  const bool useShininess = p.getBool(0x513, false);
+  const bool useShininess = p.getBool(key::GroundUsesShininess, false);
   if (pathTracer) g.shininess = (!useShininess && !isBlack(g.colour)) ? 100.0f : 1.4f;
-  else g.shininess = useShininess ? p.getFloat(0x116, 1.4f) : 100.0f;
+  else g.shininess = useShininess ? p.getFloat(key::RefractiveIndex, 1.4f) : 100.0f;
   return g;
 }
 
@@ -54,7 +54,7 @@ constexpr float kVplEpsilon = 1.0f / 65536.0f;   // 2^-16
 constexpr int kDefaultFilter = 0x2002;
 
 int samplesPerPixel(const Parms& p) {
-  const int samples = p.getInt(0x51a, 1);
+  const int samples = p.getInt(key::SamplesPerPixel, 1);
   return samples <= 0 ? 1 : samples;
 }
 
@@ -67,9 +67,14 @@ struct SharedKeys {
   bool flag50f, flag514;
   Vec2<float> cropStart, cropEnd;
   SharedKeys(const Parms& p, bool pathTracer)
-      : filter(p.getInt(0x6003, kDefaultFilter)), image(p.getImage(0x505)), backplate(p.getBackplate(0x506)),
-        ground(renderer_keys::ground(p, pathTracer)), flag50f(p.getBool(0x50f, true)), flag514(p.getBool(0x514, false)),
-        cropStart(p.getVec2f(0x508, {0, 0})), cropEnd(renderer_keys::cropEnd(cropStart, p.getVec2f(0x509, {0, 0}))) {}
+      : filter(p.getInt(key::PixelFilter, kDefaultFilter)),
+        image(p.getImage(key::BackgroundImage)),
+        backplate(p.getBackplate(key::Backplate)),
+        ground(renderer_keys::ground(p, pathTracer)),
+        flag50f(p.getBool(key::IntegratorFlagA, true)),
+        flag514(p.getBool(key::IntegratorFlagB, false)),
+        cropStart(p.getVec2f(key::CropStart, {0, 0})),
+        cropEnd(renderer_keys::cropEnd(cropStart, p.getVec2f(key::CropSize, {0, 0}))) {}
 
   SimdRef newGroundMaterial() const {
     return SimdRef(ZELVIN_CALL(MatteObject__new, ptr(ground.reflectance), &ground.shininess, ptr(ground.colour),
@@ -89,7 +94,7 @@ struct PathKeys {
   float minContribution, epsilon;
   int samples;
   PathKeys(const Parms& p, float defaultEpsilon)
-      : depth(p.getInt(0x500, 10)), minContribution(p.getFloat(0x503, 0.01f)),
+      : depth(p.getInt(key::MaxDepth, 10)), minContribution(p.getFloat(key::MinContribution, 0.01f)),
         epsilon(renderer_keys::epsilon(p, defaultEpsilon)), samples(samplesPerPixel(p)) {}
 };
 
@@ -116,7 +121,7 @@ void updateMisLike(void* renderer, const Parms& p, Updater updater) {
 } // namespace
 
 SimdRef DebugRenderer::create(const Parms& p) {
-  const int depth = p.getInt(0x500, 1), samples = p.getInt(0x51a, 1);
+  const int depth = p.getInt(key::MaxDepth, 1), samples = p.getInt(key::SamplesPerPixel, 1);
   return SimdRef(ZELVIN_CALL(DebugRenderer__new, &depth, &samples));
 }
 
@@ -155,7 +160,7 @@ void FastPathTracer::updateParms(void* renderer, const Parms& p) {
 }
 
 SimdRef VPL::create(const Parms& p) {
-  const int firstDepth = p.getInt(0x501, 3), secondDepth = p.getInt(0x502, 3);
+  const int firstDepth = p.getInt(key::VplFirstDepth, 3), secondDepth = p.getInt(key::VplSecondDepth, 3);
   const PathKeys k(p, kVplEpsilon);
   const SharedKeys s(p, false);
   const SimdRef groundMaterial = s.newGroundMaterial();
@@ -169,13 +174,13 @@ void VPL::updateParms(void* renderer, const Parms& p) {
 }
 
 SimdRef ElementTracer::create(const Parms& p) {
-  const int depth = p.getInt(0x500, 10);
-  const float minContribution = p.getFloat(0x503, 0.01f);
+  const int depth = p.getInt(key::MaxDepth, 10);
+  const float minContribution = p.getFloat(key::MinContribution, 0.01f);
   const float eps = epsilon(p, kEpsilon);
-  const float nearDistance = p.getFloat(0x50a, 700.0f), farDistance = p.getFloat(0x50b, 1000.0f);
+  const float nearDistance = p.getFloat(key::DepthNear, 700.0f), farDistance = p.getFloat(key::DepthFar, 1000.0f);
   const float scale = depthScale(nearDistance, farDistance);
   const int mode = elementMode(p);
-  const SimdRef image = p.getImage(0x505);
+  const SimdRef image = p.getImage(key::BackgroundImage);
   return SimdRef(ZELVIN_CALL(ElementTracer__new, &depth, &minContribution, &eps, &scale, &mode, image.ptr(),
                              &nearDistance));
 }

@@ -5,8 +5,8 @@ namespace {
 
 template <typename F>
 auto textureArgs(const Parms& p, F&& f) {
-  const SimdRef image = p.getImage(0x5002);
-  const Color scale = p.getColor(0x5003, Color(1));
+  const SimdRef image = p.getImage(key::TextureImage);
+  const Color scale = p.getColor(key::TextureColourScale, Color(1));
   return f(image.ptr(), ptr(scale));
 }
 

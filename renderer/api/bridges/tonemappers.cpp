@@ -6,21 +6,21 @@ namespace zelvin {
 namespace {
 
 // Pixels are raised to 1 / gamma.
-float gammaOf(const Parms& p) { return positive(0x516, p.getFloat(0x516, 1.0f), "a gamma"); }
+float gammaOf(const Parms& p) { return positive(key::Gamma, p.getFloat(key::Gamma, 1.0f), "a gamma"); }
 
 template <typename F>
 auto defaultArgs(const Parms& p, F&& f) {
   const float gamma = gammaOf(p);
-  const bool vignetting = p.getBool(0x517, false);
+  const bool vignetting = p.getBool(key::Vignetting, false);
   return f(&gamma, &vignetting);
 }
 
 template <typename F>
 auto filmicArgs(const Parms& p, F&& f) {
   const float gamma = gammaOf(p);
-  const bool vignetting = p.getBool(0x517, false);
-  const float exposure = p.getFloat(0x518, 2.0f);
-  const bool blend = p.getBool(0x519, true);
+  const bool vignetting = p.getBool(key::Vignetting, false);
+  const float exposure = p.getFloat(key::Exposure, 2.0f);
+  const bool blend = p.getBool(key::CoverageBlend, true);
   return f(&gamma, &vignetting, &exposure, &blend);
 }
 

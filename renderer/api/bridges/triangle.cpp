@@ -5,9 +5,9 @@
 namespace zelvin {
 
 SimdRef Triangle::create(const Parms& p) {
-  const Vector3f a = p.getVector3f(0x612, {0, 0, 0});
-  const Vector3f b = p.getVector3f(0x613, {0, 0, 0});
-  const Vector3f c = p.getVector3f(0x614, {0, 0, 0});
+  const Vector3f a = p.getVector3f(key::TriangleCorner0, {0, 0, 0});
+  const Vector3f b = p.getVector3f(key::TriangleCorner1, {0, 0, 0});
+  const Vector3f c = p.getVector3f(key::TriangleCorner2, {0, 0, 0});
   const Vector3f n = normalize(cross(c - a, b - a));
   Vec3faArray positions(3), normals(3);
   Vec2fArray texcoords(3);
