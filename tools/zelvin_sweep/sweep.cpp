@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "api/key_table.h"
 #include "host.h"
 
 namespace zelvin_sweep {
@@ -13,99 +14,51 @@ namespace {
 namespace kind = zelvin::kind;
 namespace key = zelvin::key;
 
-const std::vector<Kind> kMaterials = {
-    {kind::MatteMaterial,
-     {{key::Colour, 3}, {key::LastValue, 1}, {key::BumpMapStrength, 1}, {key::NormalMapStrength, 1}}},
-    {kind::PlasticMaterial,
-     {{key::PlasticColour, 3}, {key::SecondColour, 3}, {key::RefractiveIndex, 1}, {key::Roughness, 1}}},
-    {kind::DielectricMaterial,
-     {{key::OuterRefractiveIndex, 1},
-      {key::InnerRefractiveIndex, 1},
-      {key::InnerTransmission, 3},
-      {key::OuterTransmission, 3},
-      {key::DielectricFraction, 1}}},
-    {kind::RoughDielectricMaterial,
-     {{key::OuterRefractiveIndex, 1},
-      {key::InnerRefractiveIndex, 1},
-      {key::InnerTransmission, 3},
-      {key::OuterTransmission, 3},
-      {key::DielectricFraction, 1},
-      {key::Roughness, 1}}},
-    {kind::ThinDielectricMaterial, {{key::InnerTransmission, 3}, {key::RefractiveIndex, 1}, {key::Thickness, 1}}},
-    {kind::ThinSubsurfaceMaterial,
-     {{key::SubsurfaceWeightA, 1},
-      {key::SubsurfaceWeightB, 1},
-      {key::SubsurfaceWeightC, 1},
-      {key::Colour, 3},
-      {key::SubsurfaceSecondColour, 3},
-      {key::LastValue, 1}}},
-    {kind::MirrorMaterial, {{key::Colour, 3}}},
-    {kind::MetalMaterial, {{key::Colour, 3}, {key::RefractiveIndex, 3}, {key::Absorption, 3}, {key::Roughness, 1}}},
-    {kind::MetallicPaintMaterial,
-     {{key::PaintBaseColour, 3},
-      {key::PaintValue2, 1},
-      {key::PaintValue3, 1},
-      {key::PaintValue4, 1},
-      {key::PaintFlakeColour, 3},
-      {key::PaintValue6, 1},
-      {key::PaintValue7, 1},
-      {key::PaintValue8, 1},
-      {key::PaintValue9, 1},
-      {key::PaintCoatColour, 3}}},
-    {kind::ShinyMetalMaterial,
-     {{key::ShinyColour, 3}, {key::ShinySecondColour, 3}, {key::ShinyRoughness, 1}, {key::RefractiveIndex, 1}}},
-    {kind::ObjMaterial, {{key::ObjValue2, 1}, {key::ObjColour4, 3}, {key::ObjColour6, 3}, {key::ObjValue8, 1}}},
-    {kind::VelvetMaterial,
-     {{key::Colour, 3}, {key::VelvetHorizonColour, 3}, {key::VelvetValue3, 1}, {key::VelvetValue4, 1}}},
-    {kind::EmitterMaterial, {{key::EmitterRadiance, 3}, {key::EmitterValue3, 1}, {key::EmitterValue4, 1}}},
+// The form the sweep sets a key of the table's type in (see Key); -1 for
+// the types it does not set (handles, flags, arrays).
+int countOf(zelvin::key_table::ValueType type) {
+  using zelvin::key_table::ValueType;
+  switch (type) {
+    case ValueType::Int1: return 0;
+    case ValueType::Float1: return 1;
+    case ValueType::Float2: return 2;
+    case ValueType::Float3: return 3;
+    case ValueType::Transform: return 12;
+    default: return -1;
+  }
+}
+
+void addKeys(Kind& kind, const zelvin::key_table::KindTable& table) {
+  for (const zelvin::key_table::KeyRow& row : table.rows) {
+    const int count = countOf(row.type);
+    bool listed = false;
+    for (const Key& k : kind.keys) listed = listed || k.key == row.key;
+    if (count >= 0 && !listed) kind.keys.push_back({row.key, count});
+  }
+}
+
+// The swept kinds, from the device's key tables: every material, light
+// and tone mapper, the pinhole camera of the stage, and one renderer list
+// with the keys of every tracer.
+struct SweptKinds {
+  std::vector<Kind> materials, lights, toneMappers;
+  Kind camera{kind::PinholeCamera, {}}, renderer{0, {}};
+  SweptKinds() {
+    for (const zelvin::key_table::KindTable& t : zelvin::key_table::kindTables()) {
+      const uint16_t code = t.kind;
+      if ((code & 0xf000) == 0x7000) addKeys(materials.emplace_back(Kind{code, {}}), t);
+      if ((code & 0xff00) == 0xa000) addKeys(lights.emplace_back(Kind{code, {}}), t);
+      if ((code & 0xff00) == 0xa500) addKeys(toneMappers.emplace_back(Kind{code, {}}), t);
+      if (code == kind::PinholeCamera) addKeys(camera, t);
+      if (code >= kind::PathTracer && code <= kind::ElementTracer) addKeys(renderer, t);
+    }
+  }
 };
 
-const std::vector<Kind> kLights = {
-    {kind::AmbientLight, {{key::LightColour, 3}, {key::LightIntensity, 1}}},
-    {kind::PointLight, {{key::LightPosition, 3}, {key::LightColour, 3}, {key::LightIntensity, 1}}},
-    {kind::SpotLight,
-     {{key::LightPosition, 3},
-      {key::LightDirection, 3},
-      {key::LightColour, 3},
-      {key::LightIntensity, 1},
-      {key::SpotInnerAngle, 1},
-      {key::SpotOuterAngle, 1}}},
-    {kind::DirectionalLight, {{key::LightDirection, 3}, {key::LightColour, 3}, {key::LightIntensity, 1}}},
-    {kind::DistantLight,
-     {{key::LightDirection, 3}, {key::LightColour, 3}, {key::LightIntensity, 1}, {key::DistantAngularSize, 1}}},
-    {kind::HdriLight, {{key::LightFrame, 12}, {key::EnvironmentColour, 3}}},
-    {kind::TriangleLight,
-     {{key::TriangleCorner0, 3}, {key::TriangleCorner1, 3}, {key::TriangleCorner2, 3}, {key::EnvironmentColour, 3}}},
-    {kind::SkyModelLight,
-     {{key::LightFrame, 12},
-      {key::SkyTurbidity, 1},
-      {key::SkyIntensity, 1},
-      {key::SunIntensity, 1},
-      {key::SunElevation, 1},
-      {key::SunAzimuth, 1},
-      {key::SkyGroundAlbedo, 3},
-      {key::SkyLowestAngle, 1},
-      {key::SkyBelowHorizon, 1}}},
-    {kind::IesPointLight,
-     {{key::LightFrame, 12}, {key::LightPosition, 3}, {key::LightColour, 3}, {key::LightIntensity, 1}}},
-};
-
-const Kind kCamera = {kind::PinholeCamera,
-                      {{key::CameraUp, 3},
-                       {key::CameraTarget, 3},
-                       {key::CameraEye, 3},
-                       {key::CameraFieldOfView, 1},
-                       {key::CameraAspect, 1},
-                       {key::CameraLensRadius, 1},
-                       {key::CameraFocalDistance, 1},
-                       {key::CameraExtent, 1}}};
-const std::vector<Kind> kToneMappers = {{kind::DefaultToneMapper, {{key::Gamma, 1}}},
-                                        {kind::FilmicToneMapper, {{key::Gamma, 1}, {key::Exposure, 1}}}};
-const std::vector<Key> kRendererKeys = {
-    {key::MinContribution, 1}, {key::RayEpsilon, 1},      {key::DepthNear, 1},       {key::DepthFar, 1},
-    {key::GroundColourA, 3},   {key::GroundStrengthA, 1}, {key::GroundColourB, 3},   {key::GroundStrengthB, 1},
-    {key::GroundValue4, 1},    {key::CropStart, 2},       {key::CropSize, 2},        {key::MaxDepth, 0},
-    {key::VplFirstDepth, 0},   {key::VplSecondDepth, 0},  {key::SamplesPerPixel, 0}, {key::PixelFilter, 0}};
+const SweptKinds& swept() {
+  static const SweptKinds kinds;
+  return kinds;
+}
 
 // The integer an integer key takes for a value: NaN and 1e-30 as 0, the
 // infinities and 1e30 as the ends of the range.
@@ -290,7 +243,7 @@ bool Case::apply(Device& d, Device::__RTHandle* h) const {
 }
 
 std::vector<Case> allCases() {
-  static const Kind kRenderer = {0, kRendererKeys};
+  const SweptKinds& k = swept();
   std::vector<Case> cases;
   const auto add = [&](Case::Target target, const Kind& kind) {
     for (float v : kValues) {
@@ -298,11 +251,11 @@ std::vector<Case> allCases() {
       cases.push_back({target, &kind, nullptr, v});
     }
   };
-  for (const Kind& k : kMaterials) add(Case::Material, k);
-  for (const Kind& k : kLights) add(Case::Light, k);
-  add(Case::Camera, kCamera);
-  for (const Kind& k : kToneMappers) add(Case::ToneMapper, k);
-  add(Case::Renderer, kRenderer);
+  for (const Kind& m : k.materials) add(Case::Material, m);
+  for (const Kind& l : k.lights) add(Case::Light, l);
+  add(Case::Camera, k.camera);
+  for (const Kind& t : k.toneMappers) add(Case::ToneMapper, t);
+  add(Case::Renderer, k.renderer);
   return cases;
 }
 

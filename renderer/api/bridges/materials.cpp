@@ -18,7 +18,7 @@ template <typename F>
 auto matteArgs(const Parms& p, F&& f) {
   const Color colour = p.getColor(key::Colour, Color(1));
   const TextureSlot tex(p, key::ColourTexture, key::ColourUvOffset, key::ColourUvScale);
-  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), p.getFloat(key::LastValue, 0.0f));
+  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), p.getFloat(key::MatteRoughness, 0.0f));
 }
 
 template <typename F>
@@ -94,7 +94,7 @@ auto thinSSSArgs(const Parms& p, F&& f) {
   const TextureSlot tex(p, key::ColourTexture, key::ColourUvOffset, key::ColourUvScale);
   const Color colour2 = p.getColor(key::SubsurfaceSecondColour, Color(0.5f, 0.5f, 1.0f));
   return f(aWeight, b, cWeight, ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2),
-           p.getFloat(key::LastValue, 0.0f));
+           p.getFloat(key::MatteRoughness, 0.0f));
 }
 
 template <typename F>

@@ -96,7 +96,7 @@
   X(SubsurfaceWeightB,        0x112, Float1,    "second lobe weight (thin subsurface)") \
   X(SubsurfaceWeightC,        0x113, Float1,    "third lobe weight (thin subsurface)") \
   X(Absorption,               0x114, Float3,    "absorption coefficient per colour channel (metal)") \
-  X(LastValue,                0x115, Float1,    "value passed last (matte, thin subsurface)") \
+  X(MatteRoughness,           0x115, Float1,    "matte roughness (a negative one selects Oren-Nayar); the thin subsurface's last value") \
   X(RefractiveIndex,          0x116, Float1,    "refractive index (float3 per channel for the metal); the renderers' ground shininess") \
   X(OuterRefractiveIndex,     0x117, Float1,    "refractive index of the outer medium (dielectrics)") \
   X(InnerRefractiveIndex,     0x118, Float1,    "refractive index of the inner medium (dielectrics)") \
@@ -347,7 +347,7 @@
   X(ColourTexture, Texture, (), "", "") \
   X(ColourUvOffset, Float2, (0, 0), "", "") \
   X(ColourUvScale, Float2, (1, 1), "", "") \
-  X(LastValue, Float1, (0), "", "") \
+  X(MatteRoughness, Float1, (0), "", "") \
   X(OpacityMap, Texture, (), "", "") \
   X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
   X(OpacityMapUvScale, Float2, (1, 1), "", "") \
@@ -481,7 +481,7 @@
   X(ColourUvOffset, Float2, (0, 0), "", "") \
   X(ColourUvScale, Float2, (1, 1), "", "") \
   X(SubsurfaceSecondColour, Float3, (0.5, 0.5, 1), "", "") \
-  X(LastValue, Float1, (0), "", "") \
+  X(MatteRoughness, Float1, (0), "", "") \
   X(OpacityMap, Texture, (), "", "") \
   X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
   X(OpacityMapUvScale, Float2, (1, 1), "", "") \
