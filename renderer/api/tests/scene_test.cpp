@@ -2,6 +2,7 @@
 
 #include "api/render_gate.h"
 #include "api/scene_handle.h"
+#include "zelvin/keys.h"
 
 namespace zelvin {
 namespace testing {
@@ -33,18 +34,18 @@ protected:
 
   D::__RTScene* newScene(uint16_t type) {
     D::__RTScene* scene = device->rtNewScene(type);
-    device->rtSetInt1(scene, 0x6007, 0);
+    device->rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     return scene;
   }
   D::__RTPrimitive* mesh(D::__RTMaterial* material = nullptr) {
-    D::__RTShape* shape = device->rtNewShape(0x8000);
+    D::__RTShape* shape = device->rtNewShape(zelvin::kind::TriangleMesh);
     device->rtCommit(shape);
     D::__RTPrimitive* p = device->rtNewShapePrimitive(shape, material, nullptr);
     device->rtDecRef(shape);  // the primitive keeps the mesh
     return p;
   }
   D::__RTPrimitive* pointLight() {
-    D::__RTLight* light = device->rtNewLight(0xa001);
+    D::__RTLight* light = device->rtNewLight(zelvin::kind::PointLight);
     device->rtCommit(light);
     D::__RTPrimitive* p = device->rtNewLightPrimitive(light, nullptr, nullptr);
     device->rtDecRef(light);
@@ -94,9 +95,9 @@ TEST_F(SceneTest, FlatSlotsMustAddTheirGeometryIdInOrder) {
 
 TEST_F(SceneTest, AFlatCommitBuildsFreshSoAFailureKeepsTheBuiltSceneAndASecondCommitWorks) {
   const int live = liveFakeObjects();
-  D::__RTScene* scene = device->rtNewScene(0x600b);
+  D::__RTScene* scene = device->rtNewScene(zelvin::kind::FlatScene);
   EXPECT_EQ(thrownText([&] { device->rtCommit(scene); }), "scene flags not set");
-  device->rtSetInt1(scene, 0x6007, 0);
+  device->rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   put(scene, 0, mesh());
   device->rtCommit(scene);
   const SceneHandle* handle = inside<SceneHandle>(scene);
