@@ -1,6 +1,7 @@
 #include "api/bridges/lights.h"
 
 #include "api/bridges/refused_value.h"
+#include "api/bridges/table_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@ struct SkyStates {
 };
 
 struct SkyKeys {
+  static constexpr uint16_t K = kind::SkyModelLight;
   AffineSpace3f frame;
   float turbidity, skyIntensity, sunIntensity, elevation, azimuth;
   Color albedo;
@@ -32,17 +34,17 @@ struct SkyKeys {
   double lowestAngle;
   float belowHorizon;
   explicit SkyKeys(const Parms& p)
-      : frame(invertible(key::LightFrame, p.getTransform(key::LightFrame, AffineSpace3f()))),
-        turbidity(p.getFloat(key::SkyTurbidity, 3.0f)),
-        skyIntensity(p.getFloat(key::SkyIntensity, 1.0f)),
-        sunIntensity(p.getFloat(key::SunIntensity, 1.0f)),
-        elevation(p.has(key::SunElevation, Variant::FLOAT1) ? p.getFloat(key::SunElevation, 0.0f) * kDegrees
+      : frame(invertible(key::LightFrame, read<K, key::LightFrame, AffineSpace3f>(p))),
+        turbidity(read<K, key::SkyTurbidity, float>(p)),
+        skyIntensity(read<K, key::SkyIntensity, float>(p)),
+        sunIntensity(read<K, key::SunIntensity, float>(p)),
+        elevation(isSet<K, key::SunElevation>(p, Variant::FLOAT1) ? read<K, key::SunElevation>(p, 0.0f) * kDegrees
                                                             : 0.31415927f),
-        azimuth(p.getFloat(key::SunAzimuth, 0.0f) * kDegrees),
-        albedo(p.getColor(key::SkyGroundAlbedo, Color(0.3f))),
-        flag(p.getBool(key::SkyFlag, true)),
-        lowestAngle(std::clamp(double(p.getFloat(key::SkyLowestAngle, float(kPi))), 0.0, kPi)),
-        belowHorizon(std::clamp(p.getFloat(key::SkyBelowHorizon, 0.5f), 0.0f, 1.0f)) {}
+        azimuth(read<K, key::SunAzimuth, float>(p) * kDegrees),
+        albedo(read<K, key::SkyGroundAlbedo, Color>(p)),
+        flag(read<K, key::SkyFlag, bool>(p)),
+        lowestAngle(std::clamp(double(read<K, key::SkyLowestAngle, float>(p)), 0.0, kPi)),
+        belowHorizon(std::clamp(read<K, key::SkyBelowHorizon, float>(p), 0.0f, 1.0f)) {}
 };
 
 template <typename F>
