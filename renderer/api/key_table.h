@@ -12,6 +12,7 @@ namespace zelvin {
 namespace key_table {
 
 enum class ValueType { Float1, Float2, Float3, Int1, Bool1, Texture, Image, Backplate, Ies, Transform, Array, String };
+enum class Check { Any, Positive, WithinUnit, NonZero, Invertible };
 
 inline const char* typeName(ValueType t) {
   static const char* const names[] = {"float",     "float2", "float3",      "int",       "bool",  "texture",
@@ -39,9 +40,23 @@ struct KeyRow {
   uint16_t key;
   ValueType type;
   std::vector<float> fallback;  // empty: none, or found as `range` says
+  Check check;
   const char* range;
-  const char* refused;
+  const char* refused;  // beyond the check
 };
+
+// What the check refuses, for a value of the row's type.
+inline const char* checkText(const KeyRow& row) {
+  const bool channels = row.type == ValueType::Float3;
+  switch (row.check) {
+    case Check::Any: return "";
+    case Check::Positive: return channels ? "a channel not above 0" : "not above 0";
+    case Check::WithinUnit: return "a channel outside [0, 1]";
+    case Check::NonZero: return "0";
+    case Check::Invertible: return "a frame without finite inverse";
+  }
+  return "";
+}
 
 struct KindTable {
   const char* name;
@@ -77,8 +92,9 @@ ZELVIN_HANDLE_KINDS(ZELVIN_KIND_CODE)
 #define ZELVIN_UNPAREN(...) __VA_ARGS__
 // Every kind's table, in the order of ZELVIN_KINDS_WITH_KEYS.
 inline const std::vector<KindTable>& kindTables() {
-#define ZELVIN_KEY_ROW(name, type, fallback, range, refused) \
-  KeyRow{#name, detail::name, ValueType::type, std::vector<float>{ZELVIN_UNPAREN fallback}, range, refused},
+#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                          \
+  KeyRow{#name, detail::name, ValueType::type, std::vector<float>{ZELVIN_UNPAREN fallback}, Check::check, range, \
+         refused},
 #define ZELVIN_KIND_TABLE(K) KindTable{#K, detail::kind::K, {ZELVIN_KEYS_OF_##K(ZELVIN_KEY_ROW)}},
   static const std::vector<KindTable> all = {ZELVIN_KINDS_WITH_KEYS(ZELVIN_KIND_TABLE)};
 #undef ZELVIN_KIND_TABLE

@@ -51,6 +51,11 @@ std::string fallbackText(const KeyRow& row) {
   return row.fallback.size() > 1 ? text + ")" : text;
 }
 
+std::string refusedText(const KeyRow& row) {
+  const std::string check = checkText(row), beyond = row.refused;
+  return check.empty() ? beyond : beyond.empty() ? check : check + "; " + beyond;
+}
+
 const KindInfo& kindInfo(uint16_t code) {
   for (const KindInfo& k : kinds())
     if (k.code == code) return k;
@@ -77,7 +82,7 @@ std::string kindPage(const KindTable& t) {
       << "|---|---|---|---|---|---|---|\n";
   for (const KeyRow& row : t.rows)
     out << "| " << hex(row.key) << " | `" << row.name << "` | " << typeName(row.type) << " | " << fallbackText(row)
-        << " | " << row.range << " | " << row.refused << " | " << keyInfo(row.key).meaning << " |\n";
+        << " | " << row.range << " | " << refusedText(row) << " | " << keyInfo(row.key).meaning << " |\n";
   out << "\n[All kinds and keys](README.md)\n";
   return out.str();
 }

@@ -16,7 +16,7 @@ namespace {
 template <uint16_t K, uint16_t Key>
 struct Frame {
   AffineSpace3f x;
-  explicit Frame(const Parms& p) : x(invertible(Key, read<K, Key, AffineSpace3f>(p))) {}
+  explicit Frame(const Parms& p) : x(checked<K, Key, AffineSpace3f>(p, nullptr)) {}
 };
 
 // The intensity times the colour, as the kernel light takes it.

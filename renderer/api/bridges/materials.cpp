@@ -29,7 +29,7 @@ auto plasticArgs(const Parms& p, F&& f) {
   const TextureSlot tex =
       textureSlot<K, key::PlasticColourTexture, key::PlasticColourUvOffset, key::PlasticColourUvScale>(p);
   const Color colour2 = read<K, key::SecondColour, Color>(p);
-  const float ior = positive(key::RefractiveIndex, read<K, key::RefractiveIndex, float>(p), "a refractive index");
+  const float ior = checked<K, key::RefractiveIndex, float>(p, "a refractive index");
   const float roughness = limitedScale(read<K, key::Roughness, float>(p), 0.2f);
   const TextureSlot rough = textureSlot<K, key::RoughnessTexture, key::RoughnessUvOffset, key::RoughnessUvScale>(p);
   return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2), ior, roughness,
@@ -49,12 +49,10 @@ struct DielectricMedia {
   float fraction;
   bool flag;
   DielectricMedia(const Parms& p, float* roughness)
-      : outerIor(
-            positive(key::OuterRefractiveIndex, read<K, key::OuterRefractiveIndex, float>(p), "a refractive index")),
-        innerIor(
-            positive(key::InnerRefractiveIndex, read<K, key::InnerRefractiveIndex, float>(p), "a refractive index")),
-        outerColour(withinUnit(key::OuterTransmission, read<K, key::OuterTransmission, Color>(p), kTransmission)),
-        innerColour(withinUnit(key::InnerTransmission, read<K, key::InnerTransmission, Color>(p), kTransmission)) {
+      : outerIor(checked<K, key::OuterRefractiveIndex, float>(p, "a refractive index")),
+        innerIor(checked<K, key::InnerRefractiveIndex, float>(p, "a refractive index")),
+        outerColour(checked<K, key::OuterTransmission, Color>(p, kTransmission)),
+        innerColour(checked<K, key::InnerTransmission, Color>(p, kTransmission)) {
     if constexpr (K == kind::RoughDielectricMaterial) *roughness = read<K, key::Roughness, float>(p);
     const float limited = std::min(read<K, key::DielectricFraction, float>(p), 1.0f);
     fraction = std::max(limited, 0.0f);
@@ -85,7 +83,7 @@ template <typename F>
 auto thinDielectricArgs(const Parms& p, F&& f) {
   constexpr uint16_t K = kind::ThinDielectricMaterial;
   const Color colour = read<K, key::InnerTransmission, Color>(p);
-  return f(ptr(colour), positive(key::RefractiveIndex, read<K, key::RefractiveIndex, float>(p), "a refractive index"),
+  return f(ptr(colour), checked<K, key::RefractiveIndex, float>(p, "a refractive index"),
            read<K, key::Thickness, float>(p));
 }
 
@@ -117,8 +115,7 @@ auto metalArgs(const Parms& p, F&& f) {
   constexpr uint16_t K = kind::MetalMaterial;
   const Color colour = read<K, key::Colour, Color>(p);
   const TextureSlot tex = textureSlot<K, key::ColourTexture, key::ColourUvOffset, key::ColourUvScale>(p);
-  const Color eta = read<K, key::RefractiveIndex, Color>(p);
-  for (float channel : {eta.r, eta.g, eta.b}) positive(key::RefractiveIndex, channel, "a refractive index");
+  const Color eta = checked<K, key::RefractiveIndex, Color>(p, "a refractive index");
   const Color k = read<K, key::Absorption, Color>(p);
   const float roughness = read<K, key::Roughness, float>(p);
   const TextureSlot rough = textureSlot<K, key::RoughnessTexture, key::RoughnessUvOffset, key::RoughnessUvScale>(p);
@@ -139,8 +136,8 @@ auto metallicPaintArgs(const Parms& p, F&& f) {
       throw RefusedValue(key::PaintValue2, f2, "a negative coat thickness makes the coat's absorption negative");
     throw RefusedValue(key::PaintBaseColour, channel, "a coat colour above 1 makes the coat's absorption negative");
   }
-  const float f3 = positive(key::PaintValue3, read<K, key::PaintValue3, float>(p), "a refractive index");
-  const float flakeSize = nonZero(key::PaintValue4, read<K, key::PaintValue4, float>(p), "the flake scale");
+  const float f3 = checked<K, key::PaintValue3, float>(p, "a refractive index");
+  const float flakeSize = checked<K, key::PaintValue4, float>(p, "the flake scale");
   const float f4 = finiteResult(key::PaintValue4, flakeSize, 1.0f / flakeSize, "its inverse");
   const Color c5 = read<K, key::PaintFlakeColour, Color>(p);
   const float f6 = read<K, key::PaintValue6, float>(p);
@@ -158,7 +155,7 @@ auto shinyMetalArgs(const Parms& p, F&& f) {
   const Color colour = 0.5f * read<K, key::ShinyColour, Color>(p);
   const Color colour2 = 0.5f * read<K, key::ShinySecondColour, Color>(p);
   return f(ptr(colour), ptr(colour2), limitedScale(read<K, key::ShinyRoughness, float>(p), 0.4f),
-           positive(key::RefractiveIndex, read<K, key::RefractiveIndex, float>(p), "a refractive index"));
+           checked<K, key::RefractiveIndex, float>(p, "a refractive index"));
 }
 
 template <typename F>

@@ -34,7 +34,7 @@ struct SkyKeys {
   double lowestAngle;
   float belowHorizon;
   explicit SkyKeys(const Parms& p)
-      : frame(invertible(key::LightFrame, read<K, key::LightFrame, AffineSpace3f>(p))),
+      : frame(checked<K, key::LightFrame, AffineSpace3f>(p, nullptr)),
         turbidity(read<K, key::SkyTurbidity, float>(p)),
         skyIntensity(read<K, key::SkyIntensity, float>(p)),
         sunIntensity(read<K, key::SunIntensity, float>(p)),

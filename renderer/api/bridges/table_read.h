@@ -5,6 +5,7 @@
 // read as, and falls back to the table's default.
 
 #include "api/bridges/bridge.h"
+#include "api/bridges/refused_value.h"
 #include "api/math.h"
 #include "api/parms.h"
 #include "core/dispatch/ParameterKeys.h"
@@ -19,9 +20,12 @@ namespace table_read {
 
 enum class Type { Float1, Float2, Float3, Int1, Bool1, Texture, Image, Backplate, Ies, Transform, Array, String };
 
+enum class Check { Any, Positive, WithinUnit, NonZero, Invertible };
+
 struct Row {
   uint16_t key;
   Type type;
+  Check check;
   int count;  // floats in the default; 0 when there is none
   float fallback[12];
 };
@@ -32,8 +36,8 @@ template <uint16_t Kind>
 struct Rows;
 
 #define ZELVIN_TABLE_UNPAREN(...) __VA_ARGS__
-#define ZELVIN_TABLE_ROW(name, type, fallback, range, refused) \
-  Row{key::name, Type::type, countOf({ZELVIN_TABLE_UNPAREN fallback}), {ZELVIN_TABLE_UNPAREN fallback}},
+#define ZELVIN_TABLE_ROW(name, type, fallback, check, range, refused) \
+  Row{key::name, Type::type, Check::check, countOf({ZELVIN_TABLE_UNPAREN fallback}), {ZELVIN_TABLE_UNPAREN fallback}},
 #define ZELVIN_TABLE_ROWS(K)                                              \
   template <>                                                             \
   struct Rows<kind::K> {                                                  \
@@ -118,7 +122,27 @@ T read(const Parms& p) {
   constexpr const table_read::Row& r = table_read::rowOf<Kind, Key>();
   static_assert(r.type == table_read::Reader<T>::type, "the key table gives this key another type");
   static_assert(r.count > 0, "the key table gives this key no default: read it with a fallback");
+  static_assert(r.check == table_read::Check::Any, "the key table refuses some values of this key: use checked<>");
   return table_read::Reader<T>::get(p, Key, r);
+}
+
+// The value of `Key` as read<> gives it, refused by the table's check for
+// the kind: `what` names the value in the refusal ("a refractive index
+// must be positive").
+template <uint16_t Kind, uint16_t Key, typename T>
+T checked(const Parms& p, const char* what) {
+  using table_read::Check;
+  constexpr const table_read::Row& r = table_read::rowOf<Kind, Key>();
+  static_assert(r.type == table_read::Reader<T>::type, "the key table gives this key another type");
+  static_assert(r.count > 0 && r.check != Check::Any, "the key table gives this key no default or no check");
+  const T value = table_read::Reader<T>::get(p, Key, r);
+  if constexpr (r.check == Check::Positive && std::is_same<T, float>::value) positive(Key, value, what);
+  if constexpr (r.check == Check::Positive && std::is_same<T, Color>::value)
+    for (float channel : {value.r, value.g, value.b}) positive(Key, channel, what);
+  if constexpr (r.check == Check::WithinUnit) withinUnit(Key, value, what);
+  if constexpr (r.check == Check::NonZero) nonZero(Key, value, what);
+  if constexpr (r.check == Check::Invertible) invertible(Key, value);
+  return value;
 }
 
 // For a number whose default the table leaves to its range: computed by
@@ -128,6 +152,7 @@ T read(const Parms& p, T fallback) {
   constexpr const table_read::Row& r = table_read::rowOf<Kind, Key>();
   static_assert(r.type == table_read::Reader<T>::type, "the key table gives this key another type");
   static_assert(r.count == 0, "the key table gives this key a default: read it without one");
+  static_assert(r.check == table_read::Check::Any, "the key table refuses some values of this key");
   if constexpr (std::is_same<T, int32_t>::value) return p.getInt(Key, fallback);
   else return p.getFloat(Key, fallback);
 }

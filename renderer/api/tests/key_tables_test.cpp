@@ -3,6 +3,7 @@
 // the key and, where the table gives a constant default, that default.
 
 #include "api/bridges/cameras.h"
+#include "api/bridges/refused_value.h"
 #include "api/bridges/lights.h"
 #include "api/bridges/materials.h"
 #include "api/bridges/renderers.h"
@@ -206,6 +207,42 @@ TEST_F(KeyTables, EveryBridgeReadsExactlyItsTablesKeysAsTheirTypeWithTheirDefaul
     for (const auto& entry : read)
       EXPECT_TRUE(listed.count(entry.first)) << "key 0x" << std::hex << entry.first << " is read but not in the table";
   }
+}
+
+// A value the row's check refuses, of the row's type.
+Variant refusedBy(const KeyRow& row) {
+  using key_table::Check;
+  const float zero[12] = {};
+  const float outside[3] = {0.5f, 1.5f, 0.5f};
+  const float negative[3] = {1, -1, 1};
+  switch (row.check) {
+    case Check::Positive:
+    case Check::NonZero:
+      return row.type == ValueType::Float3 ? Variant::floats(negative, 3) : Variant::floats(zero, 1);
+    case Check::WithinUnit: return Variant::floats(outside, 3);
+    case Check::Invertible: return Variant::transform(zero);
+    case Check::Any: break;
+  }
+  return Variant();
+}
+
+TEST_F(KeyTables, EveryCheckOfATableRefusesItsValuesNamingTheKey) {
+  int checks = 0;
+  for (const KindTable& t : key_table::kindTables())
+    for (const KeyRow& row : t.rows) {
+      if (row.check == key_table::Check::Any) continue;
+      ++checks;
+      Parms p;
+      giveRequiredInputs(t.kind, p);
+      p.set(row.key, refusedBy(row));
+      try {
+        bridges().at(t.kind).create(p);
+        ADD_FAILURE() << t.name << " " << row.name << ": accepted";
+      } catch (const RefusedValue& refused) {
+        EXPECT_EQ(refused.key(), row.key) << t.name << " " << row.name << ": " << refused.what();
+      }
+    }
+  EXPECT_EQ(checks, 25);
 }
 
 TEST_F(KeyTables, KindsKeysAndTheirNamesAreEachListedOnce) {

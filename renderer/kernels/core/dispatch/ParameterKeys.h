@@ -10,14 +10,18 @@
 //   ZELVIN_DATA_TYPES(X): X(Name, code, "element")
 //   ZELVIN_KINDS_WITH_KEYS(K): K(Kind) for every kind whose handle reads
 //     keys at commit, and per kind ZELVIN_KEYS_OF_<Kind>(X):
-//     X(Key, type, (default), "range", "refused")
+//     X(Key, type, (default), check, "range", "refused")
 //     in the order its commit reads them. type is the one the kind reads
 //     the key as (the metal's refractive index is three floats); default is
 //     what an unset key (or one set with another type) gives, empty where
 //     there is none or the range says how it is found; range says what the
-//     kind makes of a value before the kernel sees it; refused names the
-//     values the commit refuses, leaving the handle as it was. Beyond
-//     these, every commit refuses any float that is not finite.
+//     kind makes of a value before the kernel sees it; check is the rule the
+//     read applies (Any; Positive, per channel for three floats;
+//     WithinUnit, every channel in [0, 1]; NonZero; Invertible, a frame
+//     with a finite inverse), refused names the values the bridge refuses
+//     beyond it (from what it computes). A refused commit leaves the handle
+//     as it was. Beyond these, every commit refuses any float that is not
+//     finite.
 
 // clang-format off
 #define ZELVIN_HANDLE_KINDS(X) \
@@ -298,539 +302,539 @@
   K(FilmicToneMapper)
 
 #define ZELVIN_KEYS_OF_SphericalBackplate(X) \
-  X(BackplateFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
-  X(BackplateColourScale, Float3, (1, 1, 1), "", "") \
-  X(BackplateImage, Image, (), "unset: a 5 × 5 white image", "") \
-  X(BackplateRadius, Float1, (1e+03), "", "") \
-  X(BackplateHemisphere, Bool1, (0), "", "")
+  X(BackplateFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), Invertible, "", "") \
+  X(BackplateColourScale, Float3, (1, 1, 1), Any, "", "") \
+  X(BackplateImage, Image, (), Any, "unset: a 5 × 5 white image", "") \
+  X(BackplateRadius, Float1, (1e+03), Any, "", "") \
+  X(BackplateHemisphere, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_PinholeCamera(X) \
-  X(CameraUp, Float3, (0, 0, 0), "", "") \
-  X(CameraTarget, Float3, (0, 0, 0), "", "") \
-  X(CameraEye, Float3, (0, 0, 0), "", "") \
-  X(CameraAspect, Float1, (1), "", "") \
-  X(CameraFieldOfView, Float1, (64), "", "") \
-  X(CameraLensRadius, Float1, (0), "negative becomes 0", "") \
-  X(CameraFocalDistance, Float1, (), "unset: the distance from eye to target", "")
+  X(CameraUp, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraTarget, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraEye, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraAspect, Float1, (1), Any, "", "") \
+  X(CameraFieldOfView, Float1, (64), Any, "", "") \
+  X(CameraLensRadius, Float1, (0), Any, "negative becomes 0", "") \
+  X(CameraFocalDistance, Float1, (), Any, "unset: the distance from eye to target", "")
 
 #define ZELVIN_KEYS_OF_ParallelCamera(X) \
-  X(CameraUp, Float3, (0, 0, 0), "", "") \
-  X(CameraTarget, Float3, (0, 0, 0), "", "") \
-  X(CameraEye, Float3, (0, 0, 0), "", "") \
-  X(CameraExtent, Float1, (1), "below 2^-23 becomes 2^-23", "")
+  X(CameraUp, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraTarget, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraEye, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraExtent, Float1, (1), Any, "below 2^-23 becomes 2^-23", "")
 
 #define ZELVIN_KEYS_OF_BakingCamera(X) \
-  X(BakeSize, Float2, (0, 0), "", "") \
-  X(BakePositions, Array, (), "", "missing; not an array of float3; fewer elements than bake pixels") \
-  X(BakeNormals, Array, (), "", "not an array of float3, or fewer elements than the positions") \
-  X(BakeValid, Array, (), "", "not an array of bool1, or fewer elements than the positions")
+  X(BakeSize, Float2, (0, 0), Any, "", "") \
+  X(BakePositions, Array, (), Any, "", "missing; not an array of float3; fewer elements than bake pixels") \
+  X(BakeNormals, Array, (), Any, "", "not an array of float3, or fewer elements than the positions") \
+  X(BakeValid, Array, (), Any, "", "not an array of bool1, or fewer elements than the positions")
 
 #define ZELVIN_KEYS_OF_SphericalCamera(X) \
-  X(CameraUp, Float3, (0, 0, 0), "", "") \
-  X(CameraTarget, Float3, (0, 0, 0), "", "") \
-  X(CameraEye, Float3, (0, 0, 0), "", "") \
-  X(CameraAspect, Float1, (1), "", "") \
-  X(CameraFieldOfView, Float1, (64), "", "") \
-  X(CameraLensRadius, Float1, (0), "negative becomes 0", "") \
-  X(CameraFocalDistance, Float1, (), "unset: the distance from eye to target", "")
+  X(CameraUp, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraTarget, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraEye, Float3, (0, 0, 0), Any, "", "") \
+  X(CameraAspect, Float1, (1), Any, "", "") \
+  X(CameraFieldOfView, Float1, (64), Any, "", "") \
+  X(CameraLensRadius, Float1, (0), Any, "negative becomes 0", "") \
+  X(CameraFocalDistance, Float1, (), Any, "unset: the distance from eye to target", "")
 
 #define ZELVIN_KEYS_OF_NearestTexture(X) \
-  X(TextureImage, Image, (), "", "") \
-  X(TextureColourScale, Float3, (1, 1, 1), "", "")
+  X(TextureImage, Image, (), Any, "", "") \
+  X(TextureColourScale, Float3, (1, 1, 1), Any, "", "")
 
 #define ZELVIN_KEYS_OF_BilinearTexture(X) \
-  X(TextureImage, Image, (), "", "") \
-  X(TextureColourScale, Float3, (1, 1, 1), "", "")
+  X(TextureImage, Image, (), Any, "", "") \
+  X(TextureColourScale, Float3, (1, 1, 1), Any, "", "")
 
 #define ZELVIN_KEYS_OF_MatteMaterial(X) \
-  X(Colour, Float3, (1, 1, 1), "", "") \
-  X(ColourTexture, Texture, (), "", "") \
-  X(ColourUvOffset, Float2, (0, 0), "", "") \
-  X(ColourUvScale, Float2, (1, 1), "", "") \
-  X(MatteRoughness, Float1, (0), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(Colour, Float3, (1, 1, 1), Any, "", "") \
+  X(ColourTexture, Texture, (), Any, "", "") \
+  X(ColourUvOffset, Float2, (0, 0), Any, "", "") \
+  X(ColourUvScale, Float2, (1, 1), Any, "", "") \
+  X(MatteRoughness, Float1, (0), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_PlasticMaterial(X) \
-  X(PlasticColour, Float3, (0.85, 0.85, 0.85), "", "") \
-  X(PlasticColourTexture, Texture, (), "", "") \
-  X(PlasticColourUvOffset, Float2, (0, 0), "", "") \
-  X(PlasticColourUvScale, Float2, (1, 1), "", "") \
-  X(SecondColour, Float3, (0.85, 0.85, 0.85), "", "") \
-  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(Roughness, Float1, (0.01), "0.2 × min(v, 1) when min(v, 1) > 0, else 0", "") \
-  X(RoughnessTexture, Texture, (), "", "") \
-  X(RoughnessUvOffset, Float2, (0, 0), "", "") \
-  X(RoughnessUvScale, Float2, (1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(PlasticColour, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(PlasticColourTexture, Texture, (), Any, "", "") \
+  X(PlasticColourUvOffset, Float2, (0, 0), Any, "", "") \
+  X(PlasticColourUvScale, Float2, (1, 1), Any, "", "") \
+  X(SecondColour, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(Roughness, Float1, (0.01), Any, "0.2 × min(v, 1) when min(v, 1) > 0, else 0", "") \
+  X(RoughnessTexture, Texture, (), Any, "", "") \
+  X(RoughnessUvOffset, Float2, (0, 0), Any, "", "") \
+  X(RoughnessUvScale, Float2, (1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_DielectricMaterial(X) \
-  X(OuterRefractiveIndex, Float1, (1), "", "not above 0") \
-  X(InnerRefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(OuterTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
-  X(InnerTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
-  X(DielectricFraction, Float1, (0.5), "min(v, 1), then at least 0", "") \
-  X(DielectricFlag, Bool1, (0), "in effect only when min(fraction, 1) > 0", "") \
-  X(MediumTexture, Texture, (), "", "") \
-  X(MediumUvOffset, Float2, (0, 0), "", "") \
-  X(MediumUvScale, Float2, (1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(OuterRefractiveIndex, Float1, (1), Positive, "", "") \
+  X(InnerRefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(OuterTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
+  X(InnerTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
+  X(DielectricFraction, Float1, (0.5), Any, "min(v, 1), then at least 0", "") \
+  X(DielectricFlag, Bool1, (0), Any, "in effect only when min(fraction, 1) > 0", "") \
+  X(MediumTexture, Texture, (), Any, "", "") \
+  X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
+  X(MediumUvScale, Float2, (1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_RoughDielectricMaterial(X) \
-  X(OuterRefractiveIndex, Float1, (1), "", "not above 0") \
-  X(InnerRefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(OuterTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
-  X(InnerTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
-  X(Roughness, Float1, (0.01), "", "") \
-  X(DielectricFraction, Float1, (0.5), "min(v, 1), then at least 0", "") \
-  X(DielectricFlag, Bool1, (0), "in effect only when min(fraction, 1) > 0", "") \
-  X(MediumTexture, Texture, (), "", "") \
-  X(MediumUvOffset, Float2, (0, 0), "", "") \
-  X(MediumUvScale, Float2, (1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(OuterRefractiveIndex, Float1, (1), Positive, "", "") \
+  X(InnerRefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(OuterTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
+  X(InnerTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
+  X(Roughness, Float1, (0.01), Any, "", "") \
+  X(DielectricFraction, Float1, (0.5), Any, "min(v, 1), then at least 0", "") \
+  X(DielectricFlag, Bool1, (0), Any, "in effect only when min(fraction, 1) > 0", "") \
+  X(MediumTexture, Texture, (), Any, "", "") \
+  X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
+  X(MediumUvScale, Float2, (1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_DielectricMaterial2(X) \
-  X(OuterRefractiveIndex, Float1, (1), "", "not above 0") \
-  X(InnerRefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(OuterTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
-  X(InnerTransmission, Float3, (1, 1, 1), "", "a channel outside [0, 1]") \
-  X(DielectricFraction, Float1, (0.5), "min(v, 1), then at least 0", "") \
-  X(DielectricFlag, Bool1, (0), "in effect only when min(fraction, 1) > 0", "") \
-  X(MediumTexture, Texture, (), "", "") \
-  X(MediumUvOffset, Float2, (0, 0), "", "") \
-  X(MediumUvScale, Float2, (1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(OuterRefractiveIndex, Float1, (1), Positive, "", "") \
+  X(InnerRefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(OuterTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
+  X(InnerTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
+  X(DielectricFraction, Float1, (0.5), Any, "min(v, 1), then at least 0", "") \
+  X(DielectricFlag, Bool1, (0), Any, "in effect only when min(fraction, 1) > 0", "") \
+  X(MediumTexture, Texture, (), Any, "", "") \
+  X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
+  X(MediumUvScale, Float2, (1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_ThinDielectricMaterial(X) \
-  X(InnerTransmission, Float3, (1, 1, 1), "", "") \
-  X(Thickness, Float1, (0.1), "", "") \
-  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(InnerTransmission, Float3, (1, 1, 1), Any, "", "") \
+  X(Thickness, Float1, (0.1), Any, "", "") \
+  X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_ThinSubsurfaceMaterial(X) \
-  X(SubsurfaceWeightA, Float1, (0.6), "divided by the sum of the three weights", "a zero sum of the weights; a non-finite quotient") \
-  X(SubsurfaceWeightB, Float1, (0.05), "", "") \
-  X(SubsurfaceWeightC, Float1, (0.45), "divided by the sum of the three weights", "a non-finite quotient") \
-  X(Colour, Float3, (1, 1, 1), "", "") \
-  X(ColourTexture, Texture, (), "", "") \
-  X(ColourUvOffset, Float2, (0, 0), "", "") \
-  X(ColourUvScale, Float2, (1, 1), "", "") \
-  X(SubsurfaceSecondColour, Float3, (0.5, 0.5, 1), "", "") \
-  X(MatteRoughness, Float1, (0), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(SubsurfaceWeightA, Float1, (0.6), Any, "divided by the sum of the three weights", "a zero sum of the weights; a non-finite quotient") \
+  X(SubsurfaceWeightB, Float1, (0.05), Any, "", "") \
+  X(SubsurfaceWeightC, Float1, (0.45), Any, "divided by the sum of the three weights", "a non-finite quotient") \
+  X(Colour, Float3, (1, 1, 1), Any, "", "") \
+  X(ColourTexture, Texture, (), Any, "", "") \
+  X(ColourUvOffset, Float2, (0, 0), Any, "", "") \
+  X(ColourUvScale, Float2, (1, 1), Any, "", "") \
+  X(SubsurfaceSecondColour, Float3, (0.5, 0.5, 1), Any, "", "") \
+  X(MatteRoughness, Float1, (0), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_MirrorMaterial(X) \
-  X(Colour, Float3, (1, 1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(Colour, Float3, (1, 1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_MetalMaterial(X) \
-  X(Colour, Float3, (0.90091, 0.91537, 0.92006), "", "") \
-  X(ColourTexture, Texture, (), "", "") \
-  X(ColourUvOffset, Float2, (0, 0), "", "") \
-  X(ColourUvScale, Float2, (1, 1), "", "") \
-  X(RefractiveIndex, Float3, (1.768, 1.015192, 0.72122), "", "a channel not above 0") \
-  X(Absorption, Float3, (7.9819, 6.6273, 5.7556), "", "") \
-  X(Roughness, Float1, (0.1), "", "") \
-  X(RoughnessTexture, Texture, (), "", "") \
-  X(RoughnessUvOffset, Float2, (0, 0), "", "") \
-  X(RoughnessUvScale, Float2, (1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(Colour, Float3, (0.90091, 0.91537, 0.92006), Any, "", "") \
+  X(ColourTexture, Texture, (), Any, "", "") \
+  X(ColourUvOffset, Float2, (0, 0), Any, "", "") \
+  X(ColourUvScale, Float2, (1, 1), Any, "", "") \
+  X(RefractiveIndex, Float3, (1.768, 1.015192, 0.72122), Positive, "", "") \
+  X(Absorption, Float3, (7.9819, 6.6273, 5.7556), Any, "", "") \
+  X(Roughness, Float1, (0.1), Any, "", "") \
+  X(RoughnessTexture, Texture, (), Any, "", "") \
+  X(RoughnessUvOffset, Float2, (0, 0), Any, "", "") \
+  X(RoughnessUvScale, Float2, (1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_MetallicPaintMaterial(X) \
-  X(PaintBaseColour, Float3, (0.95, 0.95, 0.95), "", "a channel above 1 with a positive coat thickness") \
-  X(PaintValue2, Float1, (0.1), "", "negative when the coat colour is not above 1 everywhere") \
-  X(PaintValue3, Float1, (1.45), "", "not above 0") \
-  X(PaintValue4, Float1, (0.01), "passed as 1 / v", "0; a non-finite inverse") \
-  X(PaintFlakeColour, Float3, (1, 1, 1), "", "") \
-  X(PaintValue6, Float1, (0), "", "") \
-  X(PaintValue7, Float1, (), "passed as 256 × v when set; unset 25.6 as it is", "") \
-  X(PaintValue8, Float1, (1), "", "") \
-  X(PaintValue9, Float1, (1), "", "") \
-  X(PaintCoatColour, Float3, (1, 0, 0), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(PaintBaseColour, Float3, (0.95, 0.95, 0.95), Any, "", "a channel above 1 with a positive coat thickness") \
+  X(PaintValue2, Float1, (0.1), Any, "", "negative when the coat colour is not above 1 everywhere") \
+  X(PaintValue3, Float1, (1.45), Positive, "", "") \
+  X(PaintValue4, Float1, (0.01), NonZero, "passed as 1 / v", "a non-finite inverse") \
+  X(PaintFlakeColour, Float3, (1, 1, 1), Any, "", "") \
+  X(PaintValue6, Float1, (0), Any, "", "") \
+  X(PaintValue7, Float1, (), Any, "passed as 256 × v when set; unset 25.6 as it is", "") \
+  X(PaintValue8, Float1, (1), Any, "", "") \
+  X(PaintValue9, Float1, (1), Any, "", "") \
+  X(PaintCoatColour, Float3, (1, 0, 0), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_ShinyMetalMaterial(X) \
-  X(ShinyColour, Float3, (0.5, 0.42, 0.35), "passed halved", "") \
-  X(ShinySecondColour, Float3, (0.5, 0.44, 0.42), "passed halved", "") \
-  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(ShinyRoughness, Float1, (0.5), "0.4 × min(v, 1) when min(v, 1) > 0, else 0", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(ShinyColour, Float3, (0.5, 0.42, 0.35), Any, "passed halved", "") \
+  X(ShinySecondColour, Float3, (0.5, 0.44, 0.42), Any, "passed halved", "") \
+  X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(ShinyRoughness, Float1, (0.5), Any, "0.4 × min(v, 1) when min(v, 1) > 0, else 0", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_TexturedMatteMaterial(X) \
-  X(TexturedMatteTexture, Texture, (), "", "") \
-  X(TexturedMatteUvOffset, Float2, (0, 0), "", "") \
-  X(TexturedMatteUvScale, Float2, (1, 1), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(TexturedMatteTexture, Texture, (), Any, "", "") \
+  X(TexturedMatteUvOffset, Float2, (0, 0), Any, "", "") \
+  X(TexturedMatteUvScale, Float2, (1, 1), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_ObjMaterial(X) \
-  X(ObjTexture1, Texture, (), "", "") \
-  X(ObjValue2, Float1, (1), "", "") \
-  X(ObjTexture3, Texture, (), "", "") \
-  X(ObjColour4, Float3, (1, 1, 1), "", "") \
-  X(ObjTexture5, Texture, (), "", "") \
-  X(ObjColour6, Float3, (0, 0, 0), "", "") \
-  X(ObjTexture7, Texture, (), "", "") \
-  X(ObjValue8, Float1, (1e+01), "", "") \
-  X(ObjTexture9, Texture, (), "", "")
+  X(ObjTexture1, Texture, (), Any, "", "") \
+  X(ObjValue2, Float1, (1), Any, "", "") \
+  X(ObjTexture3, Texture, (), Any, "", "") \
+  X(ObjColour4, Float3, (1, 1, 1), Any, "", "") \
+  X(ObjTexture5, Texture, (), Any, "", "") \
+  X(ObjColour6, Float3, (0, 0, 0), Any, "", "") \
+  X(ObjTexture7, Texture, (), Any, "", "") \
+  X(ObjValue8, Float1, (1e+01), Any, "", "") \
+  X(ObjTexture9, Texture, (), Any, "", "")
 
 #define ZELVIN_KEYS_OF_VelvetMaterial(X) \
-  X(Colour, Float3, (1, 1, 1), "", "") \
-  X(VelvetHorizonColour, Float3, (1, 1, 1), "", "") \
-  X(VelvetValue4, Float1, (0), "", "") \
-  X(VelvetValue3, Float1, (0), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(Colour, Float3, (1, 1, 1), Any, "", "") \
+  X(VelvetHorizonColour, Float3, (1, 1, 1), Any, "", "") \
+  X(VelvetValue4, Float1, (0), Any, "", "") \
+  X(VelvetValue3, Float1, (0), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_EmitterMaterial(X) \
-  X(EmitterRadiance, Float3, (1, 1, 1), "", "") \
-  X(MediumTexture, Texture, (), "", "") \
-  X(MediumUvOffset, Float2, (0, 0), "", "") \
-  X(MediumUvScale, Float2, (1, 1), "", "") \
-  X(EmitterValue4, Float1, (1), "", "") \
-  X(EmitterValue3, Float1, (0), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "")
+  X(EmitterRadiance, Float3, (1, 1, 1), Any, "", "") \
+  X(MediumTexture, Texture, (), Any, "", "") \
+  X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
+  X(MediumUvScale, Float2, (1, 1), Any, "", "") \
+  X(EmitterValue4, Float1, (1), Any, "", "") \
+  X(EmitterValue3, Float1, (0), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "")
 
 #define ZELVIN_KEYS_OF_ThinDielectricMaterial2(X) \
-  X(InnerTransmission, Float3, (1, 1, 1), "", "") \
-  X(Thickness, Float1, (0.1), "", "") \
-  X(RefractiveIndex, Float1, (1.4), "", "not above 0") \
-  X(OpacityMap, Texture, (), "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMap, Texture, (), "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), "", "") \
-  X(BumpMapStrength, Float1, (2), "", "") \
-  X(NormalMap, Texture, (), "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), "", "") \
-  X(NormalMapStrength, Float1, (2), "", "") \
-  X(LightDepthCap, Bool1, (0), "", "")
+  X(InnerTransmission, Float3, (1, 1, 1), Any, "", "") \
+  X(Thickness, Float1, (0.1), Any, "", "") \
+  X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_TriangleMesh(X) \
-  X(MeshPositions, Array, (), "", "missing or not an array of float3") \
-  X(MeshMotion, Array, (), "", "not an array of float3") \
-  X(MeshNormals, Array, (), "", "not an array of float3") \
-  X(MeshTexCoords, Array, (), "", "not an array of float2") \
-  X(MeshTexCoords2, Array, (), "replaces MeshTexCoords when given", "not an array of float2") \
-  X(MeshTriangles, Array, (), "", "missing or not an array of int3")
+  X(MeshPositions, Array, (), Any, "", "missing or not an array of float3") \
+  X(MeshMotion, Array, (), Any, "", "not an array of float3") \
+  X(MeshNormals, Array, (), Any, "", "not an array of float3") \
+  X(MeshTexCoords, Array, (), Any, "", "not an array of float2") \
+  X(MeshTexCoords2, Array, (), Any, "replaces MeshTexCoords when given", "not an array of float2") \
+  X(MeshTriangles, Array, (), Any, "", "missing or not an array of int3")
 
 #define ZELVIN_KEYS_OF_SingleTriangle(X) \
-  X(TriangleCorner0, Float3, (0, 0, 0), "", "") \
-  X(TriangleCorner1, Float3, (0, 0, 0), "", "") \
-  X(TriangleCorner2, Float3, (0, 0, 0), "", "")
+  X(TriangleCorner0, Float3, (0, 0, 0), Any, "", "") \
+  X(TriangleCorner1, Float3, (0, 0, 0), Any, "", "") \
+  X(TriangleCorner2, Float3, (0, 0, 0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_Sphere(X) \
-  X(SphereCentre, Float3, (0, 0, 0), "", "") \
-  X(SphereMotion, Float3, (0, 0, 0), "", "") \
-  X(SphereRadius, Float1, (0), "", "") \
-  X(SphereRings, Int1, (0), "", "below 1, or a vertex count past the int range") \
-  X(SphereSegments, Int1, (0), "", "below 1, or a vertex count past the int range")
+  X(SphereCentre, Float3, (0, 0, 0), Any, "", "") \
+  X(SphereMotion, Float3, (0, 0, 0), Any, "", "") \
+  X(SphereRadius, Float1, (0), Any, "", "") \
+  X(SphereRings, Int1, (0), Any, "", "below 1, or a vertex count past the int range") \
+  X(SphereSegments, Int1, (0), Any, "", "below 1, or a vertex count past the int range")
 
 #define ZELVIN_KEYS_OF_DebugRenderer(X) \
-  X(MaxDepth, Int1, (1), "", "") \
-  X(SamplesPerPixel, Int1, (1), "", "")
+  X(MaxDepth, Int1, (1), Any, "", "") \
+  X(SamplesPerPixel, Int1, (1), Any, "", "")
 
 #define ZELVIN_KEYS_OF_PathTracer(X) \
-  X(MaxDepth, Int1, (1e+01), "", "") \
-  X(MinContribution, Float1, (0.01), "", "") \
-  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), "", "") \
-  X(BackgroundImage, Image, (), "", "") \
-  X(Backplate, Backplate, (), "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
-  X(GroundStrengthA, Float1, (1), "", "") \
-  X(GroundStrengthB, Float1, (1), "", "") \
-  X(GroundValue4, Float1, (0), "", "") \
-  X(GroundUsesShininess, Bool1, (0), "", "") \
-  X(IntegratorFlagA, Bool1, (1), "", "") \
-  X(IntegratorFlagB, Bool1, (0), "", "") \
-  X(CropStart, Float2, (0, 0), "", "") \
-  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+  X(MaxDepth, Int1, (1e+01), Any, "", "") \
+  X(MinContribution, Float1, (0.01), Any, "", "") \
+  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), Any, "", "") \
+  X(BackgroundImage, Image, (), Any, "", "") \
+  X(Backplate, Backplate, (), Any, "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(GroundStrengthA, Float1, (1), Any, "", "") \
+  X(GroundStrengthB, Float1, (1), Any, "", "") \
+  X(GroundValue4, Float1, (0), Any, "", "") \
+  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
+  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
+  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
+  X(CropStart, Float2, (0, 0), Any, "", "") \
+  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
 
 #define ZELVIN_KEYS_OF_MisPathTracer(X) \
-  X(MaxDepth, Int1, (1e+01), "", "") \
-  X(MinContribution, Float1, (0.01), "", "") \
-  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), "", "") \
-  X(BackgroundImage, Image, (), "", "") \
-  X(Backplate, Backplate, (), "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
-  X(GroundStrengthA, Float1, (1), "", "") \
-  X(GroundStrengthB, Float1, (1), "", "") \
-  X(GroundValue4, Float1, (0), "", "") \
-  X(GroundUsesShininess, Bool1, (0), "", "") \
-  X(RefractiveIndex, Float1, (1.4), "ground shininess when GroundUsesShininess is set", "") \
-  X(IntegratorFlagA, Bool1, (1), "", "") \
-  X(IntegratorFlagB, Bool1, (0), "", "") \
-  X(CropStart, Float2, (0, 0), "", "") \
-  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+  X(MaxDepth, Int1, (1e+01), Any, "", "") \
+  X(MinContribution, Float1, (0.01), Any, "", "") \
+  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), Any, "", "") \
+  X(BackgroundImage, Image, (), Any, "", "") \
+  X(Backplate, Backplate, (), Any, "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(GroundStrengthA, Float1, (1), Any, "", "") \
+  X(GroundStrengthB, Float1, (1), Any, "", "") \
+  X(GroundValue4, Float1, (0), Any, "", "") \
+  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
+  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "") \
+  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
+  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
+  X(CropStart, Float2, (0, 0), Any, "", "") \
+  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
 
 #define ZELVIN_KEYS_OF_FastPathTracer(X) \
-  X(MaxDepth, Int1, (1e+01), "", "") \
-  X(MinContribution, Float1, (0.01), "", "") \
-  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), "", "") \
-  X(BackgroundImage, Image, (), "", "") \
-  X(Backplate, Backplate, (), "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
-  X(GroundStrengthA, Float1, (1), "", "") \
-  X(GroundStrengthB, Float1, (1), "", "") \
-  X(GroundValue4, Float1, (0), "", "") \
-  X(GroundUsesShininess, Bool1, (0), "", "") \
-  X(RefractiveIndex, Float1, (1.4), "ground shininess when GroundUsesShininess is set", "") \
-  X(IntegratorFlagA, Bool1, (1), "", "") \
-  X(IntegratorFlagB, Bool1, (0), "", "") \
-  X(CropStart, Float2, (0, 0), "", "") \
-  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+  X(MaxDepth, Int1, (1e+01), Any, "", "") \
+  X(MinContribution, Float1, (0.01), Any, "", "") \
+  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), Any, "", "") \
+  X(BackgroundImage, Image, (), Any, "", "") \
+  X(Backplate, Backplate, (), Any, "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(GroundStrengthA, Float1, (1), Any, "", "") \
+  X(GroundStrengthB, Float1, (1), Any, "", "") \
+  X(GroundValue4, Float1, (0), Any, "", "") \
+  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
+  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "") \
+  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
+  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
+  X(CropStart, Float2, (0, 0), Any, "", "") \
+  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
 
 #define ZELVIN_KEYS_OF_VplRenderer(X) \
-  X(VplFirstDepth, Int1, (3), "", "") \
-  X(VplSecondDepth, Int1, (3), "", "") \
-  X(MaxDepth, Int1, (1e+01), "", "") \
-  X(MinContribution, Float1, (0.01), "", "") \
-  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), "", "") \
-  X(BackgroundImage, Image, (), "", "") \
-  X(Backplate, Backplate, (), "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), "", "") \
-  X(GroundStrengthA, Float1, (1), "", "") \
-  X(GroundStrengthB, Float1, (1), "", "") \
-  X(GroundValue4, Float1, (0), "", "") \
-  X(GroundUsesShininess, Bool1, (0), "", "") \
-  X(RefractiveIndex, Float1, (1.4), "ground shininess when GroundUsesShininess is set", "") \
-  X(IntegratorFlagA, Bool1, (1), "", "") \
-  X(IntegratorFlagB, Bool1, (0), "", "") \
-  X(CropStart, Float2, (0, 0), "", "") \
-  X(CropSize, Float2, (0, 0), "converted to the crop window end", "")
+  X(VplFirstDepth, Int1, (3), Any, "", "") \
+  X(VplSecondDepth, Int1, (3), Any, "", "") \
+  X(MaxDepth, Int1, (1e+01), Any, "", "") \
+  X(MinContribution, Float1, (0.01), Any, "", "") \
+  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), Any, "", "") \
+  X(BackgroundImage, Image, (), Any, "", "") \
+  X(Backplate, Backplate, (), Any, "", "") \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(GroundStrengthA, Float1, (1), Any, "", "") \
+  X(GroundStrengthB, Float1, (1), Any, "", "") \
+  X(GroundValue4, Float1, (0), Any, "", "") \
+  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
+  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "") \
+  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
+  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
+  X(CropStart, Float2, (0, 0), Any, "", "") \
+  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
 
 #define ZELVIN_KEYS_OF_ElementTracer(X) \
-  X(MaxDepth, Int1, (1e+01), "", "") \
-  X(MinContribution, Float1, (0.01), "", "") \
-  X(RayEpsilon, Float1, (), "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(DepthNear, Float1, (7e+02), "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
-  X(DepthFar, Float1, (1e+03), "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
-  X(ElementMode, Int1, (), "0xc000 to 0xc007 become 0 to 7, 0xf000 to 0xf005 become 9 to 14, any other or unset 8", "") \
-  X(BackgroundImage, Image, (), "", "")
+  X(MaxDepth, Int1, (1e+01), Any, "", "") \
+  X(MinContribution, Float1, (0.01), Any, "", "") \
+  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  X(DepthNear, Float1, (7e+02), Any, "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
+  X(DepthFar, Float1, (1e+03), Any, "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
+  X(ElementMode, Int1, (), Any, "0xc000 to 0xc007 become 0 to 7, 0xf000 to 0xf005 become 9 to 14, any other or unset 8", "") \
+  X(BackgroundImage, Image, (), Any, "", "")
 
 #define ZELVIN_KEYS_OF_AmbientLight(X) \
-  X(LightIntensity, Float1, (1), "multiplied into the colour", "a non-finite product with the colour") \
-  X(LightColour, Float3, (0, 0, 0), "", "")
+  X(LightIntensity, Float1, (1), Any, "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (0, 0, 0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_PointLight(X) \
-  X(LightPosition, Float3, (0, 0, 0), "", "") \
-  X(LightIntensity, Float1, (5e+01), "multiplied into the colour", "a non-finite product with the colour") \
-  X(LightColour, Float3, (1, 1, 1), "", "")
+  X(LightPosition, Float3, (0, 0, 0), Any, "", "") \
+  X(LightIntensity, Float1, (5e+01), Any, "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), Any, "", "")
 
 #define ZELVIN_KEYS_OF_SpotLight(X) \
-  X(LightPosition, Float3, (0, 0, 0), "", "") \
-  X(LightDirection, Float3, (0, 0, 0), "", "") \
-  X(LightIntensity, Float1, (1), "multiplied into the colour", "a non-finite product with the colour") \
-  X(LightColour, Float3, (1, 1, 1), "", "") \
-  X(SpotInnerAngle, Float1, (), "unset: 5 at creation, 0 at update", "") \
-  X(SpotOuterAngle, Float1, (), "unset: 25 at creation, 0 at update", "")
+  X(LightPosition, Float3, (0, 0, 0), Any, "", "") \
+  X(LightDirection, Float3, (0, 0, 0), Any, "", "") \
+  X(LightIntensity, Float1, (1), Any, "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), Any, "", "") \
+  X(SpotInnerAngle, Float1, (), Any, "unset: 5 at creation, 0 at update", "") \
+  X(SpotOuterAngle, Float1, (), Any, "unset: 25 at creation, 0 at update", "")
 
 #define ZELVIN_KEYS_OF_DirectionalLight(X) \
-  X(LightDirection, Float3, (0, 0, 0), "", "") \
-  X(LightIntensity, Float1, (5), "multiplied into the colour", "a non-finite product with the colour") \
-  X(LightColour, Float3, (1, 1, 1), "", "")
+  X(LightDirection, Float3, (0, 0, 0), Any, "", "") \
+  X(LightIntensity, Float1, (5), Any, "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), Any, "", "")
 
 #define ZELVIN_KEYS_OF_DistantLight(X) \
-  X(LightDirection, Float3, (0, 0, 0), "", "") \
-  X(LightIntensity, Float1, (1), "multiplied into the colour", "a non-finite product with the colour") \
-  X(LightColour, Float3, (0, 0, 0), "", "") \
-  X(DistantAngularSize, Float1, (0), "", "")
+  X(LightDirection, Float3, (0, 0, 0), Any, "", "") \
+  X(LightIntensity, Float1, (1), Any, "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (0, 0, 0), Any, "", "") \
+  X(DistantAngularSize, Float1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_HdriLight(X) \
-  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
-  X(EnvironmentColour, Float3, (1, 1, 1), "", "") \
-  X(EnvironmentImage, Image, (), "", "missing") \
-  X(EnvironmentFlag, Bool1, (0), "", "")
+  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), Invertible, "", "") \
+  X(EnvironmentColour, Float3, (1, 1, 1), Any, "", "") \
+  X(EnvironmentImage, Image, (), Any, "", "missing") \
+  X(EnvironmentFlag, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_TriangleLight(X) \
-  X(TriangleCorner0, Float3, (0, 0, 0), "", "") \
-  X(TriangleCorner1, Float3, (0, 0, 0), "", "") \
-  X(TriangleCorner2, Float3, (0, 0, 0), "", "") \
-  X(EnvironmentColour, Float3, (0, 0, 0), "", "")
+  X(TriangleCorner0, Float3, (0, 0, 0), Any, "", "") \
+  X(TriangleCorner1, Float3, (0, 0, 0), Any, "", "") \
+  X(TriangleCorner2, Float3, (0, 0, 0), Any, "", "") \
+  X(EnvironmentColour, Float3, (0, 0, 0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_SkyModelLight(X) \
-  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
-  X(SkyTurbidity, Float1, (3), "", "outside the int range; a non-finite sun colour") \
-  X(SkyIntensity, Float1, (1), "", "a non-finite sky radiance") \
-  X(SunIntensity, Float1, (1), "", "a non-finite product with the sun colour") \
-  X(SunElevation, Float1, (), "degrees to radians; unset: 0.31415927 radians (18 degrees)", "") \
-  X(SunAzimuth, Float1, (0), "degrees to radians", "") \
-  X(SkyGroundAlbedo, Float3, (0.3, 0.3, 0.3), "", "") \
-  X(SkyFlag, Bool1, (1), "", "") \
-  X(SkyLowestAngle, Float1, (3.1415927), "clamped to [0, pi]", "") \
-  X(SkyBelowHorizon, Float1, (0.5), "clamped to [0, 1]", "")
+  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), Invertible, "", "") \
+  X(SkyTurbidity, Float1, (3), Any, "", "outside the int range; a non-finite sun colour") \
+  X(SkyIntensity, Float1, (1), Any, "", "a non-finite sky radiance") \
+  X(SunIntensity, Float1, (1), Any, "", "a non-finite product with the sun colour") \
+  X(SunElevation, Float1, (), Any, "degrees to radians; unset: 0.31415927 radians (18 degrees)", "") \
+  X(SunAzimuth, Float1, (0), Any, "degrees to radians", "") \
+  X(SkyGroundAlbedo, Float3, (0.3, 0.3, 0.3), Any, "", "") \
+  X(SkyFlag, Bool1, (1), Any, "", "") \
+  X(SkyLowestAngle, Float1, (3.1415927), Any, "clamped to [0, pi]", "") \
+  X(SkyBelowHorizon, Float1, (0.5), Any, "clamped to [0, 1]", "")
 
 #define ZELVIN_KEYS_OF_IesPointLight(X) \
-  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), "", "a frame without finite inverse") \
-  X(LightPosition, Float3, (0, 0, 0), "", "") \
-  X(LightIntensity, Float1, (5e+01), "multiplied into the colour", "a non-finite product with the colour") \
-  X(LightColour, Float3, (1, 1, 1), "", "") \
-  X(IesProfile, Ies, (), "", "missing; less than a full 1024 × 512 profile; non-finite values")
+  X(LightFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), Invertible, "", "") \
+  X(LightPosition, Float3, (0, 0, 0), Any, "", "") \
+  X(LightIntensity, Float1, (5e+01), Any, "multiplied into the colour", "a non-finite product with the colour") \
+  X(LightColour, Float3, (1, 1, 1), Any, "", "") \
+  X(IesProfile, Ies, (), Any, "", "missing; less than a full 1024 × 512 profile; non-finite values")
 
 #define ZELVIN_KEYS_OF_DefaultToneMapper(X) \
-  X(Gamma, Float1, (1), "", "not above 0") \
-  X(Vignetting, Bool1, (0), "", "")
+  X(Gamma, Float1, (1), Positive, "", "") \
+  X(Vignetting, Bool1, (0), Any, "", "")
 
 #define ZELVIN_KEYS_OF_FilmicToneMapper(X) \
-  X(Gamma, Float1, (1), "", "not above 0") \
-  X(Vignetting, Bool1, (0), "", "") \
-  X(Exposure, Float1, (2), "", "") \
-  X(CoverageBlend, Bool1, (1), "", "")
+  X(Gamma, Float1, (1), Positive, "", "") \
+  X(Vignetting, Bool1, (0), Any, "", "") \
+  X(Exposure, Float1, (2), Any, "", "") \
+  X(CoverageBlend, Bool1, (1), Any, "", "")
 // clang-format on
