@@ -2,13 +2,14 @@
 // A bridge reads a key of its kind through the kind's key table
 // (core/dispatch/ParameterKeys.h): read<Kind, Key, T>(parms) fails to
 // compile unless the table lists the key for the kind with the type T is
-// read as, and falls back to the table's default.
+// read as, and falls back to the table's default; a key the table gives a
+// check is read only with checked<>, which refuses what the check refuses.
 
 #include "api/bridges/bridge.h"
 #include "api/bridges/refused_value.h"
+#include "api/key_table.h"
 #include "api/math.h"
 #include "api/parms.h"
-#include "core/dispatch/ParameterKeys.h"
 #include "zelvin/keys.h"
 
 #include <cstdint>
@@ -18,10 +19,10 @@
 namespace zelvin {
 namespace table_read {
 
-enum class Type { Float1, Float2, Float3, Int1, Bool1, Texture, Image, Backplate, Ies, Transform, Array, String };
+using Type = key_table::ValueType;
+using Check = key_table::Check;
 
-enum class Check { Any, Positive, WithinUnit, NonZero, Invertible };
-
+// A row of key_table::KindTable, known at compile time.
 struct Row {
   uint16_t key;
   Type type;
