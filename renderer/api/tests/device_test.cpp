@@ -164,7 +164,7 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
   std::ofstream(path) << "no picture here";
   D::__RTImage* image = device->rtNewImageFromFile(path.c_str());
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
-  EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
+  EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), kind::ImageRgb8);
   device->rtDecRef(image);
   std::remove(path.c_str());
 }
@@ -230,7 +230,7 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
   device->rtCommit(light);
   void* second = objectOf<SimdNormalHandle>(light);
   EXPECT_NE(first, second);
-  EXPECT_EQ(RefCount__GetType(second), 0xa000);
+  EXPECT_EQ(RefCount__GetType(second), kind::AmbientLight);
   EXPECT_EQ(inside<PrimitiveHandle>(primitive)->light.ptr(), first);  // the primitive keeps the first
   EXPECT_EQ(countOf(first), 1);
   device->rtDecRef(primitive);
@@ -254,7 +254,7 @@ TEST_F(DeviceTest, AHandleThatIsNotLiveIsRefusedAndNothingIsTouched) {
         [&] { device->rtCommit(h); },
         [&] { device->rtUpdate(h, nullptr, 0); },
         [&] { device->rtSetFloat1(h, zelvin::key::LightIntensity, 1); },
-        [&] { device->rtUnSet(h, 0x402); },
+        [&] { device->rtUnSet(h, key::LightIntensity); },
         [&] { device->rtClear(h); },
         [&] { device->rtIncRef(h); },
         [&] { device->rtDecRef(h); },
@@ -290,7 +290,7 @@ TEST_F(DeviceTest, MultiCameraAdoptsTheReferenceItsCreatorTakes) {
   D::__RTMultiCamera* multi = device->rtNewMultiCamera();
   void* object = inside<SimdConstHandle>(multi)->object().ptr();
   EXPECT_EQ(countOf(object), 1);
-  EXPECT_EQ(RefCount__GetType(object), 0x3004);
+  EXPECT_EQ(RefCount__GetType(object), kind::MultiCamera);
   device->rtDecRef(multi);
   EXPECT_EQ(liveFakeObjects(), live);
 }

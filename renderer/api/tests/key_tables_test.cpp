@@ -61,28 +61,49 @@ Bridge bridge() {
 // The bridge of every kind that has a key table.
 const std::map<uint16_t, Bridge>& bridges() {
   static const std::map<uint16_t, Bridge> all = {
-      {0x3000, bridge<PinHoleCamera>()},         {0x3001, bridge<ParallelCamera>()},
-      {0x3002, bridge<BakingCamera>()},          {0x3003, bridge<SphericalCamera>()},
-      {0x5000, bridge<NearestNeighborTexture>()}, {0x5001, bridge<BilinearTexture>()},
-      {0x0506, bridge<Spherical>()},             {0x7000, bridge<Matte>()},
-      {0x7001, bridge<Plastic>()},               {0x7002, bridge<Dielectric>()},
-      {0x7003, bridge<RoughDielectric>()},       {0x7004, bridge<Dielectric>()},
-      {0x7005, bridge<ThinDielectric>()},        {0x7006, bridge<ThinSSS>()},
-      {0x7007, bridge<Mirror>()},                {0x7008, bridge<Metal>()},
-      {0x7009, bridge<MetallicPaint>()},         {0x700a, bridge<ShinyMetal>()},
-      {0x700b, bridge<MatteTextured>()},         {0x700c, bridge<Obj>()},
-      {0x700d, bridge<Velvet>()},                {0x700e, bridge<Emitter>()},
-      {0x700f, bridge<ThinDielectric>()},        {0x8000, bridge<SimdTriangleMesh>()},
-      {0x8001, bridge<Triangle>()},              {0x8002, bridge<Sphere>()},
-      {0x9000, bridge<DebugRenderer>()},         {0x9001, bridge<PathTracer>()},
-      {0x9002, bridge<MisPathTracer>()},         {0x9003, bridge<FastPathTracer>()},
-      {0x9004, bridge<VPL>()},                   {0x9005, bridge<ElementTracer>()},
-      {0xa000, bridge<AmbientLight>()},          {0xa001, bridge<PointLight>()},
-      {0xa002, bridge<SpotLight>()},             {0xa003, bridge<DirectionalLight>()},
-      {0xa004, bridge<DistantLight>()},          {0xa005, bridge<HDRILight>()},
-      {0xa006, bridge<TriangleLight>()},         {0xa007, bridge<SkyModelLight>()},
-      {0xa008, bridge<IESPointLight>()},         {0xa500, bridge<DefaultToneMapper>()},
-      {0xa501, bridge<Uncharted2ToneMapper>()},
+      {kind::PinholeCamera, bridge<PinHoleCamera>()},
+      {kind::ParallelCamera, bridge<ParallelCamera>()},
+      {kind::BakingCamera, bridge<BakingCamera>()},
+      {kind::SphericalCamera, bridge<SphericalCamera>()},
+      {kind::NearestTexture, bridge<NearestNeighborTexture>()},
+      {kind::BilinearTexture, bridge<BilinearTexture>()},
+      {kind::SphericalBackplate, bridge<Spherical>()},
+      {kind::MatteMaterial, bridge<Matte>()},
+      {kind::PlasticMaterial, bridge<Plastic>()},
+      {kind::DielectricMaterial, bridge<Dielectric>()},
+      {kind::RoughDielectricMaterial, bridge<RoughDielectric>()},
+      {kind::DielectricMaterial2, bridge<Dielectric>()},
+      {kind::ThinDielectricMaterial, bridge<ThinDielectric>()},
+      {kind::ThinSubsurfaceMaterial, bridge<ThinSSS>()},
+      {kind::MirrorMaterial, bridge<Mirror>()},
+      {kind::MetalMaterial, bridge<Metal>()},
+      {kind::MetallicPaintMaterial, bridge<MetallicPaint>()},
+      {kind::ShinyMetalMaterial, bridge<ShinyMetal>()},
+      {kind::TexturedMatteMaterial, bridge<MatteTextured>()},
+      {kind::ObjMaterial, bridge<Obj>()},
+      {kind::VelvetMaterial, bridge<Velvet>()},
+      {kind::EmitterMaterial, bridge<Emitter>()},
+      {kind::ThinDielectricMaterial2, bridge<ThinDielectric>()},
+      {kind::TriangleMesh, bridge<SimdTriangleMesh>()},
+      {kind::SingleTriangle, bridge<Triangle>()},
+      {kind::Sphere, bridge<Sphere>()},
+      {kind::DebugRenderer, bridge<DebugRenderer>()},
+      {kind::PathTracer, bridge<PathTracer>()},
+      {kind::MisPathTracer, bridge<MisPathTracer>()},
+      {kind::FastPathTracer, bridge<FastPathTracer>()},
+      {kind::VplRenderer, bridge<VPL>()},
+      {kind::ElementTracer, bridge<ElementTracer>()},
+      {kind::AmbientLight, bridge<AmbientLight>()},
+      {kind::PointLight, bridge<PointLight>()},
+      {kind::SpotLight, bridge<SpotLight>()},
+      {kind::DirectionalLight, bridge<DirectionalLight>()},
+      {kind::DistantLight, bridge<DistantLight>()},
+      {kind::HdriLight, bridge<HDRILight>()},
+      {kind::TriangleLight, bridge<TriangleLight>()},
+      {kind::SkyModelLight, bridge<SkyModelLight>()},
+      {kind::IesPointLight, bridge<IESPointLight>()},
+      {kind::DefaultToneMapper, bridge<DefaultToneMapper>()},
+      {kind::FilmicToneMapper, bridge<Uncharted2ToneMapper>()},
   };
   return all;
 }
@@ -95,33 +116,33 @@ void giveRequiredInputs(uint16_t kind, Parms& p) {
   const Ref<Data> pointData = Data::borrow(points, sizeof(points));
   const auto ints = [](int32_t v) { return Variant::ints(&v, 1); };
   switch (kind) {
-    case 0x3002: {
+    case kind::BakingCamera: {
       const float size[2] = {1, 1};
-      p.set(0x209, Variant::floats(size, 2));
-      p.set(0x20c, Variant(pointData, Variant::FLOAT3, 4, 12, 0));
-      p.set(0x20b, Variant(pointData, Variant::FLOAT3, 4, 12, 0));
-      p.set(0x20a, Variant(Data::borrow(flags, sizeof(flags)), Variant::BOOL1, 4, 1, 0));
+      p.set(key::BakeSize, Variant::floats(size, 2));
+      p.set(key::BakePositions, Variant(pointData, Variant::FLOAT3, 4, 12, 0));
+      p.set(key::BakeNormals, Variant(pointData, Variant::FLOAT3, 4, 12, 0));
+      p.set(key::BakeValid, Variant(Data::borrow(flags, sizeof(flags)), Variant::BOOL1, 4, 1, 0));
       break;
     }
-    case 0x8000:
-      p.set(0x60a, Variant(pointData, Variant::FLOAT3, 4, 12, 0));
-      p.set(0x611, Variant(Data::borrow(triangle, sizeof(triangle)), Variant::INT3, 1, 12, 0));
+    case kind::TriangleMesh:
+      p.set(key::MeshPositions, Variant(pointData, Variant::FLOAT3, 4, 12, 0));
+      p.set(key::MeshTriangles, Variant(Data::borrow(triangle, sizeof(triangle)), Variant::INT3, 1, 12, 0));
       break;
-    case 0x8002:
-      p.set(0x603, ints(2));
-      p.set(0x604, ints(3));
+    case kind::Sphere:
+      p.set(key::SphereRings, ints(2));
+      p.set(key::SphereSegments, ints(3));
       break;
-    case 0xa005: p.set(0x40a, Variant(Variant::IMAGE, SimdRef(newFakeObject("image")))); break;
-    case 0xa008: {
+    case kind::HdriLight: p.set(key::EnvironmentImage, Variant(Variant::IMAGE, SimdRef(newFakeObject("image")))); break;
+    case kind::IesPointLight: {
       Ref<IESHelper> ies(new IESHelper);
       ies->intensity.assign(IESHelper::kWidth * IESHelper::kHeight, 1.0f);
       ies->weights = Array2D<float>(IESHelper::kHeight, IESHelper::kWidth);
-      p.set(0x415, Variant(ies));
+      p.set(key::IesProfile, Variant(ies));
       break;
     }
-    case 0x9002: case 0x9003: case 0x9004:
+    case kind::MisPathTracer: case kind::FastPathTracer: case kind::VplRenderer:
       // The ground shininess key is read only when this flag asks for it.
-      p.set(0x513, Variant::bools(&flags[0], 1));
+      p.set(key::GroundUsesShininess, Variant::bools(&flags[0], 1));
       break;
     default: break;
   }
@@ -256,7 +277,8 @@ TEST_F(KeyTables, KindsKeysAndTheirNamesAreEachListedOnce) {
   for (const auto& k : key_table::kinds()) EXPECT_TRUE(codes.insert(k.code).second) << k.name;
   for (const KindTable& t : key_table::kindTables()) {
     std::set<uint16_t> rows;
-    for (const KeyRow& row : t.rows) EXPECT_TRUE(rows.insert(row.key).second) << t.name << " lists " << row.name << " twice";
+    for (const KeyRow& row : t.rows)
+      EXPECT_TRUE(rows.insert(row.key).second) << t.name << " lists " << row.name << " twice";
   }
 }
 
