@@ -121,9 +121,7 @@ void installCommonFakes() {
     RefCount__incref(light);  // the emitter keeps its current light
     return light;
   });
-  install<&KernelTable::Light__getType>([](void* l) {
-    return kindOf(l) == "ambient" ? 4 : kindOf(l) == "meshlight" ? 1 : 0;
-  });
+  install<&KernelTable::Light__getType>([](void* l) { return kindOf(l) == "ambient" ? 4 : kindOf(l) == "meshlight" ? 1 : 0; });
   install<&KernelTable::Light__shape>([](void*) -> void* { return nullptr; });
   install<&KernelTable::Light__transform>([](void* l, const float*, const float*, const float*, const float*) {
     return newFakeObject(kindOf(l));
