@@ -39,7 +39,7 @@ run("run the CMake host" ${work}/cmake-host/zelvin_installed_host)
 set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
 run("pkg-config" pkg-config --cflags --libs zelvin)
 separate_arguments(flags UNIX_COMMAND "${last_output}")
-run("build the pkg-config host" ${CXX_COMPILER} -std=c++17 ${HOST_SOURCE}/host.cpp ${flags}
+run("build the pkg-config host" ${CXX_COMPILER} -std=c++17 -Wall -Wextra -Werror ${HOST_SOURCE}/host.cpp ${flags}
     -Wl,-rpath,${libdir} -o ${work}/pc-host)
 run("run the pkg-config host" ${work}/pc-host)
 
