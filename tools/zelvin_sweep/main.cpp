@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     }
   }
   if (size < 1 || size > 256 || passes < 1 || passes > 4096) return usage();
-  if (tracers.empty()) tracers = {zelvin::kind::PathTracer, zelvin::kind::MisPathTracer, zelvin::kind::FastPathTracer,
-                                         zelvin::kind::VplRenderer, zelvin::kind::ElementTracer};
+  if (tracers.empty())
+    tracers = {zelvin::kind::PathTracer, zelvin::kind::MisPathTracer, zelvin::kind::FastPathTracer,
+               zelvin::kind::VplRenderer, zelvin::kind::ElementTracer};
   try {
     zelvin_host::Library library(argv[1]);
     std::unique_ptr<zelvin_sweep::Device> device(library.createDevice(0, nullptr));
