@@ -86,14 +86,6 @@ function(quarel_kernel_test name)
   quarel_test(${name} SOURCES ${objects} LIBS ${T_LIBS})
 endfunction()
 
-# quarel_kernel_registrar(<files>...)
-#   Registrars fill the device's kernel table (renderer/api), which only
-#   libzelvin links together with the kernels: they see the api headers.
-function(quarel_kernel_registrar)
-  set_source_files_properties(${ARGN} TARGET_DIRECTORY zelvin_kernels
-    PROPERTIES INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/renderer)
-endfunction()
-
 # quarel_zelvin_device_test(<name> SOURCES ...)
 #   A GoogleTest program that drives the kernels through libzelvin's device.
 function(quarel_zelvin_device_test name)

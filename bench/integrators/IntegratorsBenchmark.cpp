@@ -23,6 +23,7 @@
 #include "core/renderer/Renderer.h"
 #include "core/scene/Scene.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 namespace zelvin {
 void forceKernelLevel(int level);
@@ -45,7 +46,7 @@ struct Stage {
     Device& d = *device;
     room = pathtrace_room::buildRoom(d, kWidth, kHeight);
     tracer = pathtrace_room::newTracer(d, type, 6, 1);
-    frame = d.rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
+    frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
     Device::RenderFrameParams params{0, 0, 1};  // builds the sampler and the camera's image
     d.rtRenderFrame(tracer, room.camera, room.scene, room.toneMapper, frame, params);
     renderer = static_cast<Renderer*>(committedObject(castParameter(tracer, "renderer", ParameterKind::RENDERER), "r"));
@@ -61,7 +62,8 @@ struct Stage {
 // One accumulating pass through the tracer's slot (the device does not
 // hand the ray count back); its ray count.
 uint32_t raysOfPass(Stage& s) {
-  Camera* camera = static_cast<Camera*>(committedObject(castParameter(s.room.camera, "camera", ParameterKind::CAMERA), "c"));
+  Camera* camera =
+      static_cast<Camera*>(committedObject(castParameter(s.room.camera, "camera", ParameterKind::CAMERA), "c"));
   void* chain = castConstant(s.frame, "framebuffer", SimdConstHandle::FRAMEBUFFER)->object().ptr();
   void* toneMapper =
       committedObject(castParameter(s.room.toneMapper, "tonemapper", ParameterKind::TONEMAPPER), "t");

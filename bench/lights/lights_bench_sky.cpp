@@ -10,6 +10,7 @@
 #include "api/device.h"
 #include "lights/SampledSpectrum.h"
 #include "lights/skylighthelpers/ArHosekSkyModel.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ using Device = zelvin::Device;
 
 void BM_SkyCommit(benchmark::State& state) {
   std::unique_ptr<Device> device(create(0, nullptr));
-  Device::__RTLight* sky = device->rtNewLight(0xa007);
+  Device::__RTLight* sky = device->rtNewLight(zelvin::kind::SkyModelLight);
   float elevation = 10;
   for (auto _ : state) {
     elevation = elevation < 80 ? elevation + 1 : 10;
-    device->rtSetFloat1(sky, 0x410, elevation);
+    device->rtSetFloat1(sky, zelvin::key::SunElevation, elevation);
     device->rtCommit(sky);
   }
   device->rtDecRef(sky);

@@ -1,8 +1,8 @@
 #pragma once
 // C-linkage declarations of every kernel entry in the table, with the
-// table's C types, for the registration sources of the kernel kinds (see
-// api/kernel_table.h). Include it only where the kernels' own declarations
-// of these names are not visible.
+// table's C types, for the source that fills the table (register_kernels.cpp).
+// Include it only where the kernels' own declarations of these names are
+// not visible.
 
 #include "api/kernel_table.h"
 

@@ -1,30 +1,13 @@
 #pragma once
 // The kernel entry points that the device and its parameter bridges call,
-// held as function pointers so that the host side builds and runs before
-// every kernel kind exists. An entry is null until the kernel kind that
-// provides it registers it; a bridge whose creator is null fails with its
-// kind's "unknown ... type: <code>" error, any other missing entry with
-// "kernel entry not available: <name>".
-//
-// Registering a kernel kind (done once per kind, by the kind's own code):
-//
-//   // in e.g. renderer/kernels/materials/register_materials.cpp, a source
-//   // built once (COMMON_SOURCES): "api/kernel_prototypes.h" declares every
-//   // entry with the C types of core/dispatch/KernelEntries.h, which each
-//   // kernel build checks its definitions against.
-//   #include "api/kernel_prototypes.h"
-//   static const zelvin::KernelRegistration registration([](zelvin::KernelTable& t) {
-//     ZELVIN_REGISTER_ENTRY(t, Matte__new);
-//     ZELVIN_REGISTER_ENTRY(t, Matte__Update);
-//   });
-//
-// The static registrar fills the entries when the program or libzelvin.so
-// is loaded. libzelvin.so links every kernel archive whole, so registrars
-// always run there; a test program that links the archives normally must
-// keep the registrar's object file (link the archive with
-// $<LINK_LIBRARY:WHOLE_ARCHIVE,...>) or call the fill function itself.
-// Tests may also overwrite entries with recording fakes of the same
-// signature.
+// held as function pointers. register_kernels.cpp fills every entry of
+// core/dispatch/KernelEntries.h from that list when libzelvin.so (or a
+// program linking zelvin_api whole) is loaded; the kernels themselves
+// register nothing. Tests put recording fakes of the same signature into
+// the slots (api/tests/fake_kernel.h) and may empty the table: a bridge
+// whose creator is null then fails with its kind's "unknown ... type:
+// <code>" error, any other empty entry with "kernel entry not available:
+// <name>".
 
 #include "core/dispatch/KernelEntries.h"
 
@@ -43,8 +26,8 @@ struct KernelTable {
 #undef ZELVIN_KERNEL_TABLE_MEMBER
 
   // Host-side services of the lights and sky, which are C++ functions of
-  // renderer/lights rather than kernel entries; registered the same way
-  // (t.computeSunRadiance = ...), adapting their signature if need be.
+  // renderer/lights rather than kernel entries; filled by that library's
+  // own registrar (t.computeSunRadiance = ...).
   void (*sampledSpectrumInit)() = nullptr;  // SampledSpectrum::Init
   Color (*computeSunRadiance)(float zenithAngle, int turbidity) = nullptr;
   void* (*skyModelStateAllocInit)(double turbidity, double albedo, double elevation) = nullptr;
@@ -65,8 +48,7 @@ struct MissingKernelEntry : std::runtime_error {
 // `entry` is null.
 void requireEntry(const void* entry, const char* name);
 
-// Runs `fill` on the table when constructed: the static registrar of a
-// kernel kind.
+// Runs `fill` on the table when constructed: a static registrar.
 struct KernelRegistration {
   explicit KernelRegistration(const std::function<void(KernelTable&)>& fill) { fill(kernels()); }
 };

@@ -8,8 +8,22 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace zelvin {
+
+// One read of a parameter list: the key, the value type the getter takes
+// and the default it falls back to (its floats; ints and bools as floats;
+// none for handles and data).
+struct ParmsRead {
+  uint16_t key;
+  Variant::Type type;
+  std::vector<float> fallback;
+};
+
+// Appends every read of any parameter list on this thread to `log` until
+// called with null: how the tests hold the bridges to the key tables.
+void recordParmsReads(std::vector<ParmsRead>* log);
 
 class Parms {
 public:
@@ -36,7 +50,7 @@ public:
 
   // True when `key` holds a plain (non-array) value of `type`: what the
   // typed getters accept.
-  bool has(uint16_t key, Variant::Type type) const { return find(key, type) != nullptr; }
+  bool has(uint16_t key, Variant::Type type) const;
 
   // Calls f(key, value) for every value, in key order.
   template <typename F>

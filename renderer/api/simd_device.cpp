@@ -9,6 +9,7 @@
 #include "api/bridges/tonemappers.h"
 #include "api/bridges/triangle.h"
 #include "api/device_casts.h"
+#include "zelvin/keys.h"
 #include "api/embree_host.h"
 #include "shapes/sphere.h"
 #include "shapes/trianglemesh.h"
@@ -29,8 +30,9 @@ uint64_t g_time = 0;
 
 namespace {
 
-constexpr uint16_t kMultiCameraType = 0x3004, kSphericalType = 0x506, kPortalType = 0x600d;
-constexpr uint16_t kDataCopied = 0x600f, kDataBorrowed = 0x6010;
+constexpr uint16_t kMultiCameraType = kind::MultiCamera, kSphericalType = kind::SphericalBackplate,
+                   kPortalType = kind::Portal;
+constexpr uint16_t kDataCopied = kind::DataCopy, kDataBorrowed = kind::DataShared;
 
 [[noreturn]] void unknown(const char* kind, uint16_t code) { throw std::runtime_error(unknownTypeMessage(kind, code)); }
 
@@ -107,10 +109,10 @@ Device::__RTMultiCamera* SimdDevice::rtNewMultiCamera() {
 Device::__RTCamera* SimdDevice::rtNewCamera(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case 0x3000: return opaque<__RTCamera>(make<PinHoleCamera>(type));
-    case 0x3001: return opaque<__RTCamera>(make<ParallelCamera>(type));
-    case 0x3002: return opaque<__RTCamera>(make<BakingCamera>(type));
-    case 0x3003: return opaque<__RTCamera>(make<SphericalCamera>(type));
+    case kind::PinholeCamera: return opaque<__RTCamera>(make<PinHoleCamera>(type));
+    case kind::ParallelCamera: return opaque<__RTCamera>(make<ParallelCamera>(type));
+    case kind::BakingCamera: return opaque<__RTCamera>(make<BakingCamera>(type));
+    case kind::SphericalCamera: return opaque<__RTCamera>(make<SphericalCamera>(type));
   }
   unknown("camera", type);
 }
@@ -144,17 +146,18 @@ Device::__RTImage* SimdDevice::rtNewImage(uint16_t type, size_t width, size_t he
 
 Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) {
   static const size_t kBytesPerPixel[] = {3, 4, 12, 16};
-  if (type < 0x4000 || type > 0x4003) unknown("image", type);
-  if (!fitsKernelSize(width, height, kBytesPerPixel[type - 0x4000])) throw std::runtime_error("invalid image size");
+  if (type < kind::ImageRgb8 || type > kind::ImageRgbaFloat) unknown("image", type);
+  if (!fitsKernelSize(width, height, kBytesPerPixel[type - kind::ImageRgb8]))
+    throw std::runtime_error("invalid image size");
   if (!data && width * height != 0) throw std::runtime_error("invalid image data");
   void* pixels = const_cast<void*>(data);
   void* image = nullptr;
   try {
     switch (type) {
-      case 0x4000: image = ZELVIN_CALL(Image3c__new, int(width), int(height), pixels, copy); break;
-      case 0x4001: image = ZELVIN_CALL(Image3ca__new, int(width), int(height), pixels, copy); break;
-      case 0x4002: image = ZELVIN_CALL(Image3f__new, int(width), int(height), pixels, copy); break;
-      case 0x4003: image = ZELVIN_CALL(Image3fa__new, int(width), int(height), pixels, copy); break;
+      case kind::ImageRgb8: image = ZELVIN_CALL(Image3c__new, int(width), int(height), pixels, copy); break;
+      case kind::ImageRgba8: image = ZELVIN_CALL(Image3ca__new, int(width), int(height), pixels, copy); break;
+      case kind::ImageRgbFloat: image = ZELVIN_CALL(Image3f__new, int(width), int(height), pixels, copy); break;
+      case kind::ImageRgbaFloat: image = ZELVIN_CALL(Image3fa__new, int(width), int(height), pixels, copy); break;
     }
   } catch (const MissingKernelEntry&) {
     unknown("image", type);
@@ -165,8 +168,8 @@ Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t heig
 Device::__RTTexture* SimdDevice::rtNewTexture(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case 0x5000: return opaque<__RTTexture>(make<NearestNeighborTexture>(type));
-    case 0x5001: return opaque<__RTTexture>(make<BilinearTexture>(type));
+    case kind::NearestTexture: return opaque<__RTTexture>(make<NearestNeighborTexture>(type));
+    case kind::BilinearTexture: return opaque<__RTTexture>(make<BilinearTexture>(type));
   }
   unknown("texture", type);
 }
@@ -175,20 +178,20 @@ Device::__RTMaterial* SimdDevice::rtNewMaterial(uint16_t type) {
   Lock lock(mutex_);
   _RTHandle* h = nullptr;
   switch (type) {
-    case 0x7000: h = make<Matte>(type); break;
-    case 0x7001: h = make<Plastic>(type); break;
-    case 0x7002: case 0x7004: h = make<Dielectric>(type); break;
-    case 0x7003: h = make<RoughDielectric>(type); break;
-    case 0x7005: case 0x700f: h = make<ThinDielectric>(type); break;
-    case 0x7006: h = make<ThinSSS>(type); break;
-    case 0x7007: h = make<Mirror>(type); break;
-    case 0x7008: h = make<Metal>(type); break;
-    case 0x7009: h = make<MetallicPaint>(type); break;
-    case 0x700a: h = make<ShinyMetal>(type); break;
-    case 0x700b: h = make<MatteTextured>(type); break;
-    case 0x700c: h = make<Obj>(type); break;
-    case 0x700d: h = make<Velvet>(type); break;
-    case 0x700e: h = make<Emitter>(type); break;
+    case kind::MatteMaterial: h = make<Matte>(type); break;
+    case kind::PlasticMaterial: h = make<Plastic>(type); break;
+    case kind::DielectricMaterial: case kind::DielectricMaterial2: h = make<Dielectric>(type); break;
+    case kind::RoughDielectricMaterial: h = make<RoughDielectric>(type); break;
+    case kind::ThinDielectricMaterial: case kind::ThinDielectricMaterial2: h = make<ThinDielectric>(type); break;
+    case kind::ThinSubsurfaceMaterial: h = make<ThinSSS>(type); break;
+    case kind::MirrorMaterial: h = make<Mirror>(type); break;
+    case kind::MetalMaterial: h = make<Metal>(type); break;
+    case kind::MetallicPaintMaterial: h = make<MetallicPaint>(type); break;
+    case kind::ShinyMetalMaterial: h = make<ShinyMetal>(type); break;
+    case kind::TexturedMatteMaterial: h = make<MatteTextured>(type); break;
+    case kind::ObjMaterial: h = make<Obj>(type); break;
+    case kind::VelvetMaterial: h = make<Velvet>(type); break;
+    case kind::EmitterMaterial: h = make<Emitter>(type); break;
     default: unknown("material", type);
   }
   return opaque<__RTMaterial>(h);
@@ -197,9 +200,9 @@ Device::__RTMaterial* SimdDevice::rtNewMaterial(uint16_t type) {
 Device::__RTShape* SimdDevice::rtNewShape(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case 0x8000: return opaque<__RTShape>(make<SimdTriangleMesh>(type));
-    case 0x8001: return opaque<__RTShape>(make<Triangle>(type));
-    case 0x8002: return opaque<__RTShape>(make<Sphere>(type));
+    case kind::TriangleMesh: return opaque<__RTShape>(make<SimdTriangleMesh>(type));
+    case kind::SingleTriangle: return opaque<__RTShape>(make<Triangle>(type));
+    case kind::Sphere: return opaque<__RTShape>(make<Sphere>(type));
   }
   unknown("shape", type);
 }
@@ -207,15 +210,15 @@ Device::__RTShape* SimdDevice::rtNewShape(uint16_t type) {
 Device::__RTLight* SimdDevice::rtNewLight(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case 0xa000: return opaque<__RTLight>(make<AmbientLight>(type));
-    case 0xa001: return opaque<__RTLight>(make<PointLight>(type));
-    case 0xa002: return opaque<__RTLight>(make<SpotLight>(type));
-    case 0xa003: return opaque<__RTLight>(make<DirectionalLight>(type));
-    case 0xa004: return opaque<__RTLight>(make<DistantLight>(type));
-    case 0xa005: return opaque<__RTLight>(make<HDRILight>(type));
-    case 0xa006: return opaque<__RTLight>(make<TriangleLight>(type));
-    case 0xa007: return opaque<__RTLight>(make<SkyModelLight>(type));
-    case 0xa008: return opaque<__RTLight>(make<IESPointLight>(type));
+    case kind::AmbientLight: return opaque<__RTLight>(make<AmbientLight>(type));
+    case kind::PointLight: return opaque<__RTLight>(make<PointLight>(type));
+    case kind::SpotLight: return opaque<__RTLight>(make<SpotLight>(type));
+    case kind::DirectionalLight: return opaque<__RTLight>(make<DirectionalLight>(type));
+    case kind::DistantLight: return opaque<__RTLight>(make<DistantLight>(type));
+    case kind::HdriLight: return opaque<__RTLight>(make<HDRILight>(type));
+    case kind::TriangleLight: return opaque<__RTLight>(make<TriangleLight>(type));
+    case kind::SkyModelLight: return opaque<__RTLight>(make<SkyModelLight>(type));
+    case kind::IesPointLight: return opaque<__RTLight>(make<IESPointLight>(type));
   }
   unknown("light", type);
 }
@@ -236,14 +239,16 @@ Device::__RTPrimitive* SimdDevice::rtNewShapePrimitive(__RTShape* shape, __RTMat
                                                        const float* transform) {
   Lock lock(mutex_);
   const SimdNormalHandle* s = castParameter(shape, "shape", ParameterKind::SHAPE);
-  return opaque<__RTPrimitive>(new PrimitiveHandle(s->object(), SimdRef(), materialOf(material), transformOf(transform)));
+  return opaque<__RTPrimitive>(
+      new PrimitiveHandle(s->object(), SimdRef(), materialOf(material), transformOf(transform)));
 }
 
 Device::__RTPrimitive* SimdDevice::rtNewLightPrimitive(__RTLight* light, __RTMaterial* material,
                                                        const float* transform) {
   Lock lock(mutex_);
   const SimdNormalHandle* l = castParameter(light, "light", ParameterKind::LIGHT);
-  return opaque<__RTPrimitive>(new PrimitiveHandle(SimdRef(), l->object(), materialOf(material), transformOf(transform)));
+  return opaque<__RTPrimitive>(
+      new PrimitiveHandle(SimdRef(), l->object(), materialOf(material), transformOf(transform)));
 }
 
 Device::__RTPrimitive* SimdDevice::rtTransformPrimitive(__RTPrimitive* primitive, const float* transform) {
@@ -256,8 +261,8 @@ Device::__RTPrimitive* SimdDevice::rtTransformPrimitive(__RTPrimitive* primitive
 
 Device::__RTScene* SimdDevice::rtNewScene(uint16_t type) {
   Lock lock(mutex_);
-  if (type == 0x600b) return opaque<__RTScene>(new FlatSceneHandle());
-  if (type == 0x600c) return opaque<__RTScene>(new InstancingSceneHandle());
+  if (type == kind::FlatScene) return opaque<__RTScene>(new FlatSceneHandle());
+  if (type == kind::InstancingScene) return opaque<__RTScene>(new InstancingSceneHandle());
   unknown("scene", type);
 }
 
@@ -269,8 +274,8 @@ void SimdDevice::rtSetPrimitive(__RTScene* scene, uint32_t& id, __RTPrimitive* p
 
 Device::__RTToneMapper* SimdDevice::rtNewToneMapper(uint16_t type) {
   Lock lock(mutex_);
-  if (type == 0xa500) return opaque<__RTToneMapper>(make<DefaultToneMapper>(type));
-  if (type == 0xa501) return opaque<__RTToneMapper>(make<Uncharted2ToneMapper>(type));
+  if (type == kind::DefaultToneMapper) return opaque<__RTToneMapper>(make<DefaultToneMapper>(type));
+  if (type == kind::FilmicToneMapper) return opaque<__RTToneMapper>(make<Uncharted2ToneMapper>(type));
   unknown("tonemapper", type);
 }
 
@@ -282,12 +287,12 @@ Device::__RTBackplate* SimdDevice::rtNewSpherical() {
 Device::__RTRenderer* SimdDevice::rtNewRenderer(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case 0x9000: return opaque<__RTRenderer>(make<DebugRenderer>(type));
-    case 0x9001: return opaque<__RTRenderer>(make<PathTracer>(type));
-    case 0x9002: return opaque<__RTRenderer>(make<MisPathTracer>(type));
-    case 0x9003: return opaque<__RTRenderer>(make<FastPathTracer>(type));
-    case 0x9004: return opaque<__RTRenderer>(make<VPL>(type));
-    case 0x9005: return opaque<__RTRenderer>(make<ElementTracer>(type));
+    case kind::DebugRenderer: return opaque<__RTRenderer>(make<DebugRenderer>(type));
+    case kind::PathTracer: return opaque<__RTRenderer>(make<PathTracer>(type));
+    case kind::MisPathTracer: return opaque<__RTRenderer>(make<MisPathTracer>(type));
+    case kind::FastPathTracer: return opaque<__RTRenderer>(make<FastPathTracer>(type));
+    case kind::VplRenderer: return opaque<__RTRenderer>(make<VPL>(type));
+    case kind::ElementTracer: return opaque<__RTRenderer>(make<ElementTracer>(type));
   }
   unknown("renderer", type);
 }
@@ -296,17 +301,21 @@ Device::__RTFrameBuffer* SimdDevice::rtNewFrameBuffer(uint16_t type, size_t widt
                                                       void** memory, float**) {
   Lock lock(mutex_);
   static const size_t kBytesPerPixel[] = {3, 4, 12};
-  if (type < 0x4000 || type > 0x4002) unknown("framebuffer", type);
+  if (type < kind::ImageRgb8 || type > kind::ImageRgbFloat) unknown("framebuffer", type);
   // The swap chain cycles through count buffers and sizes them in 32 bits.
   if (width == 0 || height == 0 || count == 0 || count > size_t(INT_MAX) ||
-      !fitsKernelSize(width, height, kBytesPerPixel[type - 0x4000]))
+      !fitsKernelSize(width, height, kBytesPerPixel[type - kind::ImageRgb8]))
     throw std::runtime_error("invalid framebuffer size");
   void* chain = nullptr;
   try {
     switch (type) {
-      case 0x4000: chain = ZELVIN_CALL(SwapChainRGB8__new, int(width), int(height), int(count), memory); break;
-      case 0x4001: chain = ZELVIN_CALL(SwapChainRGBA8__new, int(width), int(height), int(count), memory); break;
-      case 0x4002: chain = ZELVIN_CALL(SwapChainRGBFloat32__new, int(width), int(height), int(count), memory); break;
+      case kind::ImageRgb8: chain = ZELVIN_CALL(SwapChainRGB8__new, int(width), int(height), int(count), memory); break;
+      case kind::ImageRgba8:
+        chain = ZELVIN_CALL(SwapChainRGBA8__new, int(width), int(height), int(count), memory);
+        break;
+      case kind::ImageRgbFloat:
+        chain = ZELVIN_CALL(SwapChainRGBFloat32__new, int(width), int(height), int(count), memory);
+        break;
     }
   } catch (const MissingKernelEntry&) {
     unknown("framebuffer", type);

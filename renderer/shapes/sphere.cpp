@@ -1,5 +1,6 @@
 #include "shapes/sphere.h"
 
+#include "api/bridges/table_read.h"
 #include "shapes/shape_arrays.h"
 
 #include <climits>
@@ -13,10 +14,11 @@ Vector3f eval(float theta, float phi) {
 }
 
 SimdRef Sphere::create(const Parms& p) {
-  const Vector3f centre = p.getVector3f(0x600, {0, 0, 0});
-  const Vector3f motion = p.getVector3f(0x601, {0, 0, 0});
-  const float radius = p.getFloat(0x602, 0.0f);
-  const int rings = p.getInt(0x603, 0), segments = p.getInt(0x604, 0);
+  constexpr uint16_t K = kind::Sphere;
+  const Vector3f centre = read<K, key::SphereCentre, Vector3f>(p);
+  const Vector3f motion = read<K, key::SphereMotion, Vector3f>(p);
+  const float radius = read<K, key::SphereRadius, float>(p);
+  const int rings = read<K, key::SphereRings, int32_t>(p), segments = read<K, key::SphereSegments, int32_t>(p);
   // 1/R and 1/S must exist, and every count must fit the kernel's int32.
   if (rings < 1 || segments < 1 || (int64_t(rings) + 1) * segments * 2 > INT_MAX)
     throw std::runtime_error("invalid sphere tessellation");

@@ -1,5 +1,6 @@
 #include "shapes/trianglemesh.h"
 
+#include "api/bridges/table_read.h"
 #include "shapes/shape_arrays.h"
 
 #include <climits>
@@ -39,12 +40,19 @@ std::unique_ptr<Array> copyOut(const Ref<DataStream>& in, size_t needed, const c
 } // namespace
 
 SimdRef SimdTriangleMesh::create(const Parms& p) {
-  const Ref<DataStream> positionsIn = arrayOf(p, 0x60a, Variant::FLOAT3, "wrong position format");
-  const Ref<DataStream> motionIn = arrayOf(p, 0x60e, Variant::FLOAT3, "wrong motion vector format");
-  const Ref<DataStream> normalsIn = arrayOf(p, 0x60b, Variant::FLOAT3, "wrong normal format");
-  Ref<DataStream> texcoordsIn = arrayOf(p, 0x60c, Variant::FLOAT2, "wrong texcoords0 format");
-  if (const Ref<DataStream> second = arrayOf(p, 0x60d, Variant::FLOAT2, "wrong texcoords0 format")) texcoordsIn = second;
-  const Ref<DataStream> trianglesIn = arrayOf(p, 0x611, Variant::INT3, "wrong triangle format");
+  const Ref<DataStream> positionsIn =
+      arrayOf(p, keyOf<kind::TriangleMesh, key::MeshPositions>(), Variant::FLOAT3, "wrong position format");
+  const Ref<DataStream> motionIn =
+      arrayOf(p, keyOf<kind::TriangleMesh, key::MeshMotion>(), Variant::FLOAT3, "wrong motion vector format");
+  const Ref<DataStream> normalsIn =
+      arrayOf(p, keyOf<kind::TriangleMesh, key::MeshNormals>(), Variant::FLOAT3, "wrong normal format");
+  Ref<DataStream> texcoordsIn =
+      arrayOf(p, keyOf<kind::TriangleMesh, key::MeshTexCoords>(), Variant::FLOAT2, "wrong texcoords0 format");
+  if (const Ref<DataStream> second =
+          arrayOf(p, keyOf<kind::TriangleMesh, key::MeshTexCoords2>(), Variant::FLOAT2, "wrong texcoords0 format"))
+    texcoordsIn = second;
+  const Ref<DataStream> trianglesIn =
+      arrayOf(p, keyOf<kind::TriangleMesh, key::MeshTriangles>(), Variant::INT3, "wrong triangle format");
 
   const size_t vertices = positionsIn ? positionsIn->count() : 0;
   const auto positions = copyOut<Vec3faArray, float, 3>(positionsIn, 0, "");

@@ -22,6 +22,7 @@
 #include "core/dispatch/CpuLevel.h"
 #include "lights/Light.h"
 #include "raykernels/rtcore_additions.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ int main(int argc, char** argv) {
       if (kind.type == 0xa005) {
         std::vector<float> pixels(64 * 32 * 3, 0.4f);
         for (int i = 0; i < 3 * 64 * 4; ++i) pixels[size_t(3 * 64 * 24 + i)] = 6;  // a bright band below the zenith
-        Device::__RTImage* image = d.rtNewImage(0x4002, 64, 32, pixels.data(), true);
-        d.rtSetImage(l, 0x40a, image);
+        Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 64, 32, pixels.data(), true);
+        d.rtSetImage(l, zelvin::key::EnvironmentImage, image);
         d.rtDecRef(image);
       }
       if (kind.type == 0xa008) {
@@ -113,14 +114,14 @@ int main(int argc, char** argv) {
         for (auto& row : ies->weights.data) row.assign(row.size(), 1.0f);
         ies->value1 = 1;
         ies->value2 = 3.14159265f;
-        d.rtSetIESData(l, 0x415, ies);
+        d.rtSetIESData(l, zelvin::key::IesProfile, ies);
       }
-      d.rtSetFloat3(l, 0x403, 0.2f, 0.1f, -1);
-      d.rtSetFloat3(l, 0x401, 1, 0.9f, 0.8f);
-      d.rtSetFloat3(l, 0x612, -1, -1, 2);
-      d.rtSetFloat3(l, 0x613, 1, -1, 2);
-      d.rtSetFloat3(l, 0x614, 0, 1, 2);
-      d.rtSetFloat3(l, 0x409, 1, 0.9f, 0.8f);
+      d.rtSetFloat3(l, zelvin::key::LightDirection, 0.2f, 0.1f, -1);
+      d.rtSetFloat3(l, zelvin::key::LightColour, 1, 0.9f, 0.8f);
+      d.rtSetFloat3(l, zelvin::key::TriangleCorner0, -1, -1, 2);
+      d.rtSetFloat3(l, zelvin::key::TriangleCorner1, 1, -1, 2);
+      d.rtSetFloat3(l, zelvin::key::TriangleCorner2, 0, 1, 2);
+      d.rtSetFloat3(l, zelvin::key::EnvironmentColour, 1, 0.9f, 0.8f);
       d.rtCommit(l);
       const auto* light = static_cast<const k::Light*>(kernelObject(l));
       const k::vec3f p = light->power(light, sphere);

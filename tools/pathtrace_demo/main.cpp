@@ -32,6 +32,7 @@
 #include "image/image.h"
 #include "pfm.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 using namespace pathtrace_room;
 
@@ -89,11 +90,12 @@ int render(const Options& o) {
   const long logical = sysconf(_SC_NPROCESSORS_CONF);
   std::unique_ptr<zelvin::Device> device(library.createDevice(o.threads > 0 ? o.threads - logical : 0, nullptr));
   zelvin::Device& d = *device;
-  d.rtSetInt1(nullptr, 0x6011, o.serverID);
-  d.rtSetInt1(nullptr, 0x6012, o.serverCount);
+  d.rtSetInt1(nullptr, zelvin::key::RenderServerIndex, o.serverID);
+  d.rtSetInt1(nullptr, zelvin::key::RenderServerCount, o.serverCount);
   const Room room = buildRoom(d, o.width, o.height);
   Device::__RTRenderer* tracer = newTracer(d, o.tracer == "mis" ? 0x9002 : 0x9001, o.depth, o.samples);
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, o.width, o.height, 1, nullptr, nullptr);
+  Device::__RTFrameBuffer* frame =
+      d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, o.width, o.height, 1, nullptr, nullptr);
   std::printf("%s path tracer, %d x %d, %d sample(s) a pass, depth %d, server %d of %d\n",
               o.tracer == "mis" ? "MIS" : "plain", o.width, o.height, o.samples, o.depth, o.serverID,
               o.serverCount);
@@ -113,7 +115,8 @@ int render(const Options& o) {
   std::printf("mean radiance %.4f\n", sum / double(rgb.size()));
   if (!o.png.empty()) writePng(o.png, rgb, o.width, o.height), std::printf("wrote %s\n", o.png.c_str());
   if (!o.pfm.empty()) pfm::write(o.pfm, rgb, o.width, o.height), std::printf("wrote %s\n", o.pfm.c_str());
-  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, tracer, room.toneMapper, room.camera, room.scene})
+  for (Device::__RTHandle* h :
+       std::initializer_list<Device::__RTHandle*>{frame, tracer, room.toneMapper, room.camera, room.scene})
     d.rtDecRef(h);
   return 0;
 }

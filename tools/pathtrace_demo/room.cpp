@@ -1,4 +1,5 @@
 #include "room.h"
+#include "zelvin/keys.h"
 
 #include <initializer_list>
 #include <vector>
@@ -57,8 +58,8 @@ void box(Builder& b, float x0, float y0, float z0, float x1, float y1, float z1,
 
 Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   Room room;
-  room.scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(room.scene, 0x6007, 0);
+  room.scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(room.scene, zelvin::key::SceneBuildFlags, 0);
   Builder b{d, room.scene};
 
   Device::__RTMaterial* white = b.material(0x7000, {{0x10c, {0.75f, 0.75f, 0.75f}}});
@@ -77,18 +78,18 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   if (options.panel) b.quad({-0.3f, -0.3f, 1.98f, -0.3f, 0.3f, 1.98f, 0.3f, 0.3f, 1.98f, 0.3f, -0.3f, 1.98f}, emitter);
   box(b, 0.1f, 0.05f, 0, 0.7f, 0.65f, 0.7f, plastic);
   if (options.glassSphere) {
-    Device::__RTShape* sphere = d.rtNewShape(0x8002);
-    d.rtSetFloat3(sphere, 0x600, -0.4f, -0.25f, 0.35f);
-    d.rtSetFloat1(sphere, 0x602, 0.35f);
-    d.rtSetInt1(sphere, 0x603, 24);
-    d.rtSetInt1(sphere, 0x604, 48);
+    Device::__RTShape* sphere = d.rtNewShape(zelvin::kind::Sphere);
+    d.rtSetFloat3(sphere, zelvin::key::SphereCentre, -0.4f, -0.25f, 0.35f);
+    d.rtSetFloat1(sphere, zelvin::key::SphereRadius, 0.35f);
+    d.rtSetInt1(sphere, zelvin::key::SphereRings, 24);
+    d.rtSetInt1(sphere, zelvin::key::SphereSegments, 48);
     b.shape(sphere, glass);
   }
   if (options.pointLight) {
-    Device::__RTLight* point = d.rtNewLight(0xa001);
-    d.rtSetFloat3(point, 0x400, 0.5f, -0.6f, 1.6f);
-    d.rtSetFloat3(point, 0x401, 1, 0.95f, 0.85f);
-    d.rtSetFloat1(point, 0x402, 2.0f);
+    Device::__RTLight* point = d.rtNewLight(zelvin::kind::PointLight);
+    d.rtSetFloat3(point, zelvin::key::LightPosition, 0.5f, -0.6f, 1.6f);
+    d.rtSetFloat3(point, zelvin::key::LightColour, 1, 0.95f, 0.85f);
+    d.rtSetFloat1(point, zelvin::key::LightIntensity, 2.0f);
     d.rtCommit(point);
     b.put(d.rtNewLightPrimitive(point, nullptr, nullptr));
     d.rtDecRef(point);
@@ -97,14 +98,14 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   d.rtCommit(room.scene);
   room.primitives = b.slot;
 
-  room.camera = d.rtNewCamera(0x3000);
-  d.rtSetFloat3(room.camera, 0x200, 0, 0, 1);
-  d.rtSetFloat3(room.camera, 0x201, 0, 0, 0.95f);
-  d.rtSetFloat3(room.camera, 0x202, 0, -3.4f, 1.0f);
-  d.rtSetFloat1(room.camera, 0x203, 40);
-  d.rtSetFloat1(room.camera, 0x204, float(width) / float(height));
+  room.camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  d.rtSetFloat3(room.camera, zelvin::key::CameraUp, 0, 0, 1);
+  d.rtSetFloat3(room.camera, zelvin::key::CameraTarget, 0, 0, 0.95f);
+  d.rtSetFloat3(room.camera, zelvin::key::CameraEye, 0, -3.4f, 1.0f);
+  d.rtSetFloat1(room.camera, zelvin::key::CameraFieldOfView, 40);
+  d.rtSetFloat1(room.camera, zelvin::key::CameraAspect, float(width) / float(height));
   d.rtCommit(room.camera);
-  room.toneMapper = d.rtNewToneMapper(0xa500);
+  room.toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
   d.rtCommit(room.toneMapper);
   return room;
 }

@@ -15,6 +15,7 @@
 
 #include "passes.h"
 #include "scene.h"
+#include "zelvin/keys.h"
 
 using namespace zelvin_demo;
 
@@ -52,16 +53,18 @@ int main(int argc, char** argv) {
 
   try {
     const DemoScene scene = buildScene(d);
-    std::cout << "flat scene: " << scene.primitives << " primitives (meshes and lights), " << scene.triangles << " triangles\n";
+    std::cout << "flat scene: " << scene.primitives << " primitives (meshes and lights), " << scene.triangles
+              << " triangles\n";
 
     Device::__RTCamera* camera = zelvin_host::newPinholeCamera(d, {0.3f, 1.6f, 4.5f}, {0, 0.5f, 0}, 45);
-    d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);
+    d.rtSetFloat1(camera, zelvin::key::CameraAspect, float(kWidth) / kHeight);
     d.rtCommit(camera);
-    Device::__RTRenderer* renderer = d.rtNewRenderer(0x9000);
+    Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::DebugRenderer);
     d.rtCommit(renderer);
-    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper);
-    Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(0x4000, kWidth, kHeight, 1, nullptr, nullptr);
+    Device::__RTFrameBuffer* frameBuffer =
+        d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, kWidth, kHeight, 1, nullptr, nullptr);
     std::cout << "pinhole camera, debug renderer, RGB 8-bit frame buffer " << kWidth << " x " << kHeight << "\n";
 
     Device::RenderFrameParams params{0, 0, 1};

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "image/image.h"
+#include "zelvin/keys.h"
 
 namespace zelvin_demo {
 namespace {
@@ -20,9 +21,9 @@ struct Render {
 };
 
 Device::__RTToneMapper* newToneMapper(Device& d, float gamma) {
-  Device::__RTToneMapper* t = d.rtNewToneMapper(0xa500);
-  d.rtSetFloat1(t, 0x516, gamma);
-  d.rtSetBool1(t, 0x517, false);
+  Device::__RTToneMapper* t = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
+  d.rtSetFloat1(t, zelvin::key::Gamma, gamma);
+  d.rtSetBool1(t, zelvin::key::Vignetting, false);
   d.rtCommit(t);
   return t;
 }
@@ -51,7 +52,7 @@ void renderOne(Device& d, const Render& what, Device::__RTScene* scene, Device::
   }
   d.rtCommit(r);
   Device::__RTToneMapper* toneMapper = newToneMapper(d, what.gamma);
-  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(0x4000, kWidth, kHeight, 1, nullptr, nullptr);
+  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, kWidth, kHeight, 1, nullptr, nullptr);
   Device::RenderFrameParams params{0, 0, what.passes};
   const auto start = std::chrono::steady_clock::now();
   d.rtRenderFrame(r, camera, scene, toneMapper, fb, params);
@@ -84,12 +85,12 @@ void renderIntegrators(Device& d, Device::__RTScene* scene, Device::__RTCamera* 
 }
 
 void renderGround(Device& d, Device::__RTScene* scene, const std::string& folder) {
-  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-  d.rtSetFloat3(camera, 0x200, 0, 0, 1);         // up
-  d.rtSetFloat3(camera, 0x201, 0.3f, 0, 0.5f);   // target
-  d.rtSetFloat3(camera, 0x202, 1.5f, 5.5f, 2.5f);  // eye
-  d.rtSetFloat1(camera, 0x203, 45);
-  d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);
+  Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);         // up
+  d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0.3f, 0, 0.5f);   // target
+  d.rtSetFloat3(camera, zelvin::key::CameraEye, 1.5f, 5.5f, 2.5f);  // eye
+  d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 45);
+  d.rtSetFloat1(camera, zelvin::key::CameraAspect, float(kWidth) / kHeight);
   d.rtCommit(camera);
   renderOne(d, Render{"ground", 0x9003, 0, 32, 2.2f}, scene, camera, true, folder);
   d.rtDecRef(camera);

@@ -1,4 +1,5 @@
 #include "scene.h"
+#include "zelvin/keys.h"
 
 #include <initializer_list>
 #include <vector>
@@ -11,8 +12,8 @@ namespace {
 // transform of 12 floats (the columns vx, vy, vz, p).
 void add(Device& d, DemoScene& s, Device::__RTShape* shape, const float* transform, long triangles,
          const zelvin::Vector3f& colour) {
-  Device::__RTMaterial* matte = d.rtNewMaterial(0x7000);
-  d.rtSetFloat3(matte, 0x10c, colour.x, colour.y, colour.z);
+  Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+  d.rtSetFloat3(matte, zelvin::key::Colour, colour.x, colour.y, colour.z);
   d.rtCommit(matte);
   uint32_t slot = uint32_t(s.primitives);
   Device::__RTPrimitive* primitive = d.rtNewShapePrimitive(shape, matte, transform);
@@ -26,13 +27,13 @@ void add(Device& d, DemoScene& s, Device::__RTShape* shape, const float* transfo
 
 // A point light of the given power and a dim ambient light.
 void addLights(Device& d, DemoScene& s, const zelvin::Vector3f& position, float power) {
-  Device::__RTLight* point = d.rtNewLight(0xa001);
-  d.rtSetFloat3(point, 0x400, position.x, position.y, position.z);
-  d.rtSetFloat3(point, 0x401, 1, 0.95f, 0.9f);
-  d.rtSetFloat1(point, 0x402, power);
+  Device::__RTLight* point = d.rtNewLight(zelvin::kind::PointLight);
+  d.rtSetFloat3(point, zelvin::key::LightPosition, position.x, position.y, position.z);
+  d.rtSetFloat3(point, zelvin::key::LightColour, 1, 0.95f, 0.9f);
+  d.rtSetFloat1(point, zelvin::key::LightIntensity, power);
   d.rtCommit(point);
-  Device::__RTLight* ambient = d.rtNewLight(0xa000);
-  d.rtSetFloat3(ambient, 0x401, 0.25f, 0.3f, 0.4f);
+  Device::__RTLight* ambient = d.rtNewLight(zelvin::kind::AmbientLight);
+  d.rtSetFloat3(ambient, zelvin::key::LightColour, 0.25f, 0.3f, 0.4f);
   d.rtCommit(ambient);
   for (Device::__RTLight* light : {point, ambient}) {
     uint32_t slot = uint32_t(s.primitives++);
@@ -56,19 +57,19 @@ zelvin_host::QuadMesh pyramid() {
 }  // namespace
 
 Device::__RTShape* newSphere(Device& d, const zelvin::Vector3f& centre, float radius, int rings, int segments) {
-  Device::__RTShape* sphere = d.rtNewShape(0x8002);
-  d.rtSetFloat3(sphere, 0x600, centre.x, centre.y, centre.z);
-  d.rtSetFloat1(sphere, 0x602, radius);
-  d.rtSetInt1(sphere, 0x603, rings);
-  d.rtSetInt1(sphere, 0x604, segments);
+  Device::__RTShape* sphere = d.rtNewShape(zelvin::kind::Sphere);
+  d.rtSetFloat3(sphere, zelvin::key::SphereCentre, centre.x, centre.y, centre.z);
+  d.rtSetFloat1(sphere, zelvin::key::SphereRadius, radius);
+  d.rtSetInt1(sphere, zelvin::key::SphereRings, rings);
+  d.rtSetInt1(sphere, zelvin::key::SphereSegments, segments);
   d.rtCommit(sphere);
   return sphere;
 }
 
 DemoScene buildScene(Device& d) {
   DemoScene s;
-  s.scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(s.scene, 0x6007, 0);  // build flags: a static scene
+  s.scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(s.scene, zelvin::key::SceneBuildFlags, 0);  // build flags: a static scene
 
   // The unit quad of z = 0 laid flat as a 6 x 6 floor about the origin.
   Device::__RTShape* floor = zelvin_host::newTriangleMesh(d, zelvin_host::QuadMesh());
@@ -91,8 +92,8 @@ DemoScene buildScene(Device& d) {
 
 DemoScene buildGroundScene(Device& d) {
   DemoScene s;
-  s.scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(s.scene, 0x6007, 0);
+  s.scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(s.scene, zelvin::key::SceneBuildFlags, 0);
   add(d, s, newSphere(d, {0, 0, 0.8f}, 0.8f, 48, 96), nullptr, 2 * 48 * 96 - 2 * 96, {0.8f, 0.3f, 0.2f});
   add(d, s, newSphere(d, {1.3f, -0.9f, 0.4f}, 0.4f, 16, 32), nullptr, 2 * 16 * 32 - 2 * 32, {0.2f, 0.5f, 0.8f});
   addLights(d, s, {-2.0f, -3.0f, 6.0f}, 100.0f);
@@ -104,9 +105,9 @@ DemoScene buildGroundScene(Device& d) {
       float* p = &pixels[size_t(3 * (y * 64 + x))];
       p[0] = 0.8f * level, p[1] = 0.9f * level, p[2] = level;
     }
-  Device::__RTImage* image = d.rtNewImage(0x4002, 64, 32, pixels.data(), true);
-  Device::__RTLight* sky = d.rtNewLight(0xa005);
-  d.rtSetImage(sky, 0x40a, image);
+  Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 64, 32, pixels.data(), true);
+  Device::__RTLight* sky = d.rtNewLight(zelvin::kind::HdriLight);
+  d.rtSetImage(sky, zelvin::key::EnvironmentImage, image);
   d.rtCommit(sky);
   uint32_t slot = uint32_t(s.primitives++);
   Device::__RTPrimitive* primitive = d.rtNewLightPrimitive(sky, nullptr, nullptr);

@@ -1,4 +1,5 @@
 #include "host.h"
+#include "zelvin/keys.h"
 
 #include <dlfcn.h>
 
@@ -36,28 +37,31 @@ bool Session::step(const std::string& name, const std::function<void()>& body) {
 }
 
 Device::__RTShape* newTriangleMesh(Device& device, const QuadMesh& mesh) {
-  const auto data = [&](const void* bytes, size_t size) { return device.rtNewData(0x600f, size, bytes); };
+  const auto data = [&](const void* bytes, size_t size) {
+    return device.rtNewData(zelvin::kind::DataCopy, size, bytes);
+  };
   Device::__RTData* positions = data(mesh.positions.data(), mesh.positions.size() * sizeof(float));
   Device::__RTData* normals = data(mesh.normals.data(), mesh.normals.size() * sizeof(float));
   Device::__RTData* texcoords = data(mesh.texcoords.data(), mesh.texcoords.size() * sizeof(float));
   Device::__RTData* triangles = data(mesh.triangles.data(), mesh.triangles.size() * sizeof(int32_t));
-  Device::__RTShape* shape = device.rtNewShape(0x8000);
+  Device::__RTShape* shape = device.rtNewShape(zelvin::kind::TriangleMesh);
   const size_t vertices = mesh.positions.size() / 3, defaultStride = size_t(-1);
-  device.rtSetArray(shape, 0x60a, 0xb00a, positions, vertices, defaultStride, 0);
-  device.rtSetArray(shape, 0x60b, 0xb00a, normals, vertices, defaultStride, 0);
-  device.rtSetArray(shape, 0x60c, 0xb009, texcoords, vertices, defaultStride, 0);
-  device.rtSetArray(shape, 0x611, 0xb006, triangles, mesh.triangles.size() / 3, defaultStride, 0);
+  device.rtSetArray(shape, zelvin::key::MeshPositions, zelvin::data::Float3, positions, vertices, defaultStride, 0);
+  device.rtSetArray(shape, zelvin::key::MeshNormals, zelvin::data::Float3, normals, vertices, defaultStride, 0);
+  device.rtSetArray(shape, zelvin::key::MeshTexCoords, zelvin::data::Float2, texcoords, vertices, defaultStride, 0);
+  device.rtSetArray(shape, zelvin::key::MeshTriangles, zelvin::data::Int3, triangles, mesh.triangles.size() / 3,
+                    defaultStride, 0);
   for (Device::__RTData* d : {positions, normals, texcoords, triangles}) device.rtDecRef(d);
   return shape;
 }
 
 Device::__RTCamera* newPinholeCamera(Device& device, const zelvin::Vector3f& eye, const zelvin::Vector3f& target,
                                      float fov) {
-  Device::__RTCamera* camera = device.rtNewCamera(0x3000);
-  device.rtSetFloat3(camera, 0x200, 0, 1, 0);
-  device.rtSetFloat3(camera, 0x201, target.x, target.y, target.z);
-  device.rtSetFloat3(camera, 0x202, eye.x, eye.y, eye.z);
-  device.rtSetFloat1(camera, 0x203, fov);
+  Device::__RTCamera* camera = device.rtNewCamera(zelvin::kind::PinholeCamera);
+  device.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
+  device.rtSetFloat3(camera, zelvin::key::CameraTarget, target.x, target.y, target.z);
+  device.rtSetFloat3(camera, zelvin::key::CameraEye, eye.x, eye.y, eye.z);
+  device.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, fov);
   return camera;
 }
 

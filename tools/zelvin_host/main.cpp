@@ -7,6 +7,7 @@
 
 #include "QuarelToolOptions.h"
 #include "host.h"
+#include "zelvin/keys.h"
 
 #include <iostream>
 #include <memory>
@@ -46,35 +47,36 @@ int main(int argc, char** argv) {
   s.step("new triangle mesh with data arrays", [&] { quad = newTriangleMesh(d, QuadMesh()); });
   s.step("commit triangle mesh", [&] { d.rtCommit(quad); });
   s.step("new sphere", [&] {
-    sphere = d.rtNewShape(0x8002);
-    d.rtSetFloat1(sphere, 0x602, 0.5f);
-    d.rtSetInt1(sphere, 0x603, 8);
-    d.rtSetInt1(sphere, 0x604, 16);
+    sphere = d.rtNewShape(zelvin::kind::Sphere);
+    d.rtSetFloat1(sphere, zelvin::key::SphereRadius, 0.5f);
+    d.rtSetInt1(sphere, zelvin::key::SphereRings, 8);
+    d.rtSetInt1(sphere, zelvin::key::SphereSegments, 16);
   });
   s.step("commit sphere", [&] { d.rtCommit(sphere); });
   s.step("new matte material", [&] {
-    matte = d.rtNewMaterial(0x7000);
-    d.rtSetFloat3(matte, 0x10c, 0.8f, 0.2f, 0.2f);
+    matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+    d.rtSetFloat3(matte, zelvin::key::Colour, 0.8f, 0.2f, 0.2f);
   });
   s.step("commit matte material", [&] { d.rtCommit(matte); });
   s.step("new point light", [&] {
-    light = d.rtNewLight(0xa001);
-    d.rtSetFloat3(light, 0x400, 0, 3, 3);
+    light = d.rtNewLight(zelvin::kind::PointLight);
+    d.rtSetFloat3(light, zelvin::key::LightPosition, 0, 3, 3);
   });
   s.step("commit point light", [&] { d.rtCommit(light); });
   s.step("new pinhole camera", [&] { camera = newPinholeCamera(d, {0.5f, 0.5f, 3}, {0.5f, 0.5f, 0}, 45); });
   s.step("commit pinhole camera", [&] { d.rtCommit(camera); });
   s.step("new path tracer", [&] {
-    renderer = d.rtNewRenderer(0x9002);
-    d.rtSetInt1(renderer, 0x500, 4);
+    renderer = d.rtNewRenderer(zelvin::kind::MisPathTracer);
+    d.rtSetInt1(renderer, zelvin::key::MaxDepth, 4);
   });
   s.step("commit path tracer", [&] { d.rtCommit(renderer); });
-  s.step("new tone mapper", [&] { toneMapper = d.rtNewToneMapper(0xa500); });
+  s.step("new tone mapper", [&] { toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper); });
   s.step("commit tone mapper", [&] { d.rtCommit(toneMapper); });
-  s.step("new frame buffer 64 x 64", [&] { frameBuffer = d.rtNewFrameBuffer(0x4000, 64, 64, 1, nullptr, nullptr); });
+  s.step("new frame buffer 64 x 64",
+         [&] { frameBuffer = d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, 64, 64, 1, nullptr, nullptr); });
   s.step("new flat scene", [&] {
-    scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);
+    scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   });
   s.step("put primitives into the scene", [&] {
     uint32_t slot = 0;

@@ -47,12 +47,14 @@ int main(int argc, char** argv) {
     } else {
       char* end = nullptr;
       const long type = std::strtol(a.c_str(), &end, 0);
-      if (*end || type < 0x9001 || type > 0x9005) return usage();
+      if (*end || type < zelvin::kind::PathTracer || type > zelvin::kind::ElementTracer) return usage();
       tracers.push_back(uint16_t(type));
     }
   }
   if (size < 1 || size > 256 || passes < 1 || passes > 4096) return usage();
-  if (tracers.empty()) tracers = {0x9001, 0x9002, 0x9003, 0x9004, 0x9005};
+  if (tracers.empty())
+    tracers = {zelvin::kind::PathTracer, zelvin::kind::MisPathTracer, zelvin::kind::FastPathTracer,
+               zelvin::kind::VplRenderer, zelvin::kind::ElementTracer};
   try {
     zelvin_host::Library library(argv[1]);
     std::unique_ptr<zelvin_sweep::Device> device(library.createDevice(0, nullptr));

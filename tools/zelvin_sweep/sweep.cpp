@@ -5,48 +5,60 @@
 #include <exception>
 #include <limits>
 
+#include "api/key_table.h"
 #include "host.h"
 
 namespace zelvin_sweep {
 namespace {
 
-const std::vector<Kind> kMaterials = {
-    {0x7000, {{0x10c, 3}, {0x115, 1}, {0x10b, 1}, {0x107, 1}}},
-    {0x7001, {{0x127, 3}, {0x110, 3}, {0x116, 1}, {0x11f, 1}}},
-    {0x7002, {{0x117, 1}, {0x118, 1}, {0x11c, 3}, {0x11d, 3}, {0x11a, 1}}},
-    {0x7003, {{0x117, 1}, {0x118, 1}, {0x11c, 3}, {0x11d, 3}, {0x11a, 1}, {0x11f, 1}}},
-    {0x7005, {{0x11c, 3}, {0x116, 1}, {0x126, 1}}},
-    {0x7006, {{0x111, 1}, {0x112, 1}, {0x113, 1}, {0x10c, 3}, {0x11b, 3}, {0x115, 1}}},
-    {0x7007, {{0x10c, 3}}},
-    {0x7008, {{0x10c, 3}, {0x116, 3}, {0x114, 3}, {0x11f, 1}}},
-    {0x7009,
-     {{0x12f, 3}, {0x130, 1}, {0x131, 1}, {0x132, 1}, {0x133, 3}, {0x134, 1}, {0x135, 1}, {0x136, 1}, {0x137, 1},
-      {0x138, 3}}},
-    {0x700a, {{0x139, 3}, {0x13a, 3}, {0x13b, 1}, {0x116, 1}}},
-    {0x700c, {{0x14a, 1}, {0x14d, 3}, {0x14f, 3}, {0x151, 1}}},
-    {0x700d, {{0x10c, 3}, {0x140, 3}, {0x141, 1}, {0x13f, 1}}},
-    {0x700e, {{0x142, 3}, {0x143, 1}, {0x144, 1}}},
+namespace kind = zelvin::kind;
+namespace key = zelvin::key;
+
+// The form the sweep sets a key of the table's type in (see Key); -1 for
+// the types it does not set (handles, flags, arrays).
+int countOf(zelvin::key_table::ValueType type) {
+  using zelvin::key_table::ValueType;
+  switch (type) {
+    case ValueType::Int1: return 0;
+    case ValueType::Float1: return 1;
+    case ValueType::Float2: return 2;
+    case ValueType::Float3: return 3;
+    case ValueType::Transform: return 12;
+    default: return -1;
+  }
+}
+
+void addKeys(Kind& kind, const zelvin::key_table::KindTable& table) {
+  for (const zelvin::key_table::KeyRow& row : table.rows) {
+    const int count = countOf(row.type);
+    bool listed = false;
+    for (const Key& k : kind.keys) listed = listed || k.key == row.key;
+    if (count >= 0 && !listed) kind.keys.push_back({row.key, count});
+  }
+}
+
+// The swept kinds, from the device's key tables: every material, light
+// and tone mapper, the pinhole camera of the stage, and one renderer list
+// with the keys of every tracer.
+struct SweptKinds {
+  std::vector<Kind> materials, lights, toneMappers;
+  Kind camera{kind::PinholeCamera, {}}, renderer{0, {}};
+  SweptKinds() {
+    for (const zelvin::key_table::KindTable& t : zelvin::key_table::kindTables()) {
+      const uint16_t code = t.kind;
+      if ((code & 0xf000) == 0x7000) addKeys(materials.emplace_back(Kind{code, {}}), t);
+      if ((code & 0xff00) == 0xa000) addKeys(lights.emplace_back(Kind{code, {}}), t);
+      if ((code & 0xff00) == 0xa500) addKeys(toneMappers.emplace_back(Kind{code, {}}), t);
+      if (code == kind::PinholeCamera) addKeys(camera, t);
+      if (code >= kind::PathTracer && code <= kind::ElementTracer) addKeys(renderer, t);
+    }
+  }
 };
 
-const std::vector<Kind> kLights = {
-    {0xa000, {{0x401, 3}, {0x402, 1}}},
-    {0xa001, {{0x400, 3}, {0x401, 3}, {0x402, 1}}},
-    {0xa002, {{0x400, 3}, {0x403, 3}, {0x401, 3}, {0x402, 1}, {0x404, 1}, {0x405, 1}}},
-    {0xa003, {{0x403, 3}, {0x401, 3}, {0x402, 1}}},
-    {0xa004, {{0x403, 3}, {0x401, 3}, {0x402, 1}, {0x406, 1}}},
-    {0xa005, {{0x408, 12}, {0x409, 3}}},
-    {0xa006, {{0x612, 3}, {0x613, 3}, {0x614, 3}, {0x409, 3}}},
-    {0xa007,
-     {{0x408, 12}, {0x40c, 1}, {0x40e, 1}, {0x40f, 1}, {0x410, 1}, {0x411, 1}, {0x40d, 3}, {0x413, 1}, {0x414, 1}}},
-    {0xa008, {{0x408, 12}, {0x400, 3}, {0x401, 3}, {0x402, 1}}},
-};
-
-const Kind kCamera = {0x3000, {{0x200, 3}, {0x201, 3}, {0x202, 3}, {0x203, 1}, {0x204, 1}, {0x205, 1}, {0x206, 1},
-                               {0x208, 1}}};
-const std::vector<Kind> kToneMappers = {{0xa500, {{0x516, 1}}}, {0xa501, {{0x516, 1}, {0x518, 1}}}};
-const std::vector<Key> kRendererKeys = {{0x503, 1}, {0x504, 1}, {0x50a, 1}, {0x50b, 1}, {0x50d, 3}, {0x50e, 1},
-                                        {0x510, 3}, {0x511, 1}, {0x512, 1}, {0x508, 2}, {0x509, 2}, {0x500, 0},
-                                        {0x501, 0}, {0x502, 0}, {0x51a, 0}, {0x6003, 0}};
+const SweptKinds& swept() {
+  static const SweptKinds kinds;
+  return kinds;
+}
 
 // The integer an integer key takes for a value: NaN and 1e-30 as 0, the
 // infinities and 1e30 as the ends of the range.
@@ -89,8 +101,8 @@ bool commit(Device& d, Device::__RTHandle* h) {
 class Stage {
  public:
   Stage(Device& d, const Case& c, uint16_t tracer, int size) : d_(d), size_(size) {
-    scene_ = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene_, 0x6007, 0);
+    scene_ = d.rtNewScene(kind::FlatScene);
+    d.rtSetInt1(scene_, key::SceneBuildFlags, 0);
     floor(c.target == Case::Material ? material(c) : matte());
     light(triangleLight());
     if (c.target == Case::Light) {
@@ -101,23 +113,23 @@ class Stage {
         d.rtDecRef(l);
     }
     commit(d, scene_);
-    camera_ = d.rtNewCamera(0x3000);
-    d.rtSetFloat3(camera_, 0x200, 0, 0, 1);
-    d.rtSetFloat3(camera_, 0x201, 0, 0, 0);
-    d.rtSetFloat3(camera_, 0x202, 0, -2.5f, 0.25f);
-    d.rtSetFloat1(camera_, 0x203, 40);
+    camera_ = d.rtNewCamera(kind::PinholeCamera);
+    d.rtSetFloat3(camera_, key::CameraUp, 0, 0, 1);
+    d.rtSetFloat3(camera_, key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera_, key::CameraEye, 0, -2.5f, 0.25f);
+    d.rtSetFloat1(camera_, key::CameraFieldOfView, 40);
     if (c.target == Case::Camera) c.apply(d, camera_);
     commit(d, camera_);
-    toneMapper_ = d.rtNewToneMapper(c.target == Case::ToneMapper ? c.kind->type : 0xa500);
+    toneMapper_ = d.rtNewToneMapper(c.target == Case::ToneMapper ? c.kind->type : kind::DefaultToneMapper);
     if (c.target == Case::ToneMapper) c.apply(d, toneMapper_);
     commit(d, toneMapper_);
     renderer_ = d.rtNewRenderer(tracer);
-    d.rtSetInt1(renderer_, 0x500, 3);
-    d.rtSetInt1(renderer_, 0x501, 3);
-    d.rtSetInt1(renderer_, 0x502, 3);
+    d.rtSetInt1(renderer_, key::MaxDepth, 3);
+    d.rtSetInt1(renderer_, key::VplFirstDepth, 3);
+    d.rtSetInt1(renderer_, key::VplSecondDepth, 3);
     if (c.target == Case::Renderer) c.apply(d, renderer_);
     commit(d, renderer_);
-    frame_ = d.rtNewFrameBuffer(0x4002, size_t(size), size_t(size), 1, nullptr, nullptr);
+    frame_ = d.rtNewFrameBuffer(kind::ImageRgbFloat, size_t(size), size_t(size), 1, nullptr, nullptr);
   }
   ~Stage() {
     for (Device::__RTHandle* h : {static_cast<Device::__RTHandle*>(frame_), static_cast<Device::__RTHandle*>(renderer_),
@@ -140,7 +152,7 @@ class Stage {
 
  private:
   Device::__RTMaterial* matte() {
-    Device::__RTMaterial* m = d_.rtNewMaterial(0x7000);
+    Device::__RTMaterial* m = d_.rtNewMaterial(kind::MatteMaterial);
     commit(d_, m);
     return m;
   }
@@ -159,30 +171,30 @@ class Stage {
     d_.rtDecRef(m);
   }
   Device::__RTLight* triangleLight() {
-    Device::__RTLight* l = d_.rtNewLight(0xa006);
-    d_.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1);
-    d_.rtSetFloat3(l, 0x613, 0.5f, -0.5f, 1);
-    d_.rtSetFloat3(l, 0x614, 0, 0.5f, 1);
-    d_.rtSetFloat3(l, 0x409, 2, 2, 2);
+    Device::__RTLight* l = d_.rtNewLight(kind::TriangleLight);
+    d_.rtSetFloat3(l, key::TriangleCorner0, -0.5f, -0.5f, 1);
+    d_.rtSetFloat3(l, key::TriangleCorner1, 0.5f, -0.5f, 1);
+    d_.rtSetFloat3(l, key::TriangleCorner2, 0, 0.5f, 1);
+    d_.rtSetFloat3(l, key::EnvironmentColour, 2, 2, 2);
     commit(d_, l);
     return l;
   }
   // The kind's light, placed to light the floor, then the case's values.
   bool lightUnderTest(const Case& c, Device::__RTLight* l) {
-    d_.rtSetFloat3(l, 0x400, 0.2f, 0.1f, 1.5f);
-    d_.rtSetFloat3(l, 0x403, 0.3f, 0.2f, -1);
-    d_.rtSetFloat3(l, 0x401, 1, 1, 1);
-    if (c.kind->type == 0xa005) {
+    d_.rtSetFloat3(l, key::LightPosition, 0.2f, 0.1f, 1.5f);
+    d_.rtSetFloat3(l, key::LightDirection, 0.3f, 0.2f, -1);
+    d_.rtSetFloat3(l, key::LightColour, 1, 1, 1);
+    if (c.kind->type == kind::HdriLight) {
       const float texels[12] = {1, 2, 3, 4, 0.5f, 0.25f, 8, 1, 1, 0, 0, 0};
-      Device::__RTImage* image = d_.rtNewImage(0x4002, 2, 2, texels, true);
-      d_.rtSetImage(l, 0x40a, image);
+      Device::__RTImage* image = d_.rtNewImage(kind::ImageRgbFloat, 2, 2, texels, true);
+      d_.rtSetImage(l, key::EnvironmentImage, image);
       d_.rtDecRef(image);
     }
-    if (c.kind->type == 0xa006) {
-      d_.rtSetFloat3(l, 0x612, 1, -0.5f, 0.8f);
-      d_.rtSetFloat3(l, 0x613, 1.5f, -0.5f, 0.8f);
-      d_.rtSetFloat3(l, 0x614, 1.2f, 0.5f, 0.8f);
-      d_.rtSetFloat3(l, 0x409, 1, 1, 1);
+    if (c.kind->type == kind::TriangleLight) {
+      d_.rtSetFloat3(l, key::TriangleCorner0, 1, -0.5f, 0.8f);
+      d_.rtSetFloat3(l, key::TriangleCorner1, 1.5f, -0.5f, 0.8f);
+      d_.rtSetFloat3(l, key::TriangleCorner2, 1.2f, 0.5f, 0.8f);
+      d_.rtSetFloat3(l, key::EnvironmentColour, 1, 1, 1);
     }
     return c.apply(d_, l);
   }
@@ -231,7 +243,7 @@ bool Case::apply(Device& d, Device::__RTHandle* h) const {
 }
 
 std::vector<Case> allCases() {
-  static const Kind kRenderer = {0, kRendererKeys};
+  const SweptKinds& k = swept();
   std::vector<Case> cases;
   const auto add = [&](Case::Target target, const Kind& kind) {
     for (float v : kValues) {
@@ -239,11 +251,11 @@ std::vector<Case> allCases() {
       cases.push_back({target, &kind, nullptr, v});
     }
   };
-  for (const Kind& k : kMaterials) add(Case::Material, k);
-  for (const Kind& k : kLights) add(Case::Light, k);
-  add(Case::Camera, kCamera);
-  for (const Kind& k : kToneMappers) add(Case::ToneMapper, k);
-  add(Case::Renderer, kRenderer);
+  for (const Kind& m : k.materials) add(Case::Material, m);
+  for (const Kind& l : k.lights) add(Case::Light, l);
+  add(Case::Camera, k.camera);
+  for (const Kind& t : k.toneMappers) add(Case::ToneMapper, t);
+  add(Case::Renderer, k.renderer);
   return cases;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A sweep of odd input values through the device: every float key of every
-// material, light, camera, tone-mapper and renderer kind set to NaN, -1, 0,
-// 1e-30, 1e30 and -inf (the renderers' integer keys to the nearest
-// integers), one key at a time and all of a kind's keys together, each case
+// A sweep of odd input values through the device: every float, float
+// vector, transform and integer key the key tables list for the material,
+// light, pinhole camera, tone-mapper and renderer kinds set to NaN, -1, 0,
+// 1e-30, 1e30 and -inf (integer keys to the nearest integers), one key at
+// a time and all of a kind's keys together, each case
 // rendered on a small scene whose float pixels must all be finite.
 // A value the device refuses keeps the handle's last commit, which renders
 // as well.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace zelvin_sweep {
 

@@ -21,6 +21,7 @@
 #include "core/Kernel.h"
 #include "image/image.h"
 #include "integrators/vpl/VPL.h"
+#include "zelvin/keys.h"
 
 using Device = zelvin::Device;
 
@@ -36,11 +37,11 @@ Device::__RTMaterial* material(Device& d, uint16_t type, uint16_t colourKey, flo
 }
 
 Device::__RTShape* sphere(Device& d, float x, float y, float z, float radius) {
-  Device::__RTShape* s = d.rtNewShape(0x8002);
-  d.rtSetFloat3(s, 0x600, x, y, z);
-  d.rtSetFloat1(s, 0x602, radius);
-  d.rtSetInt1(s, 0x603, 32);
-  d.rtSetInt1(s, 0x604, 64);
+  Device::__RTShape* s = d.rtNewShape(zelvin::kind::Sphere);
+  d.rtSetFloat3(s, zelvin::key::SphereCentre, x, y, z);
+  d.rtSetFloat1(s, zelvin::key::SphereRadius, radius);
+  d.rtSetInt1(s, zelvin::key::SphereRings, 32);
+  d.rtSetInt1(s, zelvin::key::SphereSegments, 64);
   d.rtCommit(s);
   return s;
 }
@@ -59,8 +60,8 @@ int main(int argc, char** argv) {
   try {
     std::unique_ptr<Device> device(new zelvin::SimdDevice(0, nullptr));
     Device& d = *device;
-    Device::__RTScene* scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);
+    Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     Device::__RTMaterial* matte = material(d, 0x7000, 0x10c, 0.7f, 0.7f, 0.7f);
     Device::__RTMaterial* red = material(d, 0x7000, 0x10c, 0.8f, 0.25f, 0.2f);
     Device::__RTMaterial* plastic = material(d, 0x7001, 0x127, 0.2f, 0.35f, 0.8f);
@@ -78,15 +79,15 @@ int main(int argc, char** argv) {
     put(d.rtNewShapePrimitive(floor, matte, floorTransform));
     put(d.rtNewShapePrimitive(left, red, nullptr));
     put(d.rtNewShapePrimitive(right, plastic, nullptr));
-    Device::__RTLight* point = d.rtNewLight(0xa001);
-    d.rtSetFloat3(point, 0x400, 1.5f, -2.0f, 3.0f);
-    d.rtSetFloat1(point, 0x402, 30.0f);
+    Device::__RTLight* point = d.rtNewLight(zelvin::kind::PointLight);
+    d.rtSetFloat3(point, zelvin::key::LightPosition, 1.5f, -2.0f, 3.0f);
+    d.rtSetFloat1(point, zelvin::key::LightIntensity, 30.0f);
     d.rtCommit(point);
-    Device::__RTLight* area = d.rtNewLight(0xa006);
-    d.rtSetFloat3(area, 0x612, -2.0f, 1.0f, 2.5f);
-    d.rtSetFloat3(area, 0x613, -1.0f, 2.0f, 2.5f);
-    d.rtSetFloat3(area, 0x614, -2.0f, 2.0f, 2.5f);
-    d.rtSetFloat3(area, 0x409, 8.0f, 7.5f, 7.0f);
+    Device::__RTLight* area = d.rtNewLight(zelvin::kind::TriangleLight);
+    d.rtSetFloat3(area, zelvin::key::TriangleCorner0, -2.0f, 1.0f, 2.5f);
+    d.rtSetFloat3(area, zelvin::key::TriangleCorner1, -1.0f, 2.0f, 2.5f);
+    d.rtSetFloat3(area, zelvin::key::TriangleCorner2, -2.0f, 2.0f, 2.5f);
+    d.rtSetFloat3(area, zelvin::key::EnvironmentColour, 8.0f, 7.5f, 7.0f);
     d.rtCommit(area);
     // The area light's triangle is geometry 3; the point light adds none.
     put(d.rtNewLightPrimitive(area, nullptr, nullptr));
@@ -94,20 +95,21 @@ int main(int argc, char** argv) {
     d.rtCommit(scene);
     std::cout << "flat scene: floor, matte and plastic sphere, point and triangle light\n";
 
-    Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-    d.rtSetFloat3(camera, 0x200, 0, 0, 1);
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0.5f);
-    d.rtSetFloat3(camera, 0x202, 0.5f, -5.0f, 2.0f);
-    d.rtSetFloat1(camera, 0x203, 45);
-    d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);
+    Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0.5f);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0.5f, -5.0f, 2.0f);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 45);
+    d.rtSetFloat1(camera, zelvin::key::CameraAspect, float(kWidth) / kHeight);
     d.rtCommit(camera);
-    Device::__RTRenderer* renderer = d.rtNewRenderer(0x9004);
-    d.rtSetInt1(renderer, 0x501, 3);  // light path bounces
-    d.rtSetInt1(renderer, 0x502, 3);  // camera path bounces
+    Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::VplRenderer);
+    d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 3);  // light path bounces
+    d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 3);  // camera path bounces
     d.rtCommit(renderer);
-    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+    Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper);
-    Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(0x4000, kWidth, kHeight, 1, nullptr, nullptr);
+    Device::__RTFrameBuffer* frameBuffer =
+        d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, kWidth, kHeight, 1, nullptr, nullptr);
     std::cout << "virtual point light integrator (0x9004), ground on, " << kWidth << " x " << kHeight << "\n";
 
     const auto* record = static_cast<const zelvin::sse2::VPL*>(zelvin::committedObject(

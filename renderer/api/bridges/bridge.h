@@ -7,6 +7,7 @@
 #include "api/math.h"
 #include "api/parms.h"
 #include "api/simd_ref.h"
+#include "zelvin/keys.h"
 
 #include <cstdint>
 #include <new>
@@ -36,12 +37,13 @@ inline SimdRef adopt(void* object) {
   return SimdRef(object);
 }
 
-// A texture key with its uv offset and scale keys.
+// A texture with its uv offset and scale (api/bridges/table_read.h reads
+// them).
 struct TextureSlot {
   SimdRef texture;
   Vec2<float> offset, scale;
-  TextureSlot(const Parms& p, uint16_t textureKey, uint16_t offsetKey, uint16_t scaleKey)
-      : texture(p.getTexture(textureKey)), offset(p.getVec2f(offsetKey, {0, 0})), scale(p.getVec2f(scaleKey, {1, 1})) {}
+  TextureSlot(const SimdRef& texture, const Vec2<float>& offset, const Vec2<float>& scale)
+      : texture(texture), offset(offset), scale(scale) {}
 };
 
 } // namespace zelvin

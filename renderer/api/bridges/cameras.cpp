@@ -1,5 +1,7 @@
 #include "api/bridges/cameras.h"
 
+#include "api/bridges/table_read.h"
+
 #include "api/exception.h"
 
 #include <algorithm>
@@ -16,27 +18,31 @@ constexpr float kMinimumExtent = 1.0f / 8388608.0f;  // 2^-23
 // Pinhole and spherical cameras: (up, target, eye, distance, aspect, fov,
 // lens radius).
 // Up vector, target and eye, in the order the creators take them.
+template <uint16_t K>
 struct View {
   Vector3f up, to, from;
   explicit View(const Parms& p)
-      : up(p.getVector3f(0x200, {0, 0, 0})), to(p.getVector3f(0x201, {0, 0, 0})), from(p.getVector3f(0x202, {0, 0, 0})) {}
+      : up(read<K, key::CameraUp, Vector3f>(p)),
+        to(read<K, key::CameraTarget, Vector3f>(p)),
+        from(read<K, key::CameraEye, Vector3f>(p)) {}
 };
 
-template <typename F>
+template <uint16_t K, typename F>
 auto perspectiveArgs(const Parms& p, F&& f) {
-  const View v(p);
-  const float aspect = p.getFloat(0x204, 1.0f);
-  const float fov = p.getFloat(0x203, 64.0f);
-  const float lens = p.getFloat(0x205, 0.0f);
+  const View<K> v(p);
+  const float aspect = read<K, key::CameraAspect, float>(p);
+  const float fov = read<K, key::CameraFieldOfView, float>(p);
+  const float lens = read<K, key::CameraLensRadius, float>(p);
   const float lensRadius = lens < 0 ? 0.0f : lens;
-  const float distance = p.getFloat(0x206, length(v.to - v.from));
+  const float distance = read<K, key::CameraFocalDistance>(p, length(v.to - v.from));
   return f(ptr(v.up), ptr(v.to), ptr(v.from), &distance, &aspect, &fov, &lensRadius);
 }
 
 template <typename F>
 auto parallelArgs(const Parms& p, F&& f) {
-  const View v(p);
-  const float value = p.getFloat(0x208, 1.0f);
+  constexpr uint16_t K = kind::ParallelCamera;
+  const View<K> v(p);
+  const float value = read<K, key::CameraExtent, float>(p);
   const float extent = value < kMinimumExtent ? kMinimumExtent : value;
   return f(ptr(v.up), ptr(v.to), ptr(v.from), &extent);
 }
@@ -64,10 +70,14 @@ std::vector<T> bakeArray(const Parms& p, uint16_t key, Variant::Type type, const
 
 template <typename F>
 auto bakingArgs(const Parms& p, F&& f) {
-  const Vec2<float> size = p.getVec2f(0x209, {0, 0});
-  const std::vector<float> positions = bakeArray<float, 3>(p, 0x20c, Variant::FLOAT3, "wrong position format");
-  const std::vector<float> normals = bakeArray<float, 3>(p, 0x20b, Variant::FLOAT3, "wrong normal format");
-  const std::vector<int32_t> valid = bakeArray<int32_t, 1>(p, 0x20a, Variant::BOOL1, "wrong bake valid format");
+  constexpr uint16_t K = kind::BakingCamera;
+  const Vec2<float> size = read<K, key::BakeSize, Vec2<float>>(p);
+  const std::vector<float> positions =
+      bakeArray<float, 3>(p, keyOf<K, key::BakePositions>(), Variant::FLOAT3, "wrong position format");
+  const std::vector<float> normals =
+      bakeArray<float, 3>(p, keyOf<K, key::BakeNormals>(), Variant::FLOAT3, "wrong normal format");
+  const std::vector<int32_t> valid =
+      bakeArray<int32_t, 1>(p, keyOf<K, key::BakeValid>(), Variant::BOOL1, "wrong bake valid format");
   // The kernel reads one element of each array per pixel of the bake image:
   // refuse what would make it read past the arrays.
   const size_t count = positions.size() / 3;
@@ -80,8 +90,10 @@ auto bakingArgs(const Parms& p, F&& f) {
 
 } // namespace
 
-ZELVIN_DEFINE_BRIDGE(PinHoleCamera, PinHoleCamera__new, PinHoleCamera__Update, perspectiveArgs, noPostStep)
-ZELVIN_DEFINE_BRIDGE(SphericalCamera, SphericalCamera__new, SphericalCamera__Update, perspectiveArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(PinHoleCamera, PinHoleCamera__new, PinHoleCamera__Update, perspectiveArgs<kind::PinholeCamera>,
+                     noPostStep)
+ZELVIN_DEFINE_BRIDGE(SphericalCamera, SphericalCamera__new, SphericalCamera__Update,
+                     perspectiveArgs<kind::SphericalCamera>, noPostStep)
 ZELVIN_DEFINE_BRIDGE(ParallelCamera, ParallelCamera__new, ParallelCamera__Update, parallelArgs, noPostStep)
 ZELVIN_DEFINE_BRIDGE(BakingCamera, BakingCamera__new, BakingCamera__Update, bakingArgs, noPostStep)
 

@@ -1,6 +1,7 @@
 #include "api/bridges/lights.h"
 
 #include "api/bridges/refused_value.h"
+#include "api/bridges/table_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,75 +13,85 @@ namespace {
 
 // The light frame's four vectors, in the order the kernels take them; the
 // kernels invert it.
+template <uint16_t K, uint16_t Key>
 struct Frame {
   AffineSpace3f x;
-  Frame(const Parms& p, uint16_t key) : x(invertible(key, p.getTransform(key, AffineSpace3f()))) {}
+  explicit Frame(const Parms& p) : x(checked<K, Key, AffineSpace3f>(p, nullptr)) {}
 };
 
-// Intensity (key 0x402) times the colour, as the kernel light takes it.
-Color power(const Parms& p, float defaultIntensity, const Color& defaultColour) {
-  const float intensity = p.getFloat(0x402, defaultIntensity);
-  return finiteResult(0x402, intensity, intensity * p.getColor(0x401, defaultColour), "its product with the colour");
+// The intensity times the colour, as the kernel light takes it.
+template <uint16_t K>
+Color power(const Parms& p) {
+  const float intensity = read<K, key::LightIntensity, float>(p);
+  return finiteResult(key::LightIntensity, intensity, intensity * read<K, key::LightColour, Color>(p),
+                      "its product with the colour");
 }
 
 template <typename F>
 auto ambientArgs(const Parms& p, F&& f) {
-  const Color radiance = power(p, 1.0f, Color(0));
+  constexpr uint16_t K = kind::AmbientLight;
+  const Color radiance = power<K>(p);
   return f(ptr(radiance));
 }
 
 template <typename F>
 auto pointArgs(const Parms& p, F&& f) {
-  const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
-  const Color pointPower = power(p, 50.0f, Color(1));
+  constexpr uint16_t K = kind::PointLight;
+  const Vector3f position = read<K, key::LightPosition, Vector3f>(p);
+  const Color pointPower = power<K>(p);
   return f(ptr(position), ptr(pointPower));
 }
 
 // The cone angles default to 5 and 25 at commit but to 0 at update.
 template <bool Create>
 struct SpotArgs {
+  static constexpr uint16_t K = kind::SpotLight;
   template <typename F>
   auto operator()(const Parms& p, F&& f) const {
-    const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
-    const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
-    const Color spotPower = power(p, 1.0f, Color(1));
-    const float angle1 = p.getFloat(0x404, Create ? 5.0f : 0.0f);
-    const float angle2 = p.getFloat(0x405, Create ? 25.0f : 0.0f);
+    const Vector3f position = read<K, key::LightPosition, Vector3f>(p);
+    const Vector3f direction = read<K, key::LightDirection, Vector3f>(p);
+    const Color spotPower = power<K>(p);
+    const float angle1 = read<K, key::SpotInnerAngle>(p, Create ? 5.0f : 0.0f);
+    const float angle2 = read<K, key::SpotOuterAngle>(p, Create ? 25.0f : 0.0f);
     return f(ptr(position), ptr(direction), ptr(spotPower), angle1, angle2);
   }
 };
 
 template <typename F>
 auto directionalArgs(const Parms& p, F&& f) {
-  const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
-  const Color radiance = power(p, 5.0f, Color(1));
+  constexpr uint16_t K = kind::DirectionalLight;
+  const Vector3f direction = read<K, key::LightDirection, Vector3f>(p);
+  const Color radiance = power<K>(p);
   return f(ptr(direction), ptr(radiance));
 }
 
 template <typename F>
 auto distantArgs(const Parms& p, F&& f) {
-  const Vector3f direction = p.getVector3f(0x403, {0, 0, 0});
-  const Color radiance = power(p, 1.0f, Color(0));
-  return f(ptr(direction), ptr(radiance), p.getFloat(0x406, 0.0f));
+  constexpr uint16_t K = kind::DistantLight;
+  const Vector3f direction = read<K, key::LightDirection, Vector3f>(p);
+  const Color radiance = power<K>(p);
+  return f(ptr(direction), ptr(radiance), read<K, key::DistantAngularSize, float>(p));
 }
 
 template <typename F>
 auto hdriArgs(const Parms& p, F&& f) {
-  const Frame frame(p, 0x408);
-  const Color colour = p.getColor(0x409, Color(1));
-  const SimdRef image = p.getImage(0x40a);
+  constexpr uint16_t K = kind::HdriLight;
+  const Frame<K, key::LightFrame> frame(p);
+  const Color colour = read<K, key::EnvironmentColour, Color>(p);
+  const SimdRef image = p.getImage(keyOf<K, key::EnvironmentImage>());
   // The light's importance distribution is built from the image.
   if (!image) throw std::runtime_error("missing HDRI image");
   return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
-           image.ptr(), p.getBool(0x40b, false));
+           image.ptr(), read<K, key::EnvironmentFlag, bool>(p));
 }
 
 template <typename F>
 auto triangleArgs(const Parms& p, F&& f) {
-  const Vector3f a = p.getVector3f(0x612, {0, 0, 0});
-  const Vector3f b = p.getVector3f(0x613, {0, 0, 0});
-  const Vector3f c = p.getVector3f(0x614, {0, 0, 0});
-  const Color colour = p.getColor(0x409, Color(0));
+  constexpr uint16_t K = kind::TriangleLight;
+  const Vector3f a = read<K, key::TriangleCorner0, Vector3f>(p);
+  const Vector3f b = read<K, key::TriangleCorner1, Vector3f>(p);
+  const Vector3f c = read<K, key::TriangleCorner2, Vector3f>(p);
+  const Color colour = read<K, key::EnvironmentColour, Color>(p);
   return f(ptr(a), ptr(b), ptr(c), ptr(colour));
 }
 
@@ -92,17 +103,18 @@ SimdRef whiteBackplateImage() {
 
 template <bool Create>
 struct SphericalArgs {
+  static constexpr uint16_t K = kind::SphericalBackplate;
   template <typename F>
   auto operator()(const Parms& p, F&& f) const {
-    const Frame frame(p, 0x300);
-    const Color colour = p.getColor(0x301, Color(1));
-    SimdRef image = p.getImage(0x302);
+    const Frame<K, key::BackplateFrame> frame(p);
+    const Color colour = read<K, key::BackplateColourScale, Color>(p);
+    SimdRef image = p.getImage(keyOf<K, key::BackplateImage>());
     if (!image) {
       if (Create) std::printf("pixels is null\n");
       image = whiteBackplateImage();
     }
-    const float radius = p.getFloat(0x303, 1000.0f);
-    const bool hemisphere = p.getBool(0x304, false);
+    const float radius = read<K, key::BackplateRadius, float>(p);
+    const bool hemisphere = read<K, key::BackplateHemisphere, bool>(p);
     return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
              image.ptr(), &radius, &hemisphere);
   }
@@ -165,10 +177,11 @@ namespace {
 
 template <typename F>
 auto iesArgs(const Parms& p, F&& f) {
-  const Frame frame(p, 0x408);
-  const Vector3f position = p.getVector3f(0x400, {0, 0, 0});
-  const Color iesPower = power(p, 50.0f, Color(1));
-  const IESPointLight::Helper helper = IESPointLight::create_helper(p.getIESData(0x415));
+  constexpr uint16_t K = kind::IesPointLight;
+  const Frame<K, key::LightFrame> frame(p);
+  const Vector3f position = read<K, key::LightPosition, Vector3f>(p);
+  const Color iesPower = power<K>(p);
+  const IESPointLight::Helper helper = IESPointLight::create_helper(p.getIESData(keyOf<K, key::IesProfile>()));
   return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(position),
            ptr(iesPower), helper.helper);
 }

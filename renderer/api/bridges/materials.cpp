@@ -16,19 +16,22 @@ float limitedScale(float v, float scale) {
 
 template <typename F>
 auto matteArgs(const Parms& p, F&& f) {
-  const Color colour = p.getColor(0x10c, Color(1));
-  const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
-  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), p.getFloat(0x115, 0.0f));
+  constexpr uint16_t K = kind::MatteMaterial;
+  const Color colour = read<K, key::Colour, Color>(p);
+  const TextureSlot tex = textureSlot<K, key::ColourTexture, key::ColourUvOffset, key::ColourUvScale>(p);
+  return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), read<K, key::MatteRoughness, float>(p));
 }
 
 template <typename F>
 auto plasticArgs(const Parms& p, F&& f) {
-  const Color colour = p.getColor(0x127, Color(0.85f));
-  const TextureSlot tex(p, 0x128, 0x129, 0x12a);
-  const Color colour2 = p.getColor(0x110, Color(0.85f));
-  const float ior = positive(0x116, p.getFloat(0x116, 1.4f), "a refractive index");
-  const float roughness = limitedScale(p.getFloat(0x11f, 0.01f), 0.2f);
-  const TextureSlot rough(p, 0x120, 0x121, 0x122);
+  constexpr uint16_t K = kind::PlasticMaterial;
+  const Color colour = read<K, key::PlasticColour, Color>(p);
+  const TextureSlot tex =
+      textureSlot<K, key::PlasticColourTexture, key::PlasticColourUvOffset, key::PlasticColourUvScale>(p);
+  const Color colour2 = read<K, key::SecondColour, Color>(p);
+  const float ior = checked<K, key::RefractiveIndex, float>(p, "a refractive index");
+  const float roughness = limitedScale(read<K, key::Roughness, float>(p), 0.2f);
+  const TextureSlot rough = textureSlot<K, key::RoughnessTexture, key::RoughnessUvOffset, key::RoughnessUvScale>(p);
   return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2), ior, roughness,
            rough.texture.ptr(), ptr(rough.offset), ptr(rough.scale));
 }
@@ -39,157 +42,176 @@ auto plasticArgs(const Parms& p, F&& f) {
 constexpr const char* kTransmission = "a transmission colour";
 
 // The two media of the dielectrics and their flag and fraction.
+template <uint16_t K>
 struct DielectricMedia {
   float outerIor, innerIor;
   Color outerColour, innerColour;
   float fraction;
   bool flag;
-  DielectricMedia(const Parms& p, bool withRoughness, float* roughness)
-      : outerIor(positive(0x117, p.getFloat(0x117, 1.0f), "a refractive index")),
-        innerIor(positive(0x118, p.getFloat(0x118, 1.4f), "a refractive index")),
-        outerColour(withinUnit(0x11d, p.getColor(0x11d, Color(1)), kTransmission)),
-        innerColour(withinUnit(0x11c, p.getColor(0x11c, Color(1)), kTransmission)) {
-    if (withRoughness) *roughness = p.getFloat(0x11f, 0.01f);
-    const float limited = std::min(p.getFloat(0x11a, 0.5f), 1.0f);
+  DielectricMedia(const Parms& p, float* roughness)
+      : outerIor(checked<K, key::OuterRefractiveIndex, float>(p, "a refractive index")),
+        innerIor(checked<K, key::InnerRefractiveIndex, float>(p, "a refractive index")),
+        outerColour(checked<K, key::OuterTransmission, Color>(p, kTransmission)),
+        innerColour(checked<K, key::InnerTransmission, Color>(p, kTransmission)) {
+    if constexpr (K == kind::RoughDielectricMaterial) *roughness = read<K, key::Roughness, float>(p);
+    const float limited = std::min(read<K, key::DielectricFraction, float>(p), 1.0f);
     fraction = std::max(limited, 0.0f);
-    flag = p.getBool(0x119, false) && limited > 0;
+    flag = read<K, key::DielectricFlag, bool>(p) && limited > 0;
   }
 };
 
 template <typename F>
 auto dielectricArgs(const Parms& p, F&& f) {
-  const DielectricMedia m(p, false, nullptr);
-  const TextureSlot tex(p, 0x145, 0x146, 0x147);
+  constexpr uint16_t K = kind::DielectricMaterial;
+  const DielectricMedia<K> m(p, nullptr);
+  const TextureSlot tex = textureSlot<K, key::MediumTexture, key::MediumUvOffset, key::MediumUvScale>(p);
   return f(m.outerIor, ptr(m.outerColour), m.innerIor, ptr(m.innerColour), m.flag, m.fraction, tex.texture.ptr(),
            ptr(tex.offset), ptr(tex.scale));
 }
 
 template <typename F>
 auto roughDielectricArgs(const Parms& p, F&& f) {
+  constexpr uint16_t K = kind::RoughDielectricMaterial;
   float roughness = 0;
-  const DielectricMedia m(p, true, &roughness);
-  const TextureSlot tex(p, 0x145, 0x146, 0x147);
+  const DielectricMedia<K> m(p, &roughness);
+  const TextureSlot tex = textureSlot<K, key::MediumTexture, key::MediumUvOffset, key::MediumUvScale>(p);
   return f(m.outerIor, ptr(m.outerColour), m.innerIor, ptr(m.innerColour), roughness, m.flag, m.fraction,
            tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
 }
 
 template <typename F>
 auto thinDielectricArgs(const Parms& p, F&& f) {
-  const Color colour = p.getColor(0x11c, Color(1));
-  return f(ptr(colour), positive(0x116, p.getFloat(0x116, 1.4f), "a refractive index"), p.getFloat(0x126, 0.1f));
+  constexpr uint16_t K = kind::ThinDielectricMaterial;
+  const Color colour = read<K, key::InnerTransmission, Color>(p);
+  return f(ptr(colour), checked<K, key::RefractiveIndex, float>(p, "a refractive index"),
+           read<K, key::Thickness, float>(p));
 }
 
 template <typename F>
 auto thinSSSArgs(const Parms& p, F&& f) {
-  const float a = p.getFloat(0x111, 0.6f), b = p.getFloat(0x112, 0.05f), c = p.getFloat(0x113, 0.45f);
+  constexpr uint16_t K = kind::ThinSubsurfaceMaterial;
+  const float a = read<K, key::SubsurfaceWeightA, float>(p), b = read<K, key::SubsurfaceWeightB, float>(p),
+              c = read<K, key::SubsurfaceWeightC, float>(p);
   const float sum = a + b + c;
-  if (sum == 0) throw RefusedValue(0x111, a, "its sum with the weights 0x112 and 0x113 is 0");
-  const float aWeight = finiteResult(0x111, a, a / sum, "the weight over the sum of the weights");
-  const float cWeight = finiteResult(0x113, c, c / sum, "the weight over the sum of the weights");
-  const Color colour = p.getColor(0x10c, Color(1));
-  const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
-  const Color colour2 = p.getColor(0x11b, Color(0.5f, 0.5f, 1.0f));
+  if (sum == 0) throw RefusedValue(key::SubsurfaceWeightA, a, "its sum with the weights 0x112 and 0x113 is 0");
+  const float aWeight = finiteResult(key::SubsurfaceWeightA, a, a / sum, "the weight over the sum of the weights");
+  const float cWeight = finiteResult(key::SubsurfaceWeightC, c, c / sum, "the weight over the sum of the weights");
+  const Color colour = read<K, key::Colour, Color>(p);
+  const TextureSlot tex = textureSlot<K, key::ColourTexture, key::ColourUvOffset, key::ColourUvScale>(p);
+  const Color colour2 = read<K, key::SubsurfaceSecondColour, Color>(p);
   return f(aWeight, b, cWeight, ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(colour2),
-           p.getFloat(0x115, 0.0f));
+           read<K, key::MatteRoughness, float>(p));
 }
 
 template <typename F>
 auto mirrorArgs(const Parms& p, F&& f) {
-  const Color colour = p.getColor(0x10c, Color(1));
+  constexpr uint16_t K = kind::MirrorMaterial;
+  const Color colour = read<K, key::Colour, Color>(p);
   return f(ptr(colour));
 }
 
 template <typename F>
 auto metalArgs(const Parms& p, F&& f) {
-  const Color colour = p.getColor(0x10c, Color(0.90091f, 0.91537f, 0.92006f));
-  const TextureSlot tex(p, 0x10d, 0x10e, 0x10f);
-  const Color eta = p.getColor(0x116, Color(1.768f, 1.015192f, 0.72122f));
-  for (float channel : {eta.r, eta.g, eta.b}) positive(0x116, channel, "a refractive index");
-  const Color k = p.getColor(0x114, Color(7.9819f, 6.6273f, 5.7556f));
-  const float roughness = p.getFloat(0x11f, 0.1f);
-  const TextureSlot rough(p, 0x120, 0x121, 0x122);
+  constexpr uint16_t K = kind::MetalMaterial;
+  const Color colour = read<K, key::Colour, Color>(p);
+  const TextureSlot tex = textureSlot<K, key::ColourTexture, key::ColourUvOffset, key::ColourUvScale>(p);
+  const Color eta = checked<K, key::RefractiveIndex, Color>(p, "a refractive index");
+  const Color k = read<K, key::Absorption, Color>(p);
+  const float roughness = read<K, key::Roughness, float>(p);
+  const TextureSlot rough = textureSlot<K, key::RoughnessTexture, key::RoughnessUvOffset, key::RoughnessUvScale>(p);
   return f(ptr(colour), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale), ptr(eta), ptr(k), roughness,
            rough.texture.ptr(), ptr(rough.offset), ptr(rough.scale));
 }
 
 template <typename F>
 auto metallicPaintArgs(const Parms& p, F&& f) {
+  constexpr uint16_t K = kind::MetallicPaintMaterial;
   // The coat absorbs (1 - colour) x 10 x thickness per unit of distance: a
   // negative absorption grows to infinity at grazing angles.
-  const Color c1 = p.getColor(0x12f, Color(0.95f));
-  const float f2 = p.getFloat(0x130, 0.1f);
+  const Color c1 = read<K, key::PaintBaseColour, Color>(p);
+  const float f2 = read<K, key::PaintValue2, float>(p);
   for (float channel : {c1.r, c1.g, c1.b}) {
     if ((1 - channel) * f2 >= 0) continue;
-    if (f2 < 0) throw RefusedValue(0x130, f2, "a negative coat thickness makes the coat's absorption negative");
-    throw RefusedValue(0x12f, channel, "a coat colour above 1 makes the coat's absorption negative");
+    if (f2 < 0)
+      throw RefusedValue(key::PaintValue2, f2, "a negative coat thickness makes the coat's absorption negative");
+    throw RefusedValue(key::PaintBaseColour, channel, "a coat colour above 1 makes the coat's absorption negative");
   }
-  const float f3 = positive(0x131, p.getFloat(0x131, 1.45f), "a refractive index");
-  const float flakeSize = nonZero(0x132, p.getFloat(0x132, 0.01f), "the flake scale");
-  const float f4 = finiteResult(0x132, flakeSize, 1.0f / flakeSize, "its inverse");
-  const Color c5 = p.getColor(0x133, Color(1));
-  const float f6 = p.getFloat(0x134, 0.0f);
+  const float f3 = checked<K, key::PaintValue3, float>(p, "a refractive index");
+  const float flakeSize = checked<K, key::PaintValue4, float>(p, "the flake scale");
+  const float f4 = finiteResult(key::PaintValue4, flakeSize, 1.0f / flakeSize, "its inverse");
+  const Color c5 = read<K, key::PaintFlakeColour, Color>(p);
+  const float f6 = read<K, key::PaintValue6, float>(p);
   // A set value is scaled by 256; the default 25.6 is taken as it is.
-  const float f7 = p.has(0x135, Variant::FLOAT1) ? 256.0f * p.getFloat(0x135, 0.0f) : 25.6f;
-  const float f8 = p.getFloat(0x136, 1.0f), f9 = p.getFloat(0x137, 1.0f);
-  const Color c10 = p.getColor(0x138, Color(1, 0, 0));
+  const float f7 =
+      isSet<K, key::PaintValue7>(p, Variant::FLOAT1) ? 256.0f * read<K, key::PaintValue7>(p, 0.0f) : 25.6f;
+  const float f8 = read<K, key::PaintValue8, float>(p), f9 = read<K, key::PaintValue9, float>(p);
+  const Color c10 = read<K, key::PaintCoatColour, Color>(p);
   return f(ptr(c1), f2, f3, f4, ptr(c5), f6, f7, f8, f9, ptr(c10));
 }
 
 template <typename F>
 auto shinyMetalArgs(const Parms& p, F&& f) {
-  const Color colour = 0.5f * p.getColor(0x139, Color(0.5f, 0.42f, 0.35f));
-  const Color colour2 = 0.5f * p.getColor(0x13a, Color(0.5f, 0.44f, 0.42f));
-  return f(ptr(colour), ptr(colour2), limitedScale(p.getFloat(0x13b, 0.5f), 0.4f),
-           positive(0x116, p.getFloat(0x116, 1.4f), "a refractive index"));
+  constexpr uint16_t K = kind::ShinyMetalMaterial;
+  const Color colour = 0.5f * read<K, key::ShinyColour, Color>(p);
+  const Color colour2 = 0.5f * read<K, key::ShinySecondColour, Color>(p);
+  return f(ptr(colour), ptr(colour2), limitedScale(read<K, key::ShinyRoughness, float>(p), 0.4f),
+           checked<K, key::RefractiveIndex, float>(p, "a refractive index"));
 }
 
 template <typename F>
 auto matteTexturedArgs(const Parms& p, F&& f) {
-  const TextureSlot tex(p, 0x13c, 0x13d, 0x13e);
+  constexpr uint16_t K = kind::TexturedMatteMaterial;
+  const TextureSlot tex =
+      textureSlot<K, key::TexturedMatteTexture, key::TexturedMatteUvOffset, key::TexturedMatteUvScale>(p);
   return f(tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
 }
 
 template <typename F>
 auto objArgs(const Parms& p, F&& f) {
-  const SimdRef dTexture = p.getTexture(0x14b);
-  const float d = p.getFloat(0x14a, 1.0f);
-  const SimdRef kdTexture = p.getTexture(0x14e);
-  const Color kd = p.getColor(0x14d, Color(1));
-  const SimdRef ksTexture = p.getTexture(0x150);
-  const Color ks = p.getColor(0x14f, Color(0));
-  const SimdRef nsTexture = p.getTexture(0x152);
-  const float ns = p.getFloat(0x151, 10.0f);
-  const SimdRef bumpTexture = p.getTexture(0x156);
+  constexpr uint16_t K = kind::ObjMaterial;
+  const SimdRef dTexture = p.getTexture(keyOf<K, key::ObjTexture1>());
+  const float d = read<K, key::ObjValue2, float>(p);
+  const SimdRef kdTexture = p.getTexture(keyOf<K, key::ObjTexture3>());
+  const Color kd = read<K, key::ObjColour4, Color>(p);
+  const SimdRef ksTexture = p.getTexture(keyOf<K, key::ObjTexture5>());
+  const Color ks = read<K, key::ObjColour6, Color>(p);
+  const SimdRef nsTexture = p.getTexture(keyOf<K, key::ObjTexture7>());
+  const float ns = read<K, key::ObjValue8, float>(p);
+  const SimdRef bumpTexture = p.getTexture(keyOf<K, key::ObjTexture9>());
   return f(dTexture.ptr(), &d, kdTexture.ptr(), ptr(kd), ksTexture.ptr(), ptr(ks), nsTexture.ptr(), &ns,
            bumpTexture.ptr());
 }
 
 template <typename F>
 auto velvetArgs(const Parms& p, F&& f) {
-  const Color colour = p.getColor(0x10c, Color(1));
-  const Color horizon = p.getColor(0x140, Color(1));
-  return f(ptr(colour), ptr(horizon), p.getFloat(0x141, 0.0f), p.getFloat(0x13f, 0.0f));
+  constexpr uint16_t K = kind::VelvetMaterial;
+  const Color colour = read<K, key::Colour, Color>(p);
+  const Color horizon = read<K, key::VelvetHorizonColour, Color>(p);
+  return f(ptr(colour), ptr(horizon), read<K, key::VelvetValue3, float>(p), read<K, key::VelvetValue4, float>(p));
 }
 
 } // namespace
 
-ZELVIN_DEFINE_BRIDGE(Matte, Matte__new, Matte__Update, matteArgs, setGenericMatParms)
-ZELVIN_DEFINE_BRIDGE(Plastic, Plastic__new, Plastic__Update, plasticArgs, setGenericMatParms)
-ZELVIN_DEFINE_BRIDGE(Dielectric, Dielectric__new, Dielectric__Update, dielectricArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Matte, Matte__new, Matte__Update, matteArgs, setGenericMatParms<kind::MatteMaterial>)
+ZELVIN_DEFINE_BRIDGE(Plastic, Plastic__new, Plastic__Update, plasticArgs, setGenericMatParms<kind::PlasticMaterial>)
+ZELVIN_DEFINE_BRIDGE(Dielectric, Dielectric__new, Dielectric__Update, dielectricArgs,
+                     setGenericMatParms<kind::DielectricMaterial>)
 ZELVIN_DEFINE_BRIDGE(RoughDielectric, RoughDielectric__new, RoughDielectric__Update, roughDielectricArgs,
-                     setGenericMatParms)
+                     setGenericMatParms<kind::RoughDielectricMaterial>)
 ZELVIN_DEFINE_BRIDGE(ThinDielectric, ThinDielectric__new, ThinDielectric__Update, thinDielectricArgs,
-                     setGenericMatParms)
-ZELVIN_DEFINE_BRIDGE(ThinSSS, ThinSSS__new, ThinSSS__Update, thinSSSArgs, setGenericMatParms)
-ZELVIN_DEFINE_BRIDGE(Mirror, Mirror__new, Mirror__Update, mirrorArgs, setGenericMatParms)
-ZELVIN_DEFINE_BRIDGE(Metal, Metal__new, Metal__Update, metalArgs, setGenericMatParms)
+                     setGenericMatParms<kind::ThinDielectricMaterial>)
+ZELVIN_DEFINE_BRIDGE(ThinSSS, ThinSSS__new, ThinSSS__Update, thinSSSArgs,
+                     setGenericMatParms<kind::ThinSubsurfaceMaterial>)
+ZELVIN_DEFINE_BRIDGE(Mirror, Mirror__new, Mirror__Update, mirrorArgs, setGenericMatParms<kind::MirrorMaterial>)
+ZELVIN_DEFINE_BRIDGE(Metal, Metal__new, Metal__Update, metalArgs, setGenericMatParms<kind::MetalMaterial>)
 ZELVIN_DEFINE_BRIDGE(MetallicPaint, MetallicPaint__new, MetallicPaint__Update, metallicPaintArgs,
-                     setGenericMatParms)
-ZELVIN_DEFINE_BRIDGE(ShinyMetal, ShinyMetal__new, ShinyMetal__Update, shinyMetalArgs, setGenericMatParms)
+                     setGenericMatParms<kind::MetallicPaintMaterial>)
+ZELVIN_DEFINE_BRIDGE(ShinyMetal, ShinyMetal__new, ShinyMetal__Update, shinyMetalArgs,
+                     setGenericMatParms<kind::ShinyMetalMaterial>)
 ZELVIN_DEFINE_BRIDGE(MatteTextured, MatteTextured__new, MatteTextured__Update, matteTexturedArgs,
-                     setGenericMatParms)
+                     setGenericMatParms<kind::TexturedMatteMaterial>)
 ZELVIN_DEFINE_BRIDGE(Obj, Obj__new, Obj__Update, objArgs, noPostStep)
-ZELVIN_DEFINE_BRIDGE(Velvet, Velvet__new, Velvet__Update, velvetArgs, setGenericMatParms)
+ZELVIN_DEFINE_BRIDGE(Velvet, Velvet__new, Velvet__Update, velvetArgs, setGenericMatParms<kind::VelvetMaterial>)
 
 // The emitter is made empty and then filled by its update.
 SimdRef Emitter::create(const Parms& parms) {
@@ -199,12 +221,13 @@ SimdRef Emitter::create(const Parms& parms) {
 }
 
 void Emitter::updateParms(void* material, const Parms& p) {
-  const Color radiance = p.getColor(0x142, Color(1));
-  const TextureSlot tex(p, 0x145, 0x146, 0x147);
-  ZELVIN_CALL(Emitter__Update, material, ptr(radiance), p.getFloat(0x143, 0.0f), p.getFloat(0x144, 1.0f),
-              tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
-  ZELVIN_CALL(Material__SetLightDepthCap, material, p.getBool(0x148, false));
-  setOpacityMap(material, p);
+  constexpr uint16_t K = kind::EmitterMaterial;
+  const Color radiance = read<K, key::EmitterRadiance, Color>(p);
+  const TextureSlot tex = textureSlot<K, key::MediumTexture, key::MediumUvOffset, key::MediumUvScale>(p);
+  ZELVIN_CALL(Emitter__Update, material, ptr(radiance), read<K, key::EmitterValue3, float>(p),
+              read<K, key::EmitterValue4, float>(p), tex.texture.ptr(), ptr(tex.offset), ptr(tex.scale));
+  ZELVIN_CALL(Material__SetLightDepthCap, material, read<K, key::LightDepthCap, bool>(p));
+  setOpacityMap<K>(material, p);
 }
 
 } // namespace zelvin

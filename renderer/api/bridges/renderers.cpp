@@ -1,11 +1,22 @@
 #include "api/bridges/renderers.h"
 
+#include "api/bridges/table_read.h"
+
 namespace zelvin {
 namespace renderer_keys {
+namespace {
+
+// These conversions serve several tracers, whose tables list the keys
+// alike (the key-table test holds each tracer to its own): they read
+// through the table of one that reads them all.
+constexpr uint16_t kShared = kind::MisPathTracer;
+constexpr uint16_t kElement = kind::ElementTracer;
+
+} // namespace
 
 float epsilon(const Parms& parms, float defaultValue) {
-  if (!parms.has(0x504, Variant::FLOAT1)) return defaultValue;
-  return parms.getFloat(0x504, 0.0f) * (1.0f / 8388608.0f);
+  if (!isSet<kShared, key::RayEpsilon>(parms, Variant::FLOAT1)) return defaultValue;
+  return read<kShared, key::RayEpsilon>(parms, 0.0f) * (1.0f / 8388608.0f);
 }
 
 Vec2<float> cropEnd(const Vec2<float>& start, const Vec2<float>& size) {
@@ -14,8 +25,8 @@ Vec2<float> cropEnd(const Vec2<float>& start, const Vec2<float>& size) {
 }
 
 int elementMode(const Parms& parms) {
-  if (!parms.has(0x50c, Variant::INT1)) return 8;
-  const int code = parms.getInt(0x50c, 0);
+  if (!isSet<kElement, key::ElementMode>(parms, Variant::INT1)) return 8;
+  const int code = read<kElement, key::ElementMode>(parms, 0);
   if (code >= 0xc000 && code <= 0xc007) return code - 0xc000;
   if (code >= 0xf000 && code <= 0xf005) return code - 0xf000 + 9;
   return 8;
@@ -28,19 +39,20 @@ float depthScale(float nearDistance, float farDistance) {
 }
 
 Ground ground(const Parms& p, bool pathTracer) {
-  const Color a = p.getColor(0x50d, Color(0.85f)), b = p.getColor(0x510, Color(0.85f));
-  const float strengthA = p.getFloat(0x50e, 1.0f), strengthB = p.getFloat(0x511, 1.0f);
+  const Color a = read<kShared, key::GroundColourA, Color>(p), b = read<kShared, key::GroundColourB, Color>(p);
+  const float strengthA = read<kShared, key::GroundStrengthA, float>(p);
+  const float strengthB = read<kShared, key::GroundStrengthB, float>(p);
   Ground g;
   g.reflectance = Color(strengthA * (1 - a.r), strengthA * (1 - a.g), strengthA * (1 - a.b));
   g.colour = strengthB * b;
-  g.value = p.getFloat(0x512, 0.0f);
+  g.value = read<kShared, key::GroundValue4, float>(p);
   // Colour A enters as its complement: a white A reflects nothing. A NaN
   // strength counts as non-zero.
   const Color complement(1 - a.r, 1 - a.g, 1 - a.b);
   g.active = (!isBlack(complement) && strengthA != 0) || (!isBlack(b) && strengthB != 0);
-  const bool useShininess = p.getBool(0x513, false);
+  const bool useShininess = read<kShared, key::GroundUsesShininess, bool>(p);
   if (pathTracer) g.shininess = (!useShininess && !isBlack(g.colour)) ? 100.0f : 1.4f;
-  else g.shininess = useShininess ? p.getFloat(0x116, 1.4f) : 100.0f;
+  else g.shininess = useShininess ? read<kShared, key::RefractiveIndex, float>(p) : 100.0f;
   return g;
 }
 
@@ -51,15 +63,15 @@ using namespace renderer_keys;
 
 constexpr float kEpsilon = 1.0f / 262144.0f;     // 2^-18
 constexpr float kVplEpsilon = 1.0f / 65536.0f;   // 2^-16
-constexpr int kDefaultFilter = 0x2002;
-
+template <uint16_t K>
 int samplesPerPixel(const Parms& p) {
-  const int samples = p.getInt(0x51a, 1);
+  const int samples = read<K, key::SamplesPerPixel, int32_t>(p);
   return samples <= 0 ? 1 : samples;
 }
 
 // What every integrator but the debug renderer and the element tracer
 // reads at commit and at update.
+template <uint16_t K>
 struct SharedKeys {
   int filter;
   SimdRef image, backplate;
@@ -67,9 +79,14 @@ struct SharedKeys {
   bool flag50f, flag514;
   Vec2<float> cropStart, cropEnd;
   SharedKeys(const Parms& p, bool pathTracer)
-      : filter(p.getInt(0x6003, kDefaultFilter)), image(p.getImage(0x505)), backplate(p.getBackplate(0x506)),
-        ground(renderer_keys::ground(p, pathTracer)), flag50f(p.getBool(0x50f, true)), flag514(p.getBool(0x514, false)),
-        cropStart(p.getVec2f(0x508, {0, 0})), cropEnd(renderer_keys::cropEnd(cropStart, p.getVec2f(0x509, {0, 0}))) {}
+      : filter(read<K, key::PixelFilter, int32_t>(p)),
+        image(p.getImage(keyOf<K, key::BackgroundImage>())),
+        backplate(p.getBackplate(keyOf<K, key::Backplate>())),
+        ground(renderer_keys::ground(p, pathTracer)),
+        flag50f(read<K, key::IntegratorFlagA, bool>(p)),
+        flag514(read<K, key::IntegratorFlagB, bool>(p)),
+        cropStart(read<K, key::CropStart, Vec2<float>>(p)),
+        cropEnd(renderer_keys::cropEnd(cropStart, read<K, key::CropSize, Vec2<float>>(p))) {}
 
   SimdRef newGroundMaterial() const {
     return SimdRef(ZELVIN_CALL(MatteObject__new, ptr(ground.reflectance), &ground.shininess, ptr(ground.colour),
@@ -84,30 +101,31 @@ struct SharedKeys {
 };
 
 // Depth, minimum contribution and epsilon: read at commit only.
+template <uint16_t K>
 struct PathKeys {
   int depth;
   float minContribution, epsilon;
   int samples;
   PathKeys(const Parms& p, float defaultEpsilon)
-      : depth(p.getInt(0x500, 10)), minContribution(p.getFloat(0x503, 0.01f)),
-        epsilon(renderer_keys::epsilon(p, defaultEpsilon)), samples(samplesPerPixel(p)) {}
+      : depth(read<K, key::MaxDepth, int32_t>(p)), minContribution(read<K, key::MinContribution, float>(p)),
+        epsilon(renderer_keys::epsilon(p, defaultEpsilon)), samples(samplesPerPixel<K>(p)) {}
 };
 
 // The path tracer with multiple importance sampling and the fast path
 // tracer take the same arguments.
-template <typename Creator>
+template <uint16_t K, typename Creator>
 SimdRef createMisLike(const Parms& p, Creator creator) {
-  const PathKeys k(p, kEpsilon);
-  const SharedKeys s(p, false);
+  const PathKeys<K> k(p, kEpsilon);
+  const SharedKeys<K> s(p, false);
   const SimdRef groundMaterial = s.newGroundMaterial();
   return SimdRef(creator(&k.depth, &k.minContribution, &k.epsilon, &k.samples, &s.filter, &s.ground.active,
                          &s.flag50f, &s.flag514, s.image.ptr(), s.backplate.ptr(), groundMaterial.ptr(),
                          ptr(s.cropStart), ptr(s.cropEnd)));
 }
 
-template <typename Updater>
+template <uint16_t K, typename Updater>
 void updateMisLike(void* renderer, const Parms& p, Updater updater) {
-  const SharedKeys s(p, false);
+  const SharedKeys<K> s(p, false);
   s.updateGroundMaterial(renderer);
   updater(renderer, &s.filter, &s.ground.active, &s.flag50f, &s.flag514, s.image.ptr(), s.backplate.ptr(),
           ptr(s.cropStart), ptr(s.cropEnd));
@@ -116,15 +134,17 @@ void updateMisLike(void* renderer, const Parms& p, Updater updater) {
 } // namespace
 
 SimdRef DebugRenderer::create(const Parms& p) {
-  const int depth = p.getInt(0x500, 1), samples = p.getInt(0x51a, 1);
+  constexpr uint16_t K = kind::DebugRenderer;
+  const int depth = read<K, key::MaxDepth, int32_t>(p), samples = read<K, key::SamplesPerPixel, int32_t>(p);
   return SimdRef(ZELVIN_CALL(DebugRenderer__new, &depth, &samples));
 }
 
 void DebugRenderer::updateParms(void*, const Parms&) {}
 
 SimdRef PathTracer::create(const Parms& p) {
-  const PathKeys k(p, kEpsilon);
-  const SharedKeys s(p, true);
+  constexpr uint16_t K = kind::PathTracer;
+  const PathKeys<K> k(p, kEpsilon);
+  const SharedKeys<K> s(p, true);
   const SimdRef groundMaterial = s.newGroundMaterial();
   return SimdRef(ZELVIN_CALL(PathTracer__new, &k.depth, &k.minContribution, &k.epsilon, &k.samples, &s.filter,
                              &s.ground.active, s.image.ptr(), s.backplate.ptr(), groundMaterial.ptr(),
@@ -132,32 +152,35 @@ SimdRef PathTracer::create(const Parms& p) {
 }
 
 void PathTracer::updateParms(void* renderer, const Parms& p) {
-  const SharedKeys s(p, true);
+  constexpr uint16_t K = kind::PathTracer;
+  const SharedKeys<K> s(p, true);
   s.updateGroundMaterial(renderer);
   ZELVIN_CALL(PathTracer__update, renderer, &s.filter, &s.ground.active, s.image.ptr(), s.backplate.ptr(),
               ptr(s.cropStart), ptr(s.cropEnd));
 }
 
 SimdRef MisPathTracer::create(const Parms& p) {
-  return createMisLike(p, [](auto... a) { return ZELVIN_CALL(MisPathTracer__new, a...); });
+  return createMisLike<kind::MisPathTracer>(p, [](auto... a) { return ZELVIN_CALL(MisPathTracer__new, a...); });
 }
 
 void MisPathTracer::updateParms(void* renderer, const Parms& p) {
-  updateMisLike(renderer, p, [](auto... a) { ZELVIN_CALL(MisPathTracer__update, a...); });
+  updateMisLike<kind::MisPathTracer>(renderer, p, [](auto... a) { ZELVIN_CALL(MisPathTracer__update, a...); });
 }
 
 SimdRef FastPathTracer::create(const Parms& p) {
-  return createMisLike(p, [](auto... a) { return ZELVIN_CALL(FastPathTracer__new, a...); });
+  return createMisLike<kind::FastPathTracer>(p, [](auto... a) { return ZELVIN_CALL(FastPathTracer__new, a...); });
 }
 
 void FastPathTracer::updateParms(void* renderer, const Parms& p) {
-  updateMisLike(renderer, p, [](auto... a) { ZELVIN_CALL(FastPathTracer__update, a...); });
+  updateMisLike<kind::FastPathTracer>(renderer, p, [](auto... a) { ZELVIN_CALL(FastPathTracer__update, a...); });
 }
 
 SimdRef VPL::create(const Parms& p) {
-  const int firstDepth = p.getInt(0x501, 3), secondDepth = p.getInt(0x502, 3);
-  const PathKeys k(p, kVplEpsilon);
-  const SharedKeys s(p, false);
+  constexpr uint16_t K = kind::VplRenderer;
+  const int firstDepth = read<K, key::VplFirstDepth, int32_t>(p),
+            secondDepth = read<K, key::VplSecondDepth, int32_t>(p);
+  const PathKeys<K> k(p, kVplEpsilon);
+  const SharedKeys<K> s(p, false);
   const SimdRef groundMaterial = s.newGroundMaterial();
   return SimdRef(ZELVIN_CALL(VPL__new, &firstDepth, &secondDepth, &k.minContribution, &k.epsilon, &k.samples,
                              &s.filter, &s.ground.active, &s.flag50f, &s.flag514, s.image.ptr(), s.backplate.ptr(),
@@ -165,17 +188,18 @@ SimdRef VPL::create(const Parms& p) {
 }
 
 void VPL::updateParms(void* renderer, const Parms& p) {
-  updateMisLike(renderer, p, [](auto... a) { ZELVIN_CALL(VPL__update, a...); });
+  updateMisLike<kind::VplRenderer>(renderer, p, [](auto... a) { ZELVIN_CALL(VPL__update, a...); });
 }
 
 SimdRef ElementTracer::create(const Parms& p) {
-  const int depth = p.getInt(0x500, 10);
-  const float minContribution = p.getFloat(0x503, 0.01f);
+  constexpr uint16_t K = kind::ElementTracer;
+  const int depth = read<K, key::MaxDepth, int32_t>(p);
+  const float minContribution = read<K, key::MinContribution, float>(p);
   const float eps = epsilon(p, kEpsilon);
-  const float nearDistance = p.getFloat(0x50a, 700.0f), farDistance = p.getFloat(0x50b, 1000.0f);
+  const float nearDistance = read<K, key::DepthNear, float>(p), farDistance = read<K, key::DepthFar, float>(p);
   const float scale = depthScale(nearDistance, farDistance);
   const int mode = elementMode(p);
-  const SimdRef image = p.getImage(0x505);
+  const SimdRef image = p.getImage(keyOf<K, key::BackgroundImage>());
   return SimdRef(ZELVIN_CALL(ElementTracer__new, &depth, &minContribution, &eps, &scale, &mode, image.ptr(),
                              &nearDistance));
 }

@@ -1,6 +1,7 @@
 #include "api/bridges/lights.h"
 
 #include "api/bridges/refused_value.h"
+#include "api/bridges/table_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@ struct SkyStates {
 };
 
 struct SkyKeys {
+  static constexpr uint16_t K = kind::SkyModelLight;
   AffineSpace3f frame;
   float turbidity, skyIntensity, sunIntensity, elevation, azimuth;
   Color albedo;
@@ -32,12 +34,17 @@ struct SkyKeys {
   double lowestAngle;
   float belowHorizon;
   explicit SkyKeys(const Parms& p)
-      : frame(invertible(0x408, p.getTransform(0x408, AffineSpace3f()))), turbidity(p.getFloat(0x40c, 3.0f)),
-        skyIntensity(p.getFloat(0x40e, 1.0f)), sunIntensity(p.getFloat(0x40f, 1.0f)),
-        elevation(p.has(0x410, Variant::FLOAT1) ? p.getFloat(0x410, 0.0f) * kDegrees : 0.31415927f),
-        azimuth(p.getFloat(0x411, 0.0f) * kDegrees), albedo(p.getColor(0x40d, Color(0.3f))),
-        flag(p.getBool(0x412, true)), lowestAngle(std::clamp(double(p.getFloat(0x413, float(kPi))), 0.0, kPi)),
-        belowHorizon(std::clamp(p.getFloat(0x414, 0.5f), 0.0f, 1.0f)) {}
+      : frame(checked<K, key::LightFrame, AffineSpace3f>(p, nullptr)),
+        turbidity(read<K, key::SkyTurbidity, float>(p)),
+        skyIntensity(read<K, key::SkyIntensity, float>(p)),
+        sunIntensity(read<K, key::SunIntensity, float>(p)),
+        elevation(isSet<K, key::SunElevation>(p, Variant::FLOAT1) ? read<K, key::SunElevation>(p, 0.0f) * kDegrees
+                                                            : 0.31415927f),
+        azimuth(read<K, key::SunAzimuth, float>(p) * kDegrees),
+        albedo(read<K, key::SkyGroundAlbedo, Color>(p)),
+        flag(read<K, key::SkyFlag, bool>(p)),
+        lowestAngle(std::clamp(double(read<K, key::SkyLowestAngle, float>(p)), 0.0, kPi)),
+        belowHorizon(std::clamp(read<K, key::SkyBelowHorizon, float>(p), 0.0f, 1.0f)) {}
 };
 
 template <typename F>
@@ -75,10 +82,10 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& f
   // without bound for a strongly negative one, and for the elevations
   // whose zenith angle wraps past the horizon.
   if (!(turbidity > -2147483648.0f && turbidity < 2147483648.0f))
-    throw RefusedValue(0x40c, turbidity, "a turbidity must fit an integer");
+    throw RefusedValue(key::SkyTurbidity, turbidity, "a turbidity must fit an integer");
   const Color sun = ZELVIN_CALL(computeSunRadiance, float(kPi / 2 - elevation), int(turbidity));
-  finiteResult(0x40c, turbidity, sun, "the sun colour it gives at the elevation of key 0x410");
-  sky.sunColour = finiteResult(0x40f, sunIntensity, sunIntensity * sun, "its product with the sun colour");
+  finiteResult(key::SkyTurbidity, turbidity, sun, "the sun colour it gives at the elevation of key 0x410");
+  sky.sunColour = finiteResult(key::SunIntensity, sunIntensity, sunIntensity * sun, "its product with the sun colour");
 
   const double h = 2 * lowestAngle / kPi - 1;
   for (int j = 0; j < kHeight; ++j) {
@@ -103,7 +110,7 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& f
       row[3 * k + 1] = float(scale * (-0.969256 * xyz[0] + 1.875991 * xyz[1] + 0.041556 * xyz[2]));
       row[3 * k + 2] = float(scale * (0.055648 * xyz[0] - 0.204043 * xyz[1] + 1.057311 * xyz[2]));
       for (int c = 0; c < 3; ++c)
-        finiteResult(0x40e, skyIntensity, row[3 * k + c], "the sky radiance it scales");
+        finiteResult(key::SkyIntensity, skyIntensity, row[3 * k + c], "the sky radiance it scales");
     }
   }
   // The light expects the sun in world space: it maps directions into the

@@ -1,18 +1,21 @@
 #include "api/bridges/textures.h"
 
+#include "api/bridges/table_read.h"
+
 namespace zelvin {
 namespace {
 
-template <typename F>
+template <uint16_t K, typename F>
 auto textureArgs(const Parms& p, F&& f) {
-  const SimdRef image = p.getImage(0x5002);
-  const Color scale = p.getColor(0x5003, Color(1));
+  const SimdRef image = p.getImage(keyOf<K, key::TextureImage>());
+  const Color scale = read<K, key::TextureColourScale, Color>(p);
   return f(image.ptr(), ptr(scale));
 }
 
 } // namespace
 
-ZELVIN_DEFINE_BRIDGE(NearestNeighborTexture, NearestNeighbor__new, NearestNeighbor__Update, textureArgs, noPostStep)
-ZELVIN_DEFINE_BRIDGE(BilinearTexture, Bilinear__new, Bilinear__Update, textureArgs, noPostStep)
+ZELVIN_DEFINE_BRIDGE(NearestNeighborTexture, NearestNeighbor__new, NearestNeighbor__Update,
+                     textureArgs<kind::NearestTexture>, noPostStep)
+ZELVIN_DEFINE_BRIDGE(BilinearTexture, Bilinear__new, Bilinear__Update, textureArgs<kind::BilinearTexture>, noPostStep)
 
 } // namespace zelvin

@@ -1,26 +1,31 @@
 #include "api/bridges/tonemappers.h"
 
+#include "api/bridges/table_read.h"
+
 #include "api/bridges/refused_value.h"
 
 namespace zelvin {
 namespace {
 
 // Pixels are raised to 1 / gamma.
-float gammaOf(const Parms& p) { return positive(0x516, p.getFloat(0x516, 1.0f), "a gamma"); }
+template <uint16_t K>
+float gammaOf(const Parms& p) { return checked<K, key::Gamma, float>(p, "a gamma"); }
 
 template <typename F>
 auto defaultArgs(const Parms& p, F&& f) {
-  const float gamma = gammaOf(p);
-  const bool vignetting = p.getBool(0x517, false);
+  constexpr uint16_t K = kind::DefaultToneMapper;
+  const float gamma = gammaOf<K>(p);
+  const bool vignetting = read<K, key::Vignetting, bool>(p);
   return f(&gamma, &vignetting);
 }
 
 template <typename F>
 auto filmicArgs(const Parms& p, F&& f) {
-  const float gamma = gammaOf(p);
-  const bool vignetting = p.getBool(0x517, false);
-  const float exposure = p.getFloat(0x518, 2.0f);
-  const bool blend = p.getBool(0x519, true);
+  constexpr uint16_t K = kind::FilmicToneMapper;
+  const float gamma = gammaOf<K>(p);
+  const bool vignetting = read<K, key::Vignetting, bool>(p);
+  const float exposure = read<K, key::Exposure, float>(p);
+  const bool blend = read<K, key::CoverageBlend, bool>(p);
   return f(&gamma, &vignetting, &exposure, &blend);
 }
 

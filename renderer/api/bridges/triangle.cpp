@@ -1,13 +1,16 @@
 #include "api/bridges/triangle.h"
 
+#include "api/bridges/table_read.h"
+
 #include "shapes/shape_arrays.h"
 
 namespace zelvin {
 
 SimdRef Triangle::create(const Parms& p) {
-  const Vector3f a = p.getVector3f(0x612, {0, 0, 0});
-  const Vector3f b = p.getVector3f(0x613, {0, 0, 0});
-  const Vector3f c = p.getVector3f(0x614, {0, 0, 0});
+  constexpr uint16_t K = kind::SingleTriangle;
+  const Vector3f a = read<K, key::TriangleCorner0, Vector3f>(p);
+  const Vector3f b = read<K, key::TriangleCorner1, Vector3f>(p);
+  const Vector3f c = read<K, key::TriangleCorner2, Vector3f>(p);
   const Vector3f n = normalize(cross(c - a, b - a));
   Vec3faArray positions(3), normals(3);
   Vec2fArray texcoords(3);

@@ -23,7 +23,9 @@ protected:
   void SetUp() override { resetKernels(); }
   void TearDown() override { resetKernels(); }
 
-  void setFloats(uint16_t key, std::initializer_list<float> v) { p.set(key, Variant::floats(v.begin(), int(v.size()))); }
+  void setFloats(uint16_t key, std::initializer_list<float> v) {
+    p.set(key, Variant::floats(v.begin(), int(v.size())));
+  }
   void setInt(uint16_t key, int32_t v) { p.set(key, Variant::ints(&v, 1)); }
   void setBool(uint16_t key, bool v) { p.set(key, Variant::bools(&v, 1)); }
 
@@ -31,7 +33,9 @@ protected:
 };
 
 // Values of `values` from `from` on, `n` of them.
-Values slice(const Values& values, size_t from, size_t n) { return Values(values.begin() + from, values.begin() + from + n); }
+Values slice(const Values& values, size_t from, size_t n) {
+  return Values(values.begin() + from, values.begin() + from + n);
+}
 
 void expectNear(const Values& actual, const Values& expected) {
   ASSERT_EQ(actual.size(), expected.size());
@@ -85,7 +89,7 @@ TEST_F(BridgeTest, APathTracerWithoutParametersGetsTheDefaults) {
 
 TEST_F(BridgeTest, RendererKeyConversions) {
   // Key 1284: a set value v becomes v * 2^-23.
-  setFloats(0x504, {32.0f});
+  setFloats(key::RayEpsilon, {32.0f});
   EXPECT_FLOAT_EQ(renderer_keys::epsilon(p, 0.5f), float(kEps18));
   EXPECT_EQ(renderer_keys::epsilon(Parms(), 0.5f), 0.5f);
 
@@ -101,10 +105,10 @@ TEST_F(BridgeTest, RendererKeyConversions) {
   const std::pair<int, int> modes[] = {{0xc000, 0}, {0xc003, 3}, {0xc007, 7}, {0xf000, 9}, {0xf002, 11},
                                        {0xf005, 14}, {0xd000, 8}, {0xc008, 8}};
   for (const auto& m : modes) {
-    setInt(0x50c, m.first);
+    setInt(key::ElementMode, m.first);
     EXPECT_EQ(renderer_keys::elementMode(p), m.second) << std::hex << m.first;
   }
-  setFloats(0x50c, {float(0xc003)});
+  setFloats(key::ElementMode, {float(0xc003)});
   EXPECT_EQ(renderer_keys::elementMode(p), 8);  // a float is no mode code
 
   EXPECT_EQ(renderer_keys::depthScale(100, 50), 0.01f);
@@ -118,9 +122,9 @@ TEST_F(BridgeTest, TheElementTracerGetsItsDepthScaleModeAndNearDistanceLast) {
     record("ElementTracer__new", {double(*depth), *minc, *eps, *scale, double(*mode), *nearDistance});
     return newFakeObject("renderer");
   });
-  setFloats(0x50a, {100});
-  setFloats(0x50b, {50});
-  setInt(0x50c, 0xf001);
+  setFloats(key::DepthNear, {100});
+  setFloats(key::DepthFar, {50});
+  setInt(key::ElementMode, 0xf001);
   ElementTracer::create(p);
   expectNear(lastCall("ElementTracer__new").values, {10, 0.01, kEps18, 0.01, 10, 100});
 }
@@ -131,7 +135,7 @@ TEST_F(BridgeTest, SamplesPerPixelBelowOneBecomeOneExceptForTheDebugRenderer) {
     record("DebugRenderer__new", {double(*depth), double(*spp)});
     return newFakeObject("renderer");
   });
-  setInt(0x51a, -3);
+  setInt(key::SamplesPerPixel, -3);
   PathTracer::create(p);
   DebugRenderer::create(p);
   EXPECT_EQ(lastCall("PathTracer__new").values[3], 1);
@@ -141,19 +145,19 @@ TEST_F(BridgeTest, SamplesPerPixelBelowOneBecomeOneExceptForTheDebugRenderer) {
 TEST_F(BridgeTest, GroundActivityAndShininess) {
   installPathTracer();
   installMisPathTracer();
-  setFloats(0x50d, {1, 1, 1});
-  setFloats(0x510, {0, 0, 0});
+  setFloats(key::GroundColourA, {1, 1, 1});
+  setFloats(key::GroundColourB, {0, 0, 0});
   PathTracer::create(p);
   EXPECT_EQ(lastCall("PathTracer__new").values[5], 0);  // inactive ground
   EXPECT_EQ(lastCall("MatteObject__new").values[3], float(1.4));
   MisPathTracer::create(p);
   EXPECT_EQ(lastCall("MatteObject__new").values[3], 100);
-  setBool(0x513, true);
-  setFloats(0x116, {7});
+  setBool(key::GroundUsesShininess, true);
+  setFloats(key::RefractiveIndex, {7});
   MisPathTracer::create(p);
   EXPECT_EQ(lastCall("MatteObject__new").values[3], 7);
-  setFloats(0x50d, {0.5f, 0.5f, 0.5f});
-  setFloats(0x50e, {NAN});  // a NaN strength counts as non-zero
+  setFloats(key::GroundColourA, {0.5f, 0.5f, 0.5f});
+  setFloats(key::GroundStrengthA, {NAN});  // a NaN strength counts as non-zero
   MisPathTracer::create(p);
   EXPECT_EQ(lastCall("MisPathTracer__new").values[5], 1);
 }
@@ -193,8 +197,8 @@ TEST_F(BridgeTest, AMatteWithoutParametersGetsItsDefaultsAndTheGenericOnes) {
     record("Matte__new", cat({v3(c), v2(o), v2(s), {v}}), {t});
     return newFakeObject("matte");
   });
-  setFloats(0x10c, {0.5f, 0.5f, 0.5f, 1});  // a float4 is no colour
-  setInt(0x107, 5);                         // nor an int a strength
+  setFloats(key::Colour, {0.5f, 0.5f, 0.5f, 1});  // a float4 is no colour
+  setInt(key::NormalMapStrength, 5);                         // nor an int a strength
   Matte::create(p);
   EXPECT_EQ(lastCall("Matte__new").values, (Values{1, 1, 1, 0, 0, 1, 1, 0}));
   EXPECT_EQ(lastCall("Matte__new").objects[0], nullptr);
@@ -213,7 +217,7 @@ TEST_F(BridgeTest, PlasticRoughnessIsLimitedAndScaled) {
   });
   const std::pair<float, float> cases[] = {{0.5f, 0.1f}, {3, 0.2f}, {-1, 0}, {NAN, 0}};
   for (const auto& c : cases) {
-    setFloats(0x11f, {c.first});
+    setFloats(key::Roughness, {c.first});
     Plastic::create(p);
     EXPECT_FLOAT_EQ(float(lastCall("Plastic__new").values[1]), c.second) << c.first;
   }
@@ -233,8 +237,8 @@ TEST_F(BridgeTest, DielectricFlagNeedsAPositiveFraction) {
   } cases[] = {{true, 0, 0, 0}, {true, 2, 1, 1}, {false, 0.7f, 0, 0.7f}, {true, -1, 0, 0}};
   for (const Case& c : cases) {
     p.clear();
-    if (c.setFlag) setBool(0x119, true);
-    setFloats(0x11a, {c.fraction});
+    if (c.setFlag) setBool(key::DielectricFlag, true);
+    setFloats(key::DielectricFraction, {c.fraction});
     Dielectric::create(p);
     expectNear(lastCall("Dielectric__new").values, {1.0, 1.4, c.flag, c.passed});
   }
@@ -262,10 +266,10 @@ TEST_F(BridgeTest, MaterialDefaultsAndScales) {
   expectNear(lastCall("ThinSSS__new").values, {0.6 / 1.1, 0.05, 0.45 / 1.1, 0.5, 0.5, 1, 0});
   MetallicPaint::create(p);
   expectNear(lastCall("MetallicPaint__new").values, {100, 25.6});
-  setFloats(0x135, {0.1f});
+  setFloats(key::PaintValue7, {0.1f});
   MetallicPaint::create(p);
   EXPECT_FLOAT_EQ(float(lastCall("MetallicPaint__new").values[1]), 25.6f);
-  setFloats(0x135, {1});
+  setFloats(key::PaintValue7, {1});
   MetallicPaint::create(p);
   EXPECT_EQ(lastCall("MetallicPaint__new").values[1], 256);
 }
@@ -280,7 +284,7 @@ TEST_F(BridgeTest, TheObjMaterialTakesNoGenericMapsAndTheEmitterOnlyTheOpacityMa
   install<&KernelTable::Emitter__Create>([] { return newFakeObject("emitter"); });
   install<&KernelTable::Emitter__Update>([](void*, const float* radiance, float a, float b, void*, const float*,
                                             const float*) { record("Emitter__Update", cat({v3(radiance), {a, b}})); });
-  setBool(0x148, true);
+  setBool(key::LightDepthCap, true);
   Obj::create(p);
   EXPECT_EQ(lastCall("Obj__new").values, (Values{1, 10}));
   EXPECT_TRUE(calls().size() == 1);
@@ -303,12 +307,12 @@ TEST_F(BridgeTest, HandlesOfTwoCodesSharingABridgeStampTheirOwnCode) {
   installGenericSetters();
   install<&KernelTable::Dielectric__new>([](float, const float*, float, const float*, bool, float, void*,
                                             const float*, const float*) { return newFakeObject("dielectric"); });
-  SimdCreateHandle<Dielectric> a(0x7002), b(0x7004);
+  SimdCreateHandle<Dielectric> a(kind::DielectricMaterial), b(kind::DielectricMaterial2);
   a.create();
   b.create();
-  EXPECT_EQ(RefCount__GetType(a.object().ptr()), 0x7002);
-  EXPECT_EQ(RefCount__GetType(b.object().ptr()), 0x7004);
-  SimdCreateHandle<Matte> unregistered(0x7000);
+  EXPECT_EQ(RefCount__GetType(a.object().ptr()), kind::DielectricMaterial);
+  EXPECT_EQ(RefCount__GetType(b.object().ptr()), kind::DielectricMaterial2);
+  SimdCreateHandle<Matte> unregistered(kind::MatteMaterial);
   try {
     unregistered.create();
     FAIL();
@@ -326,10 +330,10 @@ TEST_F(BridgeTest, TheFilmicToneMapperBlendsUnlessABoolSaysOtherwise) {
   });
   Uncharted2ToneMapper::create(p);
   EXPECT_EQ(lastCall("Uncharted2ToneMapper__new").values, (Values{1, 0, 2, 1}));
-  setInt(0x519, 0);
+  setInt(key::CoverageBlend, 0);
   Uncharted2ToneMapper::create(p);
   EXPECT_EQ(lastCall("Uncharted2ToneMapper__new").values[3], 1);
-  setBool(0x519, false);
+  setBool(key::CoverageBlend, false);
   Uncharted2ToneMapper::create(p);
   EXPECT_EQ(lastCall("Uncharted2ToneMapper__new").values[3], 0);
 }
@@ -344,17 +348,17 @@ TEST_F(BridgeTest, CameraFocalDistanceLensRadiusAndExtent) {
     record("ParallelCamera__new", {*extent});
     return newFakeObject("camera");
   });
-  setFloats(0x202, {0, 0, 5});
+  setFloats(key::CameraEye, {0, 0, 5});
   PinHoleCamera::create(p);
   EXPECT_EQ(lastCall("PinHoleCamera__new").values, (Values{0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 1, 64, 0}));
-  setFloats(0x205, {-2});
-  setFloats(0x206, {3});
+  setFloats(key::CameraLensRadius, {-2});
+  setFloats(key::CameraFocalDistance, {3});
   PinHoleCamera::create(p);
   EXPECT_EQ(slice(lastCall("PinHoleCamera__new").values, 9, 4), (Values{3, 1, 64, 0}));
-  setFloats(0x205, {0.5f});
+  setFloats(key::CameraLensRadius, {0.5f});
   PinHoleCamera::create(p);
   EXPECT_EQ(lastCall("PinHoleCamera__new").values[12], 0.5);
-  setFloats(0x208, {0});
+  setFloats(key::CameraExtent, {0});
   ParallelCamera::create(p);
   EXPECT_EQ(lastCall("ParallelCamera__new").values[0], 1.0 / 8388608);
 }
@@ -378,21 +382,21 @@ TEST_F(BridgeTest, TheBakingCameraRefusesArraysOfTheWrongKindOrTooShort) {
       EXPECT_STREQ(e.what(), text);
     }
   };
-  setFloats(0x209, {2, 1});
+  setFloats(key::BakeSize, {2, 1});
   expectFailure("missing bake points");
-  p.set(0x20c, Variant(pointData, Variant::FLOAT3, 2, 12, 0));
-  p.set(0x20b, Variant(pointData, Variant::FLOAT3, 2, 12, 0));
-  p.set(0x20a, Variant(pointData, Variant::FLOAT1, 2, 4, 0));
+  p.set(key::BakePositions, Variant(pointData, Variant::FLOAT3, 2, 12, 0));
+  p.set(key::BakeNormals, Variant(pointData, Variant::FLOAT3, 2, 12, 0));
+  p.set(key::BakeValid, Variant(pointData, Variant::FLOAT1, 2, 4, 0));
   expectFailure("wrong bake valid format");
-  p.set(0x20a, Variant(flagData, Variant::INT1, 0, 4, 0));
+  p.set(key::BakeValid, Variant(flagData, Variant::INT1, 0, 4, 0));
   expectFailure("wrong bake valid format");
-  p.set(0x20b, Variant(pointData, Variant::FLOAT2, 2, 8, 0));
+  p.set(key::BakeNormals, Variant(pointData, Variant::FLOAT2, 2, 8, 0));
   expectFailure("wrong normal format");
-  p.set(0x20b, Variant(pointData, Variant::FLOAT3, 2, 12, 0));
-  p.set(0x20a, Variant(flagData, Variant::BOOL1, 2, 1, 0));
+  p.set(key::BakeNormals, Variant(pointData, Variant::FLOAT3, 2, 12, 0));
+  p.set(key::BakeValid, Variant(flagData, Variant::BOOL1, 2, 1, 0));
   BakingCamera::create(p);
   EXPECT_EQ(lastCall("BakingCamera__new").values, (Values{2, 1, 1, 2, 3, 1, 2}));
-  setFloats(0x209, {2, 2});  // four pixels, two points
+  setFloats(key::BakeSize, {2, 2});  // four pixels, two points
   expectFailure("too few bake points");
 }
 
@@ -462,7 +466,7 @@ TEST_F(BridgeTest, AnIesLightNeedsAFullProfile) {
   });
   EXPECT_THROW(IESPointLight::create(p), std::runtime_error);
   Ref<IESHelper> ies(new IESHelper);
-  p.set(0x415, Variant(ies));
+  p.set(key::IesProfile, Variant(ies));
   EXPECT_THROW(IESPointLight::create(p), std::runtime_error);
   ies->intensity.assign(IESHelper::kWidth * IESHelper::kHeight, 1.0f);
   ies->weights = Array2D<float>(IESHelper::kHeight, IESHelper::kWidth);
@@ -524,17 +528,17 @@ TEST_F(SkyTest, DefaultsPutTheSunAt18DegreesAndFadeTheMirroredSky) {
 TEST_F(SkyTest, TheSunIsPassedInWorldSpace) {
   // A frame that turns the zenith (local z) onto world x.
   const float frame[12] = {0, 0, -1, 0, 1, 0, 1, 0, 0, 0, 0, 0};
-  p.set(0x408, Variant::transform(frame));
-  setFloats(0x410, {90});
+  p.set(key::LightFrame, Variant::transform(frame));
+  setFloats(key::SunElevation, {90});
   SkyModelLight::create(p);
   const Values& v = lastCall("SkyModelLight__new").values;
   expectNear(slice(v, 2, 3), {-1, 0, 0});
 }
 
 TEST_F(SkyTest, ElevationTurbidityAndTheLowestAngle) {
-  setFloats(0x410, {90});
-  setFloats(0x40c, {3.9f});
-  setFloats(0x413, {float(M_PI / 2)});
+  setFloats(key::SunElevation, {90});
+  setFloats(key::SkyTurbidity, {3.9f});
+  setFloats(key::SkyLowestAngle, {float(M_PI / 2)});
   SkyModelLight::create(p);
   expectNear(lastCall("computeSunRadiance").values, {0, 3});
   EXPECT_FLOAT_EQ(float(lastCall("skyModelState").values[0]), 3.9f);

@@ -5,6 +5,7 @@
 #include "api/render_gate.h"
 #include "api/simd_device.h"
 #include "sys/sysinfo.h"
+#include "zelvin/keys.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,48 +21,57 @@ namespace testing {
 namespace {
 
 TEST_F(DeviceTest, ErrorTexts) {
-  D::__RTCamera* camera = own(device->rtNewCamera(0x3000));
-  D::__RTImage* image = own(device->rtNewImage(0x4000, 1, 1, "abc", true));
+  D::__RTCamera* camera = own(device->rtNewCamera(zelvin::kind::PinholeCamera));
+  D::__RTImage* image = own(device->rtNewImage(zelvin::kind::ImageRgb8, 1, 1, "abc", true));
   struct Case {
     const char* what;
     std::function<void()> call;
     std::string text;
   } cases[] = {
-      {"null handle", [&] { device->rtSetFloat1(nullptr, 0x500, 1); }, "invalid handle"},
+      {"null handle", [&] { device->rtSetFloat1(nullptr, zelvin::key::MaxDepth, 1); }, "invalid handle"},
       {"commit null", [&] { device->rtCommit(nullptr); }, "invalid handle"},
       {"key 0", [&] { device->rtSetFloat3(camera, 0, 1, 2, 3); }, "invalid property"},
       {"key 0, null handle", [&] { device->rtSetInt1(nullptr, 0, 2); }, "invalid property"},
-      {"constant set", [&] { device->rtSetInt1(image, 0x500, 1); }, "cannot modify constant handle"},
+      {"constant set", [&] { device->rtSetInt1(image, zelvin::key::MaxDepth, 1); }, "cannot modify constant handle"},
       {"constant commit", [&] { device->rtCommit(image); }, "cannot modify constant handle"},
       {"constant unset", [&] { device->rtUnSet(image, 5); }, "cannot modify constant handle"},
-      {"missing file", [&] { device->rtNewDataFromFile(0x600f, "server:/no/such/file", 0, 4); },
+      {"missing file", [&] { device->rtNewDataFromFile(zelvin::kind::DataCopy, "server:/no/such/file", 0, 4); },
        "cannot open file /no/such/file"},
       {"missing image file", [&] { device->rtNewImageFromFile("/no/such/image.png"); },
        "cannot open file /no/such/image.png"},
       {"light", [&] { device->rtNewLight(0xa009); }, "unknown light type: 40969"},
-      {"data", [&] { device->rtNewDataFromFile(0x6010, "x", 0, 1); }, "unknown data buffer type: 24592"},
+      {"data", [&] { device->rtNewDataFromFile(zelvin::kind::DataShared, "x", 0, 1); },
+       "unknown data buffer type: 24592"},
       {"material", [&] { device->rtNewMaterial(0x7010); }, "unknown material type: 28688"},
-      {"camera", [&] { device->rtNewCamera(0x3004); }, "unknown camera type: 12292"},
-      {"framebuffer", [&] { device->rtNewFrameBuffer(0x4003, 1, 1, 1, nullptr, nullptr); },
+      {"camera", [&] { device->rtNewCamera(zelvin::kind::MultiCamera); }, "unknown camera type: 12292"},
+      {"framebuffer", [&] { device->rtNewFrameBuffer(zelvin::kind::ImageRgbaFloat, 1, 1, 1, nullptr, nullptr); },
        "unknown framebuffer type: 16387"},
       {"unregistered kernel", [&] { device->rtCommit(camera); }, "unknown camera type: 12288"},
-      {"cast", [&] { device->rtSetTexture(camera, 0x101, reinterpret_cast<D::__RTTexture*>(camera)); },
+      {"cast",
+       [&] { device->rtSetTexture(camera, zelvin::key::OpacityMap, reinterpret_cast<D::__RTTexture*>(camera)); },
        "invalid texture handle"},
       {"image as frame buffer", [&] { device->rtSwapBuffers(reinterpret_cast<D::__RTFrameBuffer*>(image)); },
        "invalid framebuffer handle"},
-      {"array type", [&] {
-         D::__RTData* data = own(device->rtNewData(0x600f, 4, "abc"));
-         device->rtSetArray(camera, 0x60a, 0xb00c, data, 1, 4, 0);
-       }, "unknown array type: 45068"},
-      {"array stride 0", [&] {
-         D::__RTData* data = own(device->rtNewData(0x600f, 48, std::string(48, 'x').data()));
-         device->rtSetArray(camera, 0x60a, 0xb00a, data, size_t(1e12), 0, 0);
-       }, "data array exceeds its buffer"},
-      {"array count past the buffer", [&] {
-         D::__RTData* data = own(device->rtNewData(0x600f, 48, std::string(48, 'x').data()));
-         device->rtSetArray(camera, 0x60a, 0xb00a, data, SIZE_MAX / 6, 12, 0);
-       }, "data array exceeds its buffer"},
-      {"portal", [&] { device->rtRemovePortal(own(device->rtNewScene(0x600c)), nullptr); }, "need a portal to proceed"},
+      {"array type",
+       [&] {
+         D::__RTData* data = own(device->rtNewData(zelvin::kind::DataCopy, 4, "abc"));
+         device->rtSetArray(camera, zelvin::key::MeshPositions, 0xb00c, data, 1, 4, 0);
+       },
+       "unknown array type: 45068"},
+      {"portal", [&] { device->rtRemovePortal(own(device->rtNewScene(zelvin::kind::InstancingScene)), nullptr); },
+       "need a portal to proceed"},
+      {"array stride 0",
+       [&] {
+         D::__RTData* data = own(device->rtNewData(zelvin::kind::DataCopy, 48, std::string(48, 'x').data()));
+         device->rtSetArray(camera, zelvin::key::MeshPositions, zelvin::data::Float3, data, size_t(1e12), 0, 0);
+       },
+       "data array exceeds its buffer"},
+      {"array count past the buffer",
+       [&] {
+         D::__RTData* data = own(device->rtNewData(zelvin::kind::DataCopy, 48, std::string(48, 'x').data()));
+         device->rtSetArray(camera, zelvin::key::MeshPositions, zelvin::data::Float3, data, SIZE_MAX / 6, 12, 0);
+       },
+       "data array exceeds its buffer"},
       {"update before commit", [&] { device->rtUpdate(camera, nullptr, 0); }, "cannot update uncommitted handle"},
   };
   for (const Case& c : cases) EXPECT_EQ(thrownText(c.call), c.text) << c.what;
@@ -87,13 +97,13 @@ TEST_F(DeviceTest, CreateStartsEmbreeWithTheThreadCountAndTheCallersConfiguratio
 }
 
 TEST_F(DeviceTest, NullHandleSetsTheDistributedRenderingGlobals) {
-  device->rtSetInt1(nullptr, 0x6011, 2);
-  device->rtSetInt1(nullptr, 0x6012, 3);
+  device->rtSetInt1(nullptr, zelvin::key::RenderServerIndex, 2);
+  device->rtSetInt1(nullptr, zelvin::key::RenderServerCount, 3);
   device->rtSetInt1(nullptr, 0x6000, 7);
   EXPECT_EQ(g_serverID, 2);
   EXPECT_EQ(g_serverCount, 3);
   // The tiles divide by the count: below 1 is refused and changes nothing.
-  EXPECT_EQ(thrownText([&] { device->rtSetInt1(nullptr, 0x6012, 0); }), "invalid server count");
+  EXPECT_EQ(thrownText([&] { device->rtSetInt1(nullptr, zelvin::key::RenderServerCount, 0); }), "invalid server count");
   EXPECT_EQ(g_serverCount, 3);
   g_serverID = 0;
   g_serverCount = 1;
@@ -103,7 +113,7 @@ TEST_F(DeviceTest, TheStubsDoNothingAndTakeNoMutex) {
   const uint64_t before = g_time;
   size_t bytes = 7;
   float sx = 1, sy = 2;
-  EXPECT_EQ(device->rtNewFrameBufferFromRaw(0x4000, 4, nullptr, 1), nullptr);
+  EXPECT_EQ(device->rtNewFrameBufferFromRaw(zelvin::kind::ImageRgb8, 4, nullptr, 1), nullptr);
   EXPECT_EQ(device->rtMapFrameBufferRaw(nullptr, bytes), nullptr);
   device->rtUnmapFrameBufferRaw(nullptr);
   EXPECT_EQ(device->rtResizeFrameBuffer(nullptr, 1, 1, sx, sy), 0);
@@ -112,7 +122,7 @@ TEST_F(DeviceTest, TheStubsDoNothingAndTakeNoMutex) {
   EXPECT_EQ(bytes, 7u);
   EXPECT_EQ(sx, 1.0f);
   EXPECT_EQ(g_time, before);
-  own(device->rtNewScene(0x600b));
+  own(device->rtNewScene(zelvin::kind::FlatScene));
   EXPECT_EQ(g_time, before + 1);
 }
 
@@ -128,15 +138,15 @@ TEST_F(DeviceTest, RenderFrameWithFirstAtLastLooksAtNoHandle) {
 
 TEST_F(DeviceTest, DataBuffersAreCopiedOrBorrowedAndHandleCountsBalance) {
   char bytes[8] = "1234567";
-  D::__RTData* copied = device->rtNewData(0x600f, sizeof(bytes), bytes);
-  D::__RTData* borrowed = device->rtNewData(0x6010, sizeof(bytes), bytes);
+  D::__RTData* copied = device->rtNewData(zelvin::kind::DataCopy, sizeof(bytes), bytes);
+  D::__RTData* borrowed = device->rtNewData(zelvin::kind::DataShared, sizeof(bytes), bytes);
   const auto* c = inside<ConstHandle<Data>>(copied);
   const auto* b = inside<ConstHandle<Data>>(borrowed);
   EXPECT_NE(c->object()->ptr(), bytes);
   EXPECT_EQ(b->object()->ptr(), bytes);
   // An array value holds the buffer beyond the data handle's life.
-  D::__RTShape* mesh = device->rtNewShape(0x8000);
-  device->rtSetArray(mesh, 0x60a, 0xb00a, borrowed, 0, size_t(-1), 0);
+  D::__RTShape* mesh = device->rtNewShape(zelvin::kind::TriangleMesh);
+  device->rtSetArray(mesh, zelvin::key::MeshPositions, zelvin::data::Float3, borrowed, 0, size_t(-1), 0);
   device->rtIncRef(borrowed);
   EXPECT_EQ(b->refCount(), 2);
   device->rtDecRef(borrowed);
@@ -151,22 +161,24 @@ TEST_F(DeviceTest, DataBuffersAreCopiedOrBorrowedAndHandleCountsBalance) {
 TEST_F(DeviceTest, DataFromFileReadsAtTheOffsetAndRefusesShortFiles) {
   const std::string path = ::testing::TempDir() + "zelvin_data_" + std::to_string(::getpid()) + ".bin";
   std::ofstream(path, std::ios::binary) << "0123456789";
-  D::__RTData* data = device->rtNewDataFromFile(0x600f, ("server:" + path).c_str(), 4, 3);
+  D::__RTData* data = device->rtNewDataFromFile(zelvin::kind::DataCopy, ("server:" + path).c_str(), 4, 3);
   EXPECT_EQ(std::string(static_cast<const char*>(inside<ConstHandle<Data>>(data)->object()->ptr()), 3), "456");
-  EXPECT_EQ(thrownText([&] { device->rtNewDataFromFile(0x600f, path.c_str(), 0, 100); }),
+  EXPECT_EQ(thrownText([&] { device->rtNewDataFromFile(zelvin::kind::DataCopy, path.c_str(), 0, 100); }),
             "error filling data buffer from file");
   device->rtDecRef(data);
   std::remove(path.c_str());
 }
 
 TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
-  EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4002, 1u << 16, 1u << 16, "x", true); }), "invalid image size");
-  EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4000, size_t(1) << 33, 1, "x", true); }), "invalid image size");
+  EXPECT_EQ(thrownText([&] { device->rtNewImage(zelvin::kind::ImageRgbFloat, 1u << 16, 1u << 16, "x", true); }),
+            "invalid image size");
+  EXPECT_EQ(thrownText([&] { device->rtNewImage(zelvin::kind::ImageRgb8, size_t(1) << 33, 1, "x", true); }),
+            "invalid image size");
   const std::string path = ::testing::TempDir() + "zelvin_not_an_image_" + std::to_string(::getpid()) + ".png";
   std::ofstream(path) << "no picture here";
   D::__RTImage* image = device->rtNewImageFromFile(path.c_str());
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
-  EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), 0x4000);
+  EXPECT_EQ(reinterpret_cast<_RTHandle*>(image)->type(), kind::ImageRgb8);
   device->rtDecRef(image);
   std::remove(path.c_str());
 
@@ -198,7 +210,7 @@ TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) 
 }
 
 TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesOwn) {
-  D::__RTShape* shape = own(device->rtNewShape(0x8001));
+  D::__RTShape* shape = own(device->rtNewShape(zelvin::kind::SingleTriangle));
   const float up2[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0};
   const float rotZ[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};  // x -> y, y -> -x
   D::__RTPrimitive* p = own(device->rtNewShapePrimitive(shape, nullptr, up2));
@@ -214,7 +226,8 @@ TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesO
   // A null transform is the identity; a light handle is no shape.
   EXPECT_EQ(inside<PrimitiveHandle>(own(device->rtNewShapePrimitive(shape, nullptr, nullptr)))->transform.l.vx.x, 1.0f);
   EXPECT_EQ(thrownText([&] {
-              device->rtNewShapePrimitive(reinterpret_cast<D::__RTShape*>(own(device->rtNewLight(0xa001))), nullptr, nullptr);
+              device->rtNewShapePrimitive(
+                  reinterpret_cast<D::__RTShape*>(own(device->rtNewLight(zelvin::kind::PointLight))), nullptr, nullptr);
             }),
             "invalid shape handle");
 }
@@ -228,18 +241,18 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
     record("AmbientLight__Update", v3(r), {l});
   });
   const int live = liveFakeObjects();
-  D::__RTLight* light = device->rtNewLight(0xa000);
+  D::__RTLight* light = device->rtNewLight(zelvin::kind::AmbientLight);
   device->rtCommit(light);
   void* first = objectOf<SimdNormalHandle>(light);
   D::__RTPrimitive* primitive = device->rtNewLightPrimitive(light, nullptr, nullptr);
-  device->rtSetFloat3(light, 0x401, 1, 2, 3);
+  device->rtSetFloat3(light, zelvin::key::LightColour, 1, 2, 3);
   device->rtUpdate(light, nullptr, 0);
   EXPECT_EQ(lastCall("AmbientLight__Update").objects[0], first);
   EXPECT_EQ(lastCall("AmbientLight__Update").values, (std::vector<double>{1, 2, 3}));
   device->rtCommit(light);
   void* second = objectOf<SimdNormalHandle>(light);
   EXPECT_NE(first, second);
-  EXPECT_EQ(RefCount__GetType(second), 0xa000);
+  EXPECT_EQ(RefCount__GetType(second), kind::AmbientLight);
   EXPECT_EQ(inside<PrimitiveHandle>(primitive)->light.ptr(), first);  // the primitive keeps the first
   EXPECT_EQ(countOf(first), 1);
   device->rtDecRef(primitive);
@@ -251,7 +264,7 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
 // one the device never made: neither is read through.
 TEST_F(DeviceTest, AHandleThatIsNotLiveIsRefusedAndNothingIsTouched) {
   install<&KernelTable::AmbientLight__new>([](const float*) { return newFakeObject("ambient"); });
-  D::__RTLight* released = device->rtNewLight(0xa000);
+  D::__RTLight* released = device->rtNewLight(zelvin::kind::AmbientLight);
   device->rtCommit(released);
   device->rtDecRef(released);
   alignas(64) unsigned char zeros[256] = {};
@@ -262,8 +275,8 @@ TEST_F(DeviceTest, AHandleThatIsNotLiveIsRefusedAndNothingIsTouched) {
     const std::function<void()> operations[] = {
         [&] { device->rtCommit(h); },
         [&] { device->rtUpdate(h, nullptr, 0); },
-        [&] { device->rtSetFloat1(h, 0x402, 1); },
-        [&] { device->rtUnSet(h, 0x402); },
+        [&] { device->rtSetFloat1(h, zelvin::key::LightIntensity, 1); },
+        [&] { device->rtUnSet(h, key::LightIntensity); },
         [&] { device->rtClear(h); },
         [&] { device->rtIncRef(h); },
         [&] { device->rtDecRef(h); },
@@ -279,11 +292,14 @@ TEST_F(DeviceTest, AHandleThatIsNotLiveIsRefusedAndNothingIsTouched) {
 }
 
 TEST_F(DeviceTest, SetImageNeedsAnImageHandleWithAnObject) {
-  D::__RTTexture* texture = own(device->rtNewTexture(0x5001));
-  EXPECT_EQ(thrownText([&] { device->rtSetImage(texture, 0x5002, reinterpret_cast<D::__RTImage*>(texture)); }),
+  D::__RTTexture* texture = own(device->rtNewTexture(zelvin::kind::BilinearTexture));
+  EXPECT_EQ(thrownText([&] {
+              device->rtSetImage(texture, zelvin::key::TextureImage, reinterpret_cast<D::__RTImage*>(texture));
+            }),
             "invalid image handle");
   kernels().Image3c__new = nullptr;
-  EXPECT_EQ(thrownText([&] { device->rtNewImage(0x4000, 1, 1, "abc", true); }), "unknown image type: 16384");
+  EXPECT_EQ(thrownText([&] { device->rtNewImage(zelvin::kind::ImageRgb8, 1, 1, "abc", true); }),
+            "unknown image type: 16384");
 }
 
 TEST_F(DeviceTest, MultiCameraAdoptsTheReferenceItsCreatorTakes) {
@@ -296,7 +312,7 @@ TEST_F(DeviceTest, MultiCameraAdoptsTheReferenceItsCreatorTakes) {
   D::__RTMultiCamera* multi = device->rtNewMultiCamera();
   void* object = inside<SimdConstHandle>(multi)->object().ptr();
   EXPECT_EQ(countOf(object), 1);
-  EXPECT_EQ(RefCount__GetType(object), 0x3004);
+  EXPECT_EQ(RefCount__GetType(object), kind::MultiCamera);
   device->rtDecRef(multi);
   EXPECT_EQ(liveFakeObjects(), live);
 }

@@ -3,6 +3,7 @@
 #include "api/tests/device_fixture.h"
 
 #include "api/render_gate.h"
+#include "zelvin/keys.h"
 
 #include <atomic>
 #include <future>
@@ -24,7 +25,8 @@ protected:
         [](const float*, const float*, const float*, const float*, const float*, const float*, const float*) {
           return newFakeObject("camera");
         });
-    install<&KernelTable::DefaultToneMapper__new>([](const float*, const bool*) { return newFakeObject("tonemapper"); });
+    install<&KernelTable::DefaultToneMapper__new>(
+        [](const float*, const bool*) { return newFakeObject("tonemapper"); });
     install<&KernelTable::Renderer__finish>([](void*) { RenderFinishFrame(); });
     install<&KernelTable::Renderer__pauseResume>([](void*) { RenderPauseResume(); });
     install<&KernelTable::Renderer__renderFrame>([this](void*, void*, void*, void*, void*, int, int, int) {
@@ -36,16 +38,16 @@ protected:
         std::this_thread::yield();
       }
     });
-    renderer = own(device->rtNewRenderer(0x9000));
+    renderer = own(device->rtNewRenderer(zelvin::kind::DebugRenderer));
     device->rtCommit(renderer);
-    camera = own(device->rtNewCamera(0x3000));
+    camera = own(device->rtNewCamera(zelvin::kind::PinholeCamera));
     device->rtCommit(camera);
-    toneMapper = own(device->rtNewToneMapper(0xa500));
+    toneMapper = own(device->rtNewToneMapper(zelvin::kind::DefaultToneMapper));
     device->rtCommit(toneMapper);
-    scene = own(device->rtNewScene(0x600b));
-    device->rtSetInt1(scene, 0x6007, 0);
+    scene = own(device->rtNewScene(zelvin::kind::FlatScene));
+    device->rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     device->rtCommit(scene);
-    frameBuffer = own(device->rtNewFrameBuffer(0x4000, 4, 4, 1, nullptr, nullptr));
+    frameBuffer = own(device->rtNewFrameBuffer(zelvin::kind::ImageRgb8, 4, 4, 1, nullptr, nullptr));
   }
 
   // Runs a pass on its own thread and returns once its first tile is due.

@@ -3,6 +3,7 @@
 // kernel object of its last commit, unchanged. The mappings the bridges
 // give other out-of-range values still reach the kernels.
 #include "api/tests/device_fixture.h"
+#include "zelvin/keys.h"
 
 #include <cmath>
 #include <limits>
@@ -62,10 +63,12 @@ protected:
       case 0x9000: return own(device->rtNewRenderer(type));
       case 0x7000: return own(device->rtNewMaterial(type));
     }
-    if (type == 0x506) return own(device->rtNewSpherical());
+    if (type == kind::SphericalBackplate) return own(device->rtNewSpherical());
     if ((type & 0xff00) == 0xa500) return own(device->rtNewToneMapper(type));
     D::__RTLight* light = own(device->rtNewLight(type));
-    if (type == 0xa005) device->rtSetImage(light, 0x40a, own(device->rtNewImage(0x4002, 1, 1, kWhite, true)));
+    if (type == kind::HdriLight)
+      device->rtSetImage(light, zelvin::key::EnvironmentImage,
+                         own(device->rtNewImage(zelvin::kind::ImageRgbFloat, 1, 1, kWhite, true)));
     return light;
   }
 
@@ -103,38 +106,76 @@ TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
     std::vector<Value> values;  // the last one is refused
     const char* text;
   } cases[] = {
-      {0x7000, {{0x10c, 3, {1, kNaN, 1}}}, "material 0x7000 key 0x10c: nan refused (not finite)"},
-      {0x7000, {{0x10b, 1, {-kInf}}}, "material 0x7000 key 0x10b: -inf refused (not finite)"},
-      {0x700e, {{0x142, 3, {kInf, 1, 1}}}, "material 0x700e key 0x142: inf refused (not finite)"},
-      {0x7001, {{0x116, 1, {-1}}}, "material 0x7001 key 0x116: -1 refused (a refractive index must be positive)"},
-      {0x7002, {{0x118, 1, {0}}}, "material 0x7002 key 0x118: 0 refused (a refractive index must be positive)"},
-      {0x7003, {{0x117, 1, {-1}}}, "material 0x7003 key 0x117: -1 refused (a refractive index must be positive)"},
-      {0x7005, {{0x116, 1, {0}}}, "material 0x7005 key 0x116: 0 refused (a refractive index must be positive)"},
-      {0x7008, {{0x116, 3, {1, -1, 1}}}, "material 0x7008 key 0x116: -1 refused (a refractive index must be positive)"},
-      {0x7009, {{0x131, 1, {-1}}}, "material 0x7009 key 0x131: -1 refused (a refractive index must be positive)"},
-      {0x700a, {{0x116, 1, {0}}}, "material 0x700a key 0x116: 0 refused (a refractive index must be positive)"},
-      {0x7004, {{0x11c, 3, {1, -1, 1}}},
+      {kind::MatteMaterial, {{key::Colour, 3, {1, kNaN, 1}}}, "material 0x7000 key 0x10c: nan refused (not finite)"},
+      {kind::MatteMaterial,
+       {{key::BumpMapStrength, 1, {-kInf}}},
+       "material 0x7000 key 0x10b: -inf refused (not finite)"},
+      {kind::EmitterMaterial,
+       {{key::EmitterRadiance, 3, {kInf, 1, 1}}},
+       "material 0x700e key 0x142: inf refused (not finite)"},
+      {kind::PlasticMaterial,
+       {{key::RefractiveIndex, 1, {-1}}},
+       "material 0x7001 key 0x116: -1 refused (a refractive index must be positive)"},
+      {kind::DielectricMaterial,
+       {{key::InnerRefractiveIndex, 1, {0}}},
+       "material 0x7002 key 0x118: 0 refused (a refractive index must be positive)"},
+      {kind::RoughDielectricMaterial,
+       {{key::OuterRefractiveIndex, 1, {-1}}},
+       "material 0x7003 key 0x117: -1 refused (a refractive index must be positive)"},
+      {kind::ThinDielectricMaterial,
+       {{key::RefractiveIndex, 1, {0}}},
+       "material 0x7005 key 0x116: 0 refused (a refractive index must be positive)"},
+      {kind::MetalMaterial,
+       {{key::RefractiveIndex, 3, {1, -1, 1}}},
+       "material 0x7008 key 0x116: -1 refused (a refractive index must be positive)"},
+      {kind::MetallicPaintMaterial,
+       {{key::PaintValue3, 1, {-1}}},
+       "material 0x7009 key 0x131: -1 refused (a refractive index must be positive)"},
+      {kind::ShinyMetalMaterial,
+       {{key::RefractiveIndex, 1, {0}}},
+       "material 0x700a key 0x116: 0 refused (a refractive index must be positive)"},
+      {kind::DielectricMaterial2,
+       {{key::InnerTransmission, 3, {1, -1, 1}}},
        "material 0x7004 key 0x11c: -1 refused (a transmission colour must lie in [0, 1])"},
-      {0x7003, {{0x11d, 3, {2, 1, 1}}}, "material 0x7003 key 0x11d: 2 refused (a transmission colour must lie in [0, 1])"},
-      {0x7006, {{0x111, 1, {-0.5f}}},
+      {kind::RoughDielectricMaterial,
+       {{key::OuterTransmission, 3, {2, 1, 1}}},
+       "material 0x7003 key 0x11d: 2 refused (a transmission colour must lie in [0, 1])"},
+      {kind::ThinSubsurfaceMaterial,
+       {{key::SubsurfaceWeightA, 1, {-0.5f}}},
        "material 0x7006 key 0x111: -0.5 refused (its sum with the weights 0x112 and 0x113 is 0)"},
-      {0x7009, {{0x132, 1, {0}}}, "material 0x7009 key 0x132: 0 refused (the flake scale must not be 0)"},
-      {0x7009, {{0x12f, 3, {2, 1, 1}}},
+      {kind::MetallicPaintMaterial,
+       {{key::PaintValue4, 1, {0}}},
+       "material 0x7009 key 0x132: 0 refused (the flake scale must not be 0)"},
+      {kind::MetallicPaintMaterial,
+       {{key::PaintBaseColour, 3, {2, 1, 1}}},
        "material 0x7009 key 0x12f: 2 refused (a coat colour above 1 makes the coat's absorption negative)"},
-      {0x7009, {{0x130, 1, {-1}}},
+      {kind::MetallicPaintMaterial,
+       {{key::PaintValue2, 1, {-1}}},
        "material 0x7009 key 0x130: -1 refused (a negative coat thickness makes the coat's absorption negative)"},
-      {0xa001, {{0x402, 1, {kNaN}}}, "light 0xa001 key 0x402: nan refused (not finite)"},
-      {0xa000, {{0x401, 3, {1e30f, 1, 1}}, {0x402, 1, {1e30f}}},
+      {kind::PointLight, {{key::LightIntensity, 1, {kNaN}}}, "light 0xa001 key 0x402: nan refused (not finite)"},
+      {kind::AmbientLight,
+       {{key::LightColour, 3, {1e30f, 1, 1}}, {key::LightIntensity, 1, {1e30f}}},
        "light 0xa000 key 0x402: 1e+30 refused (its product with the colour is not finite)"},
-      {0xa002, {{0x400, 3, {0, kInf, 0}}}, "light 0xa002 key 0x400: inf refused (not finite)"},
-      {0xa005, {{0x408, 12, {0}}}, "light 0xa005 key 0x408: 0 refused (the frame must have a finite inverse)"},
-      {0xa007, {{0x408, 12, {1e-20f}}}, "light 0xa007 key 0x408: 0 refused (the frame must have a finite inverse)"},
-      {0x506, {{0x300, 12, {1e30f}}}, "backplate 0x506 key 0x300: inf refused (the frame must have a finite inverse)"},
-      {0xa007, {{0x40c, 1, {3e9f}}}, "light 0xa007 key 0x40c: 3e+09 refused (a turbidity must fit an integer)"},
-      {0xa007, {{0x40c, 1, {-1000}}},
+      {kind::SpotLight, {{key::LightPosition, 3, {0, kInf, 0}}}, "light 0xa002 key 0x400: inf refused (not finite)"},
+      {kind::HdriLight,
+       {{key::LightFrame, 12, {0}}},
+       "light 0xa005 key 0x408: 0 refused (the frame must have a finite inverse)"},
+      {kind::SkyModelLight,
+       {{key::LightFrame, 12, {1e-20f}}},
+       "light 0xa007 key 0x408: 0 refused (the frame must have a finite inverse)"},
+      {0x506,
+       {{key::BackplateFrame, 12, {1e30f}}},
+       "backplate 0x506 key 0x300: inf refused (the frame must have a finite inverse)"},
+      {kind::SkyModelLight,
+       {{key::SkyTurbidity, 1, {3e9f}}},
+       "light 0xa007 key 0x40c: 3e+09 refused (a turbidity must fit an integer)"},
+      {kind::SkyModelLight,
+       {{key::SkyTurbidity, 1, {-1000}}},
        "light 0xa007 key 0x40c: -1000 refused (the sun colour it gives at the elevation of key 0x410 is not finite)"},
-      {0xa500, {{0x516, 1, {0}}}, "tonemapper 0xa500 key 0x516: 0 refused (a gamma must be positive)"},
-      {0x3000, {{0x203, 1, {kNaN}}}, "camera 0x3000 key 0x203: nan refused (not finite)"},
+      {kind::DefaultToneMapper,
+       {{key::Gamma, 1, {0}}},
+       "tonemapper 0xa500 key 0x516: 0 refused (a gamma must be positive)"},
+      {kind::PinholeCamera, {{key::CameraFieldOfView, 1, {kNaN}}}, "camera 0x3000 key 0x203: nan refused (not finite)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -152,15 +193,18 @@ TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
 }
 
 TEST_F(RefusedValues, ANonFiniteElementOfAFloatArrayIsRefused) {
-  D::__RTShape* mesh = own(device->rtNewShape(0x8000));
+  D::__RTShape* mesh = own(device->rtNewShape(zelvin::kind::TriangleMesh));
   const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int32_t triangle[3] = {0, 1, 2};
-  device->rtSetArray(mesh, 0x60a, 0xb00a, own(device->rtNewData(0x600f, sizeof(corners), corners)), 3, size_t(-1), 0);
-  device->rtSetArray(mesh, 0x611, 0xb006, own(device->rtNewData(0x600f, sizeof(triangle), triangle)), 1, size_t(-1), 0);
+  device->rtSetArray(mesh, zelvin::key::MeshPositions, zelvin::data::Float3,
+                     own(device->rtNewData(zelvin::kind::DataCopy, sizeof(corners), corners)), 3, size_t(-1), 0);
+  device->rtSetArray(mesh, zelvin::key::MeshTriangles, zelvin::data::Int3,
+                     own(device->rtNewData(zelvin::kind::DataCopy, sizeof(triangle), triangle)), 1, size_t(-1), 0);
   device->rtCommit(mesh);
   void* committed = objectOf<SimdNormalHandle>(mesh);
   const float cut[9] = {0, 0, 0, 1, kNaN, 0, 0, 1, 0};
-  device->rtSetArray(mesh, 0x60a, 0xb00a, own(device->rtNewData(0x600f, sizeof(cut), cut)), 3, size_t(-1), 0);
+  device->rtSetArray(mesh, zelvin::key::MeshPositions, zelvin::data::Float3,
+                     own(device->rtNewData(zelvin::kind::DataCopy, sizeof(cut), cut)), 3, size_t(-1), 0);
   EXPECT_EQ(thrownText([&] { device->rtCommit(mesh); }),
             "shape 0x8000 key 0x60a: nan refused (element 1 is not finite)");
   EXPECT_EQ(objectOf<SimdNormalHandle>(mesh), committed);
@@ -206,24 +250,27 @@ TEST_F(RefusedValues, TheMappedValuesStillReachTheKernels) {
     float value;
     std::vector<double> reaching;
   } cases[] = {
-      {0x7001, 0x11f, 3, {0.2f}},            // roughness limited to 1, scaled by 0.2
-      {0x7001, 0x11f, -1, {0}},              // and 0 when not positive
-      {0x700a, 0x13b, 2, {0.4f}},            // limited to 1, scaled by 0.4
-      {0x700a, 0x13b, -0.5f, {0}},
-      {0x7000, 0x115, -0.5f, {-0.5f}},       // a negative roughness selects Oren-Nayar in the kernel
-      {0x7002, 0x11a, 2, {1, 1}},            // the fraction limited to 1, the flag kept
-      {0x7002, 0x11a, -1, {0, 0}},           // and to 0, clearing the flag
-      {0x3000, 0x205, -2, {0}},              // a negative lens radius becomes 0
-      {0xa002, 0x405, 400, {5, 400}},        // the kernel clamps the outer angle
-      {0xa002, 0x404, -30, {-30, 25}},
-      {0x9001, 0x51a, 0, {1}},               // samples per pixel below 1 become 1
+      {kind::PlasticMaterial, key::Roughness, 3, {0.2f}},          // roughness limited to 1, scaled by 0.2
+      {kind::PlasticMaterial, key::Roughness, -1, {0}},            // and 0 when not positive
+      {kind::ShinyMetalMaterial, key::ShinyRoughness, 2, {0.4f}},  // limited to 1, scaled by 0.4
+      {kind::ShinyMetalMaterial, key::ShinyRoughness, -0.5f, {0}},
+      {kind::MatteMaterial,
+       key::MatteRoughness,
+       -0.5f,
+       {-0.5f}},  // a negative roughness selects Oren-Nayar in the kernel
+      {kind::DielectricMaterial, key::DielectricFraction, 2, {1, 1}},   // the fraction limited to 1, the flag kept
+      {kind::DielectricMaterial, key::DielectricFraction, -1, {0, 0}},  // and to 0, clearing the flag
+      {kind::PinholeCamera, key::CameraLensRadius, -2, {0}},            // a negative lens radius becomes 0
+      {kind::SpotLight, key::SpotOuterAngle, 400, {5, 400}},            // the kernel clamps the outer angle
+      {kind::SpotLight, key::SpotInnerAngle, -30, {-30, 25}},
+      {kind::PathTracer, key::SamplesPerPixel, 0, {1}},  // samples per pixel below 1 become 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.type << " key " << c.key << " " << c.value);
     D::__RTHandle* h = make(c.type);
-    if (c.key == 0x51a) device->rtSetInt1(h, c.key, int(c.value));
+    if (c.key == key::SamplesPerPixel) device->rtSetInt1(h, c.key, int(c.value));
     else device->rtSetFloat1(h, c.key, c.value);
-    if (c.key == 0x11a) device->rtSetBool1(h, 0x119, true);
+    if (c.key == key::DielectricFraction) device->rtSetBool1(h, zelvin::key::DielectricFlag, true);
     EXPECT_EQ(thrownText([&] { device->rtCommit(h); }), "");
     expectValues(lastCall("kernel").values, c.reaching);
   }

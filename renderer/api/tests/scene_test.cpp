@@ -2,6 +2,7 @@
 
 #include "api/render_gate.h"
 #include "api/scene_handle.h"
+#include "zelvin/keys.h"
 
 namespace zelvin {
 namespace testing {
@@ -33,18 +34,18 @@ protected:
 
   D::__RTScene* newScene(uint16_t type) {
     D::__RTScene* scene = device->rtNewScene(type);
-    device->rtSetInt1(scene, 0x6007, 0);
+    device->rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     return scene;
   }
   D::__RTPrimitive* mesh(D::__RTMaterial* material = nullptr) {
-    D::__RTShape* shape = device->rtNewShape(0x8000);
+    D::__RTShape* shape = device->rtNewShape(zelvin::kind::TriangleMesh);
     device->rtCommit(shape);
     D::__RTPrimitive* p = device->rtNewShapePrimitive(shape, material, nullptr);
     device->rtDecRef(shape);  // the primitive keeps the mesh
     return p;
   }
   D::__RTPrimitive* pointLight() {
-    D::__RTLight* light = device->rtNewLight(0xa001);
+    D::__RTLight* light = device->rtNewLight(zelvin::kind::PointLight);
     device->rtCommit(light);
     D::__RTPrimitive* p = device->rtNewLightPrimitive(light, nullptr, nullptr);
     device->rtDecRef(light);
@@ -72,19 +73,19 @@ void* SceneTest::instanceLight = nullptr;
 void* SceneTest::lastEmitterLight = nullptr;
 
 TEST_F(SceneTest, FlatSlotsMustAddTheirGeometryIdInOrder) {
-  D::__RTScene* gap = newScene(0x600b);
+  D::__RTScene* gap = newScene(kind::FlatScene);
   put(gap, 0, mesh());
   put(gap, 1, mesh());
   put(gap, 3, mesh());
   EXPECT_EQ(thrownText([&] { device->rtCommit(gap); }), "ID does not match");
   EXPECT_FALSE(inside<SceneHandle>(gap)->kernelScene());
 
-  D::__RTScene* lightFirst = newScene(0x600b);
+  D::__RTScene* lightFirst = newScene(kind::FlatScene);
   put(lightFirst, 0, pointLight());
   put(lightFirst, 1, mesh());
   EXPECT_EQ(thrownText([&] { device->rtCommit(lightFirst); }), "ID does not match");
 
-  D::__RTScene* meshFirst = newScene(0x600b);
+  D::__RTScene* meshFirst = newScene(kind::FlatScene);
   put(meshFirst, 0, mesh());
   put(meshFirst, 1, pointLight());
   device->rtCommit(meshFirst);
@@ -94,9 +95,9 @@ TEST_F(SceneTest, FlatSlotsMustAddTheirGeometryIdInOrder) {
 
 TEST_F(SceneTest, AFlatCommitBuildsFreshSoAFailureKeepsTheBuiltSceneAndASecondCommitWorks) {
   const int live = liveFakeObjects();
-  D::__RTScene* scene = device->rtNewScene(0x600b);
+  D::__RTScene* scene = device->rtNewScene(zelvin::kind::FlatScene);
   EXPECT_EQ(thrownText([&] { device->rtCommit(scene); }), "scene flags not set");
-  device->rtSetInt1(scene, 0x6007, 0);
+  device->rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   put(scene, 0, mesh());
   device->rtCommit(scene);
   const SceneHandle* handle = inside<SceneHandle>(scene);
@@ -110,13 +111,13 @@ TEST_F(SceneTest, AFlatCommitBuildsFreshSoAFailureKeepsTheBuiltSceneAndASecondCo
   device->rtCommit(scene);
   EXPECT_NE(handle->kernelScene().ptr(), first);
   EXPECT_EQ(lastCall("FlatScene__new").values[3], 3);
-  EXPECT_EQ(inside<FlatSceneHandle>(scene)->type(), 0x600b);
+  EXPECT_EQ(inside<FlatSceneHandle>(scene)->type(), kind::FlatScene);
   device->rtDecRef(scene);
   EXPECT_EQ(liveFakeObjects(), live);  // every mesh, instance and scene released
 }
 
 TEST_F(SceneTest, PortalsBeyondTheKernelSlotsAreRefusedAndAFlatCommitRegistersThePortals) {
-  D::__RTScene* scene = newScene(0x600b);
+  D::__RTScene* scene = newScene(kind::FlatScene);
   D::__RTPrimitive* portalMesh = mesh();
   std::vector<D::__RTPortal*> portals;
   for (int i = 0; i < SceneHandle::kPortalSlots; ++i) portals.push_back(device->rtNewPortal(scene, portalMesh));
@@ -139,7 +140,7 @@ TEST_F(SceneTest, PortalsBeyondTheKernelSlotsAreRefusedAndAFlatCommitRegistersTh
 }
 
 TEST_F(SceneTest, InstancingIdsLightsAndLookUps) {
-  D::__RTScene* scene = newScene(0x600c);
+  D::__RTScene* scene = newScene(kind::InstancingScene);
   auto* handle = inside<InstancingSceneHandle>(scene);
   uint32_t id = 77;
   D::__RTPrimitive* a = mesh();
@@ -162,10 +163,10 @@ TEST_F(SceneTest, InstancingIdsLightsAndLookUps) {
 }
 
 TEST_F(SceneTest, ChangingAMaterialToAndFromTheEmitterChangesTheLightList) {
-  D::__RTScene* scene = newScene(0x600c);
+  D::__RTScene* scene = newScene(kind::InstancingScene);
   auto* handle = inside<InstancingSceneHandle>(scene);
-  D::__RTMaterial* matte = material(0x7000);
-  D::__RTMaterial* emitter = material(0x700e);
+  D::__RTMaterial* matte = material(kind::MatteMaterial);
+  D::__RTMaterial* emitter = material(kind::EmitterMaterial);
   D::__RTPrimitive* p = mesh(matte);
   uint32_t id = 0;
   device->rtSetPrimitive(scene, id, p);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ class DeviceCameras : public ::testing::Test {
 
   Device::__RTCamera* camera(uint16_t type, Vector3f eye, Vector3f target) {
     Device::__RTCamera* c = d.rtNewCamera(type);
-    d.rtSetFloat3(c, 0x200, 0, 1, 0);
-    d.rtSetFloat3(c, 0x201, target.x, target.y, target.z);
-    d.rtSetFloat3(c, 0x202, eye.x, eye.y, eye.z);
+    d.rtSetFloat3(c, zelvin::key::CameraUp, 0, 1, 0);
+    d.rtSetFloat3(c, zelvin::key::CameraTarget, target.x, target.y, target.z);
+    d.rtSetFloat3(c, zelvin::key::CameraEye, eye.x, eye.y, eye.z);
     return c;
   }
 
@@ -49,7 +50,7 @@ class DeviceCameras : public ::testing::Test {
 
 TEST_F(DeviceCameras, PinholeCommitNavigateAndUpdate) {
   Device::__RTCamera* c = camera(0x3000, {0, 0, 5}, {0, 0, 0});
-  d.rtSetFloat1(c, 0x205, -2);  // reaches the kernel as 0
+  d.rtSetFloat1(c, zelvin::key::CameraLensRadius, -2);  // reaches the kernel as 0
   d.rtCommit(c);
   Parameters p = parameters(c);
   EXPECT_VECTOR_NEAR(p.eye, 0, 0, 5, 0);
@@ -76,7 +77,7 @@ TEST_F(DeviceCameras, PinholeCommitNavigateAndUpdate) {
 
 TEST_F(DeviceCameras, EveryKindCommitsThroughItsBridge) {
   Device::__RTCamera* parallel = camera(0x3001, {0, 0, 5}, {0, 0, 0});
-  d.rtSetFloat1(parallel, 0x208, 0);  // below 2^-23: raised to it
+  d.rtSetFloat1(parallel, zelvin::key::CameraExtent, 0);  // below 2^-23: raised to it
   d.rtCommit(parallel);
   EXPECT_EQ(parameters(parallel).a, 1.0f / 8388608.0f);
   EXPECT_EQ(parameters(parallel).b, -7.0f);  // the parallel camera leaves its second value
@@ -90,14 +91,14 @@ TEST_F(DeviceCameras, EveryKindCommitsThroughItsBridge) {
   // A 2 by 1 bake image.
   const std::vector<float> points{0, 0, 0, 1, 0, 0}, normals{0, 0, 1, 0, 0, 1};
   const std::vector<uint8_t> valid{1, 0};
-  Device::__RTCamera* baking = d.rtNewCamera(0x3002);
-  d.rtSetFloat2(baking, 0x209, 2, 1);
-  Device::__RTData* pointData = d.rtNewData(0x600f, points.size() * sizeof(float), points.data());
-  Device::__RTData* normalData = d.rtNewData(0x600f, normals.size() * sizeof(float), normals.data());
-  Device::__RTData* validData = d.rtNewData(0x600f, valid.size(), valid.data());
-  d.rtSetArray(baking, 0x20c, 0xb00a, pointData, 2, size_t(-1), 0);
-  d.rtSetArray(baking, 0x20b, 0xb00a, normalData, 2, size_t(-1), 0);
-  d.rtSetArray(baking, 0x20a, 0xb000, validData, 2, size_t(-1), 0);
+  Device::__RTCamera* baking = d.rtNewCamera(zelvin::kind::BakingCamera);
+  d.rtSetFloat2(baking, zelvin::key::BakeSize, 2, 1);
+  Device::__RTData* pointData = d.rtNewData(zelvin::kind::DataCopy, points.size() * sizeof(float), points.data());
+  Device::__RTData* normalData = d.rtNewData(zelvin::kind::DataCopy, normals.size() * sizeof(float), normals.data());
+  Device::__RTData* validData = d.rtNewData(zelvin::kind::DataCopy, valid.size(), valid.data());
+  d.rtSetArray(baking, zelvin::key::BakePositions, zelvin::data::Float3, pointData, 2, size_t(-1), 0);
+  d.rtSetArray(baking, zelvin::key::BakeNormals, zelvin::data::Float3, normalData, 2, size_t(-1), 0);
+  d.rtSetArray(baking, zelvin::key::BakeValid, zelvin::data::Bool1, validData, 2, size_t(-1), 0);
   d.rtCommit(baking);
   Parameters p = parameters(baking);  // no navigation: nothing written
   EXPECT_EQ(p.a, -7.0f);

@@ -16,6 +16,7 @@
 #include "core/renderer/MaterialFill.h"
 #include "core/scene/Scene.h"
 #include "materials/Material.h"
+#include "zelvin/keys.h"
 
 namespace testing_device {
 
@@ -61,13 +62,16 @@ class DeviceWorld {
     const float positions[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
     const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
     const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    Device::__RTShape* shape = own(d.rtNewShape(0x8000));
-    d.rtSetArray(shape, 0x60a, 0xb00a, own(d.rtNewData(0x600f, sizeof(positions), positions)), 4, 12, 0);
-    d.rtSetArray(shape, 0x60c, 0xb009, own(d.rtNewData(0x600f, sizeof(uvs), uvs)), 4, 8, 0);
-    d.rtSetArray(shape, 0x611, 0xb006, own(d.rtNewData(0x600f, sizeof(triangles), triangles)), 2, 12, 0);
+    Device::__RTShape* shape = own(d.rtNewShape(zelvin::kind::TriangleMesh));
+    d.rtSetArray(shape, zelvin::key::MeshPositions, zelvin::data::Float3,
+                 own(d.rtNewData(zelvin::kind::DataCopy, sizeof(positions), positions)), 4, 12, 0);
+    d.rtSetArray(shape, zelvin::key::MeshTexCoords, zelvin::data::Float2,
+                 own(d.rtNewData(zelvin::kind::DataCopy, sizeof(uvs), uvs)), 4, 8, 0);
+    d.rtSetArray(shape, zelvin::key::MeshTriangles, zelvin::data::Int3,
+                 own(d.rtNewData(zelvin::kind::DataCopy, sizeof(triangles), triangles)), 2, 12, 0);
     d.rtCommit(shape);
-    Device::__RTScene* scene = own(d.rtNewScene(0x600b));
-    d.rtSetInt1(scene, 0x6007, 0);
+    Device::__RTScene* scene = own(d.rtNewScene(zelvin::kind::FlatScene));
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     uint32_t slot = 0;
     d.rtSetPrimitive(scene, slot, own(d.rtNewShapePrimitive(shape, material, nullptr)));
     d.rtCommit(scene);
@@ -76,9 +80,9 @@ class DeviceWorld {
   // A 2 x 2 grey texture.
   Device::__RTTexture* texture() {
     const float pixels[12] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    Device::__RTImage* image = own(d.rtNewImage(0x4002, 2, 2, pixels, true));
-    Device::__RTTexture* t = own(d.rtNewTexture(0x5001));
-    d.rtSetImage(t, 0x5002, image);
+    Device::__RTImage* image = own(d.rtNewImage(zelvin::kind::ImageRgbFloat, 2, 2, pixels, true));
+    Device::__RTTexture* t = own(d.rtNewTexture(zelvin::kind::BilinearTexture));
+    d.rtSetImage(t, zelvin::key::TextureImage, image);
     d.rtCommit(t);
     return t;
   }

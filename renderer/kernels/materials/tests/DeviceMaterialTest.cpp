@@ -9,6 +9,7 @@
 
 #include "core/tests/ThisBuild.h"
 #include "materials/tests/DeviceFurnace.h"
+#include "zelvin/keys.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {
@@ -33,7 +34,11 @@ TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), EveryCodeShadesASquareOfAFlatScene) {
       {0x7000, {{0x10c, 0.5f, 0.5f, 0.5f, 3}}, DIFFUSE_REFLECTION, 0.49f, 0.51f},
       {0x7000, {{0x10c, 0.5f, 0.5f, 0.5f, 3}, {0x115, 1.0f, 0, 0, 1}}, DIFFUSE_REFLECTION, 0.3f, 0.5f},
       // The base is not darkened by the coat: up to colour + coat.
-      {0x7001, {{0x127, 0.5f, 0.5f, 0.5f, 3}, {0x11f, 1.0f, 0, 0, 1}}, DIFFUSE_REFLECTION | GLOSSY_REFLECTION, 0.5f, 1.6f},
+      {0x7001,
+       {{0x127, 0.5f, 0.5f, 0.5f, 3}, {0x11f, 1.0f, 0, 0, 1}},
+       DIFFUSE_REFLECTION | GLOSSY_REFLECTION,
+       0.5f,
+       1.6f},
       // The smooth refraction's density η² scales radiance into the glass.
       {0x7002, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 1.0f, 2.0f},
       {0x7003, {{0x11f, 0.5f, 0, 0, 1}}, GLOSSY_REFLECTION | GLOSSY_TRANSMISSION, 0.9f, 1.01f},
@@ -65,12 +70,12 @@ TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), EveryCodeShadesASquareOfAFlatScene) {
 TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), AnUpdateRebuildsTheKindAndKeepsTheMaps) {
   Device::__RTMaterial* metal = world.material(0x7008, {{0x11f, 0.0f, 0, 0, 1}});
   Device::__RTTexture* opacity = world.texture();
-  world.d.rtSetTexture(metal, 0x101, opacity);
+  world.d.rtSetTexture(metal, zelvin::key::OpacityMap, opacity);
   world.d.rtCommit(metal);
   Device::__RTScene* scene = world.squareWith(metal);
   EXPECT_EQ(furnaceOf(kernelScene(scene), 0.0f).kinds, uint32_t(SPECULAR_REFLECTION));
   const Material* kernel = static_cast<const Material*>(kernelMaterial(metal));
-  world.d.rtSetFloat1(metal, 0x11f, 0.5f);
+  world.d.rtSetFloat1(metal, zelvin::key::Roughness, 0.5f);
   world.d.rtUpdate(metal, nullptr, 0);
   EXPECT_EQ(kernelMaterial(metal), kernel) << "changed in place";
   EXPECT_NE(kernel->opacityMap, nullptr) << "the bridge sets the maps again";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -31,9 +32,11 @@ class DeviceScenes : public ::testing::Test {
   Device::__RTShape* square() {
     const float positions[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
     const int32_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    Device::__RTShape* shape = own(d.rtNewShape(0x8000));
-    d.rtSetArray(shape, 0x60a, 0xb00a, own(d.rtNewData(0x600f, sizeof(positions), positions)), 4, 12, 0);
-    d.rtSetArray(shape, 0x611, 0xb006, own(d.rtNewData(0x600f, sizeof(triangles), triangles)), 2, 12, 0);
+    Device::__RTShape* shape = own(d.rtNewShape(zelvin::kind::TriangleMesh));
+    d.rtSetArray(shape, zelvin::key::MeshPositions, zelvin::data::Float3,
+                 own(d.rtNewData(zelvin::kind::DataCopy, sizeof(positions), positions)), 4, 12, 0);
+    d.rtSetArray(shape, zelvin::key::MeshTriangles, zelvin::data::Int3,
+                 own(d.rtNewData(zelvin::kind::DataCopy, sizeof(triangles), triangles)), 2, 12, 0);
     d.rtCommit(shape);
     return shape;
   }
@@ -46,16 +49,16 @@ class DeviceScenes : public ::testing::Test {
 
   Device::__RTScene* scene(uint16_t type) {
     Device::__RTScene* s = own(d.rtNewScene(type));
-    d.rtSetInt1(s, 0x6007, 0);
+    d.rtSetInt1(s, zelvin::key::SceneBuildFlags, 0);
     return s;
   }
 
   // A pinhole camera above the origin looking down.
   Device::__RTCamera* camera() {
-    Device::__RTCamera* c = own(d.rtNewCamera(0x3000));
-    d.rtSetFloat3(c, 0x200, 0, 1, 0);
-    d.rtSetFloat3(c, 0x201, 0, 0, 0);
-    d.rtSetFloat3(c, 0x202, 0, 0, 20);
+    Device::__RTCamera* c = own(d.rtNewCamera(zelvin::kind::PinholeCamera));
+    d.rtSetFloat3(c, zelvin::key::CameraUp, 0, 1, 0);
+    d.rtSetFloat3(c, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(c, zelvin::key::CameraEye, 0, 0, 20);
     d.rtCommit(c);
     return c;
   }
@@ -137,10 +140,10 @@ TEST_F(DeviceScenes, ImagesAndTexturesCommit) {
   for (uint16_t type : {uint16_t(0x5000), uint16_t(0x5001)}) {
     SCOPED_TRACE(type);
     Device::__RTTexture* t = own(d.rtNewTexture(type));
-    d.rtSetImage(t, 0x5002, own(d.rtNewImage(0x4002, 2, 2, pixels, true)));
-    d.rtSetFloat3(t, 0x5003, 1, 0.5f, 1);
+    d.rtSetImage(t, zelvin::key::TextureImage, own(d.rtNewImage(zelvin::kind::ImageRgbFloat, 2, 2, pixels, true)));
+    d.rtSetFloat3(t, zelvin::key::TextureColourScale, 1, 0.5f, 1);
     EXPECT_EQ(commitFailure([&] { d.rtCommit(t); }), "");
-    d.rtSetImage(t, 0x5002, own(d.rtNewImage(0x4000, 1, 1, "\xff\x80\x00", true)));
+    d.rtSetImage(t, zelvin::key::TextureImage, own(d.rtNewImage(zelvin::kind::ImageRgb8, 1, 1, "\xff\x80\x00", true)));
     EXPECT_EQ(commitFailure([&] { d.rtCommit(t); }), "");
   }
 }
