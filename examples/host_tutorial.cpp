@@ -10,6 +10,7 @@
 // reference; each is named in a comment where it is set.
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 #include <png.h>
 
@@ -80,28 +81,28 @@ int main(int argc, char** argv) {
     Handles handles(d);
 
     // The sphere: a shape's values are set, then rtCommit builds it.
-    Device::__RTShape* sphere = handles.keep(d.rtNewShape(0x8002));  // sphere
-    d.rtSetFloat3(sphere, 0x600, 0, 0, 0);                          // centre
-    d.rtSetFloat1(sphere, 0x602, 1);                                // radius
-    d.rtSetInt1(sphere, 0x603, 48);                                 // rings
-    d.rtSetInt1(sphere, 0x604, 96);                                 // segments
+    Device::__RTShape* sphere = handles.keep(d.rtNewShape(zelvin::kind::Sphere));
+    d.rtSetFloat3(sphere, zelvin::key::SphereCentre, 0, 0, 0);
+    d.rtSetFloat1(sphere, zelvin::key::SphereRadius, 1);
+    d.rtSetInt1(sphere, zelvin::key::SphereRings, 48);
+    d.rtSetInt1(sphere, zelvin::key::SphereSegments, 96);
     d.rtCommit(sphere);
 
     // Its material: a matte orange. A value the kernels cannot use (a NaN,
     // an infinity) makes rtCommit throw and keeps the last committed one.
-    Device::__RTMaterial* matte = handles.keep(d.rtNewMaterial(0x7000));  // matte
-    d.rtSetFloat3(matte, 0x10c, 0.8f, 0.45f, 0.2f);                      // diffuse colour
+    Device::__RTMaterial* matte = handles.keep(d.rtNewMaterial(zelvin::kind::MatteMaterial));
+    d.rtSetFloat3(matte, zelvin::key::Colour, 0.8f, 0.45f, 0.2f);
     d.rtCommit(matte);
 
     // A point light up and to the left of the camera.
-    Device::__RTLight* light = handles.keep(d.rtNewLight(0xa001));  // point light
-    d.rtSetFloat3(light, 0x400, -3, 4, 4);                         // position
-    d.rtSetFloat1(light, 0x402, 200);                              // intensity
+    Device::__RTLight* light = handles.keep(d.rtNewLight(zelvin::kind::PointLight));
+    d.rtSetFloat3(light, zelvin::key::LightPosition, -3, 4, 4);
+    d.rtSetFloat1(light, zelvin::key::LightIntensity, 200);
     d.rtCommit(light);
 
     // The scene holds primitives in slots; rtCommit builds it from them.
-    Device::__RTScene* scene = handles.keep(d.rtNewScene(0x600b));  // flat scene
-    d.rtSetInt1(scene, 0x6007, 0);                                  // scene flags
+    Device::__RTScene* scene = handles.keep(d.rtNewScene(zelvin::kind::FlatScene));
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     uint32_t slot = 0;
     d.rtSetPrimitive(scene, slot, handles.keep(d.rtNewShapePrimitive(sphere, matte, nullptr)));
     slot = 1;
@@ -109,24 +110,22 @@ int main(int argc, char** argv) {
     d.rtCommit(scene);
 
     // A pinhole camera looking at the sphere from the front.
-    Device::__RTCamera* camera = handles.keep(d.rtNewCamera(0x3000));  // pinhole
-    d.rtSetFloat3(camera, 0x200, 0, 1, 0);                             // up
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0);                             // target
-    d.rtSetFloat3(camera, 0x202, 0, 0.5f, 4);                          // eye
-    d.rtSetFloat1(camera, 0x203, 40);                                  // field of view, degrees
-    d.rtSetFloat1(camera, 0x204, float(kWidth) / kHeight);             // aspect
+    Device::__RTCamera* camera = handles.keep(d.rtNewCamera(zelvin::kind::PinholeCamera));
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0.5f, 4);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 40);  // degrees
+    d.rtSetFloat1(camera, zelvin::key::CameraAspect, float(kWidth) / kHeight);
     d.rtCommit(camera);
 
-    Device::__RTRenderer* renderer = handles.keep(d.rtNewRenderer(0x9002));  // MIS path tracer
-    d.rtSetInt1(renderer, 0x500, 4);                                         // depth
-    d.rtSetInt1(renderer, 0x51a, 1);                                         // samples per pixel
+    Device::__RTRenderer* renderer = handles.keep(d.rtNewRenderer(zelvin::kind::MisPathTracer));
+    d.rtSetInt1(renderer, zelvin::key::MaxDepth, 4);
+    d.rtSetInt1(renderer, zelvin::key::SamplesPerPixel, 1);
     d.rtCommit(renderer);
-    Device::__RTToneMapper* toneMapper = handles.keep(d.rtNewToneMapper(0xa500));  // default tone mapper
+    Device::__RTToneMapper* toneMapper = handles.keep(d.rtNewToneMapper(zelvin::kind::DefaultToneMapper));
     d.rtCommit(toneMapper);
     // One RGB 8-bit buffer: the tone-mapped image of the running mean.
-    Device::__RTFrameBuffer* frame = handles.keep(d.rtNewFrameBuffer(0x4000, kWidth, kHeight, 1, nullptr, nullptr));
-
-    // Progressive rendering: the first pass starts a new image
+    Device::__RTFrameBuffer* frame = handles.keep(d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, kWidth, kHeight, 1, nullptr, nullptr));
     // (accumulate 0), every later one adds to it (accumulate 1); `last`
     // is the iteration the call renders up to, one pass a call here, so
     // that the host could show each step.
