@@ -125,13 +125,13 @@ UQuarelActionDockComponent* FindDock(AQuarelTransformNode* Holder)
 }
 }
 
-const char* const kUsage = "usage: quarel_actions_demo <actions sample>\n"
-						   "  Opens the sample in the headless viewer level and prints what each action did.\n";
+const char* const ToolUsage = "usage: quarel_actions_demo <actions sample>\n"
+							  "  Opens the sample in the headless viewer level and prints what each action did.\n";
 
 int main(int ArgC, char** ArgV)
 {
-	const int optionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, kUsage);
-	if (optionStatus >= 0) return optionStatus;
+	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
+	if (OptionStatus >= 0) return OptionStatus;
 	if (ArgC != 2)
 	{
 		std::fprintf(stderr, "usage: %s <actions sample>\n", ArgV[0]);

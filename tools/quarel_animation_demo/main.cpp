@@ -76,13 +76,13 @@ void PrintSceneState(AQuarelViewerGameState* GameState, int32 Index)
 }
 }
 
-const char* const kUsage = "usage: quarel_animation_demo <actions sample>\n"
-						   "  Plays the scene's \"Spin\" sequence and applies scene states 1 and 0, printing each.\n";
+const char* const ToolUsage = "usage: quarel_animation_demo <actions sample>\n"
+							  "  Plays the scene's \"Spin\" sequence and applies scene states 1 and 0, printing each.\n";
 
 int main(int ArgC, char** ArgV)
 {
-	const int optionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, kUsage);
-	if (optionStatus >= 0) return optionStatus;
+	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
+	if (OptionStatus >= 0) return OptionStatus;
 	if (ArgC != 2)
 	{
 		std::fprintf(stderr, "usage: %s <actions sample>\n", ArgV[0]);

@@ -10,13 +10,13 @@
 
 #include <iostream>
 
-const char* const kUsage = "usage: quarel_scene_summary <scene file>...\n"
-						   "  Loads each scene into a headless world and prints what was built.\n";
+const char* const ToolUsage = "usage: quarel_scene_summary <scene file>...\n"
+							  "  Loads each scene into a headless world and prints what was built.\n";
 
 int main(int argc, char** argv)
 {
-	const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
-	if (optionStatus >= 0) return optionStatus;
+	const int OptionStatus = quarel_tools::checkToolOptions(argc, argv, ToolUsage);
+	if (OptionStatus >= 0) return OptionStatus;
 	if (argc < 2)
 	{
 		std::cerr << "usage: " << argv[0] << " <scene file>...\n";

@@ -48,14 +48,14 @@ UQuarelShowRoomWidget* OpenShowRoom()
 }
 }
 
-const char* const kUsage = "usage: quarel_showroom_demo [DPI scale]\n"
-						   "  Opens the showroom screen over the \"ShowRoom\" in the current folder, prints its\n"
-						   "  tiles, clicks the first package and prints the scene the level reopens with.\n";
+const char* const ToolUsage = "usage: quarel_showroom_demo [DPI scale]\n"
+							  "  Opens the showroom screen over the \"ShowRoom\" in the current folder, prints its\n"
+							  "  tiles, clicks the first package and prints the scene the level reopens with.\n";
 
 int main(int ArgC, char** ArgV)
 {
-	const int optionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, kUsage);
-	if (optionStatus >= 0) return optionStatus;
+	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
+	if (OptionStatus >= 0) return OptionStatus;
 	const float DPIScale = ArgC > 1 ? std::strtof(ArgV[1], nullptr) : 1.0f;
 	UQuarelShowRoomWidget* Browser = OpenShowRoom();
 	if (!Browser)

@@ -132,14 +132,14 @@ struct FDemoMode
 const FDemoMode Modes[] = {{TEXT("desktop"), &RunDesktop}};
 }
 
-const char* const kUsage = "usage: quarel_widgets_demo [desktop|mobilevr]\n"
-						   "  Without a mode, every screen mode and then mobile VR: opens the viewer's\n"
-						   "  widgets on the basic level headless, clicks them and prints what they did.\n";
+const char* const ToolUsage = "usage: quarel_widgets_demo [desktop|mobilevr]\n"
+							  "  Without a mode, every screen mode and then mobile VR: opens the viewer's\n"
+							  "  widgets on the basic level headless, clicks them and prints what they did.\n";
 
 int main(int argc, char** argv)
 {
-	const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
-	if (optionStatus >= 0) return optionStatus;
+	const int OptionStatus = quarel_tools::checkToolOptions(argc, argv, ToolUsage);
+	if (OptionStatus >= 0) return OptionStatus;
 	// Without an argument: every screen mode, then mobile VR (which opens the level again in its own mode).
 	const bool bEveryMode = argc <= 1;
 	const FString Name = bEveryMode ? FString(Modes[0].Name) : FString(UTF8_TO_TCHAR(argv[1]));
