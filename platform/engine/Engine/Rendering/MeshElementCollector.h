@@ -53,6 +53,8 @@ public:
 
 private:
 	void FetchBuffersAhead(int32 Index) const;
+	// The next batch, as the last frame left it (or new).
+	FMeshBatch& NextMesh();
 
 	TArray<TArray<FMeshBatchAndRelevance>> Views;
 	// Batches come in blocks that never move, as the views point into them.

@@ -35,6 +35,17 @@ FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel:
 	Views.SetNum(FMath::Max(0, InNumViews));
 }
 
+FMeshBatch& FMeshElementCollector::NextMesh()
+{
+	const int32 Block = NumAllocated / MeshBlockSize;
+	if (Block == static_cast<int32>(Blocks.size())) Blocks.push_back(std::make_unique<FMeshBatch[]>(MeshBlockSize));
+	FMeshBatch& Mesh = Blocks[Block][NumAllocated % MeshBlockSize];
+	++NumAllocated;
+	NumFilled = FMath::Max(NumFilled, NumAllocated);
+	LastAllocated = &Mesh;
+	return Mesh;
+}
+
 FMeshBatch& FMeshElementCollector::AllocateMesh()
 {
 	const int32 Block = NumAllocated / MeshBlockSize;
@@ -85,7 +96,9 @@ void FMeshElementCollector::AddMeshCopy(int32 ViewIndex, const FMeshBatch& MeshB
 		++NumRejected;
 		return;
 	}
-	FMeshBatch& Copy = AllocateMesh();
+	// Over what the last frame left there, most likely this very batch: what
+	// is the same (its uniform buffer) is not taken again.
+	FMeshBatch& Copy = NextMesh();
 	Copy = MeshBatch;
 	Views[ViewIndex].Add({Copy, CurrentProxy});
 }
