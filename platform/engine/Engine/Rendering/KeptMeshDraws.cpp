@@ -31,29 +31,4 @@ FKeptMeshDraws MakeKeptMeshDraws(const FPrimitiveSceneProxy& Proxy)
 	Collector.Reset(1, Family.GetFeatureLevel());
 	return Draws;
 }
-
-void RecordFrameDraws(const TArray<const FPrimitiveSceneProxy*>& Proxies, const TArray<const FKeptMeshDraws*>& Kept,
-	const FSceneViewFamily& Family, FMeshElementCollector& Collector)
-{
-	if (Family.Views.Num() != 1 || Kept.Num() != Proxies.Num())
-	{
-		GatherDynamicMeshElements(Proxies, Family, Collector);
-		return;
-	}
-	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
-	{
-		const FPrimitiveSceneProxy* Proxy = Proxies[Index];
-		if (!Proxy) continue;
-		const FKeptMeshDraws* Draws = Kept[Index];
-		if (!Draws || !Draws->bKept)
-		{
-			GatherDynamicMeshElements(*Proxy, Family, Collector);
-			continue;
-		}
-		Collector.SetPrimitive(Proxy);
-		for (const FMeshBatch& Batch : Draws->Batches) Collector.AddMeshCopy(0, Batch);
-		Collector.AddRejected(Draws->NumRejected);
-	}
-	Collector.SetPrimitive(nullptr);
-}
 }

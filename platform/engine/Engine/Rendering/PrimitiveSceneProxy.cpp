@@ -89,18 +89,48 @@ void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
 	Views[ViewIndex].Add({Copy, CurrentProxy});
 }
 
-void FMeshElementCollector::AddMeshCopy(int32 ViewIndex, const FMeshBatch& MeshBatch)
+void FMeshElementCollector::AddKeptMesh(int32 ViewIndex, const FMeshBatch& MeshBatch)
 {
-	if (!Views.IsValidIndex(ViewIndex) || !MeshBatch.VertexFactory || !MeshBatch.MaterialRenderProxy || MeshBatch.Elements.Num() == 0)
+	if (!Views.IsValidIndex(ViewIndex))
 	{
 		++NumRejected;
 		return;
 	}
-	// Over what the last frame left there, most likely this very batch: what
-	// is the same (its uniform buffer) is not taken again.
-	FMeshBatch& Copy = NextMesh();
-	Copy = MeshBatch;
-	Views[ViewIndex].Add({Copy, CurrentProxy});
+	Views[ViewIndex].Add({MeshBatch, CurrentProxy});
+	bRefersToKept = true;
+}
+
+bool FMeshElementCollector::IsOwnBatch(const FMeshBatch* Batch) const
+{
+	const std::less<const FMeshBatch*> Before;
+	for (const std::unique_ptr<FMeshBatch[]>& Block : Blocks)
+	{
+		if (!Before(Batch, Block.get()) && Before(Batch, Block.get() + MeshBlockSize)) return true;
+	}
+	return false;
+}
+
+void FMeshElementCollector::KeepOwnCopies()
+{
+	if (!bRefersToKept) return;
+	for (TArray<FMeshBatchAndRelevance>& View : Views)
+	{
+		TArray<FMeshBatchAndRelevance> Own;
+		Own.Reserve(View.Num());
+		for (const FMeshBatchAndRelevance& Batch : View)
+		{
+			if (IsOwnBatch(&Batch.Mesh))
+			{
+				Own.Add(Batch);
+				continue;
+			}
+			FMeshBatch& Copy = NextMesh();
+			Copy = Batch.Mesh;
+			Own.Add({Copy, Batch.PrimitiveSceneProxy});
+		}
+		View = std::move(Own);
+	}
+	bRefersToKept = false;
 }
 
 void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel)
@@ -118,6 +148,7 @@ void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFea
 	NumFilled = NumAllocated;
 	NumAllocated = 0;
 	LastAllocated = nullptr;
+	bRefersToKept = false;
 	CurrentProxy = nullptr;
 	FeatureLevel = InFeatureLevel;
 	NumRejected = 0;
