@@ -15,6 +15,11 @@
 // median over the 10k run's of the same mode (cpu_median_per_10_groups)
 // when both ran.
 //
+// Then the mechanical frame of the 100k scene, every mesh in view, and the
+// same with every group hidden, each against a bare loop in the same run:
+// the bounds of the scene's meshes in one flat table, culled for the same
+// view and the seen ones noted (what culling and recording cannot go below).
+//
 // Every frame is timed on its own, after a few frames left untimed: the
 // counters give the median and the range (min, max) in milliseconds of the
 // wall clock and of the game thread's processor time (cpu_*), which a
@@ -30,11 +35,15 @@
 #include "QuarelAnimationManager.h"
 #include "QuarelController.h"
 #include "QuarelDesktopCharacter.h"
+#include "QuarelData.h"
+#include "QuarelMeshComponent.h"
 #include "QuarelSceneState.h"
+#include "QuarelTransformNode.h"
 #include "QuarelVRFPSCharacter.h"
 #include "QuarelVRPawn.h"
 #include "QuarelViewerGameState.h"
 #include "Rendering/MeshElementCollector.h"
+#include "Rendering/ViewCulling.h"
 #include "SceneBuilder.h"
 #include "StandInHeadMountedDisplay.h"
 #include "World/Engine.h"
@@ -463,6 +472,87 @@ void BM_SceneStateSwitch(benchmark::State& State)
 	CloseLevel();
 }
 
+// The bounds of the meshes that draw, in list order.
+std::vector<FBoxSphereBounds> MeshBoundsTable(UWorld* World)
+{
+	std::vector<FBoxSphereBounds> Table;
+	for (const UPrimitiveComponent* Primitive : World->GetScenePrimitives())
+	{
+		if (Primitive && Primitive->IsA<UQuarelMeshComponent>() && Primitive->SceneProxy && !Primitive->SceneProxy->DrawsNothing())
+		{
+			Table.push_back(Primitive->Bounds);
+		}
+	}
+	return Table;
+}
+
+// Culls Table for the player's view and notes the seen ones; returns how many.
+int32 BareBoundsLoop(UWorld* World, const std::vector<FBoxSphereBounds>& Table, std::vector<int32>& Seen)
+{
+	const FFrameCulling Culling = FFrameCulling::ForPlayerCamera(World->GetFirstPlayerController()->PlayerCameraManager);
+	Seen.clear();
+	for (int32 Index = 0; Index < static_cast<int32>(Table.size()); ++Index)
+	{
+		if (Culling.IsSeen(Table[Index])) Seen.push_back(Index);
+	}
+	benchmark::DoNotOptimize(Seen.data());
+	return static_cast<int32>(Seen.size());
+}
+
+// Argument: 1 to hide every group first. Mechanical mode over the 100k
+// scene; each iteration times a frame, then the bare loop over the bounds
+// of the meshes (as shown before hiding) for the same view.
+void BM_MechanicalFrameAgainstBoundsLoop(benchmark::State& State)
+{
+	constexpr int Groups = 100;
+	const bool bHidden = State.range(0) != 0;
+	UWorld* World = OpenLevel(SetupOf(EMode::Mechanical), LargeScenePath(Groups));
+	AQuarelViewerGameState* GameState = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
+	std::function<void(int64)> EachFrame;
+	if (!GameState || !StartMode(EMode::Mechanical, World, EachFrame))
+	{
+		State.SkipWithError("the mode's pawn did not start");
+		CloseLevel();
+		return;
+	}
+	for (int Frame = 0; Frame < UntimedFrames; ++Frame) ::Frame();
+	const std::vector<FBoxSphereBounds> Table = MeshBoundsTable(World);
+	if (bHidden)
+	{
+		for (int Group = 0; Group < Groups; ++Group)
+		{
+			FQuarelEntity* Entity = GameState->GetQuarelData()->GetQuarelEntity(FString(TEXT("g")) + FString::FromInt(Group));
+			auto* Node = Entity && Entity->IsUObject() ? Cast<AQuarelTransformNode>(Entity->GetUObject()) : nullptr;
+			if (Node) Node->SetVisible(false);
+		}
+		for (int Frame = 0; Frame < UntimedFrames; ++Frame) ::Frame();
+	}
+	FFrameTimes Frames;
+	FFrameTimes Loops;
+	std::vector<int32> Seen;
+	int32 LoopSeen = 0;
+	for (auto _ : State)
+	{
+		State.SetIterationTime(Frames.Time(::Frame));
+		Loops.Time([&] { LoopSeen = BareBoundsLoop(World, Table, Seen); });
+	}
+	Frames.Report(State);
+	std::vector<double> LoopTimes = Loops.Processor;
+	std::sort(LoopTimes.begin(), LoopTimes.end());
+	if (!LoopTimes.empty())
+	{
+		const double LoopMedian = LoopTimes[LoopTimes.size() / 2];
+		State.counters["loop_cpu_median_ms"] = LoopMedian;
+		State.counters["loop_cpu_min_ms"] = LoopTimes.front();
+		State.counters["loop_cpu_max_ms"] = LoopTimes.back();
+		if (LoopMedian > 0.0) State.counters["cpu_median_per_loop"] = State.counters["cpu_median_ms"] / LoopMedian;
+	}
+	State.counters["loop_seen"] = LoopSeen;
+	ReportScene(State, World, Groups);
+	State.SetLabel(bHidden ? "mechanical, every group hidden" : "mechanical, every mesh in view");
+	CloseLevel();
+}
+
 void SameViewArguments(benchmark::internal::Benchmark* Benchmark)
 {
 	for (const int Groups : {10, 100})
@@ -488,5 +578,7 @@ BENCHMARK(BM_AnimatedFrame)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_SceneStateSwitch)->ArgsProduct({{4000, 50000}, {0, 1}})->ArgNames({"meshes", "trigger"})->UseManualTime()
 	->Unit(benchmark::kMillisecond)->Iterations(10);
 // Frames of a few milliseconds at most: two walks along the view and back.
+BENCHMARK(BM_MechanicalFrameAgainstBoundsLoop)->Arg(0)->Arg(1)->ArgName("hidden")->UseManualTime()->Unit(benchmark::kMillisecond)
+	->Iterations(60);
 BENCHMARK(BM_SameViewFrame)->Apply(SameViewArguments)->ArgNames({"groups", "mode"})->UseManualTime()
 	->Unit(benchmark::kMillisecond)->Iterations(240);

@@ -18,36 +18,17 @@ FKeptMeshDraws MakeKeptMeshDraws(const FPrimitiveSceneProxy& Proxy)
 		View.Family = &Family;
 		Family.Views.Add(&View);
 	}
-	FMeshElementCollector Collector(1, Family.GetFeatureLevel());
+	// One record for every proxy, emptied between them (a new one would make
+	// its first block of batches each time); the draws are made on one
+	// thread, where proxies are drawn.
+	static FMeshElementCollector Collector(1, Family.GetFeatureLevel());
+	Collector.Reset(1, Family.GetFeatureLevel());
 	GatherDynamicMeshElements(Proxy, Family, Collector);
 	Draws.bKept = true;
 	for (const FMeshBatchAndRelevance& Batch : Collector.GetMeshBatches(0)) Draws.Batches.Add(Batch.Mesh);
 	Draws.NumRejected = Collector.GetNumRejectedMeshes();
+	// What it holds (uniform buffers) goes with the proxy's draws, not at the next Reset.
+	Collector.Reset(1, Family.GetFeatureLevel());
 	return Draws;
-}
-
-void RecordFrameDraws(const TArray<const FPrimitiveSceneProxy*>& Proxies, const TArray<const FKeptMeshDraws*>& Kept,
-	const FSceneViewFamily& Family, FMeshElementCollector& Collector)
-{
-	if (Family.Views.Num() != 1 || Kept.Num() != Proxies.Num())
-	{
-		GatherDynamicMeshElements(Proxies, Family, Collector);
-		return;
-	}
-	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
-	{
-		const FPrimitiveSceneProxy* Proxy = Proxies[Index];
-		if (!Proxy) continue;
-		const FKeptMeshDraws* Draws = Kept[Index];
-		if (!Draws || !Draws->bKept)
-		{
-			GatherDynamicMeshElements(*Proxy, Family, Collector);
-			continue;
-		}
-		Collector.SetPrimitive(Proxy);
-		for (const FMeshBatch& Batch : Draws->Batches) Collector.AddMeshCopy(0, Batch);
-		Collector.AddRejected(Draws->NumRejected);
-	}
-	Collector.SetPrimitive(nullptr);
 }
 }

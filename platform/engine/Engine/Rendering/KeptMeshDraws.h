@@ -2,12 +2,11 @@
 
 // The draws of a proxy that keeps them (FPrimitiveSceneProxy::KeepsMeshDraws),
 // made once for a one-view frame and recorded again by every frame that
-// sees the proxy, and the recording of a frame from them.
+// sees the proxy.
 
 #include "Rendering/MeshBatch.h"
 #include "Rendering/SceneView.h"
 
-class FMeshElementCollector;
 class FPrimitiveSceneProxy;
 
 struct FKeptMeshDraws
@@ -26,10 +25,4 @@ namespace StandIn
 // not keep its draws.
 FKeptMeshDraws MakeKeptMeshDraws(const FPrimitiveSceneProxy& Proxy);
 
-// Draws one frame of Proxies for the views of Family into Collector, as
-// GatherDynamicMeshElements does: Kept, beside Proxies, holds the kept
-// draws of each (null, or not kept, where the proxy is asked), used in a
-// frame of one view.
-void RecordFrameDraws(const TArray<const FPrimitiveSceneProxy*>& Proxies, const TArray<const FKeptMeshDraws*>& Kept,
-	const FSceneViewFamily& Family, FMeshElementCollector& Collector);
 }

@@ -34,10 +34,14 @@ public:
 	// without vertex factory, material or elements, or for a view that does
 	// not exist, is not drawn (and counted as rejected).
 	void AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch);
-	// Records a copy of a batch made before (kept from an earlier frame).
-	void AddMeshCopy(int32 ViewIndex, const FMeshBatch& MeshBatch);
+	// Records a batch that AddMesh accepted when it was made, held by the
+	// scene that keeps it (not copied): the scene calls KeepOwnCopies on
+	// a record someone else holds before it changes or drops what it keeps.
+	void AddKeptMesh(int32 ViewIndex, const FMeshBatch& MeshBatch);
 	// Counts batches rejected when kept batches were made, as AddMesh would have.
 	void AddRejected(int32 Count) { NumRejected += Count; }
+	// Copies the kept batches the record refers to into the record.
+	void KeepOwnCopies();
 	// Empties the record for another frame, keeping its storage: a frame may
 	// draw a whole large scene, and the next one much the same. What the
 	// batches hold (their uniform buffers) is let go as the next frame's
@@ -53,6 +57,9 @@ public:
 
 private:
 	void FetchBuffersAhead(int32 Index) const;
+	// The next batch, as the last frame left it (or new).
+	FMeshBatch& NextMesh();
+	bool IsOwnBatch(const FMeshBatch* Batch) const;
 
 	TArray<TArray<FMeshBatchAndRelevance>> Views;
 	// Batches come in blocks that never move, as the views point into them.
@@ -64,4 +71,6 @@ private:
 	const FPrimitiveSceneProxy* CurrentProxy = nullptr;
 	ERHIFeatureLevel::Type FeatureLevel;
 	int32 NumRejected = 0;
+	// Some batches recorded are held by the scene that keeps them.
+	bool bRefersToKept = false;
 };

@@ -35,6 +35,17 @@ FMeshElementCollector::FMeshElementCollector(int32 InNumViews, ERHIFeatureLevel:
 	Views.SetNum(FMath::Max(0, InNumViews));
 }
 
+FMeshBatch& FMeshElementCollector::NextMesh()
+{
+	const int32 Block = NumAllocated / MeshBlockSize;
+	if (Block == static_cast<int32>(Blocks.size())) Blocks.push_back(std::make_unique<FMeshBatch[]>(MeshBlockSize));
+	FMeshBatch& Mesh = Blocks[Block][NumAllocated % MeshBlockSize];
+	++NumAllocated;
+	NumFilled = FMath::Max(NumFilled, NumAllocated);
+	LastAllocated = &Mesh;
+	return Mesh;
+}
+
 FMeshBatch& FMeshElementCollector::AllocateMesh()
 {
 	const int32 Block = NumAllocated / MeshBlockSize;
@@ -78,16 +89,48 @@ void FMeshElementCollector::AddMesh(int32 ViewIndex, FMeshBatch& MeshBatch)
 	Views[ViewIndex].Add({Copy, CurrentProxy});
 }
 
-void FMeshElementCollector::AddMeshCopy(int32 ViewIndex, const FMeshBatch& MeshBatch)
+void FMeshElementCollector::AddKeptMesh(int32 ViewIndex, const FMeshBatch& MeshBatch)
 {
-	if (!Views.IsValidIndex(ViewIndex) || !MeshBatch.VertexFactory || !MeshBatch.MaterialRenderProxy || MeshBatch.Elements.Num() == 0)
+	if (!Views.IsValidIndex(ViewIndex))
 	{
 		++NumRejected;
 		return;
 	}
-	FMeshBatch& Copy = AllocateMesh();
-	Copy = MeshBatch;
-	Views[ViewIndex].Add({Copy, CurrentProxy});
+	Views[ViewIndex].Add({MeshBatch, CurrentProxy});
+	bRefersToKept = true;
+}
+
+bool FMeshElementCollector::IsOwnBatch(const FMeshBatch* Batch) const
+{
+	const std::less<const FMeshBatch*> Before;
+	for (const std::unique_ptr<FMeshBatch[]>& Block : Blocks)
+	{
+		if (!Before(Batch, Block.get()) && Before(Batch, Block.get() + MeshBlockSize)) return true;
+	}
+	return false;
+}
+
+void FMeshElementCollector::KeepOwnCopies()
+{
+	if (!bRefersToKept) return;
+	for (TArray<FMeshBatchAndRelevance>& View : Views)
+	{
+		TArray<FMeshBatchAndRelevance> Own;
+		Own.Reserve(View.Num());
+		for (const FMeshBatchAndRelevance& Batch : View)
+		{
+			if (IsOwnBatch(&Batch.Mesh))
+			{
+				Own.Add(Batch);
+				continue;
+			}
+			FMeshBatch& Copy = NextMesh();
+			Copy = Batch.Mesh;
+			Own.Add({Copy, Batch.PrimitiveSceneProxy});
+		}
+		View = std::move(Own);
+	}
+	bRefersToKept = false;
 }
 
 void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFeatureLevel)
@@ -105,6 +148,7 @@ void FMeshElementCollector::Reset(int32 InNumViews, ERHIFeatureLevel::Type InFea
 	NumFilled = NumAllocated;
 	NumAllocated = 0;
 	LastAllocated = nullptr;
+	bRefersToKept = false;
 	CurrentProxy = nullptr;
 	FeatureLevel = InFeatureLevel;
 	NumRejected = 0;

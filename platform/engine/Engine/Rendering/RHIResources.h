@@ -54,6 +54,9 @@ public:
 	~TRefCountPtr() { SafeRelease(); }
 	TRefCountPtr& operator=(T* InReference)
 	{
+		// A frame's record takes the same references as the last one's, in
+		// place: the count (often in memory nothing else reads) is left be.
+		if (InReference == Reference) return *this;
 		if (InReference) InReference->AddRef();
 		T* Old = std::exchange(Reference, InReference);
 		if (Old) Old->Release();

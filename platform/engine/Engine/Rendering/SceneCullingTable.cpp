@@ -1,5 +1,6 @@
 #include "Rendering/SceneCullingTable.h"
 
+#include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 
 #include <utility>
@@ -137,4 +138,23 @@ void FSceneCullingTable::UpdateBlock(int32 Block)
 		Box.Max = Box.Max.ComponentMax(Bounds.Origin + Bounds.BoxExtent);
 	}
 	BlockBoxes[Block] = Box;
+}
+
+void FSceneCullingTable::RecordDraws(const TArray<int32>& Entries, const FSceneViewFamily& Family, FMeshElementCollector& Collector) const
+{
+	const bool bOneView = Family.Views.Num() == 1;
+	for (const int32 Entry : Entries)
+	{
+		const FPrimitiveSceneProxy* Proxy = EntryProxies[Entry];
+		const FKeptMeshDraws& Draws = EntryDraws[Entry];
+		if (!bOneView || !Draws.bKept)
+		{
+			StandIn::GatherDynamicMeshElements(*Proxy, Family, Collector);
+			continue;
+		}
+		Collector.SetPrimitive(Proxy);
+		for (const FMeshBatch& Batch : Draws.Batches) Collector.AddKeptMesh(0, Batch);
+		Collector.AddRejected(Draws.NumRejected);
+	}
+	Collector.SetPrimitive(nullptr);
 }

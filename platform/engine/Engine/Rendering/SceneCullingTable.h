@@ -21,7 +21,9 @@
 
 #include <vector>
 
+class FMeshElementCollector;
 class FPrimitiveSceneProxy;
+class FSceneViewFamily;
 
 class FSceneCullingTable
 {
@@ -57,6 +59,12 @@ public:
 	const FPrimitiveSceneProxy* GetEntryProxy(int32 Entry) const { return EntryProxies[Entry]; }
 	// Not kept (bKept false) where the proxy is asked for its draws every frame.
 	const FKeptMeshDraws& GetEntryDraws(int32 Entry) const { return EntryDraws[Entry]; }
+
+	// Draws the frame of the Entries seen, in their order, for the views of
+	// Family into Collector: what GatherDynamicMeshElements gives for their
+	// proxies. The kept draws of a frame of one view are recorded where this
+	// table holds them (see FMeshElementCollector::AddKeptMesh).
+	void RecordDraws(const TArray<int32>& Entries, const FSceneViewFamily& Family, FMeshElementCollector& Collector) const;
 
 private:
 	void MarkChanged(int32 Slot);

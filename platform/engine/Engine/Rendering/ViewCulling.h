@@ -49,8 +49,8 @@ public:
 	bool IsSeen(const FBoxSphereBounds& Bounds) const;
 	// Adds the proxies of the living primitives that are seen, in the order
 	// of Primitives; not those that draw nothing. These walks read each
-	// primitive: the world's frames use the table walks below, which give
-	// the same proxies.
+	// primitive: the world's frames walk its kept scene instead (below),
+	// which gives the same proxies but the hidden ones (which draw nothing).
 	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The same from the index of those primitives (the world's, whose boxes
 	// hold the bounds of the primitives' proxies): only the parts of the

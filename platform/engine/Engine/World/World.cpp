@@ -7,7 +7,6 @@
 #include "GameFramework/HUD.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
-#include "Rendering/KeptMeshDraws.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
 #include "Rendering/ViewCulling.h"
@@ -37,7 +36,10 @@ UWorld::UWorld() : TimerManager(std::make_unique<FTimerManager>()), TickLists(st
 {
 }
 
-UWorld::~UWorld() = default;
+UWorld::~UWorld()
+{
+	KeepLastFrameDrawsAsTheyAre();
+}
 
 FString UWorld::GetMapName() const
 {
@@ -196,6 +198,7 @@ void UWorld::EndPlayAndCleanup(EEndPlayReason::Type Reason)
 		if (Primitive) Primitive->ScenePrimitiveSlot = INDEX_NONE;
 	}
 	ScenePrimitives.Reset();
+	KeepLastFrameDrawsAsTheyAre();
 	SceneCulling.Reset();
 	RemovedScenePrimitives = 0;
 	QueryIndex.Reset();
@@ -403,9 +406,6 @@ void UWorld::DrawFrame()
 		FSceneView View;
 		FSceneViewFamily Family;
 		TArray<const FPrimitiveSceneProxy*> Proxies;
-		// Beside Proxies: their kept draws, which live while the command runs
-		// at once (where rendering is not threaded).
-		TArray<const FKeptMeshDraws*> Kept;
 	};
 	auto Frame = std::make_shared<FFrame>();
 	Frame->View.Family = &Frame->Family;
@@ -419,15 +419,14 @@ void UWorld::DrawFrame()
 	Frame->Family.Views.Add(&Frame->View);
 	// Kept draws are made and read where proxies are drawn: here, unless a render thread draws them.
 	const bool bKeepDraws = !GIsThreadedRendering;
+	KeepLastFrameDrawsAsTheyAre();
 	SceneCulling.Update(bKeepDraws, FSceneInterface::GetDefault().GetKeptDrawsEpoch());
 	SeenEntries.Reset();
 	FFrameCulling::ForPlayerCamera(Camera).GatherSeenInTable(SceneCulling, SeenEntries);
-	Frame->Proxies.Reserve(SeenEntries.Num());
-	for (const int32 Entry : SeenEntries) Frame->Proxies.Add(SceneCulling.GetEntryProxy(Entry));
-	if (bKeepDraws)
+	if (!bKeepDraws)
 	{
-		Frame->Kept.Reserve(SeenEntries.Num());
-		for (const int32 Entry : SeenEntries) Frame->Kept.Add(&SceneCulling.GetEntryDraws(Entry));
+		Frame->Proxies.Reserve(SeenEntries.Num());
+		for (const int32 Entry : SeenEntries) Frame->Proxies.Add(SceneCulling.GetEntryProxy(Entry));
 	}
 	// The last frame's command is done (what it wrote is seen here) and
 	// only the world holds the record: it is written again.
@@ -442,10 +441,28 @@ void UWorld::DrawFrame()
 	}
 	LastFrameDrawn->store(false, std::memory_order_relaxed);
 	TSharedPtr<FMeshElementCollector, ESPMode::ThreadSafe> Draws = LastFrameDraws;
+	if (bKeepDraws)
+	{
+		// The command runs at once, here: it records from the table as it is now.
+		const FSceneCullingTable& Table = SceneCulling;
+		const TArray<int32>& Seen = SeenEntries;
+		ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws, &Table, &Seen, Drawn = LastFrameDrawn]() {
+			Table.RecordDraws(Seen, Frame->Family, *Draws);
+			Drawn->store(true, std::memory_order_release);
+		});
+		return;
+	}
 	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws, Drawn = LastFrameDrawn]() {
-		StandIn::RecordFrameDraws(Frame->Proxies, Frame->Kept, Frame->Family, *Draws);
+		StandIn::GatherDynamicMeshElements(Frame->Proxies, Frame->Family, *Draws);
 		Drawn->store(true, std::memory_order_release);
 	});
+}
+
+void UWorld::KeepLastFrameDrawsAsTheyAre()
+{
+	// Whoever else holds the last record keeps it as it was, after the kept
+	// draws it refers to change or go.
+	if (LastFrameDraws.IsValid() && !LastFrameDraws.IsUnique()) LastFrameDraws->KeepOwnCopies();
 }
 
 template <typename Predicate>

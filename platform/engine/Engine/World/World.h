@@ -231,6 +231,9 @@ public:
 
 private:
 	void CloseUpScenePrimitives() const;
+	// Before the kept render scene changes: a record of an earlier frame that
+	// someone holds copies the kept draws it refers to.
+	void KeepLastFrameDrawsAsTheyAre();
 	// Whether Primitive is in ScenePrimitives where it noted it is.
 	bool IsListedScenePrimitive(const UPrimitiveComponent* Primitive) const;
 	template <typename Predicate>

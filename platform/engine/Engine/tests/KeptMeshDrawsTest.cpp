@@ -147,6 +147,42 @@ TEST_F(KeptMeshDrawsTest, DrawsAreMadeOnceAndAgainOnlyWhenTheProxyMovesIsMadeAga
 	EXPECT_EQ(World->GetLastFrameDraws()->GetNumRejectedMeshes(), 2) << "the kept rejection counts as the asked one";
 }
 
+// The frame's record refers to the draws the scene keeps; one that somebody
+// holds keeps what it showed while the scene changes, and after it goes.
+TEST_F(KeptMeshDrawsTest, AHeldRecordStaysAsItWasWhileTheKeptDrawsChangeAndAfterTheWorldGoes)
+{
+	AKeptTestActor* First = Spawn<AKeptTestActor>(FVector(100.0f, 0.0f, 0.0f));
+	Spawn<AKeptTestActor>(FVector(200.0f, 0.0f, 0.0f));
+	Frame();
+	using FDrawn = std::vector<std::pair<float, uint32>>;
+	const TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> Held = World->GetLastFrameDraws();
+	const auto Read = [](const FMeshElementCollector& Record) {
+		FDrawn Drawn;
+		for (const FMeshBatchAndRelevance& Batch : Record.GetMeshBatches(0))
+		{
+			const auto* Parameters =
+				GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Batch.Mesh.Elements[0].PrimitiveUniformBuffer);
+			Drawn.emplace_back(Parameters ? Parameters->LocalToWorld.M[3][0] : -1.0f, Batch.Mesh.Elements[0].NumPrimitives);
+		}
+		return Drawn;
+	};
+	ASSERT_EQ(Read(*Held), (FDrawn{{100.0f, 1}, {200.0f, 1}}));
+
+	First->SetActorLocation(FVector(150.0f, 0.0f, 0.0f));
+	GBatchesPerProxy = 3;
+	FSceneInterface::GetDefault().MarkKeptDrawsStale();
+	Frame();
+	First->Destroy();
+	Frame();
+	EXPECT_EQ(Read(*Held), (FDrawn{{100.0f, 1}, {200.0f, 1}}));
+	EXPECT_EQ(LastFrame(*World), (FDrawn{{200.0f, 1}, {200.0f, 3}}));
+
+	const TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> Last = World->GetLastFrameDraws();
+	World->EndPlayAndCleanup(EEndPlayReason::Quit);
+	EXPECT_EQ(Read(*Last), (FDrawn{{200.0f, 1}, {200.0f, 3}}));
+	EXPECT_EQ(Read(*Held), (FDrawn{{100.0f, 1}, {200.0f, 1}}));
+}
+
 // A render thread draws the proxies there, frame by frame, as it always did.
 TEST_F(KeptMeshDrawsTest, WithARenderThreadEveryProxyIsAskedOnIt)
 {
