@@ -21,6 +21,16 @@ void FSceneCullingTable::Set(int32 Slot, const FPrimitiveSceneProxy* Proxy)
 	SlotProxies[Slot] = bDraws ? Proxy : nullptr;
 	if (bDraws) SlotBounds[Slot] = Proxy->GetBounds();
 	MarkChanged(Slot);
+	// Unshown at once: the list may close up over the slot before the next
+	// Update, which then no longer finds the entry through it. Its draws go
+	// at that Update (a record may still refer to them).
+	const int32 Entry = SlotEntries[Slot];
+	if (!bDraws && Entry != INDEX_NONE && EntrySlots[Entry] == Slot && EntryShown[Entry])
+	{
+		EntryShown[Entry] = 0;
+		++NumUnshown;
+		BlockChanged[Entry / EntriesPerBlock] = 1;
+	}
 }
 
 void FSceneCullingTable::MarkChanged(int32 Slot)
