@@ -115,7 +115,11 @@ bool FSceneCullingTable::ApplyChangedSlots(bool bAllStale)
 		// A slot may be listed twice (changed again after its flag moved on with the list closing up).
 		std::sort(Added.begin(), Added.end());
 		Added.erase(std::unique(Added.begin(), Added.end()), Added.end());
-		if (NumEntries() > 0 && (!EntryShown.back() || EntrySlots.back() >= Added.front())) return false;
+		// The last entry whose slot still leads to it (one whose primitive left
+		// the list, which then closed up, has no slot).
+		int32 Last = NumEntries() - 1;
+		while (Last >= 0 && !(EntrySlots[Last] < Num() && SlotEntries[EntrySlots[Last]] == Last)) --Last;
+		if (Last >= 0 && EntrySlots[Last] >= Added.front()) return false;
 	}
 	for (const int32 Slot : ChangedSlots)
 	{
