@@ -3,6 +3,7 @@
 #include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 
+#include <algorithm>
 #include <utility>
 
 void FSceneCullingTable::Add(const FPrimitiveSceneProxy* Proxy)
@@ -17,10 +18,19 @@ void FSceneCullingTable::Add(const FPrimitiveSceneProxy* Proxy)
 void FSceneCullingTable::Set(int32 Slot, const FPrimitiveSceneProxy* Proxy)
 {
 	const bool bDraws = Proxy && !Proxy->DrawsNothing() && Proxy->IsShown(nullptr);
-	if (bDraws != (SlotProxies[Slot] != nullptr)) bEntriesChanged = true;
 	SlotProxies[Slot] = bDraws ? Proxy : nullptr;
 	if (bDraws) SlotBounds[Slot] = Proxy->GetBounds();
 	MarkChanged(Slot);
+	// Unshown at once: the list may close up over the slot before the next
+	// Update, which then no longer finds the entry through it. Its draws go
+	// at that Update (a record may still refer to them).
+	const int32 Entry = SlotEntries[Slot];
+	if (!bDraws && Entry != INDEX_NONE && EntrySlots[Entry] == Slot && EntryShown[Entry])
+	{
+		EntryShown[Entry] = 0;
+		++NumUnshown;
+		BlockChanged[Entry / EntriesPerBlock] = 1;
+	}
 }
 
 void FSceneCullingTable::MarkChanged(int32 Slot)
@@ -32,21 +42,26 @@ void FSceneCullingTable::MarkChanged(int32 Slot)
 
 void FSceneCullingTable::Move(int32 From, int32 To)
 {
+	// The list closes up in order: the entries' order stays.
 	SlotProxies[To] = SlotProxies[From];
 	SlotBounds[To] = SlotBounds[From];
 	SlotEntries[To] = SlotEntries[From];
+	if (SlotEntries[To] != INDEX_NONE) EntrySlots[SlotEntries[To]] = To;
 	if (SlotChanged[From]) MarkChanged(To);
 	else SlotChanged[To] = 0;
-	bEntriesChanged = true;
 }
 
 void FSceneCullingTable::SetNum(int32 Num)
 {
+	for (int32 Slot = Num; Slot < this->Num(); ++Slot)
+	{
+		const int32 Entry = SlotEntries[Slot];
+		if (Entry != INDEX_NONE && EntrySlots[Entry] == Slot && EntryShown[Entry]) bNeedsRebuild = true;
+	}
 	SlotProxies.resize(Num);
 	SlotBounds.resize(Num);
 	SlotEntries.resize(Num, INDEX_NONE);
 	SlotChanged.resize(Num, 0);
-	bEntriesChanged = true;
 }
 
 void FSceneCullingTable::Reset()
@@ -59,14 +74,27 @@ void FSceneCullingTable::Update(bool bKeepDraws, uint32 Epoch)
 	const bool bAllStale = bKeepDraws != bDrawsKept || Epoch != KeptEpoch;
 	bDrawsKept = bKeepDraws;
 	KeptEpoch = Epoch;
-	if (bEntriesChanged) Rebuild(bAllStale);
-	else UpdateChangedEntries(bAllStale);
+	if (bNeedsRebuild || !ApplyChangedSlots(bAllStale) || NumUnshown > NumEntries() / 4 + 64)
+	{
+		Rebuild(bAllStale);
+	}
+	else
+	{
+		if (bAllStale)
+		{
+			for (int32 Entry = 0; Entry < NumEntries(); ++Entry)
+			{
+				if (EntryShown[Entry]) EntryDraws[Entry] = MakeDraws(EntryProxies[Entry]);
+			}
+		}
+		UpdateChangedBoxes();
+	}
 	for (const int32 Slot : ChangedSlots)
 	{
 		if (Slot < Num()) SlotChanged[Slot] = 0;
 	}
 	ChangedSlots.clear();
-	bEntriesChanged = false;
+	bNeedsRebuild = false;
 }
 
 FKeptMeshDraws FSceneCullingTable::MakeDraws(const FPrimitiveSceneProxy* Proxy) const
@@ -74,56 +102,120 @@ FKeptMeshDraws FSceneCullingTable::MakeDraws(const FPrimitiveSceneProxy* Proxy) 
 	return bDrawsKept ? StandIn::MakeKeptMeshDraws(*Proxy) : FKeptMeshDraws();
 }
 
+bool FSceneCullingTable::ApplyChangedSlots(bool bAllStale)
+{
+	// First whether the changes fit: a slot gaining an entry must come after the last one.
+	std::vector<int32> Added;
+	for (const int32 Slot : ChangedSlots)
+	{
+		if (Slot < Num() && SlotChanged[Slot] && SlotProxies[Slot] && SlotEntries[Slot] == INDEX_NONE) Added.push_back(Slot);
+	}
+	if (!Added.empty())
+	{
+		// A slot may be listed twice (changed again after its flag moved on with the list closing up).
+		std::sort(Added.begin(), Added.end());
+		Added.erase(std::unique(Added.begin(), Added.end()), Added.end());
+		// The last entry whose slot still leads to it (one whose primitive left
+		// the list, which then closed up, has no slot).
+		int32 Last = NumEntries() - 1;
+		while (Last >= 0 && !(EntrySlots[Last] < Num() && SlotEntries[EntrySlots[Last]] == Last)) --Last;
+		if (Last >= 0 && EntrySlots[Last] >= Added.front()) return false;
+	}
+	for (const int32 Slot : ChangedSlots)
+	{
+		if (Slot >= Num() || !SlotChanged[Slot]) continue;
+		const int32 Entry = SlotEntries[Slot];
+		if (Entry == INDEX_NONE) continue;
+		BlockChanged[Entry / EntriesPerBlock] = 1;
+		if (!SlotProxies[Slot])
+		{
+			if (EntryShown[Entry]) ++NumUnshown;
+			EntryShown[Entry] = 0;
+			EntryDraws[Entry] = FKeptMeshDraws();
+			continue;
+		}
+		if (!EntryShown[Entry]) --NumUnshown;
+		EntryShown[Entry] = 1;
+		EntryBounds[Entry] = SlotBounds[Slot];
+		EntryProxies[Entry] = SlotProxies[Slot];
+		if (!bAllStale) EntryDraws[Entry] = MakeDraws(SlotProxies[Slot]);
+	}
+	for (const int32 Slot : Added)
+	{
+		AddEntry(Slot, bAllStale ? FKeptMeshDraws() : MakeDraws(SlotProxies[Slot]));
+		BlockChanged.resize(NumBlocks(), 0);
+		BlockChanged[(NumEntries() - 1) / EntriesPerBlock] = 1;
+	}
+	return true;
+}
+
+void FSceneCullingTable::AddEntry(int32 Slot, FKeptMeshDraws&& Draws)
+{
+	SlotEntries[Slot] = NumEntries();
+	EntryBounds.push_back(SlotBounds[Slot]);
+	EntryProxies.push_back(SlotProxies[Slot]);
+	EntryShown.push_back(1);
+	EntrySlots.push_back(Slot);
+	EntryDraws.push_back(std::move(Draws));
+	const int32 Blocks = (NumEntries() + EntriesPerBlock - 1) / EntriesPerBlock;
+	BlockBoxes.resize(Blocks);
+}
+
 void FSceneCullingTable::Rebuild(bool bAllStale)
 {
 	std::vector<FKeptMeshDraws> OldDraws = std::move(EntryDraws);
+	std::vector<uint8> OldShown = std::move(EntryShown);
 	EntryBounds.clear();
 	EntryProxies.clear();
+	EntryShown.clear();
 	EntryDraws.clear();
 	EntrySlots.clear();
+	BlockBoxes.clear();
+	NumUnshown = 0;
 	for (int32 Slot = 0; Slot < Num(); ++Slot)
 	{
 		const int32 Old = SlotEntries[Slot];
-		const FPrimitiveSceneProxy* Proxy = SlotProxies[Slot];
-		if (!Proxy)
+		if (!SlotProxies[Slot])
 		{
 			SlotEntries[Slot] = INDEX_NONE;
 			continue;
 		}
-		SlotEntries[Slot] = static_cast<int32>(EntryProxies.size());
-		EntryBounds.push_back(SlotBounds[Slot]);
-		EntryProxies.push_back(Proxy);
-		EntrySlots.push_back(Slot);
-		const bool bKeep = !bAllStale && !SlotChanged[Slot] && Old != INDEX_NONE && Old < static_cast<int32>(OldDraws.size());
-		EntryDraws.push_back(bKeep ? std::move(OldDraws[Old]) : MakeDraws(Proxy));
+		const bool bKeep = !bAllStale && !SlotChanged[Slot] && Old != INDEX_NONE && Old < static_cast<int32>(OldDraws.size()) && OldShown[Old];
+		AddEntry(Slot, bKeep ? std::move(OldDraws[Old]) : MakeDraws(SlotProxies[Slot]));
 	}
-	const int32 Blocks = (NumEntries() + EntriesPerBlock - 1) / EntriesPerBlock;
-	BlockBoxes.resize(Blocks);
-	BlockChanged.assign(Blocks, 0);
-	for (int32 Block = 0; Block < Blocks; ++Block) UpdateBlock(Block);
+	BlockChanged.assign(NumBlocks(), 1);
+	UpdateChangedBoxes();
 }
 
-void FSceneCullingTable::UpdateChangedEntries(bool bAllStale)
+void FSceneCullingTable::UpdateChangedBoxes()
 {
-	for (const int32 Slot : ChangedSlots)
+	GroupBoxes.resize((NumBlocks() + BlocksPerGroup - 1) / BlocksPerGroup);
+	for (int32 Group = 0; Group < NumGroups(); ++Group)
 	{
-		const int32 Entry = SlotEntries[Slot];
-		if (Entry == INDEX_NONE) continue;
-		EntryBounds[Entry] = SlotBounds[Slot];
-		EntryProxies[Entry] = SlotProxies[Slot];
-		if (!bAllStale) EntryDraws[Entry] = MakeDraws(SlotProxies[Slot]);
-		BlockChanged[Entry / EntriesPerBlock] = 1;
+		bool bChanged = false;
+		const int32 Last = FMath::Min((Group + 1) * BlocksPerGroup, NumBlocks());
+		for (int32 Block = Group * BlocksPerGroup; Block < Last; ++Block)
+		{
+			if (!BlockChanged[Block]) continue;
+			UpdateBlock(Block);
+			BlockChanged[Block] = 0;
+			bChanged = true;
+		}
+		if (bChanged) UpdateGroup(Group);
 	}
-	if (bAllStale)
+}
+
+void FSceneCullingTable::UpdateGroup(int32 Group)
+{
+	const int32 First = Group * BlocksPerGroup;
+	const int32 Last = FMath::Min(First + BlocksPerGroup, NumBlocks());
+	FDynamicBoxTree::FBounds Box = BlockBoxes[First];
+	for (int32 Block = First + 1; Block < Last; ++Block)
 	{
-		for (int32 Entry = 0; Entry < NumEntries(); ++Entry) EntryDraws[Entry] = MakeDraws(EntryProxies[Entry]);
+		Box.Min = Box.Min.ComponentMin(BlockBoxes[Block].Min);
+		Box.Max = Box.Max.ComponentMax(BlockBoxes[Block].Max);
 	}
-	for (int32 Block = 0; Block < NumBlocks(); ++Block)
-	{
-		if (!BlockChanged[Block]) continue;
-		UpdateBlock(Block);
-		BlockChanged[Block] = 0;
-	}
+	GroupBoxes[Group] = Box;
 }
 
 void FSceneCullingTable::UpdateBlock(int32 Block)

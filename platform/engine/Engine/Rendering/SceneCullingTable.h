@@ -8,8 +8,12 @@
 // Culling reads flat arrays (bounds, flags, draws) of entries: one per
 // slot whose proxy is shown and draws something, in slot order, so a frame
 // that sees a set of entries has them in list order without sorting.
-// Entries go in blocks of consecutive ones, each with the box around them:
-// a block out of view is passed by whole, one wholly in view taken whole.
+// Entries go in blocks of consecutive ones, and blocks in groups, each with
+// the box around them: one out of view is passed by whole, one wholly in
+// view taken whole.
+// A slot whose proxy goes leaves its entry unshown until the entries are
+// made again (when many are unshown, or a slot gains an entry before the
+// last one); a slot gaining one after the last one adds it at the end.
 // A proxy that keeps its draws (KeepsMeshDraws) has them made when its
 // entry is, again when it moves or is made again, and for every entry when
 // the scene's kept draws are marked stale; the frames record copies.
@@ -29,6 +33,9 @@ class FSceneCullingTable
 {
 public:
 	static constexpr int32 EntriesPerBlock = 64;
+	// Blocks go in groups too, each with the box around its blocks: a view
+	// that sees a small part of a large scene looks at few blocks.
+	static constexpr int32 BlocksPerGroup = 16;
 
 	// A new last slot, holding Proxy.
 	void Add(const FPrimitiveSceneProxy* Proxy);
@@ -55,7 +62,11 @@ public:
 	int32 NumEntries() const { return static_cast<int32>(EntryProxies.size()); }
 	int32 NumBlocks() const { return static_cast<int32>(BlockBoxes.size()); }
 	const FDynamicBoxTree::FBounds& GetBlockBox(int32 Block) const { return BlockBoxes[Block]; }
+	int32 NumGroups() const { return static_cast<int32>(GroupBoxes.size()); }
+	const FDynamicBoxTree::FBounds& GetGroupBox(int32 Group) const { return GroupBoxes[Group]; }
 	const FBoxSphereBounds& GetEntryBounds(int32 Entry) const { return EntryBounds[Entry]; }
+	// False for an entry whose slot lost its proxy: culling passes it by.
+	bool IsEntryShown(int32 Entry) const { return EntryShown[Entry] != 0; }
 	const FPrimitiveSceneProxy* GetEntryProxy(int32 Entry) const { return EntryProxies[Entry]; }
 	// Not kept (bKept false) where the proxy is asked for its draws every frame.
 	const FKeptMeshDraws& GetEntryDraws(int32 Entry) const { return EntryDraws[Entry]; }
@@ -69,9 +80,13 @@ public:
 private:
 	void MarkChanged(int32 Slot);
 	void Rebuild(bool bAllStale);
-	void UpdateChangedEntries(bool bAllStale);
+	// False, changing nothing, where the entries must be made again.
+	bool ApplyChangedSlots(bool bAllStale);
+	void AddEntry(int32 Slot, FKeptMeshDraws&& Draws);
 	FKeptMeshDraws MakeDraws(const FPrimitiveSceneProxy* Proxy) const;
 	void UpdateBlock(int32 Block);
+	void UpdateGroup(int32 Group);
+	void UpdateChangedBoxes();
 
 	// Per slot.
 	std::vector<const FPrimitiveSceneProxy*> SlotProxies;
@@ -80,18 +95,21 @@ private:
 	std::vector<int32> SlotEntries;
 	std::vector<uint8> SlotChanged;
 	std::vector<int32> ChangedSlots;
-	// Slots gained or lost an entry, or moved, since the last Update.
-	bool bEntriesChanged = false;
+	// Slots holding entries shown were dropped since the last Update.
+	bool bNeedsRebuild = true;
+	int32 NumUnshown = 0;
 
 	// Per entry.
 	std::vector<FBoxSphereBounds> EntryBounds;
 	std::vector<const FPrimitiveSceneProxy*> EntryProxies;
+	std::vector<uint8> EntryShown;
 	std::vector<FKeptMeshDraws> EntryDraws;
 	std::vector<int32> EntrySlots;
 
 	// Per block of EntriesPerBlock entries.
 	std::vector<FDynamicBoxTree::FBounds> BlockBoxes;
 	std::vector<uint8> BlockChanged;
+	std::vector<FDynamicBoxTree::FBounds> GroupBoxes;
 
 	bool bDrawsKept = false;
 	uint32 KeptEpoch = 0;

@@ -135,23 +135,40 @@ void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArra
 
 void FFrameCulling::GatherSeenInTable(const FSceneCullingTable& Table, TArray<int32>& OutEntries) const
 {
-	const int32 NumEntries = Table.NumEntries();
-	for (int32 Block = 0; Block < Table.NumBlocks(); ++Block)
-	{
-		const int32 First = Block * FSceneCullingTable::EntriesPerBlock;
-		const int32 Last = FMath::Min(First + FSceneCullingTable::EntriesPerBlock, NumEntries);
-		switch (Locate(Table.GetBlockBox(Block)))
+	const auto AddShown = [&](int32 First, int32 Last) {
+		for (int32 Entry = First; Entry < Last; ++Entry)
 		{
-		case FWorldQueryIndex::ERegion::Outside: break;
-		case FWorldQueryIndex::ERegion::Inside:
-			for (int32 Entry = First; Entry < Last; ++Entry) OutEntries.Add(Entry);
-			break;
-		case FWorldQueryIndex::ERegion::Touching:
-			for (int32 Entry = First; Entry < Last; ++Entry)
+			if (Table.IsEntryShown(Entry)) OutEntries.Add(Entry);
+		}
+	};
+	const auto AddSeen = [&](int32 First, int32 Last) {
+		for (int32 Entry = First; Entry < Last; ++Entry)
+		{
+			if (Table.IsEntryShown(Entry) && IsSeen(Table.GetEntryBounds(Entry))) OutEntries.Add(Entry);
+		}
+	};
+	const int32 NumEntries = Table.NumEntries();
+	constexpr int32 EntriesPerGroup = FSceneCullingTable::EntriesPerBlock * FSceneCullingTable::BlocksPerGroup;
+	for (int32 Group = 0; Group < Table.NumGroups(); ++Group)
+	{
+		const FWorldQueryIndex::ERegion GroupRegion = Locate(Table.GetGroupBox(Group));
+		if (GroupRegion == FWorldQueryIndex::ERegion::Outside) continue;
+		if (GroupRegion == FWorldQueryIndex::ERegion::Inside)
+		{
+			AddShown(Group * EntriesPerGroup, FMath::Min((Group + 1) * EntriesPerGroup, NumEntries));
+			continue;
+		}
+		const int32 LastBlock = FMath::Min((Group + 1) * FSceneCullingTable::BlocksPerGroup, Table.NumBlocks());
+		for (int32 Block = Group * FSceneCullingTable::BlocksPerGroup; Block < LastBlock; ++Block)
+		{
+			const int32 First = Block * FSceneCullingTable::EntriesPerBlock;
+			const int32 Last = FMath::Min(First + FSceneCullingTable::EntriesPerBlock, NumEntries);
+			switch (Locate(Table.GetBlockBox(Block)))
 			{
-				if (IsSeen(Table.GetEntryBounds(Entry))) OutEntries.Add(Entry);
+			case FWorldQueryIndex::ERegion::Outside: break;
+			case FWorldQueryIndex::ERegion::Inside: AddShown(First, Last); break;
+			case FWorldQueryIndex::ERegion::Touching: AddSeen(First, Last); break;
 			}
-			break;
 		}
 	}
 }

@@ -61,8 +61,8 @@ public:
 		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The entries of the world's kept scene that are seen, in its order
 	// (that of the world's primitives): what the list walk above gives,
-	// reading no primitive. A block of entries out of view is passed by, one
-	// wholly in view taken whole.
+	// reading no primitive. A group or block of entries out of view is passed
+	// by, one wholly in view taken whole.
 	void GatherSeenInTable(const FSceneCullingTable& Table, TArray<int32>& OutEntries) const;
 	const TArray<FViewFrustum>& GetFrustums() const { return Frustums; }
 
