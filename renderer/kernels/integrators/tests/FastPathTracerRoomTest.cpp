@@ -12,6 +12,7 @@
 
 #include "api/device.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr int kWidth = 48, kHeight = 36, kPasses = 64;
 
 // Per pass, the mean radiance of the image's left, middle and right thirds.
 std::vector<std::vector<double>> thirds(Device& d, const pathtrace_room::Room& room, Device::__RTRenderer* tracer) {
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
+  Device::__RTFrameBuffer* frame =
+      d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
   std::vector<std::vector<double>> out(3);
   std::vector<double> previous(3, 0.0);
   for (int k = 1; k <= kPasses; ++k) {

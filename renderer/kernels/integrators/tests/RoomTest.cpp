@@ -12,6 +12,7 @@
 
 #include "api/device.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct RoomStage {
   explicit RoomStage(const pathtrace_room::RoomOptions& options = {}, long threads = 0)
       : device(create(threads, nullptr)) {
     room = pathtrace_room::buildRoom(*device, kWidth, kHeight, options);
-    frame = device->rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
+    frame = device->rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
   }
   ~RoomStage() {
     for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, room.toneMapper, room.camera,
@@ -164,17 +165,17 @@ TEST(PathTracerRoom, EveryLightKindRendersFinite) {
   RoomStage stage(options);
   Device& d = *stage.device;
   std::vector<float> sky(32 * 16 * 3, 0.5f);
-  Device::__RTImage* image = d.rtNewImage(0x4002, 32, 16, sky.data(), true);
+  Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 32, 16, sky.data(), true);
   for (uint16_t kind : {0xa000, 0xa001, 0xa002, 0xa003, 0xa004, 0xa005, 0xa006, 0xa007}) {
     Device::__RTLight* l = d.rtNewLight(kind);
-    if (kind == 0xa005) d.rtSetImage(l, 0x40a, image);
-    d.rtSetFloat3(l, 0x400, 0.2f, -0.2f, 1.5f);
-    d.rtSetFloat3(l, 0x403, 0.2f, 0.1f, -1);
-    d.rtSetFloat3(l, 0x401, 1, 0.9f, 0.8f);
-    d.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1.9f);
-    d.rtSetFloat3(l, 0x613, 0.5f, -0.5f, 1.9f);
-    d.rtSetFloat3(l, 0x614, 0, 0.5f, 1.9f);
-    d.rtSetFloat3(l, 0x409, 1, 0.9f, 0.8f);
+    if (kind == 0xa005) d.rtSetImage(l, zelvin::key::EnvironmentImage, image);
+    d.rtSetFloat3(l, zelvin::key::LightPosition, 0.2f, -0.2f, 1.5f);
+    d.rtSetFloat3(l, zelvin::key::LightDirection, 0.2f, 0.1f, -1);
+    d.rtSetFloat3(l, zelvin::key::LightColour, 1, 0.9f, 0.8f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner0, -0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner1, 0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner2, 0, 0.5f, 1.9f);
+    d.rtSetFloat3(l, zelvin::key::EnvironmentColour, 1, 0.9f, 0.8f);
     d.rtCommit(l);
     Device::__RTPrimitive* p = d.rtNewLightPrimitive(l, nullptr, nullptr);
     uint32_t slot = stage.room.primitives;
