@@ -20,7 +20,9 @@ namespace {
 using zelvin::Device;
 
 constexpr int kSize = 24;
-constexpr uint16_t kPathTracer = 0x9001, kMis = 0x9002, kFast = 0x9003, kVpl = 0x9004, kElement = 0x9005;
+constexpr uint16_t kPathTracer = zelvin::kind::PathTracer, kMis = zelvin::kind::MisPathTracer,
+                   kFast = zelvin::kind::FastPathTracer, kVpl = zelvin::kind::VplRenderer,
+                   kElement = zelvin::kind::ElementTracer;
 
 struct Stage {
   std::unique_ptr<Device> device{create(0, nullptr)};

@@ -62,8 +62,8 @@ TEST(FastPathTracerRoom, AgreesWithTheMisPathTracer) {
   options.roughPlastic = true;
   options.glassSphere = true;
   const pathtrace_room::Room room = pathtrace_room::buildRoom(d, kWidth, kHeight, options);
-  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 6, 1);
-  Device::__RTRenderer* fast = pathtrace_room::newTracer(d, 0x9003, 6, 1);
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, zelvin::kind::MisPathTracer, 6, 1);
+  Device::__RTRenderer* fast = pathtrace_room::newTracer(d, zelvin::kind::FastPathTracer, 6, 1);
   const auto a = thirds(d, room, mis), b = thirds(d, room, fast);
   for (int r = 0; r < 3; ++r) {
     double ma, ea, mb, eb;

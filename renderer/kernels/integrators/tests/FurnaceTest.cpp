@@ -158,7 +158,7 @@ TEST(PathTracerFurnace, WallRadianceAfterEachDepth) {
   for (int level : {0, 1}) {
     Build build(level);
     Furnace f;  // made by the build that renders it
-    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)})
+    for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer})
       for (int depth : {1, 3}) {
         double m, error;
         imageMean(f, type, depth, 48, m, error);
@@ -174,7 +174,7 @@ TEST(PathTracerFurnace, ErrorFallsAsOneOverRootPasses) {
   Furnace f;
   const std::vector<int> passes = {4, 16, 64, 256};
   const double expected = 1 - std::pow(1 - f.share, 2);
-  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+  for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}) {
     const auto images = f.render(type, 2, passes);
     // Least-squares slope of log RMS error over log passes.
     double sx = 0, sy = 0, sxx = 0, sxy = 0;

@@ -94,7 +94,7 @@ double at(const std::vector<float>& image, int x, int y) {
 // catcher's recursion on the worker threads' stacks, finite throughout.
 TEST(PathTracerGround, CatchesTheShadowAndStaysFiniteAtFullDepth) {
   GroundStage stage;
-  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+  for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}) {
     const std::vector<float> image = stage.render(type, 100, 16);
     for (float v : image) ASSERT_TRUE(std::isfinite(v)) << std::hex << type;
     // The ground just outside the box's shadow against the lid's edge:

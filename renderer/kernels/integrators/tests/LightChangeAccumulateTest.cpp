@@ -152,12 +152,13 @@ TEST_P(LightChangeAccumulate, SamplesTheLightsTheSceneHoldsNow) {
 
 std::string tracerName(const ::testing::TestParamInfo<uint16_t>& info) {
   static const char* const names[] = {"PathTracer", "Mis", "Fast", "Vpl", "Element"};
-  return names[info.param - 0x9001];
+  return names[info.param - zelvin::kind::PathTracer];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTracer, LightChangeAccumulate,
-                         ::testing::Values(uint16_t(0x9001), uint16_t(0x9002), uint16_t(0x9003), uint16_t(0x9004),
-                                           uint16_t(0x9005)),
+                         ::testing::Values(zelvin::kind::PathTracer, zelvin::kind::MisPathTracer,
+                                           zelvin::kind::FastPathTracer, zelvin::kind::VplRenderer,
+                                           zelvin::kind::ElementTracer),
                          tracerName);
 
 }  // namespace

@@ -57,10 +57,10 @@ class DeviceLights : public ::testing::Test {
   // then again with keys set.
   std::vector<Device::__RTLight*> lights() {
     std::vector<Device::__RTLight*> out;
-    for (uint16_t type = 0xa000; type <= 0xa008; ++type) {
+    for (uint16_t type = zelvin::kind::AmbientLight; type <= zelvin::kind::IesPointLight; ++type) {
       Device::__RTLight* l = hold(d.rtNewLight(type));
-      if (type == 0xa005) d.rtSetImage(l, zelvin::key::EnvironmentImage, image());
-      if (type == 0xa008) d.rtSetIESData(l, zelvin::key::IesProfile, uniformProfile());
+      if (type == zelvin::kind::HdriLight) d.rtSetImage(l, zelvin::key::EnvironmentImage, image());
+      if (type == zelvin::kind::IesPointLight) d.rtSetIESData(l, zelvin::key::IesProfile, uniformProfile());
       d.rtCommit(l);
       d.rtSetFloat3(l, zelvin::key::LightColour, 1, 0.5f, 0.25f);
       d.rtSetFloat3(l, zelvin::key::LightDirection, 0.1f, 0.2f, -1);
@@ -92,7 +92,7 @@ TEST_F(DeviceLights, EveryKindReachesItsKernelLight) {
     auto* handle = dynamic_cast<zelvin::SimdNormalHandle*>(reinterpret_cast<zelvin::_RTHandle*>(all[i]));
     ASSERT_TRUE(handle);
     ASSERT_TRUE(handle->object().ptr()) << i;
-    EXPECT_EQ(Light__getType(handle->object().ptr()), expected[i]) << std::hex << 0xa000 + i;
+    EXPECT_EQ(Light__getType(handle->object().ptr()), expected[i]) << std::hex << zelvin::kind::AmbientLight + i;
   }
   Device::__RTBackplate* backplate = hold(d.rtNewSpherical());
   d.rtSetImage(backplate, zelvin::key::BackplateImage, image());
@@ -136,7 +136,7 @@ TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
   Device::__RTMaterial* emitter = hold(d.rtNewMaterial(zelvin::kind::EmitterMaterial));
   d.rtSetFloat3(emitter, zelvin::key::LightColour, 3, 3, 3);
   d.rtCommit(emitter);
-  for (uint16_t kind : {uint16_t(0x600b), uint16_t(0x600c)}) {
+  for (uint16_t kind : {zelvin::kind::FlatScene, zelvin::kind::InstancingScene}) {
     SCOPED_TRACE(kind);
     Device::__RTScene* scene = hold(d.rtNewScene(kind));
     d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
@@ -150,7 +150,7 @@ TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
     for (size_t i = 0; i < all.size(); ++i)
       if (i != 6) ordered.push_back(all[i]);
     for (Device::__RTLight* l : ordered) {
-      id = kind == 0x600b ? id + 1 : 0;
+      id = kind == zelvin::kind::FlatScene ? id + 1 : 0;
       d.rtSetPrimitive(scene, id, hold(d.rtNewLightPrimitive(l, nullptr, nullptr)));
     }
     Device::__RTPortal* portal = hold(d.rtNewPortal(scene, hold(d.rtNewShapePrimitive(triangle(5), nullptr, nullptr))));

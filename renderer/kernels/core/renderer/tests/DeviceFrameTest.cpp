@@ -25,7 +25,8 @@ TEST_F(DeviceFrame, FrameBuffersMapSwapAndAlpha) {
     uint16_t type;
     size_t bytesPerPixel;
   };
-  for (const Case c : {Case{0x4000, 3}, Case{0x4001, 4}, Case{0x4002, 12}}) {
+  for (const Case c :
+       {Case{zelvin::kind::ImageRgb8, 3}, Case{zelvin::kind::ImageRgba8, 4}, Case{zelvin::kind::ImageRgbFloat, 12}}) {
     SCOPED_TRACE(c.type);
     Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(c.type, 3, 2, 2, nullptr, nullptr);
     const auto* first = static_cast<const uint8_t*>(d.rtMapFrameBuffer(fb, false, -1));
@@ -55,7 +56,7 @@ TEST_F(DeviceFrame, FrameBuffersOnCallerMemory) {
 }
 
 TEST_F(DeviceFrame, ToneMappersAndTheDebugRendererCommit) {
-  for (uint16_t type : {uint16_t(0xa500), uint16_t(0xa501)}) {
+  for (uint16_t type : {zelvin::kind::DefaultToneMapper, zelvin::kind::FilmicToneMapper}) {
     Device::__RTToneMapper* t = d.rtNewToneMapper(type);
     d.rtSetFloat1(t, zelvin::key::Gamma, 2.2f);
     d.rtSetBool1(t, zelvin::key::Vignetting, true);

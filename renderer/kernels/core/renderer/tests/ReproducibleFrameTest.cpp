@@ -51,14 +51,14 @@ Device::__RTCamera* view(Device& d, uint16_t type, zelvin::Vector3f eye, zelvin:
 }
 
 Device::__RTCamera* pinhole(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3000, {0.13f, 0.21f, 3.1f}, {0, 0, 0});
+  Device::__RTCamera* c = view(d, zelvin::kind::PinholeCamera, {0.13f, 0.21f, 3.1f}, {0, 0, 0});
   d.rtSetFloat1(c, zelvin::key::CameraFieldOfView, 52);
   d.rtCommit(c);
   return c;
 }
 
 Device::__RTCamera* thinLens(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3000, {-0.2f, 0.1f, 2.9f}, {0.05f, 0, 0});
+  Device::__RTCamera* c = view(d, zelvin::kind::PinholeCamera, {-0.2f, 0.1f, 2.9f}, {0.05f, 0, 0});
   d.rtSetFloat1(c, zelvin::key::CameraFieldOfView, 47);
   d.rtSetFloat1(c, zelvin::key::CameraLensRadius, 0.3f);
   d.rtSetFloat1(c, zelvin::key::CameraFocalDistance, 2.4f);
@@ -67,13 +67,13 @@ Device::__RTCamera* thinLens(Device& d) {
 }
 
 Device::__RTCamera* spherical(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3003, {0.07f, 0.03f, 0.9f}, {0, 0, 0});
+  Device::__RTCamera* c = view(d, zelvin::kind::SphericalCamera, {0.07f, 0.03f, 0.9f}, {0, 0, 0});
   d.rtCommit(c);
   return c;
 }
 
 Device::__RTCamera* parallel(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3001, {0.07f, -0.12f, 3}, {0.07f, -0.12f, 0});
+  Device::__RTCamera* c = view(d, zelvin::kind::ParallelCamera, {0.07f, -0.12f, 3}, {0.07f, -0.12f, 0});
   d.rtSetFloat1(c, zelvin::key::CameraExtent, 1.7f);
   d.rtCommit(c);
   return c;

@@ -32,7 +32,7 @@ TEST(ZELVIN_ISA_SUITE(DeviceVPL), KeysReachTheRecordAndUpdateKeepsItsState) {
   d.rtCommit(renderer);
   VPL* record = recordOf(renderer);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->base.header.type, 0x9004);
+  EXPECT_EQ(record->base.header.type, zelvin::kind::VplRenderer);
   EXPECT_EQ(record->lightPathDepth, 61);
   EXPECT_EQ(record->cameraPathDepth, 36);
   EXPECT_EQ(record->spp, 1);
