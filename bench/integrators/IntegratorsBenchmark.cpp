@@ -100,7 +100,7 @@ void BM_TracerPass(benchmark::State& state) {
 void BM_EmbreeRays(benchmark::State& state) {
   const int threads = int(state.range(0));
   tbb::global_control cap(tbb::global_control::max_allowed_parallelism, size_t(threads));
-  Stage stage(0x9001);
+  Stage stage(zelvin::kind::PathTracer);
   const RTCScene scene = stage.scene->scene;
   constexpr int kPackets = 1 << 16;
   uint64_t rays = 0;
@@ -145,7 +145,7 @@ void threadArgs(benchmark::internal::Benchmark* b, bool withTracer) {
     for (int n : counts) b->Arg(n);
     return;
   }
-  for (int type : {0x9002, 0x9001})
+  for (int type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer})
     for (int level : {0, 1})
       for (int n : counts) b->Args({type, level, n});
 }

@@ -1,4 +1,5 @@
 #include "api/device_casts.h"
+#include "zelvin/keys.h"
 
 namespace zelvin {
 namespace {
@@ -13,7 +14,7 @@ bool accepts(ParameterKind kind, const SimdNormalHandle& h) {
     case ParameterKind::TEXTURE: return (type & 0xf000) == 0x5000;
     case ParameterKind::RENDERER: return (type & 0xf000) == 0x9000;
     case ParameterKind::TONEMAPPER: return (type & 0xff00) == 0xa500;
-    case ParameterKind::SPHERICAL: return type == 0x506;
+    case ParameterKind::SPHERICAL: return type == zelvin::kind::SphericalBackplate;
   }
   return false;
 }

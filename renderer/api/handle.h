@@ -8,6 +8,7 @@
 #include "api/math.h"
 #include "api/parms.h"
 #include "api/simd_ref.h"
+#include "zelvin/keys.h"
 
 #include <atomic>
 #include <cstdint>
@@ -174,7 +175,7 @@ private:
 // A shape or a light placed with a material and a transform.
 class alignas(64) PrimitiveHandle : public _RTHandle {
 public:
-  static constexpr uint16_t kKeyFirstInt = 0x6008, kKeySecondInt = 0x6009;
+  static constexpr uint16_t kKeyFirstInt = key::PrimitiveValue1, kKeySecondInt = key::PrimitiveValue2;
 
   PrimitiveHandle(const SimdRef& shape, const SimdRef& light, const SimdRef& material,
                   const AffineSpace3f& transform, int first = -1, int second = -1)

@@ -15,7 +15,7 @@ namespace zelvin {
 
 class alignas(64) SceneHandle : public _RTHandle {
 public:
-  static constexpr uint16_t kKeyFlags = 0x6007, kKeyFirstName = 0xd000;
+  static constexpr uint16_t kKeyFlags = key::SceneBuildFlags, kKeyFirstName = key::SceneName1;
   static constexpr int kPortalSlots = 100;  // the kernel scene's portal table
   // Primitive ids a flat scene takes: its slot table grows to the id named.
   static constexpr uint32_t kPrimitiveIdLimit = 1u << 24;
@@ -83,7 +83,7 @@ public:
   bool hasGeometry(uint32_t id) const override { return id < built_.size() && built_[id]; }
 
 protected:
-  uint16_t kindCode() const override { return 0x600b; }
+  uint16_t kindCode() const override { return kind::FlatScene; }
   SimdRef newKernelScene(RTCScene, RTCScene) override { return SimdRef(); }  // made at commit
   void resetContent() override { built_.clear(); }
 
@@ -116,7 +116,7 @@ public:
   size_t envLightCount() const { return envLights_.size(); }
 
 protected:
-  uint16_t kindCode() const override { return 0x600c; }
+  uint16_t kindCode() const override { return kind::InstancingScene; }
   SimdRef newKernelScene(RTCScene main, RTCScene portal) override;
   void resetContent() override;
 

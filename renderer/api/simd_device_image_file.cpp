@@ -2,6 +2,7 @@
 #include "api/simd_device.h"
 
 #include "image/image.h"
+#include "zelvin/keys.h"
 
 #include <sys/stat.h>
 
@@ -28,14 +29,18 @@ Device::__RTImage* SimdDevice::rtNewImageFromFile(const char* path) {
   const Ref<Image> image = loadImage(FileName(name), false);
   if (image) {
     const size_t w = image->width, h = image->height;
-    if (auto* i = dynamic_cast<ImageT<Col4f>*>(image.ptr())) return rtNewImage(0x4003, w, h, i->ptr(), true);
-    if (auto* i = dynamic_cast<ImageT<Col3f>*>(image.ptr())) return rtNewImage(0x4002, w, h, i->ptr(), true);
-    if (auto* i = dynamic_cast<ImageT<Col4uc>*>(image.ptr())) return rtNewImage(0x4001, w, h, i->ptr(), true);
-    if (auto* i = dynamic_cast<ImageT<Col3uc>*>(image.ptr())) return rtNewImage(0x4000, w, h, i->ptr(), true);
+    if (auto* i = dynamic_cast<ImageT<Col4f>*>(image.ptr()))
+      return rtNewImage(zelvin::kind::ImageRgbaFloat, w, h, i->ptr(), true);
+    if (auto* i = dynamic_cast<ImageT<Col3f>*>(image.ptr()))
+      return rtNewImage(zelvin::kind::ImageRgbFloat, w, h, i->ptr(), true);
+    if (auto* i = dynamic_cast<ImageT<Col4uc>*>(image.ptr()))
+      return rtNewImage(zelvin::kind::ImageRgba8, w, h, i->ptr(), true);
+    if (auto* i = dynamic_cast<ImageT<Col3uc>*>(image.ptr()))
+      return rtNewImage(zelvin::kind::ImageRgb8, w, h, i->ptr(), true);
   }
   std::fprintf(stderr, "cannot read image file %s: using a white pixel\n", name.c_str());
   const uint32_t white = 0xffffffff;
-  return rtNewImage(0x4000, 1, 1, &white, true);
+  return rtNewImage(zelvin::kind::ImageRgb8, 1, 1, &white, true);
 }
 
 } // namespace zelvin

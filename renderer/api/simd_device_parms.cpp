@@ -4,11 +4,12 @@
 #include "api/device_casts.h"
 #include "api/exception.h"
 #include "api/render_gate.h"
+#include "zelvin/keys.h"
 
 namespace zelvin {
 namespace {
 
-constexpr uint16_t kKeyServerID = 0x6011, kKeyServerCount = 0x6012;
+constexpr uint16_t kKeyServerID = key::RenderServerIndex, kKeyServerCount = key::RenderServerCount;
 
 // The checks of every set operation: the handle, then the key.
 _RTHandle* settable(Device::__RTHandle* handle, uint16_t key) {
@@ -120,8 +121,9 @@ void SimdDevice::rtSetArray(__RTHandle* h, uint16_t key, uint16_t type, __RTData
   Lock lock(mutex_);
   const auto* buffer = castHandle<ConstHandle<Data>>(handleOf(data), "data");
   _RTHandle* target = settable(h, key);
-  if (type < 0xb000 || type > 0xb00b) throw std::runtime_error(unknownTypeMessage("array", type));
-  const Variant::Type element = Variant::Type(Variant::BOOL1 + (type - 0xb000));
+  if (type < zelvin::data::Bool1 || type > zelvin::data::Float4)
+    throw std::runtime_error(unknownTypeMessage("array", type));
+  const Variant::Type element = Variant::Type(Variant::BOOL1 + (type - zelvin::data::Bool1));
   if (stride == size_t(-1)) stride = Variant::elementBytes(element);
   target->set(key, Variant(buffer->object(), element, count, stride, offset));
 }

@@ -33,9 +33,11 @@ struct Kind {
   uint16_t type;
   const char* name;
 };
-const Kind kKinds[] = {{0xa000, "ambient"},  {0xa001, "point"},    {0xa002, "spot"},
-                       {0xa003, "directional"}, {0xa004, "distant"}, {0xa005, "hdri"},
-                       {0xa006, "triangle"}, {0xa007, "sky model"}, {0xa008, "ies point"}};
+const Kind kKinds[] = {{zelvin::kind::AmbientLight, "ambient"},   {zelvin::kind::PointLight, "point"},
+                       {zelvin::kind::SpotLight, "spot"},         {zelvin::kind::DirectionalLight, "directional"},
+                       {zelvin::kind::DistantLight, "distant"},   {zelvin::kind::HdriLight, "hdri"},
+                       {zelvin::kind::TriangleLight, "triangle"}, {zelvin::kind::SkyModelLight, "sky model"},
+                       {zelvin::kind::IesPointLight, "ies point"}};
 
 // The mean flux of n emitted rays, channel sum, with its standard error.
 void estimate(const k::Light* l, const RTCBoundingSphere& sphere, int n, double& mean, double& error) {
@@ -100,14 +102,14 @@ int main(int argc, char** argv) {
     for (const Kind& kind : kKinds) {
       Device::__RTLight* l = d.rtNewLight(kind.type);
       held.push_back(l);
-      if (kind.type == 0xa005) {
+      if (kind.type == zelvin::kind::HdriLight) {
         std::vector<float> pixels(64 * 32 * 3, 0.4f);
         for (int i = 0; i < 3 * 64 * 4; ++i) pixels[size_t(3 * 64 * 24 + i)] = 6;  // a bright band below the zenith
         Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 64, 32, pixels.data(), true);
         d.rtSetImage(l, zelvin::key::EnvironmentImage, image);
         d.rtDecRef(image);
       }
-      if (kind.type == 0xa008) {
+      if (kind.type == zelvin::kind::IesPointLight) {
         zelvin::Ref<zelvin::IESHelper> ies(new zelvin::IESHelper);
         ies->intensity.assign(zelvin::IESHelper::kWidth * zelvin::IESHelper::kHeight, 1.0f);
         ies->weights = zelvin::Array2D<float>(zelvin::IESHelper::kHeight, zelvin::IESHelper::kWidth);

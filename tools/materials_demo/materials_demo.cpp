@@ -27,6 +27,7 @@
 #include "brdfs/Velvety.h"
 #include "core/Kernel.h"
 #include "materials/tests/DeviceFurnace.h"
+#include "zelvin/keys.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {
@@ -86,10 +87,21 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {0x7000, "Matte"},         {0x7001, "Plastic"},    {0x7002, "Dielectric"},    {0x7003, "RoughDielectric"},
-    {0x7004, "Dielectric"},    {0x7005, "ThinDielectric"}, {0x7006, "ThinSSS"},   {0x7007, "Mirror"},
-    {0x7008, "Metal"},         {0x7009, "MetallicPaint"}, {0x700a, "ShinyMetal"}, {0x700b, "MatteTextured"},
-    {0x700c, "Obj"},           {0x700d, "Velvet"},     {0x700f, "ThinDielectric"},
+    {zelvin::kind::MatteMaterial, "Matte"},
+    {zelvin::kind::PlasticMaterial, "Plastic"},
+    {zelvin::kind::DielectricMaterial, "Dielectric"},
+    {zelvin::kind::RoughDielectricMaterial, "RoughDielectric"},
+    {zelvin::kind::DielectricMaterial2, "Dielectric"},
+    {zelvin::kind::ThinDielectricMaterial, "ThinDielectric"},
+    {zelvin::kind::ThinSubsurfaceMaterial, "ThinSSS"},
+    {zelvin::kind::MirrorMaterial, "Mirror"},
+    {zelvin::kind::MetalMaterial, "Metal"},
+    {zelvin::kind::MetallicPaintMaterial, "MetallicPaint"},
+    {zelvin::kind::ShinyMetalMaterial, "ShinyMetal"},
+    {zelvin::kind::TexturedMatteMaterial, "MatteTextured"},
+    {zelvin::kind::ObjMaterial, "Obj"},
+    {zelvin::kind::VelvetMaterial, "Velvet"},
+    {zelvin::kind::ThinDielectricMaterial2, "ThinDielectric"},
 };
 
 void describe(const testing_device::ShadedHits& hits) {

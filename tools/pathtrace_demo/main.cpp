@@ -93,7 +93,8 @@ int render(const Options& o) {
   d.rtSetInt1(nullptr, zelvin::key::RenderServerIndex, o.serverID);
   d.rtSetInt1(nullptr, zelvin::key::RenderServerCount, o.serverCount);
   const Room room = buildRoom(d, o.width, o.height);
-  Device::__RTRenderer* tracer = newTracer(d, o.tracer == "mis" ? 0x9002 : 0x9001, o.depth, o.samples);
+  Device::__RTRenderer* tracer =
+      newTracer(d, o.tracer == "mis" ? zelvin::kind::MisPathTracer : zelvin::kind::PathTracer, o.depth, o.samples);
   Device::__RTFrameBuffer* frame =
       d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, o.width, o.height, 1, nullptr, nullptr);
   std::printf("%s path tracer, %d x %d, %d sample(s) a pass, depth %d, server %d of %d\n",

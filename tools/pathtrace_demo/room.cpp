@@ -62,13 +62,16 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   d.rtSetInt1(room.scene, zelvin::key::SceneBuildFlags, 0);
   Builder b{d, room.scene};
 
-  Device::__RTMaterial* white = b.material(0x7000, {{0x10c, {0.75f, 0.75f, 0.75f}}});
-  Device::__RTMaterial* red = b.material(0x7000, {{0x10c, {0.7f, 0.12f, 0.1f}}});
-  Device::__RTMaterial* green = b.material(0x7000, {{0x10c, {0.12f, 0.6f, 0.15f}}});
-  Device::__RTMaterial* plastic = b.material(0x7001, {{0x127, {0.2f, 0.35f, 0.8f}}},
-                                            {{0x11f, options.roughPlastic ? 0.5f : 0.01f}});
-  Device::__RTMaterial* glass = b.material(0x7002, {});
-  Device::__RTMaterial* emitter = b.material(0x700e, {{0x142, {12, 11, 9}}}, {{0x143, 1.0f}});
+  Device::__RTMaterial* white = b.material(zelvin::kind::MatteMaterial, {{zelvin::key::Colour, {0.75f, 0.75f, 0.75f}}});
+  Device::__RTMaterial* red = b.material(zelvin::kind::MatteMaterial, {{zelvin::key::Colour, {0.7f, 0.12f, 0.1f}}});
+  Device::__RTMaterial* green = b.material(zelvin::kind::MatteMaterial, {{zelvin::key::Colour, {0.12f, 0.6f, 0.15f}}});
+  Device::__RTMaterial* plastic =
+      b.material(zelvin::kind::PlasticMaterial, {{zelvin::key::PlasticColour, {0.2f, 0.35f, 0.8f}}},
+                 {{zelvin::key::Roughness, options.roughPlastic ? 0.5f : 0.01f}});
+  Device::__RTMaterial* glass = b.material(zelvin::kind::DielectricMaterial, {});
+  Device::__RTMaterial* emitter =
+      b.material(zelvin::kind::EmitterMaterial, {{zelvin::key::EmitterRadiance, {12, 11, 9}}},
+                 {{zelvin::key::EmitterValue3, 1.0f}});
 
   b.quad({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, white);  // floor, up
   b.quad({-1, -1, 2, -1, 1, 2, 1, 1, 2, 1, -1, 2}, white);  // ceiling, down

@@ -78,9 +78,12 @@ void writePng(Device& d, Device::__RTFrameBuffer* frameBuffer, const std::string
 }
 
 void renderIntegrators(Device& d, Device::__RTScene* scene, Device::__RTCamera* camera, const std::string& folder) {
-  const Render renders[] = {{"normals", 0x9005, 0xc000, 4, 1.0f},  {"ids", 0x9005, 0xc002, 4, 1.0f},
-                            {"depth", 0x9005, 0xc004, 4, 1.0f},    {"coverage", 0x9005, 0xc005, 4, 1.0f},
-                            {"shading", 0x9005, 0xc008, 16, 2.2f}, {"fast_pt", 0x9003, 0, 32, 2.2f}};
+  const Render renders[] = {{"normals", zelvin::kind::ElementTracer, 0xc000, 4, 1.0f},
+                            {"ids", zelvin::kind::ElementTracer, 0xc002, 4, 1.0f},
+                            {"depth", zelvin::kind::ElementTracer, 0xc004, 4, 1.0f},
+                            {"coverage", zelvin::kind::ElementTracer, 0xc005, 4, 1.0f},
+                            {"shading", zelvin::kind::ElementTracer, 0xc008, 16, 2.2f},
+                            {"fast_pt", zelvin::kind::FastPathTracer, 0, 32, 2.2f}};
   for (const Render& r : renders) renderOne(d, r, scene, camera, false, folder);
 }
 
@@ -92,7 +95,7 @@ void renderGround(Device& d, Device::__RTScene* scene, const std::string& folder
   d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 45);
   d.rtSetFloat1(camera, zelvin::key::CameraAspect, float(kWidth) / kHeight);
   d.rtCommit(camera);
-  renderOne(d, Render{"ground", 0x9003, 0, 32, 2.2f}, scene, camera, true, folder);
+  renderOne(d, Render{"ground", zelvin::kind::FastPathTracer, 0, 32, 2.2f}, scene, camera, true, folder);
   d.rtDecRef(camera);
 }
 

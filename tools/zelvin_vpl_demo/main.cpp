@@ -62,9 +62,10 @@ int main(int argc, char** argv) {
     Device& d = *device;
     Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
     d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
-    Device::__RTMaterial* matte = material(d, 0x7000, 0x10c, 0.7f, 0.7f, 0.7f);
-    Device::__RTMaterial* red = material(d, 0x7000, 0x10c, 0.8f, 0.25f, 0.2f);
-    Device::__RTMaterial* plastic = material(d, 0x7001, 0x127, 0.2f, 0.35f, 0.8f);
+    Device::__RTMaterial* matte = material(d, zelvin::kind::MatteMaterial, zelvin::key::Colour, 0.7f, 0.7f, 0.7f);
+    Device::__RTMaterial* red = material(d, zelvin::kind::MatteMaterial, zelvin::key::Colour, 0.8f, 0.25f, 0.2f);
+    Device::__RTMaterial* plastic =
+        material(d, zelvin::kind::PlasticMaterial, zelvin::key::PlasticColour, 0.2f, 0.35f, 0.8f);
     uint32_t next = 0;
     auto put = [&](Device::__RTPrimitive* primitive) {
       uint32_t slot = next++;

@@ -163,7 +163,7 @@ TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
       {kind::SkyModelLight,
        {{key::LightFrame, 12, {1e-20f}}},
        "light 0xa007 key 0x408: 0 refused (the frame must have a finite inverse)"},
-      {0x506,
+      {kind::SphericalBackplate,
        {{key::BackplateFrame, 12, {1e30f}}},
        "backplate 0x506 key 0x300: inf refused (the frame must have a finite inverse)"},
       {kind::SkyModelLight,

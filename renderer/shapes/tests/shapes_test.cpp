@@ -2,6 +2,7 @@
 #include "api/tests/fake_kernel.h"
 #include "shapes/sphere.h"
 #include "shapes/trianglemesh.h"
+#include "zelvin/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,10 @@ protected:
 };
 
 TEST_F(ShapeTest, ASphereHasRingsPlusOneTimesSegmentsVerticesAndNoPoleTriangles) {
-  setFloats(0x600, {1, 2, 3});
-  setFloats(0x602, {2});
-  setInt(0x603, 2);
-  setInt(0x604, 4);
+  setFloats(zelvin::key::SphereCentre, {1, 2, 3});
+  setFloats(zelvin::key::SphereRadius, {2});
+  setInt(zelvin::key::SphereRings, 2);
+  setInt(zelvin::key::SphereSegments, 4);
   Sphere::create(p);
   EXPECT_EQ(g_mesh.vertices, 12);
   EXPECT_EQ(g_mesh.triangleCount, 8);
@@ -76,7 +77,7 @@ TEST_F(ShapeTest, ASphereHasRingsPlusOneTimesSegmentsVerticesAndNoPoleTriangles)
             std::vector<int32_t>(lastOfBand1, lastOfBand1 + 4));
   for (int32_t index : g_mesh.triangles) EXPECT_LT(index, 12);
 
-  setFloats(0x601, {0, 0, 1});
+  setFloats(zelvin::key::SphereMotion, {0, 0, 1});
   Sphere::create(p);
   ASSERT_EQ(g_mesh.motion.size(), 48u);
   EXPECT_EQ(g_mesh.motion[4 * 7 + 2], 1.0f);
@@ -84,15 +85,15 @@ TEST_F(ShapeTest, ASphereHasRingsPlusOneTimesSegmentsVerticesAndNoPoleTriangles)
 
 TEST_F(ShapeTest, ASphereWithoutRingsOrSegmentsIsRefused) {
   for (const auto& rs : {std::make_pair(0, 4), std::make_pair(2, 0), std::make_pair(-1, 3)}) {
-    setInt(0x603, rs.first);
-    setInt(0x604, rs.second);
+    setInt(zelvin::key::SphereRings, rs.first);
+    setInt(zelvin::key::SphereSegments, rs.second);
     EXPECT_THROW(Sphere::create(p), std::runtime_error) << rs.first << " " << rs.second;
   }
 }
 
 TEST_F(ShapeTest, TheSingleTriangleGetsItsFaceNormalAndFixedTexCoords) {
-  setFloats(0x613, {1, 0, 0});
-  setFloats(0x614, {0, 1, 0});
+  setFloats(zelvin::key::TriangleCorner1, {1, 0, 0});
+  setFloats(zelvin::key::TriangleCorner2, {0, 1, 0});
   Triangle::create(p);
   ASSERT_EQ(g_mesh.vertices, 3);
   for (int v = 0; v < 3; ++v) {
@@ -109,10 +110,10 @@ TEST_F(ShapeTest, TheTriangleMeshReadsStridedArraysAndPrefersTheSecondTexCoords)
   float positions[13] = {-1, 0, 0, 0, 9, 1, 0, 0, 9, 0, 1, 0, 9};
   float uv0[6] = {5, 5, 5, 5, 5, 5}, uv1[6] = {0, 0, 1, 0, 0, 1};
   int32_t triangle[3] = {0, 1, 2};
-  p.set(0x60a, Variant(Data::borrow(positions, sizeof(positions)), Variant::FLOAT3, 3, 16, 4));
-  p.set(0x60c, Variant(Data::borrow(uv0, sizeof(uv0)), Variant::FLOAT2, 3, 8, 0));
-  p.set(0x60d, Variant(Data::borrow(uv1, sizeof(uv1)), Variant::FLOAT2, 3, 8, 0));
-  p.set(0x611, Variant(Data::borrow(triangle, sizeof(triangle)), Variant::INT3, 1, 12, 0));
+  p.set(zelvin::key::MeshPositions, Variant(Data::borrow(positions, sizeof(positions)), Variant::FLOAT3, 3, 16, 4));
+  p.set(zelvin::key::MeshTexCoords, Variant(Data::borrow(uv0, sizeof(uv0)), Variant::FLOAT2, 3, 8, 0));
+  p.set(zelvin::key::MeshTexCoords2, Variant(Data::borrow(uv1, sizeof(uv1)), Variant::FLOAT2, 3, 8, 0));
+  p.set(zelvin::key::MeshTriangles, Variant(Data::borrow(triangle, sizeof(triangle)), Variant::INT3, 1, 12, 0));
   SimdTriangleMesh::create(p);
   EXPECT_EQ(g_mesh.vertices, 3);
   EXPECT_EQ(g_mesh.positions, (std::vector<float>{0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
@@ -132,18 +133,18 @@ TEST_F(ShapeTest, TriangleMeshFormatErrors) {
 
   float values[9] = {};
   const Ref<Data> data = Data::borrow(values, sizeof(values));
-  p.set(0x60a, Variant(data, Variant::FLOAT2, 3, 8, 0));
+  p.set(zelvin::key::MeshPositions, Variant(data, Variant::FLOAT2, 3, 8, 0));
   EXPECT_EQ(failure(), "wrong position format");
-  setFloats(0x60a, {1, 2, 3});
+  setFloats(zelvin::key::MeshPositions, {1, 2, 3});
   EXPECT_EQ(failure(), "wrong position format");
-  p.set(0x60a, Variant(data, Variant::FLOAT3, 3, 12, 0));
-  p.set(0x60d, Variant(data, Variant::FLOAT3, 3, 12, 0));
+  p.set(zelvin::key::MeshPositions, Variant(data, Variant::FLOAT3, 3, 12, 0));
+  p.set(zelvin::key::MeshTexCoords2, Variant(data, Variant::FLOAT3, 3, 12, 0));
   EXPECT_EQ(failure(), "wrong texcoords0 format");
-  p.remove(0x60d);
-  p.set(0x60b, Variant(data, Variant::FLOAT3, 2, 12, 0));
+  p.remove(zelvin::key::MeshTexCoords2);
+  p.set(zelvin::key::MeshNormals, Variant(data, Variant::FLOAT3, 2, 12, 0));
   EXPECT_EQ(failure(), "too few normals");
-  p.set(0x611, Variant(data, Variant::FLOAT3, 1, 12, 0));
-  p.remove(0x60b);
+  p.set(zelvin::key::MeshTriangles, Variant(data, Variant::FLOAT3, 1, 12, 0));
+  p.remove(zelvin::key::MeshNormals);
   EXPECT_EQ(failure(), "wrong triangle format");
 }
 

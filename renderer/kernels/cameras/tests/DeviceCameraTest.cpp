@@ -49,7 +49,7 @@ class DeviceCameras : public ::testing::Test {
   } while (0)
 
 TEST_F(DeviceCameras, PinholeCommitNavigateAndUpdate) {
-  Device::__RTCamera* c = camera(0x3000, {0, 0, 5}, {0, 0, 0});
+  Device::__RTCamera* c = camera(zelvin::kind::PinholeCamera, {0, 0, 5}, {0, 0, 0});
   d.rtSetFloat1(c, zelvin::key::CameraLensRadius, -2);  // reaches the kernel as 0
   d.rtCommit(c);
   Parameters p = parameters(c);
@@ -76,7 +76,7 @@ TEST_F(DeviceCameras, PinholeCommitNavigateAndUpdate) {
 }
 
 TEST_F(DeviceCameras, EveryKindCommitsThroughItsBridge) {
-  Device::__RTCamera* parallel = camera(0x3001, {0, 0, 5}, {0, 0, 0});
+  Device::__RTCamera* parallel = camera(zelvin::kind::ParallelCamera, {0, 0, 5}, {0, 0, 0});
   d.rtSetFloat1(parallel, zelvin::key::CameraExtent, 0);  // below 2^-23: raised to it
   d.rtCommit(parallel);
   EXPECT_EQ(parameters(parallel).a, 1.0f / 8388608.0f);
@@ -84,7 +84,7 @@ TEST_F(DeviceCameras, EveryKindCommitsThroughItsBridge) {
   d.rtCameraDolly(0, 0, 3, 0, parallel);
   EXPECT_NEAR(parameters(parallel).a, 3.0f, 1e-6f);
 
-  Device::__RTCamera* spherical = camera(0x3003, {0, 0, 0}, {0, 0, -1});
+  Device::__RTCamera* spherical = camera(zelvin::kind::SphericalCamera, {0, 0, 0}, {0, 0, -1});
   d.rtCommit(spherical);
   EXPECT_EQ(parameters(spherical).a, 64.0f);
 
@@ -111,8 +111,8 @@ TEST_F(DeviceCameras, EveryKindCommitsThroughItsBridge) {
 
 TEST_F(DeviceCameras, MultiCameraViews) {
   Device::__RTMultiCamera* multi = d.rtNewMultiCamera();
-  Device::__RTCamera* main = camera(0x3000, {0, 0, 5}, {0, 0, 0});
-  Device::__RTCamera* side = camera(0x3001, {5, 0, 0}, {0, 0, 0});
+  Device::__RTCamera* main = camera(zelvin::kind::PinholeCamera, {0, 0, 5}, {0, 0, 0});
+  Device::__RTCamera* side = camera(zelvin::kind::ParallelCamera, {5, 0, 0}, {0, 0, 0});
   d.rtCommit(main);
   d.rtCommit(side);
   zelvin::Vec2<float> origin{0, 0}, full{640, 480}, at{100, 100}, small{200, 100};

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -26,27 +27,27 @@ class DeviceElementTracer : public ::testing::Test {
   static constexpr int kSize = 33;
 
   void SetUp() override {
-    triangle = d.rtNewShape(0x8001);
-    d.rtSetFloat3(triangle, 0x612, -1, -1, 0);
-    d.rtSetFloat3(triangle, 0x613, 1, -1, 0);
-    d.rtSetFloat3(triangle, 0x614, 0, 1, 0);
+    triangle = d.rtNewShape(zelvin::kind::SingleTriangle);
+    d.rtSetFloat3(triangle, zelvin::key::TriangleCorner0, -1, -1, 0);
+    d.rtSetFloat3(triangle, zelvin::key::TriangleCorner1, 1, -1, 0);
+    d.rtSetFloat3(triangle, zelvin::key::TriangleCorner2, 0, 1, 0);
     d.rtCommit(triangle);
-    scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);
+    scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     uint32_t slot = 0;
     primitive = d.rtNewShapePrimitive(triangle, nullptr, nullptr);
     d.rtSetPrimitive(scene, slot, primitive);
     d.rtCommit(scene);
-    camera = d.rtNewCamera(0x3000);
-    d.rtSetFloat3(camera, 0x200, 0, 1, 0);
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0);
-    d.rtSetFloat3(camera, 0x202, 0, 0, 3);
-    d.rtSetFloat1(camera, 0x203, 45);
+    camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0, 3);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 45);
     d.rtCommit(camera);
-    fb = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
-    linear = d.rtNewToneMapper(0xa500);
-    d.rtSetFloat1(linear, 0x516, 1.0f);  // gamma 1: the pass's values
-    d.rtSetBool1(linear, 0x517, false);
+    fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
+    linear = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
+    d.rtSetFloat1(linear, zelvin::key::Gamma, 1.0f);  // gamma 1: the pass's values
+    d.rtSetBool1(linear, zelvin::key::Vignetting, false);
     d.rtCommit(linear);
   }
   void TearDown() override {
@@ -63,7 +64,7 @@ class DeviceElementTracer : public ::testing::Test {
 };
 
 TEST_F(DeviceElementTracer, RenderElementsThroughTheDevice) {
-  Device::__RTRenderer* r = d.rtNewRenderer(0x9005);
+  Device::__RTRenderer* r = d.rtNewRenderer(zelvin::kind::ElementTracer);
   struct Case {
     int code;
     float centre, corner;
@@ -85,7 +86,7 @@ TEST_F(DeviceElementTracer, RenderElementsThroughTheDevice) {
 }
 
 TEST_F(DeviceElementTracer, TheFastPathTracerRendersItsPasses) {
-  Device::__RTRenderer* r = d.rtNewRenderer(0x9003);
+  Device::__RTRenderer* r = d.rtNewRenderer(zelvin::kind::FastPathTracer);
   d.rtSetInt1(r, 1306, 2);
   d.rtCommit(r);
   Device::RenderFrameParams params{0, 0, 3};

@@ -13,31 +13,34 @@
 
 #include "api/device.h"
 #include "host.h"
+#include "zelvin/keys.h"
 
 namespace {
 
 using zelvin::Device;
 
 constexpr int kSize = 24;
-constexpr uint16_t kPathTracer = 0x9001, kMis = 0x9002, kFast = 0x9003, kVpl = 0x9004, kElement = 0x9005;
+constexpr uint16_t kPathTracer = zelvin::kind::PathTracer, kMis = zelvin::kind::MisPathTracer,
+                   kFast = zelvin::kind::FastPathTracer, kVpl = zelvin::kind::VplRenderer,
+                   kElement = zelvin::kind::ElementTracer;
 
 struct Stage {
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
-  Device::__RTScene* scene = d.rtNewScene(0x600b);
-  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
+  Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+  Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
+  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
   uint32_t slot = 0;
 
   // A floor of 6 x 6 at z = 0 (white matte unless floorMaterial makes
   // another) seen from low in front: the view holds no light.
   explicit Stage(const std::function<Device::__RTMaterial*(Device&)>& floorMaterial = nullptr) {
-    d.rtSetInt1(scene, 0x6007, 0);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     Device::__RTMaterial* m = floorMaterial ? floorMaterial(d) : nullptr;
     if (!m) {
-      m = d.rtNewMaterial(0x7000);
-      d.rtSetFloat3(m, 0x10c, 0.75f, 0.75f, 0.75f);
+      m = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+      d.rtSetFloat3(m, zelvin::key::Colour, 0.75f, 0.75f, 0.75f);
       d.rtCommit(m);
     }
     zelvin_host::QuadMesh floor;
@@ -49,11 +52,11 @@ struct Stage {
     put(d.rtNewShapePrimitive(shape, m, nullptr));
     d.rtDecRef(shape);
     d.rtDecRef(m);
-    d.rtSetFloat3(camera, 0x200, 0, 0, 1);
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0);
-    d.rtSetFloat3(camera, 0x202, 0, -2.5f, 0.25f);
-    d.rtSetFloat1(camera, 0x203, 30);
-    d.rtSetFloat1(camera, 0x204, 1);
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, -2.5f, 0.25f);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 30);
+    d.rtSetFloat1(camera, zelvin::key::CameraAspect, 1);
     d.rtCommit(camera);
     d.rtCommit(toneMapper);
   }
@@ -70,9 +73,9 @@ struct Stage {
   // A point light of intensity 1 at `position`, in the next slot; the
   // scene is not committed.
   void pointLight(float x, float y, float z) {
-    Device::__RTLight* l = d.rtNewLight(0xa001);
-    d.rtSetFloat3(l, 0x400, x, y, z);
-    d.rtSetFloat1(l, 0x402, 1);
+    Device::__RTLight* l = d.rtNewLight(zelvin::kind::PointLight);
+    d.rtSetFloat3(l, zelvin::key::LightPosition, x, y, z);
+    d.rtSetFloat1(l, zelvin::key::LightIntensity, 1);
     d.rtCommit(l);
     Device::__RTPrimitive* primitive = d.rtNewLightPrimitive(l, nullptr, nullptr);
     uint32_t id = slot++;
@@ -88,22 +91,22 @@ struct Stage {
   // A triangle light of radiance 2 at height 1 over the floor's middle,
   // its front (edge1 x edge2) down to the floor or up away from it.
   void triangleLight(bool facingTheFloor) {
-    Device::__RTLight* l = d.rtNewLight(0xa006);
+    Device::__RTLight* l = d.rtNewLight(zelvin::kind::TriangleLight);
     const float b[3] = {0.5f, -0.5f, 1}, c[3] = {0, 0.5f, 1};
-    d.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1);
-    d.rtSetFloat3(l, 0x613, facingTheFloor ? b[0] : c[0], facingTheFloor ? b[1] : c[1], 1);
-    d.rtSetFloat3(l, 0x614, facingTheFloor ? c[0] : b[0], facingTheFloor ? c[1] : b[1], 1);
-    d.rtSetFloat3(l, 0x409, 2, 2, 2);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner0, -0.5f, -0.5f, 1);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner1, facingTheFloor ? b[0] : c[0], facingTheFloor ? b[1] : c[1], 1);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner2, facingTheFloor ? c[0] : b[0], facingTheFloor ? c[1] : b[1], 1);
+    d.rtSetFloat3(l, zelvin::key::EnvironmentColour, 2, 2, 2);
     light(l);
   }
   Device::__RTRenderer* tracer(uint16_t type, int samples = 1) {
     Device::__RTRenderer* r = d.rtNewRenderer(type);
-    d.rtSetInt1(r, 0x500, 4);  // depth
-    d.rtSetInt1(r, 0x501, 4);  // light and camera path depths of the VPL
-    d.rtSetInt1(r, 0x502, 4);
-    d.rtSetInt1(r, 0x51a, samples);
-    d.rtSetFloat3(r, 0x50d, 1, 1, 1);  // no ground plane
-    d.rtSetFloat3(r, 0x510, 0, 0, 0);
+    d.rtSetInt1(r, zelvin::key::MaxDepth, 4);
+    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 4);  // light and camera path depths of the VPL
+    d.rtSetInt1(r, zelvin::key::VplSecondDepth, 4);
+    d.rtSetInt1(r, zelvin::key::SamplesPerPixel, samples);
+    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1);  // no ground plane
+    d.rtSetFloat3(r, zelvin::key::GroundColourB, 0, 0, 0);
     d.rtCommit(r);
     return r;
   }
@@ -173,10 +176,10 @@ TEST(EveryTracer, RendersAMaterialWithoutComponentsBlackAndFinite) {
   // An Obj material with no diffuse and no specular colour, not dissolved,
   // appends no component: its floor shows black.
   Stage stage([](Device& d) {
-    Device::__RTMaterial* m = d.rtNewMaterial(0x700c);
-    d.rtSetFloat3(m, 0x14d, 0, 0, 0);
-    d.rtSetFloat3(m, 0x14f, 0, 0, 0);
-    d.rtSetFloat1(m, 0x14a, 1);
+    Device::__RTMaterial* m = d.rtNewMaterial(zelvin::kind::ObjMaterial);
+    d.rtSetFloat3(m, zelvin::key::ObjColour4, 0, 0, 0);
+    d.rtSetFloat3(m, zelvin::key::ObjColour6, 0, 0, 0);
+    d.rtSetFloat1(m, zelvin::key::ObjValue2, 1);
     d.rtCommit(m);
     return m;
   });
@@ -227,21 +230,21 @@ TEST(EveryTracer, ShowsALightPrimitiveWithoutAMaterialStraightOnAndInAMirror) {
     SCOPED_TRACE(mirror ? "mirror" : "straight on");
     Stage stage([&](Device& d) -> Device::__RTMaterial* {
       if (!mirror) return nullptr;
-      Device::__RTMaterial* m = d.rtNewMaterial(0x7007);
+      Device::__RTMaterial* m = d.rtNewMaterial(zelvin::kind::MirrorMaterial);
       d.rtCommit(m);
       return m;
     });
     Device& d = stage.d;
-    Device::__RTLight* l = d.rtNewLight(0xa006);
-    d.rtSetFloat3(l, 0x612, -1, 1, 0.05f);
-    d.rtSetFloat3(l, 0x613, 0, 1, 0.65f);
-    d.rtSetFloat3(l, 0x614, 1, 1, 0.05f);
-    d.rtSetFloat3(l, 0x409, 10, 10, 10);
+    Device::__RTLight* l = d.rtNewLight(zelvin::kind::TriangleLight);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner0, -1, 1, 0.05f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner1, 0, 1, 0.65f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner2, 1, 1, 0.05f);
+    d.rtSetFloat3(l, zelvin::key::EnvironmentColour, 10, 10, 10);
     stage.light(l);
     // Straight on the camera looks level at the light; else down at the
     // floor, whose reflection meets it.
     if (!mirror) {
-      d.rtSetFloat3(stage.camera, 0x201, 0, 1, 0.3f);
+      d.rtSetFloat3(stage.camera, zelvin::key::CameraTarget, 0, 1, 0.3f);
       d.rtCommit(stage.camera);
     }
     // The middle pixel sees the light (straight or mirrored) and nothing else.

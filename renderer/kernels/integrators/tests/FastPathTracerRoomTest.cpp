@@ -12,6 +12,7 @@
 
 #include "api/device.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr int kWidth = 48, kHeight = 36, kPasses = 64;
 
 // Per pass, the mean radiance of the image's left, middle and right thirds.
 std::vector<std::vector<double>> thirds(Device& d, const pathtrace_room::Room& room, Device::__RTRenderer* tracer) {
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
+  Device::__RTFrameBuffer* frame =
+      d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
   std::vector<std::vector<double>> out(3);
   std::vector<double> previous(3, 0.0);
   for (int k = 1; k <= kPasses; ++k) {
@@ -60,8 +62,8 @@ TEST(FastPathTracerRoom, AgreesWithTheMisPathTracer) {
   options.roughPlastic = true;
   options.glassSphere = true;
   const pathtrace_room::Room room = pathtrace_room::buildRoom(d, kWidth, kHeight, options);
-  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 6, 1);
-  Device::__RTRenderer* fast = pathtrace_room::newTracer(d, 0x9003, 6, 1);
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, zelvin::kind::MisPathTracer, 6, 1);
+  Device::__RTRenderer* fast = pathtrace_room::newTracer(d, zelvin::kind::FastPathTracer, 6, 1);
   const auto a = thirds(d, room, mis), b = thirds(d, room, fast);
   for (int r = 0; r < 3; ++r) {
     double ma, ea, mb, eb;

@@ -12,6 +12,7 @@
 
 #include "api/device.h"
 #include "core/dispatch/CpuLevel.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -61,22 +62,22 @@ struct Furnace {
       }
     share = capArea / (capArea + wallArea);
 
-    scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);
-    Device::__RTMaterial* matte = d.rtNewMaterial(0x7000);
-    d.rtSetFloat3(matte, 0x10c, 1, 1, 1);
+    scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
+    Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+    d.rtSetFloat3(matte, zelvin::key::Colour, 1, 1, 1);
     d.rtCommit(matte);
-    Device::__RTMaterial* emitter = d.rtNewMaterial(0x700e);
-    d.rtSetFloat3(emitter, 0x142, 1, 1, 1);
-    d.rtSetFloat1(emitter, 0x143, 1);  // what it lights, besides what the camera sees
+    Device::__RTMaterial* emitter = d.rtNewMaterial(zelvin::kind::EmitterMaterial);
+    d.rtSetFloat3(emitter, zelvin::key::EmitterRadiance, 1, 1, 1);
+    d.rtSetFloat1(emitter, zelvin::key::EmitterValue3, 1);  // what it lights, besides what the camera sees
     d.rtCommit(emitter);
     uint32_t slot = 0;
     for (auto* part : {&wall, &cap}) {
-      Device::__RTShape* mesh = d.rtNewShape(0x8000);
-      Device::__RTData* p = d.rtNewData(0x600f, positions.size() * sizeof(float), positions.data());
-      Device::__RTData* t = d.rtNewData(0x600f, part->size() * sizeof(int32_t), part->data());
-      d.rtSetArray(mesh, 0x60a, 0xb00a, p, positions.size() / 3, size_t(-1), 0);
-      d.rtSetArray(mesh, 0x611, 0xb006, t, part->size() / 3, size_t(-1), 0);
+      Device::__RTShape* mesh = d.rtNewShape(zelvin::kind::TriangleMesh);
+      Device::__RTData* p = d.rtNewData(zelvin::kind::DataCopy, positions.size() * sizeof(float), positions.data());
+      Device::__RTData* t = d.rtNewData(zelvin::kind::DataCopy, part->size() * sizeof(int32_t), part->data());
+      d.rtSetArray(mesh, zelvin::key::MeshPositions, zelvin::data::Float3, p, positions.size() / 3, size_t(-1), 0);
+      d.rtSetArray(mesh, zelvin::key::MeshTriangles, zelvin::data::Int3, t, part->size() / 3, size_t(-1), 0);
       d.rtCommit(mesh);
       Device::__RTPrimitive* primitive = d.rtNewShapePrimitive(mesh, part == &wall ? matte : emitter, nullptr);
       uint32_t id = slot++;
@@ -87,13 +88,13 @@ struct Furnace {
     d.rtDecRef(emitter);
     d.rtCommit(scene);
 
-    camera = d.rtNewCamera(0x3000);  // from the centre, away from the cap
-    d.rtSetFloat3(camera, 0x200, 0, 1, 0);
-    d.rtSetFloat3(camera, 0x201, 0, 0, -1);
-    d.rtSetFloat3(camera, 0x202, 0, 0, 0);
-    d.rtSetFloat1(camera, 0x203, 30);
+    camera = d.rtNewCamera(zelvin::kind::PinholeCamera);  // from the centre, away from the cap
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, -1);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0, 0);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 30);
     d.rtCommit(camera);
-    toneMapper = d.rtNewToneMapper(0xa500);
+    toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper);
   }
   ~Furnace() {
@@ -108,7 +109,7 @@ struct Furnace {
     d.rtSetFloat3(r, 1293, 1, 1, 1);
     d.rtSetFloat3(r, 1296, 0, 0, 0);
     d.rtCommit(r);
-    Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
+    Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
     std::vector<std::vector<double>> out;
     int done = 0;
     for (int n : passes) {
@@ -157,7 +158,7 @@ TEST(PathTracerFurnace, WallRadianceAfterEachDepth) {
   for (int level : {0, 1}) {
     Build build(level);
     Furnace f;  // made by the build that renders it
-    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)})
+    for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer})
       for (int depth : {1, 3}) {
         double m, error;
         imageMean(f, type, depth, 48, m, error);
@@ -173,7 +174,7 @@ TEST(PathTracerFurnace, ErrorFallsAsOneOverRootPasses) {
   Furnace f;
   const std::vector<int> passes = {4, 16, 64, 256};
   const double expected = 1 - std::pow(1 - f.share, 2);
-  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+  for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}) {
     const auto images = f.render(type, 2, passes);
     // Least-squares slope of log RMS error over log passes.
     double sx = 0, sy = 0, sxx = 0, sxy = 0;

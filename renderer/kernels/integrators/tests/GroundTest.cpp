@@ -10,6 +10,7 @@
 
 #include "api/device.h"
 #include "host.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ struct GroundStage {
   Device::__RTFrameBuffer* frame;
 
   GroundStage() {
-    scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);
-    Device::__RTMaterial* matte = d.rtNewMaterial(0x7000);
-    d.rtSetFloat3(matte, 0x10c, 0.5f, 0.5f, 0.5f);
+    scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
+    Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+    d.rtSetFloat3(matte, zelvin::key::Colour, 0.5f, 0.5f, 0.5f);
     d.rtCommit(matte);
     zelvin_host::QuadMesh top;  // a square lid at z = 1 over [-0.5, 0.5]^2, facing up
     top.positions = {-0.5f, -0.5f, 1, 0.5f, -0.5f, 1, 0.5f, 0.5f, 1, -0.5f, 0.5f, 1};
@@ -47,24 +48,24 @@ struct GroundStage {
       d.rtDecRef(shape);
     }
     std::vector<float> pixels(16 * 8 * 3, 1.0f);
-    Device::__RTImage* image = d.rtNewImage(0x4002, 16, 8, pixels.data(), true);
-    Device::__RTLight* sky = d.rtNewLight(0xa005);
-    d.rtSetImage(sky, 0x40a, image);
+    Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 16, 8, pixels.data(), true);
+    Device::__RTLight* sky = d.rtNewLight(zelvin::kind::HdriLight);
+    d.rtSetImage(sky, zelvin::key::EnvironmentImage, image);
     d.rtCommit(sky);
     Device::__RTPrimitive* lp = d.rtNewLightPrimitive(sky, nullptr, nullptr);
     uint32_t id = slot++;
     d.rtSetPrimitive(scene, id, lp);
     for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{lp, sky, image, matte}) d.rtDecRef(h);
     d.rtCommit(scene);
-    camera = d.rtNewCamera(0x3000);
-    d.rtSetFloat3(camera, 0x200, 0, 1, 0);
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0);
-    d.rtSetFloat3(camera, 0x202, 0, 0, 4);
-    d.rtSetFloat1(camera, 0x203, 60);
+    camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0, 4);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 60);
     d.rtCommit(camera);
-    toneMapper = d.rtNewToneMapper(0xa500);
+    toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper);
-    frame = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
+    frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
   }
   ~GroundStage() {
     for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, toneMapper, camera, scene})
@@ -93,7 +94,7 @@ double at(const std::vector<float>& image, int x, int y) {
 // catcher's recursion on the worker threads' stacks, finite throughout.
 TEST(PathTracerGround, CatchesTheShadowAndStaysFiniteAtFullDepth) {
   GroundStage stage;
-  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+  for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}) {
     const std::vector<float> image = stage.render(type, 100, 16);
     for (float v : image) ASSERT_TRUE(std::isfinite(v)) << std::hex << type;
     // The ground just outside the box's shadow against the lid's edge:

@@ -13,6 +13,7 @@
 
 #include "api/device.h"
 #include "host.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -23,17 +24,17 @@ constexpr int kSize = 16;
 struct Rig {
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
-  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
+  Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
+  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
   int iteration = 0;
 
   Rig() {
-    d.rtSetFloat3(camera, 0x200, 0, 0, 1);       // up
-    d.rtSetFloat3(camera, 0x201, 0, 0, 0);       // target
-    d.rtSetFloat3(camera, 0x202, 0, -2.5f, 1);   // eye
-    d.rtSetFloat1(camera, 0x203, 30);            // field of view
-    d.rtSetFloat1(camera, 0x204, 1);             // aspect
+    d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);
+    d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+    d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, -2.5f, 1);
+    d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 30);
+    d.rtSetFloat1(camera, zelvin::key::CameraAspect, 1);
     d.rtCommit(camera);
     d.rtCommit(toneMapper);
   }
@@ -45,10 +46,10 @@ struct Rig {
 
   // A flat scene: a white matte floor in slot 0.
   Device::__RTScene* floorScene() {
-    Device::__RTScene* scene = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene, 0x6007, 0);  // scene flags
-    Device::__RTMaterial* m = d.rtNewMaterial(0x7000);
-    d.rtSetFloat3(m, 0x10c, 0.75f, 0.75f, 0.75f);  // diffuse colour
+    Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
+    Device::__RTMaterial* m = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+    d.rtSetFloat3(m, zelvin::key::Colour, 0.75f, 0.75f, 0.75f);  // diffuse colour
     d.rtCommit(m);
     zelvin_host::QuadMesh floor;
     floor.positions = {-3, -3, 0, 3, -3, 0, 3, 3, 0, -3, 3, 0};
@@ -66,9 +67,9 @@ struct Rig {
   // A point light of `intensity` over the floor's middle into `slot`
   // (whatever was there goes), the scene committed.
   void pointLight(Device::__RTScene* scene, uint32_t slot, float intensity) {
-    Device::__RTLight* l = d.rtNewLight(0xa001);
-    d.rtSetFloat3(l, 0x400, 0, 0, 0.5f);  // position
-    d.rtSetFloat1(l, 0x402, intensity);
+    Device::__RTLight* l = d.rtNewLight(zelvin::kind::PointLight);
+    d.rtSetFloat3(l, zelvin::key::LightPosition, 0, 0, 0.5f);
+    d.rtSetFloat1(l, zelvin::key::LightIntensity, intensity);
     d.rtCommit(l);
     Device::__RTPrimitive* primitive = d.rtNewLightPrimitive(l, nullptr, nullptr);
     d.rtSetPrimitive(scene, slot, primitive);
@@ -82,12 +83,12 @@ struct Rig {
   }
   Device::__RTRenderer* tracer(uint16_t type) {
     Device::__RTRenderer* r = d.rtNewRenderer(type);
-    d.rtSetInt1(r, 0x500, 2);  // depth
-    d.rtSetInt1(r, 0x501, 2);  // the VPL's light and camera path depths
-    d.rtSetInt1(r, 0x502, 2);
-    d.rtSetInt1(r, 0x51a, 1);  // samples per pixel
-    d.rtSetFloat3(r, 0x50d, 1, 1, 1);  // no ground plane
-    d.rtSetFloat3(r, 0x510, 0, 0, 0);
+    d.rtSetInt1(r, zelvin::key::MaxDepth, 2);
+    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 2);  // the VPL's light and camera path depths
+    d.rtSetInt1(r, zelvin::key::VplSecondDepth, 2);
+    d.rtSetInt1(r, zelvin::key::SamplesPerPixel, 1);
+    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1);  // no ground plane
+    d.rtSetFloat3(r, zelvin::key::GroundColourB, 0, 0, 0);
     d.rtCommit(r);
     return r;
   }
@@ -151,12 +152,13 @@ TEST_P(LightChangeAccumulate, SamplesTheLightsTheSceneHoldsNow) {
 
 std::string tracerName(const ::testing::TestParamInfo<uint16_t>& info) {
   static const char* const names[] = {"PathTracer", "Mis", "Fast", "Vpl", "Element"};
-  return names[info.param - 0x9001];
+  return names[info.param - zelvin::kind::PathTracer];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTracer, LightChangeAccumulate,
-                         ::testing::Values(uint16_t(0x9001), uint16_t(0x9002), uint16_t(0x9003), uint16_t(0x9004),
-                                           uint16_t(0x9005)),
+                         ::testing::Values(zelvin::kind::PathTracer, zelvin::kind::MisPathTracer,
+                                           zelvin::kind::FastPathTracer, zelvin::kind::VplRenderer,
+                                           zelvin::kind::ElementTracer),
                          tracerName);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "api/device.h"
 #include "sweep.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ TEST_P(NonFinitePixels, NoneFromAnyKindsKeysTogether) {
     EXPECT_EQ(zelvin_sweep::nonFinitePixels(*device, c, GetParam(), 8, 2), 0) << c.name();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTracer, NonFinitePixels, ::testing::Values(0x9001, 0x9002, 0x9003, 0x9004, 0x9005),
+INSTANTIATE_TEST_SUITE_P(EveryTracer, NonFinitePixels,
+                         ::testing::Values(zelvin::kind::PathTracer, zelvin::kind::MisPathTracer,
+                                           zelvin::kind::FastPathTracer, zelvin::kind::VplRenderer,
+                                           zelvin::kind::ElementTracer),
                          [](const ::testing::TestParamInfo<uint16_t>& info) {
                            char name[16];
                            std::snprintf(name, sizeof name, "Tracer%x", info.param);

@@ -12,6 +12,7 @@
 
 #include "api/device.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct RoomStage {
   explicit RoomStage(const pathtrace_room::RoomOptions& options = {}, long threads = 0)
       : device(create(threads, nullptr)) {
     room = pathtrace_room::buildRoom(*device, kWidth, kHeight, options);
-    frame = device->rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
+    frame = device->rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
   }
   ~RoomStage() {
     for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, room.toneMapper, room.camera,
@@ -94,8 +95,8 @@ TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
   options.panel = false;  // its caustics through the glass are fireflies of the MIS tracer alone
   RoomStage stage(options);
   Device& d = *stage.device;
-  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, 0x9002, 8, 1);
-  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, 0x9001, 8, 1);
+  Device::__RTRenderer* mis = pathtrace_room::newTracer(d, zelvin::kind::MisPathTracer, 8, 1);
+  Device::__RTRenderer* pt = pathtrace_room::newTracer(d, zelvin::kind::PathTracer, 8, 1);
   const auto misPasses = stage.passImages(mis, 96), ptPasses = stage.passImages(pt, 96);
   const BlockStats a = blocks(misPasses), b = blocks(ptPasses);
   // The whole image's means, as one block: the strongest test.
@@ -134,7 +135,8 @@ TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
 TEST(PathTracerRoom, PauseAndFinishFromAnotherThreadEndTheRender) {
   RoomStage stage;
   Device& d = *stage.device;
-  for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001), uint16_t(0x9003), uint16_t(0x9005)}) {
+  for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer, zelvin::kind::FastPathTracer,
+                        zelvin::kind::ElementTracer}) {
     for (bool pauseFirst : {false, true}) {
       Device::__RTRenderer* tracer = pathtrace_room::newTracer(d, type, 4, 1);
       Device::RenderFrameParams params{0, 0, 1 << 20};
@@ -164,23 +166,25 @@ TEST(PathTracerRoom, EveryLightKindRendersFinite) {
   RoomStage stage(options);
   Device& d = *stage.device;
   std::vector<float> sky(32 * 16 * 3, 0.5f);
-  Device::__RTImage* image = d.rtNewImage(0x4002, 32, 16, sky.data(), true);
-  for (uint16_t kind : {0xa000, 0xa001, 0xa002, 0xa003, 0xa004, 0xa005, 0xa006, 0xa007}) {
+  Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 32, 16, sky.data(), true);
+  for (uint16_t kind : {zelvin::kind::AmbientLight, zelvin::kind::PointLight, zelvin::kind::SpotLight,
+                        zelvin::kind::DirectionalLight, zelvin::kind::DistantLight, zelvin::kind::HdriLight,
+                        zelvin::kind::TriangleLight, zelvin::kind::SkyModelLight}) {
     Device::__RTLight* l = d.rtNewLight(kind);
-    if (kind == 0xa005) d.rtSetImage(l, 0x40a, image);
-    d.rtSetFloat3(l, 0x400, 0.2f, -0.2f, 1.5f);
-    d.rtSetFloat3(l, 0x403, 0.2f, 0.1f, -1);
-    d.rtSetFloat3(l, 0x401, 1, 0.9f, 0.8f);
-    d.rtSetFloat3(l, 0x612, -0.5f, -0.5f, 1.9f);
-    d.rtSetFloat3(l, 0x613, 0.5f, -0.5f, 1.9f);
-    d.rtSetFloat3(l, 0x614, 0, 0.5f, 1.9f);
-    d.rtSetFloat3(l, 0x409, 1, 0.9f, 0.8f);
+    if (kind == zelvin::kind::HdriLight) d.rtSetImage(l, zelvin::key::EnvironmentImage, image);
+    d.rtSetFloat3(l, zelvin::key::LightPosition, 0.2f, -0.2f, 1.5f);
+    d.rtSetFloat3(l, zelvin::key::LightDirection, 0.2f, 0.1f, -1);
+    d.rtSetFloat3(l, zelvin::key::LightColour, 1, 0.9f, 0.8f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner0, -0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner1, 0.5f, -0.5f, 1.9f);
+    d.rtSetFloat3(l, zelvin::key::TriangleCorner2, 0, 0.5f, 1.9f);
+    d.rtSetFloat3(l, zelvin::key::EnvironmentColour, 1, 0.9f, 0.8f);
     d.rtCommit(l);
     Device::__RTPrimitive* p = d.rtNewLightPrimitive(l, nullptr, nullptr);
     uint32_t slot = stage.room.primitives;
     d.rtSetPrimitive(stage.room.scene, slot, p);
     d.rtCommit(stage.room.scene);
-    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+    for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}) {
       Device::__RTRenderer* tracer = pathtrace_room::newTracer(d, type, 5, 1);
       Device::RenderFrameParams params{0, 0, 2};
       d.rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame, params);
@@ -198,7 +202,7 @@ TEST(PathTracerRoom, OneThreadRendersTheSameBytesAsAll) {
   for (int run = 0; run < 2; ++run) {
     const long logical = long(std::thread::hardware_concurrency());
     RoomStage stage({}, run == 0 ? 1 - logical : 0);
-    for (uint16_t type : {uint16_t(0x9002), uint16_t(0x9001)}) {
+    for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}) {
       Device::__RTRenderer* tracer = pathtrace_room::newTracer(*stage.device, type, 5, 2);
       Device::RenderFrameParams params{0, 0, 3};
       stage.device->rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame,

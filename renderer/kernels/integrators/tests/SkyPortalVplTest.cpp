@@ -10,6 +10,7 @@
 
 #include "api/device.h"
 #include "host.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -31,16 +32,16 @@ Device::__RTShape* quadAt(Device& d, float z, bool facingDown) {
 TEST(SkyPortalVpl, LightsTheFloorThroughThePortalFinitely) {
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
-  Device::__RTScene* scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(scene, 0x6007, 0);  // scene flags
-  Device::__RTMaterial* matte = d.rtNewMaterial(0x7000);
-  d.rtSetFloat3(matte, 0x10c, 0.75f, 0.75f, 0.75f);  // diffuse colour
+  Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
+  Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
+  d.rtSetFloat3(matte, zelvin::key::Colour, 0.75f, 0.75f, 0.75f);  // diffuse colour
   d.rtCommit(matte);
   Device::__RTShape* floor = quadAt(d, 0, false);
   uint32_t id = 0;
   Device::__RTPrimitive* floorPrimitive = d.rtNewShapePrimitive(floor, matte, nullptr);
   d.rtSetPrimitive(scene, id, floorPrimitive);
-  Device::__RTLight* sky = d.rtNewLight(0xa007);
+  Device::__RTLight* sky = d.rtNewLight(zelvin::kind::SkyModelLight);
   d.rtCommit(sky);
   Device::__RTPrimitive* skyPrimitive = d.rtNewLightPrimitive(sky, nullptr, nullptr);
   id = 1;
@@ -51,19 +52,19 @@ TEST(SkyPortalVpl, LightsTheFloorThroughThePortalFinitely) {
   ASSERT_TRUE(portal);
   d.rtCommit(scene);
 
-  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-  d.rtSetFloat3(camera, 0x200, 0, 0, 1);      // up
-  d.rtSetFloat3(camera, 0x201, 0, 0, 0);      // target
-  d.rtSetFloat3(camera, 0x202, 0, -2.5f, 1);  // eye
-  d.rtSetFloat1(camera, 0x203, 30);           // field of view
-  d.rtSetFloat1(camera, 0x204, 1);            // aspect
+  Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);
+  d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+  d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, -2.5f, 1);
+  d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 30);
+  d.rtSetFloat1(camera, zelvin::key::CameraAspect, 1);
   d.rtCommit(camera);
-  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
   d.rtCommit(toneMapper);
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kSize, kSize, 1, nullptr, nullptr);
-  Device::__RTRenderer* vpl = d.rtNewRenderer(0x9004);
-  d.rtSetInt1(vpl, 0x501, 3);  // light path depth
-  d.rtSetInt1(vpl, 0x502, 3);  // camera path depth
+  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
+  Device::__RTRenderer* vpl = d.rtNewRenderer(zelvin::kind::VplRenderer);
+  d.rtSetInt1(vpl, zelvin::key::VplFirstDepth, 3);  // light path depth
+  d.rtSetInt1(vpl, zelvin::key::VplSecondDepth, 3);  // camera path depth
   d.rtCommit(vpl);
 
   // Past the first cycle of the pre-pass, so that it runs more than once.

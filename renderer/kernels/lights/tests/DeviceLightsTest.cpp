@@ -13,6 +13,7 @@
 #include "api/device.h"
 #include "api/handle.h"
 #include "api/scene_handle.h"
+#include "zelvin/keys.h"
 
 extern "C" int32_t Light__getType(void* light);
 
@@ -38,7 +39,7 @@ class DeviceLights : public ::testing::Test {
   Device::__RTImage* image() {
     std::vector<float> pixels(16 * 8 * 3, 0.5f);
     pixels[3 * 20] = 40;
-    return hold(d.rtNewImage(0x4002, 16, 8, pixels.data(), true));
+    return hold(d.rtNewImage(zelvin::kind::ImageRgbFloat, 16, 8, pixels.data(), true));
   }
 
   // An IES profile of 1 everywhere.
@@ -56,18 +57,18 @@ class DeviceLights : public ::testing::Test {
   // then again with keys set.
   std::vector<Device::__RTLight*> lights() {
     std::vector<Device::__RTLight*> out;
-    for (uint16_t type = 0xa000; type <= 0xa008; ++type) {
+    for (uint16_t type = zelvin::kind::AmbientLight; type <= zelvin::kind::IesPointLight; ++type) {
       Device::__RTLight* l = hold(d.rtNewLight(type));
-      if (type == 0xa005) d.rtSetImage(l, 0x40a, image());
-      if (type == 0xa008) d.rtSetIESData(l, 0x415, uniformProfile());
+      if (type == zelvin::kind::HdriLight) d.rtSetImage(l, zelvin::key::EnvironmentImage, image());
+      if (type == zelvin::kind::IesPointLight) d.rtSetIESData(l, zelvin::key::IesProfile, uniformProfile());
       d.rtCommit(l);
-      d.rtSetFloat3(l, 0x401, 1, 0.5f, 0.25f);
-      d.rtSetFloat3(l, 0x403, 0.1f, 0.2f, -1);
-      d.rtSetFloat3(l, 0x400, 0, 0, 3);
-      d.rtSetFloat3(l, 0x612, -1, -1, 2);
-      d.rtSetFloat3(l, 0x613, 1, -1, 2);
-      d.rtSetFloat3(l, 0x614, 0, 1, 2);
-      d.rtSetFloat1(l, 0x410, 30);
+      d.rtSetFloat3(l, zelvin::key::LightColour, 1, 0.5f, 0.25f);
+      d.rtSetFloat3(l, zelvin::key::LightDirection, 0.1f, 0.2f, -1);
+      d.rtSetFloat3(l, zelvin::key::LightPosition, 0, 0, 3);
+      d.rtSetFloat3(l, zelvin::key::TriangleCorner0, -1, -1, 2);
+      d.rtSetFloat3(l, zelvin::key::TriangleCorner1, 1, -1, 2);
+      d.rtSetFloat3(l, zelvin::key::TriangleCorner2, 0, 1, 2);
+      d.rtSetFloat1(l, zelvin::key::SunElevation, 30);
       d.rtCommit(l);
       out.push_back(l);
     }
@@ -75,10 +76,10 @@ class DeviceLights : public ::testing::Test {
   }
 
   Device::__RTShape* triangle(float z) {
-    Device::__RTShape* t = hold(d.rtNewShape(0x8001));
-    d.rtSetFloat3(t, 0x612, -1, -1, z);
-    d.rtSetFloat3(t, 0x613, 0, 1, z);
-    d.rtSetFloat3(t, 0x614, 1, -1, z);
+    Device::__RTShape* t = hold(d.rtNewShape(zelvin::kind::SingleTriangle));
+    d.rtSetFloat3(t, zelvin::key::TriangleCorner0, -1, -1, z);
+    d.rtSetFloat3(t, zelvin::key::TriangleCorner1, 0, 1, z);
+    d.rtSetFloat3(t, zelvin::key::TriangleCorner2, 1, -1, z);
     d.rtCommit(t);
     return t;
   }
@@ -91,13 +92,13 @@ TEST_F(DeviceLights, EveryKindReachesItsKernelLight) {
     auto* handle = dynamic_cast<zelvin::SimdNormalHandle*>(reinterpret_cast<zelvin::_RTHandle*>(all[i]));
     ASSERT_TRUE(handle);
     ASSERT_TRUE(handle->object().ptr()) << i;
-    EXPECT_EQ(Light__getType(handle->object().ptr()), expected[i]) << std::hex << 0xa000 + i;
+    EXPECT_EQ(Light__getType(handle->object().ptr()), expected[i]) << std::hex << zelvin::kind::AmbientLight + i;
   }
   Device::__RTBackplate* backplate = hold(d.rtNewSpherical());
-  d.rtSetImage(backplate, 0x302, image());
-  d.rtSetFloat1(backplate, 0x303, 50);
+  d.rtSetImage(backplate, zelvin::key::BackplateImage, image());
+  d.rtSetFloat1(backplate, zelvin::key::BackplateRadius, 50);
   d.rtCommit(backplate);
-  d.rtSetBool1(backplate, 0x304, true);
+  d.rtSetBool1(backplate, zelvin::key::BackplateHemisphere, true);
   d.rtCommit(backplate);
 }
 
@@ -117,10 +118,10 @@ TEST_F(DeviceLights, IESProfilesWithNonFiniteValuesAreRefusedAtCommit) {
        "IES data not finite: power factor or angle"},
   };
   for (const Case& c : cases) {
-    Device::__RTLight* l = hold(d.rtNewLight(0xa008));
+    Device::__RTLight* l = hold(d.rtNewLight(zelvin::kind::IesPointLight));
     zelvin::Ref<zelvin::IESHelper> profile = uniformProfile();
     c.spoil(*profile);
-    d.rtSetIESData(l, 0x415, profile);
+    d.rtSetIESData(l, zelvin::key::IesProfile, profile);
     try {
       d.rtCommit(l);
       ADD_FAILURE() << c.what << ": committed";
@@ -132,13 +133,13 @@ TEST_F(DeviceLights, IESProfilesWithNonFiniteValuesAreRefusedAtCommit) {
 
 TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
   const std::vector<Device::__RTLight*> all = lights();
-  Device::__RTMaterial* emitter = hold(d.rtNewMaterial(0x700e));
-  d.rtSetFloat3(emitter, 0x401, 3, 3, 3);
+  Device::__RTMaterial* emitter = hold(d.rtNewMaterial(zelvin::kind::EmitterMaterial));
+  d.rtSetFloat3(emitter, zelvin::key::LightColour, 3, 3, 3);
   d.rtCommit(emitter);
-  for (uint16_t kind : {uint16_t(0x600b), uint16_t(0x600c)}) {
+  for (uint16_t kind : {zelvin::kind::FlatScene, zelvin::kind::InstancingScene}) {
     SCOPED_TRACE(kind);
     Device::__RTScene* scene = hold(d.rtNewScene(kind));
-    d.rtSetInt1(scene, 0x6007, 0);
+    d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     uint32_t id = 0;
     d.rtSetPrimitive(scene, id, hold(d.rtNewShapePrimitive(triangle(0), nullptr, nullptr)));
     id = 1;
@@ -149,7 +150,7 @@ TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
     for (size_t i = 0; i < all.size(); ++i)
       if (i != 6) ordered.push_back(all[i]);
     for (Device::__RTLight* l : ordered) {
-      id = kind == 0x600b ? id + 1 : 0;
+      id = kind == zelvin::kind::FlatScene ? id + 1 : 0;
       d.rtSetPrimitive(scene, id, hold(d.rtNewLightPrimitive(l, nullptr, nullptr)));
     }
     Device::__RTPortal* portal = hold(d.rtNewPortal(scene, hold(d.rtNewShapePrimitive(triangle(5), nullptr, nullptr))));

@@ -31,28 +31,36 @@ TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), EveryCodeShadesASquareOfAFlatScene) {
     float lowest, highest;  // white-furnace albedo at normal incidence
   };
   const Case cases[] = {
-      {0x7000, {{0x10c, 0.5f, 0.5f, 0.5f, 3}}, DIFFUSE_REFLECTION, 0.49f, 0.51f},
-      {0x7000, {{0x10c, 0.5f, 0.5f, 0.5f, 3}, {0x115, 1.0f, 0, 0, 1}}, DIFFUSE_REFLECTION, 0.3f, 0.5f},
+      {zelvin::kind::MatteMaterial, {{zelvin::key::Colour, 0.5f, 0.5f, 0.5f, 3}}, DIFFUSE_REFLECTION, 0.49f, 0.51f},
+      {zelvin::kind::MatteMaterial,
+       {{zelvin::key::Colour, 0.5f, 0.5f, 0.5f, 3}, {zelvin::key::MatteRoughness, 1.0f, 0, 0, 1}},
+       DIFFUSE_REFLECTION,
+       0.3f,
+       0.5f},
       // The base is not darkened by the coat: up to colour + coat.
-      {0x7001,
-       {{0x127, 0.5f, 0.5f, 0.5f, 3}, {0x11f, 1.0f, 0, 0, 1}},
+      {zelvin::kind::PlasticMaterial,
+       {{zelvin::key::PlasticColour, 0.5f, 0.5f, 0.5f, 3}, {zelvin::key::Roughness, 1.0f, 0, 0, 1}},
        DIFFUSE_REFLECTION | GLOSSY_REFLECTION,
        0.5f,
        1.6f},
       // The smooth refraction's density η² scales radiance into the glass.
-      {0x7002, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 1.0f, 2.0f},
-      {0x7003, {{0x11f, 0.5f, 0, 0, 1}}, GLOSSY_REFLECTION | GLOSSY_TRANSMISSION, 0.9f, 1.01f},
-      {0x7004, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 1.0f, 2.0f},
-      {0x7005, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 0.9f, 1.01f},
-      {0x7006, {}, DIFFUSE_REFLECTION | DIFFUSE_TRANSMISSION, 0.2f, 1.01f},
-      {0x7007, {{0x10c, 0.8f, 0.8f, 0.8f, 3}}, SPECULAR_REFLECTION, 0.79f, 0.81f},
-      {0x7008, {{0x11f, 0.5f, 0, 0, 1}}, GLOSSY_REFLECTION, 0.5f, 1.01f},
-      {0x7009, {}, SPECULAR_REFLECTION, 0.1f, 1.5f},
-      {0x700a, {}, SPECULAR_REFLECTION | DIFFUSE_REFLECTION | GLOSSY_REFLECTION, 0.1f, 1.5f},
-      {0x700b, {}, DIFFUSE_REFLECTION, 0.0f, 0.0f},  // no texture: black
-      {0x700c, {{0x14d, 0.5f, 0.5f, 0.5f, 3}}, DIFFUSE_REFLECTION, 0.49f, 0.51f},
-      {0x700d, {}, DIFFUSE_REFLECTION, 0.3f, 2.0f},  // two lobes, summed
-      {0x700f, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 0.9f, 1.01f},
+      {zelvin::kind::DielectricMaterial, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 1.0f, 2.0f},
+      {zelvin::kind::RoughDielectricMaterial,
+       {{zelvin::key::Roughness, 0.5f, 0, 0, 1}},
+       GLOSSY_REFLECTION | GLOSSY_TRANSMISSION,
+       0.9f,
+       1.01f},
+      {zelvin::kind::DielectricMaterial2, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 1.0f, 2.0f},
+      {zelvin::kind::ThinDielectricMaterial, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 0.9f, 1.01f},
+      {zelvin::kind::ThinSubsurfaceMaterial, {}, DIFFUSE_REFLECTION | DIFFUSE_TRANSMISSION, 0.2f, 1.01f},
+      {zelvin::kind::MirrorMaterial, {{zelvin::key::Colour, 0.8f, 0.8f, 0.8f, 3}}, SPECULAR_REFLECTION, 0.79f, 0.81f},
+      {zelvin::kind::MetalMaterial, {{zelvin::key::Roughness, 0.5f, 0, 0, 1}}, GLOSSY_REFLECTION, 0.5f, 1.01f},
+      {zelvin::kind::MetallicPaintMaterial, {}, SPECULAR_REFLECTION, 0.1f, 1.5f},
+      {zelvin::kind::ShinyMetalMaterial, {}, SPECULAR_REFLECTION | DIFFUSE_REFLECTION | GLOSSY_REFLECTION, 0.1f, 1.5f},
+      {zelvin::kind::TexturedMatteMaterial, {}, DIFFUSE_REFLECTION, 0.0f, 0.0f}, // no texture: black
+      {zelvin::kind::ObjMaterial, {{zelvin::key::ObjColour4, 0.5f, 0.5f, 0.5f, 3}}, DIFFUSE_REFLECTION, 0.49f, 0.51f},
+      {zelvin::kind::VelvetMaterial, {}, DIFFUSE_REFLECTION, 0.3f, 2.0f}, // two lobes, summed
+      {zelvin::kind::ThinDielectricMaterial2, {}, SPECULAR_REFLECTION | SPECULAR_TRANSMISSION, 0.9f, 1.01f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code));
@@ -68,7 +76,7 @@ TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), EveryCodeShadesASquareOfAFlatScene) {
 }
 
 TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), AnUpdateRebuildsTheKindAndKeepsTheMaps) {
-  Device::__RTMaterial* metal = world.material(0x7008, {{0x11f, 0.0f, 0, 0, 1}});
+  Device::__RTMaterial* metal = world.material(zelvin::kind::MetalMaterial, {{zelvin::key::Roughness, 0.0f, 0, 0, 1}});
   Device::__RTTexture* opacity = world.texture();
   world.d.rtSetTexture(metal, zelvin::key::OpacityMap, opacity);
   world.d.rtCommit(metal);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -21,18 +22,18 @@ using Device = zelvin::Device;
 TEST(DeviceFinish, AFrameOfManyPassesEndsWhenAnotherThreadFinishesIt) {
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
-  Device::__RTShape* floor = d.rtNewShape(0x8001);
-  d.rtSetFloat3(floor, 0x612, -2, -2, 0);
-  d.rtSetFloat3(floor, 0x613, 2, -2, 0);
-  d.rtSetFloat3(floor, 0x614, 0, 3, 0);
+  Device::__RTShape* floor = d.rtNewShape(zelvin::kind::SingleTriangle);
+  d.rtSetFloat3(floor, zelvin::key::TriangleCorner0, -2, -2, 0);
+  d.rtSetFloat3(floor, zelvin::key::TriangleCorner1, 2, -2, 0);
+  d.rtSetFloat3(floor, zelvin::key::TriangleCorner2, 0, 3, 0);
   d.rtCommit(floor);
-  Device::__RTMaterial* matte = d.rtNewMaterial(0x7000);
+  Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
   d.rtCommit(matte);
-  Device::__RTLight* point = d.rtNewLight(0xa001);
-  d.rtSetFloat3(point, 0x400, 0, 0, 2);
+  Device::__RTLight* point = d.rtNewLight(zelvin::kind::PointLight);
+  d.rtSetFloat3(point, zelvin::key::LightPosition, 0, 0, 2);
   d.rtCommit(point);
-  Device::__RTScene* scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(scene, 0x6007, 0);
+  Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   Device::__RTPrimitive* shape = d.rtNewShapePrimitive(floor, matte, nullptr);
   Device::__RTPrimitive* light = d.rtNewLightPrimitive(point, nullptr, nullptr);
   uint32_t id = 0;
@@ -40,15 +41,15 @@ TEST(DeviceFinish, AFrameOfManyPassesEndsWhenAnotherThreadFinishesIt) {
   id = 1;
   d.rtSetPrimitive(scene, id, light);
   d.rtCommit(scene);
-  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-  d.rtSetFloat3(camera, 0x200, 0, 0, 1);
-  d.rtSetFloat3(camera, 0x202, 0, -3, 2);
+  Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);
+  d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, -3, 2);
   d.rtCommit(camera);
-  Device::__RTRenderer* renderer = d.rtNewRenderer(0x9001);
+  Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::PathTracer);
   d.rtCommit(renderer);
-  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
   d.rtCommit(toneMapper);
-  Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(0x4002, 16, 16, 1, nullptr, nullptr);
+  Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, 16, 16, 1, nullptr, nullptr);
 
   constexpr int kPasses = 1 << 30;  // far more than the test could wait for
   std::future<void> frame = std::async(std::launch::async, [&] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ TEST_F(DeviceFrame, FrameBuffersMapSwapAndAlpha) {
     uint16_t type;
     size_t bytesPerPixel;
   };
-  for (const Case c : {Case{0x4000, 3}, Case{0x4001, 4}, Case{0x4002, 12}}) {
+  for (const Case c :
+       {Case{zelvin::kind::ImageRgb8, 3}, Case{zelvin::kind::ImageRgba8, 4}, Case{zelvin::kind::ImageRgbFloat, 12}}) {
     SCOPED_TRACE(c.type);
     Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(c.type, 3, 2, 2, nullptr, nullptr);
     const auto* first = static_cast<const uint8_t*>(d.rtMapFrameBuffer(fb, false, -1));
@@ -47,23 +49,23 @@ TEST_F(DeviceFrame, FrameBuffersMapSwapAndAlpha) {
 TEST_F(DeviceFrame, FrameBuffersOnCallerMemory) {
   std::vector<uint8_t> memory(4 * 2 * 2, 0xee);
   void* buffers[1] = {memory.data()};
-  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(0x4001, 2, 2, 1, buffers, nullptr);
+  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgba8, 2, 2, 1, buffers, nullptr);
   EXPECT_EQ(d.rtMapFrameBuffer(fb, false, -1), memory.data());
   EXPECT_EQ(memory, std::vector<uint8_t>(memory.size(), 0));
   d.rtDecRef(fb);
 }
 
 TEST_F(DeviceFrame, ToneMappersAndTheDebugRendererCommit) {
-  for (uint16_t type : {uint16_t(0xa500), uint16_t(0xa501)}) {
+  for (uint16_t type : {zelvin::kind::DefaultToneMapper, zelvin::kind::FilmicToneMapper}) {
     Device::__RTToneMapper* t = d.rtNewToneMapper(type);
-    d.rtSetFloat1(t, 0x516, 2.2f);
-    d.rtSetBool1(t, 0x517, true);
+    d.rtSetFloat1(t, zelvin::key::Gamma, 2.2f);
+    d.rtSetBool1(t, zelvin::key::Vignetting, true);
     d.rtCommit(t);
-    d.rtSetFloat1(t, 0x516, 1.0f);
+    d.rtSetFloat1(t, zelvin::key::Gamma, 1.0f);
     d.rtCommit(t);
     d.rtDecRef(t);
   }
-  Device::__RTRenderer* r = d.rtNewRenderer(0x9000);
+  Device::__RTRenderer* r = d.rtNewRenderer(zelvin::kind::DebugRenderer);
   d.rtSetInt1(r, 1306, 2);
   d.rtCommit(r);
   EXPECT_EQ(d.rtGetLastIterationNumber(r), 0);
@@ -75,30 +77,30 @@ TEST_F(DeviceFrame, ToneMappersAndTheDebugRendererCommit) {
 // The whole road: a triangle in a flat scene, a pinhole camera, the debug
 // renderer, an 8-bit frame buffer, and picks through the same camera.
 TEST_F(DeviceFrame, DebugRendererDrawsATriangleThroughThePinholeCamera) {
-  Device::__RTShape* triangle = d.rtNewShape(0x8001);
-  d.rtSetFloat3(triangle, 0x612, -1, -1, 0);
-  d.rtSetFloat3(triangle, 0x613, 1, -1, 0);
-  d.rtSetFloat3(triangle, 0x614, 0, 1, 0);
+  Device::__RTShape* triangle = d.rtNewShape(zelvin::kind::SingleTriangle);
+  d.rtSetFloat3(triangle, zelvin::key::TriangleCorner0, -1, -1, 0);
+  d.rtSetFloat3(triangle, zelvin::key::TriangleCorner1, 1, -1, 0);
+  d.rtSetFloat3(triangle, zelvin::key::TriangleCorner2, 0, 1, 0);
   d.rtCommit(triangle);
-  Device::__RTScene* scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(scene, 0x6007, 0);
+  Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   uint32_t slot = 0;
   Device::__RTPrimitive* primitive = d.rtNewShapePrimitive(triangle, nullptr, nullptr);
   d.rtSetPrimitive(scene, slot, primitive);
   d.rtCommit(scene);
 
-  Device::__RTCamera* camera = d.rtNewCamera(0x3000);
-  d.rtSetFloat3(camera, 0x200, 0, 1, 0);
-  d.rtSetFloat3(camera, 0x201, 0, 0, 0);
-  d.rtSetFloat3(camera, 0x202, 0, 0, 3);
-  d.rtSetFloat1(camera, 0x203, 45);
+  Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
+  d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
+  d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, 0);
+  d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0, 3);
+  d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 45);
   d.rtCommit(camera);
-  Device::__RTRenderer* renderer = d.rtNewRenderer(0x9000);
+  Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::DebugRenderer);
   d.rtCommit(renderer);
-  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(0xa500);
+  Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
   d.rtCommit(toneMapper);
   const int size = 65;  // an odd size puts a pixel centre on the image centre
-  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(0x4000, size, size, 1, nullptr, nullptr);
+  Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, size, size, 1, nullptr, nullptr);
 
   Device::RenderFrameParams params{0, 0, 2};
   d.rtRenderFrame(renderer, camera, scene, toneMapper, fb, params);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/device.h"
+#include "zelvin/keys.h"
 
 namespace zelvin {
 namespace testing_stage {
@@ -21,22 +22,22 @@ class DeviceStage {
   explicit DeviceStage(unsigned long threads = 0, int width = 12, int height = 8)
       : device_(create(threads, nullptr)), width_(width), height_(height) {
     D& d = *device_;
-    triangle_ = d.rtNewShape(0x8001);
-    d.rtSetFloat3(triangle_, 0x612, -1.0f, -0.8f, 0.0f);
-    d.rtSetFloat3(triangle_, 0x613, 1.1f, -0.9f, 0.1f);
-    d.rtSetFloat3(triangle_, 0x614, -0.1f, 1.0f, -0.2f);
+    triangle_ = d.rtNewShape(zelvin::kind::SingleTriangle);
+    d.rtSetFloat3(triangle_, zelvin::key::TriangleCorner0, -1.0f, -0.8f, 0.0f);
+    d.rtSetFloat3(triangle_, zelvin::key::TriangleCorner1, 1.1f, -0.9f, 0.1f);
+    d.rtSetFloat3(triangle_, zelvin::key::TriangleCorner2, -0.1f, 1.0f, -0.2f);
     d.rtCommit(triangle_);
-    scene_ = d.rtNewScene(0x600b);
-    d.rtSetInt1(scene_, 0x6007, 0);
+    scene_ = d.rtNewScene(zelvin::kind::FlatScene);
+    d.rtSetInt1(scene_, zelvin::key::SceneBuildFlags, 0);
     primitive_ = d.rtNewShapePrimitive(triangle_, nullptr, nullptr);
     uint32_t slot = 0;
     d.rtSetPrimitive(scene_, slot, primitive_);
     d.rtCommit(scene_);
-    renderer_ = d.rtNewRenderer(0x9000);
+    renderer_ = d.rtNewRenderer(zelvin::kind::DebugRenderer);
     d.rtCommit(renderer_);
-    toneMapper_ = d.rtNewToneMapper(0xa500);
+    toneMapper_ = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper_);
-    frameBuffer_ = d.rtNewFrameBuffer(0x4002, size_t(width), size_t(height), 1, nullptr, nullptr);
+    frameBuffer_ = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, size_t(width), size_t(height), 1, nullptr, nullptr);
   }
   ~DeviceStage() {
     for (D::__RTHandle* h : std::initializer_list<D::__RTHandle*>{primitive_, triangle_, scene_, renderer_,
@@ -53,11 +54,11 @@ class DeviceStage {
 
   // A pinhole camera at (0, 0, 3) looking at the origin.
   D::__RTCamera* pinhole() {
-    D::__RTCamera* c = device_->rtNewCamera(0x3000);
-    device_->rtSetFloat3(c, 0x200, 0, 1, 0);
-    device_->rtSetFloat3(c, 0x201, 0, 0, 0);
-    device_->rtSetFloat3(c, 0x202, 0.1f, 0.2f, 3);
-    device_->rtSetFloat1(c, 0x203, 50);
+    D::__RTCamera* c = device_->rtNewCamera(zelvin::kind::PinholeCamera);
+    device_->rtSetFloat3(c, zelvin::key::CameraUp, 0, 1, 0);
+    device_->rtSetFloat3(c, zelvin::key::CameraTarget, 0, 0, 0);
+    device_->rtSetFloat3(c, zelvin::key::CameraEye, 0.1f, 0.2f, 3);
+    device_->rtSetFloat1(c, zelvin::key::CameraFieldOfView, 50);
     device_->rtCommit(c);
     return c;
   }

@@ -9,6 +9,7 @@
 
 #include "api/exception.h"
 #include "kernels/core/renderer/tests/DeviceStage.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(HostCallErrors, RenderingThroughAnEmptyMultiCamera) {
 }
 
 TEST_F(HostCallErrors, MappingABufferPastTheSwapChain) {
-  Device::__RTFrameBuffer* two = d.rtNewFrameBuffer(0x4000, 2, 2, 2, nullptr, nullptr);
+  Device::__RTFrameBuffer* two = d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, 2, 2, 2, nullptr, nullptr);
   EXPECT_NE(d.rtMapFrameBuffer(two, false, 1), nullptr);
   for (int index : {2, 1000}) {
     SCOPED_TRACE(index);
@@ -76,8 +77,8 @@ TEST_F(HostCallErrors, GeometryIdsThatNameNoGeometry) {
     expectRefused([&] { d.rtDisableObject(id, stage.scene()); }, text, zelvin::ERROR_INVALID_PRIMITIVE);
   }
 
-  Device::__RTScene* placed = d.rtNewScene(0x600c);
-  d.rtSetInt1(placed, 0x6007, 0);
+  Device::__RTScene* placed = d.rtNewScene(zelvin::kind::InstancingScene);
+  d.rtSetInt1(placed, zelvin::key::SceneBuildFlags, 0);
   d.rtCommit(placed);
   zelvin::AffineSpace3f identity(zelvin::LinearSpace3f({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), {0, 0, 0});
   uint32_t instance = 99;
@@ -94,8 +95,8 @@ TEST_F(HostCallErrors, GeometryIdsThatNameNoGeometry) {
 }
 
 TEST_F(HostCallErrors, PrimitiveIdsPastTheSlotLimit) {
-  Device::__RTScene* scene = d.rtNewScene(0x600b);
-  d.rtSetInt1(scene, 0x6007, 0);
+  Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
+  d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   for (uint32_t id : {1u << 24, 0xFFFFFFFFu}) {
     SCOPED_TRACE(id);
     uint32_t slot = id;

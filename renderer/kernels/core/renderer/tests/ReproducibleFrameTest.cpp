@@ -22,6 +22,7 @@
 
 #include "core/dispatch/CpuLevel.h"
 #include "kernels/core/renderer/tests/DeviceStage.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -43,37 +44,37 @@ struct CameraCase {
 
 Device::__RTCamera* view(Device& d, uint16_t type, zelvin::Vector3f eye, zelvin::Vector3f target) {
   Device::__RTCamera* c = d.rtNewCamera(type);
-  d.rtSetFloat3(c, 0x200, 0, 1, 0);
-  d.rtSetFloat3(c, 0x201, target.x, target.y, target.z);
-  d.rtSetFloat3(c, 0x202, eye.x, eye.y, eye.z);
+  d.rtSetFloat3(c, zelvin::key::CameraUp, 0, 1, 0);
+  d.rtSetFloat3(c, zelvin::key::CameraTarget, target.x, target.y, target.z);
+  d.rtSetFloat3(c, zelvin::key::CameraEye, eye.x, eye.y, eye.z);
   return c;
 }
 
 Device::__RTCamera* pinhole(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3000, {0.13f, 0.21f, 3.1f}, {0, 0, 0});
-  d.rtSetFloat1(c, 0x203, 52);
+  Device::__RTCamera* c = view(d, zelvin::kind::PinholeCamera, {0.13f, 0.21f, 3.1f}, {0, 0, 0});
+  d.rtSetFloat1(c, zelvin::key::CameraFieldOfView, 52);
   d.rtCommit(c);
   return c;
 }
 
 Device::__RTCamera* thinLens(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3000, {-0.2f, 0.1f, 2.9f}, {0.05f, 0, 0});
-  d.rtSetFloat1(c, 0x203, 47);
-  d.rtSetFloat1(c, 0x205, 0.3f);
-  d.rtSetFloat1(c, 0x206, 2.4f);
+  Device::__RTCamera* c = view(d, zelvin::kind::PinholeCamera, {-0.2f, 0.1f, 2.9f}, {0.05f, 0, 0});
+  d.rtSetFloat1(c, zelvin::key::CameraFieldOfView, 47);
+  d.rtSetFloat1(c, zelvin::key::CameraLensRadius, 0.3f);
+  d.rtSetFloat1(c, zelvin::key::CameraFocalDistance, 2.4f);
   d.rtCommit(c);
   return c;
 }
 
 Device::__RTCamera* spherical(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3003, {0.07f, 0.03f, 0.9f}, {0, 0, 0});
+  Device::__RTCamera* c = view(d, zelvin::kind::SphericalCamera, {0.07f, 0.03f, 0.9f}, {0, 0, 0});
   d.rtCommit(c);
   return c;
 }
 
 Device::__RTCamera* parallel(Device& d) {
-  Device::__RTCamera* c = view(d, 0x3001, {0.07f, -0.12f, 3}, {0.07f, -0.12f, 0});
-  d.rtSetFloat1(c, 0x208, 1.7f);
+  Device::__RTCamera* c = view(d, zelvin::kind::ParallelCamera, {0.07f, -0.12f, 3}, {0.07f, -0.12f, 0});
+  d.rtSetFloat1(c, zelvin::key::CameraExtent, 1.7f);
   d.rtCommit(c);
   return c;
 }
@@ -88,15 +89,15 @@ Device::__RTCamera* baking(Device& d) {
       normals.insert(normals.end(), {0.05f, -0.02f, 1.0f});
       valid.push_back((x + y) % 5 != 0);
     }
-  Device::__RTCamera* c = d.rtNewCamera(0x3002);
-  d.rtSetFloat2(c, 0x209, float(kWidth), float(kHeight));
-  Device::__RTData* p = d.rtNewData(0x600f, points.size() * sizeof(float), points.data());
-  Device::__RTData* n = d.rtNewData(0x600f, normals.size() * sizeof(float), normals.data());
-  Device::__RTData* v = d.rtNewData(0x600f, valid.size(), valid.data());
+  Device::__RTCamera* c = d.rtNewCamera(zelvin::kind::BakingCamera);
+  d.rtSetFloat2(c, zelvin::key::BakeSize, float(kWidth), float(kHeight));
+  Device::__RTData* p = d.rtNewData(zelvin::kind::DataCopy, points.size() * sizeof(float), points.data());
+  Device::__RTData* n = d.rtNewData(zelvin::kind::DataCopy, normals.size() * sizeof(float), normals.data());
+  Device::__RTData* v = d.rtNewData(zelvin::kind::DataCopy, valid.size(), valid.data());
   const size_t count = valid.size();
-  d.rtSetArray(c, 0x20c, 0xb00a, p, count, size_t(-1), 0);
-  d.rtSetArray(c, 0x20b, 0xb00a, n, count, size_t(-1), 0);
-  d.rtSetArray(c, 0x20a, 0xb000, v, count, size_t(-1), 0);
+  d.rtSetArray(c, zelvin::key::BakePositions, zelvin::data::Float3, p, count, size_t(-1), 0);
+  d.rtSetArray(c, zelvin::key::BakeNormals, zelvin::data::Float3, n, count, size_t(-1), 0);
+  d.rtSetArray(c, zelvin::key::BakeValid, zelvin::data::Bool1, v, count, size_t(-1), 0);
   d.rtCommit(c);
   for (Device::__RTHandle* h : {static_cast<Device::__RTHandle*>(p), static_cast<Device::__RTHandle*>(n),
                                 static_cast<Device::__RTHandle*>(v)})

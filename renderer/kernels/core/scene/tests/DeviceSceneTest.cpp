@@ -90,7 +90,7 @@ class DeviceScenes : public ::testing::Test {
 // Slot i of a flat scene must become Embree geometry i: a gap fails.
 TEST_F(DeviceScenes, FlatSlotsBecomeGeometriesInOrder) {
   Device::__RTShape* mesh = square();
-  Device::__RTScene* s = scene(0x600b);
+  Device::__RTScene* s = scene(zelvin::kind::FlatScene);
   for (uint32_t slot : {0u, 1u, 3u}) {
     uint32_t id = slot;
     d.rtSetPrimitive(s, id, at(mesh, float(slot)));
@@ -108,12 +108,12 @@ TEST_F(DeviceScenes, FlatSlotsBecomeGeometriesInOrder) {
 
 TEST_F(DeviceScenes, InstancingScenePlacesPrimitivesAndChildScenes) {
   Device::__RTShape* mesh = square();
-  Device::__RTScene* child = scene(0x600b);
+  Device::__RTScene* child = scene(zelvin::kind::FlatScene);
   uint32_t slot = 0;
   d.rtSetPrimitive(child, slot, at(mesh, 0.0f));
   d.rtCommit(child);
 
-  Device::__RTScene* parent = scene(0x600c);
+  Device::__RTScene* parent = scene(zelvin::kind::InstancingScene);
   uint32_t own0 = 99, own1 = 99;
   d.rtSetPrimitive(parent, own0, at(mesh, -5.0f));
   d.rtSetPrimitive(parent, own1, at(mesh, -6.0f));
@@ -137,7 +137,7 @@ TEST_F(DeviceScenes, InstancingScenePlacesPrimitivesAndChildScenes) {
 
 TEST_F(DeviceScenes, ImagesAndTexturesCommit) {
   const float pixels[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
-  for (uint16_t type : {uint16_t(0x5000), uint16_t(0x5001)}) {
+  for (uint16_t type : {zelvin::kind::NearestTexture, zelvin::kind::BilinearTexture}) {
     SCOPED_TRACE(type);
     Device::__RTTexture* t = own(d.rtNewTexture(type));
     d.rtSetImage(t, zelvin::key::TextureImage, own(d.rtNewImage(zelvin::kind::ImageRgbFloat, 2, 2, pixels, true)));

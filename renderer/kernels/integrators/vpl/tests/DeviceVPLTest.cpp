@@ -9,6 +9,7 @@
 #include "api/simd_device.h"
 #include "core/tests/ThisBuild.h"
 #include "integrators/vpl/VPL.h"
+#include "zelvin/keys.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {
@@ -24,14 +25,14 @@ TEST(ZELVIN_ISA_SUITE(DeviceVPL), KeysReachTheRecordAndUpdateKeepsItsState) {
   ForceThisBuild build;
   std::unique_ptr<Device> device(new zelvin::SimdDevice(1, nullptr));
   Device& d = *device;
-  Device::__RTRenderer* renderer = d.rtNewRenderer(0x9004);
-  d.rtSetInt1(renderer, 0x501, 100);
-  d.rtSetInt1(renderer, 0x502, 100);
-  d.rtSetInt1(renderer, 0x51a, -3);
+  Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::VplRenderer);
+  d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 100);
+  d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 100);
+  d.rtSetInt1(renderer, zelvin::key::SamplesPerPixel, -3);
   d.rtCommit(renderer);
   VPL* record = recordOf(renderer);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->base.header.type, 0x9004);
+  EXPECT_EQ(record->base.header.type, zelvin::kind::VplRenderer);
   EXPECT_EQ(record->lightPathDepth, 61);
   EXPECT_EQ(record->cameraPathDepth, 36);
   EXPECT_EQ(record->spp, 1);
@@ -39,8 +40,8 @@ TEST(ZELVIN_ISA_SUITE(DeviceVPL), KeysReachTheRecordAndUpdateKeepsItsState) {
 
   record->virtualLightCounts[7] = 5;
   record->base.iteration = 9;
-  d.rtSetInt1(renderer, 0x501, 2);  // read at commit only
-  d.rtSetFloat2(renderer, 0x508, 1, 2);  // crop window start: changeable
+  d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 2);  // read at commit only
+  d.rtSetFloat2(renderer, zelvin::key::CropStart, 1, 2);  // crop window start: changeable
   d.rtUpdate(renderer, nullptr, 0);
   EXPECT_EQ(recordOf(renderer), record);
   EXPECT_EQ(record->virtualLightCounts[7], 5);

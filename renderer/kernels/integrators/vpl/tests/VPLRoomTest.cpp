@@ -16,6 +16,7 @@
 #include "kernels/core/tasks/SimdTasks.h"
 #include "kernels/integrators/vpl/tests/FreshProcessRender.h"
 #include "room.h"
+#include "zelvin/keys.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ std::vector<float> render(long threads) {
   std::unique_ptr<Device> device(create(threads, nullptr));
   Device& d = *device;
   pathtrace_room::Room room = pathtrace_room::buildRoom(d, kWidth, kHeight, {});
-  Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(0x4002, kWidth, kHeight, 1, nullptr, nullptr);
-  Device::__RTRenderer* renderer = d.rtNewRenderer(0x9004);
-  d.rtSetInt1(renderer, 0x501, 4);  // light path depth
-  d.rtSetInt1(renderer, 0x502, 4);  // camera path depth
+  Device::__RTFrameBuffer* frame =
+      d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
+  Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::VplRenderer);
+  d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 4);  // light path depth
+  d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 4);  // camera path depth
   d.rtCommit(renderer);
   for (int k = 1; k <= 3; ++k) {
     Device::RenderFrameParams params{k == 1 ? 0 : 1, 0, k};
