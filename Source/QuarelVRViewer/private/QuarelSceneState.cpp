@@ -21,9 +21,19 @@
 
 #include <absl/container/inlined_vector.h>
 
+#include <cmath>
 #include <utility>
 
 DEFINE_UCLASS(AQuarelSceneState)
+
+struct AQuarelSceneState::FUnseenReset
+{
+	const AQuarelSceneState* SetAfter = nullptr;
+	// Widened boxes of the primitives that answer overlaps.
+	TArray<FBox> Answerers;
+	// With answerers: the shared transforms the switch moves, by the reset or the state.
+	TSet<const FQuarelTransform*> Moved;
+};
 
 using namespace QuarelReaderConversions;
 
@@ -38,6 +48,32 @@ TSet<FString> Filtered(const TSet<FString>& Ids, const TSet<FString>& Keep)
 		if (Keep.Contains(Guid)) Result.Add(Guid);
 	}
 	return Result;
+}
+
+bool Finite(const FVector& V)
+{
+	return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+}
+
+// Wider than the box by more than any rounding of the engine's own placement
+// of the same part could move it, so a touch is never missed.
+bool WidenedBox(const FBoxSphereBounds& Bounds, FBox& Out)
+{
+	if (!Finite(Bounds.Origin) || !Finite(Bounds.BoxExtent)) return false;
+	const FVector Size = Bounds.Origin.GetAbs() + Bounds.BoxExtent.GetAbs();
+	const float Margin = 1.0f + 1.0e-3f * FMath::Max(Size.X, FMath::Max(Size.Y, Size.Z));
+	const FVector Extent = Bounds.BoxExtent.GetAbs() + FVector(Margin);
+	Out = FBox(Bounds.Origin - Extent, Bounds.Origin + Extent);
+	return Finite(Out.Min) && Finite(Out.Max);
+}
+
+bool UnderTransformNode(const USceneComponent* Component)
+{
+	for (; Component; Component = Component->GetAttachParent())
+	{
+		if (Cast<AQuarelTransformNode>(Component->GetOwner())) return true;
+	}
+	return false;
 }
 
 AQuarelTransformNode* ResolveNode(UQuarelData* Database, const FString& Guid)
@@ -142,24 +178,55 @@ void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool
 	// Visibility is never reset here, and the fourth flag selects nothing.
 	(void)bVisibility;
 	(void)bOther;
-	ResetTheseGuids(Roots, bTransforms, bMaterials, nullptr);
+	ResetTheseGuids(Roots, bTransforms, bMaterials, false, nullptr);
 }
 
-void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials,
+void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials, bool bMayLeaveUnseen,
 	const AQuarelSceneState* SetAfter) const
 {
 	const TSet<FString> Considered = BuildConsideredSet(Roots);
 	// Lights are never reset, and mobility stays as it is.
-	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered, SetAfter);
+	if (bTransforms)
+	{
+		FUnseenReset Unseen;
+		bool bLeaveUnseen = bMayLeaveUnseen && SetAfter;
+		const UWorld* MyWorld = GetWorld();
+		if (bLeaveUnseen && MyWorld && MyWorld->AnyPrimitiveAnswersOverlap())
+		{
+			for (const UPrimitiveComponent* Primitive : MyWorld->GetScenePrimitives())
+			{
+				if (!Primitive || !Primitive->AnswersOverlap()) continue;
+				FBox Box;
+				// One that moves with the scene's parts, or with no box, could meet any placement.
+				if (UnderTransformNode(Primitive) || !WidenedBox(Primitive->Bounds, Box))
+				{
+					bLeaveUnseen = false;
+					break;
+				}
+				Unseen.Answerers.Add(Box);
+			}
+			const auto NoteMoved = [&](const AQuarelSceneState& Of, const TSet<FString>* Only) {
+				Of.ForEachTrack<FQuarelTransform>(Of.transformIds, Only, Of.transformKeys, EQuarelEntityType::TransformEntity,
+					[&](const TArray<FQuarelTransformKey>&, const TSharedPtr<FQuarelTransform>& Shared) { Unseen.Moved.Add(Shared.Get()); });
+			};
+			if (bLeaveUnseen && Unseen.Answerers.Num() > 0)
+			{
+				NoteMoved(*this, &Considered);
+				NoteMoved(*SetAfter, nullptr);
+			}
+		}
+		Unseen.SetAfter = SetAfter;
+		ApplyFirstTransforms(transformIds, false, &Considered, bLeaveUnseen ? &Unseen : nullptr);
+	}
 	if (bMaterials) ApplyFirstMaterials(materialIds, &Considered);
 }
 
 void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only,
-	const AQuarelSceneState* SetAfter) const
+	const FUnseenReset* Unseen) const
 {
 	ForEachGuidTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
 		[&](const FString& Guid, const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-			if (SetAfter && SetAfter->SetsTransformUnseen(Guid, *Shared)) return;
+			if (Unseen && Unseen->SetAfter->SetsTransformUnseen(Guid, *Shared, Track[0].Matrix, *Unseen)) return;
 			Shared->SetTransform(Track[0].Matrix, true);
 			if (bResetMobility) Shared->ResetMobility();
 		});
@@ -167,30 +234,73 @@ void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bRes
 
 bool AQuarelSceneState::ResetPlacementUnseen() const
 {
-	const UWorld* MyWorld = GetWorld();
-	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && MyWorld && !MyWorld->AnyPrimitiveAnswersOverlap();
+	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && GetWorld();
 }
 
-bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared) const
+bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared, const FMatrix& Reset,
+	const FUnseenReset& Unseen) const
 {
 	// This state's own pass looks the GUID up as the reset did (GUIDs match in any letter case), so it finds the same transform.
 	if (!transformIds.Contains(Guid)) return false;
 	const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
 	if (!Track || Track->Num() == 0) return false;
+	// With parts that answer overlaps the reset placement itself must touch
+	// none of them; it is known only for a part that moves alone: nothing
+	// above it moves in this switch and nothing of another node hangs below it.
+	const bool bPlace = Unseen.Answerers.Num() > 0;
+	FTransform ResetRelative;
+	if (bPlace) ResetRelative.SetFromMatrix(Reset);
 	bool bUnseen = true;
 	// Asked once per transform of a large switch: no list of the components is made.
-	absl::InlinedVector<const USceneComponent*, 8> Below;
+	absl::InlinedVector<std::pair<const USceneComponent*, FTransform>, 8> Below;
 	Shared.ForEachNode([&](AQuarelTransformNode* Node) {
-		if (bUnseen) Below.push_back(Node->GetRootComponent());
+		if (!bUnseen) return;
+		const USceneComponent* Root = Node->GetRootComponent();
+		if (bPlace && Root)
+		{
+			for (const AQuarelTransformNode* Above = Node->GetParent(); Above && bUnseen; Above = Above->GetParent())
+			{
+				if (Unseen.Moved.Contains(Above->GetQuarelTransform().Get())) bUnseen = false;
+			}
+			if (Root->bAbsoluteLocation || Root->bAbsoluteRotation || Root->bAbsoluteScale) bUnseen = false;
+			Below.emplace_back(Root, Root->GetAttachParent() ? ResetRelative * Root->GetAttachParent()->GetComponentTransform() : ResetRelative);
+		}
+		else
+		{
+			Below.emplace_back(Root, FTransform::Identity);
+		}
 		while (bUnseen && !Below.empty())
 		{
-			const USceneComponent* Component = Below.back();
+			const auto [Component, Placed] = Below.back();
 			Below.pop_back();
 			if (!Component) continue;
 			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
 			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Cast<USceneCaptureComponent2D>(Component))) bUnseen = false;
-			for (const USceneComponent* Child : Component->GetAttachChildren()) Below.push_back(Child);
+			if (bPlace && bUnseen && Primitive)
+			{
+				FBox Box;
+				if (Primitive->AnswersOverlap() || !WidenedBox(Primitive->CalcBounds(Placed), Box)) bUnseen = false;
+				for (int32 Index = 0; bUnseen && Index < Unseen.Answerers.Num(); ++Index)
+				{
+					if (Unseen.Answerers[Index].Intersect(Box)) bUnseen = false;
+				}
+			}
+			for (const USceneComponent* Child : Component->GetAttachChildren())
+			{
+				if (!bPlace)
+				{
+					Below.emplace_back(Child, FTransform::Identity);
+					continue;
+				}
+				if (!Child || Child->GetOwner() != Node || Child->bAbsoluteLocation || Child->bAbsoluteRotation || Child->bAbsoluteScale)
+				{
+					bUnseen = false;
+					break;
+				}
+				Below.emplace_back(Child, Child->GetRelativeTransform() * Placed);
+			}
 		}
+		Below.clear();
 	});
 	return bUnseen;
 }
@@ -230,7 +340,7 @@ void AQuarelSceneState::Apply()
 		AQuarelSceneState* Initial = gameState->scenestates.Num() > 0 ? gameState->scenestates[0] : nullptr;
 		if (Initial && Initial != this)
 		{
-			Initial->ResetTheseGuids(consideredRoots, applyTransforms, applyMaterials, ResetPlacementUnseen() ? this : nullptr);
+			Initial->ResetTheseGuids(consideredRoots, applyTransforms, applyMaterials, ResetPlacementUnseen(), this);
 		}
 	}
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);

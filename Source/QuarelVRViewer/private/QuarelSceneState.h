@@ -77,20 +77,27 @@ private:
 	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
 	// The nodes whose visibility the state governs, each root before its subtree.
 	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
+	// What a switch knows, before its reset, of who could see a part pass
+	// through the reset placement: the state that sets transforms after the
+	// reset, and the parts of the world that answer overlaps.
+	struct FUnseenReset;
 	// Each object of Ids takes its first key, whatever its frame.
 	// The first keys of the tracks of Ids, or of those also in Only when it is given.
-	// SetAfter: a state about to set transforms of its own; those it sets are
-	// left where they are when nothing can see them pass through this state.
+	// Unseen: transforms the following state sets are left where they are
+	// when nothing can see them pass through this state.
 	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only = nullptr,
-		const AQuarelSceneState* SetAfter = nullptr) const;
-	void ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials, const AQuarelSceneState* SetAfter) const;
-	// Whether nothing can see where the governed parts stand between the reset
-	// and this state's own transforms: nothing else runs between them, and no
-	// primitive of the world answers overlaps (no overlap can begin or end).
+		const FUnseenReset* Unseen = nullptr) const;
+	void ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials, bool bMayLeaveUnseen,
+		const AQuarelSceneState* SetAfter) const;
+	// Whether nothing but overlaps can see where the governed parts stand
+	// between the reset and this state's own transforms: nothing else runs
+	// between them.
 	bool ResetPlacementUnseen() const;
 	// Whether this state sets the transform of Guid itself and no part that
-	// follows Shared could show a passing placement (an overlap to end, a capture).
-	bool SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared) const;
+	// follows Shared could show the placement Reset would give it (an overlap
+	// to end or begin, a capture).
+	bool SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared, const FMatrix& Reset,
+		const FUnseenReset& Unseen) const;
 	void ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only = nullptr) const;
 	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;
