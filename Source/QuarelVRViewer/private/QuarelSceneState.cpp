@@ -21,6 +21,9 @@
 
 #include <absl/container/inlined_vector.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 #include <utility>
 
@@ -28,11 +31,10 @@ DEFINE_UCLASS(AQuarelSceneState)
 
 struct AQuarelSceneState::FUnseenReset
 {
-	const AQuarelSceneState* SetAfter = nullptr;
 	// Widened boxes of the primitives that answer overlaps.
 	TArray<FBox> Answerers;
-	// With answerers: the shared transforms the switch moves, by the reset or the state.
-	TSet<const FQuarelTransform*> Moved;
+	// The shared transforms the switch moves, by the reset or the state.
+	const TSet<const FQuarelTransform*>* Moved = nullptr;
 };
 
 using namespace QuarelReaderConversions;
@@ -178,58 +180,92 @@ void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool
 	// Visibility is never reset here, and the fourth flag selects nothing.
 	(void)bVisibility;
 	(void)bOther;
-	ResetTheseGuids(Roots, bTransforms, bMaterials, false, nullptr);
+	ResetTheseGuids(Roots, bTransforms, bMaterials);
 }
 
-void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials, bool bMayLeaveUnseen,
-	const AQuarelSceneState* SetAfter) const
+void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials) const
 {
 	const TSet<FString> Considered = BuildConsideredSet(Roots);
 	// Lights are never reset, and mobility stays as it is.
-	if (bTransforms)
-	{
-		FUnseenReset Unseen;
-		bool bLeaveUnseen = bMayLeaveUnseen && SetAfter;
-		const UWorld* MyWorld = GetWorld();
-		if (bLeaveUnseen && MyWorld && MyWorld->AnyPrimitiveAnswersOverlap())
-		{
-			for (const UPrimitiveComponent* Primitive : MyWorld->GetScenePrimitives())
-			{
-				if (!Primitive || !Primitive->AnswersOverlap()) continue;
-				FBox Box;
-				// One that moves with the scene's parts, or with no box, could meet any placement.
-				if (UnderTransformNode(Primitive) || !WidenedBox(Primitive->Bounds, Box))
-				{
-					bLeaveUnseen = false;
-					break;
-				}
-				Unseen.Answerers.Add(Box);
-			}
-			const auto NoteMoved = [&](const AQuarelSceneState& Of, const TSet<FString>* Only) {
-				Of.ForEachTrack<FQuarelTransform>(Of.transformIds, Only, Of.transformKeys, EQuarelEntityType::TransformEntity,
-					[&](const TArray<FQuarelTransformKey>&, const TSharedPtr<FQuarelTransform>& Shared) { Unseen.Moved.Add(Shared.Get()); });
-			};
-			if (bLeaveUnseen && Unseen.Answerers.Num() > 0)
-			{
-				NoteMoved(*this, &Considered);
-				NoteMoved(*SetAfter, nullptr);
-			}
-		}
-		Unseen.SetAfter = SetAfter;
-		ApplyFirstTransforms(transformIds, false, &Considered, bLeaveUnseen ? &Unseen : nullptr);
-	}
+	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered);
 	if (bMaterials) ApplyFirstMaterials(materialIds, &Considered);
 }
 
-void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only,
-	const FUnseenReset* Unseen) const
+void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only) const
 {
-	ForEachGuidTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
-		[&](const FString& Guid, const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-			if (Unseen && Unseen->SetAfter->SetsTransformUnseen(Guid, *Shared, Track[0].Matrix, *Unseen)) return;
+	ForEachTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
 			Shared->SetTransform(Track[0].Matrix, true);
 			if (bResetMobility) Shared->ResetMobility();
 		});
+}
+
+const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuarelSceneState* Initial)
+{
+	UQuarelData* Database = GetDatabase();
+	const int32 KeyCounts[5] = {transformIds.Num(), transformKeys.Num(), Initial ? Initial->transformIds.Num() : 0,
+		Initial ? Initial->transformKeys.Num() : 0, consideredRoots.Num()};
+	const uint64 Tree = AQuarelTransformNode::TreeGeneration();
+	const int32 Registered = Database ? Database->GetNumRegistrations() : 0;
+	if (Plan.Initial == Initial && Plan.Database == Database && Plan.Tree == Tree && Plan.Registered == Registered &&
+		std::equal(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts)))
+	{
+		return Plan;
+	}
+	Plan = FSwitchPlan();
+	Plan.Initial = Initial;
+	Plan.Database = Database;
+	Plan.Tree = Tree;
+	Plan.Registered = Registered;
+	std::copy(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts));
+	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			Plan.Own.Add({Shared, Track[0].Matrix});
+			Plan.Moved.Add(Shared.Get());
+		});
+	if (Initial)
+	{
+		// Built before the reset's list below, so the reset sees which transforms this state sets.
+		const TSet<const FQuarelTransform*> OwnTransforms = Plan.Moved;
+		Plan.Considered = Initial->BuildConsideredSet(consideredRoots);
+		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys,
+			EQuarelEntityType::TransformEntity,
+			[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+				Plan.Reset.Add({Shared, Track[0].Matrix, OwnTransforms.Contains(Shared.Get())});
+				Plan.Moved.Add(Shared.Get());
+			});
+	}
+	return Plan;
+}
+
+void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const
+{
+	FUnseenReset Unseen;
+	Unseen.Moved = &Planned.Moved;
+	bool bLeaveUnseen = bMayLeaveUnseen;
+	const UWorld* MyWorld = GetWorld();
+	if (bLeaveUnseen && MyWorld && MyWorld->AnyPrimitiveAnswersOverlap())
+	{
+		for (const UPrimitiveComponent* Primitive : MyWorld->GetScenePrimitives())
+		{
+			if (!Primitive || !Primitive->AnswersOverlap()) continue;
+			FBox Box;
+			// One that moves with the scene's parts, or with no box, could meet any placement.
+			if (UnderTransformNode(Primitive) || !WidenedBox(Primitive->Bounds, Box))
+			{
+				bLeaveUnseen = false;
+				break;
+			}
+			Unseen.Answerers.Add(Box);
+		}
+	}
+	for (const FPlannedTransform& Each : Planned.Reset)
+	{
+		const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
+		if (!Shared) continue;
+		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(*Shared, Each.Matrix, Unseen)) continue;
+		Shared->SetTransform(Each.Matrix, true);
+	}
 }
 
 bool AQuarelSceneState::ResetPlacementUnseen() const
@@ -237,13 +273,8 @@ bool AQuarelSceneState::ResetPlacementUnseen() const
 	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && GetWorld();
 }
 
-bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared, const FMatrix& Reset,
-	const FUnseenReset& Unseen) const
+bool AQuarelSceneState::ResetTransformUnseen(const FQuarelTransform& Shared, const FMatrix& Reset, const FUnseenReset& Unseen) const
 {
-	// This state's own pass looks the GUID up as the reset did (GUIDs match in any letter case), so it finds the same transform.
-	if (!transformIds.Contains(Guid)) return false;
-	const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
-	if (!Track || Track->Num() == 0) return false;
 	// With parts that answer overlaps the reset placement itself must touch
 	// none of them; it is known only for a part that moves alone: nothing
 	// above it moves in this switch and nothing of another node hangs below it.
@@ -256,14 +287,22 @@ bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTr
 	Shared.ForEachNode([&](AQuarelTransformNode* Node) {
 		if (!bUnseen) return;
 		const USceneComponent* Root = Node->GetRootComponent();
+		// A reset that only moves the node (the common case) moves every box
+		// below it by the same offset: no bounds need computing.
+		bool bShift = false;
+		FVector Offset = FVector::ZeroVector;
 		if (bPlace && Root)
 		{
 			for (const AQuarelTransformNode* Above = Node->GetParent(); Above && bUnseen; Above = Above->GetParent())
 			{
-				if (Unseen.Moved.Contains(Above->GetQuarelTransform().Get())) bUnseen = false;
+				if (Unseen.Moved->Contains(Above->GetQuarelTransform().Get())) bUnseen = false;
 			}
 			if (Root->bAbsoluteLocation || Root->bAbsoluteRotation || Root->bAbsoluteScale) bUnseen = false;
-			Below.emplace_back(Root, Root->GetAttachParent() ? ResetRelative * Root->GetAttachParent()->GetComponentTransform() : ResetRelative);
+			const FTransform Placed = Root->GetAttachParent() ? ResetRelative * Root->GetAttachParent()->GetComponentTransform() : ResetRelative;
+			const FTransform& Now = Root->GetComponentTransform();
+			bShift = Placed.GetRotation() == Now.GetRotation() && Placed.GetScale3D() == Now.GetScale3D();
+			Offset = Placed.GetTranslation() - Now.GetTranslation();
+			Below.emplace_back(Root, Placed);
 		}
 		else
 		{
@@ -278,8 +317,11 @@ bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTr
 			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Cast<USceneCaptureComponent2D>(Component))) bUnseen = false;
 			if (bPlace && bUnseen && Primitive)
 			{
+				FBoxSphereBounds Bounds = Primitive->Bounds;
+				if (bShift) Bounds.Origin += Offset;
+				else Bounds = Primitive->CalcBounds(Placed);
 				FBox Box;
-				if (Primitive->AnswersOverlap() || !WidenedBox(Primitive->CalcBounds(Placed), Box)) bUnseen = false;
+				if (Primitive->AnswersOverlap() || !WidenedBox(Bounds, Box)) bUnseen = false;
 				for (int32 Index = 0; bUnseen && Index < Unseen.Answerers.Num(); ++Index)
 				{
 					if (Unseen.Answerers[Index].Intersect(Box)) bUnseen = false;
@@ -297,7 +339,7 @@ bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTr
 					bUnseen = false;
 					break;
 				}
-				Below.emplace_back(Child, Child->GetRelativeTransform() * Placed);
+				Below.emplace_back(Child, bShift ? FTransform::Identity : Child->GetRelativeTransform() * Placed);
 			}
 		}
 		Below.clear();
@@ -333,19 +375,29 @@ void AQuarelSceneState::ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMat
 
 void AQuarelSceneState::Apply()
 {
-	if (!isInitial && gameState)
+	// Without an initial state (an empty list or a missing element 0) there
+	// is nothing to reset to; the rest still applies.
+	AQuarelSceneState* Initial = nullptr;
+	if (!isInitial && gameState && gameState->scenestates.Num() > 0 && gameState->scenestates[0] != this)
 	{
-		// Without an initial state (an empty list or a missing element 0)
-		// there is nothing to reset to; the rest still applies.
-		AQuarelSceneState* Initial = gameState->scenestates.Num() > 0 ? gameState->scenestates[0] : nullptr;
-		if (Initial && Initial != this)
-		{
-			Initial->ResetTheseGuids(consideredRoots, applyTransforms, applyMaterials, ResetPlacementUnseen(), this);
-		}
+		Initial = gameState->scenestates[0];
 	}
+	const FSwitchPlan* Planned = (Initial && (applyTransforms || applyMaterials)) || applyTransforms ? &CurrentPlan(Initial) : nullptr;
+	if (Initial && applyTransforms) ResetPlannedTransforms(*Planned, ResetPlacementUnseen());
+	if (Initial && applyMaterials) Initial->ApplyFirstMaterials(Initial->materialIds, &Planned->Considered);
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
 	if (applyCamera) ApplyCamera();
-	if (applyTransforms) ApplyFirstTransforms(transformIds, true);
+	if (applyTransforms)
+	{
+		for (const FPlannedTransform& Each : Planned->Own)
+		{
+			if (const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin())
+			{
+				Shared->SetTransform(Each.Matrix, true);
+				Shared->ResetMobility();
+			}
+		}
+	}
 	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)
 	{

@@ -12,10 +12,15 @@ DEFINE_UCLASS(AQuarelTransformNode)
 
 namespace
 {
-// Counts every change of a node's highlight, children, parent or actions
+// Counts every change of a node's highlight, children, parent, transform or actions
 // (game thread only). With the engine's hierarchy generation it tells when
 // a subtree is as a finished pass over it left it.
 uint64 NodeGeneration = 0;
+}
+
+uint64 AQuarelTransformNode::TreeGeneration()
+{
+	return NodeGeneration;
 }
 
 AQuarelTransformNode::FSubtreeStamp AQuarelTransformNode::CurrentStamp()
@@ -149,6 +154,7 @@ bool AQuarelTransformNode::GetValue(FString& OutValue, FString Key, FString Grou
 
 void AQuarelTransformNode::SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform, bool bPlacedNext)
 {
+	++NodeGeneration;
 	if (QuarelTransform) QuarelTransform->RemoveTransformNode(this);
 	if (!Transform)
 	{

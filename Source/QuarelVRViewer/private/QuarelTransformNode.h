@@ -111,6 +111,10 @@ public:
 	// end in the same place).
 	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform, bool bPlacedNext = false);
 	TSharedPtr<FQuarelTransform> GetQuarelTransform() const { return QuarelTransform; }
+	// Grows with every change of any node's parent, children, transform
+	// binding, highlight or actions: what was found walking the nodes holds
+	// while it stands.
+	static uint64 TreeGeneration();
 	// Returns the node and its subtree to static mobility after the load,
 	// unless an action or a movable parent needs them movable.
 	void ResetMobility();
