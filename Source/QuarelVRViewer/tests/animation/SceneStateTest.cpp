@@ -492,8 +492,13 @@ TEST_F(SceneStateTest, ASwitchSequenceWithTriggersGivesTheSameEventsAndPlacement
 	const std::pair<const char*, FVector> Places[] = {
 		{"far", FVector(1.0e5f, 0.0f, 0.0f)}, {"startA", StartOfA}, {"startB", StartOfB}, {"movedA", MovedA},
 		{"startOther", StartOfOther}};
+	// The far trigger alone: nothing sees the parts pass, so a switch may move them straight to their place.
+	for (const bool bOnlyFar : {false, true})
+	{
+	TArray<AActor*> Triggers;
 	for (const auto& [Name, Where] : Places)
 	{
+		if (bOnlyFar && std::string(Name) != "far") continue;
 		AStateLogTrigger* Trigger = World()->SpawnActor<AStateLogTrigger>();
 		Trigger->Name = Name;
 		Trigger->Log = &Log;
@@ -504,6 +509,7 @@ TEST_F(SceneStateTest, ASwitchSequenceWithTriggersGivesTheSameEventsAndPlacement
 		Sphere->SetCollisionProfileName(TEXT("OverlapAll"));
 		Sphere->RegisterComponent();
 		Sphere->SetWorldLocation(Where);
+		Triggers.Add(Trigger);
 	}
 	Log.clear();
 
@@ -544,9 +550,30 @@ TEST_F(SceneStateTest, ASwitchSequenceWithTriggersGivesTheSameEventsAndPlacement
 		const FVector Now[] = {Node(TEXT("grp"))->GetRootComponent()->GetComponentLocation(),
 			Node(TEXT("a"))->GetRootComponent()->GetComponentLocation(), Node(TEXT("b"))->GetRootComponent()->GetComponentLocation(),
 			Node(TEXT("other"))->GetRootComponent()->GetComponentLocation()};
-		EXPECT_EQ(Events, Switch.Events) << "switch " << Step;
-		const FVector Expected[] = {Switch.Grp, Switch.A, Switch.B, Switch.Other};
-		for (int32 Part = 0; Part < 4; ++Part) EXPECT_TRUE(Now[Part].Equals(Expected[Part], 1.0e-2f)) << "switch " << Step << " part " << Part;
+		const std::string Expected = bOnlyFar ? (std::string(Switch.Events).find("fade") != std::string::npos ? "fade" : "") : Switch.Events;
+		EXPECT_EQ(Events, Expected) << "switch " << Step << (bOnlyFar ? ", far trigger only" : "");
+		const FVector Places[] = {Switch.Grp, Switch.A, Switch.B, Switch.Other};
+		for (int32 Part = 0; Part < 4; ++Part) EXPECT_TRUE(Now[Part].Equals(Places[Part], 1.0e-2f)) << "switch " << Step << " part " << Part;
 		++Step;
 	}
+	for (AActor* Trigger : Triggers) Trigger->Destroy();
+	}
+}
+
+TEST_F(SceneStateTest, ASwitchFollowsWhatChangedInTheNodesAndKeysSinceTheLastOne)
+{
+	AQuarelSceneState* Only = State(OnlyTheGroup);
+	Only->Apply();
+	const FMatrix Scattered = FTranslationMatrix(FVector(-50.0f, -50.0f, -50.0f));
+	Scatter();
+	ASSERT_TRUE(Node(TEXT("b"))->SetParent(Node(TEXT("other")), FAttachmentTransformRules::KeepRelativeTransform));
+	Only->Apply();
+	// "b" left the group: the reset no longer governs it.
+	EXPECT_TRUE(Transform(TEXT("t-b"))->ToMatrix().Equals(Scattered, 1.0e-4f));
+	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(State(Initial), TEXT("t-a")), 1.0e-4f));
+
+	// A key added to the state counts from the next switch on.
+	Only->AddKeyFrame(TEXT("t-a"), 0, FTranslationMatrix(FVector(5.0f, 5.0f, 5.0f)), FVector::ZeroVector);
+	Only->Apply();
+	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FTranslationMatrix(FVector(5.0f, 5.0f, 5.0f)), 1.0e-4f));
 }
