@@ -22,9 +22,8 @@
 #include <absl/container/inlined_vector.h>
 
 #include <algorithm>
-#include <iterator>
-
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 DEFINE_UCLASS(AQuarelSceneState)

@@ -62,6 +62,8 @@ public:
 	// AActor
 	virtual void BeginPlay() override;
 	virtual void PostActorCreated() override;
+	// A node gone from the tree changes what a walk over the nodes finds.
+	virtual void Destroyed() override;
 
 	// The union of the boxes of the attached children (and, in subclasses,
 	// of the node's own geometry); the invalid zero box without any.
