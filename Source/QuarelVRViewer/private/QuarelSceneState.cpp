@@ -32,8 +32,6 @@ struct AQuarelSceneState::FUnseenReset
 {
 	// Widened boxes of the primitives that answer overlaps.
 	TArray<FBox> Answerers;
-	// The shared transforms the switch moves, by the reset or the state.
-	const TSet<const FQuarelTransform*>* Moved = nullptr;
 };
 
 using namespace QuarelReaderConversions;
@@ -217,22 +215,37 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	Plan.Tree = Tree;
 	Plan.Registered = Registered;
 	std::copy(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts));
+	// Every shared transform the switch moves, by the reset or this state.
+	TSet<const FQuarelTransform*> Moved;
 	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
 		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
 			Plan.Own.Add({Shared, Track[0].Matrix});
-			Plan.Moved.Add(Shared.Get());
+			Moved.Add(Shared.Get());
 		});
 	if (Initial)
 	{
 		// Built before the reset's list below, so the reset sees which transforms this state sets.
-		const TSet<const FQuarelTransform*> OwnTransforms = Plan.Moved;
+		const TSet<const FQuarelTransform*> OwnTransforms = Moved;
 		Plan.Considered = Initial->BuildConsideredSet(consideredRoots);
 		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys,
 			EQuarelEntityType::TransformEntity,
 			[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
 				Plan.Reset.Add({Shared, Track[0].Matrix, OwnTransforms.Contains(Shared.Get())});
-				Plan.Moved.Add(Shared.Get());
+				Moved.Add(Shared.Get());
 			});
+		// Parents change only with the tree, which a new plan follows.
+		for (FPlannedTransform& Each : Plan.Reset)
+		{
+			const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
+			if (!Each.bSetBySelf || !Shared) continue;
+			Each.bNothingAboveMoves = true;
+			Shared->ForEachNode([&](AQuarelTransformNode* Node) {
+				for (const AQuarelTransformNode* Above = Node->GetParent(); Above && Each.bNothingAboveMoves; Above = Above->GetParent())
+				{
+					if (Moved.Contains(Above->GetQuarelTransform().Get())) Each.bNothingAboveMoves = false;
+				}
+			});
+		}
 	}
 	return Plan;
 }
@@ -240,7 +253,6 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const
 {
 	FUnseenReset Unseen;
-	Unseen.Moved = &Planned.Moved;
 	bool bLeaveUnseen = bMayLeaveUnseen;
 	const UWorld* MyWorld = GetWorld();
 	if (bLeaveUnseen && MyWorld && MyWorld->AnyPrimitiveAnswersOverlap())
@@ -262,7 +274,7 @@ void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool 
 	{
 		const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
 		if (!Shared) continue;
-		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(*Shared, Each.Matrix, Unseen)) continue;
+		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(Each, *Shared, Unseen)) continue;
 		Shared->SetTransform(Each.Matrix, true);
 	}
 }
@@ -272,14 +284,15 @@ bool AQuarelSceneState::ResetPlacementUnseen() const
 	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && GetWorld();
 }
 
-bool AQuarelSceneState::ResetTransformUnseen(const FQuarelTransform& Shared, const FMatrix& Reset, const FUnseenReset& Unseen) const
+bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, const FQuarelTransform& Shared, const FUnseenReset& Unseen) const
 {
 	// With parts that answer overlaps the reset placement itself must touch
 	// none of them; it is known only for a part that moves alone: nothing
 	// above it moves in this switch and nothing of another node hangs below it.
 	const bool bPlace = Unseen.Answerers.Num() > 0;
+	if (bPlace && !Planned.bNothingAboveMoves) return false;
 	FTransform ResetRelative;
-	if (bPlace) ResetRelative.SetFromMatrix(Reset);
+	if (bPlace) ResetRelative.SetFromMatrix(Planned.Matrix);
 	bool bUnseen = true;
 	// Asked once per transform of a large switch: no list of the components is made.
 	absl::InlinedVector<std::pair<const USceneComponent*, FTransform>, 8> Below;
@@ -292,10 +305,6 @@ bool AQuarelSceneState::ResetTransformUnseen(const FQuarelTransform& Shared, con
 		FVector Offset = FVector::ZeroVector;
 		if (bPlace && Root)
 		{
-			for (const AQuarelTransformNode* Above = Node->GetParent(); Above && bUnseen; Above = Above->GetParent())
-			{
-				if (Unseen.Moved->Contains(Above->GetQuarelTransform().Get())) bUnseen = false;
-			}
 			if (Root->bAbsoluteLocation || Root->bAbsoluteRotation || Root->bAbsoluteScale) bUnseen = false;
 			const FTransform Placed = Root->GetAttachParent() ? ResetRelative * Root->GetAttachParent()->GetComponentTransform() : ResetRelative;
 			const FTransform& Now = Root->GetComponentTransform();

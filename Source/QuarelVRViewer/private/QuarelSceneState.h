@@ -85,6 +85,8 @@ private:
 		FMatrix Matrix;
 		// For a reset: whether the state's own pass sets the same transform.
 		bool bSetBySelf = false;
+		// And whether no node above one of its nodes moves in the switch.
+		bool bNothingAboveMoves = false;
 	};
 	// What a switch to this state moves, found once and kept while the
 	// nodes, the registry and the keys of both states stand as they were.
@@ -99,8 +101,6 @@ private:
 		TArray<FPlannedTransform> Reset;
 		// This state's transforms, in its set order.
 		TArray<FPlannedTransform> Own;
-		// Every shared transform of either list.
-		TSet<const FQuarelTransform*> Moved;
 		// The considered set of this state's roots, for the materials' reset.
 		TSet<FString> Considered;
 	};
@@ -121,7 +121,7 @@ private:
 	bool ResetPlacementUnseen() const;
 	// Whether no part that follows Shared could show the placement Reset
 	// would give it (an overlap to end or begin, a capture).
-	bool ResetTransformUnseen(const FQuarelTransform& Shared, const FMatrix& Reset, const FUnseenReset& Unseen) const;
+	bool ResetTransformUnseen(const FPlannedTransform& Planned, const FQuarelTransform& Shared, const FUnseenReset& Unseen) const;
 	void ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only = nullptr) const;
 	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;
