@@ -239,6 +239,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 			const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
 			if (!Each.bSetBySelf || !Shared) continue;
 			Each.bNothingAboveMoves = true;
+			Each.Relative.SetFromMatrix(Each.Matrix);
 			Shared->ForEachNode([&](AQuarelTransformNode* Node) {
 				for (const AQuarelTransformNode* Above = Node->GetParent(); Above && Each.bNothingAboveMoves; Above = Above->GetParent())
 				{
@@ -291,8 +292,7 @@ bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, c
 	// above it moves in this switch and nothing of another node hangs below it.
 	const bool bPlace = Unseen.Answerers.Num() > 0;
 	if (bPlace && !Planned.bNothingAboveMoves) return false;
-	FTransform ResetRelative;
-	if (bPlace) ResetRelative.SetFromMatrix(Planned.Matrix);
+	const FTransform& ResetRelative = Planned.Relative;
 	bool bUnseen = true;
 	// Asked once per transform of a large switch: no list of the components is made.
 	absl::InlinedVector<std::pair<const USceneComponent*, FTransform>, 8> Below;

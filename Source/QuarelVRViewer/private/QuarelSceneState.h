@@ -87,6 +87,8 @@ private:
 		bool bSetBySelf = false;
 		// And whether no node above one of its nodes moves in the switch.
 		bool bNothingAboveMoves = false;
+		// The matrix as a node's relative transform, for those two.
+		FTransform Relative = FTransform::Identity;
 	};
 	// What a switch to this state moves, found once and kept while the
 	// nodes, the registry and the keys of both states stand as they were.
