@@ -202,9 +202,11 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	UQuarelData* Database = GetDatabase();
 	const int32 KeyCounts[5] = {transformIds.Num(), transformKeys.Num(), Initial ? Initial->transformIds.Num() : 0,
 		Initial ? Initial->transformKeys.Num() : 0, consideredRoots.Num()};
+	const uint64 KeyRevisions[2] = {GetTransformKeyRevision(), Initial ? Initial->GetTransformKeyRevision() : 0};
 	const uint64 Tree = AQuarelTransformNode::TreeGeneration();
 	const int32 Registered = Database ? Database->GetNumRegistrations() : 0;
 	if (Plan.Initial == Initial && Plan.Database == Database && Plan.Tree == Tree && Plan.Registered == Registered &&
+		std::equal(std::begin(KeyRevisions), std::end(KeyRevisions), std::begin(Plan.KeyRevisions)) &&
 		std::equal(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts)))
 	{
 		return Plan;
@@ -214,6 +216,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	Plan.Database = Database;
 	Plan.Tree = Tree;
 	Plan.Registered = Registered;
+	std::copy(std::begin(KeyRevisions), std::end(KeyRevisions), std::begin(Plan.KeyRevisions));
 	std::copy(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts));
 	// Every shared transform the switch moves, by the reset or this state.
 	TSet<const FQuarelTransform*> Moved;
@@ -390,7 +393,7 @@ void AQuarelSceneState::Apply()
 	{
 		Initial = gameState->scenestates[0];
 	}
-	const FSwitchPlan* Planned = (Initial && (applyTransforms || applyMaterials)) || applyTransforms ? &CurrentPlan(Initial) : nullptr;
+	const FSwitchPlan* Planned = applyTransforms || (Initial && applyMaterials) ? &CurrentPlan(Initial) : nullptr;
 	if (Initial && applyTransforms) ResetPlannedTransforms(*Planned, ResetPlacementUnseen());
 	if (Initial && applyMaterials) Initial->ApplyFirstMaterials(Initial->materialIds, &Planned->Considered);
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);

@@ -98,6 +98,9 @@ private:
 		const UQuarelData* Database = nullptr;
 		uint64 Tree = ~uint64(0);
 		int32 Registered = -1;
+		// The keys: their revisions, and the sizes of the id sets and key maps
+		// (which code outside AddKeyFrame may change).
+		uint64 KeyRevisions[2] = {~uint64(0), ~uint64(0)};
 		int32 KeyCounts[5] = {-1, -1, -1, -1, -1};
 		// The initial state's transforms inside the considered subtrees, in its set order.
 		TArray<FPlannedTransform> Reset;

@@ -572,8 +572,13 @@ TEST_F(SceneStateTest, ASwitchFollowsWhatChangedInTheNodesAndKeysSinceTheLastOne
 	EXPECT_TRUE(Transform(TEXT("t-b"))->ToMatrix().Equals(Scattered, 1.0e-4f));
 	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(State(Initial), TEXT("t-a")), 1.0e-4f));
 
-	// A key added to the state counts from the next switch on.
-	Only->AddKeyFrame(TEXT("t-a"), 0, FTranslationMatrix(FVector(5.0f, 5.0f, 5.0f)), FVector::ZeroVector);
+	// A key added to the state, or one replaced, counts from the next switch on.
+	const FMatrix Added = FTranslationMatrix(FVector(5.0f, 5.0f, 5.0f));
+	Only->AddKeyFrame(TEXT("t-a"), 0, Added, FVector::ZeroVector);
 	Only->Apply();
-	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FTranslationMatrix(FVector(5.0f, 5.0f, 5.0f)), 1.0e-4f));
+	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(Added, 1.0e-4f));
+	const FMatrix Replaced = FTranslationMatrix(FVector(6.0f, 6.0f, 6.0f));
+	Only->AddKeyFrame(TEXT("t-grp"), 0, Replaced, FVector::ZeroVector);
+	Only->Apply();
+	EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(Replaced, 1.0e-4f));
 }
