@@ -94,6 +94,7 @@ void AQuarelAnimationManager::AddKeyFrame(FString Guid, int32 Frame, FMatrix Mat
 {
 	NoteFrame(Frame);
 	InsertKey(transformIds, transformKeys, Guid, FQuarelTransformKey{Frame, Matrix, Centre});
+	++TransformKeyRevision;
 }
 
 void AQuarelAnimationManager::AddKeyFrame(FString Guid, int32 Frame, UQuarelBasicMaterial* Material)

@@ -90,6 +90,8 @@ public:
 	void AddKeyFrame(FString Guid, int32 Frame, UQuarelBasicMaterial* Material);
 	void AddKeyFrame(FString Guid, int32 Frame, ULightComponent* Light);
 	void AddKeyFrame(FString Guid, int32 Frame, bool bHidden);
+	// Grows with every transform key added or replaced through AddKeyFrame.
+	uint64 GetTransformKeyRevision() const { return TransformKeyRevision; }
 
 	// Smallest and largest frame of any key (the scene reader also writes
 	// the file's range here before adding keys); never below 0 for lastFrame.
@@ -163,4 +165,6 @@ protected:
 
 private:
 	void NoteFrame(int32 Frame);
+
+	uint64 TransformKeyRevision = 0;
 };

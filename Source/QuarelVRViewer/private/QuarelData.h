@@ -45,6 +45,8 @@ public:
 	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid,
 		int32* OutRecord = nullptr);
 
+	// Grows with every registration: what a GUID was found to name holds while it stands.
+	int32 GetNumRegistrations() const { return Registrations.Num(); }
 	// Null for an unknown GUID; the pointer is valid until the next registration.
 	FQuarelEntity* GetQuarelEntity(const FString& Guid);
 	// The place of the GUID's record, the same for the GUID in any letter case

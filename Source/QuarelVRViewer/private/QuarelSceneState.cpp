@@ -21,9 +21,18 @@
 
 #include <absl/container/inlined_vector.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
 DEFINE_UCLASS(AQuarelSceneState)
+
+struct AQuarelSceneState::FUnseenReset
+{
+	// Widened boxes of the primitives that answer overlaps.
+	TArray<FBox> Answerers;
+};
 
 using namespace QuarelReaderConversions;
 
@@ -38,6 +47,32 @@ TSet<FString> Filtered(const TSet<FString>& Ids, const TSet<FString>& Keep)
 		if (Keep.Contains(Guid)) Result.Add(Guid);
 	}
 	return Result;
+}
+
+bool Finite(const FVector& V)
+{
+	return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+}
+
+// Wider than the box by more than any rounding of the engine's own placement
+// of the same part could move it, so a touch is never missed.
+bool WidenedBox(const FBoxSphereBounds& Bounds, FBox& Out)
+{
+	if (!Finite(Bounds.Origin) || !Finite(Bounds.BoxExtent)) return false;
+	const FVector Size = Bounds.Origin.GetAbs() + Bounds.BoxExtent.GetAbs();
+	const float Margin = 1.0f + 1.0e-3f * FMath::Max(Size.X, FMath::Max(Size.Y, Size.Z));
+	const FVector Extent = Bounds.BoxExtent.GetAbs() + FVector(Margin);
+	Out = FBox(Bounds.Origin - Extent, Bounds.Origin + Extent);
+	return Finite(Out.Min) && Finite(Out.Max);
+}
+
+bool UnderTransformNode(const USceneComponent* Component)
+{
+	for (; Component; Component = Component->GetAttachParent())
+	{
+		if (Cast<AQuarelTransformNode>(Component->GetOwner())) return true;
+	}
+	return false;
 }
 
 AQuarelTransformNode* ResolveNode(UQuarelData* Database, const FString& Guid)
@@ -142,55 +177,183 @@ void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool
 	// Visibility is never reset here, and the fourth flag selects nothing.
 	(void)bVisibility;
 	(void)bOther;
-	ResetTheseGuids(Roots, bTransforms, bMaterials, nullptr);
+	ResetTheseGuids(Roots, bTransforms, bMaterials);
 }
 
-void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials,
-	const AQuarelSceneState* SetAfter) const
+void AQuarelSceneState::ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials) const
 {
 	const TSet<FString> Considered = BuildConsideredSet(Roots);
 	// Lights are never reset, and mobility stays as it is.
-	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered, SetAfter);
+	if (bTransforms) ApplyFirstTransforms(transformIds, false, &Considered);
 	if (bMaterials) ApplyFirstMaterials(materialIds, &Considered);
 }
 
-void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only,
-	const AQuarelSceneState* SetAfter) const
+void AQuarelSceneState::ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only) const
 {
-	ForEachGuidTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
-		[&](const FString& Guid, const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-			if (SetAfter && SetAfter->SetsTransformUnseen(Guid, *Shared)) return;
+	ForEachTrack<FQuarelTransform>(Ids, Only, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
 			Shared->SetTransform(Track[0].Matrix, true);
 			if (bResetMobility) Shared->ResetMobility();
 		});
 }
 
-bool AQuarelSceneState::ResetPlacementUnseen() const
+const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuarelSceneState* Initial)
 {
-	const UWorld* MyWorld = GetWorld();
-	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && MyWorld && !MyWorld->AnyPrimitiveAnswersOverlap();
+	UQuarelData* Database = GetDatabase();
+	const int32 KeyCounts[5] = {transformIds.Num(), transformKeys.Num(), Initial ? Initial->transformIds.Num() : 0,
+		Initial ? Initial->transformKeys.Num() : 0, consideredRoots.Num()};
+	const uint64 KeyRevisions[2] = {GetTransformKeyRevision(), Initial ? Initial->GetTransformKeyRevision() : 0};
+	const uint64 Tree = AQuarelTransformNode::TreeGeneration();
+	const int32 Registered = Database ? Database->GetNumRegistrations() : 0;
+	if (Plan.Initial == Initial && Plan.Database == Database && Plan.Tree == Tree && Plan.Registered == Registered &&
+		std::equal(std::begin(KeyRevisions), std::end(KeyRevisions), std::begin(Plan.KeyRevisions)) &&
+		std::equal(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts)))
+	{
+		return Plan;
+	}
+	Plan = FSwitchPlan();
+	Plan.Initial = Initial;
+	Plan.Database = Database;
+	Plan.Tree = Tree;
+	Plan.Registered = Registered;
+	std::copy(std::begin(KeyRevisions), std::end(KeyRevisions), std::begin(Plan.KeyRevisions));
+	std::copy(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts));
+	// Every shared transform the switch moves, by the reset or this state.
+	TSet<const FQuarelTransform*> Moved;
+	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
+		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+			Plan.Own.Add({Shared, Track[0].Matrix});
+			Moved.Add(Shared.Get());
+		});
+	if (Initial)
+	{
+		// Built before the reset's list below, so the reset sees which transforms this state sets.
+		const TSet<const FQuarelTransform*> OwnTransforms = Moved;
+		Plan.Considered = Initial->BuildConsideredSet(consideredRoots);
+		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys,
+			EQuarelEntityType::TransformEntity,
+			[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
+				Plan.Reset.Add({Shared, Track[0].Matrix, OwnTransforms.Contains(Shared.Get())});
+				Moved.Add(Shared.Get());
+			});
+		// Parents change only with the tree, which a new plan follows.
+		for (FPlannedTransform& Each : Plan.Reset)
+		{
+			const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
+			if (!Each.bSetBySelf || !Shared) continue;
+			Each.bNothingAboveMoves = true;
+			Each.Relative.SetFromMatrix(Each.Matrix);
+			Shared->ForEachNode([&](AQuarelTransformNode* Node) {
+				for (const AQuarelTransformNode* Above = Node->GetParent(); Above && Each.bNothingAboveMoves; Above = Above->GetParent())
+				{
+					if (Moved.Contains(Above->GetQuarelTransform().Get())) Each.bNothingAboveMoves = false;
+				}
+			});
+		}
+	}
+	return Plan;
 }
 
-bool AQuarelSceneState::SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared) const
+void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const
 {
-	// This state's own pass looks the GUID up as the reset did (GUIDs match in any letter case), so it finds the same transform.
-	if (!transformIds.Contains(Guid)) return false;
-	const TArray<FQuarelTransformKey>* Track = transformKeys.Find(Guid);
-	if (!Track || Track->Num() == 0) return false;
+	FUnseenReset Unseen;
+	bool bLeaveUnseen = bMayLeaveUnseen;
+	const UWorld* MyWorld = GetWorld();
+	if (bLeaveUnseen && MyWorld && MyWorld->AnyPrimitiveAnswersOverlap())
+	{
+		for (const UPrimitiveComponent* Primitive : MyWorld->GetScenePrimitives())
+		{
+			if (!Primitive || !Primitive->AnswersOverlap()) continue;
+			FBox Box;
+			// One that moves with the scene's parts, or with no box, could meet any placement.
+			if (UnderTransformNode(Primitive) || !WidenedBox(Primitive->Bounds, Box))
+			{
+				bLeaveUnseen = false;
+				break;
+			}
+			Unseen.Answerers.Add(Box);
+		}
+	}
+	for (const FPlannedTransform& Each : Planned.Reset)
+	{
+		const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
+		if (!Shared) continue;
+		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(Each, *Shared, Unseen)) continue;
+		Shared->SetTransform(Each.Matrix, true);
+	}
+}
+
+bool AQuarelSceneState::ResetPlacementUnseen() const
+{
+	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && GetWorld();
+}
+
+bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, const FQuarelTransform& Shared, const FUnseenReset& Unseen) const
+{
+	// With parts that answer overlaps the reset placement itself must touch
+	// none of them; it is known only for a part that moves alone: nothing
+	// above it moves in this switch and nothing of another node hangs below it.
+	const bool bPlace = Unseen.Answerers.Num() > 0;
+	if (bPlace && !Planned.bNothingAboveMoves) return false;
+	const FTransform& ResetRelative = Planned.Relative;
 	bool bUnseen = true;
 	// Asked once per transform of a large switch: no list of the components is made.
-	absl::InlinedVector<const USceneComponent*, 8> Below;
+	absl::InlinedVector<std::pair<const USceneComponent*, FTransform>, 8> Below;
 	Shared.ForEachNode([&](AQuarelTransformNode* Node) {
-		if (bUnseen) Below.push_back(Node->GetRootComponent());
+		if (!bUnseen) return;
+		const USceneComponent* Root = Node->GetRootComponent();
+		// A reset that only moves the node (the common case) moves every box
+		// below it by the same offset: no bounds need computing.
+		bool bShift = false;
+		FVector Offset = FVector::ZeroVector;
+		if (bPlace && Root)
+		{
+			if (Root->bAbsoluteLocation || Root->bAbsoluteRotation || Root->bAbsoluteScale) bUnseen = false;
+			const FTransform Placed = Root->GetAttachParent() ? ResetRelative * Root->GetAttachParent()->GetComponentTransform() : ResetRelative;
+			const FTransform& Now = Root->GetComponentTransform();
+			bShift = Placed.GetRotation() == Now.GetRotation() && Placed.GetScale3D() == Now.GetScale3D();
+			Offset = Placed.GetTranslation() - Now.GetTranslation();
+			Below.emplace_back(Root, Placed);
+		}
+		else
+		{
+			Below.emplace_back(Root, FTransform::Identity);
+		}
 		while (bUnseen && !Below.empty())
 		{
-			const USceneComponent* Component = Below.back();
+			const auto [Component, Placed] = Below.back();
 			Below.pop_back();
 			if (!Component) continue;
 			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
 			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Cast<USceneCaptureComponent2D>(Component))) bUnseen = false;
-			for (const USceneComponent* Child : Component->GetAttachChildren()) Below.push_back(Child);
+			if (bPlace && bUnseen && Primitive)
+			{
+				FBoxSphereBounds Bounds = Primitive->Bounds;
+				if (bShift) Bounds.Origin += Offset;
+				else Bounds = Primitive->CalcBounds(Placed);
+				FBox Box;
+				if (Primitive->AnswersOverlap() || !WidenedBox(Bounds, Box)) bUnseen = false;
+				for (int32 Index = 0; bUnseen && Index < Unseen.Answerers.Num(); ++Index)
+				{
+					if (Unseen.Answerers[Index].Intersect(Box)) bUnseen = false;
+				}
+			}
+			for (const USceneComponent* Child : Component->GetAttachChildren())
+			{
+				if (!bPlace)
+				{
+					Below.emplace_back(Child, FTransform::Identity);
+					continue;
+				}
+				if (!Child || Child->GetOwner() != Node || Child->bAbsoluteLocation || Child->bAbsoluteRotation || Child->bAbsoluteScale)
+				{
+					bUnseen = false;
+					break;
+				}
+				Below.emplace_back(Child, bShift ? FTransform::Identity : Child->GetRelativeTransform() * Placed);
+			}
 		}
+		Below.clear();
 	});
 	return bUnseen;
 }
@@ -223,19 +386,29 @@ void AQuarelSceneState::ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMat
 
 void AQuarelSceneState::Apply()
 {
-	if (!isInitial && gameState)
+	// Without an initial state (an empty list or a missing element 0) there
+	// is nothing to reset to; the rest still applies.
+	AQuarelSceneState* Initial = nullptr;
+	if (!isInitial && gameState && gameState->scenestates.Num() > 0 && gameState->scenestates[0] != this)
 	{
-		// Without an initial state (an empty list or a missing element 0)
-		// there is nothing to reset to; the rest still applies.
-		AQuarelSceneState* Initial = gameState->scenestates.Num() > 0 ? gameState->scenestates[0] : nullptr;
-		if (Initial && Initial != this)
-		{
-			Initial->ResetTheseGuids(consideredRoots, applyTransforms, applyMaterials, ResetPlacementUnseen() ? this : nullptr);
-		}
+		Initial = gameState->scenestates[0];
 	}
+	const FSwitchPlan* Planned = applyTransforms || (Initial && applyMaterials) ? &CurrentPlan(Initial) : nullptr;
+	if (Initial && applyTransforms) ResetPlannedTransforms(*Planned, ResetPlacementUnseen());
+	if (Initial && applyMaterials) Initial->ApplyFirstMaterials(Initial->materialIds, &Planned->Considered);
 	if (applyRenderingInfo && gameState) gameState->ApplyRenderInfo(renderInfo);
 	if (applyCamera) ApplyCamera();
-	if (applyTransforms) ApplyFirstTransforms(transformIds, true);
+	if (applyTransforms)
+	{
+		for (const FPlannedTransform& Each : Planned->Own)
+		{
+			if (const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin())
+			{
+				Shared->SetTransform(Each.Matrix, true);
+				Shared->ResetMobility();
+			}
+		}
+	}
 	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)
 	{

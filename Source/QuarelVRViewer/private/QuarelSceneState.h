@@ -17,6 +17,7 @@ class AQuarelTransformNode;
 class FQuarelMaterial;
 class FQuarelTransform;
 class UQuarelBasicMaterial;
+class UQuarelData;
 class QuarelProtobufReader;
 class UTexture;
 
@@ -77,22 +78,59 @@ private:
 	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
 	// The nodes whose visibility the state governs, each root before its subtree.
 	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
+	// A transform key found once: the shared transform its GUID names and the key's matrix.
+	struct FPlannedTransform
+	{
+		TWeakPtr<FQuarelTransform> Shared;
+		FMatrix Matrix;
+		// For a reset: whether the state's own pass sets the same transform.
+		bool bSetBySelf = false;
+		// And whether no node above one of its nodes moves in the switch.
+		bool bNothingAboveMoves = false;
+		// The matrix as a node's relative transform, for those two.
+		FTransform Relative = FTransform::Identity;
+	};
+	// What a switch to this state moves, found once and kept while the
+	// nodes, the registry and the keys of both states stand as they were.
+	struct FSwitchPlan
+	{
+		const AQuarelSceneState* Initial = nullptr;
+		const UQuarelData* Database = nullptr;
+		uint64 Tree = ~uint64(0);
+		int32 Registered = -1;
+		// The keys: their revisions, and the sizes of the id sets and key maps
+		// (which code outside AddKeyFrame may change).
+		uint64 KeyRevisions[2] = {~uint64(0), ~uint64(0)};
+		int32 KeyCounts[5] = {-1, -1, -1, -1, -1};
+		// The initial state's transforms inside the considered subtrees, in its set order.
+		TArray<FPlannedTransform> Reset;
+		// This state's transforms, in its set order.
+		TArray<FPlannedTransform> Own;
+		// The considered set of this state's roots, for the materials' reset.
+		TSet<FString> Considered;
+	};
+	// What a switch knows, before its reset, of the parts of the world that
+	// answer overlaps and could see a part pass through the reset placement.
+	struct FUnseenReset;
+	const FSwitchPlan& CurrentPlan(const AQuarelSceneState* Initial);
+	// The reset's transforms; those this state sets itself are left where
+	// they are when nothing can see them pass through the initial state.
+	void ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const;
 	// Each object of Ids takes its first key, whatever its frame.
 	// The first keys of the tracks of Ids, or of those also in Only when it is given.
-	// SetAfter: a state about to set transforms of its own; those it sets are
-	// left where they are when nothing can see them pass through this state.
-	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only = nullptr,
-		const AQuarelSceneState* SetAfter = nullptr) const;
-	void ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials, const AQuarelSceneState* SetAfter) const;
-	// Whether nothing can see where the governed parts stand between the reset
-	// and this state's own transforms: nothing else runs between them, and no
-	// primitive of the world answers overlaps (no overlap can begin or end).
+	void ApplyFirstTransforms(const TSet<FString>& Ids, bool bResetMobility, const TSet<FString>* Only = nullptr) const;
+	void ResetTheseGuids(const TArray<FString>& Roots, bool bTransforms, bool bMaterials) const;
+	// Whether nothing but overlaps can see where the governed parts stand
+	// between the reset and this state's own transforms: nothing else runs
+	// between them.
 	bool ResetPlacementUnseen() const;
-	// Whether this state sets the transform of Guid itself and no part that
-	// follows Shared could show a passing placement (an overlap to end, a capture).
-	bool SetsTransformUnseen(const FString& Guid, const FQuarelTransform& Shared) const;
+	// Whether no part that follows Shared could show the placement Reset
+	// would give it (an overlap to end or begin, a capture).
+	bool ResetTransformUnseen(const FPlannedTransform& Planned, const FQuarelTransform& Shared, const FUnseenReset& Unseen) const;
 	void ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only = nullptr) const;
 	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;
 	void ApplyCamera();
+
+	FSwitchPlan Plan;
 };

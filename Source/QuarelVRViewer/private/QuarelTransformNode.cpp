@@ -12,10 +12,16 @@ DEFINE_UCLASS(AQuarelTransformNode)
 
 namespace
 {
-// Counts every change of a node's highlight, children, parent or actions
-// (game thread only). With the engine's hierarchy generation it tells when
-// a subtree is as a finished pass over it left it.
+// Counts every change of a node's highlight, children, parent, transform or
+// actions, and every node destroyed (game thread only). With the engine's
+// hierarchy generation it tells when a subtree is as a finished pass over it
+// left it.
 uint64 NodeGeneration = 0;
+}
+
+uint64 AQuarelTransformNode::TreeGeneration()
+{
+	return NodeGeneration;
 }
 
 AQuarelTransformNode::FSubtreeStamp AQuarelTransformNode::CurrentStamp()
@@ -26,6 +32,12 @@ AQuarelTransformNode::FSubtreeStamp AQuarelTransformNode::CurrentStamp()
 AQuarelTransformNode::AQuarelTransformNode() = default;
 
 AQuarelTransformNode::~AQuarelTransformNode() = default;
+
+void AQuarelTransformNode::Destroyed()
+{
+	++NodeGeneration;
+	Super::Destroyed();
+}
 
 void AQuarelTransformNode::PostActorCreated()
 {
@@ -149,6 +161,7 @@ bool AQuarelTransformNode::GetValue(FString& OutValue, FString Key, FString Grou
 
 void AQuarelTransformNode::SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform, bool bPlacedNext)
 {
+	++NodeGeneration;
 	if (QuarelTransform) QuarelTransform->RemoveTransformNode(this);
 	if (!Transform)
 	{

@@ -62,6 +62,8 @@ public:
 	// AActor
 	virtual void BeginPlay() override;
 	virtual void PostActorCreated() override;
+	// A node gone from the tree changes what a walk over the nodes finds.
+	virtual void Destroyed() override;
 
 	// The union of the boxes of the attached children (and, in subclasses,
 	// of the node's own geometry); the invalid zero box without any.
@@ -111,6 +113,10 @@ public:
 	// end in the same place).
 	void SetQuarelTransform(TSharedPtr<FQuarelTransform> Transform, bool bPlacedNext = false);
 	TSharedPtr<FQuarelTransform> GetQuarelTransform() const { return QuarelTransform; }
+	// Grows with every change of any node's parent, children, transform
+	// binding, highlight or actions: what was found walking the nodes holds
+	// while it stands.
+	static uint64 TreeGeneration();
 	// Returns the node and its subtree to static mobility after the load,
 	// unless an action or a movable parent needs them movable.
 	void ResetMobility();

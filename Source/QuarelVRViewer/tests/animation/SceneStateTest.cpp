@@ -13,6 +13,7 @@
 #include "ViewerLevelFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ enum EState
 	AllOff,
 	NoRootsNoneShown,
 	Nowhere,
+	OtherMoves,
 	StateCount
 };
 
@@ -123,6 +125,9 @@ std::string WriteStatesScene()
 	AddState(NowhereTimeline, "nowhere", {"nowhere"})->set_applytransforms(true);
 	qsw::addTransformKey(*NowhereTimeline, "t-other", 0, qsw::translation(9, 9, 9));
 	AddMaterialKey(*NowhereTimeline, "mat-other");
+	QuarelProtoBuf::KeyFrameManager* OtherTimeline = States->add_scenestates();
+	AddState(OtherTimeline, "other-moves", {"other"})->set_applytransforms(true);
+	qsw::addTransformKey(*OtherTimeline, "t-other", 0, qsw::translation(3, 5, 0));
 
 	// One file per test: tests of this program may run at once.
 	const std::string Path = ViewerFrameScenes::TempFolder() + "animation_scene_states_" +
@@ -449,4 +454,131 @@ TEST_F(SceneStateTest, InstancesReplacedByAnotherKindOfMaterialEndWithTheSwitch)
 	EXPECT_EQ(Shown.FilterByPredicate([](const TWeakObjectPtr<UQuarelBasicMaterial>& Each) { return Each.IsValid(); }).Num(), 1);
 	EXPECT_TRUE(IsValid(MetalKey) && IsValid(GeneralKey)) << "keys are never the shown instance, so they stay";
 	Tick();
+}
+
+// A trigger that logs which part begins or ends overlapping it, in order.
+class AStateLogTrigger : public AActor
+{
+	GENERATED_BODY(AStateLogTrigger, AActor)
+
+public:
+	void NotifyActorBeginOverlap(AActor* Other) override { Log->push_back(Name + "+" + NameOf(Other)); }
+	void NotifyActorEndOverlap(AActor* Other) override { Log->push_back(Name + "-" + NameOf(Other)); }
+	std::function<std::string(AActor*)> NameOf;
+	std::vector<std::string>* Log = nullptr;
+	std::string Name;
+};
+DEFINE_UCLASS(AStateLogTrigger)
+
+TEST_F(SceneStateTest, ASwitchSequenceWithTriggersGivesTheSameEventsAndPlacements)
+{
+	std::vector<std::string> Log;
+	const auto NameOf = [this](AActor* Other) -> std::string {
+		for (const TCHAR* Guid : {TEXT("grp"), TEXT("a"), TEXT("b"), TEXT("other")})
+		{
+			if (Node(Guid) == Other) return TCHAR_TO_UTF8(Guid);
+		}
+		return "?";
+	};
+	State(Initial)->Apply();
+	const FVector StartOfA = Node(TEXT("a"))->GetRootComponent()->GetComponentLocation();
+	const FVector StartOfB = Node(TEXT("b"))->GetRootComponent()->GetComponentLocation();
+	State(GroupMoves)->Apply();
+	const FVector MovedA = Node(TEXT("a"))->GetRootComponent()->GetComponentLocation();
+	const FVector StartOfOther = Node(TEXT("other"))->GetRootComponent()->GetComponentLocation();
+	State(Initial)->Apply();
+	// Far away (only there to answer overlaps), where the initial state puts
+	// "a", "b" and "other", and where the moving state puts "a".
+	const std::pair<const char*, FVector> Places[] = {
+		{"far", FVector(1.0e5f, 0.0f, 0.0f)}, {"startA", StartOfA}, {"startB", StartOfB}, {"movedA", MovedA},
+		{"startOther", StartOfOther}};
+	// The far trigger alone: nothing sees the parts pass, so a switch may move them straight to their place.
+	for (const bool bOnlyFar : {false, true})
+	{
+	TArray<AActor*> Triggers;
+	for (const auto& [Name, Where] : Places)
+	{
+		if (bOnlyFar && std::string(Name) != "far") continue;
+		AStateLogTrigger* Trigger = World()->SpawnActor<AStateLogTrigger>();
+		Trigger->Name = Name;
+		Trigger->Log = &Log;
+		Trigger->NameOf = NameOf;
+		USphereComponent* Sphere = NewObject<USphereComponent>(Trigger);
+		Trigger->SetRootComponent(Sphere);
+		Sphere->SetSphereRadius(5.0f, false);
+		Sphere->SetCollisionProfileName(TEXT("OverlapAll"));
+		Sphere->RegisterComponent();
+		Sphere->SetWorldLocation(Where);
+		Triggers.Add(Trigger);
+	}
+	Log.clear();
+
+	const struct
+	{
+		EState Index;
+		const char* Events;
+		FVector Grp, A, B, Other;
+	} Switches[] = {
+		{Initial, "", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+		{GroupMoves, "startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+		{OnlyTheGroup, "movedA-a startA+a startB+b startA-a startB-b", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+		{OtherMoves, "startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{GroupMoves, "startA+a startB+b startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{OtherMoves, "startOther+other startOther-other", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{Initial, "movedA-a startA+a startB+b startOther+other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+		{Camera, "fade", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+		{OtherMoves, "startOther-other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{Camera, "fade", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{GroupMoves, "startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{AllOff, "", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{Nowhere, "", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{OnlyTheGroup, "movedA-a startA+a startB+b startA-a startB-b", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{OtherMoves, "startOther+other startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{OtherMoves, "startOther+other startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{GroupMoves, "startA+a startB+b startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+		{Initial, "movedA-a startA+a startB+b startOther+other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+	};
+	int32 Step = 0;
+	for (const auto& Switch : Switches)
+	{
+		Log.clear();
+		const int32 FadesBefore = FEngineRecord::Get().CameraFades.Num();
+		State(Switch.Index)->Apply();
+		std::string Events;
+		for (const std::string& Event : Log) Events += (Events.empty() ? "" : " ") + Event;
+		if (FEngineRecord::Get().CameraFades.Num() != FadesBefore) Events += (Events.empty() ? "" : " ") + std::string("fade");
+		const FVector Now[] = {Node(TEXT("grp"))->GetRootComponent()->GetComponentLocation(),
+			Node(TEXT("a"))->GetRootComponent()->GetComponentLocation(), Node(TEXT("b"))->GetRootComponent()->GetComponentLocation(),
+			Node(TEXT("other"))->GetRootComponent()->GetComponentLocation()};
+		const std::string Expected = bOnlyFar ? (std::string(Switch.Events).find("fade") != std::string::npos ? "fade" : "") : Switch.Events;
+		EXPECT_EQ(Events, Expected) << "switch " << Step << (bOnlyFar ? ", far trigger only" : "");
+		const FVector Places[] = {Switch.Grp, Switch.A, Switch.B, Switch.Other};
+		for (int32 Part = 0; Part < 4; ++Part) EXPECT_TRUE(Now[Part].Equals(Places[Part], 1.0e-2f)) << "switch " << Step << " part " << Part;
+		++Step;
+	}
+	for (AActor* Trigger : Triggers) Trigger->Destroy();
+	}
+}
+
+TEST_F(SceneStateTest, ASwitchFollowsWhatChangedInTheNodesAndKeysSinceTheLastOne)
+{
+	AQuarelSceneState* Only = State(OnlyTheGroup);
+	Only->Apply();
+	const FMatrix Scattered = FTranslationMatrix(FVector(-50.0f, -50.0f, -50.0f));
+	Scatter();
+	ASSERT_TRUE(Node(TEXT("b"))->SetParent(Node(TEXT("other")), FAttachmentTransformRules::KeepRelativeTransform));
+	Only->Apply();
+	// "b" left the group: the reset no longer governs it.
+	EXPECT_TRUE(Transform(TEXT("t-b"))->ToMatrix().Equals(Scattered, 1.0e-4f));
+	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(FirstKey(State(Initial), TEXT("t-a")), 1.0e-4f));
+
+	// A key added to the state, or one replaced, counts from the next switch on.
+	const FMatrix Added = FTranslationMatrix(FVector(5.0f, 5.0f, 5.0f));
+	Only->AddKeyFrame(TEXT("t-a"), 0, Added, FVector::ZeroVector);
+	Only->Apply();
+	EXPECT_TRUE(Transform(TEXT("t-a"))->ToMatrix().Equals(Added, 1.0e-4f));
+	const FMatrix Replaced = FTranslationMatrix(FVector(6.0f, 6.0f, 6.0f));
+	Only->AddKeyFrame(TEXT("t-grp"), 0, Replaced, FVector::ZeroVector);
+	Only->Apply();
+	EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(Replaced, 1.0e-4f));
 }
