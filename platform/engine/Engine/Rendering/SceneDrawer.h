@@ -41,6 +41,10 @@ public:
 	// holds. False (and no pixels) when the picture could not be drawn.
 	virtual bool DrawColors(const UWorld& World, const FScenePictureView& View, TArray<FColor>& OutPixels) = 0;
 	virtual bool DrawLinear(const UWorld& World, const FScenePictureView& View, TArray<FLinearColor>& OutPixels) = 0;
+	// The same picture's depth: per pixel, rows top to bottom, the distance
+	// along the view's forward axis (cm) of what it shows, 0 where nothing
+	// does. False (and no values) when it could not be drawn.
+	virtual bool DrawDepth(const UWorld& World, const FScenePictureView& View, TArray<float>& OutDepths) = 0;
 	// The GL calls the last picture made (for measuring).
 	virtual int64 GetLastCallCount() const = 0;
 };

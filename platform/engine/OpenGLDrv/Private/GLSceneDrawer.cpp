@@ -280,6 +280,25 @@ public:
 		return true;
 	}
 
+	bool DrawDepth(const UWorld& World, const FScenePictureView& View, TArray<float>& OutDepths) override
+	{
+		OutDepths.Reset();
+		if (!Draw(World, View, true)) return false;
+		std::vector<float> Values(static_cast<size_t>(View.SizeX) * View.SizeY);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_DEPTH_COMPONENT, GL_FLOAT, Values.data());
+		++Calls;
+		if (glGetError() != GL_NO_ERROR) return false;
+		OutDepths.SetNum(View.SizeX * View.SizeY);
+		for (int32 Y = 0; Y < View.SizeY; ++Y)
+		{
+			const float* Row = Values.data() + static_cast<size_t>(View.SizeY - 1 - Y) * View.SizeX;
+			// Reversed depth with the far plane at infinity: the stored value is NearPlane / distance, 0 where cleared.
+			for (int32 X = 0; X < View.SizeX; ++X) OutDepths[Y * View.SizeX + X] = Row[X] > 0.0f ? NearPlane / Row[X] : 0.0f;
+		}
+		return true;
+	}
+
 	int64 GetLastCallCount() const override { return Calls; }
 
 	std::string Describe() const { return Context.Describe(); }
