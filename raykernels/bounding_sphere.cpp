@@ -44,7 +44,7 @@ bool sphereOf(RTCScene scene, RTCBoundingSphere* sphere) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // A null or uncommitted scene goes to Embree as it is, so the error is
 // reported exactly as Embree reports its own.
@@ -54,9 +54,7 @@ RAYKERNELS_API void rtcBoundingSphere(RTCScene scene, RTCBoundingSphere* sphere)
   if (sphereOf(scene, &result)) *sphere = result;
 }
 
-RAYKERNELS_API void simdGetBoundingSphere(RTCScene scene, RTCBoundingSphere* sphere) {
-  sphereOf(scene, sphere);
-}
+RAYKERNELS_API void simdGetBoundingSphere(RTCScene scene, RTCBoundingSphere* sphere) { sphereOf(scene, sphere); }
 
 RAYKERNELS_API void simdGetBoundingSphere_kernel(RTCScene scene, RTCBoundingSphere* sphere)
     __attribute__((alias("simdGetBoundingSphere")));

@@ -30,7 +30,7 @@ std::atomic<TaskSchedulerTBB*> g_instance{nullptr};
 TaskSchedulerTBB* createInstance() {
   TaskSchedulerTBB* existing = g_instance.load();
   if (existing) return existing;
-  auto* fresh = new TaskSchedulerTBB;  // lives for the process
+  auto* fresh = new TaskSchedulerTBB; // lives for the process
   if (!g_instance.compare_exchange_strong(existing, fresh)) {
     delete fresh;
     return existing;
@@ -49,7 +49,7 @@ struct WorkerRecord {
 thread_local WorkerRecord t_worker;
 
 class WorkerObserver : public tbb::task_scheduler_observer {
- public:
+public:
   WorkerObserver() { observe(true); }
   void on_scheduler_entry(bool isWorker) override {
     if (!isWorker || t_worker.owner) return;
@@ -62,7 +62,7 @@ class WorkerObserver : public tbb::task_scheduler_observer {
 // Watches the scheduler of the loading thread until the library unloads.
 WorkerObserver g_observer;
 
-}  // namespace
+} // namespace
 
 TaskSchedulerTBB* TaskSchedulerTBB::instance() { return g_instance.load(); }
 
@@ -95,11 +95,9 @@ void TaskSchedulerTBB::removeThread(thread_t thread) {
   threads_.erase(std::remove(threads_.begin(), threads_.end(), thread), threads_.end());
 }
 
-}  // namespace embree
+} // namespace embree
 
-RAYKERNELS_API bool rtcThreadPriority(int priority) {
-  return embree::TaskSchedulerTBB::threadPriority(priority);
-}
+RAYKERNELS_API bool rtcThreadPriority(int priority) { return embree::TaskSchedulerTBB::threadPriority(priority); }
 
 // gcc says __SANITIZE_ADDRESS__, clang (before 16) only __has_feature.
 #if defined(__has_feature)

@@ -11,9 +11,7 @@
 
 inline std::string GeneratedScenePath(int Groups)
 {
-	const std::string File = (std::filesystem::temp_directory_path() /
-								 ("quarel-bench-scene-" + std::to_string(Groups) + "-groups.vrzel"))
-								 .string();
+	const std::string File = (std::filesystem::temp_directory_path() / ("quarel-bench-scene-" + std::to_string(Groups) + "-groups.vrzel")).string();
 	if (!std::filesystem::exists(File)) quarel_scene_writer::writeDocument(quarel_scene_writer::largeScene(Groups, 1000, 20), File);
 	return File;
 }

@@ -206,7 +206,8 @@ void BM_PickingPanelFrame(benchmark::State& State)
 	const FPickingPanelClasses Classes = PickingPanelBlueprints(Manifest);
 	UWorld* World = NewObject<UWorld>(GetTransientPackage());
 	UUserWidget* Panel = nullptr;
-	UPanelSlot* Middle = Classes.Panel && Classes.Group && Classes.Entry ? MakePickingPanel(World, Classes, static_cast<int32>(State.range(0)), Panel) : nullptr;
+	UPanelSlot* Middle =
+		Classes.Panel && Classes.Group && Classes.Entry ? MakePickingPanel(World, Classes, static_cast<int32>(State.range(0)), Panel) : nullptr;
 	if (!Middle)
 		State.SkipWithError("the picking panel was not made");
 	else if (State.range(1) == 2)

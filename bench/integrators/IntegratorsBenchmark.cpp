@@ -47,14 +47,14 @@ struct Stage {
     room = pathtrace_room::buildRoom(d, kWidth, kHeight);
     tracer = pathtrace_room::newTracer(d, type, 6, 1);
     frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
-    Device::RenderFrameParams params{0, 0, 1};  // builds the sampler and the camera's image
+    Device::RenderFrameParams params{0, 0, 1}; // builds the sampler and the camera's image
     d.rtRenderFrame(tracer, room.camera, room.scene, room.toneMapper, frame, params);
     renderer = static_cast<Renderer*>(committedObject(castParameter(tracer, "renderer", ParameterKind::RENDERER), "r"));
     scene = static_cast<Scene*>(committedScene(castScene(room.scene)));
   }
   ~Stage() {
-    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, tracer, room.toneMapper,
-                                                                            room.camera, room.scene})
+    for (Device::__RTHandle* h :
+         std::initializer_list<Device::__RTHandle*>{frame, tracer, room.toneMapper, room.camera, room.scene})
       device->rtDecRef(h);
   }
 };
@@ -65,8 +65,7 @@ uint32_t raysOfPass(Stage& s) {
   Camera* camera =
       static_cast<Camera*>(committedObject(castParameter(s.room.camera, "camera", ParameterKind::CAMERA), "c"));
   void* chain = castConstant(s.frame, "framebuffer", SimdConstHandle::FRAMEBUFFER)->object().ptr();
-  void* toneMapper =
-      committedObject(castParameter(s.room.toneMapper, "tonemapper", ParameterKind::TONEMAPPER), "t");
+  void* toneMapper = committedObject(castParameter(s.room.toneMapper, "tonemapper", ParameterKind::TONEMAPPER), "t");
   return s.renderer->renderFrame(s.renderer, camera, s.scene, static_cast<ToneMapper*>(toneMapper),
                                  static_cast<SwapChain*>(chain), 1);
 }
@@ -123,10 +122,8 @@ void BM_EmbreeRays(benchmark::State& state) {
         ray.tnear = vfloat(1e-4f);
         ray.tfar = vfloat(p & 1 ? 1.0f : INFINITY);
         ray.geomID = ray.primID = ray.instID = vint(-1);
-        if (p & 1)
-          rtcOccluded4(vbool(true), scene, ray);
-        else
-          rtcIntersect4(vbool(true), scene, ray);
+        if (p & 1) rtcOccluded4(vbool(true), scene, ray);
+        else rtcIntersect4(vbool(true), scene, ray);
         benchmark::DoNotOptimize(ray.geomID);
       }
     });
@@ -150,10 +147,16 @@ void threadArgs(benchmark::internal::Benchmark* b, bool withTracer) {
       for (int n : counts) b->Args({type, level, n});
 }
 
-BENCHMARK(BM_EmbreeRays)->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, false); })
-    ->ArgNames({"threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TracerPass)->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, true); })
-    ->ArgNames({"type", "sse41", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmbreeRays)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, false); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TracerPass)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, true); })
+    ->ArgNames({"type", "sse41", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

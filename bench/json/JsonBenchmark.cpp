@@ -26,7 +26,8 @@ const std::string& CatalogText()
 		for (int I = 0; I < kPackages; ++I) Out += (I ? ", \"" : "\"") + PackageId(I) + "\"";
 		Out += "], \"History\": [";
 		for (int I = 0; I < kPackages; ++I)
-			Out += std::string(I ? ", " : "") + "{\"ID\": \"" + PackageId(I) + "\", \"Added\": " + std::to_string(1600000000 + I) + ", \"Note\": \"imported\"}";
+			Out += std::string(I ? ", " : "") + "{\"ID\": \"" + PackageId(I) + "\", \"Added\": " + std::to_string(1600000000 + I) +
+				", \"Note\": \"imported\"}";
 		Out += "], \"VisibleTags\": [\"all\"]}";
 		return Out;
 	}();

@@ -44,7 +44,8 @@ struct Fixture {
         qobject_cast<CQuarelExtensionSupportBasic*>(writer.instance())->Initialize();
         Quarel::CQuarelImportParamters params;
         params.m_fileName = Quarel::CQuarelString((dir.path() + "/Big.jt").toUtf8().constData());
-        document.reset(qobject_cast<CQuarelExtensionSupportImporting*>(reader.instance())->GetImporterAt(0)->Import(params));
+        document.reset(
+            qobject_cast<CQuarelExtensionSupportImporting*>(reader.instance())->GetImporterAt(0)->Import(params));
         exporter = qobject_cast<CQuarelExtensionSupportExporting*>(writer.instance())->GetExporterAt(0);
     }
 };

@@ -30,8 +30,8 @@ void* PointLight__new(const float* position, const float* intensity);
 void* SpotLight__new(const float* position, const float* direction, const float* intensity, float a, float b);
 void* DirectionalLight__new(const float* direction, const float* radiance);
 void* DistantLight__new(const float* direction, const float* radiance, float angle);
-void* HDRILight__new(const float* vx, const float* vy, const float* vz, const float* p, const float* scale,
-                     void* image, bool hemisphere);
+void* HDRILight__new(const float* vx, const float* vy, const float* vz, const float* p, const float* scale, void* image,
+                     bool hemisphere);
 void* TriangleLight__new(const float* a, const float* b, const float* c, const float* L);
 void* IESPointLight__create_helper(void* image, float* weights, const float* factor, const float* angle);
 void* IESPointLight__new(const float* vx, const float* vy, const float* vz, const float* p, const float* position,
@@ -48,7 +48,7 @@ void* SkyModelLight__new(const float* vx, const float* vy, const float* vz, cons
 
 namespace zelvin {
 void forceKernelLevel(int level);
-}  // namespace zelvin
+} // namespace zelvin
 
 namespace {
 
@@ -62,7 +62,7 @@ void* skyImage(int w, int h) {
   return Image3f__new(w, h, pixels.data(), true);
 }
 
-void* grid(int n) {  // n x n quads in the plane z = 2, facing down
+void* grid(int n) { // n x n quads in the plane z = 2, facing down
   std::vector<float> p;
   std::vector<int32_t> t;
   for (int j = 0; j <= n; ++j)
@@ -77,23 +77,49 @@ void* grid(int n) {  // n x n quads in the plane z = 2, facing down
 
 const std::vector<std::pair<const char*, std::function<void*()>>>& kinds() {
   static const std::vector<std::pair<const char*, std::function<void*()>>> k = {
-      {"point", [] { const float p[3] = {0, 0, 3}, I[3] = {1, 1, 1}; return PointLight__new(p, I); }},
+      {"point",
+       [] {
+         const float p[3] = {0, 0, 3}, I[3] = {1, 1, 1};
+         return PointLight__new(p, I);
+       }},
       {"spot",
-       [] { const float p[3] = {0, 0, 3}, d[3] = {0, 0, -1}, I[3] = {1, 1, 1}; return SpotLight__new(p, d, I, 30, 60); }},
-      {"directional", [] { const float d[3] = {0.1f, 0.2f, -1}, L[3] = {1, 1, 1}; return DirectionalLight__new(d, L); }},
-      {"distant", [] { const float d[3] = {0.1f, 0.2f, -1}, L[3] = {1, 1, 1}; return DistantLight__new(d, L, 0.5f); }},
-      {"ambient", [] { const float L[3] = {1, 1, 1}; return AmbientLight__new(L); }},
-      {"hdri", [] { const float s[3] = {1, 1, 1}; return HDRILight__new(X, Y, Z, O, s, skyImage(1024, 512), false); }},
+       [] {
+         const float p[3] = {0, 0, 3}, d[3] = {0, 0, -1}, I[3] = {1, 1, 1};
+         return SpotLight__new(p, d, I, 30, 60);
+       }},
+      {"directional",
+       [] {
+         const float d[3] = {0.1f, 0.2f, -1}, L[3] = {1, 1, 1};
+         return DirectionalLight__new(d, L);
+       }},
+      {"distant",
+       [] {
+         const float d[3] = {0.1f, 0.2f, -1}, L[3] = {1, 1, 1};
+         return DistantLight__new(d, L, 0.5f);
+       }},
+      {"ambient",
+       [] {
+         const float L[3] = {1, 1, 1};
+         return AmbientLight__new(L);
+       }},
+      {"hdri",
+       [] {
+         const float s[3] = {1, 1, 1};
+         return HDRILight__new(X, Y, Z, O, s, skyImage(1024, 512), false);
+       }},
       {"ies",
        [] {
          std::vector<float> ones(1024 * 512, 1.0f);
          const float factor = 1, angle = 3.14159f, p[3] = {0, 0, 3}, I[3] = {1, 1, 1};
-         void* helper = IESPointLight__create_helper(FloattImage__new(1024, 512, ones.data(), true), ones.data(),
-                                                     &factor, &angle);
+         void* helper =
+             IESPointLight__create_helper(FloattImage__new(1024, 512, ones.data(), true), ones.data(), &factor, &angle);
          return IESPointLight__new(X, Y, Z, O, p, I, helper);
        }},
       {"triangle",
-       [] { const float a[3] = {-1, -1, 2}, b[3] = {0, 1, 2}, c[3] = {1, -1, 2}, L[3] = {1, 1, 1}; return TriangleLight__new(a, b, c, L); }},
+       [] {
+         const float a[3] = {-1, -1, 2}, b[3] = {0, 1, 2}, c[3] = {1, -1, 2}, L[3] = {1, 1, 1};
+         return TriangleLight__new(a, b, c, L);
+       }},
       {"mesh_emitter",
        [] {
          const float c[3] = {1, 1, 1}, zero[2] = {0, 0}, one[2] = {1, 1}, i = 1;
@@ -190,4 +216,4 @@ void BM_ImageReadPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageReadPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -47,4 +47,4 @@ void BM_SkyEvaluations(benchmark::State& state) {
 }
 BENCHMARK(BM_SkyEvaluations)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

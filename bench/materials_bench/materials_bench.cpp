@@ -53,7 +53,7 @@ void* newTexture() {
 
 struct KindCase {
   std::string name;
-  std::function<void*(void* texture)> make;  // texture null: the untextured form
+  std::function<void*(void* texture)> make; // texture null: the untextured form
   bool textured;
 };
 
@@ -65,20 +65,44 @@ std::vector<KindCase> kinds() {
       {"OrenNayarMatte", [](void*) { return Matte__new(&kGrey.x, nullptr, kZero2, kOne2, 0.5f); }, false},
       {"TexturedMatteKind", [](void* t) { return MatteTextured__new(t, kZero2, kOne2); }, true},
       {"Velvet", [](void*) { return Velvet__new(&kGrey.x, &kWhite.x, 2.0f, 1.0f); }, false},
-      {"Plastic", [](void*) { return Plastic__new(&kGrey.x, nullptr, kZero2, kOne2, &kWhite.x, 1.5f, 0.1f, nullptr, kZero2, kOne2); }, false},
-      {"PlasticTextured", [](void* t) { return Plastic__new(&kGrey.x, t, kZero2, kOne2, &kWhite.x, 1.5f, 0.1f, t, kZero2, kOne2); }, true},
+      {"Plastic",
+       [](void*) {
+         return Plastic__new(&kGrey.x, nullptr, kZero2, kOne2, &kWhite.x, 1.5f, 0.1f, nullptr, kZero2, kOne2);
+       },
+       false},
+      {"PlasticTextured",
+       [](void* t) { return Plastic__new(&kGrey.x, t, kZero2, kOne2, &kWhite.x, 1.5f, 0.1f, t, kZero2, kOne2); }, true},
       {"MatteObject", [=](void*) { return MatteObject__new(&kGrey.x, &ior, &kWhite.x, &rough); }, false},
-      {"ThinSSS", [](void*) { return ThinSSS__new(0.6f, 0.0f, 0.4f, &kWhite.x, nullptr, kZero2, kOne2, &kGrey.x, 0.0f); }, false},
-      {"Dielectric", [](void*) { return Dielectric__new(1.0f, &kWhite.x, 1.5f, &kWhite.x, false, 0, nullptr, kZero2, kOne2); }, false},
-      {"DielectricDispersionTextured", [](void* t) { return Dielectric__new(1.0f, &kWhite.x, 1.5f, &kWhite.x, true, 0.5f, t, kZero2, kOne2); }, true},
-      {"RoughDielectric", [](void*) { return RoughDielectric__new(1.0f, &kWhite.x, 1.5f, &kWhite.x, 0.5f, false, 0, nullptr, kZero2, kOne2); }, false},
+      {"ThinSSS",
+       [](void*) { return ThinSSS__new(0.6f, 0.0f, 0.4f, &kWhite.x, nullptr, kZero2, kOne2, &kGrey.x, 0.0f); }, false},
+      {"Dielectric",
+       [](void*) { return Dielectric__new(1.0f, &kWhite.x, 1.5f, &kWhite.x, false, 0, nullptr, kZero2, kOne2); },
+       false},
+      {"DielectricDispersionTextured",
+       [](void* t) { return Dielectric__new(1.0f, &kWhite.x, 1.5f, &kWhite.x, true, 0.5f, t, kZero2, kOne2); }, true},
+      {"RoughDielectric",
+       [](void*) {
+         return RoughDielectric__new(1.0f, &kWhite.x, 1.5f, &kWhite.x, 0.5f, false, 0, nullptr, kZero2, kOne2);
+       },
+       false},
       {"ThinDielectric", [](void*) { return ThinDielectric__new(&kGrey.x, 1.5f, 0.1f); }, false},
       {"Mirror", [](void*) { return Mirror__new(&kWhite.x); }, false},
-      {"Metal", [](void*) { return Metal__new(&kWhite.x, nullptr, kZero2, kOne2, &kGrey.x, &kWhite.x, 0.5f, nullptr, kZero2, kOne2); }, false},
-      {"MetalTextured", [](void* t) { return Metal__new(&kWhite.x, t, kZero2, kOne2, &kGrey.x, &kWhite.x, 0.5f, t, kZero2, kOne2); }, true},
-      {"MetallicPaint", [](void*) { return MetallicPaint__new(&kWhite.x, 0.1f, 1.45f, 100.0f, &kGrey.x, 0.0f, 25.6f, 1.0f, 1.0f, &kGrey.x); }, false},
+      {"Metal",
+       [](void*) {
+         return Metal__new(&kWhite.x, nullptr, kZero2, kOne2, &kGrey.x, &kWhite.x, 0.5f, nullptr, kZero2, kOne2);
+       },
+       false},
+      {"MetalTextured",
+       [](void* t) { return Metal__new(&kWhite.x, t, kZero2, kOne2, &kGrey.x, &kWhite.x, 0.5f, t, kZero2, kOne2); },
+       true},
+      {"MetallicPaint",
+       [](void*) {
+         return MetallicPaint__new(&kWhite.x, 0.1f, 1.45f, 100.0f, &kGrey.x, 0.0f, 25.6f, 1.0f, 1.0f, &kGrey.x);
+       },
+       false},
       {"ShinyMetal", [](void*) { return ShinyMetal__new(&kGrey.x, &kGrey.x, 0.2f, 1.5f); }, false},
-      {"Obj", [=](void*) { return Obj__new(nullptr, &d, nullptr, &kGrey.x, nullptr, &kWhite.x, nullptr, &n, nullptr); }, false},
+      {"Obj", [=](void*) { return Obj__new(nullptr, &d, nullptr, &kGrey.x, nullptr, &kWhite.x, nullptr, &n, nullptr); },
+       false},
       {"ObjTextured", [=](void* t) { return Obj__new(t, &d, t, &kGrey.x, t, &kWhite.x, t, &n, nullptr); }, true},
   };
 }
@@ -254,7 +278,7 @@ const bool registered = [] {
   return true;
 }();
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END
 
 // The kernels refer to the device's server numbers, which libzelvin's api

@@ -34,16 +34,16 @@ int g_serverCount = 1;
 namespace zelvin {
 void forceKernelLevel(int level);
 void* kernelAlloc(std::size_t bytes);
-}  // namespace zelvin
+} // namespace zelvin
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kRings = 256, kSegments = 256;  // 2 * 256 * 255 = 130560 triangles
+constexpr int kRings = 256, kSegments = 256; // 2 * 256 * 255 = 130560 triangles
 
 // Every kernel object made with the given build forced, released at the end.
 class Setup {
- public:
+public:
   explicit Setup(int level) {
     zelvin::forceKernelLevel(level);
     device_ = rtcNewDevice(nullptr);
@@ -84,7 +84,7 @@ class Setup {
 
   long triangles = 0;
 
- private:
+private:
   static void* hold(void* object) {
     RefCount__incref(object);
     return object;
@@ -121,4 +121,4 @@ void BM_Embree4Rays(benchmark::State& state) {
 }
 BENCHMARK(BM_Embree4Rays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

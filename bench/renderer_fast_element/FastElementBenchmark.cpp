@@ -40,14 +40,14 @@ void* FastPathTracer__new(const int* depth, const float* minContribution, const 
                           const int* filter, const bool* groundActive, const bool* flag50f, const bool* flag514,
                           void* image, void* backplate, void* groundMaterial, const float* cropStart,
                           const float* cropEnd);
-void* ElementTracer__new(const int* depth, const float* minContribution, const float* epsilon,
-                         const float* depthScale, const int* mode, void* image, const float* nearDistance);
+void* ElementTracer__new(const int* depth, const float* minContribution, const float* epsilon, const float* depthScale,
+                         const int* mode, void* image, const float* nearDistance);
 }
 
 namespace zelvin {
 void forceKernelLevel(int level);
 void* kernelAlloc(std::size_t bytes);
-}  // namespace zelvin
+} // namespace zelvin
 
 namespace {
 
@@ -62,7 +62,7 @@ void* hold(void* object) {
 // A matte sphere on a matte floor under a point light, a pinhole camera
 // and a float chain, made with the given build forced.
 class Setup {
- public:
+public:
   explicit Setup(int level) {
     zelvin::forceKernelLevel(level);
     device_ = rtcNewDevice(nullptr);
@@ -119,7 +119,7 @@ class Setup {
   void* camera() const { return camera_; }
   RTCScene embreeScene() const { return static_cast<zelvin::ZELVIN_ISA::Scene*>(scene_)->scene; }
 
- private:
+private:
   void addMesh(RTCScene scene, const std::vector<float>& positions, const std::vector<int32_t>& triangles,
                void*& instance) {
     void* mesh = TriangleMesh__new(positions.data(), nullptr, nullptr, nullptr, int(positions.size() / 4),
@@ -155,7 +155,7 @@ void timePasses(benchmark::State& state, Setup& setup) {
   zelvin::sse2::PacketRecording recording;
   setup.pass();
   recording.stop();
-  recording.replay(setup.embreeScene());  // pages the packets in
+  recording.replay(setup.embreeScene()); // pages the packets in
   const int replays = 3;
   const Clock::time_point start = Clock::now();
   for (int k = 0; k < replays; ++k) recording.replay(setup.embreeScene());
@@ -198,4 +198,4 @@ void BM_Embree4CameraRays(benchmark::State& state) {
 }
 BENCHMARK(BM_Embree4CameraRays)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

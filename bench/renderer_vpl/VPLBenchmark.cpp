@@ -40,15 +40,15 @@ void* VPL__new(const int* lightPathDepth, const int* cameraPathDepth, const floa
 namespace zelvin {
 void forceKernelLevel(int level);
 void* kernelAlloc(std::size_t bytes);
-}  // namespace zelvin
+} // namespace zelvin
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct Mesh {
-  std::vector<float> positions;  // 4 floats a vertex
-  std::vector<int32_t> triangles;  // 4 ints a triangle
+  std::vector<float> positions;   // 4 floats a vertex
+  std::vector<int32_t> triangles; // 4 ints a triangle
   void vertex(float x, float y, float z) { positions.insert(positions.end(), {x, y, z, 0.0f}); }
   void triangle(int a, int b, int c) { triangles.insert(triangles.end(), {a, b, c, 0}); }
 };
@@ -82,7 +82,7 @@ Mesh sphere(float cx, float cy, float cz, float r, int rings, int segments) {
 }
 
 class Setup {
- public:
+public:
   Setup(int level, int lightPathDepth, int width, int height) {
     zelvin::forceKernelLevel(level);
     device_ = rtcNewDevice(nullptr);
@@ -106,7 +106,8 @@ class Setup {
     const float position[3] = {0.3f, 0.2f, 1.5f}, intensity[3] = {3, 3, 3};
     lights[0] = PointLight__new(position, intensity);
     RefCount__incref(lights[0]);
-    scene_ = hold(FlatScene__new(scene, 0, nullptr, nullptr, 1, lights, 0, nullptr, uint32_t(meshes.size()), instances));
+    scene_ =
+        hold(FlatScene__new(scene, 0, nullptr, nullptr, 1, lights, 0, nullptr, uint32_t(meshes.size()), instances));
     rtcReleaseScene(scene);
 
     const float up[3] = {0, 0, 1}, to[3] = {0, 0, -1}, from[3] = {0, -1.9f, 0.5f};
@@ -118,7 +119,7 @@ class Setup {
     const bool off = false;
     renderer_ = hold(VPL__new(&lightPathDepth, &cameraDepth, &minContribution, &epsilon, &spp, &filter, &off, &off,
                               &off, nullptr, nullptr, nullptr, corner, corner));
-    render(0);  // set-up and the first pre-pass
+    render(0); // set-up and the first pre-pass
   }
   ~Setup() {
     for (void* object : {renderer_, chain_, camera_, scene_, material_}) RefCount__decref(object);
@@ -140,7 +141,7 @@ class Setup {
     return n;
   }
 
- private:
+private:
   static void* hold(void* object) {
     RefCount__incref(object);
     return object;
@@ -168,7 +169,7 @@ void BM_VPLFrame(benchmark::State& state) {
   zelvin::sse2::PacketRecording recording;
   setup.render(1);
   recording.stop();
-  recording.replay(setup.embreeScene());  // pages the packets in
+  recording.replay(setup.embreeScene()); // pages the packets in
   const int replays = 5;
   const Clock::time_point start = Clock::now();
   for (int k = 0; k < replays; ++k) recording.replay(setup.embreeScene());
@@ -182,12 +183,9 @@ void BM_VPLPrepass(benchmark::State& state) {
   for (auto _ : state) setup.render(0);
   const double lights = double(setup.storedLights());
   state.counters["lights"] = lights;
-  state.counters["s/light"] =
-      benchmark::Counter(lights * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s/light"] = benchmark::Counter(lights * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_VPLPrepass)
-    ->ArgsProduct({{0, 1}, {1, 3, 8, 16, 32, 61}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_VPLPrepass)->ArgsProduct({{0, 1}, {1, 3, 8, 16, 32, 61}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

@@ -112,8 +112,8 @@ void BM_DrawCurveAgainstBareProducts(benchmark::State& State)
 		Chain.Add(Transform);
 		Parent = Node;
 		Sequence->AddKeyFrame(Guid, 0, FTranslationMatrix(FVector(10.0f, 0.0f, 0.0f)), FVector::ZeroVector);
-		Sequence->AddKeyFrame(Guid, NumFrames, FRotationMatrix(FRotator(0.0f, 90.0f, 0.0f)) * FTranslationMatrix(FVector(10.0f, 0.0f, 0.0f)),
-			FVector::ZeroVector);
+		Sequence->AddKeyFrame(
+			Guid, NumFrames, FRotationMatrix(FRotator(0.0f, 90.0f, 0.0f)) * FTranslationMatrix(FVector(10.0f, 0.0f, 0.0f)), FVector::ZeroVector);
 	}
 	AQuarelTransformNode* Grabbed = Parent;
 	UQuarelActionGrabSequenceComponent* Action = NewObject<UQuarelActionGrabSequenceComponent>(Level.GameState);

@@ -101,8 +101,8 @@ std::string AnimatedScenePath(int Meshes)
 		const double Y = (Mesh % MeshesPerGroup) * 2.0;
 		for (int Key = 0; Key < 10; ++Key)
 		{
-			qsw::addTransformKey(*Sequence, MeshTransform(Mesh), Key * 10,
-				qsw::multiply(qsw::translation(0, Y, 0), qsw::rotationZ(Key * 36.0)), 0, Y, 0);
+			qsw::addTransformKey(
+				*Sequence, MeshTransform(Mesh), Key * 10, qsw::multiply(qsw::translation(0, Y, 0), qsw::rotationZ(Key * 36.0)), 0, Y, 0);
 		}
 	}
 	qsw::writeDocument(Doc, File);
@@ -156,11 +156,16 @@ FModeSetup SetupOf(EMode Mode)
 {
 	switch (Mode)
 	{
-	case EMode::DesktopWalking: return {"desktop walking", "-Desktop", -1};
-	case EMode::SeatedVRAiming: return {"seated VR, teleporter aimed", "-VR", 1};
-	case EMode::RoomScaleVRArc: return {"room-scale VR, arc on", "-VR", 3};
-	case EMode::MobileVRGaze: return {"mobile VR gaze", "-VRMobile", 5};
-	case EMode::Mechanical: return {"mechanical", "-Mech", -1};
+	case EMode::DesktopWalking:
+		return {"desktop walking", "-Desktop", -1};
+	case EMode::SeatedVRAiming:
+		return {"seated VR, teleporter aimed", "-VR", 1};
+	case EMode::RoomScaleVRArc:
+		return {"room-scale VR, arc on", "-VR", 3};
+	case EMode::MobileVRGaze:
+		return {"mobile VR gaze", "-VRMobile", 5};
+	case EMode::Mechanical:
+		return {"mechanical", "-Mech", -1};
 	}
 	return {"", "", -1};
 }
@@ -243,7 +248,8 @@ bool StartMode(EMode Mode, UWorld* World, std::function<void(int64)>& OutEachFra
 		return true;
 	}
 	case EMode::MobileVRGaze:
-	case EMode::Mechanical: return true;
+	case EMode::Mechanical:
+		return true;
 	}
 	return false;
 }
@@ -572,13 +578,14 @@ void ViewerFrameArguments(benchmark::internal::Benchmark* Benchmark)
 
 // A fixed number of frames per scene: the large scenes' frames are long
 // before the work this measures is done, and each run loads its level.
-BENCHMARK(BM_ViewerFrame)->Apply(ViewerFrameArguments)->ArgNames({"groups", "mode"})->UseManualTime()
-	->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ViewerFrame)->Apply(ViewerFrameArguments)->ArgNames({"groups", "mode"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_AnimatedFrame)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_SceneStateSwitch)->ArgsProduct({{4000, 50000}, {0, 1}})->ArgNames({"meshes", "trigger"})->UseManualTime()
-	->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SceneStateSwitch)
+	->ArgsProduct({{4000, 50000}, {0, 1}})
+	->ArgNames({"meshes", "trigger"})
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond)
+	->Iterations(10);
 // Frames of a few milliseconds at most: two walks along the view and back.
-BENCHMARK(BM_MechanicalFrameAgainstBoundsLoop)->Arg(0)->Arg(1)->ArgName("hidden")->UseManualTime()->Unit(benchmark::kMillisecond)
-	->Iterations(60);
-BENCHMARK(BM_SameViewFrame)->Apply(SameViewArguments)->ArgNames({"groups", "mode"})->UseManualTime()
-	->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_MechanicalFrameAgainstBoundsLoop)->Arg(0)->Arg(1)->ArgName("hidden")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_SameViewFrame)->Apply(SameViewArguments)->ArgNames({"groups", "mode"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(240);

@@ -41,9 +41,9 @@ struct FFileTables
 			const double Length = std::sqrt(1.0 + std::cos(U * 20.0) * std::cos(U * 20.0));
 			Normals.insert(Normals.end(), {-std::cos(U * 20.0) / Length, 0.0, 1.0 / Length});
 			UVs.insert(UVs.end(), {U, V});
-			Indices.insert(Indices.end(), {uint32(Index), uint32((Index + 1) % NumVertices), uint32((Index + 1024) % NumVertices),
-											  uint32((Index + 1) % NumVertices), uint32((Index + 1025) % NumVertices),
-											  uint32((Index + 1024) % NumVertices)});
+			Indices.insert(Indices.end(),
+				{uint32(Index), uint32((Index + 1) % NumVertices), uint32((Index + 1024) % NumVertices), uint32((Index + 1) % NumVertices),
+					uint32((Index + 1025) % NumVertices), uint32((Index + 1024) % NumVertices)});
 		}
 	}
 };

@@ -106,12 +106,17 @@ std::vector<unsigned char> CorruptJpeg()
 std::string TextureScenePath()
 {
 	const std::vector<unsigned char> Jpeg = CorruptJpeg();
-	std::ofstream(Folder() / "corrupt.jpg", std::ios::binary).write(reinterpret_cast<const char*>(Jpeg.data()), static_cast<std::streamsize>(Jpeg.size()));
+	std::ofstream(Folder() / "corrupt.jpg", std::ios::binary)
+		.write(reinterpret_cast<const char*>(Jpeg.data()), static_cast<std::streamsize>(Jpeg.size()));
 	qsw::Document Doc;
 	QuarelProtoBuf::SceneGraph* Graph = qsw::addSceneGraph(Doc);
 	Graph->set_worldscalefactor(1.0);
 	const qsw::MeshTables Box = qsw::addMeshTables(*Graph, "box", qsw::boxMesh(1.0, 1.0, 1.0));
-	qsw::addGeneralMaterial(*Graph, "textured", "Textured", 1.0, 1.0, 1.0)->mutable_data()->mutable_textures()->mutable_diffusetexture()->set_file("corrupt.jpg");
+	qsw::addGeneralMaterial(*Graph, "textured", "Textured", 1.0, 1.0, 1.0)
+		->mutable_data()
+		->mutable_textures()
+		->mutable_diffusetexture()
+		->set_file("corrupt.jpg");
 	qsw::addMeshNode(*Graph, "box-node", "Box", "", "", Box, "textured");
 	const std::string Path = (Folder() / "textured.vrzel").string();
 	qsw::writeDocument(Doc, Path);

@@ -58,9 +58,9 @@ std::string ScenePath(int Groups)
 // bFlat as many nodes side by side under the root; each with its transform.
 std::string NodesScenePath(int Count, bool bFlat)
 {
-	const std::string File = (std::filesystem::temp_directory_path() /
-								 ("quarel-bench-" + std::string(bFlat ? "flat-" : "chain-") + std::to_string(Count) + ".vrzel"))
-								 .string();
+	const std::string File =
+		(std::filesystem::temp_directory_path() / ("quarel-bench-" + std::string(bFlat ? "flat-" : "chain-") + std::to_string(Count) + ".vrzel"))
+			.string();
 	if (!std::filesystem::exists(File))
 	{
 		using namespace quarel_scene_writer;
@@ -90,7 +90,7 @@ double ChildPeakMegabytes(const std::function<void()>& Work)
 	int Status = 0;
 	rusage Usage{};
 	if (Child < 0 || wait4(Child, &Status, 0, &Usage) != Child) return -1;
-	return Usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+	return Usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
 // Memory freed by earlier runs goes back to the system first, so that the
@@ -248,8 +248,7 @@ void BM_NodeChainLoad(benchmark::State& State)
 
 BENCHMARK(BM_LoadAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ViewerFirstFrameAgainstParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_NodeChainLoad)->Args({2000, 0})->Args({8000, 0})->Args({20000, 0})->Args({20000, 1})
-	->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NodeChainLoad)->Args({2000, 0})->Args({8000, 0})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each load builds a whole level that stays in memory: one iteration each.
 BENCHMARK(BM_ProtobufParse)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -86,9 +86,7 @@ void MakeSegments(FLoadedScene& Scene)
 	FSequence Random;
 	const FVector Margin = Scene.Box.GetExtent() * 0.1f + FVector(100.0f);
 	const FBox Box(Scene.Box.Min - Margin, Scene.Box.Max + Margin);
-	auto Inside = [&]() {
-		return FVector(Random.Next(Box.Min.X, Box.Max.X), Random.Next(Box.Min.Y, Box.Max.Y), Random.Next(Box.Min.Z, Box.Max.Z));
-	};
+	auto Inside = [&]() { return FVector(Random.Next(Box.Min.X, Box.Max.X), Random.Next(Box.Min.Y, Box.Max.Y), Random.Next(Box.Min.Z, Box.Max.Z)); };
 	const TArray<UPrimitiveComponent*>& Primitives = Scene.World->GetScenePrimitives();
 	for (int I = 0; I < SegmentCount; ++I)
 	{
@@ -125,8 +123,7 @@ FLoadedScene& Load(int Groups)
 	MakeSegments(Loaded);
 	FHitResult Hit;
 	const FSegment& First = Loaded.Segments[1];
-	Loaded.FirstTraceSeconds =
-		Seconds([&] { Loaded.World->LineTraceSingleByChannel(Hit, First.Start, First.End, ECC_Visibility); });
+	Loaded.FirstTraceSeconds = Seconds([&] { Loaded.World->LineTraceSingleByChannel(Hit, First.Start, First.End, ECC_Visibility); });
 	return Loaded;
 }
 

@@ -19,8 +19,8 @@ QString CQuarelConvert::CQuarelStringToQString(CQuarelString text) {
 
 QColor CQuarelConvert::CQuarelColorToQColor(CQuarelColor color) {
     QColor out;
-    out.setRgb(TruncateToInt(color.R() * 255.0), TruncateToInt(color.G() * 255.0),
-               TruncateToInt(color.B() * 255.0), TruncateToInt(color.A() * 255.0));
+    out.setRgb(TruncateToInt(color.R() * 255.0), TruncateToInt(color.G() * 255.0), TruncateToInt(color.B() * 255.0),
+               TruncateToInt(color.A() * 255.0));
     return out;
 }
 

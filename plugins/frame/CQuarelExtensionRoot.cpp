@@ -87,7 +87,9 @@ void CQuarelExtensionRoot::SetPolygonTriangulator(CQuarelPolygonTriangulator* p)
 void CQuarelExtensionRoot::Set3DTextGeometryGenerator(CQuarel3DTextGeometryGenerator* p) {
     CQuarel3DTextGeometryGenerator::SetInstance(p);
 }
-void CQuarelExtensionRoot::SetArchivableFactory(CQuarelArchivableFactory* p) { CQuarelArchivableFactory::SetInstance(p); }
+void CQuarelExtensionRoot::SetArchivableFactory(CQuarelArchivableFactory* p) {
+    CQuarelArchivableFactory::SetInstance(p);
+}
 void CQuarelExtensionRoot::SetQuarelCreator(CQuarelCreator* p) { CQuarelCreator::SetInstance(p); }
 void CQuarelExtensionRoot::SetEventWatcher(CQuarelEventWatcher* p) { CQuarelEventWatcher::SetInstance(p); }
 void CQuarelExtensionRoot::SetTablesCreator(CQuarelTablesCreator* p) { CQuarelTablesCreator::SetInstance(p); }

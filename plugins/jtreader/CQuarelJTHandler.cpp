@@ -171,10 +171,17 @@ int CQuarelJTHandler::traversal(JtkHierarchy* node, int, JtkClientData* clientDa
     JtkMaterial* material = node->getMaterial();
     if (!texture && material) h->processColorMaterial(material);
     switch (node->typeID()) {
-        case JtkASSEMBLY: h->processAssembly(node, clientData); break;
-        case JtkPART: h->processPart(node, clientData); break;
-        case JtkINSTANCE: h->processInstance(node); break;
-        default: break;
+        case JtkASSEMBLY:
+            h->processAssembly(node, clientData);
+            break;
+        case JtkPART:
+            h->processPart(node, clientData);
+            break;
+        case JtkINSTANCE:
+            h->processInstance(node);
+            break;
+        default:
+            break;
     }
     return h->m_stopped ? 0 : 1;
 }
@@ -185,8 +192,10 @@ int CQuarelJTHandler::postTraversal(JtkHierarchy*, int, JtkClientData*) {
 }
 
 void CQuarelJTHandler::processShape(JtkShape* shape, JtkClientData* clientData) {
-    if (shape->typeID() == JtkLINE_STRIP_SET) handleLine(shape, clientData);
-    else handleStripe(shape, clientData);
+    if (shape->typeID() == JtkLINE_STRIP_SET)
+        handleLine(shape, clientData);
+    else
+        handleStripe(shape, clientData);
 }
 
 void CQuarelJTHandler::makeCurrent(CQuarelMaterial* material, bool isNew) {

@@ -39,16 +39,20 @@ CQuarelSceneNode* parentSceneNode(JtkHierarchy* node) {
 
 std::string propertyText(const JtkProperty& value) {
     switch (value.valueType()) {
-        case JtkProperty::STRING: return value.getString().str();
-        case JtkProperty::INTEGER: return std::to_string(value.getInt());
-        case JtkProperty::FLOAT: return std::to_string(TruncateToInt(value.getFloat()));
+        case JtkProperty::STRING:
+            return value.getString().str();
+        case JtkProperty::INTEGER:
+            return std::to_string(value.getInt());
+        case JtkProperty::FLOAT:
+            return std::to_string(TruncateToInt(value.getFloat()));
         case JtkProperty::DATE: {
             short d[6];
             value.getDate(d);
             return std::to_string(d[0]) + "\\" + std::to_string(d[1]) + "\\" + std::to_string(d[2]) + " " +
                    std::to_string(d[3]) + ":" + std::to_string(d[4]) + ":" + std::to_string(d[5]);
         }
-        default: return std::string();
+        default:
+            return std::string();
     }
 }
 
@@ -125,8 +129,8 @@ void CQuarelJTHandler::processInstance(JtkHierarchy* node) {
         const CQuarelSceneNode* n = pending.back();
         pending.pop_back();
         ++nodes;
-        bytes += nodeBytes(*n, dynamic_cast<const CQuarel3DObject*>(n) ? sizeof(CQuarel3DObject)
-                                                                       : sizeof(CQuarelTransformNode));
+        bytes += nodeBytes(
+            *n, dynamic_cast<const CQuarel3DObject*>(n) ? sizeof(CQuarel3DObject) : sizeof(CQuarelTransformNode));
         children.clear();
         n->Children(children, false);
         pending.insert(pending.end(), children.begin(), children.end());

@@ -14,7 +14,9 @@ void CQuarelJTReader::setTextureOutputDirectory(const CQuarelString& directory) 
 
 void CQuarelJTReader::setImportPolyLines(bool flag) { CQuarelJTHandler::getInstance()->setImportPolylines(flag); }
 
-void CQuarelJTReader::setBudget(const CQuarelImportBudget& budget) { CQuarelJTHandler::getInstance()->setBudget(budget); }
+void CQuarelJTReader::setBudget(const CQuarelImportBudget& budget) {
+    CQuarelJTHandler::getInstance()->setBudget(budget);
+}
 
 const std::string& CQuarelJTReader::lastError() const { return CQuarelJTHandler::getInstance()->lastError(); }
 

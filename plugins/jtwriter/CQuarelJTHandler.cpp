@@ -37,7 +37,8 @@ void addProperties(const CQuarelSceneNode& node, JtkHierarchy* jt) {
     for (const auto& category : node.MetaData().Categories()) {
         if (!(category.name == CQuarelString("JtProperties"))) continue;
         for (const auto& e : category.entries)
-            jt->addProperty(JtkString(e.name.Utf8()), JtkEntityFactory::createStringProperty(JtkString(e.value.Utf8())));
+            jt->addProperty(JtkString(e.name.Utf8()),
+                            JtkEntityFactory::createStringProperty(JtkString(e.value.Utf8())));
     }
 }
 
@@ -79,8 +80,7 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
     std::vector<CQuarelSceneNode*> roots;
     for (auto* root : document ? document->RootNodes() : roots)
         if (!root->IsDeleted()) roots.push_back(root);
-    if (roots.size() == 1 && roots[0]->IsAssembly() && !dynamic_cast<CQuarel3DObject*>(roots[0]))
-        m_rootNode = roots[0];
+    if (roots.size() == 1 && roots[0]->IsAssembly() && !dynamic_cast<CQuarel3DObject*>(roots[0])) m_rootNode = roots[0];
 
     if (document) m_nodes.reserve(document->EntityCount());
     TraverseDocument(document, matrix, nullptr);
@@ -91,8 +91,10 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
         exporter->ref();
         session.exporter = exporter;
         exporter->setOutputFolder(JtkString(folder.Utf8()));
-        if (m_exportMethod == 0) exporter->setFileLayout(JtkCADExporter::SINGLE_FILE);
-        else if (m_exportMethod == 1) exporter->setFileLayout(JtkCADExporter::MULTI_FILE);
+        if (m_exportMethod == 0)
+            exporter->setFileLayout(JtkCADExporter::SINGLE_FILE);
+        else if (m_exportMethod == 1)
+            exporter->setFileLayout(JtkCADExporter::MULTI_FILE);
         exporter->setWriteOption(1);
         result = exporter->exportTree(m_root);
         if (result != 1) m_lastError = exporter->lastError().str();
@@ -113,15 +115,19 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
 bool CQuarelJTHandler::Apply(CQuarelSceneNode* node, CQuarelMatrix& matrix, CQuarelSceneNode* parent) {
     if (node->IsDeleted()) return false;
     if (m_absorbed.count(node)) return true;
-    if (auto* object = dynamic_cast<CQuarel3DObject*>(node)) create3DObject(object, matrix, parent);
-    else if (node->IsAssembly() || node->IsPart()) createAssembly(node, matrix, parent);
+    if (auto* object = dynamic_cast<CQuarel3DObject*>(node))
+        create3DObject(object, matrix, parent);
+    else if (node->IsAssembly() || node->IsPart())
+        createAssembly(node, matrix, parent);
     return true;
 }
 
 void CQuarelJTHandler::attach(JtkHierarchy* node, CQuarelSceneNode* parent) {
     JtkHierarchy* jtParent = m_nodes[parent];
-    if (jtParent && jtParent->typeID() == JtkASSEMBLY) static_cast<JtkAssembly*>(jtParent)->addChild(node);
-    else m_root->addChild(node);
+    if (jtParent && jtParent->typeID() == JtkASSEMBLY)
+        static_cast<JtkAssembly*>(jtParent)->addChild(node);
+    else
+        m_root->addChild(node);
 }
 
 bool CQuarelJTHandler::createAssembly(CQuarelSceneNode* node, CQuarelMatrix&, CQuarelSceneNode* parent) {
@@ -182,9 +188,8 @@ void CQuarelJTHandler::createPartOfObjects(CQuarelSceneNode* node, const std::ve
         materials.push_back(object->Material());
     }
     const bool oneMaterial =
-        !materials.empty() && std::all_of(materials.begin(), materials.end(), [&](CQuarelMaterial* m) {
-            return m == materials.front();
-        });
+        !materials.empty() &&
+        std::all_of(materials.begin(), materials.end(), [&](CQuarelMaterial* m) { return m == materials.front(); });
     // A node showing the shapes of an earlier one is an instance of its part
     // when the instance's one material can say how its materials differ.
     // A part without shapes shows nothing worth sharing.
@@ -364,8 +369,10 @@ void CQuarelJTHandler::processPolyLine(CQuarel3DObject* object, JtkShape* set) {
         last = s.b;
         any = true;
     }
-    if (any) flush();
-    else set->addPrimitive(nullptr, 0);  // an empty table: one strip of no vertices
+    if (any)
+        flush();
+    else
+        set->addPrimitive(nullptr, 0);  // an empty table: one strip of no vertices
 }
 
 void CQuarelJTHandler::processMaterial(CQuarelMaterial* material, JtkAttribHolder* node) {

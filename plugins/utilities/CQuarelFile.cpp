@@ -28,8 +28,7 @@ CQuarelString CQuarelFile::TheTempFolderName() {
     // An empty value counts as unset, and the folder always ends in "/" so
     // that names can be appended to it.
     const QString fromEnvironment = qEnvironmentVariable("QUAREL_TEMP_DIR");
-    if (!fromEnvironment.isEmpty())
-        return h(fromEnvironment.endsWith('/') ? fromEnvironment : fromEnvironment + '/');
+    if (!fromEnvironment.isEmpty()) return h(fromEnvironment.endsWith('/') ? fromEnvironment : fromEnvironment + '/');
     const QString temp = QDir::tempPath();
     QDir().mkpath(temp);
     return h(temp + "/");

@@ -46,8 +46,9 @@ void CQuarelFile::FillSystemFonts(bool pdf, const CQuarelString& fontFolder) {
 
 void CQuarelFile::addFontToFontsList(const CQuarelString& fontFile, bool pdf) {
     const QString name = QFileInfo(q(fontFile)).completeBaseName();
-    QRegExp boldItalic("^(.*)([ -]+)([Bb][Oo][Ll][Dd]) *(([Ii][[Tt]([Aa][Ll][Ii][Cc])?)|[Oo][Bb][Ll][Ii][Qq][Uu][Ee])(.*)$",
-                       Qt::CaseInsensitive);
+    QRegExp boldItalic(
+        "^(.*)([ -]+)([Bb][Oo][Ll][Dd]) *(([Ii][[Tt]([Aa][Ll][Ii][Cc])?)|[Oo][Bb][Ll][Ii][Qq][Uu][Ee])(.*)$",
+        Qt::CaseInsensitive);
     QRegExp bold("^(.*)([ -]+)([Bb][Oo][Ll][Dd])(.*)$", Qt::CaseInsensitive);
     QRegExp italic("^(.*)([ -]+)(([Ii][Tt][Aa][Ll][Ii][Cc])|([Oo][Bb][Ll][Ii][Qq][Uu][Ee]))(.*)$", Qt::CaseInsensitive);
     QString family;
@@ -113,7 +114,9 @@ CQuarelString CQuarelFile::FontFullFileName(const CQuarelFont& font, bool pdf, b
     return h(ttf.isEmpty() ? folder + "/Arial.ttf" : folder + "/" + ttf.first());
 }
 
-CQuarelString CQuarelFile::GetArialUnicodeFontFilePath() { return GetArialUnicodeFontFilePath(CQuarelString(kFontFolder)); }
+CQuarelString CQuarelFile::GetArialUnicodeFontFilePath() {
+    return GetArialUnicodeFontFilePath(CQuarelString(kFontFolder));
+}
 
 CQuarelString CQuarelFile::GetArialUnicodeFontFilePath(const CQuarelString& fontFolder) {
     // Looks every time: the file can appear after the font lists were made.

@@ -46,7 +46,8 @@ public:
     static void AddMarkToImage(QImage& image, QImage& mark, enumMarkImageLocation location);
     static CQuarelString CreateSingleColorImage(CQuarelColor colour, int width, int height);
     static CQuarelString CreateOpacityMap(const CQuarelString& source, CQuarelColor colour);
-    static CQuarelString CreateOpacityMap(const CQuarelString& source, CQuarelColor colour, const CQuarelString& target);
+    static CQuarelString CreateOpacityMap(const CQuarelString& source, CQuarelColor colour,
+                                          const CQuarelString& target);
     static bool HasAlpha(const CQuarelString& file);
     static CQuarelString ConvertHdrToPng(const CQuarelString& source, const CQuarelString& target);
     static CQuarelString GenerateNormalFromTexture(const CQuarelString& texture, CQuarelString& target);

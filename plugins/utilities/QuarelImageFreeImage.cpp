@@ -62,23 +62,23 @@ bool QuarelImage::SaveQImageWithXMPMetaData(const CQuarelString& file, int width
     if (!bitmap) return false;
 
     char packet[4096];
-    const int length = std::snprintf(
-        packet, sizeof packet,
-        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Adobe XMP Core 5.1.0-jc003\">"
-        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-        "<rdf:Description rdf:about=\"\" xmlns:GPano=\"http://ns.google.com/photos/1.0/panorama/\">"
-        "<GPano:UsePanoramaViewer>True</GPano:UsePanoramaViewer>"
-        "<GPano:CaptureSoftware>Quarel Arvento</GPano:CaptureSoftware>"
-        "<GPano:StitchingSoftware>Quarel Arvento</GPano:StitchingSoftware>"
-        "<GPano:ProjectionType>equirectangular</GPano:ProjectionType>"
-        "<GPano:CroppedAreaLeftPixels>0</GPano:CroppedAreaLeftPixels>"
-        "<GPano:CroppedAreaTopPixels>0</GPano:CroppedAreaTopPixels>"
-        "<GPano:CroppedAreaImageWidthPixels>%d</GPano:CroppedAreaImageWidthPixels>"
-        "<GPano:CroppedAreaImageHeightPixels>%d</GPano:CroppedAreaImageHeightPixels>"
-        "<GPano:FullPanoWidthPixels>%d</GPano:FullPanoWidthPixels>"
-        "<GPano:FullPanoHeightPixels>%d</GPano:FullPanoHeightPixels>"
-        "</rdf:Description></rdf:RDF></x:xmpmeta>",
-        width, height, width, height);
+    const int length =
+        std::snprintf(packet, sizeof packet,
+                      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Adobe XMP Core 5.1.0-jc003\">"
+                      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                      "<rdf:Description rdf:about=\"\" xmlns:GPano=\"http://ns.google.com/photos/1.0/panorama/\">"
+                      "<GPano:UsePanoramaViewer>True</GPano:UsePanoramaViewer>"
+                      "<GPano:CaptureSoftware>Quarel Arvento</GPano:CaptureSoftware>"
+                      "<GPano:StitchingSoftware>Quarel Arvento</GPano:StitchingSoftware>"
+                      "<GPano:ProjectionType>equirectangular</GPano:ProjectionType>"
+                      "<GPano:CroppedAreaLeftPixels>0</GPano:CroppedAreaLeftPixels>"
+                      "<GPano:CroppedAreaTopPixels>0</GPano:CroppedAreaTopPixels>"
+                      "<GPano:CroppedAreaImageWidthPixels>%d</GPano:CroppedAreaImageWidthPixels>"
+                      "<GPano:CroppedAreaImageHeightPixels>%d</GPano:CroppedAreaImageHeightPixels>"
+                      "<GPano:FullPanoWidthPixels>%d</GPano:FullPanoWidthPixels>"
+                      "<GPano:FullPanoHeightPixels>%d</GPano:FullPanoHeightPixels>"
+                      "</rdf:Description></rdf:RDF></x:xmpmeta>",
+                      width, height, width, height);
     if (length < 0 || length >= int(sizeof packet)) return false;
 
     FITAG* tag = FreeImage_CreateTag();

@@ -84,8 +84,10 @@ unsigned char* QuarelImage::getImageAsRawData(const CQuarelString& file, PixelFo
     height = image.height();
     width = image.width();
     QImage converted;
-    if (format == PixelFormatRGBA) converted = image.convertToFormat(QImage::Format_ARGB32);
-    else if (format == PixelFormatRGB24) converted = image.convertToFormat(QImage::Format_RGB888);
+    if (format == PixelFormatRGBA)
+        converted = image.convertToFormat(QImage::Format_ARGB32);
+    else if (format == PixelFormatRGB24)
+        converted = image.convertToFormat(QImage::Format_RGB888);
     if (converted.isNull()) return nullptr;
     const size_t size = size_t(converted.bytesPerLine()) * size_t(converted.height());
     auto* buffer = new unsigned char[size];
@@ -113,7 +115,8 @@ void QuarelImage::ManipulateImage(const CQuarelString& source, const CQuarelStri
     if (source.IsEmpty() || target.IsEmpty()) return;
     QImage image(q(source));
     if (image.isNull()) return;
-    if (width > 0 || height > 0) ResizeImage(image, width < 1 ? image.width() : width, height < 1 ? image.height() : height);
+    if (width > 0 || height > 0)
+        ResizeImage(image, width < 1 ? image.width() : width, height < 1 ? image.height() : height);
     if (opacity >= 0) SetImageAlpha(image, opacity);
     image.save(q(target));
 }
@@ -121,8 +124,8 @@ void QuarelImage::ManipulateImage(const CQuarelString& source, const CQuarelStri
 void QuarelImage::ResizeImage(QImage& image, int width, int height) {
     if (width < 1 || height < 1) return;
     QImage scaled = image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    image = scaled.copy(-(std::abs(width - scaled.width()) / 2), -(std::abs(height - scaled.height()) / 2), width,
-                        height);
+    image =
+        scaled.copy(-(std::abs(width - scaled.width()) / 2), -(std::abs(height - scaled.height()) / 2), width, height);
 }
 
 void QuarelImage::ResizeImage(const CQuarelString& source, const CQuarelString& target, int width, int height,
@@ -181,9 +184,10 @@ void QuarelImage::AddBoarderToImage(QImage& image, int lineWidth, CQuarelColor c
     if (image.isNull()) return;
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setPen(QPen(QColor(std::clamp(TruncateToInt(colour.R()), 0, 255), std::clamp(TruncateToInt(colour.G()), 0, 255),
-                               std::clamp(TruncateToInt(colour.B()), 0, 255)),
-                        std::max(0, lineWidth), Qt::SolidLine));
+    painter.setPen(
+        QPen(QColor(std::clamp(TruncateToInt(colour.R()), 0, 255), std::clamp(TruncateToInt(colour.G()), 0, 255),
+                    std::clamp(TruncateToInt(colour.B()), 0, 255)),
+             std::max(0, lineWidth), Qt::SolidLine));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(0, 0), QPoint(image.width() - 2, image.height() - 2)));
 }
@@ -195,9 +199,9 @@ QImage QuarelImage::AddDefaultBorder(QImage image, QImage frame) {
     QPainter painter(&canvas);
     painter.drawImage(0, 0, frame.scaled(canvas.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(bw / 2, bh / 2,
-                      image.scaled(image.width() - bw, image.height() - bh, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation));
+    painter.drawImage(
+        bw / 2, bh / 2,
+        image.scaled(image.width() - bw, image.height() - bh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.end();
     return canvas;
 }
@@ -263,7 +267,8 @@ CQuarelString QuarelImage::CreateOpacityMap(const CQuarelString& source, CQuarel
         auto* out = reinterpret_cast<QRgb*>(map.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int a = qAlpha(in[x]);
-            out[x] = qRgba(TruncateToInt(colour.R() * a), TruncateToInt(colour.G() * a), TruncateToInt(colour.B() * a), 255);
+            out[x] =
+                qRgba(TruncateToInt(colour.R() * a), TruncateToInt(colour.G() * a), TruncateToInt(colour.B() * a), 255);
         }
     }
     const CQuarelString jpg = withExtension(target, "jpg");
@@ -307,7 +312,8 @@ CQuarelString QuarelImage::GenerateNormalFromTexture(const CQuarelString& textur
             const double gx = -hAt(x - 1, y - 1) - 2 * hAt(x - 1, y) - hAt(x - 1, y + 1) + hAt(x + 1, y - 1) +
                               2 * hAt(x + 1, y) + hAt(x + 1, y + 1);
             const double n = std::sqrt(gy * gy + gx * gx + 1);
-            normal.setPixel(x, y, qRgb(int(std::floor((1 - gx / n) * 127.5)), int(std::floor((1 - gy / n) * 127.5)), 255));
+            normal.setPixel(x, y,
+                            qRgb(int(std::floor((1 - gx / n) * 127.5)), int(std::floor((1 - gy / n) * 127.5)), 255));
         }
     normal.save(q(target), "png", 100);
     return target;

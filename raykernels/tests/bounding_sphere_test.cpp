@@ -7,7 +7,7 @@
 namespace {
 
 class BoundingSphereTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     device_ = rtcNewDevice(nullptr);
     ASSERT_NE(device_, nullptr);
@@ -21,12 +21,12 @@ class BoundingSphereTest : public ::testing::Test {
   // One triangle whose bounds run from (0,0,0) to (2,4,4).
   void addTriangle() {
     RTCGeometry g = rtcNewGeometry(device_, RTC_GEOMETRY_TYPE_TRIANGLE);
-    auto* v = static_cast<float*>(rtcSetNewGeometryBuffer(
-        g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3));
+    auto* v = static_cast<float*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3));
     const float pos[9] = {0, 0, 0, 2, 4, 0, 0, 0, 4};
     for (int i = 0; i < 9; ++i) v[i] = pos[i];
-    auto* idx = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-        g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), 1));
+    auto* idx = static_cast<unsigned*>(
+        rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), 1));
     idx[0] = 0, idx[1] = 1, idx[2] = 2;
     rtcCommitGeometry(g);
     rtcAttachGeometry(scene_, g);
@@ -83,7 +83,7 @@ TEST_F(BoundingSphereTest, FollowsTheLastCommit) {
 }
 
 TEST_F(BoundingSphereTest, NullSceneReportsInvalidArgumentAndWritesNothing) {
-  rtcGetDeviceError(nullptr);  // clear anything pending on this thread
+  rtcGetDeviceError(nullptr); // clear anything pending on this thread
   RTCBoundingSphere s = filled(5.0f);
   rtcBoundingSphere(nullptr, &s);
   EXPECT_EQ(rtcGetDeviceError(nullptr), RTC_ERROR_INVALID_ARGUMENT);
@@ -96,9 +96,8 @@ TEST_F(BoundingSphereTest, UncommittedSceneReportsThroughTheDevice) {
     RTCError code = RTC_ERROR_NONE;
   } seen;
   rtcSetDeviceErrorFunction(
-      device_, [](void* user, RTCError code, const char*) { static_cast<Seen*>(user)->code = code; },
-      &seen);
-  addTriangle();  // modified, never committed
+      device_, [](void* user, RTCError code, const char*) { static_cast<Seen*>(user)->code = code; }, &seen);
+  addTriangle(); // modified, never committed
   RTCBoundingSphere s = filled(5.0f);
   rtcBoundingSphere(scene_, &s);
   EXPECT_EQ(seen.code, RTC_ERROR_INVALID_OPERATION);
@@ -106,4 +105,4 @@ TEST_F(BoundingSphereTest, UncommittedSceneReportsThroughTheDevice) {
   EXPECT_EQ(s.radius, 5.0f);
 }
 
-}  // namespace
+} // namespace

@@ -20,16 +20,18 @@ std::set<std::thread::id> runOnWorkers(int slots) {
   std::atomic<int> started{0};
   std::mutex m;
   std::set<std::thread::id> seen;
-  tbb::parallel_for(0, slots, [&](int) {
-    {
-      std::lock_guard<std::mutex> lock(m);
-      seen.insert(std::this_thread::get_id());
-    }
-    ++started;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (started.load() < slots && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::yield();
-  }, tbb::simple_partitioner());
+  tbb::parallel_for(
+      0, slots,
+      [&](int) {
+        {
+          std::lock_guard<std::mutex> lock(m);
+          seen.insert(std::this_thread::get_id());
+        }
+        ++started;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (started.load() < slots && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      },
+      tbb::simple_partitioner());
   return seen;
 }
 
@@ -66,4 +68,4 @@ TEST(ThreadPriority, SetPriorityPassesTheValueToTheSystem) {
   t.join();
 }
 
-}  // namespace
+} // namespace

@@ -47,12 +47,12 @@ public:
   struct __RTPortal : __RTHandle {};
 
   struct RenderFrameParams {
-    int32_t accumulate;  // non-zero adds the pass to the accumulated image
-    int32_t first;       // iteration to start from; <= 0 continues
-    int32_t last;        // iteration count at which rendering stops
+    int32_t accumulate; // non-zero adds the pass to the accumulated image
+    int32_t first;      // iteration to start from; <= 0 continues
+    int32_t last;       // iteration count at which rendering stops
   };
 
-  typedef AffineSpace3f Transform;  // four 16-byte columns
+  typedef AffineSpace3f Transform; // four 16-byte columns
 
   virtual ~Device() = default;
 
@@ -63,13 +63,17 @@ public:
   virtual __RTMultiCamera* rtNewMultiCamera() = 0;
   // A camera: 0x3000 pinhole, 0x3001 parallel, 0x3002 baking, 0x3003 spherical. [S]
   virtual __RTCamera* rtNewCamera(uint16_t type) = 0;
-  // A buffer of `bytes` bytes: 0x600f copies `data`, 0x6010 borrows it (the host keeps it alive); refuses a null `data` with bytes. [S]
+  // A buffer of `bytes` bytes: 0x600f copies `data`, 0x6010 borrows it (the host keeps it alive); refuses a null `data`
+  // with bytes. [S]
   virtual __RTData* rtNewData(uint16_t type, size_t bytes, const void* data) = 0;
-  // A copied buffer (0x600f only) of `bytes` bytes read at `offset` of a file (a leading "server:" dropped); refuses a file that cannot be opened or holds fewer bytes. [S]
+  // A copied buffer (0x600f only) of `bytes` bytes read at `offset` of a file (a leading "server:" dropped); refuses a
+  // file that cannot be opened or holds fewer bytes. [S]
   virtual __RTData* rtNewDataFromFile(uint16_t type, const char* path, size_t offset, size_t bytes) = 0;
-  // An image: 0x4000 RGB8, 0x4001 RGBA8, 0x4002 RGB float, 0x4003 RGBA float, copied or borrowed; refuses sizes past 32-bit bytes and null data. [S]
+  // An image: 0x4000 RGB8, 0x4001 RGBA8, 0x4002 RGB float, 0x4003 RGBA float, copied or borrowed; refuses sizes past
+  // 32-bit bytes and null data. [S]
   virtual __RTImage* rtNewImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) = 0;
-  // An image decoded from a file; refuses a path that is not a readable regular file; a file it cannot decode or refuses (size, PSD, TGA) gives a white pixel and a line on stderr. [S]
+  // An image decoded from a file; refuses a path that is not a readable regular file; a file it cannot decode or
+  // refuses (size, PSD, TGA) gives a white pixel and a line on stderr. [S]
   virtual __RTImage* rtNewImageFromFile(const char* path) = 0;
   // A texture: 0x5000 nearest neighbour, 0x5001 bilinear. [S]
   virtual __RTTexture* rtNewTexture(uint16_t type) = 0;
@@ -85,22 +89,27 @@ public:
   virtual __RTPrimitive* rtNewLightPrimitive(__RTLight* light, __RTMaterial* material, const float* transform) = 0;
   // A new primitive: the same contents with `transform` applied after its own. [S]
   virtual __RTPrimitive* rtTransformPrimitive(__RTPrimitive* primitive, const float* transform) = 0;
-  // A scene: 0x600b flat (rebuilt by each commit), 0x600c instancing (edited in place); set key 0x6007 (flags) before use. [S]
+  // A scene: 0x600b flat (rebuilt by each commit), 0x600c instancing (edited in place); set key 0x6007 (flags) before
+  // use. [S]
   virtual __RTScene* rtNewScene(uint16_t type) = 0;
-  // Puts a primitive into the scene: a flat scene's slot `id` (null empties it; refuses an id past the limit), an instancing scene's new id (written back). [S]
+  // Puts a primitive into the scene: a flat scene's slot `id` (null empties it; refuses an id past the limit), an
+  // instancing scene's new id (written back). [S]
   virtual void rtSetPrimitive(__RTScene* scene, uint32_t& id, __RTPrimitive* primitive) = 0;
   // A tone mapper: 0xa500 default, 0xa501 Uncharted 2. [S]
   virtual __RTToneMapper* rtNewToneMapper(uint16_t type) = 0;
   // A spherical backplate (0x506). [S]
   virtual __RTBackplate* rtNewSpherical() = 0;
-  // A renderer: 0x9000 debug, 0x9001 path tracer, 0x9002 MIS path tracer, 0x9003 fast path tracer, 0x9004 VPL, 0x9005 element tracer. [S]
+  // A renderer: 0x9000 debug, 0x9001 path tracer, 0x9002 MIS path tracer, 0x9003 fast path tracer, 0x9004 VPL, 0x9005
+  // element tracer. [S]
   virtual __RTRenderer* rtNewRenderer(uint16_t type) = 0;
-  // A swap chain of `count` frame buffers: 0x4000 RGB8, 0x4001 RGBA8, 0x4002 RGB float; refuses a zero size or count and sizes past 32-bit bytes. [S]
-  virtual __RTFrameBuffer* rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count,
-                                            void** memory, float** unused) = 0;
+  // A swap chain of `count` frame buffers: 0x4000 RGB8, 0x4001 RGBA8, 0x4002 RGB float; refuses a zero size or count
+  // and sizes past 32-bit bytes. [S]
+  virtual __RTFrameBuffer* rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count, void** memory,
+                                            float** unused) = 0;
   // Not supported: null. [-]
   virtual __RTFrameBuffer* rtNewFrameBufferFromRaw(uint16_t type, size_t bytes, void* memory, size_t count) = 0;
-  // The pixels of buffer `index` (negative: the current one); refuses an index past the chain. Valid until unmapped. [S]
+  // The pixels of buffer `index` (negative: the current one); refuses an index past the chain. Valid until unmapped.
+  // [S]
   virtual const void* rtMapFrameBuffer(__RTFrameBuffer* frameBuffer, bool unused, int index) = 0;
   // Ends a map. [S]
   virtual void rtUnmapFrameBuffer(__RTFrameBuffer* frameBuffer, int unused) = 0;
@@ -113,8 +122,7 @@ public:
   // Not supported. [-]
   virtual void rtUnmapFrameBufferRaw(__RTFrameBuffer* frameBuffer) = 0;
   // Not supported: 0. [-]
-  virtual int rtResizeFrameBuffer(__RTFrameBuffer* frameBuffer, size_t width, size_t height, float& sx,
-                                  float& sy) = 0;
+  virtual int rtResizeFrameBuffer(__RTFrameBuffer* frameBuffer, size_t width, size_t height, float& sx, float& sy) = 0;
   // Moves the swap chain on to its next buffer. [S]
   virtual void rtSwapBuffers(__RTFrameBuffer* frameBuffer) = 0;
   // Takes one more reference to the handle (null: nothing). [S]
@@ -128,7 +136,8 @@ public:
   virtual void rtSetBool2(__RTHandle* handle, uint16_t key, bool x, bool y) = 0;
   virtual void rtSetBool3(__RTHandle* handle, uint16_t key, bool x, bool y, bool z) = 0;
   virtual void rtSetBool4(__RTHandle* handle, uint16_t key, bool x, bool y, bool z, bool w) = 0;
-  // Sets a key to 1 to 4 ints; with a null handle key 0x6012 sets the server count (refused below 1), 0x6011 the server id. [S]
+  // Sets a key to 1 to 4 ints; with a null handle key 0x6012 sets the server count (refused below 1), 0x6011 the server
+  // id. [S]
   virtual void rtSetInt1(__RTHandle* handle, uint16_t key, int x) = 0;
   virtual void rtSetInt2(__RTHandle* handle, uint16_t key, int x, int y) = 0;
   virtual void rtSetInt3(__RTHandle* handle, uint16_t key, int x, int y, int z) = 0;
@@ -138,9 +147,11 @@ public:
   virtual void rtSetFloat2(__RTHandle* handle, uint16_t key, float x, float y) = 0;
   virtual void rtSetFloat3(__RTHandle* handle, uint16_t key, float x, float y, float z) = 0;
   virtual void rtSetFloat4(__RTHandle* handle, uint16_t key, float x, float y, float z, float w) = 0;
-  // Sets a key to `count` elements of array type 0xb000-0xb00b read from `data` at `offset`, `stride` bytes apart (all ones: the element size); refuses a stride below the element and elements past the buffer ("data array exceeds its buffer"). [S]
-  virtual void rtSetArray(__RTHandle* handle, uint16_t key, uint16_t type, __RTData* data, size_t count,
-                          size_t stride, size_t offset) = 0;
+  // Sets a key to `count` elements of array type 0xb000-0xb00b read from `data` at `offset`, `stride` bytes apart (all
+  // ones: the element size); refuses a stride below the element and elements past the buffer ("data array exceeds its
+  // buffer"). [S]
+  virtual void rtSetArray(__RTHandle* handle, uint16_t key, uint16_t type, __RTData* data, size_t count, size_t stride,
+                          size_t offset) = 0;
   // Sets a key to a text (null: empty). [S]
   virtual void rtSetString(__RTHandle* handle, uint16_t key, const char* text) = 0;
   // Sets a key to an image. [S]
@@ -155,14 +166,18 @@ public:
   virtual void rtSetTransform(__RTHandle* handle, uint16_t key, const float* transform) = 0;
   // Removes every value set on the handle. [S]
   virtual void rtClear(__RTHandle* handle) = 0;
-  // Builds the handle's object from its values (a scene: from its primitives); refuses non-finite and unusable values naming kind, type, key and value, keeping the last object. [S]
+  // Builds the handle's object from its values (a scene: from its primitives); refuses non-finite and unusable values
+  // naming kind, type, key and value, keeping the last object. [S]
   virtual void rtCommit(__RTHandle* handle) = 0;
-  // Changes the committed object in place from the values (scene null), or the scene's copy of primitive `id`'s light or shape; refuses an uncommitted handle. [S]
+  // Changes the committed object in place from the values (scene null), or the scene's copy of primitive `id`'s light
+  // or shape; refuses an uncommitted handle. [S]
   virtual void rtUpdate(__RTHandle* handle, __RTScene* scene, uint32_t id) = 0;
-  // Renders one pass into the frame buffer (accumulate 0: a new image; else added to the running mean), then passes until the iteration reaches `last`; `first` > 0 sets the iteration first. Every handle must be committed. [S]
-  virtual void rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTScene* scene,
-                             __RTToneMapper* toneMapper, __RTFrameBuffer* frameBuffer, RenderFrameParams& params) = 0;
-  // Renders one pass into the frame buffer (accumulate 0: a new image; else added to the running mean), then passes until the iteration reaches `last`; `first` > 0 sets the iteration first. Every handle must be committed. [S]
+  // Renders one pass into the frame buffer (accumulate 0: a new image; else added to the running mean), then passes
+  // until the iteration reaches `last`; `first` > 0 sets the iteration first. Every handle must be committed. [S]
+  virtual void rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTScene* scene, __RTToneMapper* toneMapper,
+                             __RTFrameBuffer* frameBuffer, RenderFrameParams& params) = 0;
+  // Renders one pass into the frame buffer (accumulate 0: a new image; else added to the running mean), then passes
+  // until the iteration reaches `last`; `first` > 0 sets the iteration first. Every handle must be committed. [S]
   virtual void rtRenderFrame(__RTRenderer* renderer, __RTMultiCamera* camera, __RTScene* scene,
                              __RTToneMapper* toneMapper, __RTFrameBuffer* frameBuffer, RenderFrameParams& params) = 0;
   // Adds frame buffer b's image into a's, tone mapped. [S]
@@ -182,7 +197,8 @@ public:
   // Adds a committed camera's viewport (position, size in pixels, id, frame colour) to the multi-camera. [S]
   virtual void rtAddCamera(Vec2<float>& position, Vec2<float>& size, int id, Color& colour, __RTCamera* camera,
                            __RTMultiCamera* multi) = 0;
-  // Selects the multi-camera viewport under pixel (x, y) (0, the main view, under no other): its index and rectangle. [S]
+  // Selects the multi-camera viewport under pixel (x, y) (0, the main view, under no other): its index and rectangle.
+  // [S]
   virtual int rtSelectCamera(int x, int y, __RTMultiCamera* multi, float& px, float& py, float& width,
                              float& height) = 0;
   // Moves the selected viewport with the pointer, now at (x, y). [S]
@@ -213,11 +229,11 @@ public:
   // Grows the camera's navigation radius one step. [S]
   virtual void rtCameraIncRadius(__RTCamera* camera) = 0;
   // Sets the committed camera's eye, target, up and its two kind-specific values. [S]
-  virtual void rtCameraUpdate(Vector3f& eye, Vector3f& target, Vector3f& up, __RTCamera* camera, float a,
-                              float b) = 0;
+  virtual void rtCameraUpdate(Vector3f& eye, Vector3f& target, Vector3f& up, __RTCamera* camera, float a, float b) = 0;
   // Gives primitive `id` of a committed scene another material. [S]
   virtual void rtUpdatePrimitiveMaterial(int id, __RTScene* scene, __RTMaterial* material) = 0;
-  // As rtUpdatePrimitiveMaterial for `count` ids; refuses null ids with a count and an id the scene lacks ("invalid primitive"). [S]
+  // As rtUpdatePrimitiveMaterial for `count` ids; refuses null ids with a count and an id the scene lacks ("invalid
+  // primitive"). [S]
   virtual void rtUpdatePrimitivesMaterial(int* ids, size_t count, __RTScene* scene, __RTMaterial* material) = 0;
   // Makes geometry `id` visible again; refuses an id the scene does not hold. [S]
   virtual void rtEnableObject(uint32_t id, __RTScene* scene) = 0;
@@ -231,7 +247,8 @@ public:
   virtual void rtInstanceTransform(__RTScene* scene, uint32_t id, Transform transform) = 0;
   // The renderer's iteration count: passes in its current image. [S]
   virtual int rtGetLastIterationNumber(__RTRenderer* renderer) = 0;
-  // A portal of the scene from a shape primitive: environment light enters through it (at most 100; "too many portals"). [S]
+  // A portal of the scene from a shape primitive: environment light enters through it (at most 100; "too many
+  // portals"). [S]
   virtual __RTPortal* rtNewPortal(__RTScene* scene, __RTPrimitive* primitive) = 0;
   // Removes a portal from the scene; refuses null ("need a portal to proceed"). [S]
   virtual void rtRemovePortal(__RTScene* scene, __RTPortal* portal) = 0;

@@ -7,14 +7,22 @@ namespace {
 bool accepts(ParameterKind kind, const SimdNormalHandle& h) {
   const uint16_t type = h.type();
   switch (kind) {
-    case ParameterKind::SHAPE: return h.role() == SimdNormalHandle::ROLE_SHAPE;
-    case ParameterKind::LIGHT: return h.role() == SimdNormalHandle::ROLE_LIGHT;
-    case ParameterKind::MATERIAL: return (type & 0xf000) == 0x7000;
-    case ParameterKind::CAMERA: return (type & 0xf000) == 0x3000;
-    case ParameterKind::TEXTURE: return (type & 0xf000) == 0x5000;
-    case ParameterKind::RENDERER: return (type & 0xf000) == 0x9000;
-    case ParameterKind::TONEMAPPER: return (type & 0xff00) == 0xa500;
-    case ParameterKind::SPHERICAL: return type == zelvin::kind::SphericalBackplate;
+    case ParameterKind::SHAPE:
+      return h.role() == SimdNormalHandle::ROLE_SHAPE;
+    case ParameterKind::LIGHT:
+      return h.role() == SimdNormalHandle::ROLE_LIGHT;
+    case ParameterKind::MATERIAL:
+      return (type & 0xf000) == 0x7000;
+    case ParameterKind::CAMERA:
+      return (type & 0xf000) == 0x3000;
+    case ParameterKind::TEXTURE:
+      return (type & 0xf000) == 0x5000;
+    case ParameterKind::RENDERER:
+      return (type & 0xf000) == 0x9000;
+    case ParameterKind::TONEMAPPER:
+      return (type & 0xff00) == 0xa500;
+    case ParameterKind::SPHERICAL:
+      return type == zelvin::kind::SphericalBackplate;
   }
   return false;
 }

@@ -62,7 +62,7 @@ uint32_t newInstance(RTCScene scene, RTCScene child) {
   rtcSetGeometryInstancedScene(instance, child);
   rtcCommitGeometry(instance);
   const uint32_t id = rtcAttachGeometry(scene, instance);
-  rtcReleaseGeometry(instance);  // the scene keeps it
+  rtcReleaseGeometry(instance); // the scene keeps it
   return id;
 }
 

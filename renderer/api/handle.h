@@ -47,7 +47,7 @@ protected:
   uint16_t type_;
 
 private:
-  std::atomic<int64_t> refCount_{1};  // the creating host call holds the first
+  std::atomic<int64_t> refCount_{1}; // the creating host call holds the first
 };
 
 // A handle that collects parameters and turns them into a kernel object.
@@ -75,7 +75,7 @@ protected:
   }
 
   Parms parms_;
-  SimdRef object_;  // null until the first commit
+  SimdRef object_; // null until the first commit
   int role_;
 };
 
@@ -105,7 +105,7 @@ public:
   }
 
   void updateParms(const SimdRef& object) override {
-    const SimdRef held = object;  // kept alive across the kernel call
+    const SimdRef held = object; // kept alive across the kernel call
     const Parms copy = parms_;
     call([&] {
       T::updateParms(held.ptr(), copy);
@@ -177,10 +177,10 @@ class alignas(64) PrimitiveHandle : public _RTHandle {
 public:
   static constexpr uint16_t kKeyFirstInt = key::PrimitiveValue1, kKeySecondInt = key::PrimitiveValue2;
 
-  PrimitiveHandle(const SimdRef& shape, const SimdRef& light, const SimdRef& material,
-                  const AffineSpace3f& transform, int first = -1, int second = -1)
-      : _RTHandle(0), shape(shape), light(light), material(material), transform(transform),
-        firstInt(first), secondInt(second) {}
+  PrimitiveHandle(const SimdRef& shape, const SimdRef& light, const SimdRef& material, const AffineSpace3f& transform,
+                  int first = -1, int second = -1)
+      : _RTHandle(0), shape(shape), light(light), material(material), transform(transform), firstInt(first),
+        secondInt(second) {}
 
   void create() override {}
   void updateParms() override {}

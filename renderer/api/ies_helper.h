@@ -12,7 +12,7 @@ namespace zelvin {
 template <typename T>
 struct Array2D {
   size_t rows = 0, cols = 0;
-  std::vector<std::vector<T>> data;  // one vector per row
+  std::vector<std::vector<T>> data; // one vector per row
 
   Array2D() = default;
   Array2D(size_t rows, size_t cols) : rows(rows), cols(cols), data(rows, std::vector<T>(cols)) {}
@@ -31,9 +31,9 @@ class IESHelper : public RefCount {
 public:
   static constexpr size_t kWidth = 1024, kHeight = 512;
 
-  std::vector<float> intensity;  // kWidth x kHeight values, row after row
-  Array2D<float> weights;        // sampling weights, kWidth x kHeight values in all
-  float value1 = 0, value2 = 0;  // the two numbers the kernel helper keeps
+  std::vector<float> intensity; // kWidth x kHeight values, row after row
+  Array2D<float> weights;       // sampling weights, kWidth x kHeight values in all
+  float value1 = 0, value2 = 0; // the two numbers the kernel helper keeps
 };
 
 } // namespace zelvin

@@ -12,9 +12,7 @@ namespace {
 
 bool isEnvironmentLight(const SimdRef& light) { return (ZELVIN_CALL(Light__getType, light.ptr()) & 4) != 0; }
 
-bool requiresLight(const SimdRef& material) {
-  return material && ZELVIN_CALL(Material__RequireLight, material.ptr());
-}
+bool requiresLight(const SimdRef& material) { return material && ZELVIN_CALL(Material__RequireLight, material.ptr()); }
 
 void** storage(std::vector<SimdRef>& lights) { return reinterpret_cast<void**>(lights.data()); }
 
@@ -85,8 +83,8 @@ void InstancingSceneHandle::setPrimitive(uint32_t& id, PrimitiveHandle* primitiv
   const AffineSpace3f& x = primitive->transform;
   float lower[3], upper[3];
   if (primitive->shape) {
-    const SimdRef shape(ZELVIN_CALL(Shape__transform, primitive->shape.ptr(), x.l.vx.data(), x.l.vy.data(),
-                                    x.l.vz.data(), x.p.data()));
+    const SimdRef shape(
+        ZELVIN_CALL(Shape__transform, primitive->shape.ptr(), x.l.vx.data(), x.l.vy.data(), x.l.vz.data(), x.p.data()));
     id = ZELVIN_CALL(Shape__add, mainScene_, shape.ptr(), lower, upper);
     SimdRef light;
     if (requiresLight(primitive->material)) {
@@ -95,13 +93,13 @@ void InstancingSceneHandle::setPrimitive(uint32_t& id, PrimitiveHandle* primitiv
     }
     putInstance(id, shape, primitive->material, light);
   } else if (primitive->light) {
-    const SimdRef light(ZELVIN_CALL(Light__transform, primitive->light.ptr(), x.l.vx.data(), x.l.vy.data(),
-                                    x.l.vz.data(), x.p.data()));
-    id = uint32_t(lights_.size());  // the light's index
+    const SimdRef light(
+        ZELVIN_CALL(Light__transform, primitive->light.ptr(), x.l.vx.data(), x.l.vy.data(), x.l.vz.data(), x.p.data()));
+    id = uint32_t(lights_.size()); // the light's index
     addLight(light);
     const SimdRef shape(ZELVIN_CALL(Light__shape, light.ptr()));
-    if (shape) putInstance(ZELVIN_CALL(Shape__add, mainScene_, shape.ptr(), lower, upper), shape,
-                           primitive->material, light);
+    if (shape)
+      putInstance(ZELVIN_CALL(Shape__add, mainScene_, shape.ptr(), lower, upper), shape, primitive->material, light);
   }
 }
 

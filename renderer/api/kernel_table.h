@@ -28,7 +28,7 @@ struct KernelTable {
   // Host-side services of the lights and sky, which are C++ functions of
   // renderer/lights rather than kernel entries; filled by that library's
   // own registrar (t.computeSunRadiance = ...).
-  void (*sampledSpectrumInit)() = nullptr;  // SampledSpectrum::Init
+  void (*sampledSpectrumInit)() = nullptr; // SampledSpectrum::Init
   Color (*computeSunRadiance)(float zenithAngle, int turbidity) = nullptr;
   void* (*skyModelStateAllocInit)(double turbidity, double albedo, double elevation) = nullptr;
   double (*skyModelRadiance)(void* state, double theta, double gamma, int channel) = nullptr;

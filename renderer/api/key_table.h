@@ -15,8 +15,8 @@ enum class ValueType { Float1, Float2, Float3, Int1, Bool1, Texture, Image, Back
 enum class Check { Any, Positive, WithinUnit, NonZero, Invertible };
 
 inline const char* typeName(ValueType t) {
-  static const char* const names[] = {"float",     "float2", "float3",      "int",       "bool",  "texture",
-                                      "image",     "backplate", "IES data", "transform", "data array", "string"};
+  static const char* const names[] = {"float", "float2",    "float3",   "int",       "bool",       "texture",
+                                      "image", "backplate", "IES data", "transform", "data array", "string"};
   return names[int(t)];
 }
 
@@ -39,21 +39,26 @@ struct KeyRow {
   const char* name;
   uint16_t key;
   ValueType type;
-  std::vector<float> fallback;  // empty: none, or found as `range` says
+  std::vector<float> fallback; // empty: none, or found as `range` says
   Check check;
   const char* range;
-  const char* refused;  // beyond the check
+  const char* refused; // beyond the check
 };
 
 // What the check refuses, for a value of the row's type.
 inline const char* checkText(const KeyRow& row) {
   const bool channels = row.type == ValueType::Float3;
   switch (row.check) {
-    case Check::Any: return "";
-    case Check::Positive: return channels ? "a channel not above 0" : "not above 0";
-    case Check::WithinUnit: return "a channel outside [0, 1]";
-    case Check::NonZero: return "0";
-    case Check::Invertible: return "a frame without finite inverse";
+    case Check::Any:
+      return "";
+    case Check::Positive:
+      return channels ? "a channel not above 0" : "not above 0";
+    case Check::WithinUnit:
+      return "a channel outside [0, 1]";
+    case Check::NonZero:
+      return "0";
+    case Check::Invertible:
+      return "a frame without finite inverse";
   }
   return "";
 }
@@ -86,15 +91,15 @@ namespace kind {
 #define ZELVIN_KIND_CODE(name, code, maker, what) constexpr uint16_t name = code;
 ZELVIN_HANDLE_KINDS(ZELVIN_KIND_CODE)
 #undef ZELVIN_KIND_CODE
-}  // namespace kind
-}  // namespace detail
+} // namespace kind
+} // namespace detail
 
 #define ZELVIN_UNPAREN(...) __VA_ARGS__
 // Every kind's table, in the order of ZELVIN_KINDS_WITH_KEYS.
 inline const std::vector<KindTable>& kindTables() {
-#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                          \
-  KeyRow{#name, detail::name, ValueType::type, std::vector<float>{ZELVIN_UNPAREN fallback}, Check::check, range, \
-         refused},
+#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                \
+  KeyRow{#name,        detail::name, ValueType::type, std::vector<float>{ZELVIN_UNPAREN fallback}, \
+         Check::check, range,        refused},
 #define ZELVIN_KIND_TABLE(K) KindTable{#K, detail::kind::K, {ZELVIN_KEYS_OF_##K(ZELVIN_KEY_ROW)}},
   static const std::vector<KindTable> all = {ZELVIN_KINDS_WITH_KEYS(ZELVIN_KIND_TABLE)};
 #undef ZELVIN_KIND_TABLE
@@ -103,5 +108,5 @@ inline const std::vector<KindTable>& kindTables() {
 }
 #undef ZELVIN_UNPAREN
 
-}  // namespace key_table
-}  // namespace zelvin
+} // namespace key_table
+} // namespace zelvin

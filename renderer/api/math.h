@@ -16,7 +16,7 @@ struct Vec2 {
 
 struct alignas(16) Vector3f {
   float x = 0, y = 0, z = 0;
-  float unused = 0;  // padding to 16 bytes; never read
+  float unused = 0; // padding to 16 bytes; never read
   Vector3f() = default;
   Vector3f(float x, float y, float z) : x(x), y(y), z(z) {}
   const float* data() const { return &x; }
@@ -59,7 +59,7 @@ struct LinearSpace3 {
   // Inverse by cofactors over the determinant.
   LinearSpace3 inverse() const {
     const float s = 1.0f / det();
-    const V r0 = cross(vy, vz), r1 = cross(vz, vx), r2 = cross(vx, vy);  // rows of the inverse, unscaled
+    const V r0 = cross(vy, vz), r1 = cross(vz, vx), r2 = cross(vx, vy); // rows of the inverse, unscaled
     return {V(s * r0.x, s * r1.x, s * r2.x), V(s * r0.y, s * r1.y, s * r2.y), V(s * r0.z, s * r1.z, s * r2.z)};
   }
 };

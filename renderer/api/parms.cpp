@@ -61,8 +61,9 @@ Vector3f Parms::getVector3f(uint16_t key, const Vector3f& def) const {
 }
 
 AffineSpace3f Parms::getTransform(uint16_t key, const AffineSpace3f& def) const {
-  note(key, Variant::TRANSFORM, {def.l.vx.x, def.l.vx.y, def.l.vx.z, def.l.vy.x, def.l.vy.y, def.l.vy.z,
-                                 def.l.vz.x, def.l.vz.y, def.l.vz.z, def.p.x, def.p.y, def.p.z});
+  note(key, Variant::TRANSFORM,
+       {def.l.vx.x, def.l.vx.y, def.l.vx.z, def.l.vy.x, def.l.vy.y, def.l.vy.z, def.l.vz.x, def.l.vz.y, def.l.vz.z,
+        def.p.x, def.p.y, def.p.z});
   const Variant* v = find(key, Variant::TRANSFORM);
   if (!v) return def;
   float f[12];

@@ -14,4 +14,4 @@ const zelvin::KernelRegistration registration([](zelvin::KernelTable& t) {
 #undef ZELVIN_FILL_ENTRY
 });
 
-}  // namespace
+} // namespace

@@ -25,8 +25,8 @@ extern ConditionSys pause_cond;
 } // namespace zelvin
 
 extern "C" {
-ZELVIN_API extern int g_serverID;     // this process's index among the render servers
-ZELVIN_API extern int g_serverCount;  // render servers sharing one image, at least 1
+ZELVIN_API extern int g_serverID;    // this process's index among the render servers
+ZELVIN_API extern int g_serverCount; // render servers sharing one image, at least 1
 
 ZELVIN_API void RenderSyncInit();
 ZELVIN_API void RenderPauseResume();

@@ -7,7 +7,7 @@
 
 namespace zelvin {
 namespace {
-constexpr int kPortalSceneFlags = embree::SCENE_DYNAMIC | embree::SCENE_HIGH_QUALITY;  // 0x801
+constexpr int kPortalSceneFlags = embree::SCENE_DYNAMIC | embree::SCENE_HIGH_QUALITY; // 0x801
 }
 
 SceneHandle::SceneHandle() : _RTHandle(0), names_{"default", "default", "default"} {}
@@ -61,8 +61,8 @@ SimdRef SceneHandle::createPortal(PrimitiveHandle* primitive) {
   if (!primitive || !primitive->shape) return SimdRef();
   requireBuilt();
   const AffineSpace3f& x = primitive->transform;
-  const SimdRef shape(ZELVIN_CALL(Shape__transform, primitive->shape.ptr(), x.l.vx.data(), x.l.vy.data(),
-                                  x.l.vz.data(), x.p.data()));
+  const SimdRef shape(
+      ZELVIN_CALL(Shape__transform, primitive->shape.ptr(), x.l.vx.data(), x.l.vy.data(), x.l.vz.data(), x.p.data()));
   float lower[3], upper[3];
   const uint32_t id = ZELVIN_CALL(Shape__add, portalScene_, shape.ptr(), lower, upper);
   if (id >= uint32_t(kPortalSlots)) {
@@ -117,9 +117,7 @@ void FlatSceneHandle::setPrimitive(uint32_t& id, PrimitiveHandle* primitive) {
 
 namespace {
 
-bool requiresLight(const SimdRef& material) {
-  return material && ZELVIN_CALL(Material__RequireLight, material.ptr());
-}
+bool requiresLight(const SimdRef& material) { return material && ZELVIN_CALL(Material__RequireLight, material.ptr()); }
 
 bool isEnvironmentLight(const SimdRef& light) { return (ZELVIN_CALL(Light__getType, light.ptr()) & 4) != 0; }
 
@@ -187,8 +185,7 @@ void FlatSceneHandle::create() {
         const SimdRef shape(ZELVIN_CALL(Light__shape, light.ptr()));
         if (shape) {
           addShape(shape, i);
-          instances.emplace_back(
-              ZELVIN_CALL(Instance__new, shape.ptr(), primitive->material.ptr(), light.ptr(), i));
+          instances.emplace_back(ZELVIN_CALL(Instance__new, shape.ptr(), primitive->material.ptr(), light.ptr(), i));
         }
       }
     }
@@ -206,8 +203,7 @@ void FlatSceneHandle::create() {
     // The portal count starts at 0: registerPortals fills the table and
     // counts each portal as it goes in.
     built = kernels().FlatScene__new(scene, 0, portalScene_, names_[2].c_str(), uint32_t(lights.size()), lightArray,
-                                     uint32_t(envLights.size()), envArray, uint32_t(instances.size()),
-                                     instanceArray);
+                                     uint32_t(envLights.size()), envArray, uint32_t(instances.size()), instanceArray);
   } catch (...) {
     takeBack(lightArray, lights.size());
     takeBack(envArray, envLights.size());

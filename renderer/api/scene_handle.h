@@ -16,7 +16,7 @@ namespace zelvin {
 class alignas(64) SceneHandle : public _RTHandle {
 public:
   static constexpr uint16_t kKeyFlags = key::SceneBuildFlags, kKeyFirstName = key::SceneName1;
-  static constexpr int kPortalSlots = 100;  // the kernel scene's portal table
+  static constexpr int kPortalSlots = 100; // the kernel scene's portal table
   // Primitive ids a flat scene takes: its slot table grows to the id named.
   static constexpr uint32_t kPrimitiveIdLimit = 1u << 24;
 
@@ -68,7 +68,7 @@ protected:
   RTCScene portalScene_ = nullptr;
   int portalCount_ = 0;
   int sceneFlags_ = 0;
-  std::map<uint32_t, SimdRef> portals_;  // portal scene geometry id -> portal light
+  std::map<uint32_t, SimdRef> portals_; // portal scene geometry id -> portal light
 };
 
 class FlatSceneHandle : public SceneHandle {
@@ -84,12 +84,12 @@ public:
 
 protected:
   uint16_t kindCode() const override { return kind::FlatScene; }
-  SimdRef newKernelScene(RTCScene, RTCScene) override { return SimdRef(); }  // made at commit
+  SimdRef newKernelScene(RTCScene, RTCScene) override { return SimdRef(); } // made at commit
   void resetContent() override { built_.clear(); }
 
 private:
-  std::vector<PrimitiveHandle*> slots_;  // each non-null entry holds a handle reference
-  std::vector<bool> built_;              // geometry ids of the last build
+  std::vector<PrimitiveHandle*> slots_; // each non-null entry holds a handle reference
+  std::vector<bool> built_;             // geometry ids of the last build
 };
 
 class InstancingSceneHandle : public SceneHandle {
@@ -127,7 +127,7 @@ private:
   void putInstance(uint32_t id, const SimdRef& shape, const SimdRef& material, const SimdRef& light);
 
   std::map<uint32_t, SimdRef> instances_;
-  std::map<uint32_t, SceneHandle*> children_;  // each entry holds a handle reference
+  std::map<uint32_t, SceneHandle*> children_; // each entry holds a handle reference
   std::vector<SimdRef> lights_;
   std::vector<SimdRef> envLights_;
 };

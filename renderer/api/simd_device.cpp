@@ -109,10 +109,14 @@ Device::__RTMultiCamera* SimdDevice::rtNewMultiCamera() {
 Device::__RTCamera* SimdDevice::rtNewCamera(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case kind::PinholeCamera: return opaque<__RTCamera>(make<PinHoleCamera>(type));
-    case kind::ParallelCamera: return opaque<__RTCamera>(make<ParallelCamera>(type));
-    case kind::BakingCamera: return opaque<__RTCamera>(make<BakingCamera>(type));
-    case kind::SphericalCamera: return opaque<__RTCamera>(make<SphericalCamera>(type));
+    case kind::PinholeCamera:
+      return opaque<__RTCamera>(make<PinHoleCamera>(type));
+    case kind::ParallelCamera:
+      return opaque<__RTCamera>(make<ParallelCamera>(type));
+    case kind::BakingCamera:
+      return opaque<__RTCamera>(make<BakingCamera>(type));
+    case kind::SphericalCamera:
+      return opaque<__RTCamera>(make<SphericalCamera>(type));
   }
   unknown("camera", type);
 }
@@ -138,8 +142,7 @@ Device::__RTData* SimdDevice::rtNewDataFromFile(uint16_t type, const char* path,
   return opaque<__RTData>(new ConstHandle<Data>(buffer, type));
 }
 
-Device::__RTImage* SimdDevice::rtNewImage(uint16_t type, size_t width, size_t height, const void* data,
-                                          bool copy) {
+Device::__RTImage* SimdDevice::rtNewImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) {
   Lock lock(mutex_);
   return newImage(type, width, height, data, copy);
 }
@@ -154,10 +157,18 @@ Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t heig
   void* image = nullptr;
   try {
     switch (type) {
-      case kind::ImageRgb8: image = ZELVIN_CALL(Image3c__new, int(width), int(height), pixels, copy); break;
-      case kind::ImageRgba8: image = ZELVIN_CALL(Image3ca__new, int(width), int(height), pixels, copy); break;
-      case kind::ImageRgbFloat: image = ZELVIN_CALL(Image3f__new, int(width), int(height), pixels, copy); break;
-      case kind::ImageRgbaFloat: image = ZELVIN_CALL(Image3fa__new, int(width), int(height), pixels, copy); break;
+      case kind::ImageRgb8:
+        image = ZELVIN_CALL(Image3c__new, int(width), int(height), pixels, copy);
+        break;
+      case kind::ImageRgba8:
+        image = ZELVIN_CALL(Image3ca__new, int(width), int(height), pixels, copy);
+        break;
+      case kind::ImageRgbFloat:
+        image = ZELVIN_CALL(Image3f__new, int(width), int(height), pixels, copy);
+        break;
+      case kind::ImageRgbaFloat:
+        image = ZELVIN_CALL(Image3fa__new, int(width), int(height), pixels, copy);
+        break;
     }
   } catch (const MissingKernelEntry&) {
     unknown("image", type);
@@ -168,8 +179,10 @@ Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t heig
 Device::__RTTexture* SimdDevice::rtNewTexture(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case kind::NearestTexture: return opaque<__RTTexture>(make<NearestNeighborTexture>(type));
-    case kind::BilinearTexture: return opaque<__RTTexture>(make<BilinearTexture>(type));
+    case kind::NearestTexture:
+      return opaque<__RTTexture>(make<NearestNeighborTexture>(type));
+    case kind::BilinearTexture:
+      return opaque<__RTTexture>(make<BilinearTexture>(type));
   }
   unknown("texture", type);
 }
@@ -178,21 +191,52 @@ Device::__RTMaterial* SimdDevice::rtNewMaterial(uint16_t type) {
   Lock lock(mutex_);
   _RTHandle* h = nullptr;
   switch (type) {
-    case kind::MatteMaterial: h = make<Matte>(type); break;
-    case kind::PlasticMaterial: h = make<Plastic>(type); break;
-    case kind::DielectricMaterial: case kind::DielectricMaterial2: h = make<Dielectric>(type); break;
-    case kind::RoughDielectricMaterial: h = make<RoughDielectric>(type); break;
-    case kind::ThinDielectricMaterial: case kind::ThinDielectricMaterial2: h = make<ThinDielectric>(type); break;
-    case kind::ThinSubsurfaceMaterial: h = make<ThinSSS>(type); break;
-    case kind::MirrorMaterial: h = make<Mirror>(type); break;
-    case kind::MetalMaterial: h = make<Metal>(type); break;
-    case kind::MetallicPaintMaterial: h = make<MetallicPaint>(type); break;
-    case kind::ShinyMetalMaterial: h = make<ShinyMetal>(type); break;
-    case kind::TexturedMatteMaterial: h = make<MatteTextured>(type); break;
-    case kind::ObjMaterial: h = make<Obj>(type); break;
-    case kind::VelvetMaterial: h = make<Velvet>(type); break;
-    case kind::EmitterMaterial: h = make<Emitter>(type); break;
-    default: unknown("material", type);
+    case kind::MatteMaterial:
+      h = make<Matte>(type);
+      break;
+    case kind::PlasticMaterial:
+      h = make<Plastic>(type);
+      break;
+    case kind::DielectricMaterial:
+    case kind::DielectricMaterial2:
+      h = make<Dielectric>(type);
+      break;
+    case kind::RoughDielectricMaterial:
+      h = make<RoughDielectric>(type);
+      break;
+    case kind::ThinDielectricMaterial:
+    case kind::ThinDielectricMaterial2:
+      h = make<ThinDielectric>(type);
+      break;
+    case kind::ThinSubsurfaceMaterial:
+      h = make<ThinSSS>(type);
+      break;
+    case kind::MirrorMaterial:
+      h = make<Mirror>(type);
+      break;
+    case kind::MetalMaterial:
+      h = make<Metal>(type);
+      break;
+    case kind::MetallicPaintMaterial:
+      h = make<MetallicPaint>(type);
+      break;
+    case kind::ShinyMetalMaterial:
+      h = make<ShinyMetal>(type);
+      break;
+    case kind::TexturedMatteMaterial:
+      h = make<MatteTextured>(type);
+      break;
+    case kind::ObjMaterial:
+      h = make<Obj>(type);
+      break;
+    case kind::VelvetMaterial:
+      h = make<Velvet>(type);
+      break;
+    case kind::EmitterMaterial:
+      h = make<Emitter>(type);
+      break;
+    default:
+      unknown("material", type);
   }
   return opaque<__RTMaterial>(h);
 }
@@ -200,9 +244,12 @@ Device::__RTMaterial* SimdDevice::rtNewMaterial(uint16_t type) {
 Device::__RTShape* SimdDevice::rtNewShape(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case kind::TriangleMesh: return opaque<__RTShape>(make<SimdTriangleMesh>(type));
-    case kind::SingleTriangle: return opaque<__RTShape>(make<Triangle>(type));
-    case kind::Sphere: return opaque<__RTShape>(make<Sphere>(type));
+    case kind::TriangleMesh:
+      return opaque<__RTShape>(make<SimdTriangleMesh>(type));
+    case kind::SingleTriangle:
+      return opaque<__RTShape>(make<Triangle>(type));
+    case kind::Sphere:
+      return opaque<__RTShape>(make<Sphere>(type));
   }
   unknown("shape", type);
 }
@@ -210,15 +257,24 @@ Device::__RTShape* SimdDevice::rtNewShape(uint16_t type) {
 Device::__RTLight* SimdDevice::rtNewLight(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case kind::AmbientLight: return opaque<__RTLight>(make<AmbientLight>(type));
-    case kind::PointLight: return opaque<__RTLight>(make<PointLight>(type));
-    case kind::SpotLight: return opaque<__RTLight>(make<SpotLight>(type));
-    case kind::DirectionalLight: return opaque<__RTLight>(make<DirectionalLight>(type));
-    case kind::DistantLight: return opaque<__RTLight>(make<DistantLight>(type));
-    case kind::HdriLight: return opaque<__RTLight>(make<HDRILight>(type));
-    case kind::TriangleLight: return opaque<__RTLight>(make<TriangleLight>(type));
-    case kind::SkyModelLight: return opaque<__RTLight>(make<SkyModelLight>(type));
-    case kind::IesPointLight: return opaque<__RTLight>(make<IESPointLight>(type));
+    case kind::AmbientLight:
+      return opaque<__RTLight>(make<AmbientLight>(type));
+    case kind::PointLight:
+      return opaque<__RTLight>(make<PointLight>(type));
+    case kind::SpotLight:
+      return opaque<__RTLight>(make<SpotLight>(type));
+    case kind::DirectionalLight:
+      return opaque<__RTLight>(make<DirectionalLight>(type));
+    case kind::DistantLight:
+      return opaque<__RTLight>(make<DistantLight>(type));
+    case kind::HdriLight:
+      return opaque<__RTLight>(make<HDRILight>(type));
+    case kind::TriangleLight:
+      return opaque<__RTLight>(make<TriangleLight>(type));
+    case kind::SkyModelLight:
+      return opaque<__RTLight>(make<SkyModelLight>(type));
+    case kind::IesPointLight:
+      return opaque<__RTLight>(make<IESPointLight>(type));
   }
   unknown("light", type);
 }
@@ -287,12 +343,18 @@ Device::__RTBackplate* SimdDevice::rtNewSpherical() {
 Device::__RTRenderer* SimdDevice::rtNewRenderer(uint16_t type) {
   Lock lock(mutex_);
   switch (type) {
-    case kind::DebugRenderer: return opaque<__RTRenderer>(make<DebugRenderer>(type));
-    case kind::PathTracer: return opaque<__RTRenderer>(make<PathTracer>(type));
-    case kind::MisPathTracer: return opaque<__RTRenderer>(make<MisPathTracer>(type));
-    case kind::FastPathTracer: return opaque<__RTRenderer>(make<FastPathTracer>(type));
-    case kind::VplRenderer: return opaque<__RTRenderer>(make<VPL>(type));
-    case kind::ElementTracer: return opaque<__RTRenderer>(make<ElementTracer>(type));
+    case kind::DebugRenderer:
+      return opaque<__RTRenderer>(make<DebugRenderer>(type));
+    case kind::PathTracer:
+      return opaque<__RTRenderer>(make<PathTracer>(type));
+    case kind::MisPathTracer:
+      return opaque<__RTRenderer>(make<MisPathTracer>(type));
+    case kind::FastPathTracer:
+      return opaque<__RTRenderer>(make<FastPathTracer>(type));
+    case kind::VplRenderer:
+      return opaque<__RTRenderer>(make<VPL>(type));
+    case kind::ElementTracer:
+      return opaque<__RTRenderer>(make<ElementTracer>(type));
   }
   unknown("renderer", type);
 }
@@ -309,7 +371,9 @@ Device::__RTFrameBuffer* SimdDevice::rtNewFrameBuffer(uint16_t type, size_t widt
   void* chain = nullptr;
   try {
     switch (type) {
-      case kind::ImageRgb8: chain = ZELVIN_CALL(SwapChainRGB8__new, int(width), int(height), int(count), memory); break;
+      case kind::ImageRgb8:
+        chain = ZELVIN_CALL(SwapChainRGB8__new, int(width), int(height), int(count), memory);
+        break;
       case kind::ImageRgba8:
         chain = ZELVIN_CALL(SwapChainRGBA8__new, int(width), int(height), int(count), memory);
         break;

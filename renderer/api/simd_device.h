@@ -45,8 +45,8 @@ public:
   __RTToneMapper* rtNewToneMapper(uint16_t type) override;
   __RTBackplate* rtNewSpherical() override;
   __RTRenderer* rtNewRenderer(uint16_t type) override;
-  __RTFrameBuffer* rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count,
-                                            void** memory, float** unused) override;
+  __RTFrameBuffer* rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count, void** memory,
+                                    float** unused) override;
   __RTFrameBuffer* rtNewFrameBufferFromRaw(uint16_t type, size_t bytes, void* memory, size_t count) override;
   const void* rtMapFrameBuffer(__RTFrameBuffer* frameBuffer, bool unused, int index) override;
   void rtUnmapFrameBuffer(__RTFrameBuffer* frameBuffer, int unused) override;
@@ -54,8 +54,7 @@ public:
   void rtUnmapAlphaBuffer(__RTFrameBuffer* frameBuffer, int unused) override;
   const void* rtMapFrameBufferRaw(__RTFrameBuffer* frameBuffer, size_t& bytes) override;
   void rtUnmapFrameBufferRaw(__RTFrameBuffer* frameBuffer) override;
-  int rtResizeFrameBuffer(__RTFrameBuffer* frameBuffer, size_t width, size_t height, float& sx,
-                                  float& sy) override;
+  int rtResizeFrameBuffer(__RTFrameBuffer* frameBuffer, size_t width, size_t height, float& sx, float& sy) override;
   void rtSwapBuffers(__RTFrameBuffer* frameBuffer) override;
   void rtIncRef(__RTHandle* handle) override;
   void rtDecRef(__RTHandle* handle) override;
@@ -72,8 +71,8 @@ public:
   void rtSetFloat2(__RTHandle* handle, uint16_t key, float x, float y) override;
   void rtSetFloat3(__RTHandle* handle, uint16_t key, float x, float y, float z) override;
   void rtSetFloat4(__RTHandle* handle, uint16_t key, float x, float y, float z, float w) override;
-  void rtSetArray(__RTHandle* handle, uint16_t key, uint16_t type, __RTData* data, size_t count,
-                          size_t stride, size_t offset) override;
+  void rtSetArray(__RTHandle* handle, uint16_t key, uint16_t type, __RTData* data, size_t count, size_t stride,
+                  size_t offset) override;
   void rtSetString(__RTHandle* handle, uint16_t key, const char* text) override;
   void rtSetImage(__RTHandle* handle, uint16_t key, __RTImage* image) override;
   void rtSetTexture(__RTHandle* handle, uint16_t key, __RTTexture* texture) override;
@@ -83,22 +82,21 @@ public:
   void rtClear(__RTHandle* handle) override;
   void rtCommit(__RTHandle* handle) override;
   void rtUpdate(__RTHandle* handle, __RTScene* scene, uint32_t id) override;
-  void rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTScene* scene,
-                             __RTToneMapper* toneMapper, __RTFrameBuffer* frameBuffer, RenderFrameParams& params) override;
-  void rtRenderFrame(__RTRenderer* renderer, __RTMultiCamera* camera, __RTScene* scene,
-                             __RTToneMapper* toneMapper, __RTFrameBuffer* frameBuffer, RenderFrameParams& params) override;
+  void rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTScene* scene, __RTToneMapper* toneMapper,
+                     __RTFrameBuffer* frameBuffer, RenderFrameParams& params) override;
+  void rtRenderFrame(__RTRenderer* renderer, __RTMultiCamera* camera, __RTScene* scene, __RTToneMapper* toneMapper,
+                     __RTFrameBuffer* frameBuffer, RenderFrameParams& params) override;
   void rtAccumulateFrame(__RTRenderer* renderer, __RTFrameBuffer* a, __RTFrameBuffer* b,
-                                 __RTToneMapper* toneMapper) override;
+                         __RTToneMapper* toneMapper) override;
   void rtFinishFrame(__RTRenderer* renderer) override;
   void rtPauseResumeRendering(__RTRenderer* renderer) override;
   bool rtIsRenderingPaused(__RTRenderer* renderer) override;
   bool rtPick(float x, float y, float& hx, float& hy, float& hz, __RTCamera* camera, __RTScene* scene) override;
   bool rtPickObject(float x, float y, __RTCamera* camera, __RTScene* scene, int& geomID, int& primID,
-                            int& instID) override;
+                    int& instID) override;
   void rtAddCamera(Vec2<float>& position, Vec2<float>& size, int id, Color& colour, __RTCamera* camera,
-                           __RTMultiCamera* multi) override;
-  int rtSelectCamera(int x, int y, __RTMultiCamera* multi, float& px, float& py, float& width,
-                             float& height) override;
+                   __RTMultiCamera* multi) override;
+  int rtSelectCamera(int x, int y, __RTMultiCamera* multi, float& px, float& py, float& width, float& height) override;
   void rtMoveCamera(int x, int y, __RTMultiCamera* multi) override;
   void rtResizeCamera(int x, int y, __RTMultiCamera* multi) override;
   void rtRemoveCamera(int index, __RTMultiCamera* multi) override;
@@ -106,15 +104,14 @@ public:
   void rtSetFirstCameraSize(int width, int height, __RTMultiCamera* multi) override;
   void rtResizeAllCameras(float factor, __RTMultiCamera* multi) override;
   void rtGetCameraParameters(Vector3f& eye, Vector3f& target, Vector3f& up, float& a, float& b,
-                                     __RTCamera* camera) override;
+                             __RTCamera* camera) override;
   void rtCameraPan(float x0, float y0, float x1, float y1, __RTCamera* camera) override;
   void rtCameraRotate(float x0, float y0, float x1, float y1, __RTCamera* camera) override;
   void rtCameraDolly(float x0, float y0, float x1, float y1, __RTCamera* camera) override;
   void rtCameraRoll(float x0, float y0, float x1, float y1, __RTCamera* camera) override;
   void rtCameraDecRadius(__RTCamera* camera) override;
   void rtCameraIncRadius(__RTCamera* camera) override;
-  void rtCameraUpdate(Vector3f& eye, Vector3f& target, Vector3f& up, __RTCamera* camera, float a,
-                              float b) override;
+  void rtCameraUpdate(Vector3f& eye, Vector3f& target, Vector3f& up, __RTCamera* camera, float a, float b) override;
   void rtUpdatePrimitiveMaterial(int id, __RTScene* scene, __RTMaterial* material) override;
   void rtUpdatePrimitivesMaterial(int* ids, size_t count, __RTScene* scene, __RTMaterial* material) override;
   void rtEnableObject(uint32_t id, __RTScene* scene) override;

@@ -58,8 +58,7 @@ const void* SimdDevice::rtMapFrameBuffer(__RTFrameBuffer* frameBuffer, bool, int
   const int count = ZELVIN_CALL(SwapChain__getCount, chain);
   if (index >= count)
     throw ZelvinException(ERROR_INVALID_PROPERTY, "frame buffer index " + std::to_string(index) +
-                                                      " past the swap chain's " + std::to_string(count) +
-                                                      " buffers");
+                                                      " past the swap chain's " + std::to_string(count) + " buffers");
   return ZELVIN_CALL(SwapChain__map, chain, index);
 }
 
@@ -104,8 +103,8 @@ void renderFrames(Device::__RTRenderer* renderer, Camera* camera, void* (*camera
 
 } // namespace
 
-void SimdDevice::rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTScene* scene,
-                               __RTToneMapper* toneMapper, __RTFrameBuffer* frameBuffer, RenderFrameParams& params) {
+void SimdDevice::rtRenderFrame(__RTRenderer* renderer, __RTCamera* camera, __RTScene* scene, __RTToneMapper* toneMapper,
+                               __RTFrameBuffer* frameBuffer, RenderFrameParams& params) {
   Lock lock(mutex_);
   renderFrames(renderer, camera, &cameraOf, scene, toneMapper, frameBuffer, params, kernels().Renderer__renderFrame,
                "Renderer__renderFrame");
@@ -255,8 +254,7 @@ void SimdDevice::rtCameraIncRadius(__RTCamera* camera) {
   ZELVIN_CALL(CameraIncreaseRadius, cameraOf(camera));
 }
 
-void SimdDevice::rtCameraUpdate(Vector3f& eye, Vector3f& target, Vector3f& up, __RTCamera* camera, float a,
-                                float b) {
+void SimdDevice::rtCameraUpdate(Vector3f& eye, Vector3f& target, Vector3f& up, __RTCamera* camera, float a, float b) {
   Lock lock(mutex_);
   ZELVIN_CALL(CameraUpdateParams, cameraOf(camera), eye.data(), target.data(), up.data(), &a, &b);
 }

@@ -11,8 +11,7 @@ Variant::Variant(Type type, const SimdRef& object) : type_(type) {
 Variant::Variant(const Ref<IESHelper>& ies) : type_(IES), ies_(ies) {}
 
 Variant::Variant(const Ref<Data>& data, Type elementType, size_t count, size_t stride, size_t offset)
-    : type_(elementType),
-      data_(new DataStream(data, count, stride, offset, elementBytes(elementType))) {}
+    : type_(elementType), data_(new DataStream(data, count, stride, offset, elementBytes(elementType))) {}
 
 Variant::Variant(const std::string& text) : type_(STRING), string_(text) {}
 

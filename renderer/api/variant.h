@@ -16,9 +16,18 @@ class Variant {
 public:
   enum Type : int32_t {
     EMPTY = 0,
-    BOOL1 = 1, BOOL2 = 2, BOOL3 = 3, BOOL4 = 4,
-    INT1 = 5, INT2 = 6, INT3 = 7, INT4 = 8,
-    FLOAT1 = 9, FLOAT2 = 10, FLOAT3 = 11, FLOAT4 = 12,
+    BOOL1 = 1,
+    BOOL2 = 2,
+    BOOL3 = 3,
+    BOOL4 = 4,
+    INT1 = 5,
+    INT2 = 6,
+    INT3 = 7,
+    INT4 = 8,
+    FLOAT1 = 9,
+    FLOAT2 = 10,
+    FLOAT3 = 11,
+    FLOAT4 = 12,
     STRING = 13,
     IMAGE = 14,
     BACKPLATE = 15,
@@ -72,7 +81,7 @@ private:
   uint32_t words_[12] = {};
   std::string string_;
   Ref<DataStream> data_;
-  SimdRef object_;     // image or texture
+  SimdRef object_; // image or texture
   SimdRef backplate_;
   Ref<IESHelper> ies_;
 };

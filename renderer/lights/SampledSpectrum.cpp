@@ -13,8 +13,8 @@ SampledSpectrum SampledSpectrum::rgbRefl2SpectWhite, SampledSpectrum::rgbRefl2Sp
     SampledSpectrum::rgbRefl2SpectMagenta, SampledSpectrum::rgbRefl2SpectYellow, SampledSpectrum::rgbRefl2SpectRed,
     SampledSpectrum::rgbRefl2SpectGreen, SampledSpectrum::rgbRefl2SpectBlue;
 SampledSpectrum SampledSpectrum::rgbIllum2SpectWhite, SampledSpectrum::rgbIllum2SpectCyan,
-    SampledSpectrum::rgbIllum2SpectMagenta, SampledSpectrum::rgbIllum2SpectYellow,
-    SampledSpectrum::rgbIllum2SpectRed, SampledSpectrum::rgbIllum2SpectGreen, SampledSpectrum::rgbIllum2SpectBlue;
+    SampledSpectrum::rgbIllum2SpectMagenta, SampledSpectrum::rgbIllum2SpectYellow, SampledSpectrum::rgbIllum2SpectRed,
+    SampledSpectrum::rgbIllum2SpectGreen, SampledSpectrum::rgbIllum2SpectBlue;
 
 namespace {
 
@@ -147,10 +147,10 @@ SampledSpectrum SampledSpectrum::FromSampled(const float* lambda, const float* v
 
 SampledSpectrum SampledSpectrum::FromRGB(const float rgb[3], SpectrumType type) {
   const bool refl = type == SPECTRUM_REFLECTANCE;
-  const Basis b = refl ? Basis{rgbRefl2SpectWhite, rgbRefl2SpectCyan, rgbRefl2SpectMagenta, rgbRefl2SpectYellow,
-                               rgbRefl2SpectRed, rgbRefl2SpectGreen, rgbRefl2SpectBlue}
-                       : Basis{rgbIllum2SpectWhite, rgbIllum2SpectCyan, rgbIllum2SpectMagenta,
-                               rgbIllum2SpectYellow, rgbIllum2SpectRed, rgbIllum2SpectGreen, rgbIllum2SpectBlue};
+  const Basis b = refl ? Basis{rgbRefl2SpectWhite, rgbRefl2SpectCyan,  rgbRefl2SpectMagenta, rgbRefl2SpectYellow,
+                               rgbRefl2SpectRed,   rgbRefl2SpectGreen, rgbRefl2SpectBlue}
+                       : Basis{rgbIllum2SpectWhite, rgbIllum2SpectCyan,  rgbIllum2SpectMagenta, rgbIllum2SpectYellow,
+                               rgbIllum2SpectRed,   rgbIllum2SpectGreen, rgbIllum2SpectBlue};
   const float r = rgb[0], g = rgb[1], bl = rgb[2];
   SampledSpectrum s;
   if (r <= g && r <= bl) {

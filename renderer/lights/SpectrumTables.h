@@ -6,8 +6,8 @@
 
 namespace zelvin {
 
-constexpr int nCIESamples = 471;    // 360 ... 830 nm, 1 nm apart
-constexpr int nRGB2SpectSamples = 32;  // 380 ... 720 nm in 31 equal steps
+constexpr int nCIESamples = 471;      // 360 ... 830 nm, 1 nm apart
+constexpr int nRGB2SpectSamples = 32; // 380 ... 720 nm in 31 equal steps
 
 ZELVIN_LIGHTS_EXPORT extern const float CIE_lambda[nCIESamples];
 ZELVIN_LIGHTS_EXPORT extern const float CIE_X[nCIESamples];

@@ -18,8 +18,8 @@ const zelvin::KernelRegistration registration([](zelvin::KernelTable& t) {
     return zelvin::arhosek_xyz_skymodelstate_alloc_init(turbidity, albedo, elevation);
   };
   t.skyModelRadiance = [](void* state, double theta, double gamma, int channel) {
-    return zelvin::arhosek_xyz_skymodel_radiance(static_cast<zelvin::ArHosekXYZSkyModelState*>(state), theta,
-                                                 gamma, channel);
+    return zelvin::arhosek_xyz_skymodel_radiance(static_cast<zelvin::ArHosekXYZSkyModelState*>(state), theta, gamma,
+                                                 channel);
   };
   t.skyModelStateFree = [](void* state) {
     zelvin::arhosek_xyz_skymodelstate_free(static_cast<zelvin::ArHosekXYZSkyModelState*>(state));

@@ -31,9 +31,9 @@ private:
   std::unique_ptr<T, Free> data_;
 };
 
-typedef ShapeArray<float, 4> Vec3faArray;  // x, y, z and a fourth float that is not read
+typedef ShapeArray<float, 4> Vec3faArray; // x, y, z and a fourth float that is not read
 typedef ShapeArray<float, 2> Vec2fArray;
-typedef ShapeArray<int32_t, 4> TriangleArray;  // three vertex indices and a 0
+typedef ShapeArray<int32_t, 4> TriangleArray; // three vertex indices and a 0
 
 // The fourth float repeats z, as the mesh copies have it.
 inline void put(float* out, float x, float y, float z) {

@@ -32,7 +32,7 @@ std::unique_ptr<Array> copyOut(const Ref<DataStream>& in, size_t needed, const c
     std::memcpy(v, in->element(i), sizeof(v));
     T* o = (*out)[i];
     for (int c = 0; c < N; ++c) o[c] = v[c];
-    if constexpr (N == 3) o[3] = v[2];  // a vec3fa repeats z; triangles get their 0 below
+    if constexpr (N == 3) o[3] = v[2]; // a vec3fa repeats z; triangles get their 0 below
   }
   return out;
 }

@@ -77,7 +77,7 @@ uint8_t toneMapped(float v, float exposure) {
   return uint8_t(std::lround(std::min(1.0f, s) * 255));
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: lights_demo [sky.png]\n"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
       held.push_back(l);
       if (kind.type == zelvin::kind::HdriLight) {
         std::vector<float> pixels(64 * 32 * 3, 0.4f);
-        for (int i = 0; i < 3 * 64 * 4; ++i) pixels[size_t(3 * 64 * 24 + i)] = 6;  // a bright band below the zenith
+        for (int i = 0; i < 3 * 64 * 4; ++i) pixels[size_t(3 * 64 * 24 + i)] = 6; // a bright band below the zenith
         Device::__RTImage* image = d.rtNewImage(zelvin::kind::ImageRgbFloat, 64, 32, pixels.data(), true);
         d.rtSetImage(l, zelvin::key::EnvironmentImage, image);
         d.rtDecRef(image);

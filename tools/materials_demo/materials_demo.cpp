@@ -73,7 +73,7 @@ const char* componentName(const BRDF* c) {
 }
 
 std::string kindName(uint32_t type) {
-  static const char* const names[] = {"specular reflection", "diffuse reflection", "glossy reflection",
+  static const char* const names[] = {"specular reflection",  "diffuse reflection",  "glossy reflection",
                                       "diffuse transmission", "glossy transmission", "specular transmission"};
   std::string s;
   for (int b = 0; b < 6; ++b)
@@ -118,10 +118,10 @@ void describe(const testing_device::ShadedHits& hits) {
   }
 }
 
-}  // namespace
+} // namespace
 
 int runMaterialsDemo() {
-  forceKernelLevel(ZELVIN_ISA_LEVEL);  // every kernel call in the one build this demo is compiled for
+  forceKernelLevel(ZELVIN_ISA_LEVEL); // every kernel call in the one build this demo is compiled for
   ::testing_device::DeviceWorld world;
   for (const Kind& k : kKinds) {
     Device::__RTMaterial* m = world.material(k.code, {});

@@ -41,7 +41,7 @@ namespace {
 struct Options {
   std::string tracer = "mis";
   int passes = 8, samples = 1, depth = 6, width = 320, height = 240;
-  int threads = 0;  // 0: the device's default
+  int threads = 0; // 0: the device's default
   int serverID = 0, serverCount = 1;
   std::string png, pfm, library = ZELVIN_LIBRARY_PATH;
 };
@@ -63,8 +63,7 @@ bool parse(int argc, char** argv, Options& o) {
       if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
     } else if (a == "--server") {
       if (std::sscanf(v, "%d/%d", &o.serverID, &o.serverCount) != 2) return false;
-    } else
-      return false;
+    } else return false;
   }
   return (o.tracer == "mis" || o.tracer == "pt") && o.passes >= 1 && o.width >= 1 && o.height >= 1 &&
          o.serverCount >= 1 && o.serverID >= 0 && o.serverID < o.serverCount;
@@ -98,8 +97,7 @@ int render(const Options& o) {
   Device::__RTFrameBuffer* frame =
       d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, o.width, o.height, 1, nullptr, nullptr);
   std::printf("%s path tracer, %d x %d, %d sample(s) a pass, depth %d, server %d of %d\n",
-              o.tracer == "mis" ? "MIS" : "plain", o.width, o.height, o.samples, o.depth, o.serverID,
-              o.serverCount);
+              o.tracer == "mis" ? "MIS" : "plain", o.width, o.height, o.samples, o.depth, o.serverID, o.serverCount);
   for (int pass = 0; pass < o.passes; ++pass) {
     Device::RenderFrameParams params{pass == 0 ? 0 : 1, 0, pass + 1};
     const auto start = std::chrono::steady_clock::now();
@@ -127,12 +125,10 @@ int combine(int argc, char** argv) {
   float tolerance = 0, meanTolerance = -1;
   std::vector<std::string> files;
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--tolerance") == 0 && i + 1 < argc)
-      tolerance = std::strtof(argv[++i], nullptr);
+    if (std::strcmp(argv[i], "--tolerance") == 0 && i + 1 < argc) tolerance = std::strtof(argv[++i], nullptr);
     else if (std::strcmp(argv[i], "--mean-tolerance") == 0 && i + 1 < argc)
       meanTolerance = std::strtof(argv[++i], nullptr);
-    else
-      files.push_back(argv[i]);
+    else files.push_back(argv[i]);
   }
   if (files.size() < 2) throw std::runtime_error("--combine needs the whole image and the parts");
   int w, h;
@@ -155,12 +151,12 @@ int combine(int argc, char** argv) {
   }
   const double relative = std::fabs(sumParts - sumWhole) / std::max(1e-30, std::fabs(sumWhole));
   const bool ok = meanTolerance >= 0 ? relative <= double(meanTolerance) : largest <= double(tolerance);
-  std::printf("%d part(s) recombined: largest difference %g, means differ by %.3g%%, %s\n", n, largest,
-              100 * relative, ok ? (largest == 0 ? "identical" : "within tolerance") : "too large");
+  std::printf("%d part(s) recombined: largest difference %g, means differ by %.3g%%, %s\n", n, largest, 100 * relative,
+              ok ? (largest == 0 ? "identical" : "within tolerance") : "too large");
   return ok ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D] [--size WxH]\n"

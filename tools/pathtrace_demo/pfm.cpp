@@ -31,4 +31,4 @@ std::vector<float> read(const std::string& path, int& width, int& height) {
   return rgb;
 }
 
-}  // namespace pfm
+} // namespace pfm

@@ -12,4 +12,4 @@ void write(const std::string& path, const std::vector<float>& rgb, int width, in
 // Throws on a file that is not a little-endian RGB map.
 std::vector<float> read(const std::string& path, int& width, int& height);
 
-}  // namespace pfm
+} // namespace pfm

@@ -46,15 +46,15 @@ struct Builder {
 
 // The six faces of an axis-aligned box, facing outwards.
 void box(Builder& b, float x0, float y0, float z0, float x1, float y1, float z1, Device::__RTMaterial* m) {
-  b.quad({x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1}, m);  // top
-  b.quad({x0, y0, z0, x0, y1, z0, x1, y1, z0, x1, y0, z0}, m);  // bottom
-  b.quad({x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1}, m);  // front
-  b.quad({x1, y1, z0, x0, y1, z0, x0, y1, z1, x1, y1, z1}, m);  // back
-  b.quad({x0, y1, z0, x0, y0, z0, x0, y0, z1, x0, y1, z1}, m);  // left
-  b.quad({x1, y0, z0, x1, y1, z0, x1, y1, z1, x1, y0, z1}, m);  // right
+  b.quad({x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1}, m); // top
+  b.quad({x0, y0, z0, x0, y1, z0, x1, y1, z0, x1, y0, z0}, m); // bottom
+  b.quad({x0, y0, z0, x1, y0, z0, x1, y0, z1, x0, y0, z1}, m); // front
+  b.quad({x1, y1, z0, x0, y1, z0, x0, y1, z1, x1, y1, z1}, m); // back
+  b.quad({x0, y1, z0, x0, y0, z0, x0, y0, z1, x0, y1, z1}, m); // left
+  b.quad({x1, y0, z0, x1, y1, z0, x1, y1, z1, x1, y0, z1}, m); // right
 }
 
-}  // namespace
+} // namespace
 
 Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   Room room;
@@ -73,11 +73,11 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
       b.material(zelvin::kind::EmitterMaterial, {{zelvin::key::EmitterRadiance, {12, 11, 9}}},
                  {{zelvin::key::EmitterValue3, 1.0f}});
 
-  b.quad({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, white);  // floor, up
-  b.quad({-1, -1, 2, -1, 1, 2, 1, 1, 2, 1, -1, 2}, white);  // ceiling, down
-  b.quad({-1, 1, 0, 1, 1, 0, 1, 1, 2, -1, 1, 2}, white);    // back wall, towards -y
-  b.quad({-1, -1, 0, -1, 1, 0, -1, 1, 2, -1, -1, 2}, red);  // left wall, towards +x
-  b.quad({1, 1, 0, 1, -1, 0, 1, -1, 2, 1, 1, 2}, green);    // right wall, towards -x
+  b.quad({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, white); // floor, up
+  b.quad({-1, -1, 2, -1, 1, 2, 1, 1, 2, 1, -1, 2}, white); // ceiling, down
+  b.quad({-1, 1, 0, 1, 1, 0, 1, 1, 2, -1, 1, 2}, white);   // back wall, towards -y
+  b.quad({-1, -1, 0, -1, 1, 0, -1, 1, 2, -1, -1, 2}, red); // left wall, towards +x
+  b.quad({1, 1, 0, 1, -1, 0, 1, -1, 2, 1, 1, 2}, green);   // right wall, towards -x
   if (options.panel) b.quad({-0.3f, -0.3f, 1.98f, -0.3f, 0.3f, 1.98f, 0.3f, 0.3f, 1.98f, 0.3f, -0.3f, 1.98f}, emitter);
   box(b, 0.1f, 0.05f, 0, 0.7f, 0.65f, 0.7f, plastic);
   if (options.glassSphere) {
@@ -124,4 +124,4 @@ Device::__RTRenderer* newTracer(Device& d, uint16_t type, int depth, int samples
   return r;
 }
 
-}  // namespace pathtrace_room
+} // namespace pathtrace_room

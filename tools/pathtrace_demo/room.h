@@ -11,17 +11,17 @@ namespace pathtrace_room {
 using Device = zelvin::Device;
 
 struct RoomOptions {
-  bool roughPlastic = false;  // the box's plastic rough instead of near-smooth
+  bool roughPlastic = false; // the box's plastic rough instead of near-smooth
   bool glassSphere = true;
   bool pointLight = true;
-  bool panel = true;  // the emitting panel under the ceiling
+  bool panel = true; // the emitting panel under the ceiling
 };
 
 struct Room {
   Device::__RTScene* scene = nullptr;
   Device::__RTCamera* camera = nullptr;
-  Device::__RTToneMapper* toneMapper = nullptr;  // the identity (gamma 1)
-  uint32_t primitives = 0;                        // slots 0 .. primitives - 1 are used
+  Device::__RTToneMapper* toneMapper = nullptr; // the identity (gamma 1)
+  uint32_t primitives = 0;                      // slots 0 .. primitives - 1 are used
 };
 
 // The scene, a pinhole camera for a width x height image and a tone
@@ -32,4 +32,4 @@ Room buildRoom(Device& device, int width, int height, const RoomOptions& options
 // pass and no ground plane; committed.
 Device::__RTRenderer* newTracer(Device& device, uint16_t type, int depth, int samples);
 
-}  // namespace pathtrace_room
+} // namespace pathtrace_room

@@ -40,10 +40,7 @@ public:
 		Handler = CreateDefaultSubobject<UQuarelInteractionHandler>(TEXT("InteractionHandler"));
 	}
 	bool GetHitTarget(FHitResult& Hit) override { return Aim(Hit); }
-	bool GetHitTargetByChannel(FHitResult& Hit, ECollisionChannel Channel) override
-	{
-		return Channel != ECC_GameTraceChannel1 && Aim(Hit);
-	}
+	bool GetHitTargetByChannel(FHitResult& Hit, ECollisionChannel Channel) override { return Channel != ECC_GameTraceChannel1 && Aim(Hit); }
 	USphereComponent* GetGrabSphere() override { return GrabSphere; }
 	void GetView(FVector& OutLocation, FRotator& OutRotation) override
 	{
@@ -171,15 +168,15 @@ int main(int ArgC, char** ArgV)
 	auto* Message = Cast<UQuarelActionMessageBoxComponent>(Parts[1]->GetInteractionComponent(TriggerChannel::Channel2));
 	if (UQuarelMessageBox* Box = Message ? Message->MBoxWidget : nullptr)
 	{
-		std::printf("message box \"%s\": \"%s\" (%s)\n", TCHAR_TO_UTF8(*Box->Title), TCHAR_TO_UTF8(*Box->Text),
-			Box->IsInViewport() ? "shown" : "not shown");
+		std::printf(
+			"message box \"%s\": \"%s\" (%s)\n", TCHAR_TO_UTF8(*Box->Title), TCHAR_TO_UTF8(*Box->Text), Box->IsInViewport() ? "shown" : "not shown");
 	}
 
 	Demo.Click(Parts[2]);
 	const int32 Current = Demo.GameState->CurrentSceneState;
 	AQuarelSceneState* Applied = Demo.GameState->scenestates.IsValidIndex(Current) ? Demo.GameState->scenestates[Current] : nullptr;
-	std::printf("scene state applied: %d \"%s\" (holder visible: %s)\n", Current,
-		Applied ? TCHAR_TO_UTF8(*Applied->timelineName) : "", Parts[4]->IsVisible() ? "yes" : "no");
+	std::printf("scene state applied: %d \"%s\" (holder visible: %s)\n", Current, Applied ? TCHAR_TO_UTF8(*Applied->timelineName) : "",
+		Parts[4]->IsVisible() ? "yes" : "no");
 
 	Demo.Click(Parts[5]);
 	Demo.Frames(15);
@@ -193,8 +190,8 @@ int main(int ArgC, char** ArgV)
 	{
 		Demo.Carry(Parts[3], FVector(0.0f, 0.0f, 50.0f), Dock);
 		const FVector Docked = Parts[3]->GetActorLocation();
-		std::printf("docked: part3 on %s at (%.1f, %.1f, %.1f)\n", Parts[3]->IsAttachedTo(Parts[4]) ? "part4" : "nothing", Docked.X,
-			Docked.Y, Docked.Z);
+		std::printf(
+			"docked: part3 on %s at (%.1f, %.1f, %.1f)\n", Parts[3]->IsAttachedTo(Parts[4]) ? "part4" : "nothing", Docked.X, Docked.Y, Docked.Z);
 	}
 
 	Demo.PrintOpenSteps("steps open");

@@ -69,8 +69,8 @@ void PrintSceneState(AQuarelViewerGameState* GameState, int32 Index)
 	std::printf("\n  fades: %d", Fades.Num() - FadesBefore);
 	for (int32 Fade = FadesBefore; Fade < Fades.Num(); ++Fade)
 	{
-		std::printf(" (alpha %.1f to %.1f over %.1f s, black %s)", Fades[Fade].FromAlpha, Fades[Fade].ToAlpha,
-			Fades[Fade].Duration, Fades[Fade].Color.Equals(FLinearColor::Black) ? "yes" : "no");
+		std::printf(" (alpha %.1f to %.1f over %.1f s, black %s)", Fades[Fade].FromAlpha, Fades[Fade].ToAlpha, Fades[Fade].Duration,
+			Fades[Fade].Color.Equals(FLinearColor::Black) ? "yes" : "no");
 	}
 	std::printf("\n");
 }
@@ -114,8 +114,8 @@ int main(int ArgC, char** ArgV)
 		GEngine->Tick(FrameSeconds);
 		if (Frame % PrintEveryFrames == 0 || Printer->bFinished)
 		{
-			std::printf("  %.2f s: frame %d, %s turned %.1f degrees\n", Printer->Seconds, Spin->currentFrame, "part5",
-				Spinner->GetActorRotation().Yaw);
+			std::printf(
+				"  %.2f s: frame %d, %s turned %.1f degrees\n", Printer->Seconds, Spin->currentFrame, "part5", Spinner->GetActorRotation().Yaw);
 		}
 	}
 	PrintSceneState(GameState, 1);

@@ -37,7 +37,8 @@ bool ReadTexture(const UTexture2D& Texture, TArray<FColor>& Out)
 	const auto* Texels = static_cast<const uint8*>(Bulk.LockReadOnly());
 	if (!Texels) return false;
 	Out.SetNum(Count);
-	for (int32 Index = 0; Index < Count; ++Index) Out[Index] = FColor(Texels[Index * 4 + 2], Texels[Index * 4 + 1], Texels[Index * 4 + 0], Texels[Index * 4 + 3]);
+	for (int32 Index = 0; Index < Count; ++Index)
+		Out[Index] = FColor(Texels[Index * 4 + 2], Texels[Index * 4 + 1], Texels[Index * 4 + 0], Texels[Index * 4 + 3]);
 	Bulk.Unlock();
 	return true;
 }

@@ -14,8 +14,12 @@ namespace {
 void printNode(std::ostream& out, const CQuarelSceneNode& node, int depth) {
     std::string indent(2 * depth + 2, ' ');
     auto* object = dynamic_cast<const CQuarel3DObject*>(&node);
-    out << indent << (object ? "object" : node.IsAssembly() ? "assembly" : node.IsPart() ? "part" : "node") << " \""
-        << node.Name().Utf8() << "\"";
+    out << indent
+        << (object              ? "object"
+            : node.IsAssembly() ? "assembly"
+            : node.IsPart()     ? "part"
+                                : "node")
+        << " \"" << node.Name().Utf8() << "\"";
     const CQuarelMatrix m = node.LocalMatrix();
     if (!(m == CQuarelMatrix())) out << " at (" << m.M(3) << ", " << m.M(7) << ", " << m.M(11) << ")";
     for (const auto& category : node.MetaData().Categories())

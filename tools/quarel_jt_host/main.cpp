@@ -45,8 +45,8 @@ QObject* loadPlugin(QPluginLoader& loader, const char* path) {
     return root;
 }
 
-std::unique_ptr<CQuarelDocument> importFile(CQuarelImporter& importer, const std::string& file,
-                                            const char* textures, bool polylines) {
+std::unique_ptr<CQuarelDocument> importFile(CQuarelImporter& importer, const std::string& file, const char* textures,
+                                            bool polylines) {
     CQuarelImportParamters params;
     params.m_fileName = CQuarelString(file.c_str());
     params.m_textureOutputDirectory = CQuarelString(textures);
@@ -78,8 +78,8 @@ int roundTrip(QObject* writerRoot, CQuarelImporter& importer, CQuarelDocument& d
         exporter->Parameters().m_format = format.m_format;
         const bool written = exporter->Export();
         std::cout << "export as \"" << format.m_name.Utf8() << "\" (" << format.m_format << ", ."
-                  << format.m_extension.Utf8() << "): "
-                  << (written ? "written" : "FAILED: " + exporter->LastError().Utf8()) << "\n";
+                  << format.m_extension.Utf8()
+                  << "): " << (written ? "written" : "FAILED: " + exporter->LastError().Utf8()) << "\n";
         if (!written) {
             status = 1;
             continue;

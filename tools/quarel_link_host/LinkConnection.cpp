@@ -29,7 +29,7 @@ void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
-}  // namespace
+} // namespace
 
 LinkConnection::~LinkConnection() { close(); }
 
@@ -63,7 +63,8 @@ bool LinkConnection::listen(const std::string& host, int port) {
   listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int reuse = 1;
   if (listener < 0 || ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0 ||
-      ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener, 1) != 0) {
+      ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::listen(listener, 1) != 0) {
     lastError = std::string("cannot listen: ") + std::strerror(errno);
     closeFd(listener);
     return false;
@@ -123,4 +124,4 @@ void LinkConnection::close() {
   closeFd(listener);
 }
 
-}  // namespace quarel_link
+} // namespace quarel_link

@@ -12,7 +12,7 @@ namespace quarel_link {
 using Clock = std::chrono::steady_clock;
 
 class LinkConnection {
- public:
+public:
   LinkConnection() = default;
   ~LinkConnection();
   LinkConnection(const LinkConnection&) = delete;
@@ -34,10 +34,10 @@ class LinkConnection {
   void close();
   const std::string& error() const { return lastError; }
 
- private:
+private:
   int listener = -1;
   int socketFd = -1;
   std::string lastError;
 };
 
-}  // namespace quarel_link
+} // namespace quarel_link

@@ -8,11 +8,9 @@ namespace {
 void appendLittleEndian(Bytes& out, std::uint64_t bits, int width) {
   for (int byte = 0; byte < width; ++byte) out.push_back(static_cast<std::uint8_t>(bits >> (8 * byte)));
 }
-}  // namespace
+} // namespace
 
-Matrix translationMatrix(double x, double y, double z) {
-  return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
-}
+Matrix translationMatrix(double x, double y, double z) { return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1}; }
 
 void appendInt32(Bytes& out, std::int32_t value) { appendLittleEndian(out, static_cast<std::uint32_t>(value), 4); }
 
@@ -79,4 +77,4 @@ Bytes disableKeysFrame(const std::vector<std::int32_t>& codes) {
   return frame(DisableKeysId, payload);
 }
 
-}  // namespace quarel_link
+} // namespace quarel_link

@@ -42,4 +42,4 @@ Bytes transformFrame(const std::vector<TransformRecord>& records);
 Bytes hideShowFrame(const std::string& guid, bool hide);
 Bytes disableKeysFrame(const std::vector<std::int32_t>& codes);
 
-}  // namespace quarel_link
+} // namespace quarel_link

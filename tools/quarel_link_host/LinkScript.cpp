@@ -22,7 +22,8 @@ std::int32_t takeKeyCode(std::istringstream& words) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != word.size() || code < INT32_MIN || code > INT32_MAX) throw std::runtime_error("bad key code '" + word + "'");
+  if (used != word.size() || code < INT32_MIN || code > INT32_MAX)
+    throw std::runtime_error("bad key code '" + word + "'");
   return static_cast<std::int32_t>(code);
 }
 
@@ -66,7 +67,7 @@ ScriptStep parseLine(std::istringstream& words, const std::string& command) {
   if (words >> extra) throw std::runtime_error("unexpected '" + extra + "'");
   return step;
 }
-}  // namespace
+} // namespace
 
 std::vector<ScriptStep> parseScript(std::istream& in) {
   std::vector<ScriptStep> steps;
@@ -86,4 +87,4 @@ std::vector<ScriptStep> parseScript(std::istream& in) {
   return steps;
 }
 
-}  // namespace quarel_link
+} // namespace quarel_link

@@ -20,11 +20,11 @@
 namespace quarel_link {
 
 struct ScriptStep {
-  Bytes frame;        // empty for a wait
+  Bytes frame; // empty for a wait
   int waitMs = 0;
 };
 
 // Throws std::runtime_error "line N: ..." on a line it cannot read.
 std::vector<ScriptStep> parseScript(std::istream& in);
 
-}  // namespace quarel_link
+} // namespace quarel_link

@@ -21,7 +21,8 @@
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: quarel_link_host (--connect HOST:PORT | --listen [ADDRESS:]PORT) [--timeout S] SCRIPT\n");
+  std::fprintf(stderr,
+               "usage: quarel_link_host (--connect HOST:PORT | --listen [ADDRESS:]PORT) [--timeout S] SCRIPT\n");
   return 2;
 }
 
@@ -29,11 +30,12 @@ bool splitEndpoint(const std::string& text, std::string& host, int& port) {
   const std::size_t colon = text.rfind(':');
   const std::string portText = colon == std::string::npos ? text : text.substr(colon + 1);
   if (colon != std::string::npos) host = text.substr(0, colon);
-  if (portText.empty() || portText.find_first_not_of("0123456789") != std::string::npos || portText.size() > 5) return false;
+  if (portText.empty() || portText.find_first_not_of("0123456789") != std::string::npos || portText.size() > 5)
+    return false;
   port = std::stoi(portText);
   return port <= 65535;
 }
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: quarel_link_host (--connect HOST:PORT | --listen [ADDRESS:]PORT) [--timeout S] SCRIPT\n"
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto deadline = quarel_link::Clock::now() + std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
+  const auto deadline =
+      quarel_link::Clock::now() + std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
   quarel_link::LinkConnection link;
   bool connected = false;
   if (mode == "--connect") {

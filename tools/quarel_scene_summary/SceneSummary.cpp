@@ -53,8 +53,10 @@ FSceneSummary SummarizeScene(UWorld* World, AQuarelViewerGameState* GameState)
 	for (AActor* Actor : World->GetActors())
 	{
 		if (Cast<AQuarelActionDisassemblyComponent>(Actor)) ++Summary.Disassemblies;
-		if (Cast<AQuarelSceneState>(Actor)) ++Summary.SceneStates;
-		else if (Cast<AQuarelAnimationManager>(Actor)) ++Summary.Timelines;
+		if (Cast<AQuarelSceneState>(Actor))
+			++Summary.SceneStates;
+		else if (Cast<AQuarelAnimationManager>(Actor))
+			++Summary.Timelines;
 		AQuarelTransformNode* Node = Cast<AQuarelTransformNode>(Actor);
 		if (!Node) continue;
 		++Summary.NodesTotal;
@@ -89,13 +91,11 @@ void PrintSceneSummary(const FSceneSummary& Summary, std::ostream& Out)
 {
 	Out << "  nodes: " << Summary.NodesTotal;
 	for (const auto& [Class, Count] : Summary.NodesByClass) Out << ", " << Class << " " << Count;
-	Out << "\n  meshes: " << Summary.Meshes << " (" << Summary.Triangles << " triangles), materials: " << Summary.Materials
-		<< "\n  lights:";
+	Out << "\n  meshes: " << Summary.Meshes << " (" << Summary.Triangles << " triangles), materials: " << Summary.Materials << "\n  lights:";
 	if (Summary.LightsByKind.empty()) Out << " none";
 	for (const auto& [Kind, Count] : Summary.LightsByKind) Out << " " << Kind << " " << Count;
 	Out << "\n  emitters: " << Summary.Emitters << ", actions: " << Summary.Actions << ", docks: " << Summary.Docks
-		<< "\n  timelines: " << Summary.Timelines << ", scene states: " << Summary.SceneStates
-		<< ", disassemblies: " << Summary.Disassemblies << "\n  render settings: background type "
-		<< Summary.BackgroundType << ", fog " << (Summary.bFog ? "on" : "off") << ", environment cube "
+		<< "\n  timelines: " << Summary.Timelines << ", scene states: " << Summary.SceneStates << ", disassemblies: " << Summary.Disassemblies
+		<< "\n  render settings: background type " << Summary.BackgroundType << ", fog " << (Summary.bFog ? "on" : "off") << ", environment cube "
 		<< (Summary.bEnvironmentCube ? "yes" : "no") << "\n";
 }

@@ -136,8 +136,7 @@ Sample actionsSample() {
   nextState->set_byindex(true);
   nextState->set_index(0);
   addAttribute(*nodes[3], "", "Grabable", "true");
-  addAttribute(*nodes[4], "", "Docking",
-               "part3:1,0,0,0,0,1,0,0,0,0,1,0.4,0,0,0,1;");
+  addAttribute(*nodes[4], "", "Docking", "part3:1,0,0,0,0,1,0,0,0,0,1,0.4,0,0,0,1;");
   auto* sequence = nodes[5]->mutable_action()->mutable_basicaction()->mutable_sequence();
   sequence->set_sequenceguid("seq-spin");
   sequence->set_name("Spin");
@@ -235,7 +234,7 @@ Sample renderSettingsSample() {
   return sample;
 }
 
-}  // namespace
+} // namespace
 
 // Somewhere to walk: a floor marked "ground", a 30 degree ramp up onto a
 // box, and a VR camera node to teleport to.
@@ -279,4 +278,4 @@ std::vector<Sample> sampleScenes() {
   return samples;
 }
 
-}  // namespace quarel_scene_writer
+} // namespace quarel_scene_writer

@@ -10,7 +10,7 @@
 namespace quarel_scene_writer {
 
 struct Sample {
-  std::string fileName;  // e.g. "box.vrzel"
+  std::string fileName; // e.g. "box.vrzel"
   std::string description;
   Document document;
 };
@@ -21,4 +21,4 @@ inline const char* sampleIESFileName() { return "downlight.ies"; }
 // All samples, in a fixed order.
 std::vector<Sample> sampleScenes();
 
-}  // namespace quarel_scene_writer
+} // namespace quarel_scene_writer

@@ -15,7 +15,7 @@ struct SamplePackage {
   std::string id;
   std::string title;
   std::string description;
-  std::string sceneSample;  // file name among sampleScenes()
+  std::string sceneSample; // file name among sampleScenes()
   unsigned char tint[3];
 };
 
@@ -81,12 +81,15 @@ nlohmann::ordered_json packageFile(const SamplePackage& package) {
         {"Tags", {"sample"}},
         {"ResourcesID", {package.id + "-scene", package.id + "-preview"}}}},
       {"Resources",
-       {{{"Type", "vrzel"}, {"ID", package.id + "-scene"}, {"Version", "1"}, {"Link", folder + "/" + package.sceneSample}},
+       {{{"Type", "vrzel"},
+         {"ID", package.id + "-scene"},
+         {"Version", "1"},
+         {"Link", folder + "/" + package.sceneSample}},
         {{"Type", "png"}, {"ID", package.id + "-preview"}, {"Version", "1"}, {"Link", folder + "/preview.png"}}}},
   };
 }
 
-}  // namespace
+} // namespace
 
 bool writeSampleShowRoom(const std::filesystem::path& folder, std::string& error) {
   const std::filesystem::path root = folder / "ShowRoom";
@@ -96,10 +99,9 @@ bool writeSampleShowRoom(const std::filesystem::path& folder, std::string& error
     sharedFolders.push_back({{"Path", package.id}});
     packageIds.push_back(package.id);
   }
-  const nlohmann::ordered_json folderList = {
-      {"Folders",
-       {{{"Path", "Local Catalogs"}, {"Folders", {{{"Path", kCatalogGuid}}}}},
-        {{"Path", "Shared Packages"}, {"Folders", sharedFolders}}}}};
+  const nlohmann::ordered_json folderList = {{"Folders",
+                                              {{{"Path", "Local Catalogs"}, {"Folders", {{{"Path", kCatalogGuid}}}}},
+                                               {{"Path", "Shared Packages"}, {"Folders", sharedFolders}}}}};
   const nlohmann::ordered_json catalog = {
       {"GUID", kCatalogGuid},
       {"Packages", packageIds},
@@ -123,9 +125,11 @@ bool writeSampleShowRoom(const std::filesystem::path& folder, std::string& error
     std::filesystem::create_directories(packagePath, failure);
     bool wroteScene = false;
     for (const Sample& scene : scenes) {
-      if (scene.fileName == package.sceneSample) wroteScene = writeDocument(scene.document, (packagePath / scene.fileName).string());
+      if (scene.fileName == package.sceneSample)
+        wroteScene = writeDocument(scene.document, (packagePath / scene.fileName).string());
     }
-    if (failure || !wroteScene || !writeText(packagePath / (package.id + ".json"), packageFile(package).dump(1, '\t')) ||
+    if (failure || !wroteScene ||
+        !writeText(packagePath / (package.id + ".json"), packageFile(package).dump(1, '\t')) ||
         !writePreview(packagePath / "preview.png", package.tint)) {
       error = "cannot write the package " + packagePath.string();
       return false;
@@ -134,4 +138,4 @@ bool writeSampleShowRoom(const std::filesystem::path& folder, std::string& error
   return true;
 }
 
-}  // namespace quarel_scene_writer
+} // namespace quarel_scene_writer

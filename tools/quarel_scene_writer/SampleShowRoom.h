@@ -10,4 +10,4 @@ namespace quarel_scene_writer {
 // Writes <folder>/ShowRoom; false with error set on the first failure.
 bool writeSampleShowRoom(const std::filesystem::path& folder, std::string& error);
 
-}  // namespace quarel_scene_writer
+} // namespace quarel_scene_writer

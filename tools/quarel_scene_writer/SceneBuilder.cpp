@@ -94,7 +94,7 @@ void addQuad(Mesh& mesh, const double centre[3], const double u[3], const double
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
 }
 
-}  // namespace
+} // namespace
 
 Mesh boxMesh(double sizeX, double sizeY, double sizeZ) {
   const double h[3] = {sizeX / 2, sizeY / 2, sizeZ / 2};
@@ -105,7 +105,7 @@ Mesh boxMesh(double sizeX, double sizeY, double sizeZ) {
       double centre[3] = {0, 0, 0}, n[3] = {0, 0, 0}, u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
       centre[axis] = sign * h[axis];
       n[axis] = sign;
-      u[a1] = sign * h[a1];  // flip one edge on the negative face to keep the winding outward
+      u[a1] = sign * h[a1]; // flip one edge on the negative face to keep the winding outward
       v[a2] = h[a2];
       addQuad(mesh, centre, u, v, n);
     }
@@ -161,8 +161,7 @@ QuarelProtoBuf::Transform* addTransform(QuarelProtoBuf::SceneGraph& graph, const
 }
 
 QuarelProtoBuf::Material* addGeneralMaterial(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
-                                             const std::string& name, double r, double g, double b,
-                                             double alpha) {
+                                             const std::string& name, double r, double g, double b, double alpha) {
   auto* material = graph.add_materials();
   material->set_guid(guid);
   auto* data = material->mutable_data();
@@ -201,7 +200,7 @@ QuarelProtoBuf::SceneNode* addNode(QuarelProtoBuf::SceneGraph& graph, const std:
   return node;
 }
 
-}  // namespace
+} // namespace
 
 QuarelProtoBuf::Light* addPointLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid, double power) {
   addBasicLight(graph, guid, power)->mutable_pointlight();
@@ -222,8 +221,7 @@ QuarelProtoBuf::Light* addIESLight(QuarelProtoBuf::SceneGraph& graph, const std:
   return lastLight(graph);
 }
 
-QuarelProtoBuf::Light* addDirectionalLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
-                                           double power) {
+QuarelProtoBuf::Light* addDirectionalLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid, double power) {
   addBasicLight(graph, guid, power)->mutable_directionallight();
   return lastLight(graph);
 }
@@ -235,9 +233,8 @@ QuarelProtoBuf::SceneNode* addGroupNode(QuarelProtoBuf::SceneGraph& graph, const
 }
 
 QuarelProtoBuf::SceneNode* addMeshNode(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
-                                       const std::string& name, const std::string& parent,
-                                       const std::string& transform, const MeshTables& tables,
-                                       const std::string& material) {
+                                       const std::string& name, const std::string& parent, const std::string& transform,
+                                       const MeshTables& tables, const std::string& material) {
   auto* node = addNode(graph, guid, name, parent, transform);
   auto* packed = node->mutable_node3dobjectpacked();
   (*packed->mutable_texturecoordinatetables())["Diffuse"] = tables.uvs;
@@ -264,14 +261,13 @@ void addAttribute(QuarelProtoBuf::SceneNode& node, const std::string& group, con
   attribute->set_third(value);
 }
 
-QuarelProtoBuf::KeyFrameData* addKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object,
-                                     int frame) {
+QuarelProtoBuf::KeyFrameData* addKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame) {
   auto& keys = *(*timeline.mutable_idstimelines())[object].mutable_map();
   return &keys[frame];
 }
 
-void addTransformKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame,
-                     const Matrix4& m, double centreX, double centreY, double centreZ) {
+void addTransformKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame, const Matrix4& m,
+                     double centreX, double centreY, double centreZ) {
   auto* key = addKey(timeline, object, frame)->mutable_transform();
   setMatrix(key->mutable_mmatrix(), m);
   setVertex(key->mutable_centerofrotationhint(), centreX, centreY, centreZ);
@@ -314,4 +310,4 @@ bool writeDocument(const Document& doc, const std::string& path) {
   return static_cast<bool>(out);
 }
 
-}  // namespace quarel_scene_writer
+} // namespace quarel_scene_writer

@@ -40,10 +40,10 @@ QuarelProtoBuf::VRSection* addAssembly(Document& doc);
 // Raw geometry of one mesh: per-vertex positions, normals and texture
 // coordinates, and a triangle list.
 struct Mesh {
-  std::vector<double> positions;  // x, y, z per vertex
-  std::vector<double> normals;    // x, y, z per vertex
-  std::vector<double> uvs;        // u, v per vertex
-  std::vector<uint32_t> indices;  // three per triangle
+  std::vector<double> positions; // x, y, z per vertex
+  std::vector<double> normals;   // x, y, z per vertex
+  std::vector<double> uvs;       // u, v per vertex
+  std::vector<uint32_t> indices; // three per triangle
 };
 
 // An axis-aligned box centred on the origin: 24 vertices, 12 triangles.
@@ -64,8 +64,7 @@ QuarelProtoBuf::Transform* addTransform(QuarelProtoBuf::SceneGraph& graph, const
 
 // A general material: diffuse colour and alpha, white specular.
 QuarelProtoBuf::Material* addGeneralMaterial(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
-                                             const std::string& name, double r, double g, double b,
-                                             double alpha = 1.0);
+                                             const std::string& name, double r, double g, double b, double alpha = 1.0);
 
 // Lights. Power is the scene file's LightPower.
 QuarelProtoBuf::Light* addPointLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid, double power);
@@ -73,17 +72,15 @@ QuarelProtoBuf::Light* addSpotLight(QuarelProtoBuf::SceneGraph& graph, const std
                                     double coneAngle, double blend);
 QuarelProtoBuf::Light* addIESLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid, double power,
                                    const std::string& iesFile);
-QuarelProtoBuf::Light* addDirectionalLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
-                                           double power);
+QuarelProtoBuf::Light* addDirectionalLight(QuarelProtoBuf::SceneGraph& graph, const std::string& guid, double power);
 
 // Nodes. An empty parent is the root; an empty transform names none.
 QuarelProtoBuf::SceneNode* addGroupNode(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
                                         const std::string& name, const std::string& parent,
                                         const std::string& transform);
 QuarelProtoBuf::SceneNode* addMeshNode(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
-                                       const std::string& name, const std::string& parent,
-                                       const std::string& transform, const MeshTables& tables,
-                                       const std::string& material);
+                                       const std::string& name, const std::string& parent, const std::string& transform,
+                                       const MeshTables& tables, const std::string& material);
 QuarelProtoBuf::SceneNode* addLightNode(QuarelProtoBuf::SceneGraph& graph, const std::string& guid,
                                         const std::string& name, const std::string& parent,
                                         const std::string& transform, const std::string& light);
@@ -92,10 +89,9 @@ void addAttribute(QuarelProtoBuf::SceneNode& node, const std::string& group, con
                   const std::string& value);
 
 // Key frames of a timeline, stored under the object's GUID and the frame.
-QuarelProtoBuf::KeyFrameData* addKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object,
-                                     int frame);
-void addTransformKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame,
-                     const Matrix4& m, double centreX = 0, double centreY = 0, double centreZ = 0);
+QuarelProtoBuf::KeyFrameData* addKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame);
+void addTransformKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame, const Matrix4& m,
+                     double centreX = 0, double centreY = 0, double centreZ = 0);
 void addHideKey(QuarelProtoBuf::KeyFrameManager& timeline, const std::string& object, int frame, bool hidden);
 
 // A generated scene for load measurements: a root group with `groups`
@@ -107,4 +103,4 @@ Document largeScene(int groups, int nodesPerGroup, int trianglesPerMesh);
 // Serializes the document to a file; false when the file cannot be written.
 bool writeDocument(const Document& doc, const std::string& path);
 
-}  // namespace quarel_scene_writer
+} // namespace quarel_scene_writer

@@ -39,7 +39,8 @@ UQuarelShowRoomWidget* OpenShowRoom()
 	GEngine->Init();
 	FString Error;
 	// As the HUD's way back to the showroom opens it.
-	if (!GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel?scene=\"h\" -ShowRoomMode")), Error)) Print(FString(TEXT("cannot open the level: ")) + Error);
+	if (!GEngine->LoadMap(FURL(TEXT("/Game/Maps/BasicLevel?scene=\"h\" -ShowRoomMode")), Error))
+		Print(FString(TEXT("cannot open the level: ")) + Error);
 	UWorld* World = GEngine->GetGameWorld();
 	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
 	const AQuarelHUD* HUD = Player ? Cast<AQuarelHUD>(Player->GetHUD()) : nullptr;

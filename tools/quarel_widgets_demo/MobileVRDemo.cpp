@@ -46,8 +46,8 @@ int Run()
 		return 1;
 	}
 	GazeAtButton(*Pawn, *Menu, Teleport);
-	std::printf("mobile VR: looking down at the quick-access menu, gaze on the teleport button (teleport %s)\n",
-		Pawn->IsTeleportActive() ? "on" : "off");
+	std::printf(
+		"mobile VR: looking down at the quick-access menu, gaze on the teleport button (teleport %s)\n", Pawn->IsTeleportActive() ? "on" : "off");
 	UQuarelInteractionHandler* Handler = Pawn->GetInteractionHandler();
 	for (int32 Frame = 1; Frame <= 4 * 60; ++Frame)
 	{

@@ -39,8 +39,8 @@ void PrintToggles(const UQuarelCircleMenuWidget& Menu)
 	FString Line(TEXT("menu opened:"));
 	for (int32 Index = 0; Index < 3; ++Index)
 	{
-		Line += FString::Printf(TEXT("%s %s %s"), Index ? TEXT(",") : TEXT(""), *Menu.GetButtons()[Index]->Label,
-			Menu.IsButtonActive(Index) ? TEXT("on") : TEXT("off"));
+		Line += FString::Printf(
+			TEXT("%s %s %s"), Index ? TEXT(",") : TEXT(""), *Menu.GetButtons()[Index]->Label, Menu.IsButtonActive(Index) ? TEXT("on") : TEXT("off"));
 	}
 	Print(Line);
 }
@@ -67,7 +67,8 @@ int ShowPickingPanel(UWorld* World)
 	Panel->AddList(List);
 	Panel->ShowWidget();
 	FString Placed = List->GetNameText()->GetText().ToString() + TEXT(":");
-	for (UWidget* Entry : List->GetObjectsElements()->GetAllChildren()) Placed += TEXT(" ") + Cast<UQuarelItem>(Entry)->GetTextBlock()->GetText().ToString();
+	for (UWidget* Entry : List->GetObjectsElements()->GetAllChildren())
+		Placed += TEXT(" ") + Cast<UQuarelItem>(Entry)->GetTextBlock()->GetText().ToString();
 	Print(FString(TEXT("picking panel shown: ")) + Placed);
 	// A pointer click in the middle of the OK button, through the viewport.
 	FWidgetWindow* Viewport = FWidgetWindow::ForViewport(World);
@@ -86,7 +87,8 @@ FVector2D SectorPoint(const UQuarelCircleMenuWidget& Menu, int32 Index)
 {
 	const FGeometry& Geometry = Menu.GetCachedGeometry();
 	const FVector2D Centre = Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5f);
-	const float Radius = Menu.GetWidgetFromName(TEXT("CircleButtonsOverlay"))->GetCachedGeometry().GetLocalSize().X * 0.5f * Geometry.GetLayoutScale();
+	const float Radius =
+		Menu.GetWidgetFromName(TEXT("CircleButtonsOverlay"))->GetCachedGeometry().GetLocalSize().X * 0.5f * Geometry.GetLayoutScale();
 	const FVector2D Direction = Menu.GetButtons()[Index]->Direction;
 	return Centre + FVector2D(Direction.X, -Direction.Y) * (0.66f * Radius);
 }

@@ -28,7 +28,7 @@ void addBox(RTCDevice device, RTCScene scene, float x0, float y0, float z0, floa
   rtcReleaseGeometry(g);
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: raykernels_demo\n"
@@ -52,16 +52,14 @@ int main(int argc, char** argv) {
   RTCBoundingSphere sphere;
   rtcBoundingSphere(scene, &sphere);
   std::printf("two boxes spanning (-1,-1,-1)..(2,4,4)\n");
-  std::printf("bounding sphere: centre (%g, %g, %g), radius %g, inverse area %g\n", sphere.centerX,
-              sphere.centerY, sphere.centerZ, sphere.radius, sphere.invArea);
+  std::printf("bounding sphere: centre (%g, %g, %g), radius %g, inverse area %g\n", sphere.centerX, sphere.centerY,
+              sphere.centerZ, sphere.radius, sphere.invArea);
   // Embree builds small scenes on the calling thread, so the scheduler may
   // not have started any worker yet.
   const bool taken = rtcThreadPriority(0);
   if (embree::TaskSchedulerTBB* scheduler = embree::TaskSchedulerTBB::instance())
-    std::printf("worker priority 0: %s by %zu worker threads\n", taken ? "taken" : "refused",
-                scheduler->threadCount());
-  else
-    std::printf("worker priority 0: no worker thread has started yet\n");
+    std::printf("worker priority 0: %s by %zu worker threads\n", taken ? "taken" : "refused", scheduler->threadCount());
+  else std::printf("worker priority 0: no worker thread has started yet\n");
 
   rtcReleaseScene(scene);
   rtcReleaseDevice(device);

@@ -29,7 +29,7 @@ double coverage(const uint8_t* rgb) {
   return double(hit) / (double(kWidth) * kHeight);
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: zelvin_demo [output.png] [path/to/libzelvin.so]\n"
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     const DemoScene ground = buildGroundScene(d);
     renderGround(d, ground.scene, folder);
 
-    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
-             camera, renderer, toneMapper, frameBuffer, scene.scene, ground.scene})
+    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{camera, renderer, toneMapper, frameBuffer,
+                                                                            scene.scene, ground.scene})
       d.rtDecRef(h);
   } catch (const std::exception& e) {
     std::cout.flush();

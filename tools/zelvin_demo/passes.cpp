@@ -15,7 +15,7 @@ namespace {
 struct Render {
   const char* name;
   uint16_t renderer;
-  int element;  // key 1292 of the element tracer, else 0
+  int element; // key 1292 of the element tracer, else 0
   int passes;
   float gamma;
 };
@@ -45,7 +45,7 @@ void renderOne(Device& d, const Render& what, Device::__RTScene* scene, Device::
   Device::__RTRenderer* r = d.rtNewRenderer(what.renderer);
   if (what.element) {
     d.rtSetInt1(r, 1292, what.element);
-    d.rtSetFloat1(r, 1290, 3.0f);  // the depth pass: near and far fitted to the scene
+    d.rtSetFloat1(r, 1290, 3.0f); // the depth pass: near and far fitted to the scene
     d.rtSetFloat1(r, 1291, 9.0f);
   } else {
     setGround(d, r, ground);
@@ -64,7 +64,7 @@ void renderOne(Device& d, const Render& what, Device::__RTScene* scene, Device::
   for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{r, toneMapper, fb}) d.rtDecRef(h);
 }
 
-}  // namespace
+} // namespace
 
 void writePng(Device& d, Device::__RTFrameBuffer* frameBuffer, const std::string& path) {
   const auto* pixels = static_cast<const uint8_t*>(d.rtMapFrameBuffer(frameBuffer, false, -1));
@@ -89,9 +89,9 @@ void renderIntegrators(Device& d, Device::__RTScene* scene, Device::__RTCamera* 
 
 void renderGround(Device& d, Device::__RTScene* scene, const std::string& folder) {
   Device::__RTCamera* camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
-  d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);         // up
-  d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0.3f, 0, 0.5f);   // target
-  d.rtSetFloat3(camera, zelvin::key::CameraEye, 1.5f, 5.5f, 2.5f);  // eye
+  d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 0, 1);           // up
+  d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0.3f, 0, 0.5f); // target
+  d.rtSetFloat3(camera, zelvin::key::CameraEye, 1.5f, 5.5f, 2.5f); // eye
   d.rtSetFloat1(camera, zelvin::key::CameraFieldOfView, 45);
   d.rtSetFloat1(camera, zelvin::key::CameraAspect, float(kWidth) / kHeight);
   d.rtCommit(camera);
@@ -99,4 +99,4 @@ void renderGround(Device& d, Device::__RTScene* scene, const std::string& folder
   d.rtDecRef(camera);
 }
 
-}  // namespace zelvin_demo
+} // namespace zelvin_demo

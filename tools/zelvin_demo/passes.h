@@ -20,4 +20,4 @@ void renderIntegrators(Device& d, Device::__RTScene* scene, Device::__RTCamera* 
 // zelvin_ground.png: the z-up scene on the ground plane, which catches its shadows.
 void renderGround(Device& d, Device::__RTScene* scene, const std::string& folder);
 
-}  // namespace zelvin_demo
+} // namespace zelvin_demo

@@ -54,7 +54,7 @@ zelvin_host::QuadMesh pyramid() {
   return m;
 }
 
-}  // namespace
+} // namespace
 
 Device::__RTShape* newSphere(Device& d, const zelvin::Vector3f& centre, float radius, int rings, int segments) {
   Device::__RTShape* sphere = d.rtNewShape(zelvin::kind::Sphere);
@@ -69,7 +69,7 @@ Device::__RTShape* newSphere(Device& d, const zelvin::Vector3f& centre, float ra
 DemoScene buildScene(Device& d) {
   DemoScene s;
   s.scene = d.rtNewScene(zelvin::kind::FlatScene);
-  d.rtSetInt1(s.scene, zelvin::key::SceneBuildFlags, 0);  // build flags: a static scene
+  d.rtSetInt1(s.scene, zelvin::key::SceneBuildFlags, 0); // build flags: a static scene
 
   // The unit quad of z = 0 laid flat as a 6 x 6 floor about the origin.
   Device::__RTShape* floor = zelvin_host::newTriangleMesh(d, zelvin_host::QuadMesh());
@@ -117,4 +117,4 @@ DemoScene buildGroundScene(Device& d) {
   return s;
 }
 
-}  // namespace zelvin_demo
+} // namespace zelvin_demo

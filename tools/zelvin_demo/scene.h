@@ -25,4 +25,4 @@ DemoScene buildGroundScene(Device& device);
 // triangles) about `centre`.
 Device::__RTShape* newSphere(Device& device, const zelvin::Vector3f& centre, float radius, int rings, int segments);
 
-}  // namespace zelvin_demo
+} // namespace zelvin_demo

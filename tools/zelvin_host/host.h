@@ -16,7 +16,7 @@ using Device = zelvin::Device;
 // libzelvin.so loaded with dlopen; the device is made through its create.
 class Library {
 public:
-  explicit Library(const std::string& path);  // throws with dlerror's text
+  explicit Library(const std::string& path); // throws with dlerror's text
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     d.rtRenderFrame(renderer, camera, scene, toneMapper, frameBuffer, params);
   });
 
-  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
-           quad, sphere, matte, light, camera, renderer, toneMapper, frameBuffer, scene})
+  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{quad, sphere, matte, light, camera, renderer,
+                                                                          toneMapper, frameBuffer, scene})
     d.rtDecRef(h);
   std::cout << s.succeeded() << " steps ok, " << s.failed() << " failed\n";
   device.reset();

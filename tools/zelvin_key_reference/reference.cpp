@@ -38,7 +38,8 @@ std::string fallbackText(const KeyRow& row) {
     case ValueType::Array:
     case ValueType::String:
       return "none";
-    default: break;
+    default:
+      break;
   }
   if (row.fallback.empty()) return "see range";
   if (row.type == ValueType::Bool1) return row.fallback[0] != 0 ? "true" : "false";
@@ -100,8 +101,8 @@ std::string indexPage() {
       << "## Kinds\n\n| code | name | made with | kind |\n|---|---|---|---|\n";
   for (const KindInfo& k : kinds()) {
     const std::string name = "`" + std::string(k.name) + "`";
-    out << "| " << hex(k.code) << " | " << (tabled.count(k.code) ? "[" + name + "](" + k.name + ".md)" : name)
-        << " | `" << k.maker << "` | " << k.what << " |\n";
+    out << "| " << hex(k.code) << " | " << (tabled.count(k.code) ? "[" + name + "](" + k.name + ".md)" : name) << " | `"
+        << k.maker << "` | " << k.what << " |\n";
   }
   out << "\n## Keys\n\nKeys whose kinds are not linked are read by the scene, the primitives or the device itself.\n\n"
       << "| key | name | type | meaning |\n|---|---|---|---|\n";
@@ -114,7 +115,7 @@ std::string indexPage() {
   return out.str();
 }
 
-}  // namespace
+} // namespace
 
 std::map<std::string, std::string> pages() {
   std::map<std::string, std::string> all;
@@ -123,4 +124,4 @@ std::map<std::string, std::string> pages() {
   return all;
 }
 
-}  // namespace zelvin_key_reference
+} // namespace zelvin_key_reference

@@ -10,4 +10,4 @@ namespace zelvin_key_reference {
 // File name -> page text, in file name order.
 std::map<std::string, std::string> pages();
 
-}  // namespace zelvin_key_reference
+} // namespace zelvin_key_reference

@@ -20,11 +20,12 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n");
+  std::fprintf(
+      stderr, "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n");
   return 2;
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n"

@@ -19,12 +19,18 @@ namespace key = zelvin::key;
 int countOf(zelvin::key_table::ValueType type) {
   using zelvin::key_table::ValueType;
   switch (type) {
-    case ValueType::Int1: return 0;
-    case ValueType::Float1: return 1;
-    case ValueType::Float2: return 2;
-    case ValueType::Float3: return 3;
-    case ValueType::Transform: return 12;
-    default: return -1;
+    case ValueType::Int1:
+      return 0;
+    case ValueType::Float1:
+      return 1;
+    case ValueType::Float2:
+      return 2;
+    case ValueType::Float3:
+      return 3;
+    case ValueType::Transform:
+      return 12;
+    default:
+      return -1;
   }
 }
 
@@ -74,10 +80,18 @@ const float kValues[] = {std::numeric_limits<float>::quiet_NaN(), -1.0f, 0.0f, 1
 
 void set(Device& d, Device::__RTHandle* h, const Key& k, float v) {
   switch (k.count) {
-    case 0: d.rtSetInt1(h, k.key, integerOf(v)); break;
-    case 1: d.rtSetFloat1(h, k.key, v); break;
-    case 2: d.rtSetFloat2(h, k.key, v, v); break;
-    case 3: d.rtSetFloat3(h, k.key, v, v, v); break;
+    case 0:
+      d.rtSetInt1(h, k.key, integerOf(v));
+      break;
+    case 1:
+      d.rtSetFloat1(h, k.key, v);
+      break;
+    case 2:
+      d.rtSetFloat2(h, k.key, v, v);
+      break;
+    case 3:
+      d.rtSetFloat3(h, k.key, v, v, v);
+      break;
     case 12: {
       const float frame[12] = {v, 0, 0, 0, v, 0, 0, 0, v, 0, 0, 0};
       d.rtSetTransform(h, k.key, frame);
@@ -99,7 +113,7 @@ bool commit(Device& d, Device::__RTHandle* h) {
 // A floor of the material under test (white matte otherwise) under a
 // triangle light, with the light under test, seen from low in front.
 class Stage {
- public:
+public:
   Stage(Device& d, const Case& c, uint16_t tracer, int size) : d_(d), size_(size) {
     scene_ = d.rtNewScene(kind::FlatScene);
     d.rtSetInt1(scene_, key::SceneBuildFlags, 0);
@@ -107,10 +121,8 @@ class Stage {
     light(triangleLight());
     if (c.target == Case::Light) {
       Device::__RTLight* l = d.rtNewLight(c.kind->type);
-      if (lightUnderTest(c, l))
-        light(l);
-      else
-        d.rtDecRef(l);
+      if (lightUnderTest(c, l)) light(l);
+      else d.rtDecRef(l);
     }
     commit(d, scene_);
     camera_ = d.rtNewCamera(kind::PinholeCamera);
@@ -150,7 +162,7 @@ class Stage {
     return bad;
   }
 
- private:
+private:
   Device::__RTMaterial* matte() {
     Device::__RTMaterial* m = d_.rtNewMaterial(kind::MatteMaterial);
     commit(d_, m);
@@ -218,17 +230,15 @@ class Stage {
   Device::__RTFrameBuffer* frame_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 std::string Case::name() const {
   static const char* const kTargets[] = {"material", "light", "camera", "tonemapper", "renderer"};
   char text[96];
   const int n = target == Renderer ? std::snprintf(text, sizeof text, "renderer")
                                    : std::snprintf(text, sizeof text, "%s 0x%x", kTargets[target], kind->type);
-  if (key)
-    std::snprintf(text + n, sizeof text - size_t(n), " key 0x%x = %g", key->key, double(value));
-  else
-    std::snprintf(text + n, sizeof text - size_t(n), " keys together = %g", double(value));
+  if (key) std::snprintf(text + n, sizeof text - size_t(n), " key 0x%x = %g", key->key, double(value));
+  else std::snprintf(text + n, sizeof text - size_t(n), " keys together = %g", double(value));
   return text;
 }
 
@@ -271,4 +281,4 @@ int nonFinitePixels(Device& device, const Case& c, uint16_t tracer, int size, in
   return stage.nonFinitePixels(passes);
 }
 
-}  // namespace zelvin_sweep
+} // namespace zelvin_sweep

@@ -56,4 +56,4 @@ std::vector<Case> togetherCases();
 // (0x9001 .. 0x9005) at size x size pixels of the case's scene.
 int nonFinitePixels(Device& device, const Case& c, uint16_t tracer, int size, int passes);
 
-}  // namespace zelvin_sweep
+} // namespace zelvin_sweep

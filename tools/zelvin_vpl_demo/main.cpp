@@ -46,7 +46,7 @@ Device::__RTShape* sphere(Device& d, float x, float y, float z, float radius) {
   return s;
 }
 
-}  // namespace
+} // namespace
 
 const char* const kUsage =
     "usage: zelvin_vpl_demo [output.png] [passes]\n"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     };
     Device::__RTShape* floor = zelvin_host::newTriangleMesh(d, zelvin_host::QuadMesh());
     d.rtCommit(floor);
-    const float floorTransform[12] = {6, 0, 0, 0, 6, 0, 0, 0, 1, -3, -3, 0};  // the unit quad as 6 x 6
+    const float floorTransform[12] = {6, 0, 0, 0, 6, 0, 0, 0, 1, -3, -3, 0}; // the unit quad as 6 x 6
     Device::__RTShape* left = sphere(d, -0.8f, 0.0f, 0.7f, 0.7f);
     Device::__RTShape* right = sphere(d, 0.9f, 0.3f, 0.5f, 0.5f);
     put(d.rtNewShapePrimitive(floor, matte, floorTransform));
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     d.rtCommit(camera);
     Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::VplRenderer);
     d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 3);  // light path bounces
-    d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 3);  // camera path bounces
+    d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 3); // camera path bounces
     d.rtCommit(renderer);
     Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
     d.rtCommit(toneMapper);
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
       totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       rays += record->rayCount;
     }
-    std::printf("%d passes, %.1f ms per pass, %.2f Mrays/s\n", d.rtGetLastIterationNumber(renderer),
-                totalMs / passes, rays / (totalMs * 1e3));
+    std::printf("%d passes, %.1f ms per pass, %.2f Mrays/s\n", d.rtGetLastIterationNumber(renderer), totalMs / passes,
+                rays / (totalMs * 1e3));
 
     const auto* pixels = static_cast<const uint8_t*>(d.rtMapFrameBuffer(frameBuffer, false, -1));
     zelvin::Ref<zelvin::Image> image(new zelvin::Image3c(

@@ -38,7 +38,9 @@ inline Color4 toColor4(const Col4f& p) { return {p.r, p.g, p.b, p.a}; }
 
 inline void fromColor4(const Color4& c, Col3uc& p) { p = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b)}; }
 inline void fromColor4(const Color4& c, Col3f& p) { p = {c.r, c.g, c.b}; }
-inline void fromColor4(const Color4& c, Col4uc& p) { p = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)}; }
+inline void fromColor4(const Color4& c, Col4uc& p) {
+  p = {unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)};
+}
 inline void fromColor4(const Color4& c, Col4f& p) { p = {c.r, c.g, c.b, c.a}; }
 
 } // namespace zelvin

@@ -62,11 +62,14 @@ struct FixedType {
   uint64_t bytes;
 };
 constexpr FixedType kFixedTypes[] = {
-    {"box2i", 16}, {"box2f", 16},   {"chromaticities", 32}, {"compression", 1}, {"double", 8},
-    {"envmap", 1}, {"float", 4},    {"int", 4},             {"keycode", 28},    {"lineOrder", 1},
-    {"m33f", 36},  {"m33d", 72},    {"m44f", 64},           {"m44d", 128},      {"rational", 8},
-    {"tiledesc", 9}, {"timecode", 8}, {"v2i", 8},           {"v2f", 8},         {"v2d", 16},
-    {"v3i", 12},   {"v3f", 12},     {"v3d", 24},            {"deepImageState", 1},
+    {"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
+    {"compression", 1}, {"double", 8},   {"envmap", 1},
+    {"float", 4},       {"int", 4},      {"keycode", 28},
+    {"lineOrder", 1},   {"m33f", 36},    {"m33d", 72},
+    {"m44f", 64},       {"m44d", 128},   {"rational", 8},
+    {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
+    {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+    {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1},
 };
 
 // Values read from memory (channel lists, string vectors): at most this big.
@@ -79,7 +82,7 @@ constexpr uint64_t kLinesPerChunk[] = {1, 1, 1, 16, 32, 16, 32, 32, 32, 256};
 // What a part's header says about the memory OpenEXR sets up for it.
 struct Part {
   bool hasWindow = false, tiled = false, hasChannels = false;
-  int32_t window[4] = {0, 0, 0, 0};  // xMin, yMin, xMax, yMax
+  int32_t window[4] = {0, 0, 0, 0}; // xMin, yMin, xMax, yMax
   uint32_t tileWidth = 0, tileHeight = 0;
   unsigned compression = 0;
   uint64_t channels = 0;
@@ -115,8 +118,8 @@ bool stringVectorIsSound(const std::string& value) {
 }
 
 // One attribute's value of `size` bytes; the part keeps what it needs.
-bool valueIsSound(HeaderReader& in, const std::string& name, const std::string& type, uint64_t size,
-                  size_t longest, Part& part) {
+bool valueIsSound(HeaderReader& in, const std::string& name, const std::string& type, uint64_t size, size_t longest,
+                  Part& part) {
   if (size > in.left()) return false;
   for (const FixedType& fixed : kFixedTypes) {
     if (type != fixed.name) continue;
@@ -189,7 +192,7 @@ bool partIsSound(const Part& part, uint64_t fileBytes) {
   if (width < 1 || height < 1) return false;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
   if (pixels > kImageMaxPixels || pixels > kImageMaxPixelsPerFileByte * fileBytes) return false;
-  const uint64_t sampleBytes = 4 * part.channels;  // at most 4 bytes a sample
+  const uint64_t sampleBytes = 4 * part.channels; // at most 4 bytes a sample
   uint64_t chunks = 0, chunkPixels = 0;
   if (part.tiled) {
     if (part.tileWidth == 0 || part.tileHeight == 0) return false;
@@ -217,7 +220,7 @@ bool exrHeaderIsSound(FILE* file, uint64_t fileBytes) {
   static const unsigned char kMagic[4] = {0x76, 0x2f, 0x31, 0x01};
   if (!in.bytes(start, 8) || std::memcmp(start, kMagic, 4) != 0) return false;
   const uint32_t flags = littleEndian32(start + 4);
-  if (flags & kDeepData) return false;  // no deep images here
+  if (flags & kDeepData) return false; // no deep images here
   const size_t longest = (flags & kLongNames) ? 255 : 31;
   int attributes = 0;
   if (!(flags & kMultiPart)) {

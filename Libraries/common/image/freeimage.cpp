@@ -30,9 +30,7 @@ struct CloseMemory {
 typedef std::unique_ptr<FIMEMORY, CloseMemory> Memory;
 
 // FreeImage's memory stream over the file's bytes (it only reads them).
-Memory openMemory(FileBytes& bytes) {
-  return Memory(FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size())));
-}
+Memory openMemory(FileBytes& bytes) { return Memory(FreeImage_OpenMemory(bytes.data(), DWORD(bytes.size()))); }
 
 // FreeImage's OpenEXR stream never reports the end of the file, so a cut
 // file can make the decoder loop forever on stale bytes. This reader hands
@@ -160,7 +158,13 @@ bool readWholeFile(const FileName& fileName, uint64_t fileBytes, FileBytes& byte
 
 bool isPnm(FREE_IMAGE_FORMAT format) {
   switch (format) {
-    case FIF_PBM: case FIF_PBMRAW: case FIF_PGM: case FIF_PGMRAW: case FIF_PPM: case FIF_PPMRAW: case FIF_PFM:
+    case FIF_PBM:
+    case FIF_PBMRAW:
+    case FIF_PGM:
+    case FIF_PGMRAW:
+    case FIF_PPM:
+    case FIF_PPMRAW:
+    case FIF_PFM:
       return true;
     default:
       return false;
@@ -180,7 +184,7 @@ uint64_t bitmapBytes(uint64_t width, uint64_t height, uint64_t bitsPerPixel) {
 // pixels per byte of its file, bytes as decoded and as converted to floats.
 void checkSize(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, uint64_t fileBytes) {
   const uint64_t width = FreeImage_GetWidth(bitmap), height = FreeImage_GetHeight(bitmap);
-  const uint64_t pixels = width * height;  // both below 2^32
+  const uint64_t pixels = width * height; // both below 2^32
   const std::string size = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
   if (pixels > kImageMaxPixels)
     throw std::runtime_error(size + " is past the limit of " + std::to_string(kImageMaxPixels) + " pixels");
@@ -207,9 +211,7 @@ FREE_IMAGE_FORMAT readableFormat(const FileName& fileName, FileBytes& bytes) {
 }
 
 // FreeImage keeps the bottom row of the picture first in memory.
-BYTE* scanline(FIBITMAP* bitmap, size_t row) {
-  return FreeImage_GetBits(bitmap) + row * FreeImage_GetPitch(bitmap);
-}
+BYTE* scanline(FIBITMAP* bitmap, size_t row) { return FreeImage_GetBits(bitmap) + row * FreeImage_GetPitch(bitmap); }
 
 bool isFloatFormat(FREE_IMAGE_FORMAT format) { return format == FIF_HDR || format == FIF_EXR; }
 
@@ -283,9 +285,9 @@ Ref<Image> loadFreeImage(const FileName& fileName) {
   }
   const Bitmap loaded(loadBitmap(format, bytes, 0));
   if (!loaded || !FreeImage_HasPixels(loaded.get())) return nullptr;
-  checkSize(loaded.get(), format, fileBytes);  // what the decoder made of it
+  checkSize(loaded.get(), format, fileBytes); // what the decoder made of it
   const Bitmap converted(FreeImage_ConvertToRGBF(loaded.get()));
-  if (!converted) return nullptr;  // a pixel type FreeImage cannot convert
+  if (!converted) return nullptr; // a pixel type FreeImage cannot convert
   const size_t width = FreeImage_GetWidth(converted.get());
   const size_t height = FreeImage_GetHeight(converted.get());
   if (width == 0 || height == 0) return nullptr;

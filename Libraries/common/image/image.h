@@ -16,15 +16,14 @@ namespace zelvin {
 // have the bottom row of the picture as row 0.
 class Image : public RefCount {
 public:
-  Image(size_t width, size_t height, const std::string& name = "")
-      : width(width), height(height), name(name) {}
+  Image(size_t width, size_t height, const std::string& name = "") : width(width), height(height), name(name) {}
 
   virtual Color4 get(size_t x, size_t y) const = 0;
   virtual void set(size_t x, size_t y, const Color4& color) = 0;
 
   size_t width;
   size_t height;
-  std::string name;  // normally the file it came from
+  std::string name; // normally the file it came from
 };
 
 // Pixels of type T, row after row without gaps: pixel (x, y) is element

@@ -15,13 +15,9 @@ static void* mapAnonymous(size_t bytes, int extraFlags, const char* error) {
   return ptr;
 }
 
-void* os_malloc(size_t bytes) {
-  return mapAnonymous(bytes, 0, "memory allocation failed");
-}
+void* os_malloc(size_t bytes) { return mapAnonymous(bytes, 0, "memory allocation failed"); }
 
-void* os_reserve(size_t bytes) {
-  return mapAnonymous(bytes, MAP_NORESERVE, "memory reserve failed");
-}
+void* os_reserve(size_t bytes) { return mapAnonymous(bytes, MAP_NORESERVE, "memory reserve failed"); }
 
 void os_commit(void*, size_t) {}
 

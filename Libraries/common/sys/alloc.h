@@ -6,7 +6,7 @@ namespace zelvin {
 
 // Anonymous private read-write mappings of whole pages.
 void* os_malloc(size_t bytes);
-void* os_reserve(size_t bytes);   // no swap space reserved up front
+void* os_reserve(size_t bytes); // no swap space reserved up front
 void os_commit(void* ptr, size_t bytes);
 void os_free(void* ptr, size_t bytes);
 

@@ -16,7 +16,7 @@ public:
   void broadcast();
 
 private:
-  void* cond_;  // pthread_cond_t, kept out of this header
+  void* cond_; // pthread_cond_t, kept out of this header
 };
 
 } // namespace zelvin

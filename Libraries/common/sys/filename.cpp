@@ -9,8 +9,7 @@ FileName::FileName(const char* name) : FileName(std::string(name ? name : "")) {
 
 FileName::FileName(const std::string& name) : name_(name) {
   std::replace(name_.begin(), name_.end(), '\\', '/');
-  while (!name_.empty() && name_.back() == '/')
-    name_.pop_back();
+  while (!name_.empty() && name_.back() == '/') name_.pop_back();
 }
 
 FileName FileName::path() const {
@@ -54,30 +53,23 @@ FileName FileName::setExt(const std::string& ext) const {
   return FileName(name_.substr(0, dot) + ext);
 }
 
-FileName FileName::addExt(const std::string& ext) const {
-  return FileName(name_ + ext);
-}
+FileName FileName::addExt(const std::string& ext) const { return FileName(name_ + ext); }
 
 FileName FileName::operator+(const FileName& other) const {
   if (name_.empty()) return other;
   return FileName(name_ + "/" + other.name_);
 }
 
-FileName FileName::operator+(const std::string& other) const {
-  return *this + FileName(other);
-}
+FileName FileName::operator+(const std::string& other) const { return *this + FileName(other); }
 
 FileName FileName::operator-(const FileName& base) const {
   const std::string& folder = base.name_;
-  if (folder.empty() || name_.compare(0, folder.size(), folder) != 0)
-    return *this;
+  if (folder.empty() || name_.compare(0, folder.size(), folder) != 0) return *this;
   if (name_.size() == folder.size()) return FileName();
   if (name_[folder.size()] != '/') return *this;
   return FileName(name_.substr(folder.size() + 1));
 }
 
-std::ostream& operator<<(std::ostream& out, const FileName& fileName) {
-  return out << fileName.str();
-}
+std::ostream& operator<<(std::ostream& out, const FileName& fileName) { return out << fileName.str(); }
 
 } // namespace zelvin

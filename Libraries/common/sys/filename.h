@@ -17,12 +17,12 @@ public:
   const char* c_str() const { return name_.c_str(); }
   bool empty() const { return name_.empty(); }
 
-  FileName path() const;         // before the last "/"
-  std::string base() const;      // after the last "/"
-  std::string ext() const;       // after the last "." anywhere, without it
-  FileName dropExt() const;      // before the last "." anywhere
-  std::string name() const;      // base() without its extension
-  FileName setExt(const std::string& ext) const;  // ext carries its own dot
+  FileName path() const;                         // before the last "/"
+  std::string base() const;                      // after the last "/"
+  std::string ext() const;                       // after the last "." anywhere, without it
+  FileName dropExt() const;                      // before the last "." anywhere
+  std::string name() const;                      // base() without its extension
+  FileName setExt(const std::string& ext) const; // ext carries its own dot
   FileName addExt(const std::string& ext) const;
 
   // Joins with "/"; an empty left side gives the right side.

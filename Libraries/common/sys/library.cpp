@@ -19,9 +19,7 @@ opaque_lib_t* openLibrary(const std::string& name) {
   return static_cast<opaque_lib_t*>(library);
 }
 
-void* getSymbol(opaque_lib_t* library, const std::string& name) {
-  return dlsym(library, name.c_str());
-}
+void* getSymbol(opaque_lib_t* library, const std::string& name) { return dlsym(library, name.c_str()); }
 
 void closeLibrary(opaque_lib_t* library) { dlclose(library); }
 

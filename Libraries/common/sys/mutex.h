@@ -20,7 +20,7 @@ public:
 
 private:
   friend class ConditionSys;
-  void* mutex_;  // pthread_mutex_t, kept out of this header
+  void* mutex_; // pthread_mutex_t, kept out of this header
 };
 
 // Spin lock in one word (0 free, 1 held), for very short critical sections.

@@ -43,8 +43,8 @@ void setConnectionOptions(int fd) {
 } // namespace
 
 buffered_socket_t::buffered_socket_t(int fd)
-    : fd(fd), ibuf(new char[bufferSize]), isize(bufferSize), istart(0), iend(0),
-      obuf(new char[bufferSize]), osize(bufferSize), oend(0) {}
+    : fd(fd), ibuf(new char[bufferSize]), isize(bufferSize), istart(0), iend(0), obuf(new char[bufferSize]),
+      osize(bufferSize), oend(0) {}
 
 buffered_socket_t::~buffered_socket_t() {
   delete[] ibuf;
@@ -57,8 +57,7 @@ opaque_socket_t* connect(const char* host, unsigned short port) {
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
-    fail(fd, std::string("server ") + host + " not found");
+  if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) fail(fd, std::string("server ") + host + " not found");
   sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
   freeaddrinfo(found);
   address.sin_port = htons(port);

@@ -20,11 +20,11 @@ struct buffered_socket_t : opaque_socket_t {
   int fd;
   char* ibuf;
   size_t isize;
-  size_t istart;  // next byte to hand out
-  size_t iend;    // end of the received bytes
+  size_t istart; // next byte to hand out
+  size_t iend;   // end of the received bytes
   char* obuf;
   size_t osize;
-  size_t oend;    // end of the bytes waiting to be sent
+  size_t oend; // end of the bytes waiting to be sent
 };
 
 // Thrown by read when the peer has closed the connection.
@@ -34,12 +34,12 @@ public:
 };
 
 opaque_socket_t* connect(const char* host, unsigned short port);
-opaque_socket_t* bind(unsigned short port);          // a listening socket
-opaque_socket_t* listen(opaque_socket_t* server);    // accepts one connection
+opaque_socket_t* bind(unsigned short port);       // a listening socket
+opaque_socket_t* listen(opaque_socket_t* server); // accepts one connection
 void read(opaque_socket_t* socket, void* data, size_t bytes);
 void write(opaque_socket_t* socket, const void* data, size_t bytes);
 void flush(opaque_socket_t* socket);
-void close(opaque_socket_t* socket);  // shuts down and frees the socket
+void close(opaque_socket_t* socket); // shuts down and frees the socket
 
 // Values travel in the machine's byte order; strings as an int32 length
 // and their bytes.

@@ -32,12 +32,16 @@ class Ref {
 public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* object) : ptr_(object) { if (ptr_) ptr_->refInc(); }
+  Ref(T* object) : ptr_(object) {
+    if (ptr_) ptr_->refInc();
+  }
   Ref(const Ref& other) : Ref(other.ptr_) {}
   Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
   template <typename U>
   Ref(const Ref<U>& other) : Ref(other.ptr()) {}
-  ~Ref() { if (ptr_) ptr_->refDec(); }
+  ~Ref() {
+    if (ptr_) ptr_->refDec();
+  }
 
   Ref& operator=(Ref other) noexcept {
     std::swap(ptr_, other.ptr_);
@@ -51,15 +55,21 @@ public:
 
   // A handle of the derived type, null when the object is not one.
   template <typename U>
-  Ref<U> dynamicCast() const { return Ref<U>(dynamic_cast<U*>(ptr_)); }
+  Ref<U> dynamicCast() const {
+    return Ref<U>(dynamic_cast<U*>(ptr_));
+  }
 
 private:
   T* ptr_ = nullptr;
 };
 
 template <typename T, typename U>
-bool operator==(const Ref<T>& a, const Ref<U>& b) { return a.ptr() == b.ptr(); }
+bool operator==(const Ref<T>& a, const Ref<U>& b) {
+  return a.ptr() == b.ptr();
+}
 template <typename T, typename U>
-bool operator!=(const Ref<T>& a, const Ref<U>& b) { return a.ptr() != b.ptr(); }
+bool operator!=(const Ref<T>& a, const Ref<U>& b) {
+  return a.ptr() != b.ptr();
+}
 
 } // namespace zelvin

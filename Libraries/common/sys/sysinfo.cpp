@@ -37,11 +37,22 @@ CPUModel getCPUModel() {
   const unsigned model = ((eax >> 4) & 0x0f) + 16 * ((eax >> 16) & 0x0f);
   if (family != 6) return CPU_UNKNOWN;
   switch (model) {
-  case 14: return CPU_CORE1;
-  case 15: case 22: case 23: return CPU_CORE2;
-  case 26: case 30: case 31: case 44: case 46: return CPU_CORE_NEHALEM;
-  case 42: return CPU_CORE_SANDYBRIDGE;
-  default: return CPU_UNKNOWN;
+    case 14:
+      return CPU_CORE1;
+    case 15:
+    case 22:
+    case 23:
+      return CPU_CORE2;
+    case 26:
+    case 30:
+    case 31:
+    case 44:
+    case 46:
+      return CPU_CORE_NEHALEM;
+    case 42:
+      return CPU_CORE_SANDYBRIDGE;
+    default:
+      return CPU_UNKNOWN;
   }
 }
 
@@ -66,7 +77,7 @@ extern "C" size_t getNumberOfLogicalThreads() {
   long count = logicalThreads.load();
   if (count == -1) {
     count = sysconf(_SC_NPROCESSORS_CONF);
-    if (count < 1) count = 1;  // the query failed: run on one processor
+    if (count < 1) count = 1; // the query failed: run on one processor
     logicalThreads.store(count);
   }
   return size_t(count);

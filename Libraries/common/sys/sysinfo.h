@@ -14,12 +14,12 @@ enum CPUModel {
   CPU_CORE_SANDYBRIDGE = 4,
 };
 
-double getSeconds();  // wall-clock time
+double getSeconds(); // wall-clock time
 std::string getPlatformName();
-std::string getCPUVendor();  // the 12-character identification text
+std::string getCPUVendor(); // the 12-character identification text
 CPUModel getCPUModel();
-std::string getExecutableFileName();  // empty when the path is too long
-int getTerminalWidth();  // 80 when standard output is no terminal
+std::string getExecutableFileName(); // empty when the path is too long
+int getTerminalWidth();              // 80 when standard output is no terminal
 
 // Exported for C callers; asked once and cached.
 extern "C" size_t getNumberOfLogicalThreads();

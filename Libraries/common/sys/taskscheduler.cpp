@@ -32,7 +32,7 @@ void TaskScheduler::create(size_t numThreads) {
   try {
     instance->createThreads(numThreads);
   } catch (...) {
-    destroy();  // stop the workers that did start
+    destroy(); // stop the workers that did start
     throw;
   }
 }
@@ -50,8 +50,7 @@ void TaskScheduler::addTask(long threadIndex, QUEUE queue, Task* task) {
 
 TaskScheduler::Event* TaskScheduler::getSimdEvent(long threadIndex) {
   TaskScheduler* scheduler = requireInstance(instance);
-  if (threadIndex < 0 || size_t(threadIndex) >= scheduler->numThreads)
-    throw std::runtime_error("invalid thread index");
+  if (threadIndex < 0 || size_t(threadIndex) >= scheduler->numThreads) throw std::runtime_error("invalid thread index");
   return scheduler->threadEvents[threadIndex];
 }
 
@@ -62,9 +61,7 @@ void TaskScheduler::destroy() {
   instance = nullptr;
 }
 
-bool TaskScheduler::threadPriority(int priority) {
-  return instance ? instance->setThreadPriority(priority) : false;
-}
+bool TaskScheduler::threadPriority(int priority) { return instance ? instance->setThreadPriority(priority) : false; }
 
 void TaskScheduler::createThreads(size_t requested) {
   const int64_t sum = int64_t(getNumberOfLogicalThreads()) + int64_t(requested);
@@ -74,7 +71,7 @@ void TaskScheduler::createThreads(size_t requested) {
   for (size_t i = 0; i < numThreads; ++i) {
     auto start = std::make_unique<WorkerStart>(WorkerStart{i, numThreads, this});
     threads.push_back(createThread(threadFunction, start.get(), workerStackSize, long(i)));
-    start.release();  // the worker owns it now
+    start.release(); // the worker owns it now
   }
 }
 

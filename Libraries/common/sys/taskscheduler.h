@@ -29,17 +29,17 @@ public:
     Event* parent;
   };
 
-  typedef void (*runFunction)(void* data, size_t threadIndex, size_t threadCount,
-                              size_t elementIndex, size_t elementCount, Event* event);
+  typedef void (*runFunction)(void* data, size_t threadIndex, size_t threadCount, size_t elementIndex,
+                              size_t elementCount, Event* event);
   typedef void (*completeFunction)(void* data, size_t threadIndex, size_t threadCount, Event* event);
 
   // A task of `elements` run calls and one complete call after the last of
   // them; the caller keeps it alive until then.
   struct Task {
-    Task(Event* event, runFunction run, void* runData, size_t elements,
-         completeFunction complete = nullptr, void* completeData = nullptr)
-        : event(event), run(run), runData(runData), elements(elements), complete(complete),
-          completeData(completeData), started(int64_t(elements)), completed(int64_t(elements)) {}
+    Task(Event* event, runFunction run, void* runData, size_t elements, completeFunction complete = nullptr,
+         void* completeData = nullptr)
+        : event(event), run(run), runData(runData), elements(elements), complete(complete), completeData(completeData),
+          started(int64_t(elements)), completed(int64_t(elements)) {}
 
     Event* event;
     runFunction run;
@@ -47,8 +47,8 @@ public:
     size_t elements;
     completeFunction complete;
     void* completeData;
-    std::atomic<int64_t> started;    // elements not yet handed out
-    std::atomic<int64_t> completed;  // elements not yet finished
+    std::atomic<int64_t> started;   // elements not yet handed out
+    std::atomic<int64_t> completed; // elements not yet finished
   };
 
   // numThreads 0: one worker per logical processor; otherwise that many
@@ -56,7 +56,7 @@ public:
   static void create(size_t numThreads);
   static size_t getNumThreads();
   static void addTask(long threadIndex, QUEUE queue, Task* task);
-  static Event* getSimdEvent(long threadIndex);  // the event of the worker's current task
+  static Event* getSimdEvent(long threadIndex); // the event of the worker's current task
   static void destroy();
   static bool threadPriority(int priority);
 

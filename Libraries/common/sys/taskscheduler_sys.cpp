@@ -21,8 +21,7 @@ void TaskSchedulerSys::grow() {
 void TaskSchedulerSys::add(long, QUEUE queue, Task* task) {
   // Checked before the event is counted, so a refused task leaves no trace.
   if (queue != GLOBAL_FRONT && queue != GLOBAL_BACK) throw std::runtime_error("invalid task queue");
-  if (task->started.load() <= 0 || task->completed.load() <= 0)
-    throw std::runtime_error("invalid task: no elements");
+  if (task->started.load() <= 0 || task->completed.load() <= 0) throw std::runtime_error("invalid task: no elements");
   if (task->event) task->event->count.fetch_add(1);
   {
     std::lock_guard<MutexSys> lock(mutex);

@@ -29,7 +29,7 @@ private:
   ConditionSys condition;
   int64_t front = 0;
   int64_t back = 0;
-  std::vector<Task*> tasks;  // power-of-two size, positions taken modulo it
+  std::vector<Task*> tasks; // power-of-two size, positions taken modulo it
 };
 
 } // namespace zelvin

@@ -48,7 +48,7 @@ opaque_thread_t* createThread(thread_func function, void* data, size_t stackSize
   const int error = pthread_create(&thread->thread, &attr, threadStartup, start.get());
   pthread_attr_destroy(&attr);
   if (error != 0) throw std::runtime_error("pthread_create");
-  start.release();  // the new thread owns it now
+  start.release(); // the new thread owns it now
   return thread.release();
 }
 

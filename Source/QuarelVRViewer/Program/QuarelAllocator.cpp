@@ -40,12 +40,30 @@ void* AllocateOrNull(std::size_t Size, uint32 Alignment) noexcept
 }
 }
 
-void* operator new(std::size_t Size) { return AllocateOrThrow(Size, 0); }
-void* operator new[](std::size_t Size) { return AllocateOrThrow(Size, 0); }
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept { return AllocateOrNull(Size, 0); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return AllocateOrNull(Size, 0); }
-void* operator new(std::size_t Size, std::align_val_t Alignment) { return AllocateOrThrow(Size, AlignmentOf(Alignment)); }
-void* operator new[](std::size_t Size, std::align_val_t Alignment) { return AllocateOrThrow(Size, AlignmentOf(Alignment)); }
+void* operator new(std::size_t Size)
+{
+	return AllocateOrThrow(Size, 0);
+}
+void* operator new[](std::size_t Size)
+{
+	return AllocateOrThrow(Size, 0);
+}
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept
+{
+	return AllocateOrNull(Size, 0);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept
+{
+	return AllocateOrNull(Size, 0);
+}
+void* operator new(std::size_t Size, std::align_val_t Alignment)
+{
+	return AllocateOrThrow(Size, AlignmentOf(Alignment));
+}
+void* operator new[](std::size_t Size, std::align_val_t Alignment)
+{
+	return AllocateOrThrow(Size, AlignmentOf(Alignment));
+}
 void* operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept
 {
 	return AllocateOrNull(Size, AlignmentOf(Alignment));
@@ -55,15 +73,51 @@ void* operator new[](std::size_t Size, std::align_val_t Alignment, const std::no
 	return AllocateOrNull(Size, AlignmentOf(Alignment));
 }
 
-void operator delete(void* Block) noexcept { FMemory::Free(Block); }
-void operator delete[](void* Block) noexcept { FMemory::Free(Block); }
-void operator delete(void* Block, std::size_t) noexcept { FMemory::Free(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { FMemory::Free(Block); }
-void operator delete(void* Block, const std::nothrow_t&) noexcept { FMemory::Free(Block); }
-void operator delete[](void* Block, const std::nothrow_t&) noexcept { FMemory::Free(Block); }
-void operator delete(void* Block, std::align_val_t) noexcept { FMemory::Free(Block); }
-void operator delete[](void* Block, std::align_val_t) noexcept { FMemory::Free(Block); }
-void operator delete(void* Block, std::size_t, std::align_val_t) noexcept { FMemory::Free(Block); }
-void operator delete[](void* Block, std::size_t, std::align_val_t) noexcept { FMemory::Free(Block); }
-void operator delete(void* Block, std::align_val_t, const std::nothrow_t&) noexcept { FMemory::Free(Block); }
-void operator delete[](void* Block, std::align_val_t, const std::nothrow_t&) noexcept { FMemory::Free(Block); }
+void operator delete(void* Block) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete[](void* Block) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete(void* Block, std::size_t) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete[](void* Block, std::size_t) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete(void* Block, const std::nothrow_t&) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete[](void* Block, const std::nothrow_t&) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete(void* Block, std::align_val_t) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete[](void* Block, std::align_val_t) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete(void* Block, std::size_t, std::align_val_t) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete[](void* Block, std::size_t, std::align_val_t) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete(void* Block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+	FMemory::Free(Block);
+}
+void operator delete[](void* Block, std::align_val_t, const std::nothrow_t&) noexcept
+{
+	FMemory::Free(Block);
+}

@@ -24,12 +24,18 @@ FString CommandName(int32 Id)
 {
 	switch (Id)
 	{
-	case 1: return TEXT("move");
-	case 2: return TEXT("rotate");
-	case 101: return TEXT("transform");
-	case 102: return TEXT("hide/show");
-	case 103: return TEXT("disable keys");
-	default: return TEXT("?");
+	case 1:
+		return TEXT("move");
+	case 2:
+		return TEXT("rotate");
+	case 101:
+		return TEXT("transform");
+	case 102:
+		return TEXT("hide/show");
+	case 103:
+		return TEXT("disable keys");
+	default:
+		return TEXT("?");
 	}
 }
 
@@ -52,11 +58,13 @@ FString DescribeNetwork(const FQuarelNetwork* Network)
 	const FQuarelNetworkCounters C = Network->GetCounters();
 	const FString Role = Network->GetMode() == 1 ? FString::Printf(TEXT("server on %ls:%d"), *Network->GetAddress(), Network->GetListenPort())
 												 : FString::Printf(TEXT("client of %ls:%d"), *Network->GetAddress(), Network->GetPort());
-	return FString::Printf(TEXT("%ls, %lld connections (%lld refused peers, %lld replaced, %lld failed attempts); "
-								"%lld frames refused; ended by %lld closes, %lld receive errors, %lld silent peers (keepalive), %lld bad lengths; %lld cut frames"),
+	return FString::Printf(
+		TEXT("%ls, %lld connections (%lld refused peers, %lld replaced, %lld failed attempts); "
+			 "%lld frames refused; ended by %lld closes, %lld receive errors, %lld silent peers (keepalive), %lld bad lengths; %lld cut frames"),
 		*Role, static_cast<long long>(C.Connections), static_cast<long long>(C.RefusedPeers), static_cast<long long>(C.ReplacedConnections),
 		static_cast<long long>(C.FailedConnects), static_cast<long long>(C.RefusedFrames), static_cast<long long>(C.PeerClosed),
-		static_cast<long long>(C.ReceiveErrors), static_cast<long long>(C.SilentPeers), static_cast<long long>(C.BadLengths), static_cast<long long>(C.TruncatedFrames));
+		static_cast<long long>(C.ReceiveErrors), static_cast<long long>(C.SilentPeers), static_cast<long long>(C.BadLengths),
+		static_cast<long long>(C.TruncatedFrames));
 }
 }
 

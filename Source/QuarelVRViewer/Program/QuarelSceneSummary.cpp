@@ -53,10 +53,17 @@ FSceneCounts CountScene(UWorld* World)
 		if (!Light || !Light->theLight) continue;
 		switch (Light->theLight->GetLightType())
 		{
-		case LightType_Point: ++Counts.PointLights; break;
-		case LightType_Spot: ++Counts.SpotLights; break;
-		case LightType_Directional: ++Counts.DirectionalLights; break;
-		default: break;
+		case LightType_Point:
+			++Counts.PointLights;
+			break;
+		case LightType_Spot:
+			++Counts.SpotLights;
+			break;
+		case LightType_Directional:
+			++Counts.DirectionalLights;
+			break;
+		default:
+			break;
 		}
 	}
 	return Counts;
@@ -94,8 +101,7 @@ FString DescribeSceneFileProblem(UWorld* World)
 {
 	const FQuarelLoadReport* Report = FindLoadReport(World);
 	if (!Report || !Report->FileFailed()) return FString();
-	return FString::Printf(TEXT("QuarelVRViewer: %ls: %ls\n"), *Report->SceneFile,
-		UTF8_TO_TCHAR(DescribeQuarelSceneFileProblem(Report->Problem)));
+	return FString::Printf(TEXT("QuarelVRViewer: %ls: %ls\n"), *Report->SceneFile, UTF8_TO_TCHAR(DescribeQuarelSceneFileProblem(Report->Problem)));
 }
 
 FString DescribeScene(UWorld* World, int64 Frames)
@@ -113,9 +119,10 @@ FString DescribeScene(UWorld* World, int64 Frames)
 								"  lights: %d point, %d spot, %d directional\n"
 								"%ls"
 								"Navigation mode: %ls\n"),
-		*World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes,
-		static_cast<int32>(Counts.Materials.size()), Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights,
-		Report ? *Report->Describe(TEXT("  ")) : TEXT(""), *NavigationModeName(World)) + DescribeSafetyNet(World) + DescribeLiveLink(World) + DescribeShowRoom(World);
+			   *World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes, static_cast<int32>(Counts.Materials.size()),
+			   Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights, Report ? *Report->Describe(TEXT("  ")) : TEXT(""),
+			   *NavigationModeName(World)) +
+		DescribeSafetyNet(World) + DescribeLiveLink(World) + DescribeShowRoom(World);
 }
 
 FString DescribeLoad(UWorld* World)
@@ -131,7 +138,8 @@ FString DescribeHeadsetFallback(UWorld* World)
 	const bool bAskedForVR = FParse::Param(*AQuarelViewerGameMode::WithoutQuotedValues(FCommandLine::Get()), TEXT("VR"));
 	const bool bHeadset = GEngine && GEngine->HMDDevice.IsValid();
 	if (!GameMode || !bAskedForVR || bHeadset || GameMode->GetStartNavigationMode() != ENavigationMode::eVRFPS) return FString();
-	return TEXT("QuarelVRViewer: -VR: no head-mounted display, so the viewer falls back to desktop walking (the seated VR pawn without a headset view)\n");
+	return TEXT(
+		"QuarelVRViewer: -VR: no head-mounted display, so the viewer falls back to desktop walking (the seated VR pawn without a headset view)\n");
 }
 
 FString DescribePawn(UWorld* World)
@@ -142,6 +150,6 @@ FString DescribePawn(UWorld* World)
 	FVector Location = Pawn->GetActorLocation();
 	FRotator Rotation = Pawn->GetActorRotation();
 	ProcessEventByName(Pawn, TEXT("GetView"), Location, Rotation);
-	return FString::Printf(TEXT("%ls viewing from (%.1f, %.1f, %.1f) along pitch %.1f yaw %.1f roll %.1f"), *Pawn->GetClass()->GetName(),
-		Location.X, Location.Y, Location.Z, Rotation.Pitch, Rotation.Yaw, Rotation.Roll);
+	return FString::Printf(TEXT("%ls viewing from (%.1f, %.1f, %.1f) along pitch %.1f yaw %.1f roll %.1f"), *Pawn->GetClass()->GetName(), Location.X,
+		Location.Y, Location.Z, Rotation.Pitch, Rotation.Yaw, Rotation.Roll);
 }

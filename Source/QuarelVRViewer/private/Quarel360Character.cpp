@@ -98,8 +98,8 @@ void AQuarel360Character::OnClick(int32 InputIndex)
 void AQuarel360Character::UpdateNavigation(float DeltaSeconds)
 {
 	// The scene follows the pointer: the view turns against the drag.
-	QuarelPointerNavigation::ReadPointers(InputHandler->GetInputData(), -RotationSpeed, ZoomSpeed * 0.025f, PendingRotation, PendingZoom,
-		LastPinchDistance);
+	QuarelPointerNavigation::ReadPointers(
+		InputHandler->GetInputData(), -RotationSpeed, ZoomSpeed * 0.025f, PendingRotation, PendingZoom, LastPinchDistance);
 	const float T = QuarelPointerNavigation::SmoothingStep(DeltaSeconds);
 	const FRotator Step = QuarelPointerNavigation::ScaledRotation(PendingRotation, T);
 	SetView(Step);

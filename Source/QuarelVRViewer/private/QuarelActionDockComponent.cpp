@@ -24,8 +24,8 @@ namespace
 constexpr int32 WaitingMode = 5;
 constexpr int32 ArmedMode = 55;
 // The channels whose held nodes can arm a dock.
-constexpr TriggerChannel HoldingChannels[] = {TriggerChannel::Channel0, TriggerChannel::Channel1, TriggerChannel::Channel2,
-	TriggerChannel::Channel3, TriggerChannel::Channel4};
+constexpr TriggerChannel HoldingChannels[] = {
+	TriggerChannel::Channel0, TriggerChannel::Channel1, TriggerChannel::Channel2, TriggerChannel::Channel3, TriggerChannel::Channel4};
 }
 
 UQuarelActionDockComponent::UQuarelActionDockComponent()

@@ -55,8 +55,10 @@ FInteractionPropagationResponse UQuarelActionGrabComponent::PropagateEndInteract
 	Node->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
 	Node->SetCollisionResponse(ECC_Pawn, ECR_Block);
 	EndActionDelegate.Broadcast(this);
-	if (Node->ActorHasTag(TEXT("SimulatePhysics"))) SimulateSubtreePhysics();
-	else if (bReturnsToAssembly) ReturnToAssembly(Node);
+	if (Node->ActorHasTag(TEXT("SimulatePhysics")))
+		SimulateSubtreePhysics();
+	else if (bReturnsToAssembly)
+		ReturnToAssembly(Node);
 	HighlightNode();
 	return Response;
 }
@@ -96,7 +98,8 @@ void UQuarelActionGrabComponent::ReturnToAssembly(AQuarelTransformNode* Node)
 	USceneComponent* Parent = ParentNode ? ParentNode->GetBaseComponent() : nullptr;
 	// A dock or another listener that attached the node has placed it.
 	if (!Root || !Parent || Root->GetAttachParent()) return;
-	Node->AttachToComponent(Parent, FAttachmentTransformRules(EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, true));
+	Node->AttachToComponent(
+		Parent, FAttachmentTransformRules(EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, EAttachmentRule::KeepWorld, true));
 }
 
 void UQuarelActionGrabComponent::SimulateSubtreePhysics()

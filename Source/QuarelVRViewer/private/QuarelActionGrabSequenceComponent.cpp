@@ -46,7 +46,8 @@ void UQuarelActionGrabSequenceComponent::OnAnimationEnd()
 	if (Sequence) Sequence->onAnimationFinished.Remove(this, TEXT("OnAnimationEnd"));
 }
 
-FInteractionPropagationResponse UQuarelActionGrabSequenceComponent::PropagateBeginInteraction(FInteractionPropagationParamaters Params, TriggerChannel)
+FInteractionPropagationResponse UQuarelActionGrabSequenceComponent::PropagateBeginInteraction(
+	FInteractionPropagationParamaters Params, TriggerChannel)
 {
 	// Without a sequence, a touched node or a sphere there is nothing to scrub.
 	if (!Sequence || !Params.Node || !Params.InteractorComponent) return Answer(true, true);
@@ -141,8 +142,8 @@ void UQuarelActionGrabSequenceComponent::Scrub()
 	const int32 Index = FMath::Clamp(static_cast<int32>(Key), 0, Count - 1);
 	const int32 NextIndex = FMath::Clamp(static_cast<int32>(Key + 1.0f), 0, Count - 1);
 	const float T = Key - Index;
-	const float Distance = (1.0f - T) * SplineComp->GetDistanceAlongSplineAtSplinePoint(Index) +
-		T * SplineComp->GetDistanceAlongSplineAtSplinePoint(NextIndex);
+	const float Distance =
+		(1.0f - T) * SplineComp->GetDistanceAlongSplineAtSplinePoint(Index) + T * SplineComp->GetDistanceAlongSplineAtSplinePoint(NextIndex);
 	const float First = static_cast<float>(Sequence->firstFrame);
 	const float Range = static_cast<float>(static_cast<int64>(Sequence->lastFrame) - Sequence->firstFrame);
 	Sequence->seek(First + Distance / Length * Range);

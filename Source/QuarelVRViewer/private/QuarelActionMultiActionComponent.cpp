@@ -61,7 +61,8 @@ FInteractionPropagationResponse UQuarelActionMultiActionComponent::PropagateBegi
 	return AnswerActive(true, true);
 }
 
-FInteractionPropagationResponse UQuarelActionMultiActionComponent::PropagateEndInteraction(FInteractionPropagationParamaters Params, TriggerChannel InChannel)
+FInteractionPropagationResponse UQuarelActionMultiActionComponent::PropagateEndInteraction(
+	FInteractionPropagationParamaters Params, TriggerChannel InChannel)
 {
 	SetNodeHightlight(PassiveHighlightMode);
 	for (int32 Index : PickSubActions())

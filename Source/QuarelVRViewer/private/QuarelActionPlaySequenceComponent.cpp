@@ -35,8 +35,10 @@ void UQuarelActionPlaySequenceComponent::ToggleSequence()
 	AQuarelViewerGameState* State = GetViewerGameState();
 	AQuarelAnimationManager* Sequence = State ? FindSequence(State->sequences, SequenceGUID, SequenceName) : nullptr;
 	if (!Sequence) return;
-	if (Sequence->IsPlaying()) Sequence->Stop();
-	else Sequence->Play(bLoop, true, -1, -1, 1.0f);
+	if (Sequence->IsPlaying())
+		Sequence->Stop();
+	else
+		Sequence->Play(bLoop, true, -1, -1, 1.0f);
 }
 
 void UQuarelActionPlaySequenceComponent::BeginPlay()

@@ -41,8 +41,10 @@ FInteractionPropagationResponse UQuarelActionSceneStateComponent::PropagateEndIn
 	SetNodeHightlight(PassiveHighlightMode);
 	if (AQuarelViewerGameState* State = GetViewerGameState())
 	{
-		if (bByIndex) State->SetSceneState(Index);
-		else if (AQuarelSceneState* Found = FindSceneStateByGuidOrName(State->scenestates)) Found->Apply();
+		if (bByIndex)
+			State->SetSceneState(Index);
+		else if (AQuarelSceneState* Found = FindSceneStateByGuidOrName(State->scenestates))
+			Found->Apply();
 	}
 	return Answer(true, true);
 }

@@ -63,8 +63,10 @@ void UQuarelActionTeleportComponent::Teleport()
 	const FVector Landing = Location - FVector(0.0f, 0.0f, PawnHeight);
 	FString Ignored;
 	// Only the attribute's presence counts.
-	if (Node->GetValue(Ignored, TEXT("ApplyOrientation"), FString())) Controller->SetPawnPositionAndDirection(Landing, ViewRotation);
-	else Controller->SetPawnPosition(Landing);
+	if (Node->GetValue(Ignored, TEXT("ApplyOrientation"), FString()))
+		Controller->SetPawnPositionAndDirection(Landing, ViewRotation);
+	else
+		Controller->SetPawnPosition(Landing);
 	if (APlayerCameraManager* Camera = Controller->PlayerCameraManager)
 	{
 		Camera->StartCameraFade(1.0f, 0.0f, FadeSeconds, FLinearColor::Black, false, false);
@@ -81,7 +83,8 @@ FInteractionPropagationResponse UQuarelActionTeleportComponent::PropagateEndOver
 	return FInteractionPropagationResponse();
 }
 
-FInteractionPropagationResponse UQuarelActionTeleportComponent::PropagateBeginHover(FInteractionPropagationParamaters Params, TriggerChannel HoverChannel)
+FInteractionPropagationResponse UQuarelActionTeleportComponent::PropagateBeginHover(
+	FInteractionPropagationParamaters Params, TriggerChannel HoverChannel)
 {
 	const FInteractionPropagationResponse Response = Super::PropagateBeginHover(Params, HoverChannel);
 	if (Response.bHandled) ShowPreview();
@@ -108,7 +111,8 @@ void UQuarelActionTeleportComponent::ShowPreview()
 	}
 }
 
-FInteractionPropagationResponse UQuarelActionTeleportComponent::PropagateEndHover(FInteractionPropagationParamaters Params, TriggerChannel HoverChannel)
+FInteractionPropagationResponse UQuarelActionTeleportComponent::PropagateEndHover(
+	FInteractionPropagationParamaters Params, TriggerChannel HoverChannel)
 {
 	const FInteractionPropagationResponse Response = Super::PropagateEndHover(Params, HoverChannel);
 	UWorld* World = GetWorld();

@@ -19,8 +19,10 @@ bool UQuarelActionURLComponent::IsLaunchableURL(const FString& Address)
 		if (Char <= TEXT(' ') || Char == 0x7f) return false;
 	}
 	int32 HostStart = INDEX_NONE;
-	if (Address.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase)) HostStart = 7;
-	else if (Address.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase)) HostStart = 8;
+	if (Address.StartsWith(TEXT("http://"), ESearchCase::IgnoreCase))
+		HostStart = 7;
+	else if (Address.StartsWith(TEXT("https://"), ESearchCase::IgnoreCase))
+		HostStart = 8;
 	if (HostStart == INDEX_NONE || HostStart >= Address.Len()) return false;
 	const TCHAR First = Address[HostStart];
 	return First != TEXT('/') && First != TEXT('?') && First != TEXT('#') && First != TEXT(':') && First != TEXT('@');

@@ -31,11 +31,13 @@ void InsertKey(TSet<FString>& Ids, TMap<FString, TArray<KeyType>>& Keys, const F
 		Track.Add(Key);
 		return;
 	}
-	const KeyType* Found =
-		std::lower_bound(Track.GetData(), Track.GetData() + Track.Num(), Key.Frame, [](const KeyType& Stored, int32 Frame) { return Stored.Frame < Frame; });
+	const KeyType* Found = std::lower_bound(
+		Track.GetData(), Track.GetData() + Track.Num(), Key.Frame, [](const KeyType& Stored, int32 Frame) { return Stored.Frame < Frame; });
 	const int32 At = static_cast<int32>(Found - Track.GetData());
-	if (At < Track.Num() && Track[At].Frame == Key.Frame) Track[At] = Key;
-	else Track.Insert(Key, At);
+	if (At < Track.Num() && Track[At].Frame == Key.Frame)
+		Track[At] = Key;
+	else
+		Track.Insert(Key, At);
 }
 
 // The two keys around a position and the blend parameter between them.
@@ -234,11 +236,13 @@ void AQuarelAnimationManager::seek(float Frame)
 			const EBlendMode CurrentBlend = Current ? Current->GetBlendMode() : BLEND_Opaque;
 			UQuarelBasicMaterial* Result = Interpolate(Track[Pair.A].Material, Track[Pair.B].Material, Shared, Pair.T);
 			if (!Result) return;
-			if (Result == Current && Result->GetBlendMode() == CurrentBlend) Shared->UpdateAttachedMaterials();
-			else Shared->SetBasicMaterial(Result);
+			if (Result == Current && Result->GetBlendMode() == CurrentBlend)
+				Shared->UpdateAttachedMaterials();
+			else
+				Shared->SetBasicMaterial(Result);
 		});
-	ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
-		[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+	ForEachTrack<FQuarelLight>(
+		lightIds, lightKeys, EQuarelEntityType::LightEntity, [&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
 			const FKeyPair Pair = FindKeyPair(Track, Frame);
 			Interpolate(Track[Pair.A].Light, Track[Pair.B].Light, Shared, Pair.T);
 		});
@@ -263,8 +267,8 @@ void AQuarelAnimationManager::ApplyLastFrame()
 			UQuarelBasicMaterial* Last = Track.Last().Material;
 			if (UQuarelBasicMaterial* Result = Interpolate(Last, Last, Shared, 1.0)) Shared->SetBasicMaterial(Result);
 		});
-	ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
-		[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+	ForEachTrack<FQuarelLight>(
+		lightIds, lightKeys, EQuarelEntityType::LightEntity, [&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
 			Interpolate(Track.Last().Light, Track.Last().Light, Shared, 1.0);
 		});
 	for (const FString& Guid : visibilityIds)

@@ -76,13 +76,11 @@ public:
 	FMatrix Interpolate(FMatrix A, FMatrix B, FVector Centre, double T);
 	// Returns the instance holding the blend: Shared's current one when its
 	// material type is A's, else a new instance of A's type under A's parent.
-	UQuarelBasicMaterial* Interpolate(UQuarelBasicMaterial* A, UQuarelBasicMaterial* B,
-		TSharedPtr<FQuarelMaterial> Shared, double T);
+	UQuarelBasicMaterial* Interpolate(UQuarelBasicMaterial* A, UQuarelBasicMaterial* B, TSharedPtr<FQuarelMaterial> Shared, double T);
 	// Writes the blend into the light component of every node using Shared.
 	void Interpolate(ULightComponent* A, ULightComponent* B, TSharedPtr<FQuarelLight> Shared, double T);
 	// Picks the parent under which Result can show the blend of A and B.
-	void SetInterpolatedParent(UQuarelBasicMaterial* Result, UQuarelBasicMaterial* A, UQuarelBasicMaterial* B,
-		double T);
+	void SetInterpolatedParent(UQuarelBasicMaterial* Result, UQuarelBasicMaterial* A, UQuarelBasicMaterial* B, double T);
 
 	// A key at a frame that the object's track already holds replaces it.
 	// Track GUIDs: a shared transform, material or light, or (visibility) a node.
@@ -130,15 +128,14 @@ protected:
 	// Visit(track, shared object) for each GUID of Ids, in set order, that has
 	// keys and names a shared object of the kind; the rest are skipped.
 	template <typename SharedType, typename KeyType, typename VisitType>
-	void ForEachTrack(const TSet<FString>& Ids, const TMap<FString, TArray<KeyType>>& Keys, EQuarelEntityType::Type Kind,
-		VisitType&& Visit) const
+	void ForEachTrack(const TSet<FString>& Ids, const TMap<FString, TArray<KeyType>>& Keys, EQuarelEntityType::Type Kind, VisitType&& Visit) const
 	{
 		ForEachTrack<SharedType>(Ids, nullptr, Keys, Kind, Visit);
 	}
 	// The same for the GUIDs of Ids that are also in Only (all of them when Only is null).
 	template <typename SharedType, typename KeyType, typename VisitType>
-	void ForEachTrack(const TSet<FString>& Ids, const TSet<FString>* Only, const TMap<FString, TArray<KeyType>>& Keys,
-		EQuarelEntityType::Type Kind, VisitType&& Visit) const
+	void ForEachTrack(const TSet<FString>& Ids, const TSet<FString>* Only, const TMap<FString, TArray<KeyType>>& Keys, EQuarelEntityType::Type Kind,
+		VisitType&& Visit) const
 	{
 		ForEachGuidTrack<SharedType>(Ids, Only, Keys, Kind,
 			[&Visit](const FString&, const TArray<KeyType>& Track, const TSharedPtr<SharedType>& Shared) { Visit(Track, Shared); });

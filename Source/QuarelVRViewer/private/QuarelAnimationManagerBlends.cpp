@@ -81,8 +81,8 @@ FMatrix AQuarelAnimationManager::Interpolate(FMatrix A, FMatrix B, FVector Centr
 	return PivotInverse * Blend.ToMatrixWithScale() * Pivot * A;
 }
 
-UQuarelBasicMaterial* AQuarelAnimationManager::Interpolate(UQuarelBasicMaterial* A, UQuarelBasicMaterial* B,
-	TSharedPtr<FQuarelMaterial> Shared, double T)
+UQuarelBasicMaterial* AQuarelAnimationManager::Interpolate(
+	UQuarelBasicMaterial* A, UQuarelBasicMaterial* B, TSharedPtr<FQuarelMaterial> Shared, double T)
 {
 	if (!A || !B || !Shared) return nullptr;
 	TArray<FName> ScalarNames;
@@ -126,8 +126,7 @@ UQuarelBasicMaterial* AQuarelAnimationManager::Interpolate(UQuarelBasicMaterial*
 	return Result;
 }
 
-void AQuarelAnimationManager::SetInterpolatedParent(UQuarelBasicMaterial* Result, UQuarelBasicMaterial* A,
-	UQuarelBasicMaterial* B, double T)
+void AQuarelAnimationManager::SetInterpolatedParent(UQuarelBasicMaterial* Result, UQuarelBasicMaterial* A, UQuarelBasicMaterial* B, double T)
 {
 	if (!Result || !A || !B) return;
 	const double Low = static_cast<double>(1e-8f);
@@ -139,8 +138,10 @@ void AQuarelAnimationManager::SetInterpolatedParent(UQuarelBasicMaterial* Result
 	}
 	// Between the keys, a translucent key's parent can show the blended opacity.
 	if (A->GetBlendMode() == B->GetBlendMode() || Result->GetBlendMode() == BLEND_Translucent) return;
-	if (A->GetBlendMode() == BLEND_Translucent) Result->SetMaterialParent(A->Parent);
-	else if (B->GetBlendMode() == BLEND_Translucent) Result->SetMaterialParent(B->Parent);
+	if (A->GetBlendMode() == BLEND_Translucent)
+		Result->SetMaterialParent(A->Parent);
+	else if (B->GetBlendMode() == BLEND_Translucent)
+		Result->SetMaterialParent(B->Parent);
 }
 
 void AQuarelAnimationManager::Interpolate(ULightComponent* A, ULightComponent* B, TSharedPtr<FQuarelLight> Shared, double T)
@@ -167,8 +168,7 @@ void AQuarelAnimationManager::Interpolate(ULightComponent* A, ULightComponent* B
 		{
 			const UPointLightComponent* PointA = static_cast<const UPointLightComponent*>(A);
 			const UPointLightComponent* PointB = static_cast<const UPointLightComponent*>(B);
-			static_cast<UPointLightComponent*>(Light)->SetAttenuationRadius(
-				BlendRadius(PointA->AttenuationRadius, PointB->AttenuationRadius, T));
+			static_cast<UPointLightComponent*>(Light)->SetAttenuationRadius(BlendRadius(PointA->AttenuationRadius, PointB->AttenuationRadius, T));
 		}
 
 		const float Keep = static_cast<float>(1.0 - T);

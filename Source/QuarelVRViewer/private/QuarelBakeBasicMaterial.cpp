@@ -23,8 +23,7 @@ UMaterialInterface* FindLibraryMaterial(AQuarel3DObjectNode* Node, const TCHAR* 
 
 UQuarelBakeBasicMaterial* UQuarelBakeBasicMaterial::Create(UQuarelBasicMaterial* Source, AQuarel3DObjectNode* Node)
 {
-	UQuarelBakeBasicMaterial* Instance =
-		NewObject<UQuarelBakeBasicMaterial>(Node ? static_cast<UObject*>(Node) : GetTransientPackage());
+	UQuarelBakeBasicMaterial* Instance = NewObject<UQuarelBakeBasicMaterial>(Node ? static_cast<UObject*>(Node) : GetTransientPackage());
 	Instance->MaterialType = MT_LightMapped;
 	Instance->OwnerNode = Node;
 	Instance->ReloadParent(Source);
@@ -40,8 +39,7 @@ void UQuarelBakeBasicMaterial::ReloadParent(UQuarelBasicMaterial* Source)
 	{
 		// A library without the light-map parent leaves the copy without a parent.
 		const bool bTranslucent = Source->GetBlendMode() == BLEND_Translucent;
-		SetMaterialParent(FindLibraryMaterial(OwnerNode.Get(),
-			bTranslucent ? TEXT("LightMapMaterialTranslucent") : TEXT("LightMapMaterial")));
+		SetMaterialParent(FindLibraryMaterial(OwnerNode.Get(), bTranslucent ? TEXT("LightMapMaterialTranslucent") : TEXT("LightMapMaterial")));
 	}
 	RefBasicMaterial = Source;
 }

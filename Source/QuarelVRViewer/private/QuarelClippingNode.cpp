@@ -48,11 +48,14 @@ AQuarelClippingNode::AQuarelClippingNode()
 	PlaneCornerMesh = ConstructorHelpers::FObjectFinder<UStaticMesh>(TEXT("StaticMesh'/Game/Props/PlaneCorner.PlaneCorner'")).Object;
 	PlaneCenterMesh = ConstructorHelpers::FObjectFinder<UStaticMesh>(TEXT("StaticMesh'/Game/Props/PlaneCenter.PlaneCenter'")).Object;
 	GeneralMatParams = ConstructorHelpers::FObjectFinder<UMaterialParameterCollection>(
-		TEXT("MaterialParameterCollection'/Game/Material/GeneralMatParams.GeneralMatParams'")).Object;
-	ShapesBaseMaterial = ConstructorHelpers::FObjectFinder<UMaterial>(
-		TEXT("Material'/Game/Material/ClippingMaterials/ClippingShapeMaterial.ClippingShapeMaterial'")).Object;
+		TEXT("MaterialParameterCollection'/Game/Material/GeneralMatParams.GeneralMatParams'"))
+						   .Object;
+	ShapesBaseMaterial =
+		ConstructorHelpers::FObjectFinder<UMaterial>(TEXT("Material'/Game/Material/ClippingMaterials/ClippingShapeMaterial.ClippingShapeMaterial'"))
+			.Object;
 	ShapesBaseMaterial2 = ConstructorHelpers::FObjectFinder<UMaterial>(
-		TEXT("Material'/Game/Material/ClippingMaterials/ClippingShapeMaterial_2.ClippingShapeMaterial_2'")).Object;
+		TEXT("Material'/Game/Material/ClippingMaterials/ClippingShapeMaterial_2.ClippingShapeMaterial_2'"))
+							  .Object;
 	PlaneCornersComponents.Init(nullptr, NumCorners);
 	PrimaryActorTick.bCanEverTick = true;
 }

@@ -126,8 +126,8 @@ APawn* AQuarelController::SpawnModePawn(ENavigationMode Mode, const FVector& Loc
 	case ENavigationMode::eDesktop:
 	case ENavigationMode::eMobile:
 	{
-		auto* Character = Cast<AQuarelDesktopCharacter>(
-			PossessSpawned(Spawn(AQuarelDesktopCharacter::StaticClass(), Location, FRotator::ZeroRotator)));
+		auto* Character =
+			Cast<AQuarelDesktopCharacter>(PossessSpawned(Spawn(AQuarelDesktopCharacter::StaticClass(), Location, FRotator::ZeroRotator)));
 		if (Character) Character->SetCharacterView(Rotation);
 		return Character;
 	}
@@ -148,8 +148,7 @@ APawn* AQuarelController::SpawnModePawn(ENavigationMode Mode, const FVector& Loc
 	}
 	case ENavigationMode::eVRMobile:
 	{
-		APawn* Pawn = PossessSpawned(
-			Spawn(AQuarelVRMobileCharacter::StaticClass(), Location - FVector(0.0f, 0.0f, VRMobileEyeHeight), Rotation));
+		APawn* Pawn = PossessSpawned(Spawn(AQuarelVRMobileCharacter::StaticClass(), Location - FVector(0.0f, 0.0f, VRMobileEyeHeight), Rotation));
 		ActivateTouchInterface(nullptr);
 		bShowMouseCursor = false;
 		return Pawn;

@@ -78,8 +78,7 @@ FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType:
 	return AddUObjectEntity(Object, Type, FString(Guid));
 }
 
-FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid,
-	int32* OutRecord)
+FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid, int32* OutRecord)
 {
 	FQuarelEntity Entity(Object, Type);
 	Entity.SetGuid(std::move(Guid));
@@ -87,8 +86,7 @@ FQuarelEntity& UQuarelData::AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQu
 	return AddEntity(std::move(Entity), Object.Get(), OutRecord);
 }
 
-FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid,
-	int32* OutRecord)
+FQuarelEntity& UQuarelData::AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid, int32* OutRecord)
 {
 	FQuarelEntity Entity(Object, Type);
 	Entity.SetGuid(std::move(Guid));
@@ -121,8 +119,10 @@ FQuarelEntity& UQuarelData::AddEntity(FQuarelEntity&& Entity, const void* Key, i
 	const FSetElementId Id = Entities.AddHashed(Hash, std::move(Entity));
 	const int32 Position = Id.AsInteger();
 	if (OutRecord) *OutRecord = Position;
-	if (Position == RecordKeys.Num()) RecordKeys.Add(Key);
-	else RecordKeys[Position] = Key;
+	if (Position == RecordKeys.Num())
+		RecordKeys.Add(Key);
+	else
+		RecordKeys[Position] = Key;
 	// A null object gets a record (whose accessors give null) but no reverse entry.
 	Registrations.Add({Key, Position, bIsUObject, Takeover});
 	return Entities[Id];
@@ -158,8 +158,7 @@ int32 UQuarelData::GetQuarelEntityIndexOfFileGuid(const std::string& Guid) const
 	const char* Text = Guid.data();
 	if (!IsAscii(Text, Length)) return GetQuarelEntityIndex(FString(Guid.c_str()));
 	return Entities
-		.FindIdByHash(GetTypeHashOfAsciiText(Text, Length),
-			[Text, Length](const FString& Stored) { return EqualsAsciiText(Stored, Text, Length); })
+		.FindIdByHash(GetTypeHashOfAsciiText(Text, Length), [Text, Length](const FString& Stored) { return EqualsAsciiText(Stored, Text, Length); })
 		.AsInteger();
 }
 
@@ -204,8 +203,10 @@ void UQuarelData::CatchUpReverseLookUps() const
 		}
 		void* Key = const_cast<void*>(Registration.Key);
 		if (!Key) continue;
-		if (Registration.bIsUObject) UObjectGuids.Add(static_cast<UObject*>(Key), Registration.Position);
-		else BasicObjectGuids.Add(static_cast<IQuarelObject*>(Key), Registration.Position);
+		if (Registration.bIsUObject)
+			UObjectGuids.Add(static_cast<UObject*>(Key), Registration.Position);
+		else
+			BasicObjectGuids.Add(static_cast<IQuarelObject*>(Key), Registration.Position);
 	}
 }
 

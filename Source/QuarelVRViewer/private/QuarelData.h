@@ -40,10 +40,8 @@ public:
 	void ReserveEntities(int32 NumShared, int32 NumEngine);
 	// The same, keeping the GUID text handed in; OutRecord (when given)
 	// receives the record's place (see GetQuarelEntityIndex).
-	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid,
-		int32* OutRecord = nullptr);
-	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid,
-		int32* OutRecord = nullptr);
+	FQuarelEntity& AddBasicEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType::Type Type, FString&& Guid, int32* OutRecord = nullptr);
+	FQuarelEntity& AddUObjectEntity(UObject* Object, EQuarelEntityType::Type Type, FString&& Guid, int32* OutRecord = nullptr);
 
 	// Grows with every registration: what a GUID was found to name holds while it stands.
 	int32 GetNumRegistrations() const { return Registrations.Num(); }

@@ -40,8 +40,7 @@ int32 Wrap(int32 Coordinate, int32 Size)
 // shrinks when few samples are bright in their first channel, so sparse
 // coverage (foliage, fences in an opacity map) does not fade away.
 template <typename ChannelType>
-void FilterMipLevel(const ChannelType* Source, int32 SourceX, int32 SourceY, ChannelType* Dest, int32 DestX, int32 DestY,
-	bool bPreserveCoverage)
+void FilterMipLevel(const ChannelType* Source, int32 SourceX, int32 SourceY, ChannelType* Dest, int32 DestX, int32 DestY, bool bPreserveCoverage)
 {
 	constexpr float MaxValue = static_cast<float>(std::numeric_limits<ChannelType>::max());
 	for (int32 Y = 0; Y < DestY; ++Y)
@@ -166,8 +165,7 @@ void UQuarelData::GenerateTextureMipmaps(UTexture2D* MipTexture, bool bPreserveC
 		Mip->SizeY = DestY;
 		Mip->BulkData.Lock(LOCK_READ_WRITE);
 		void* Dest = Mip->BulkData.Realloc(DestX * DestY * PixelBytes);
-		FilterMipLevel(static_cast<const ChannelType*>(Source), SourceX, SourceY, static_cast<ChannelType*>(Dest), DestX,
-			DestY, bPreserveCoverage);
+		FilterMipLevel(static_cast<const ChannelType*>(Source), SourceX, SourceY, static_cast<ChannelType*>(Dest), DestX, DestY, bPreserveCoverage);
 		Mip->BulkData.Unlock();
 		SourceData.Unlock();
 		if (DestX < 2 || DestY < 2) break;
@@ -226,8 +224,7 @@ FString UQuarelData::LoadTextureCube(TArray<FString> FacePaths, bool bSRGB)
 			for (int32 X = 0; X < SizeX; ++X)
 			{
 				const int64 Column = int64(X) * FaceX / SizeX;
-				std::memcpy(Slice + (int64(Y) * SizeX + X) * BytesPerPixel,
-					Pixels.GetData() + (Row * FaceX + Column) * BytesPerPixel, BytesPerPixel);
+				std::memcpy(Slice + (int64(Y) * SizeX + X) * BytesPerPixel, Pixels.GetData() + (Row * FaceX + Column) * BytesPerPixel, BytesPerPixel);
 			}
 		}
 	}

@@ -62,8 +62,7 @@ AQuarelDesktopCharacter::AQuarelDesktopCharacter()
 	FPSCameraComponent->SetRelativeRotation(FRotator::ZeroRotator);
 	FPSCameraComponent->bUsePawnControlRotation = true;
 
-	static ConstructorHelpers::FObjectFinder<USkeletalMesh> HandMesh(
-		TEXT("SkeletalMesh'/Game/animated_hand_grab_right.animated_hand_grab_right'"));
+	static ConstructorHelpers::FObjectFinder<USkeletalMesh> HandMesh(TEXT("SkeletalMesh'/Game/animated_hand_grab_right.animated_hand_grab_right'"));
 	static ConstructorHelpers::FObjectFinder<UAnimSequence> HandAnim(
 		TEXT("AnimSequence'/Game/animated_hand_grab_right_Anim.animated_hand_grab_right_Anim'"));
 	MeshHand = CreateDefaultSubobject<USkeletalMeshComponent>(TEXT("Hand"));
@@ -319,14 +318,14 @@ void AQuarelDesktopCharacter::OnToggleMenu()
 	if (auto* HUD = Player ? Cast<AQuarelHUD>(Player->GetHUD()) : nullptr) HUD->ShowMenu(!HUD->IsMenuShown());
 }
 
-void AQuarelDesktopCharacter::OnSphereStartOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor,
-	UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult)
+void AQuarelDesktopCharacter::OnSphereStartOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
+	int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult)
 {
 	InteractionHandler->BeginOverlap(OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
 }
 
-void AQuarelDesktopCharacter::OnSphereEndOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor,
-	UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
+void AQuarelDesktopCharacter::OnSphereEndOverlap(
+	UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
 {
 	InteractionHandler->EndOverlap(OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
 }
@@ -504,7 +503,8 @@ void AQuarelDesktopCharacter::UpdateMinimumZMovement()
 		// Moved over something (or set flying or walking by someone else): let go.
 		if (Movement->MovementMode != MOVE_Flying) bHeldWithoutFloor = false;
 		// Held, it may still be steered down past the net: it is caught as a fall is.
-		else if (GetActorLocation().Z < MinimumZ) ReturnToSafeLocation();
+		else if (GetActorLocation().Z < MinimumZ)
+			ReturnToSafeLocation();
 		else if (HasFloorBelow(GetActorLocation()))
 		{
 			bHeldWithoutFloor = false;

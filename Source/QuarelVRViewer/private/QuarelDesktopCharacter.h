@@ -62,8 +62,8 @@ public:
 	void ToggleListPicking();
 
 	UFUNCTION()
-	void OnSphereStartOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
-		int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult);
+	void OnSphereStartOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex,
+		bool bFromSweep, const FHitResult& SweepResult);
 	UFUNCTION()
 	void OnSphereEndOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex);
 
@@ -149,7 +149,6 @@ private:
 	USphereComponent* GrabSphere = nullptr;
 	UPROPERTY(VisibleAnywhere)
 	UQuarelInteractionHandler* InteractionHandler = nullptr;
-
 
 	FVector LastSafeLocation = FVector::ZeroVector;
 	float MinimumZ = 0.0f;

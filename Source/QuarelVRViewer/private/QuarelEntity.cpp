@@ -5,8 +5,7 @@ FQuarelEntity::FQuarelEntity(TSharedPtr<IQuarelObject> Object, EQuarelEntityType
 {
 }
 
-FQuarelEntity::FQuarelEntity(UObject* Object, EQuarelEntityType::Type Type)
-	: EntityType(Type), bIsUObject(true), UObjectRef(Object)
+FQuarelEntity::FQuarelEntity(UObject* Object, EQuarelEntityType::Type Type) : EntityType(Type), bIsUObject(true), UObjectRef(Object)
 {
 }
 

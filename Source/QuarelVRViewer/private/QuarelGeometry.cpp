@@ -12,8 +12,8 @@ void FQuarelVertexFactory::Init(FQuarelFactoryBuffers Buffers)
 	}
 	else if (QuarelRendering::ShouldQueueRenderWork())
 	{
-		ENQUEUE_RENDER_COMMAND(InitQuarelMeshVertexFactory)(
-			[Factory = this, Buffers = std::move(Buffers)]() mutable { Factory->Init_RenderThread(std::move(Buffers)); });
+		ENQUEUE_RENDER_COMMAND(InitQuarelMeshVertexFactory)
+		([Factory = this, Buffers = std::move(Buffers)]() mutable { Factory->Init_RenderThread(std::move(Buffers)); });
 	}
 	else
 	{
@@ -37,13 +37,16 @@ void FQuarelVertexFactory::Init_RenderThread(FQuarelFactoryBuffers Buffers)
 	SetData(std::move(NewData));
 }
 
-FQuarelGeometry::FQuarelGeometry() : VertexFactory(new FQuarelVertexFactory()) {}
+FQuarelGeometry::FQuarelGeometry() : VertexFactory(new FQuarelVertexFactory())
+{
+}
 
 FQuarelGeometry::~FQuarelGeometry()
 {
 	if (QuarelRendering::ShouldQueueRenderWork())
 	{
-		ENQUEUE_RENDER_COMMAND(ReleaseQuarelMeshVertexFactory)([Factory = VertexFactory] {
+		ENQUEUE_RENDER_COMMAND(ReleaseQuarelMeshVertexFactory)
+		([Factory = VertexFactory] {
 			Factory->ReleaseResource();
 			delete Factory;
 		});

@@ -19,8 +19,7 @@ class TQuarelGraphList
 public:
 	// The entries of that list of section Section when File holds them,
 	// otherwise Messages.
-	TQuarelGraphList(const google::protobuf::RepeatedPtrField<MessageType>& InMessages, FQuarelSceneLists* InFile,
-		int Section, EQuarelSceneList List)
+	TQuarelGraphList(const google::protobuf::RepeatedPtrField<MessageType>& InMessages, FQuarelSceneLists* InFile, int Section, EQuarelSceneList List)
 		: Messages(InMessages)
 	{
 		const FQuarelGraphLists* Lists = InFile ? InFile->OfSection(Section) : nullptr;

@@ -58,8 +58,8 @@ struct FGeneralMenuButton
 	int32 OffIcon;
 	int32 OnIcon;
 };
-constexpr float NarrowCone = 0.130526f;  // sine of 7.5 degrees
-constexpr float WideCone = 0.207912f;    // sine of 12 degrees
+constexpr float NarrowCone = 0.130526f; // sine of 7.5 degrees
+constexpr float WideCone = 0.207912f; // sine of 12 degrees
 const FGeneralMenuButton GeneralMenuButtons[] = {
 	{TEXT("Fly View"), true, FVector2D(-0.848048f, 0.529919f), NarrowCone, FVector2D(0.015f, -0.015f), 0, 5},
 	{TEXT("Walking View"), true, FVector2D(-4.37114e-08f, 1.0f), NarrowCone, FVector2D(0.015f, -0.015f), 1, 6},
@@ -86,16 +86,14 @@ AQuarelHUD::AQuarelHUD()
 	static const TSubclassOf<UQuarelShowRoomWidget> ShowRoomClass =
 		FindWidgetClass<UQuarelShowRoomWidget>(TEXT("/Game/QuarelGUI/MobileShowRoomElement/QuarelMobileShowRoomGUI"));
 	static const TSubclassOf<UQuarelARWidget> ARClass = FindWidgetClass<UQuarelARWidget>(TEXT("/Game/QuarelGUI/QuarelARGUI"));
-	static const TSubclassOf<UUserWidget> BackClass =
-		FindWidgetClass<UUserWidget>(TEXT("/Game/QuarelGUI/MobileShowRoomElement/QuarelBackGUI"));
+	static const TSubclassOf<UUserWidget> BackClass = FindWidgetClass<UUserWidget>(TEXT("/Game/QuarelGUI/MobileShowRoomElement/QuarelBackGUI"));
 	static const TSubclassOf<UUserWidget> TutorialClass =
 		FindWidgetClass<UUserWidget>(TEXT("/Game/QuarelGUI/MobileShowRoomElement/QuarelMobShowRoomTurorial"));
 	static const ConstructorHelpers::FObjectFinder<UMaterial> Material(
 		TEXT("Material'/Game/QuarelGUI/GUIMaterials/M_WidgetMaterial.M_WidgetMaterial'"));
 	static const TSubclassOf<UQuarelCircleMenuWidget> CircleClass =
 		FindWidgetClass<UQuarelCircleMenuWidget>(TEXT("/Game/QuarelGUI/QuarelCircleMenuUI"));
-	static const TSubclassOf<UQuarelUserWidget> HelpClass =
-		FindWidgetClass<UQuarelUserWidget>(TEXT("/Game/QuarelGUI/QuarelDesktopHelpWidget"));
+	static const TSubclassOf<UQuarelUserWidget> HelpClass = FindWidgetClass<UQuarelUserWidget>(TEXT("/Game/QuarelGUI/QuarelDesktopHelpWidget"));
 	static const TArray<UTexture2D*> Icons = [] {
 		TArray<UTexture2D*> Loaded;
 		for (const TCHAR* Path : CircleMenuIconPaths) Loaded.Add(ConstructorHelpers::FObjectFinder<UTexture2D>(Path).Object);
@@ -260,8 +258,10 @@ void AQuarelHUD::OnCircleMenuClick(int32 ButtonID)
 		return bHandled;
 	};
 	bool bHandled = false;
-	if (IsDesktopMode() && DesktopCharacterWidget) bHandled = HandleOn(DesktopCharacterWidget);
-	else if (CurrentNavMode == ENavigationMode::eMechanical && MechanicalCharacterWidget) bHandled = HandleOn(MechanicalCharacterWidget);
+	if (IsDesktopMode() && DesktopCharacterWidget)
+		bHandled = HandleOn(DesktopCharacterWidget);
+	else if (CurrentNavMode == ENavigationMode::eMechanical && MechanicalCharacterWidget)
+		bHandled = HandleOn(MechanicalCharacterWidget);
 	if (!bHandled && ButtonID == static_cast<int32>(EGeneralMenuButtonType::eHelp)) ShowHelp(true);
 }
 

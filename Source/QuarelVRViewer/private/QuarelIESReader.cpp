@@ -117,8 +117,8 @@ bool ReadTable(FTokenReader& Tokens, int32 Count, std::vector<float>& Out)
 }
 }
 
-float Interpolate1D(float v, const std::vector<float>& VerticalAngles, const std::vector<float>& HorizontalAngles,
-	const std::vector<std::vector<float>>& Candela)
+float Interpolate1D(
+	float v, const std::vector<float>& VerticalAngles, const std::vector<float>& HorizontalAngles, const std::vector<std::vector<float>>& Candela)
 {
 	if (HorizontalAngles.empty() || Candela.empty()) return 0.0f;
 	const float U = AnglePosition(v, VerticalAngles);
@@ -133,8 +133,8 @@ float Interpolate1D(float v, const std::vector<float>& VerticalAngles, const std
 	return Sum / static_cast<float>(HorizontalAngles.size());
 }
 
-float Interpolate2D(float a, float b, const std::vector<float>& FirstAngles, const std::vector<float>& SecondAngles,
-	const std::vector<std::vector<float>>& Candela)
+float Interpolate2D(
+	float a, float b, const std::vector<float>& FirstAngles, const std::vector<float>& SecondAngles, const std::vector<std::vector<float>>& Candela)
 {
 	if (Candela.empty()) return 0.0f;
 	const float P1 = AnglePosition(a, FirstAngles);
@@ -192,17 +192,15 @@ bool QuarelIESReader::Parse(std::istream& In)
 
 	float CandelaMultiplier, Width, Length, Height;
 	int32 PhotometricType, UnitsType;
-	if (!Tokens.ReadInt(NumLamps) || !Tokens.ReadFloat(LumensPerLamp) || !Tokens.ReadFloat(CandelaMultiplier) ||
-		!Tokens.ReadInt(NumVerticalAngles) || !Tokens.ReadInt(NumHorizontalAngles) || !Tokens.ReadInt(PhotometricType) ||
-		!Tokens.ReadInt(UnitsType) || !Tokens.ReadFloat(Width) || !Tokens.ReadFloat(Length) || !Tokens.ReadFloat(Height) ||
-		!Tokens.Skip(3))
+	if (!Tokens.ReadInt(NumLamps) || !Tokens.ReadFloat(LumensPerLamp) || !Tokens.ReadFloat(CandelaMultiplier) || !Tokens.ReadInt(NumVerticalAngles) ||
+		!Tokens.ReadInt(NumHorizontalAngles) || !Tokens.ReadInt(PhotometricType) || !Tokens.ReadInt(UnitsType) || !Tokens.ReadFloat(Width) ||
+		!Tokens.ReadFloat(Length) || !Tokens.ReadFloat(Height) || !Tokens.Skip(3))
 	{
 		return Fail();
 	}
 	// Brightness divides by the lamp count, the table needs both angle sets.
-	if (NumLamps < 1 || NumLamps > MaxLamps || NumVerticalAngles < 1 || NumVerticalAngles > MaxAnglesPerTable ||
-		NumHorizontalAngles < 1 || NumHorizontalAngles > MaxAnglesPerTable ||
-		int64(NumVerticalAngles) * NumHorizontalAngles > MaxCandelaValues)
+	if (NumLamps < 1 || NumLamps > MaxLamps || NumVerticalAngles < 1 || NumVerticalAngles > MaxAnglesPerTable || NumHorizontalAngles < 1 ||
+		NumHorizontalAngles > MaxAnglesPerTable || int64(NumVerticalAngles) * NumHorizontalAngles > MaxCandelaValues)
 	{
 		return Fail();
 	}

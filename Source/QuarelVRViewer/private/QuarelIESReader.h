@@ -58,9 +58,9 @@ private:
 };
 
 // The profile along the vertical angle v, averaged over the horizontal planes.
-float Interpolate1D(float v, const std::vector<float>& VerticalAngles, const std::vector<float>& HorizontalAngles,
-	const std::vector<std::vector<float>>& Candela);
+float Interpolate1D(
+	float v, const std::vector<float>& VerticalAngles, const std::vector<float>& HorizontalAngles, const std::vector<std::vector<float>>& Candela);
 // Bilinear look-up: a located in FirstAngles picks the rows, b in
 // SecondAngles the columns.
-float Interpolate2D(float a, float b, const std::vector<float>& FirstAngles, const std::vector<float>& SecondAngles,
-	const std::vector<std::vector<float>>& Candela);
+float Interpolate2D(
+	float a, float b, const std::vector<float>& FirstAngles, const std::vector<float>& SecondAngles, const std::vector<std::vector<float>>& Candela);

@@ -104,7 +104,8 @@ void UQuarelInputHandler::RegisterClick(int32 InputIndex)
 	if (!Timers) return;
 	TWeakObjectPtr<UQuarelInputHandler> Self(this);
 	// The window restarts with every click of the series.
-	Timers->SetTimer(InputData[InputIndex].ClickTimer,
+	Timers->SetTimer(
+		InputData[InputIndex].ClickTimer,
 		[Self, InputIndex]() {
 			UQuarelInputHandler* Handler = Self.Get();
 			if (!Handler || !Handler->InputData.IsValidIndex(InputIndex) || !Handler->ClickDelegate.IsBound()) return;

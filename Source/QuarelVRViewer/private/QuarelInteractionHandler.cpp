@@ -262,8 +262,7 @@ void UQuarelInteractionHandler::HoverActionsUnderCursor()
 {
 	if (InteractionMode == EInteractionMode::Free) return;
 	UQuarelHighlightManager* Manager = GetHighlightManager();
-	const TPair<bool, TriggerChannel> State =
-		Manager ? Manager->GetHighlightState() : TPair<bool, TriggerChannel>(false, NoChannel);
+	const TPair<bool, TriggerChannel> State = Manager ? Manager->GetHighlightState() : TPair<bool, TriggerChannel>(false, NoChannel);
 	const TriggerChannel Channel = Manager ? State.Value : NoChannel;
 	if (bInteractionActive && State.Key)
 	{

@@ -30,23 +30,40 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 {
 	switch (Reason)
 	{
-	case EQuarelLeftOut::NodeParentListedLater: return TEXT("parent listed after the node");
-	case EQuarelLeftOut::NodeParentUnknown: return TEXT("parent unknown");
-	case EQuarelLeftOut::NodeParentNotANode: return TEXT("parent not a placed transform node");
-	case EQuarelLeftOut::NodeParentLeftOut: return TEXT("parent left out");
-	case EQuarelLeftOut::NodeTransformUnknown: return TEXT("transform unknown");
-	case EQuarelLeftOut::MeshWithoutDiffuseChannel: return TEXT("no diffuse channel");
-	case EQuarelLeftOut::MeshMissingTable: return TEXT("missing table");
-	case EQuarelLeftOut::MeshBadIndex: return TEXT("bad index or short table");
-	case EQuarelLeftOut::MaterialNotBuilt: return TEXT("no base material");
-	case EQuarelLeftOut::TextureNotLoaded: return TEXT("file not loaded");
-	case EQuarelLeftOut::ValueTransform: return TEXT("transform");
-	case EQuarelLeftOut::ValueVertices: return TEXT("vertices");
-	case EQuarelLeftOut::ValueKeyFrame: return TEXT("key frame");
-	case EQuarelLeftOut::ValueLight: return TEXT("light");
-	case EQuarelLeftOut::ValueCamera: return TEXT("camera");
-	case EQuarelLeftOut::ValueWorldScale: return TEXT("world scale");
-	case EQuarelLeftOut::Count: break;
+	case EQuarelLeftOut::NodeParentListedLater:
+		return TEXT("parent listed after the node");
+	case EQuarelLeftOut::NodeParentUnknown:
+		return TEXT("parent unknown");
+	case EQuarelLeftOut::NodeParentNotANode:
+		return TEXT("parent not a placed transform node");
+	case EQuarelLeftOut::NodeParentLeftOut:
+		return TEXT("parent left out");
+	case EQuarelLeftOut::NodeTransformUnknown:
+		return TEXT("transform unknown");
+	case EQuarelLeftOut::MeshWithoutDiffuseChannel:
+		return TEXT("no diffuse channel");
+	case EQuarelLeftOut::MeshMissingTable:
+		return TEXT("missing table");
+	case EQuarelLeftOut::MeshBadIndex:
+		return TEXT("bad index or short table");
+	case EQuarelLeftOut::MaterialNotBuilt:
+		return TEXT("no base material");
+	case EQuarelLeftOut::TextureNotLoaded:
+		return TEXT("file not loaded");
+	case EQuarelLeftOut::ValueTransform:
+		return TEXT("transform");
+	case EQuarelLeftOut::ValueVertices:
+		return TEXT("vertices");
+	case EQuarelLeftOut::ValueKeyFrame:
+		return TEXT("key frame");
+	case EQuarelLeftOut::ValueLight:
+		return TEXT("light");
+	case EQuarelLeftOut::ValueCamera:
+		return TEXT("camera");
+	case EQuarelLeftOut::ValueWorldScale:
+		return TEXT("world scale");
+	case EQuarelLeftOut::Count:
+		break;
 	}
 	return TEXT("other");
 }

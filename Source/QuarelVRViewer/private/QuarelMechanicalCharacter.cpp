@@ -81,8 +81,10 @@ void AQuarelMechanicalCharacter::OnClick(int32 InputIndex)
 {
 	if (InputIndex != 0 || !InputHandler->GetInputData().IsValidIndex(0)) return;
 	const int32 Count = InputHandler->GetInputData()[0].ClickCount;
-	if (Count == 1) PerfromInteraction();
-	else if (Count == 2) FocusToHitTarget();
+	if (Count == 1)
+		PerfromInteraction();
+	else if (Count == 2)
+		FocusToHitTarget();
 }
 
 void AQuarelMechanicalCharacter::OnMouseWheel(float Value)
@@ -115,8 +117,8 @@ void AQuarelMechanicalCharacter::ToggleListPicking()
 
 void AQuarelMechanicalCharacter::UpdateNavigation(float DeltaSeconds)
 {
-	QuarelPointerNavigation::ReadPointers(InputHandler->GetInputData(), RotationSpeed, ZoomSpeed * 0.05f, PendingRotation, PendingZoom,
-		LastPinchDistance);
+	QuarelPointerNavigation::ReadPointers(
+		InputHandler->GetInputData(), RotationSpeed, ZoomSpeed * 0.05f, PendingRotation, PendingZoom, LastPinchDistance);
 	if (bFollowTarget)
 	{
 		PendingRotation = FRotator::ZeroRotator;

@@ -148,8 +148,10 @@ bool UQuarelMeshComponent::GetPhysicsTriMeshData(FTriMeshCollisionData* Collisio
 		if (bWithUVs)
 		{
 			TArray<FVector2D>& UVs = CollisionData->UVs[0];
-			if (Geometry.UVTables.Num() > 0 && Geometry.UVTables[0]) UVs.Append(Geometry.UVTables[0]->Elements.GetData(), Positions.Num());
-			else UVs.AddZeroed(Positions.Num());
+			if (Geometry.UVTables.Num() > 0 && Geometry.UVTables[0])
+				UVs.Append(Geometry.UVTables[0]->Elements.GetData(), Positions.Num());
+			else
+				UVs.AddZeroed(Positions.Num());
 		}
 		const TArray<int32>& Indices = Geometry.IndexTable->Elements;
 		const int32 NumTriangles = Indices.Num() / 3;
@@ -235,8 +237,7 @@ const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 Sec
 {
 	if (RenderState != RenderStateNormal)
 	{
-		const UMaterialInterface* StateMaterial =
-			FQuarelMaterial::GetRenderStateMaterial(static_cast<EQuarelSceneRenderState>(RenderState));
+		const UMaterialInterface* StateMaterial = FQuarelMaterial::GetRenderStateMaterial(static_cast<EQuarelSceneRenderState>(RenderState));
 		if (const FMaterialRenderProxy* Proxy = StateMaterial ? StateMaterial->GetRenderProxy(IsSelected(), false) : nullptr)
 		{
 			return Proxy;
@@ -245,8 +246,8 @@ const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 Sec
 	return Sections[SectionIndex].MaterialProxy;
 }
 
-void FQuarelMeshSceneProxy::GetDynamicMeshElements(const TArray<const FSceneView*>& Views,
-	const FSceneViewFamily& /*ViewFamily*/, uint32 VisibilityMap, FMeshElementCollector& Collector) const
+void FQuarelMeshSceneProxy::GetDynamicMeshElements(
+	const TArray<const FSceneView*>& Views, const FSceneViewFamily& /*ViewFamily*/, uint32 VisibilityMap, FMeshElementCollector& Collector) const
 {
 	const int32 RenderState = AQuarelViewerGameState::GetRenderState();
 	if (RenderState == RenderStateHidden) return;
@@ -293,12 +294,13 @@ FPrimitiveViewRelevance FQuarelMeshSceneProxy::MakeViewRelevance(const FSceneVie
 	Result.bRenderInMainPass = ShouldRenderInMainPass();
 	Result.bRenderCustomDepth = ShouldRenderCustomDepth();
 	Result.bUsesLightingChannels = GetLightingChannelMask() != GetDefaultLightingChannelMask();
-	const UMaterialInterface* StateMaterial = RenderState != RenderStateNormal
-		? FQuarelMaterial::GetRenderStateMaterial(static_cast<EQuarelSceneRenderState>(RenderState))
-		: nullptr;
+	const UMaterialInterface* StateMaterial =
+		RenderState != RenderStateNormal ? FQuarelMaterial::GetRenderStateMaterial(static_cast<EQuarelSceneRenderState>(RenderState)) : nullptr;
 	// Without a render-state material the sections draw with their own
 	// materials, so their own relevance applies.
-	if (StateMaterial) StateMaterial->GetRelevance_Concurrent(GetScene().GetFeatureLevel()).SetPrimitiveViewRelevance(Result);
-	else MaterialRelevance.SetPrimitiveViewRelevance(Result);
+	if (StateMaterial)
+		StateMaterial->GetRelevance_Concurrent(GetScene().GetFeatureLevel()).SetPrimitiveViewRelevance(Result);
+	else
+		MaterialRelevance.SetPrimitiveViewRelevance(Result);
 	return Result;
 }

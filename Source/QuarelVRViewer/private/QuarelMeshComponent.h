@@ -20,8 +20,7 @@ class FQuarelVertexFactory;
 class UBodySetup;
 class UQuarelMeshComponent;
 
-DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(
-	QuarelMeshVisibilityChangeDelegate, UQuarelMeshComponent*, Component, bool, bVisible);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(QuarelMeshVisibilityChangeDelegate, UQuarelMeshComponent*, Component, bool, bVisible);
 
 struct FQuarelMeshSection
 {
@@ -97,8 +96,8 @@ class FQuarelMeshSceneProxy : public FPrimitiveSceneProxy
 public:
 	explicit FQuarelMeshSceneProxy(UQuarelMeshComponent* Component);
 
-	void GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily,
-		uint32 VisibilityMap, FMeshElementCollector& Collector) const override;
+	void GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily, uint32 VisibilityMap,
+		FMeshElementCollector& Collector) const override;
 	FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View) const override;
 	bool CanBeOccluded() const override { return !MaterialRelevance.bDisableDepthTest; }
 	uint32 GetMemoryFootprint() const override { return sizeof(*this) + GetAllocatedSize(); }

@@ -4,8 +4,8 @@
 
 namespace QuarelPointerNavigation
 {
-void ReadPointers(const TArray<FQuarelInputData>& Records, float DragScale, float PinchScale, FRotator& PendingRotation,
-	float& PendingZoom, float& LastPinchDistance)
+void ReadPointers(const TArray<FQuarelInputData>& Records, float DragScale, float PinchScale, FRotator& PendingRotation, float& PendingZoom,
+	float& LastPinchDistance)
 {
 	const bool bPrimaryDrags = Records.Num() > 0 && Records[0].State == FQuarelInputData::Dragging;
 	if (!bPrimaryDrags)

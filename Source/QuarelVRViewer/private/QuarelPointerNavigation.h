@@ -21,8 +21,8 @@ inline float SmoothingStep(float DeltaSeconds)
 // times DragScale (as radians), to PendingRotation; a two-pointer drag adds
 // the change of finger distance times PinchScale to PendingZoom from its
 // second frame on. LastPinchDistance is 0 outside a pinch.
-void ReadPointers(const TArray<FQuarelInputData>& Records, float DragScale, float PinchScale, FRotator& PendingRotation,
-	float& PendingZoom, float& LastPinchDistance);
+void ReadPointers(const TArray<FQuarelInputData>& Records, float DragScale, float PinchScale, FRotator& PendingRotation, float& PendingZoom,
+	float& LastPinchDistance);
 
 // The turn by Step's yaw (radians) about the world up axis after its pitch
 // about the camera's world right axis; roll is ignored.

@@ -20,7 +20,8 @@ AQuarelPreviewLinesActor::AQuarelPreviewLinesActor()
 	PrimaryActorTick.bCanEverTick = true;
 	PrimaryActorTick.TickGroup = TG_PostUpdateWork;
 	static ConstructorHelpers::FObjectFinder<UStaticMesh> Beam(TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/BeamMesh.BeamMesh'"));
-	static ConstructorHelpers::FObjectFinder<UMaterial> Material(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TeleMaterial.M_TeleMaterial'"));
+	static ConstructorHelpers::FObjectFinder<UMaterial> Material(
+		TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TeleMaterial.M_TeleMaterial'"));
 	auto MakeLine = [&](const TCHAR* Name) {
 		USplineMeshComponent* Line = CreateDefaultSubobject<USplineMeshComponent>(Name);
 		if (Beam.Object) Line->SetStaticMesh(Beam.Object);

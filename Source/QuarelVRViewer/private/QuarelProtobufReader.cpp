@@ -138,8 +138,7 @@ FString QuarelProtobufReader::ResolveFile(const FString& File) const
 	return ResolveSceneFile(ScenePath, File);
 }
 
-UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag,
-	bool bSecondFlag)
+UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag, bool bSecondFlag)
 {
 	if (!Database) return nullptr;
 	const FString Resolved = ResolveTextureFile(ScenePath, File, UGameplayStatics::GetPlatformName());

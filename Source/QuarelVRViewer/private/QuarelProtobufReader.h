@@ -101,11 +101,10 @@ public:
 	void processMaterial(const QuarelProtoBuf::Material& Material);
 	UQuarelBasicMaterial* processMaterialData(const QuarelProtoBuf::MaterialData& Data);
 	UQuarelBasicMaterial* processSpecializedMaterial(const QuarelProtoBuf::MaterialData& Data);
-	UMaterialInterface* GetUnrealMaterial(UQuarelBasicMaterial::EQuarelMaterialType Type, float Alpha, bool bOpacityMask,
-		bool& bTranslucent);
+	UMaterialInterface* GetUnrealMaterial(UQuarelBasicMaterial::EQuarelMaterialType Type, float Alpha, bool bOpacityMask, bool& bTranslucent);
 	void processTextureData(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::TextureData& Data);
-	void LoadUnrealTexture(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::Texture& Texture, const FString& Slot,
-		bool bFirstFlag, bool bSecondFlag);
+	void LoadUnrealTexture(
+		UQuarelBasicMaterial* Instance, const QuarelProtoBuf::Texture& Texture, const FString& Slot, bool bFirstFlag, bool bSecondFlag);
 
 	// Lights and emitters.
 	void processLight(const QuarelProtoBuf::Light& Light);
@@ -253,5 +252,4 @@ void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value);
 // Resolves File against the scene at ScenePath and loads it through the
 // database's texture cache (decoding it once); null for an empty name, a
 // path that leaves the scene's folder or a file that does not decode.
-UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag,
-	bool bSecondFlag);
+UTexture2D* LoadOrGetTexture(const FString& ScenePath, const FString& File, UQuarelData* Database, bool bFirstFlag, bool bSecondFlag);

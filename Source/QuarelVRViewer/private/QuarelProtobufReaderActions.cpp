@@ -89,8 +89,7 @@ UQuarelActionComponent* QuarelProtobufReader::processSceneStateAction(const Quar
 	return Component;
 }
 
-UQuarelActionComponent* QuarelProtobufReader::processMultiActionAction(const QuarelProtoBuf::BasicActionMultiAction& Action,
-	TriggerChannel Channel)
+UQuarelActionComponent* QuarelProtobufReader::processMultiActionAction(const QuarelProtoBuf::BasicActionMultiAction& Action, TriggerChannel Channel)
 {
 	UQuarelActionMultiActionComponent* Component = NewObject<UQuarelActionMultiActionComponent>(GameState);
 	if (!Component) return nullptr;

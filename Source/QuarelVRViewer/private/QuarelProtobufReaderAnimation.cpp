@@ -45,9 +45,7 @@ void QuarelProtobufReader::processAnimationSection(const QuarelProtoBuf::Animati
 	if (Section.has_thescenestatescontainer()) processSceneStatesContainer(Section.thescenestatescontainer());
 	for (const QuarelProtoBuf::KeyFrameManager& Message : Section.sequencecontainer().sequences())
 	{
-		const FString Guid = Message.SubType_case() == QuarelProtoBuf::KeyFrameManager::kSequenceGuid
-								 ? ToFString(Message.sequenceguid())
-								 : FString();
+		const FString Guid = Message.SubType_case() == QuarelProtoBuf::KeyFrameManager::kSequenceGuid ? ToFString(Message.sequenceguid()) : FString();
 		AQuarelAnimationManager* Sequence = World->SpawnActor<AQuarelAnimationManager>();
 		if (!Sequence) continue;
 		processKeyFrameManager(Message, Sequence);
@@ -95,8 +93,7 @@ AQuarelSceneState* QuarelProtobufReader::processSceneState(const QuarelProtoBuf:
 void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrameManager& Message, AQuarelAnimationManager* Manager)
 {
 	Manager->gameState = GameState;
-	const bool bSequence = Message.SubType_case() == QuarelProtoBuf::KeyFrameManager::kSequenceGuid &&
-						   !Message.sequenceguid().empty();
+	const bool bSequence = Message.SubType_case() == QuarelProtoBuf::KeyFrameManager::kSequenceGuid && !Message.sequenceguid().empty();
 	if (!bSequence)
 	{
 		Manager->firstFrame = Message.firstframenumber();
@@ -140,8 +137,7 @@ void QuarelProtobufReader::processKeyFrameManager(const QuarelProtoBuf::KeyFrame
 					CountLeftOut(EQuarelLeftOut::ValueKeyFrame, FString::Printf(TEXT("key of %ls at frame %d"), *Guid, static_cast<int32>(Frame)));
 					break;
 				}
-				Manager->AddKeyFrame(Guid, Frame, ConvertMatrix(Data.transform().mmatrix()),
-					ConvertPoint(Data.transform().centerofrotationhint()));
+				Manager->AddKeyFrame(Guid, Frame, ConvertMatrix(Data.transform().mmatrix()), ConvertPoint(Data.transform().centerofrotationhint()));
 				break;
 			case QuarelProtoBuf::KeyFrameData::SUBTYPE_NOT_SET:
 				break;

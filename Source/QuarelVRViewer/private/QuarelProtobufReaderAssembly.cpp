@@ -21,8 +21,7 @@ void QuarelProtobufReader::processAssemblySection(const QuarelProtoBuf::VRSectio
 		if (!Disassembly) continue;
 		for (const QuarelProtoBuf::DisassemblyStep& Step : Process.stepsinthisprocess())
 		{
-			Disassembly->AddStep(FStepRepresentation(
-				ToFString(Step.guid()), ToFString(Step.scenenodeguid()), ToFString(Step.previosstepguid())));
+			Disassembly->AddStep(FStepRepresentation(ToFString(Step.guid()), ToFString(Step.scenenodeguid()), ToFString(Step.previosstepguid())));
 		}
 	}
 	for (const QuarelProtoBuf::DockingInfo& Entry : Section.dockinginformation())

@@ -14,8 +14,8 @@ namespace
 // m00..m33 in row order.
 void ReadElements(const QuarelProtoBuf::Matrix& M, double (&Out)[16])
 {
-	const double Elements[16] = {M.m00(), M.m01(), M.m02(), M.m03(), M.m10(), M.m11(), M.m12(), M.m13(), M.m20(),
-		M.m21(), M.m22(), M.m23(), M.m30(), M.m31(), M.m32(), M.m33()};
+	const double Elements[16] = {M.m00(), M.m01(), M.m02(), M.m03(), M.m10(), M.m11(), M.m12(), M.m13(), M.m20(), M.m21(), M.m22(), M.m23(), M.m30(),
+		M.m31(), M.m32(), M.m33()};
 	std::copy(std::begin(Elements), std::end(Elements), std::begin(Out));
 }
 }
@@ -34,8 +34,7 @@ FVector ConvertPoint(const QuarelProtoBuf::Vertex3D& Point)
 
 FLinearColor ConvertColor(const QuarelProtoBuf::Color& Color)
 {
-	return FLinearColor(static_cast<float>(Color.r()), static_cast<float>(Color.g()), static_cast<float>(Color.b()),
-		static_cast<float>(Color.a()));
+	return FLinearColor(static_cast<float>(Color.r()), static_cast<float>(Color.g()), static_cast<float>(Color.b()), static_cast<float>(Color.a()));
 }
 
 FMatrix ConvertMatrix(const double (&E)[16])

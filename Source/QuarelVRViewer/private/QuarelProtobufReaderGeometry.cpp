@@ -34,8 +34,7 @@ TSharedPtr<T> FindSharedAt(UQuarelData* Database, int32 Record, EQuarelEntityTyp
 // Fills the table at Record once: Fill(Table) sets its elements, then its
 // buffer is started. False when there was nothing to fill.
 template <typename T, typename FillType>
-bool FillTableOnce(UQuarelData* Database, std::vector<bool>& FilledTables, int32 Record, EQuarelEntityType::Type Type,
-	FillType Fill)
+bool FillTableOnce(UQuarelData* Database, std::vector<bool>& FilledTables, int32 Record, EQuarelEntityType::Type Type, FillType Fill)
 {
 	if (Record < 0) return false;
 	if (static_cast<size_t>(Record) < FilledTables.size() && FilledTables[Record]) return false;
@@ -77,8 +76,8 @@ bool QuarelProtobufReader::VerticesFitWorld(const FQuarelVertexTable& Table) con
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
 {
 	FQuarelVertexTable* Filled = nullptr;
-	const bool bFilled = FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Record,
-		EQuarelEntityType::VertexTableEntity, [&](FQuarelVertexTable& Table) {
+	const bool bFilled =
+		FillTableOnce<FQuarelVertexTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::VertexTableEntity, [&](FQuarelVertexTable& Table) {
 			Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size());
 			Filled = &Table;
 		});
@@ -134,8 +133,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	const int32 VerticesRecord = RecordOfFileGuid(Packed.verticestable(), EListedReference::Vertices);
 	const int32 NormalsRecord = RecordOfFileGuid(Packed.normalstable(), EListedReference::Normals);
 	const int32 DiffuseRecord = RecordOfFileGuid(Diffuse->second, EListedReference::DiffuseUVs);
-	const int32 BakeRecord =
-		Bake != Channels.end() ? RecordOfFileGuid(Bake->second, EListedReference::BakeUVs) : INDEX_NONE;
+	const int32 BakeRecord = Bake != Channels.end() ? RecordOfFileGuid(Bake->second, EListedReference::BakeUVs) : INDEX_NONE;
 	const int32 IndexRecord = RecordOfFileGuid(Packed.polygonstable(), EListedReference::Indices);
 
 	TSharedPtr<FQuarelGeometry> Geometry = MakeShared<FQuarelGeometry>();
@@ -151,8 +149,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	// Missing UV tables leave their channel out; the factory binds what there is.
 	bool bBakeCandidate = false;
 	bool bTableMissing = !Geometry->VertexTable || !Geometry->NormalTable;
-	if (TSharedPtr<FQuarelUVTable> UVs =
-			FindSharedAt<FQuarelUVTable>(Database, DiffuseRecord, EQuarelEntityType::UVTableEntity))
+	if (TSharedPtr<FQuarelUVTable> UVs = FindSharedAt<FQuarelUVTable>(Database, DiffuseRecord, EQuarelEntityType::UVTableEntity))
 	{
 		Geometry->UVTables.Add(UVs);
 	}
@@ -167,8 +164,10 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	Geometry->IndexTable = FindSharedAt<FQuarelIndexTable>(Database, IndexRecord, EQuarelEntityType::IndexTableEntity);
 
 	if (!Geometry->IndexTable) bTableMissing = true;
-	if (bTableMissing) CountLeftOut(EQuarelLeftOut::MeshMissingTable);
-	else if (!Geometry->IsValidGeometry()) CountLeftOut(EQuarelLeftOut::MeshBadIndex);
+	if (bTableMissing)
+		CountLeftOut(EQuarelLeftOut::MeshMissingTable);
+	else if (!Geometry->IsValidGeometry())
+		CountLeftOut(EQuarelLeftOut::MeshBadIndex);
 
 	if (Geometry->VertexTable) Geometry->Bounds = Geometry->VertexTable->Bounds;
 	Geometry->InitVertexFactory();
@@ -177,8 +176,8 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	// A GUID that is empty in engine text (it ends at a NUL) names no material.
 	if (Packed.materialguid().c_str()[0] != '\0')
 	{
-		TSharedPtr<FQuarelMaterial> Material = FindSharedAt<FQuarelMaterial>(Database,
-			RecordOfFileGuid(Packed.materialguid()), EQuarelEntityType::MaterialEntity);
+		TSharedPtr<FQuarelMaterial> Material =
+			FindSharedAt<FQuarelMaterial>(Database, RecordOfFileGuid(Packed.materialguid()), EQuarelEntityType::MaterialEntity);
 		UQuarelBasicMaterial* Instance = Material ? Material->GetBasicMaterial() : nullptr;
 		if (bBakeCandidate && GameState->bUseLightMapForOptimization && Instance)
 		{

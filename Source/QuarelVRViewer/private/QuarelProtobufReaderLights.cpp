@@ -43,10 +43,9 @@ bool LightValuesFit(const LightMessage& Message)
 // Light and BasicLight carry the same light values under the same names;
 // the component is built alike from either.
 template <typename LightMessage>
-ULightComponent* MakeLightComponent(const LightMessage& Message, UObject* Outer, UQuarelData* Database,
-	const FString& ScenePath)
+ULightComponent* MakeLightComponent(const LightMessage& Message, UObject* Outer, UQuarelData* Database, const FString& ScenePath)
 {
-	FRotator Orientation(-90.0f, 0.0f, 0.0f);  // pointing down
+	FRotator Orientation(-90.0f, 0.0f, 0.0f); // pointing down
 	ULightComponent* Light = nullptr;
 	switch (Message.SpecializedLight_case())
 	{
@@ -72,7 +71,7 @@ ULightComponent* MakeLightComponent(const LightMessage& Message, UObject* Outer,
 					Database->LoadIESLight(Resolved);
 					Point->SetIESTexture(Cast<UTextureLightProfile>(Database->GetTexture(Resolved)));
 				}
-				Orientation = FRotator(90.0f, 0.0f, 0.0f);  // a profile's light points up
+				Orientation = FRotator(90.0f, 0.0f, 0.0f); // a profile's light points up
 			}
 			Light = Point;
 		}

@@ -28,7 +28,10 @@ bool HasOpacityTexture(const QuarelProtoBuf::MaterialData& Data)
 	return Data.has_textures() && Data.textures().has_opacitytexture();
 }
 
-float ToFloat(double Value) { return static_cast<float>(Value); }
+float ToFloat(double Value)
+{
+	return static_cast<float>(Value);
+}
 }
 
 void QuarelProtobufReader::processMaterial(const QuarelProtoBuf::Material& Message)
@@ -64,8 +67,7 @@ UQuarelBasicMaterial* QuarelProtobufReader::processMaterialData(const QuarelProt
 	return Instance;
 }
 
-UMaterialInterface* QuarelProtobufReader::GetUnrealMaterial(EMaterialType Type, float Alpha, bool bOpacityMask,
-	bool& bTranslucent)
+UMaterialInterface* QuarelProtobufReader::GetUnrealMaterial(EMaterialType Type, float Alpha, bool bOpacityMask, bool& bTranslucent)
 {
 	bTranslucent = Alpha < 1.0f;
 	// A masked mirror is drawn translucent too.
@@ -210,7 +212,7 @@ UQuarelBasicMaterial* QuarelProtobufReader::processSpecializedMaterial(const Qua
 		Scalar(TEXT("WaveSpeed"), M.wavespeed());
 		break;
 	}
-	case MaterialData::kVelvet:  // drawn as its general material
+	case MaterialData::kVelvet: // drawn as its general material
 	case MaterialData::SPECIALIZEDMATERIAL_NOT_SET:
 		return nullptr;
 	}
@@ -235,8 +237,8 @@ void QuarelProtobufReader::processTextureData(UQuarelBasicMaterial* Instance, co
 	if (Data.has_opacitytexture()) LoadUnrealTexture(Instance, Data.opacitytexture(), TEXT("Opacity"), false, true);
 }
 
-void QuarelProtobufReader::LoadUnrealTexture(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::Texture& Texture,
-	const FString& Slot, bool bFirstFlag, bool bSecondFlag)
+void QuarelProtobufReader::LoadUnrealTexture(
+	UQuarelBasicMaterial* Instance, const QuarelProtoBuf::Texture& Texture, const FString& Slot, bool bFirstFlag, bool bSecondFlag)
 {
 	UTexture2D* Loaded = LoadTexture(ToFString(Texture.file()), bFirstFlag, bSecondFlag);
 	if (!Loaded) return;

@@ -55,8 +55,7 @@ void PrefetchNodeGuids(UQuarelData* Database, const QuarelProtoBuf::SceneNode& N
 // Registers an empty shared table of type T under each message's GUID and
 // hands the message to its fill routine.
 template <typename T, typename MessageType, typename FillType>
-void RegisterTables(UQuarelData* Database, TQuarelGraphList<MessageType>& Messages, EQuarelEntityType::Type Type,
-	FillType Fill)
+void RegisterTables(UQuarelData* Database, TQuarelGraphList<MessageType>& Messages, EQuarelEntityType::Type Type, FillType Fill)
 {
 	for (int32 Index = 0; Index < Messages.Num(); ++Index)
 	{
@@ -90,8 +89,10 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 {
 	UQuarelData* Database = GetDatabase();
 	float Scale = 1.0f;
-	if (FitsFloat(Graph.worldscalefactor(), 100.0)) Scale = static_cast<float>(Graph.worldscalefactor());
-	else CountLeftOut(EQuarelLeftOut::ValueWorldScale, TEXT("world scale factor"));
+	if (FitsFloat(Graph.worldscalefactor(), 100.0))
+		Scale = static_cast<float>(Graph.worldscalefactor());
+	else
+		CountLeftOut(EQuarelLeftOut::ValueWorldScale, TEXT("world scale factor"));
 	if (Scale == 0.0f) Scale = 1.0f;
 	GameState->WorldScaleFactor = Scale;
 
@@ -100,8 +101,7 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	TQuarelGraphList<QuarelProtoBuf::PolyTable> Polygons(Graph.polygons(), SceneLists, Section, EQuarelSceneList::Polygons);
 	TQuarelGraphList<QuarelProtoBuf::Vector3DTable> Vertices(Graph.vertices(), SceneLists, Section, EQuarelSceneList::Vertices);
 	TQuarelGraphList<QuarelProtoBuf::Vector3DTable> Normals(Graph.normals(), SceneLists, Section, EQuarelSceneList::Normals);
-	TQuarelGraphList<QuarelProtoBuf::UVTable> UVs(
-		Graph.texturecoordinates(), SceneLists, Section, EQuarelSceneList::TextureCoordinates);
+	TQuarelGraphList<QuarelProtoBuf::UVTable> UVs(Graph.texturecoordinates(), SceneLists, Section, EQuarelSceneList::TextureCoordinates);
 	TQuarelGraphList<QuarelProtoBuf::Transform> Transforms(Graph.transforms(), SceneLists, Section, EQuarelSceneList::Transforms);
 	TQuarelGraphList<SceneNode> Nodes(Graph.scenenodes(), SceneLists, Section, EQuarelSceneList::SceneNodes);
 
@@ -129,8 +129,8 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 	const auto& Start = Graph.startingposition();
 	if (FitsFloat(Start, UnitScale) && FitsFloat(Graph.startingdirection()))
 	{
-		GameState->StartingPosition = FVector(static_cast<float>(-Start.x() * UnitScale),
-			static_cast<float>(Start.y() * UnitScale), static_cast<float>(Start.z() * UnitScale));
+		GameState->StartingPosition =
+			FVector(static_cast<float>(-Start.x() * UnitScale), static_cast<float>(Start.y() * UnitScale), static_cast<float>(Start.z() * UnitScale));
 		GameState->StartingDirection = ConvertPoint(Graph.startingdirection());
 	}
 	else
@@ -246,8 +246,7 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	processSceneNode(Node, Guids, NodeAt(Guids.Record));
 }
 
-void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids,
-	AQuarelTransformNode* Actor)
+void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Node, const FNodeGuids& Guids, AQuarelTransformNode* Actor)
 {
 	if (!Actor) return;
 	Actor->SetNodeName(ToFString(Node.name()));
@@ -279,8 +278,7 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 			const float Scale = FCString::Atof(*ScaleText);
 			// Next to a grab action this name is taken; the engine then makes
 			// it unique, and the sequence replaces the grab on its channel.
-			UQuarelActionGrabSequenceComponent* Grab =
-				NewObject<UQuarelActionGrabSequenceComponent>(Actor, TEXT("GrabComponent"));
+			UQuarelActionGrabSequenceComponent* Grab = NewObject<UQuarelActionGrabSequenceComponent>(Actor, TEXT("GrabComponent"));
 			Grab->SequenceName = SequenceName;
 			Grab->SequenceGuid = SequenceGuid;
 			Grab->SequenceScale = Scale == 0.0f ? 1.0f : Scale;
@@ -309,8 +307,7 @@ void QuarelProtobufReader::processSceneNode(const QuarelProtoBuf::SceneNode& Nod
 	// ancestors are visible is known here without a walk up the tree.
 	const EVisibilityBelow* ParentVisibility = FindNodeVisibility(Guids.ParentRecord);
 	const AQuarelTransformNode* ParentNode = Actor->GetParent();
-	const bool bAncestorsVisible =
-		ParentVisibility ? *ParentVisibility == EVisibilityBelow::Visible : !ParentNode || ParentNode->IsVisible();
+	const bool bAncestorsVisible = ParentVisibility ? *ParentVisibility == EVisibilityBelow::Visible : !ParentNode || ParentNode->IsVisible();
 	// VR camera nodes are never shown.
 	const bool bVisible = Node.visibile() && Node.SubType_case() != QuarelProtoBuf::SceneNode::kNodeVRCam;
 	Actor->SetVisibleBelow(bVisible, bAncestorsVisible);
@@ -345,8 +342,7 @@ void QuarelProtobufReader::ApplyNodeAttributes(AQuarelTransformNode* Actor)
 	}
 	else if (HasAttribute(Actor, TEXT("SceneStateList"), Value))
 	{
-		UQuarelActionSceneStateListComponent* List =
-			NewObject<UQuarelActionSceneStateListComponent>(Actor, TEXT("DisassemblyComponent"));
+		UQuarelActionSceneStateListComponent* List = NewObject<UQuarelActionSceneStateListComponent>(Actor, TEXT("DisassemblyComponent"));
 		TArray<FString> Names;
 		Value.ParseIntoArray(Names, TEXT(","), true);
 		for (const FString& Name : Names) List->scenestateindeces.Add(Name.TrimStartAndEnd());
@@ -367,10 +363,14 @@ bool QuarelProtobufReader::CanPlaceNode(const FNodeGuids& Guids, EQuarelLeftOut&
 	if (!NodeWorldMatrices.Contains(ParentRecord) || !NodeAt(ParentRecord))
 	{
 		const FString ParentGuid = ToFString(Guids.Node.parentguid());
-		if (LeftOutNodes.Contains(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentLeftOut;
-		else if (ParentRecord != INDEX_NONE) OutReason = EQuarelLeftOut::NodeParentNotANode;
-		else if (IsListedNode(ParentGuid)) OutReason = EQuarelLeftOut::NodeParentListedLater;
-		else OutReason = EQuarelLeftOut::NodeParentUnknown;
+		if (LeftOutNodes.Contains(ParentGuid))
+			OutReason = EQuarelLeftOut::NodeParentLeftOut;
+		else if (ParentRecord != INDEX_NONE)
+			OutReason = EQuarelLeftOut::NodeParentNotANode;
+		else if (IsListedNode(ParentGuid))
+			OutReason = EQuarelLeftOut::NodeParentListedLater;
+		else
+			OutReason = EQuarelLeftOut::NodeParentUnknown;
 		return false;
 	}
 	if (!Guids.bNamesTransform || FindTransformAt(Guids.TransformRecord)) return true;
@@ -384,8 +384,7 @@ bool QuarelProtobufReader::IsListedNode(const FString& Guid)
 	if (ListedNodesGraph != GraphBeingRead)
 	{
 		ListedNodes.Empty();
-		TQuarelGraphList<QuarelProtoBuf::SceneNode> Nodes(
-			GraphBeingRead->scenenodes(), SceneLists, SectionBeingRead, EQuarelSceneList::SceneNodes);
+		TQuarelGraphList<QuarelProtoBuf::SceneNode> Nodes(GraphBeingRead->scenenodes(), SceneLists, SectionBeingRead, EQuarelSceneList::SceneNodes);
 		ListedNodes.Reserve(Nodes.Num());
 		for (int32 Index = 0; const QuarelProtoBuf::SceneNode* Node = Nodes.Get(Index); ++Index)
 		{

@@ -89,8 +89,7 @@ bool AQuarelSceneState::CameraFits(const QuarelProtoBuf::SceneState& Message)
 	return FitsFloat(Camera.center(), 100.0) && FitsFloat(Camera.direction());
 }
 
-void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message,
-	QuarelProtobufReader* Reader)
+void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf::SceneState& Message, QuarelProtobufReader* Reader)
 {
 	if (!State) return;
 	State->applyHiddenAttributes = Message.applyhiddenattributes();
@@ -104,8 +103,8 @@ void AQuarelSceneState::construct(AQuarelSceneState* State, const QuarelProtoBuf
 	const QuarelProtoBuf::Vertex3D& Centre = Camera.center();
 	if (CameraFits(Message))
 	{
-		State->cameraPosition = FVector(static_cast<float>(-100.0 * Centre.x()), static_cast<float>(100.0 * Centre.y()),
-			static_cast<float>(100.0 * Centre.z()));
+		State->cameraPosition =
+			FVector(static_cast<float>(-100.0 * Centre.x()), static_cast<float>(100.0 * Centre.y()), static_cast<float>(100.0 * Centre.z()));
 		State->cameraDirection = ConvertPoint(Camera.direction());
 	}
 	else
@@ -132,7 +131,9 @@ void AQuarelSceneState::BeginPlay()
 	lightIds = Filtered(lightIds, Considered);
 }
 
-void AQuarelSceneState::Tick(float) {}
+void AQuarelSceneState::Tick(float)
+{
+}
 
 TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots) const
 {
@@ -171,8 +172,7 @@ TSet<FString> AQuarelSceneState::BuildConsideredSet(const TArray<FString>& Roots
 	return Considered;
 }
 
-void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool bVisibility, bool bTransforms,
-	bool bMaterials, bool bOther) const
+void AQuarelSceneState::ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool bVisibility, bool bTransforms, bool bMaterials, bool bOther) const
 {
 	// Visibility is never reset here, and the fourth flag selects nothing.
 	(void)bVisibility;
@@ -230,8 +230,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 		// Built before the reset's list below, so the reset sees which transforms this state sets.
 		const TSet<const FQuarelTransform*> OwnTransforms = Moved;
 		Plan.Considered = Initial->BuildConsideredSet(consideredRoots);
-		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys,
-			EQuarelEntityType::TransformEntity,
+		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys, EQuarelEntityType::TransformEntity,
 			[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
 				Plan.Reset.Add({Shared, Track[0].Matrix, OwnTransforms.Contains(Shared.Get())});
 				Moved.Add(Shared.Get());
@@ -329,8 +328,10 @@ bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, c
 			if (bPlace && bUnseen && Primitive)
 			{
 				FBoxSphereBounds Bounds = Primitive->Bounds;
-				if (bShift) Bounds.Origin += Offset;
-				else Bounds = Primitive->CalcBounds(Placed);
+				if (bShift)
+					Bounds.Origin += Offset;
+				else
+					Bounds = Primitive->CalcBounds(Placed);
 				FBox Box;
 				if (Primitive->AnswersOverlap() || !WidenedBox(Bounds, Box)) bUnseen = false;
 				for (int32 Index = 0; bUnseen && Index < Unseen.Answerers.Num(); ++Index)
@@ -412,8 +413,8 @@ void AQuarelSceneState::Apply()
 	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)
 	{
-		ForEachTrack<FQuarelLight>(lightIds, lightKeys, EQuarelEntityType::LightEntity,
-			[&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
+		ForEachTrack<FQuarelLight>(
+			lightIds, lightKeys, EQuarelEntityType::LightEntity, [&](const TArray<FQuarelLightKey>& Track, const TSharedPtr<FQuarelLight>& Shared) {
 				if (Track[0].Light) Shared->SetLight(Track[0].Light);
 			});
 	}

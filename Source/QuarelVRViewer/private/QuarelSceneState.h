@@ -47,8 +47,7 @@ public:
 	void Apply();
 	// Resets, to this state's first keys, the transforms and materials used
 	// inside the subtrees of Roots. Reads this state only.
-	void ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool bVisibility, bool bTransforms, bool bMaterials,
-		bool bOther) const;
+	void ApplyToTheseGuidsOnly(const TArray<FString>& Roots, bool bVisibility, bool bTransforms, bool bMaterials, bool bOther) const;
 
 	bool applyHiddenAttributes = false;
 	bool applyTransforms = false;

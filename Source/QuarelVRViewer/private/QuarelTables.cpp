@@ -19,12 +19,10 @@ void TQuarelTableVertexBuffer<T>::InitRHI()
 	const uint32 Size = static_cast<uint32>(Elements->Num()) * sizeof(T);
 	FQuarelResourceArray ResourceArray(Elements->GetData(), Size);
 	FRHIResourceCreateInfo CreateInfo(&ResourceArray);
-	VertexBufferRHI = GDynamicRHI->CreateVertexBuffer_RenderThread(
-		FRHICommandListExecutor::GetImmediateCommandList(), Size, BUF_Static, CreateInfo);
+	VertexBufferRHI = GDynamicRHI->CreateVertexBuffer_RenderThread(FRHICommandListExecutor::GetImmediateCommandList(), Size, BUF_Static, CreateInfo);
 }
 
-static_assert(sizeof(FVector) == 12 && sizeof(FVector2D) == 8 && sizeof(FPackedNormal) == 4,
-	"the vertex streams rely on these element widths");
+static_assert(sizeof(FVector) == 12 && sizeof(FVector2D) == 8 && sizeof(FPackedNormal) == 4, "the vertex streams rely on these element widths");
 template class TQuarelTableVertexBuffer<FVector>;
 template class TQuarelTableVertexBuffer<FVector2D>;
 template class TQuarelTableVertexBuffer<FPackedNormal>;
@@ -35,8 +33,7 @@ void FQuarelIndexBuffer::InitRHI()
 	const uint32 Size = static_cast<uint32>(Elements->Num()) * sizeof(int32);
 	FRHIResourceCreateInfo CreateInfo;
 	void* Locked = nullptr;
-	IndexBufferRHI = GDynamicRHI->CreateAndLockIndexBuffer_RenderThread(
-		RHICmdList, sizeof(int32), Size, BUF_Static, CreateInfo, Locked);
+	IndexBufferRHI = GDynamicRHI->CreateAndLockIndexBuffer_RenderThread(RHICmdList, sizeof(int32), Size, BUF_Static, CreateInfo, Locked);
 	if (Locked && Size > 0) std::memcpy(Locked, Elements->GetData(), Size);
 	if (IndexBufferRHI) GDynamicRHI->UnlockIndexBuffer_RenderThread(RHICmdList, IndexBufferRHI);
 }
@@ -148,8 +145,7 @@ void FQuarelNormalTable::FillFromFileValues(const double* Values, int32 NumValue
 		const float Y = static_cast<float>(Values[3 * Index + 1]);
 		const float Z = static_cast<float>(Values[3 * Index + 2]);
 		// 127.5 - 127.5 x packs -x: the same mirror as the positions.
-		Out[Index] = FPackedNormal(PackComponent(127.5f - 127.5f * X), PackComponent(127.5f + 127.5f * Y),
-			PackComponent(127.5f + 127.5f * Z), 255);
+		Out[Index] = FPackedNormal(PackComponent(127.5f - 127.5f * X), PackComponent(127.5f + 127.5f * Y), PackComponent(127.5f + 127.5f * Z), 255);
 	}
 }
 

@@ -116,8 +116,7 @@ protected:
 };
 
 // Positions, mirrored into the viewer's frame: (-x, y, z).
-class FQuarelVertexTable
-	: public TQuarelBufferedTable<FVector, FQuarelVertexBuffer, QuarelRendering::ETableRelease::VertexBuffer>
+class FQuarelVertexTable : public TQuarelBufferedTable<FVector, FQuarelVertexBuffer, QuarelRendering::ETableRelease::VertexBuffer>
 {
 public:
 	FVertexBuffer* GetBuffer() const { return Buffer; }
@@ -138,8 +137,7 @@ public:
 };
 
 // Texture coordinates, with V flipped: (u, 1 - v).
-class FQuarelUVTable
-	: public TQuarelBufferedTable<FVector2D, FQuarelUVBuffer, QuarelRendering::ETableRelease::NormalBuffer>
+class FQuarelUVTable : public TQuarelBufferedTable<FVector2D, FQuarelUVBuffer, QuarelRendering::ETableRelease::NormalBuffer>
 {
 public:
 	FVertexBuffer* GetBuffer() const { return Buffer; }
@@ -149,8 +147,7 @@ public:
 };
 
 // Triangle list: three signed 32-bit indices per triangle.
-class FQuarelIndexTable
-	: public TQuarelBufferedTable<int32, FQuarelIndexBuffer, QuarelRendering::ETableRelease::NormalBuffer>
+class FQuarelIndexTable : public TQuarelBufferedTable<int32, FQuarelIndexBuffer, QuarelRendering::ETableRelease::NormalBuffer>
 {
 public:
 	FIndexBuffer* GetBuffer() const { return Buffer; }
@@ -168,8 +165,7 @@ private:
 };
 
 // Packed normals (and tangents): four bytes, X holding the packing of -x.
-class FQuarelNormalTable
-	: public TQuarelBufferedTable<FPackedNormal, FQuarelNormalBuffer, QuarelRendering::ETableRelease::NormalBuffer>
+class FQuarelNormalTable : public TQuarelBufferedTable<FPackedNormal, FQuarelNormalBuffer, QuarelRendering::ETableRelease::NormalBuffer>
 {
 public:
 	FVertexBuffer* GetBuffer() const { return Buffer; }

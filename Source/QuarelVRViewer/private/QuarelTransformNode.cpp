@@ -48,7 +48,7 @@ void AQuarelTransformNode::PostActorCreated()
 
 void AQuarelTransformNode::SetupBaseComponent()
 {
-	static const FName BaseComponentName(TEXT("BaseSceneComponent"));  // made for every node: looked up once
+	static const FName BaseComponentName(TEXT("BaseSceneComponent")); // made for every node: looked up once
 	BaseComponent = NewObject<USceneComponent>(this, BaseComponentName);
 	BaseComponent->RegisterComponent();
 	SetRootComponent(BaseComponent);

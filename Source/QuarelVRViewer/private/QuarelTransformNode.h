@@ -164,8 +164,7 @@ protected:
 	TLazyPart<TMap<TriggerChannel, TWeakObjectPtr<UQuarelActionComponent>>> InteractionComponentsMap;
 
 private:
-	using FChannelOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(
-		FInteractionPropagationParamaters, TriggerChannel);
+	using FChannelOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(FInteractionPropagationParamaters, TriggerChannel);
 	using FOverlapOperation = FInteractionPropagationResponse (UQuarelActionComponent::*)(FInteractionPropagationParamaters);
 	FInteractionPropagationResponse PropagateOnChannel(
 		const FInteractionPropagationParamaters& Params, TriggerChannel Channel, FChannelOperation Operation);

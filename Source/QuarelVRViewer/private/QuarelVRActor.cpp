@@ -29,8 +29,7 @@ namespace
 {
 const TCHAR* const SphereMeshPath = TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'");
 const TCHAR* const ArcEndPointPath = TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_ArcEndpoint.M_ArcEndpoint'");
-const TCHAR* const ArcEndPointRefusedPath =
-	TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_ArcEndpointRefused.M_ArcEndpointRefused'");
+const TCHAR* const ArcEndPointRefusedPath = TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_ArcEndpointRefused.M_ArcEndpointRefused'");
 
 // The markers are the engine's dynamic meshes: the pointer, which looks for
 // world-static objects, passes through them, and none of them stops the
@@ -271,8 +270,8 @@ void AQuarelVRActor::TraceTeleportDestination()
 	FHitResult Hit(1.0f);
 	TArray<FVector> Path;
 	FVector LastDestination = FVector::ZeroVector;
-	const bool bHit = PredictProjectilePathEdited(this, Hit, Path, LastDestination, Start, Velocity, true, 0.0f, {ECC_WorldStatic},
-		true, {}, 0, 0.0f, 30.0f, 2.0f, 0.0f);
+	const bool bHit = PredictProjectilePathEdited(
+		this, Hit, Path, LastDestination, Start, Velocity, true, 0.0f, {ECC_WorldStatic}, true, {}, 0, 0.0f, 30.0f, 2.0f, 0.0f);
 
 	UWorld* World = GetWorld();
 	if (UNavigationSystem* Navigation = World ? World->GetNavigationSystem() : nullptr)
@@ -307,11 +306,10 @@ AQuarelTransformNode* AQuarelVRActor::GetLastArcNode() const
 	return LastArcNode.Get();
 }
 
-bool AQuarelVRActor::PredictProjectilePathEdited(const UObject* WorldContextObject, FHitResult& OutHit,
-	TArray<FVector>& OutPathPositions, FVector& OutLastTraceDestination, FVector StartPos, FVector LaunchVelocity,
-	bool bTracePath, float ProjectileRadius, const TArray<ECollisionChannel>& /*ObjectTypes*/, bool bTraceComplex,
-	const TArray<AActor*>& ActorsToIgnore, int32 /*DrawDebugType*/, float /*DrawDebugTime*/, float SimFrequency,
-	float MaxSimTime, float OverrideGravityZ)
+bool AQuarelVRActor::PredictProjectilePathEdited(const UObject* WorldContextObject, FHitResult& OutHit, TArray<FVector>& OutPathPositions,
+	FVector& OutLastTraceDestination, FVector StartPos, FVector LaunchVelocity, bool bTracePath, float ProjectileRadius,
+	const TArray<ECollisionChannel>& /*ObjectTypes*/, bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore, int32 /*DrawDebugType*/,
+	float /*DrawDebugTime*/, float SimFrequency, float MaxSimTime, float OverrideGravityZ)
 {
 	OutPathPositions.Empty();
 	UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject);
@@ -334,8 +332,9 @@ bool AQuarelVRActor::PredictProjectilePathEdited(const UObject* WorldContextObje
 		if (bTracePath)
 		{
 			FHitResult Hit(1.0f);
-			if (World->SweepSingleByChannel(Hit, SegmentStart, SegmentEnd, FQuat::Identity, ECC_Pawn,
-					FCollisionShape::MakeSphere(ProjectileRadius), Params) && Hit.bBlockingHit)
+			if (World->SweepSingleByChannel(
+					Hit, SegmentStart, SegmentEnd, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(ProjectileRadius), Params) &&
+				Hit.bBlockingHit)
 			{
 				OutHit = Hit;
 				OutPathPositions.Add(Hit.Location);

@@ -65,11 +65,10 @@ public:
 	// ECC_Pawn with the projectile's radius. ObjectTypes and the debug
 	// arguments are taken for the call's shape and not used. True on a hit
 	// (OutHit written, its location the last point).
-	static bool PredictProjectilePathEdited(const UObject* WorldContextObject, FHitResult& OutHit,
-		TArray<FVector>& OutPathPositions, FVector& OutLastTraceDestination, FVector StartPos, FVector LaunchVelocity,
-		bool bTracePath, float ProjectileRadius, const TArray<ECollisionChannel>& ObjectTypes, bool bTraceComplex,
-		const TArray<AActor*>& ActorsToIgnore, int32 DrawDebugType, float DrawDebugTime, float SimFrequency,
-		float MaxSimTime, float OverrideGravityZ);
+	static bool PredictProjectilePathEdited(const UObject* WorldContextObject, FHitResult& OutHit, TArray<FVector>& OutPathPositions,
+		FVector& OutLastTraceDestination, FVector StartPos, FVector LaunchVelocity, bool bTracePath, float ProjectileRadius,
+		const TArray<ECollisionChannel>& ObjectTypes, bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore, int32 DrawDebugType,
+		float DrawDebugTime, float SimFrequency, float MaxSimTime, float OverrideGravityZ);
 
 	// The scene node the last arc trace ended on; none once it is destroyed.
 	AQuarelTransformNode* GetLastArcNode() const;

@@ -25,7 +25,8 @@ const FLinearColor HighlightColor(1.0f, 0.588887f, 0.005822f, 1.0f);
 AQuarelVRCamera::AQuarelVRCamera()
 {
 	PrimaryActorTick.bCanEverTick = true;
-	static ConstructorHelpers::FObjectFinder<UMaterial> Marker(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TeleMaterial.M_TeleMaterial'"));
+	static ConstructorHelpers::FObjectFinder<UMaterial> Marker(
+		TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TeleMaterial.M_TeleMaterial'"));
 	static ConstructorHelpers::FObjectFinder<UStaticMesh> Ball(TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'"));
 	MarkerBaseMaterial = Marker.Object;
 

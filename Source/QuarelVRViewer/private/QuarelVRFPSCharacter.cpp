@@ -29,7 +29,8 @@ AQuarelVRFPSCharacter::AQuarelVRFPSCharacter()
 	static ConstructorHelpers::FObjectFinder<UMaterial> Target(TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TargetMat.M_TargetMat'"));
 	static ConstructorHelpers::FObjectFinder<UMaterial> TargetSphere(
 		TEXT("Material'/Game/VRContent/VirtualReality/Materials/M_TargetMat_Sphere.M_TargetMat_Sphere'"));
-	static ConstructorHelpers::FObjectFinder<UStaticMesh> Cylinder(TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/SM_FatCylinder.SM_FatCylinder'"));
+	static ConstructorHelpers::FObjectFinder<UStaticMesh> Cylinder(
+		TEXT("StaticMesh'/Game/VRContent/VirtualReality/Meshes/SM_FatCylinder.SM_FatCylinder'"));
 	static ConstructorHelpers::FObjectFinder<UStaticMesh> Sphere(TEXT("StaticMesh'/Engine/BasicShapes/Sphere.Sphere'"));
 	TargetBaseMaterial = Target.Object;
 	TargetBaseMaterialSphere = TargetSphere.Object;

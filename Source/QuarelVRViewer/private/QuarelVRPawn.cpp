@@ -103,8 +103,7 @@ void AQuarelVRPawn::BeginPlay()
 	Super::BeginPlay();
 	// Without a display device the pawn plays as "any other type".
 	constexpr EHMDDeviceType::Type NoDevice = -1;
-	const EHMDDeviceType::Type DeviceType =
-		GEngine && GEngine->HMDDevice.IsValid() ? GEngine->HMDDevice->GetHMDDeviceType() : NoDevice;
+	const EHMDDeviceType::Type DeviceType = GEngine && GEngine->HMDDevice.IsValid() ? GEngine->HMDDevice->GetHMDDeviceType() : NoDevice;
 	if (DeviceType == 3 || DeviceType == 0)
 	{
 		UHeadMountedDisplayFunctionLibrary::SetTrackingOrigin(EHMDTrackingOrigin::Floor);
@@ -203,11 +202,11 @@ void AQuarelVRPawn::Tick(float DeltaSeconds)
 	AQuarelVRActor* Left = GetLeftHand();
 	AQuarelVRActor* Right = GetRightHand();
 	if (Left)
-		Left->TargetRotation = GetRotationFromInputt(
-			AxisValue(TEXT("MotionControllerThumbLeft_Y")), AxisValue(TEXT("MotionControllerThumbLeft_X")), Left);
+		Left->TargetRotation =
+			GetRotationFromInputt(AxisValue(TEXT("MotionControllerThumbLeft_Y")), AxisValue(TEXT("MotionControllerThumbLeft_X")), Left);
 	if (Right)
-		Right->TargetRotation = GetRotationFromInputt(
-			AxisValue(TEXT("MotionControllerThumbRight_Y")), AxisValue(TEXT("MotionControllerThumbRight_X")), Right);
+		Right->TargetRotation =
+			GetRotationFromInputt(AxisValue(TEXT("MotionControllerThumbRight_Y")), AxisValue(TEXT("MotionControllerThumbRight_X")), Right);
 	if (Left) Left->HideBeam();
 	if (Right) Right->HideBeam();
 	UpdateTargetBeam();
@@ -246,8 +245,8 @@ void AQuarelVRPawn::UpdateTargetBeam()
 	const auto* State = GetWorld() ? GetWorld()->GetGameState<AQuarelViewerGameState>() : nullptr;
 	const UQuarelHighlightManager* Highlights = State ? State->GetHighlightManager() : nullptr;
 	const bool bHighlighting = Highlights && Highlights->GetHighlightState().Key;
-	if (!bHighlighting || !(InteractionHandler->IsInteractionActive() || InteractionHandler->IsSceneStateListActive())
-		|| InteractionHandler->IsOverlapping())
+	if (!bHighlighting || !(InteractionHandler->IsInteractionActive() || InteractionHandler->IsSceneStateListActive()) ||
+		InteractionHandler->IsOverlapping())
 		return;
 	AQuarelVRActor* Controller = PointingController();
 	if (!Controller) return;
@@ -386,8 +385,7 @@ void AQuarelVRPawn::OnSphereStartOverlap(UPrimitiveComponent* OverlappedComp, AA
 	InteractionHandler->BeginOverlap(OverlappedComp, OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);
 }
 
-void AQuarelVRPawn::OnSphereEndOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp,
-	int32 OtherBodyIndex)
+void AQuarelVRPawn::OnSphereEndOverlap(UPrimitiveComponent* OverlappedComp, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
 {
 	InteractionHandler->EndOverlap(OverlappedComp, OtherActor, OtherComp, OtherBodyIndex);
 }

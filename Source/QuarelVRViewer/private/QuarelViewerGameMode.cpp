@@ -33,8 +33,7 @@ constexpr int32 HMDTypePhone = 5;
 
 bool IsAsciiLetterOrDigit(TCHAR Char)
 {
-	return (Char >= TEXT('A') && Char <= TEXT('Z')) || (Char >= TEXT('a') && Char <= TEXT('z')) ||
-		(Char >= TEXT('0') && Char <= TEXT('9'));
+	return (Char >= TEXT('A') && Char <= TEXT('Z')) || (Char >= TEXT('a') && Char <= TEXT('z')) || (Char >= TEXT('0') && Char <= TEXT('9'));
 }
 
 int32 HeadMountedDisplayType()
@@ -134,8 +133,10 @@ void AQuarelViewerGameMode::StartPlay()
 	const FString Problem = DescribeLinkProblem(FCommandLine::Get(), bStart);
 	if (!Problem.IsEmpty()) QuarelLinkAddress::Report(Problem);
 	if (!bStart) return;
-	if (!Host.IsEmpty()) NetworkActor->SetupNetwork(Host, Port);
-	else NetworkActor->SetupNetworkServer(GetLinkBindAddress(FCommandLine::Get()), LocalLinkPort);
+	if (!Host.IsEmpty())
+		NetworkActor->SetupNetwork(Host, Port);
+	else
+		NetworkActor->SetupNetworkServer(GetLinkBindAddress(FCommandLine::Get()), LocalLinkPort);
 }
 
 void AQuarelViewerGameMode::NavigationMode(FString NewMode)

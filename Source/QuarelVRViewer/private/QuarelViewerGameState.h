@@ -34,8 +34,8 @@ enum EQuarelSceneRenderState : int32
 };
 
 class AQuarelViewerGameState;
-DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FQuarelApplyRenderInfoDelegate, AQuarelViewerGameState*, GameState,
-	const FQuarelRenderInfo&, RenderInfo);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(
+	FQuarelApplyRenderInfoDelegate, AQuarelViewerGameState*, GameState, const FQuarelRenderInfo&, RenderInfo);
 
 UCLASS()
 class AQuarelViewerGameState : public AGameState

@@ -81,7 +81,8 @@ Q_DECLARE_INTERFACE(CQuarelExtensionSupportBasic, "com.Quarel.QuarelArvento.CQua
 Q_DECLARE_INTERFACE(CQuarelExtensionSupportImporting, "com.Quarel.QuarelArvento.CQuarelExtensionSupportImporting/1.0")
 Q_DECLARE_INTERFACE(CQuarelExtensionSupportExporting, "com.Quarel.QuarelArvento.CQuarelExtensionSupportExporting/1.0")
 Q_DECLARE_INTERFACE(CQuarelExtensionSupportGeometry, "com.Quarel.QuarelArvento.CQuarelExtensionSupportGeometry/1.0")
-Q_DECLARE_INTERFACE(CQuarelExtensionSupportInputDevice, "com.Quarel.QuarelArvento.CQuarelExtensionSupportInputDevice/1.0")
+Q_DECLARE_INTERFACE(CQuarelExtensionSupportInputDevice,
+                    "com.Quarel.QuarelArvento.CQuarelExtensionSupportInputDevice/1.0")
 Q_DECLARE_INTERFACE(CQuarelExtensionSupportCloudImporting,
                     "com.Quarel.QuarelArvento.CQuarelExtensionSupportCloudImporting/1.0")
 Q_DECLARE_INTERFACE(CQuarelExtensionSupportCloudExporting,

@@ -66,6 +66,4 @@ protected:
 class CQuarelExporter;
 }  // namespace Quarel
 #include "CQuarelExporter.h"
-namespace Quarel {
-
-}  // namespace Quarel
+namespace Quarel {}  // namespace Quarel

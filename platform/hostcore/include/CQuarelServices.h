@@ -5,12 +5,12 @@
 // The host's service singletons that plug-ins receive. The host owns each
 // instance; the core library only keeps the pointer it is given.
 
-#define QUAREL_HOST_SERVICE(Class, Setter)                                   \
-    class QUAREL_CORE_API Class {                                            \
-    public:                                                                  \
-        virtual ~Class();                                                    \
-        static void Setter(Class* instance);                                 \
-        static Class* Instance();                                            \
+#define QUAREL_HOST_SERVICE(Class, Setter)   \
+    class QUAREL_CORE_API Class {            \
+    public:                                  \
+        virtual ~Class();                    \
+        static void Setter(Class* instance); \
+        static Class* Instance();            \
     };
 
 namespace Quarel {
@@ -40,11 +40,26 @@ public:
 };
 
 // Singletons the plug-ins receive through controllers they register.
-class QUAREL_CORE_API CQuarelKeyFrameManager { public: virtual ~CQuarelKeyFrameManager(); };
-class QUAREL_CORE_API CQuarelSequenceContainer { public: virtual ~CQuarelSequenceContainer(); };
-class QUAREL_CORE_API CQuarelSceneStatesContainer { public: virtual ~CQuarelSceneStatesContainer(); };
-class QUAREL_CORE_API CQuarelVRKernel { public: virtual ~CQuarelVRKernel(); };
-class QUAREL_CORE_API CQuarelReferencedMediaManager { public: virtual ~CQuarelReferencedMediaManager(); };
+class QUAREL_CORE_API CQuarelKeyFrameManager {
+public:
+    virtual ~CQuarelKeyFrameManager();
+};
+class QUAREL_CORE_API CQuarelSequenceContainer {
+public:
+    virtual ~CQuarelSequenceContainer();
+};
+class QUAREL_CORE_API CQuarelSceneStatesContainer {
+public:
+    virtual ~CQuarelSceneStatesContainer();
+};
+class QUAREL_CORE_API CQuarelVRKernel {
+public:
+    virtual ~CQuarelVRKernel();
+};
+class QUAREL_CORE_API CQuarelReferencedMediaManager {
+public:
+    virtual ~CQuarelReferencedMediaManager();
+};
 
 // Receives the host's instance of T through its first virtual operation.
 template <class T>
@@ -55,10 +70,22 @@ public:
 };
 
 // What plug-ins can offer besides importers and exporters.
-class QUAREL_CORE_API CQuarelInputDeviceHandler { public: virtual ~CQuarelInputDeviceHandler(); };
-class QUAREL_CORE_API CQuarelCloudImportInterfaceBase { public: virtual ~CQuarelCloudImportInterfaceBase(); };
-class QUAREL_CORE_API CQuarelCloudExporterBase { public: virtual ~CQuarelCloudExporterBase(); };
-class QUAREL_CORE_API CQuarelSimulationKernel { public: virtual ~CQuarelSimulationKernel(); };
+class QUAREL_CORE_API CQuarelInputDeviceHandler {
+public:
+    virtual ~CQuarelInputDeviceHandler();
+};
+class QUAREL_CORE_API CQuarelCloudImportInterfaceBase {
+public:
+    virtual ~CQuarelCloudImportInterfaceBase();
+};
+class QUAREL_CORE_API CQuarelCloudExporterBase {
+public:
+    virtual ~CQuarelCloudExporterBase();
+};
+class QUAREL_CORE_API CQuarelSimulationKernel {
+public:
+    virtual ~CQuarelSimulationKernel();
+};
 
 }  // namespace Quarel
 

@@ -12,8 +12,8 @@ void CQuarelMetaData::InsertCatagory(const CQuarelString& category) {
     if (!Find(category)) m_categories.push_back({category, {}});
 }
 
-bool CQuarelMetaData::SetValue(const CQuarelString& value, const CQuarelString& name,
-                               const CQuarelString& category, const CQuarelString& unit) {
+bool CQuarelMetaData::SetValue(const CQuarelString& value, const CQuarelString& name, const CQuarelString& category,
+                               const CQuarelString& unit) {
     Category* c = Find(category);
     if (!c) return false;
     for (auto& e : c->entries)

@@ -13,8 +13,7 @@ void CQuarelNodeVisitor::TraverseDocument(CQuarelDocument* document, const CQuar
     for (auto* root : document->RootNodes()) Traverse(root, matrix, parent);
 }
 
-void CQuarelNodeVisitor::Traverse(CQuarelSceneNode* node, const CQuarelMatrix& parentWorld,
-                                  CQuarelSceneNode* parent) {
+void CQuarelNodeVisitor::Traverse(CQuarelSceneNode* node, const CQuarelMatrix& parentWorld, CQuarelSceneNode* parent) {
     // An explicit stack: documents may nest deeper than the call stack goes.
     struct Pending {
         CQuarelSceneNode* node;

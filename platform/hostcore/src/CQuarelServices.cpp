@@ -1,10 +1,10 @@
 #include "CQuarelServices.h"
 
-#define QUAREL_HOST_SERVICE_BODY(Class, Setter)                     \
-    namespace {                                                     \
-    Class* instance_##Class = nullptr;                              \
-    }                                                               \
-    Class::~Class() = default;                                      \
+#define QUAREL_HOST_SERVICE_BODY(Class, Setter)                          \
+    namespace {                                                          \
+    Class* instance_##Class = nullptr;                                   \
+    }                                                                    \
+    Class::~Class() = default;                                           \
     void Class::Setter(Class* instance) { instance_##Class = instance; } \
     Class* Class::Instance() { return instance_##Class; }
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr unsigned kReplacement = 0xFFFD;
 
-
 // Checked decoding: an overlong form, a surrogate, a code point past
 // U+10FFFF or a broken sequence each become one U+FFFD, so no byte trick can
 // spell a separator or a dot that the bytes do not plainly hold.

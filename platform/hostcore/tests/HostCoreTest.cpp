@@ -14,9 +14,13 @@
 using namespace Quarel;
 
 TEST(HostCoreString, EightBitFormIsUtf8BothWays) {
-    CQuarelString s("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    CQuarelString s(
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x82\xAC");
     EXPECT_EQ(s.wide(), std::wstring(L"Gr\u00FC\u00DFe \u20AC"));
-    EXPECT_EQ(std::string(static_cast<const char*>(s)), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    EXPECT_EQ(std::string(static_cast<const char*>(s)),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x82\xAC");
     // A broken sequence becomes a replacement character, not a crash.
     EXPECT_EQ(CQuarelString("a\xC3").wide(), std::wstring(L"a\uFFFD"));
 }
@@ -27,18 +31,23 @@ TEST(HostCoreString, OverlongFormsAndSurrogatesBecomeReplacements) {
         const wchar_t* wide;
     } cases[] = {
         {"\xC0\xAE\xC0\xAE\xC0\xAF", L"\uFFFD\uFFFD\uFFFD"},  // overlong "../"
-        {"a\xE0\x80\xAF" "b", L"a\uFFFDb"},                          // overlong "/" in three bytes
-        {"\xF0\x80\x80\xAE", L"\uFFFD"},                           // overlong "." in four bytes
-        {"\xED\xA0\x80x", L"\uFFFDx"},                             // a lone high surrogate
-        {"\xED\xB0\x80", L"\uFFFD"},                                // a lone low surrogate
-        {"\xF4\x90\x80\x80", L"\uFFFD"},                           // past U+10FFFF
-        {"\xFF.", L"\uFFFD."},                                       // no lead byte at all
-        {"\xF0\x9F\x98\x80", L"\U0001F600"},                        // four bytes, well formed
+        {"a\xE0\x80\xAF"
+         "b",
+         L"a\uFFFDb"},                        // overlong "/" in three bytes
+        {"\xF0\x80\x80\xAE", L"\uFFFD"},      // overlong "." in four bytes
+        {"\xED\xA0\x80x", L"\uFFFDx"},        // a lone high surrogate
+        {"\xED\xB0\x80", L"\uFFFD"},          // a lone low surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD"},      // past U+10FFFF
+        {"\xFF.", L"\uFFFD."},                // no lead byte at all
+        {"\xF0\x9F\x98\x80", L"\U0001F600"},  // four bytes, well formed
     };
     for (const auto& c : cases) EXPECT_EQ(CQuarelString(c.in).wide(), std::wstring(c.wide)) << c.in;
     // Wide text that no UTF-8 can hold is written as replacements too.
     const std::wstring surrogate{wchar_t(0xD800), L'a', wchar_t(0x110000)};
-    EXPECT_EQ(CQuarelString(surrogate).Utf8(), "\xEF\xBF\xBD" "a" "\xEF\xBF\xBD");
+    EXPECT_EQ(CQuarelString(surrogate).Utf8(),
+              "\xEF\xBF\xBD"
+              "a"
+              "\xEF\xBF\xBD");
 }
 
 TEST(HostCoreString, PathOperations) {

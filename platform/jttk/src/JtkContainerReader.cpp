@@ -27,7 +27,7 @@ struct Checker {
 
     bool attributes(const Attributes& attrs, const std::string& owner) {
         for (const auto& a : attrs) {
-            int size = a.table() == Attribute::TRANSFORM ? body.transforms_size()
+            int size = a.table() == Attribute::TRANSFORM  ? body.transforms_size()
                        : a.table() == Attribute::MATERIAL ? body.materials_size()
                        : a.table() == Attribute::TEXTURE  ? body.textures_size()
                                                           : -1;
@@ -65,7 +65,8 @@ struct Checker {
         if (bytes > kMaxPixelBytes || (bytes *= depth) > kMaxPixelBytes || (bytes *= bpp) > kMaxPixelBytes)
             return fail(owner + ": image larger than the toolkit takes");
         for (const auto& image : t.images())
-            if (image.size() != bytes) return fail(owner + ": pixel data does not match width x height x bytes per pixel");
+            if (image.size() != bytes)
+                return fail(owner + ": pixel data does not match width x height x bytes per pixel");
         return true;
     }
 
@@ -98,7 +99,8 @@ struct Checker {
                             return fail(owner + ": date number out of range");
                 }
             }
-            if (node.children_size() && node.type() != JtkASSEMBLY) return fail(owner + ": only assemblies have children");
+            if (node.children_size() && node.type() != JtkASSEMBLY)
+                return fail(owner + ": only assemblies have children");
             for (unsigned c : node.children()) {
                 if (c >= static_cast<unsigned>(n)) return fail(owner + ": child index past the node table");
                 if (c == 0) return fail(owner + ": the root cannot be a child");
@@ -152,8 +154,11 @@ bool plainFileName(const std::string& name) {
 class Builder {
 public:
     explicit Builder(const Body& body)
-        : m_body(body), m_transforms(body.transforms_size()), m_materials(body.materials_size()),
-          m_textures(body.textures_size()), m_shapes(body.shape_sets_size()) {}
+        : m_body(body),
+          m_transforms(body.transforms_size()),
+          m_materials(body.materials_size()),
+          m_textures(body.textures_size()),
+          m_shapes(body.shape_sets_size()) {}
 
     template <class Holder>
     void attach(Holder* holder, const Attributes& attrs) {
@@ -170,8 +175,7 @@ public:
         attach(s, in.attributes());
         for (const auto& st : in.strips())
             s->addPrimitive(st.vertices().data(), st.vertices_size() / 3, st.normals().data(), st.normals_size() / 3,
-                            st.colors().data(), st.colors_size() / 3, st.tex_coords().data(),
-                            st.tex_coords_size() / 2);
+                            st.colors().data(), st.colors_size() / 3, st.tex_coords().data(), st.tex_coords_size() / 2);
         return s;
     }
 
@@ -242,14 +246,17 @@ struct PartFile {
 
 JtkProperty* property(const Property& p) {
     switch (p.type()) {
-        case JtkProperty::INTEGER: return JtkEntityFactory::createIntProperty(p.integer());
-        case JtkProperty::FLOAT: return JtkEntityFactory::createFloatProperty(p.real());
+        case JtkProperty::INTEGER:
+            return JtkEntityFactory::createIntProperty(p.integer());
+        case JtkProperty::FLOAT:
+            return JtkEntityFactory::createFloatProperty(p.real());
         case JtkProperty::DATE: {
             short d[6];
             for (int i = 0; i < 6; ++i) d[i] = static_cast<short>(p.date(i));
             return JtkEntityFactory::createDateProperty(d);
         }
-        default: return JtkEntityFactory::createStringProperty(JtkString(p.text()));
+        default:
+            return JtkEntityFactory::createStringProperty(JtkString(p.text()));
     }
 }
 
@@ -303,8 +310,10 @@ JtkHierarchy* buildTree(const Body& body, const std::string& path, bool withShap
     for (int i = 0; i < body.nodes_size(); ++i) {
         const Node& in = body.nodes(i);
         JtkString name(in.name());
-        if (in.type() == JtkASSEMBLY) made[i] = JtkEntityFactory::createAssembly(name);
-        else if (in.type() == JtkPART) made[i] = JtkEntityFactory::createPart(name);
+        if (in.type() == JtkASSEMBLY)
+            made[i] = JtkEntityFactory::createAssembly(name);
+        else if (in.type() == JtkPART)
+            made[i] = JtkEntityFactory::createPart(name);
     }
     // Instances after the nodes they show (which may come later in the table).
     for (int i = 0; i < body.nodes_size(); ++i) {

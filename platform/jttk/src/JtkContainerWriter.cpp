@@ -124,15 +124,20 @@ void properties(const JtkHierarchy& h, Node& node) {
         p->set_key(key.str());
         p->set_type(v->valueType());
         switch (v->valueType()) {
-            case JtkProperty::INTEGER: p->set_integer(v->getInt()); break;
-            case JtkProperty::FLOAT: p->set_real(v->getFloat()); break;
+            case JtkProperty::INTEGER:
+                p->set_integer(v->getInt());
+                break;
+            case JtkProperty::FLOAT:
+                p->set_real(v->getFloat());
+                break;
             case JtkProperty::DATE: {
                 short d[6];
                 v->getDate(d);
                 for (short x : d) p->add_date(x);
                 break;
             }
-            default: p->set_text(v->getString().str());
+            default:
+                p->set_text(v->getString().str());
         }
     }
 }

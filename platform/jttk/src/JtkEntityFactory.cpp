@@ -17,7 +17,6 @@ FactoryState& state() {
     return s;
 }
 
-
 }  // namespace
 
 JtkEntity::~JtkEntity() = default;
@@ -46,9 +45,12 @@ void JtkEntityFactory::track(JtkRefCounted* entity) {
 
 void JtkEntityFactory::untrack(JtkRefCounted* entity) {
     FactoryState& s = state();
-    if (entity->m_prevLive) entity->m_prevLive->m_nextLive = entity->m_nextLive;
-    else if (s.live == entity) s.live = entity->m_nextLive;
-    else return;  // not in the list
+    if (entity->m_prevLive)
+        entity->m_prevLive->m_nextLive = entity->m_nextLive;
+    else if (s.live == entity)
+        s.live = entity->m_nextLive;
+    else
+        return;  // not in the list
     if (entity->m_nextLive) entity->m_nextLive->m_prevLive = entity->m_prevLive;
     entity->m_prevLive = entity->m_nextLive = nullptr;
     --s.liveCount;
@@ -89,9 +91,7 @@ JtkCADExporter* JtkEntityFactory::createCADExporter() {
     return state().cadUnavailable ? nullptr : JTK_MAKE(new JtkCADExporter());
 }
 JtkTraverser* JtkEntityFactory::createTraverser() { return JTK_MAKE(new JtkTraverser()); }
-JtkTexImageDescription* JtkEntityFactory::createTexImageDescription() {
-    return JTK_MAKE(new JtkTexImageDescription());
-}
+JtkTexImageDescription* JtkEntityFactory::createTexImageDescription() { return JTK_MAKE(new JtkTexImageDescription()); }
 
 JtkAssembly* JtkEntityFactory::createAssembly(const JtkString& name, int, int) {
     JtkAssembly* a = JTK_MAKE(new JtkAssembly());

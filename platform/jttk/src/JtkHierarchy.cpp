@@ -32,9 +32,8 @@ void JtkShape::getBindings(int& normalBinding, int& colorBinding, int& textureBi
     normalBinding = m_bindings[0], colorBinding = m_bindings[1], textureBinding = m_bindings[2];
 }
 
-bool JtkShape::getInternal(int index, const float*& vertices, int& vertexCount, const float*& normals,
-                           int& normalCount, const float*& colors, int& colorCount, const float*& texCoords,
-                           int& texCoordCount) const {
+bool JtkShape::getInternal(int index, const float*& vertices, int& vertexCount, const float*& normals, int& normalCount,
+                           const float*& colors, int& colorCount, const float*& texCoords, int& texCoordCount) const {
     if (index < 0 || index >= numPrimitives()) return false;
     const Strip& s = m_strips[index];
     vertices = s.vertices.data(), vertexCount = static_cast<int>(s.vertices.size() / 3);

@@ -66,7 +66,8 @@ TEST_F(Container, PartFileNamesStayInsideTheFolderApartAndShort) {
         return a;
     }();
     JtkAssembly* root = JtkEntityFactory::createAssembly("Root");
-    const std::string names[] = {"../../x", "a/b", "a/b", "Root", "", "Bolt", "Bolt", "Bolt_3", "Bolt", accents, accents};
+    const std::string names[] = {"../../x", "a/b",    "a/b",  "Root",  "",     "Bolt",
+                                 "Bolt",    "Bolt_3", "Bolt", accents, accents};
     for (const std::string& n : names) {
         JtkPart* p = JtkEntityFactory::createPart(n.c_str());
         JtkShape* s = JtkEntityFactory::createLineStripSet();
@@ -83,9 +84,9 @@ TEST_F(Container, PartFileNamesStayInsideTheFolderApartAndShort) {
     for (const auto& n : body.nodes())
         if (!n.part_file().empty()) files.push_back(n.part_file());
     const std::string shortened = jtk_container::shortFileBase(accents);
-    std::vector<std::string> want{"_._.._x.jt", "a_b.jt",    "a_b_2.jt",  "Root_2.jt",       "unnamed.jt",
-                                  "Bolt.jt",    "Bolt_2.jt", "Bolt_3.jt", "Bolt_4.jt", shortened + ".jt",
-                                  shortened + "_2.jt"};
+    std::vector<std::string> want{"_._.._x.jt", "a_b.jt",          "a_b_2.jt",         "Root_2.jt",
+                                  "unnamed.jt", "Bolt.jt",         "Bolt_2.jt",        "Bolt_3.jt",
+                                  "Bolt_4.jt",  shortened + ".jt", shortened + "_2.jt"};
     EXPECT_EQ(files, want);
     EXPECT_LE(files.back().size(), jtk_container::kMaxFileNameBytes);
     // Cut between characters, then a hash of the whole name: the same name
@@ -244,7 +245,8 @@ TEST_F(Container, CraftedTablesAreRefusedWithTheirReason) {
              t->add_images("x");
          },
          "larger than"},
-        {"shape index past table", [](Body& b) { b.mutable_nodes(1)->add_lods()->add_shape_sets(0); }, "shape set index"},
+        {"shape index past table", [](Body& b) { b.mutable_nodes(1)->add_lods()->add_shape_sets(0); },
+         "shape set index"},
         {"attribute index past table",
          [](Body& b) { b.mutable_nodes(1)->add_attributes()->set_table(jtk_container::Attribute::MATERIAL); },
          "attribute index"},
@@ -259,7 +261,8 @@ TEST_F(Container, CraftedTablesAreRefusedWithTheirReason) {
          },
          "nesting deeper"},
         {"part file climbing out", [](Body& b) { b.mutable_nodes(1)->set_part_file("../x"); }, "outside the assembly"},
-        {"absolute part file", [](Body& b) { b.mutable_nodes(1)->set_part_file("/etc/passwd"); }, "outside the assembly"},
+        {"absolute part file", [](Body& b) { b.mutable_nodes(1)->set_part_file("/etc/passwd"); },
+         "outside the assembly"},
         {"missing part file", [](Body& b) { b.mutable_nodes(1)->set_part_file("nothere.jt"); }, "cannot open"},
     };
     for (const auto& c : cases) {

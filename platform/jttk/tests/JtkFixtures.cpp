@@ -139,8 +139,8 @@ JtkHierarchy* makeRichTree() {
     p->addAttrib(shared);
 
     JtkShape* tri = JtkEntityFactory::createTriStripSet(1, 0, 1);
-    tri->addAttrib(jtk_build::texture(JtkPIXEL_RGBA, 2, 2,
-                                      {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}));
+    tri->addAttrib(
+        jtk_build::texture(JtkPIXEL_RGBA, 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}));
     float nan;
     unsigned payload = 0x7fc01234u;
     std::memcpy(&nan, &payload, 4);

@@ -69,7 +69,8 @@ TEST_F(Factory, TraverserVisitsPreAndPostOrderWithoutEnteringInstances) {
         return 1;
     });
     EXPECT_EQ(t->traverseGraph(tree), 1);
-    std::vector<std::string> want{"+Root0", "+P1", "-P", "+Sub1", "+Q2", "-Q", "-Sub", "+I1", "-I", "+J1", "-J", "-Root"};
+    std::vector<std::string> want{"+Root0", "+P1", "-P", "+Sub1", "+Q2", "-Q",
+                                  "-Sub",   "+I1", "-I", "+J1",   "-J",  "-Root"};
     EXPECT_EQ(seen, want);
 }
 

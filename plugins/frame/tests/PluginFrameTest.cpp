@@ -92,7 +92,7 @@ TEST(PluginFrame, RegistryThroughALifetime) {
     EXPECT_EQ(root.GetInputDeviceHandler(), nullptr);
     EXPECT_EQ(root.GetGeometryEvaluator(), nullptr);
     EXPECT_EQ(root.GetBooleanOperationsUtility(), &boolean);  // left alone
-    root.AboutToShutDown();                                    // again: nothing
+    root.AboutToShutDown();                                   // again: nothing
     EXPECT_EQ(deaths, 2);
 }
 

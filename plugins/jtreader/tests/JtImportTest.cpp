@@ -380,7 +380,8 @@ TEST_F(Import, TexturesNeverOverwriteAFileAndAMissingFolderIsMade) {
     EXPECT_EQ(object(kids(doc->RootNodes().at(0)).at(0))->Geometry()->VerticiesTable()->Count(), 3);
     EXPECT_EQ(object(kids(doc->RootNodes().at(0)).at(0))->Material(), nullptr);
     ASSERT_EQ(importer()->LastWarnings().size(), 2u);
-    EXPECT_EQ(importer()->LastWarnings()[0].Utf8(), "cannot make the texture folder " + textures + ": textures are not written");
+    EXPECT_EQ(importer()->LastWarnings()[0].Utf8(),
+              "cannot make the texture folder " + textures + ": textures are not written");
 }
 
 TEST_F(Import, PropertiesBecomeMetadata) {
@@ -411,7 +412,9 @@ std::string varint(unsigned long long v) {
     out.push_back(char(v));
     return out;
 }
-std::string field(int number, const std::string& bytes) { return varint(unsigned(number) << 3 | 2) + varint(bytes.size()) + bytes; }
+std::string field(int number, const std::string& bytes) {
+    return varint(unsigned(number) << 3 | 2) + varint(bytes.size()) + bytes;
+}
 std::string number(int field, unsigned long long v) { return varint(unsigned(field) << 3) + varint(v); }
 
 std::string container(const std::string& body) {
@@ -479,7 +482,7 @@ TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
     struct Bomb {
         const char* name;
         std::string path;
-        const char* reason;  // where the budget stops it
+        const char* reason;   // where the budget stops it
         qint64 maxFileBytes;  // how small the file that asks for it is
     };
     std::vector<Bomb> bombs;
@@ -490,12 +493,13 @@ TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
         return path;
     };
     bombs.push_back({"instances doubling over eight small shapes",
-                     single("doubling8", [] { return doublingBomb(20, 8, 1); }), "the import stopped at instance", 2048});
+                     single("doubling8", [] { return doublingBomb(20, 8, 1); }), "the import stopped at instance",
+                     2048});
     bombs.push_back({"instances doubling over one 2,000-triangle shape",
                      single("doubling1", [] { return doublingBomb(22, 1, 2000); }), "the import stopped at instance",
                      64 << 10});
-    bombs.push_back({"instances doubling over a bare part",
-                     single("doubling0", [] { return doublingBomb(30, 0, 1); }), "the import stopped at instance", 2048});
+    bombs.push_back({"instances doubling over a bare part", single("doubling0", [] { return doublingBomb(30, 0, 1); }),
+                     "the import stopped at instance", 2048});
     // One 100k-triangle shape used by 2,000 parts.
     bombs.push_back({"one 100k-triangle shape shared by 2,000 parts", single("shared", sharedShapeBomb),
                      "the import stopped at a shape of part \"P\"", 4 << 20});

@@ -225,7 +225,7 @@ TEST_F(Export, TreeShapes) {
         {"nameless nodes take label, ~ and index",
          [](Doc& d) {
              for (int i = 0; i < 12; ++i) CQuarelGeometry::Create(d.doc.get());  // ids 0..11
-             auto* nameless = CQuarel3DObject::Create(d.doc.get());                // id 12
+             auto* nameless = CQuarel3DObject::Create(d.doc.get());              // id 12
              nameless->SetGeometry(d.triangles({{0, 1, 2}}));
          },
          [](JtkAssembly* r) {
@@ -246,7 +246,9 @@ TEST_F(Export, TreeShapes) {
              EXPECT_TRUE(strip(s, 0).empty());
          }},
         {"quad: one strip of four as 0, 1, 3, 2; bad corners skipped",
-         [](Doc& d) { d.object("q", d.triangles({{0, 1, 2, 3}, {0, 9, 1}, {-1, 0, 1}}), nullptr); },
+         [](Doc& d) {
+             d.object("q", d.triangles({{0, 1, 2, 3}, {0, 9, 1}, {-1, 0, 1}}), nullptr);
+         },
          [](JtkAssembly* r) {
              JtkShape* s = shapeOf(r->child(0));
              ASSERT_EQ(s->numPrimitives(), 1);
@@ -254,7 +256,9 @@ TEST_F(Export, TreeShapes) {
              EXPECT_EQ(strip(s, 0, 1).size(), 12u);
          }},
         {"hexagon: 0, 1, 5, 2, 4, 3; triangles as they are",
-         [](Doc& d) { d.object("h", d.triangles({{0, 1, 2, 3, 4, 5}, {5, 0, 3}}, 6), nullptr); },
+         [](Doc& d) {
+             d.object("h", d.triangles({{0, 1, 2, 3, 4, 5}, {5, 0, 3}}, 6), nullptr);
+         },
          [](JtkAssembly* r) {
              JtkShape* s = shapeOf(r->child(0));
              ASSERT_EQ(s->numPrimitives(), 2);
@@ -314,7 +318,9 @@ TEST_F(Export, TreeShapes) {
              EXPECT_EQ(r->child(0)->getTexImage(), nullptr);
          }},
         {"no normal table: strips without normals",
-         [](Doc& d) { d.object("n", d.triangles({{0, 1, 2}}, 3, false), nullptr); },
+         [](Doc& d) {
+             d.object("n", d.triangles({{0, 1, 2}}, 3, false), nullptr);
+         },
          [](JtkAssembly* r) {
              JtkShape* s = shapeOf(r->child(0));
              EXPECT_TRUE(strip(s, 0, 1).empty());
@@ -341,9 +347,11 @@ TEST_F(Export, TexturesAreReusedAndUndecodableOnesGiveColours) {
     broken.close();
     Doc d;
     CQuarelMaterial* textured = d.colour(1, 1, 1);
-    textured->BasicMaterialAsGeneralMaterial()->SetTexture(CQuarelString(dir.filePath("t.png").toUtf8().constData()), 0);
+    textured->BasicMaterialAsGeneralMaterial()->SetTexture(CQuarelString(dir.filePath("t.png").toUtf8().constData()),
+                                                           0);
     CQuarelMaterial* undecodable = d.colour(0.25, 0.5, 0.75);
-    undecodable->BasicMaterialAsGeneralMaterial()->SetTexture(CQuarelString(dir.filePath("broken.png").toUtf8().constData()), 0);
+    undecodable->BasicMaterialAsGeneralMaterial()->SetTexture(
+        CQuarelString(dir.filePath("broken.png").toUtf8().constData()), 0);
     d.object("a", d.triangles({{0, 1, 2}}), nullptr, textured);
     d.object("b", d.triangles({{0, 1, 2}}), nullptr, textured);
     d.object("c", d.triangles({{0, 1, 2}}), nullptr, undecodable);
@@ -407,8 +415,9 @@ TEST_F(Export, TreesDeeperThanTheReaderTakesAreRefusedWithAReason) {
         CQuarelJTHandler handler(d.doc.get());
         handler.setExportMethod(0);
         EXPECT_EQ(handler.Export(d.doc.get(), CQuarelString(target().c_str()), CQuarelMatrix()), c.written);
-        EXPECT_EQ(handler.lastError(),
-                  c.written ? "" : "the tree nests deeper than 256 levels, more than the reader takes: nothing written");
+        EXPECT_EQ(
+            handler.lastError(),
+            c.written ? "" : "the tree nests deeper than 256 levels, more than the reader takes: nothing written");
         EXPECT_FALSE(JtkEntityFactory::isInitialized());
         if (c.written) readBack([](JtkAssembly* root) { EXPECT_EQ(root->numChildren(), 1); });
     }

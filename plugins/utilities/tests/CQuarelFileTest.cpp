@@ -155,10 +155,12 @@ TEST_F(Files, FontFamiliesAndStyles) {
     CQuarelFont avenir = CQuarelFile::GetFontByName("Avenir", false);
     EXPECT_EQ(str(avenir.m_normalFile), p("fonts/Avenir-Regular.ttf").toStdString());
     EXPECT_EQ(str(CQuarelFile::GetFontByName("Times", false).m_italicFile), p("fonts/Times Italic.ttf").toStdString());
-    EXPECT_EQ(str(CQuarelFile::GetFontByName("Optima", false).m_normalFile), p("fonts/Optima (Light).ttf").toStdString());
+    EXPECT_EQ(str(CQuarelFile::GetFontByName("Optima", false).m_normalFile),
+              p("fonts/Optima (Light).ttf").toStdString());
     EXPECT_TRUE(CQuarelFile::GetFontByName("notes", false).Name().IsEmpty());
     avenir.SetStyle(true, false);
-    EXPECT_EQ(str(CQuarelFile::FontFullFileName(avenir, false, false, folder)), p("fonts/Avenir Bold.ttf").toStdString());
+    EXPECT_EQ(str(CQuarelFile::FontFullFileName(avenir, false, false, folder)),
+              p("fonts/Avenir Bold.ttf").toStdString());
     avenir.SetStyle(false, false);
     EXPECT_EQ(str(CQuarelFile::FontFullFileName(avenir, false, false, folder)),
               p("fonts/Avenir-Regular.ttf").toStdString());
@@ -194,7 +196,8 @@ public slots:
 
 TEST(OpenUrl, WebAndMailOnly) {
     UrlRecorder recorder;
-    for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    for (const char* scheme : {"http", "https", "mailto", "file"})
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
     EXPECT_TRUE(CQuarelFile::OpenUrl("http://example.org/a b"));
     EXPECT_TRUE(CQuarelFile::OpenUrl("mailto:someone@example.org"));
     EXPECT_FALSE(CQuarelFile::OpenUrl("file:///usr/bin/xterm"));

@@ -15,7 +15,9 @@ namespace {
 
 struct CreateImage : ::testing::Test {
     QTemporaryDir dir;
-    Quarel::CQuarelString path(const char* name) { return Quarel::CQuarelString(dir.filePath(name).toUtf8().constData()); }
+    Quarel::CQuarelString path(const char* name) {
+        return Quarel::CQuarelString(dir.filePath(name).toUtf8().constData());
+    }
 };
 
 TEST_F(CreateImage, FourChannelsBottomRowFirstComeOutUpright) {
@@ -34,7 +36,7 @@ TEST_F(CreateImage, FourChannelsBottomRowFirstComeOutUpright) {
 TEST_F(CreateImage, ThreeChannelRowsAreTightAndUpright) {
     // Width 3: 9-byte rows, which a 4-byte row layout would overrun.
     std::vector<unsigned char> px{255, 0, 0, 0, 255, 0, 0, 0, 255,  // bottom row
-                                  9, 9, 9, 8, 8, 8, 7, 7, 7};
+                                  9,   9, 9, 8, 8,   8, 7, 7, 7};
     QuarelImage::createImage(px.data(), 2, 3, path("b.png"), QuarelImage::PixelDataTypeUnsignedByte,
                              QuarelImage::PixelFormatRGB);
     QImage img(dir.filePath("b.png"));

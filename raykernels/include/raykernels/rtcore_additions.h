@@ -16,7 +16,7 @@ typedef struct RTC_ALIGN(16) RTCBoundingSphere {
   float centerX, centerY, centerZ;
   float reserved0;
   float radius;
-  float invArea;  // 1 / (pi * radius * radius)
+  float invArea; // 1 / (pi * radius * radius)
   float reserved1[2];
 } RTCBoundingSphere;
 

@@ -6,7 +6,7 @@
 
 namespace embree {
 
-struct opaque_thread_t;  // a pthread_t behind an opaque pointer
+struct opaque_thread_t; // a pthread_t behind an opaque pointer
 typedef opaque_thread_t* thread_t;
 
 // Applies the priority with the thread's current scheduling policy;
@@ -17,7 +17,7 @@ bool setPriority(thread_t thread, int priority);
 // loaded the library. The one instance comes to exist when the first worker
 // thread starts working; a worker leaves the list when it ends.
 class TaskSchedulerTBB {
- public:
+public:
   static TaskSchedulerTBB* instance();
   static bool threadPriority(int priority);
 
@@ -27,9 +27,9 @@ class TaskSchedulerTBB {
   void addThread(thread_t thread);
   void removeThread(thread_t thread);
 
- private:
+private:
   std::mutex mutex_;
   std::vector<thread_t> threads_;
 };
 
-}  // namespace embree
+} // namespace embree

@@ -14,11 +14,11 @@
 
 // A bridge class for SimdCreateHandle<T>: kind name of its "unknown ...
 // type" error, handle role, and the two operations.
-#define ZELVIN_BRIDGE(Name, kind, role)                              \
-  struct Name {                                                      \
-    static constexpr const char* kKind = kind;                       \
-    static constexpr int kRole = role;                               \
-    static ::zelvin::SimdRef create(const ::zelvin::Parms& parms);   \
+#define ZELVIN_BRIDGE(Name, kind, role)                                  \
+  struct Name {                                                          \
+    static constexpr const char* kKind = kind;                           \
+    static constexpr int kRole = role;                                   \
+    static ::zelvin::SimdRef create(const ::zelvin::Parms& parms);       \
     static void updateParms(void* object, const ::zelvin::Parms& parms); \
   }
 
@@ -56,14 +56,13 @@ inline void noPostStep(void*, const Parms&) {}
 // updater take the same arguments (the updater the object first).
 // argsFn(parms, f) reads the keys and calls f with the converted arguments;
 // postStep(object, parms) runs after either call.
-#define ZELVIN_DEFINE_BRIDGE(Name, Creator, Updater, argsFn, postStep)                       \
-  ::zelvin::SimdRef Name::create(const ::zelvin::Parms& parms) {                            \
-    ::zelvin::SimdRef object =                                                              \
-        ::zelvin::adopt(argsFn(parms, [](auto... a) { return ZELVIN_CALL(Creator, a...); })); \
-    postStep(object.ptr(), parms);                                                          \
-    return object;                                                                          \
-  }                                                                                         \
-  void Name::updateParms(void* object, const ::zelvin::Parms& parms) {                      \
-    argsFn(parms, [object](auto... a) { ZELVIN_CALL(Updater, object, a...); });             \
-    postStep(object, parms);                                                                \
+#define ZELVIN_DEFINE_BRIDGE(Name, Creator, Updater, argsFn, postStep)                                               \
+  ::zelvin::SimdRef Name::create(const ::zelvin::Parms& parms) {                                                     \
+    ::zelvin::SimdRef object = ::zelvin::adopt(argsFn(parms, [](auto... a) { return ZELVIN_CALL(Creator, a...); })); \
+    postStep(object.ptr(), parms);                                                                                   \
+    return object;                                                                                                   \
+  }                                                                                                                  \
+  void Name::updateParms(void* object, const ::zelvin::Parms& parms) {                                               \
+    argsFn(parms, [object](auto... a) { ZELVIN_CALL(Updater, object, a...); });                                      \
+    postStep(object, parms);                                                                                         \
   }

@@ -13,7 +13,7 @@
 namespace zelvin {
 namespace {
 
-constexpr float kMinimumExtent = 1.0f / 8388608.0f;  // 2^-23
+constexpr float kMinimumExtent = 1.0f / 8388608.0f; // 2^-23
 
 // Pinhole and spherical cameras: (up, target, eye, distance, aspect, fov,
 // lens radius).
@@ -22,8 +22,7 @@ template <uint16_t K>
 struct View {
   Vector3f up, to, from;
   explicit View(const Parms& p)
-      : up(read<K, key::CameraUp, Vector3f>(p)),
-        to(read<K, key::CameraTarget, Vector3f>(p)),
+      : up(read<K, key::CameraUp, Vector3f>(p)), to(read<K, key::CameraTarget, Vector3f>(p)),
         from(read<K, key::CameraEye, Vector3f>(p)) {}
 };
 
@@ -60,7 +59,7 @@ std::vector<T> bakeArray(const Parms& p, uint16_t key, Variant::Type type, const
   for (size_t i = 0; i < array.count(); ++i) {
     const uint8_t* element = array.element(i);
     if constexpr (std::is_same<T, int32_t>::value) {
-      out[i] = element[0] != 0 ? 1 : 0;  // one byte per flag, widened
+      out[i] = element[0] != 0 ? 1 : 0; // one byte per flag, widened
     } else {
       std::memcpy(&out[i * N], element, N * sizeof(T));
     }

@@ -22,8 +22,7 @@ void setGenericMatParms(void* material, const Parms& parms) {
   const TextureSlot bump = textureSlot<Kind, key::BumpMap, key::BumpMapUvOffset, key::BumpMapUvScale>(parms);
   ZELVIN_CALL(Material__SetBumpMap, material, bump.texture.ptr(), ptr(bump.offset), ptr(bump.scale),
               read<Kind, key::BumpMapStrength, float>(parms));
-  const TextureSlot normal =
-      textureSlot<Kind, key::NormalMap, key::NormalMapUvOffset, key::NormalMapUvScale>(parms);
+  const TextureSlot normal = textureSlot<Kind, key::NormalMap, key::NormalMapUvOffset, key::NormalMapUvScale>(parms);
   ZELVIN_CALL(Material__SetNormalMap, material, normal.texture.ptr(), ptr(normal.offset), ptr(normal.scale),
               read<Kind, key::NormalMapStrength, float>(parms));
   ZELVIN_CALL(Material__SetLightDepthCap, material, read<Kind, key::LightDepthCap, bool>(parms));

@@ -81,8 +81,8 @@ auto hdriArgs(const Parms& p, F&& f) {
   const SimdRef image = p.getImage(keyOf<K, key::EnvironmentImage>());
   // The light's importance distribution is built from the image.
   if (!image) throw std::runtime_error("missing HDRI image");
-  return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
-           image.ptr(), read<K, key::EnvironmentFlag, bool>(p));
+  return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour), image.ptr(),
+           read<K, key::EnvironmentFlag, bool>(p));
 }
 
 template <typename F>
@@ -115,8 +115,8 @@ struct SphericalArgs {
     }
     const float radius = read<K, key::BackplateRadius, float>(p);
     const bool hemisphere = read<K, key::BackplateHemisphere, bool>(p);
-    return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour),
-             image.ptr(), &radius, &hemisphere);
+    return f(frame.x.l.vx.data(), frame.x.l.vy.data(), frame.x.l.vz.data(), frame.x.p.data(), ptr(colour), image.ptr(),
+             &radius, &hemisphere);
   }
 };
 
@@ -166,10 +166,10 @@ IESPointLight::Helper IESPointLight::create_helper(const Ref<IESHelper>& ies) {
   if (nonFinite(held->value1) || nonFinite(held->value2))
     throw std::runtime_error("IES data not finite: power factor or angle");
   Helper result;
-  result.image = SimdRef(ZELVIN_CALL(FloattImage__new, int(IESHelper::kWidth), int(IESHelper::kHeight),
-                                     held->intensity.data(), true));
-  result.helper = ZELVIN_CALL(IESPointLight__create_helper, result.image.ptr(), weights.data(), &held->value1,
-                              &held->value2);
+  result.image = SimdRef(
+      ZELVIN_CALL(FloattImage__new, int(IESHelper::kWidth), int(IESHelper::kHeight), held->intensity.data(), true));
+  result.helper =
+      ZELVIN_CALL(IESPointLight__create_helper, result.image.ptr(), weights.data(), &held->value1, &held->value2);
   return result;
 }
 

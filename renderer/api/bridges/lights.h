@@ -44,7 +44,7 @@ struct SkyModelLight {
   // the sun colour, from the light frame and the sun direction d in the
   // zenith-up frame.
   struct Sky {
-    std::vector<float> pixels;  // kWidth x kHeight RGB floats
+    std::vector<float> pixels; // kWidth x kHeight RGB floats
     Vector3f sunDirection;
     Color sunColour;
   };

@@ -142,8 +142,7 @@ auto metallicPaintArgs(const Parms& p, F&& f) {
   const Color c5 = read<K, key::PaintFlakeColour, Color>(p);
   const float f6 = read<K, key::PaintValue6, float>(p);
   // A set value is scaled by 256; the default 25.6 is taken as it is.
-  const float f7 =
-      isSet<K, key::PaintValue7>(p, Variant::FLOAT1) ? 256.0f * read<K, key::PaintValue7>(p, 0.0f) : 25.6f;
+  const float f7 = isSet<K, key::PaintValue7>(p, Variant::FLOAT1) ? 256.0f * read<K, key::PaintValue7>(p, 0.0f) : 25.6f;
   const float f8 = read<K, key::PaintValue8, float>(p), f9 = read<K, key::PaintValue9, float>(p);
   const Color c10 = read<K, key::PaintCoatColour, Color>(p);
   return f(ptr(c1), f2, f3, f4, ptr(c5), f6, f7, f8, f9, ptr(c10));

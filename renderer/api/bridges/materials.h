@@ -7,9 +7,9 @@ namespace zelvin {
 
 ZELVIN_BRIDGE(Matte, "material", kRoleOther);
 ZELVIN_BRIDGE(Plastic, "material", kRoleOther);
-ZELVIN_BRIDGE(Dielectric, "material", kRoleOther);  // 0x7002 and 0x7004
+ZELVIN_BRIDGE(Dielectric, "material", kRoleOther); // 0x7002 and 0x7004
 ZELVIN_BRIDGE(RoughDielectric, "material", kRoleOther);
-ZELVIN_BRIDGE(ThinDielectric, "material", kRoleOther);  // 0x7005 and 0x700f
+ZELVIN_BRIDGE(ThinDielectric, "material", kRoleOther); // 0x7005 and 0x700f
 ZELVIN_BRIDGE(ThinSSS, "material", kRoleOther);
 ZELVIN_BRIDGE(Mirror, "material", kRoleOther);
 ZELVIN_BRIDGE(Metal, "material", kRoleOther);

@@ -61,8 +61,8 @@ Ground ground(const Parms& p, bool pathTracer) {
 namespace {
 using namespace renderer_keys;
 
-constexpr float kEpsilon = 1.0f / 262144.0f;     // 2^-18
-constexpr float kVplEpsilon = 1.0f / 65536.0f;   // 2^-16
+constexpr float kEpsilon = 1.0f / 262144.0f;   // 2^-18
+constexpr float kVplEpsilon = 1.0f / 65536.0f; // 2^-16
 template <uint16_t K>
 int samplesPerPixel(const Parms& p) {
   const int samples = read<K, key::SamplesPerPixel, int32_t>(p);
@@ -79,18 +79,15 @@ struct SharedKeys {
   bool flag50f, flag514;
   Vec2<float> cropStart, cropEnd;
   SharedKeys(const Parms& p, bool pathTracer)
-      : filter(read<K, key::PixelFilter, int32_t>(p)),
-        image(p.getImage(keyOf<K, key::BackgroundImage>())),
-        backplate(p.getBackplate(keyOf<K, key::Backplate>())),
-        ground(renderer_keys::ground(p, pathTracer)),
-        flag50f(read<K, key::IntegratorFlagA, bool>(p)),
-        flag514(read<K, key::IntegratorFlagB, bool>(p)),
+      : filter(read<K, key::PixelFilter, int32_t>(p)), image(p.getImage(keyOf<K, key::BackgroundImage>())),
+        backplate(p.getBackplate(keyOf<K, key::Backplate>())), ground(renderer_keys::ground(p, pathTracer)),
+        flag50f(read<K, key::IntegratorFlagA, bool>(p)), flag514(read<K, key::IntegratorFlagB, bool>(p)),
         cropStart(read<K, key::CropStart, Vec2<float>>(p)),
         cropEnd(renderer_keys::cropEnd(cropStart, read<K, key::CropSize, Vec2<float>>(p))) {}
 
   SimdRef newGroundMaterial() const {
-    return SimdRef(ZELVIN_CALL(MatteObject__new, ptr(ground.reflectance), &ground.shininess, ptr(ground.colour),
-                               &ground.value));
+    return SimdRef(
+        ZELVIN_CALL(MatteObject__new, ptr(ground.reflectance), &ground.shininess, ptr(ground.colour), &ground.value));
   }
   void updateGroundMaterial(void* renderer) const {
     void* material = ZELVIN_CALL(Renderer_getGroundMaterial, renderer);
@@ -118,9 +115,9 @@ SimdRef createMisLike(const Parms& p, Creator creator) {
   const PathKeys<K> k(p, kEpsilon);
   const SharedKeys<K> s(p, false);
   const SimdRef groundMaterial = s.newGroundMaterial();
-  return SimdRef(creator(&k.depth, &k.minContribution, &k.epsilon, &k.samples, &s.filter, &s.ground.active,
-                         &s.flag50f, &s.flag514, s.image.ptr(), s.backplate.ptr(), groundMaterial.ptr(),
-                         ptr(s.cropStart), ptr(s.cropEnd)));
+  return SimdRef(creator(&k.depth, &k.minContribution, &k.epsilon, &k.samples, &s.filter, &s.ground.active, &s.flag50f,
+                         &s.flag514, s.image.ptr(), s.backplate.ptr(), groundMaterial.ptr(), ptr(s.cropStart),
+                         ptr(s.cropEnd)));
 }
 
 template <uint16_t K, typename Updater>
@@ -147,8 +144,8 @@ SimdRef PathTracer::create(const Parms& p) {
   const SharedKeys<K> s(p, true);
   const SimdRef groundMaterial = s.newGroundMaterial();
   return SimdRef(ZELVIN_CALL(PathTracer__new, &k.depth, &k.minContribution, &k.epsilon, &k.samples, &s.filter,
-                             &s.ground.active, s.image.ptr(), s.backplate.ptr(), groundMaterial.ptr(),
-                             ptr(s.cropStart), ptr(s.cropEnd)));
+                             &s.ground.active, s.image.ptr(), s.backplate.ptr(), groundMaterial.ptr(), ptr(s.cropStart),
+                             ptr(s.cropEnd)));
 }
 
 void PathTracer::updateParms(void* renderer, const Parms& p) {
@@ -182,8 +179,8 @@ SimdRef VPL::create(const Parms& p) {
   const PathKeys<K> k(p, kVplEpsilon);
   const SharedKeys<K> s(p, false);
   const SimdRef groundMaterial = s.newGroundMaterial();
-  return SimdRef(ZELVIN_CALL(VPL__new, &firstDepth, &secondDepth, &k.minContribution, &k.epsilon, &k.samples,
-                             &s.filter, &s.ground.active, &s.flag50f, &s.flag514, s.image.ptr(), s.backplate.ptr(),
+  return SimdRef(ZELVIN_CALL(VPL__new, &firstDepth, &secondDepth, &k.minContribution, &k.epsilon, &k.samples, &s.filter,
+                             &s.ground.active, &s.flag50f, &s.flag514, s.image.ptr(), s.backplate.ptr(),
                              groundMaterial.ptr(), ptr(s.cropStart), ptr(s.cropEnd)));
 }
 
@@ -200,8 +197,8 @@ SimdRef ElementTracer::create(const Parms& p) {
   const float scale = depthScale(nearDistance, farDistance);
   const int mode = elementMode(p);
   const SimdRef image = p.getImage(keyOf<K, key::BackgroundImage>());
-  return SimdRef(ZELVIN_CALL(ElementTracer__new, &depth, &minContribution, &eps, &scale, &mode, image.ptr(),
-                             &nearDistance));
+  return SimdRef(
+      ZELVIN_CALL(ElementTracer__new, &depth, &minContribution, &eps, &scale, &mode, image.ptr(), &nearDistance));
 }
 
 void ElementTracer::updateParms(void* renderer, const Parms& p) {

@@ -34,14 +34,11 @@ struct SkyKeys {
   double lowestAngle;
   float belowHorizon;
   explicit SkyKeys(const Parms& p)
-      : frame(checked<K, key::LightFrame, AffineSpace3f>(p, nullptr)),
-        turbidity(read<K, key::SkyTurbidity, float>(p)),
-        skyIntensity(read<K, key::SkyIntensity, float>(p)),
-        sunIntensity(read<K, key::SunIntensity, float>(p)),
+      : frame(checked<K, key::LightFrame, AffineSpace3f>(p, nullptr)), turbidity(read<K, key::SkyTurbidity, float>(p)),
+        skyIntensity(read<K, key::SkyIntensity, float>(p)), sunIntensity(read<K, key::SunIntensity, float>(p)),
         elevation(isSet<K, key::SunElevation>(p, Variant::FLOAT1) ? read<K, key::SunElevation>(p, 0.0f) * kDegrees
-                                                            : 0.31415927f),
-        azimuth(read<K, key::SunAzimuth, float>(p) * kDegrees),
-        albedo(read<K, key::SkyGroundAlbedo, Color>(p)),
+                                                                  : 0.31415927f),
+        azimuth(read<K, key::SunAzimuth, float>(p) * kDegrees), albedo(read<K, key::SkyGroundAlbedo, Color>(p)),
         flag(read<K, key::SkyFlag, bool>(p)),
         lowestAngle(std::clamp(double(read<K, key::SkyLowestAngle, float>(p)), 0.0, kPi)),
         belowHorizon(std::clamp(read<K, key::SkyBelowHorizon, float>(p), 0.0f, 1.0f)) {}
@@ -53,23 +50,21 @@ auto skyArgs(const Parms& p, F&& f) {
   // The direction sunlight travels, in a frame whose z axis is the zenith.
   const Vector3f d(-std::cos(k.elevation) * std::cos(k.azimuth), -std::cos(k.elevation) * std::sin(k.azimuth),
                    -std::sin(k.elevation));
-  SkyModelLight::Sky sky =
-      SkyModelLight::setSunDirection_private(k.frame.l, d, k.albedo, k.skyIntensity, k.sunIntensity, k.turbidity,
-                                             k.elevation, k.lowestAngle, k.belowHorizon);
+  SkyModelLight::Sky sky = SkyModelLight::setSunDirection_private(
+      k.frame.l, d, k.albedo, k.skyIntensity, k.sunIntensity, k.turbidity, k.elevation, k.lowestAngle, k.belowHorizon);
   const SimdRef image(
       ZELVIN_CALL(Image3f__new, SkyModelLight::kWidth, SkyModelLight::kHeight, sky.pixels.data(), true));
   const AffineSpace3f& x = k.frame;
   return f(x.l.vx.data(), x.l.vy.data(), x.l.vz.data(), x.p.data(), &k.turbidity, ptr(k.albedo), &k.skyIntensity,
-           &k.sunIntensity, &k.elevation, &k.azimuth, &k.flag, ptr(sky.sunDirection), image.ptr(),
-           ptr(sky.sunColour));
+           &k.sunIntensity, &k.elevation, &k.azimuth, &k.flag, ptr(sky.sunDirection), image.ptr(), ptr(sky.sunColour));
 }
 
 } // namespace
 
 SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& frame, const Vector3f& d,
-                                                          const Color& albedo, float skyIntensity,
-                                                          float sunIntensity, float turbidity, float elevation,
-                                                          double lowestAngle, float belowHorizon) {
+                                                          const Color& albedo, float skyIntensity, float sunIntensity,
+                                                          float turbidity, float elevation, double lowestAngle,
+                                                          float belowHorizon) {
   Sky sky;
   sky.pixels.assign(size_t(kWidth) * kHeight * 3, 1.0f);
   const double albedoXYZ[3] = {
@@ -97,7 +92,7 @@ SkyModelLight::Sky SkyModelLight::setSunDirection_private(const LinearSpace3f& f
       w = lowestAngle >= theta ? belowHorizon * std::cos((theta - kPi / 2) / h) : 0.0;
       theta = kPi - theta;
     }
-    float* row = &sky.pixels[size_t(kHeight - 1 - j) * kWidth * 3];  // zenith in the last row
+    float* row = &sky.pixels[size_t(kHeight - 1 - j) * kWidth * 3]; // zenith in the last row
     for (int k = 0; k < kWidth; ++k) {
       const double phi = (k + 0.5) / kWidth * 2 * kPi;
       const double vx = -std::cos(phi) * std::sin(theta), vy = std::sin(phi) * std::sin(theta), vz = std::cos(theta);

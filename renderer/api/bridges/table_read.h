@@ -27,7 +27,7 @@ struct Row {
   uint16_t key;
   Type type;
   Check check;
-  int count;  // floats in the default; 0 when there is none
+  int count; // floats in the default; 0 when there is none
   float fallback[12];
 };
 
@@ -113,7 +113,7 @@ struct Reader<AffineSpace3f> {
   }
 };
 
-}  // namespace table_read
+} // namespace table_read
 
 // The value of `Key` as kind `Kind` reads it: as a T, or the table's
 // default. A key whose default the table leaves to its range (computed,
@@ -183,4 +183,4 @@ TextureSlot textureSlot(const Parms& p) {
                      read<Kind, ScaleKey, Vec2<float>>(p));
 }
 
-}  // namespace zelvin
+} // namespace zelvin

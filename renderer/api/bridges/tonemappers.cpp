@@ -9,7 +9,9 @@ namespace {
 
 // Pixels are raised to 1 / gamma.
 template <uint16_t K>
-float gammaOf(const Parms& p) { return checked<K, key::Gamma, float>(p, "a gamma"); }
+float gammaOf(const Parms& p) {
+  return checked<K, key::Gamma, float>(p, "a gamma");
+}
 
 template <typename F>
 auto defaultArgs(const Parms& p, F&& f) {

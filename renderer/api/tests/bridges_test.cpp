@@ -56,8 +56,8 @@ void installPathTracer() {
   install<&KernelTable::PathTracer__new>([](const int* depth, const float* minc, const float* eps, const int* spp,
                                             const int* filter, const bool* active, void* image, void* backplate,
                                             void* ground, const float* c0, const float* c1) {
-    record("PathTracer__new", cat({{double(*depth), *minc, *eps, double(*spp), double(*filter), double(*active)},
-                                   v2(c0), v2(c1)}),
+    record("PathTracer__new",
+           cat({{double(*depth), *minc, *eps, double(*spp), double(*filter), double(*active)}, v2(c0), v2(c1)}),
            {image, backplate, ground});
     return newFakeObject("renderer");
   });
@@ -65,15 +65,15 @@ void installPathTracer() {
 
 void installMisPathTracer() {
   installGroundMaterial();
-  install<&KernelTable::MisPathTracer__new>([](const int* depth, const float* minc, const float* eps, const int* spp,
-                                               const int* filter, const bool* active, const bool* f50f,
-                                               const bool* f514, void*, void*, void*, const float* c0,
-                                               const float* c1) {
-    record("MisPathTracer__new", cat({{double(*depth), *minc, *eps, double(*spp), double(*filter), double(*active),
-                                       double(*f50f), double(*f514)},
-                                      v2(c0), v2(c1)}));
-    return newFakeObject("renderer");
-  });
+  install<&KernelTable::MisPathTracer__new>(
+      [](const int* depth, const float* minc, const float* eps, const int* spp, const int* filter, const bool* active,
+         const bool* f50f, const bool* f514, void*, void*, void*, const float* c0, const float* c1) {
+        record("MisPathTracer__new", cat({{double(*depth), *minc, *eps, double(*spp), double(*filter), double(*active),
+                                           double(*f50f), double(*f514)},
+                                          v2(c0),
+                                          v2(c1)}));
+        return newFakeObject("renderer");
+      });
 }
 
 TEST_F(BridgeTest, APathTracerWithoutParametersGetsTheDefaults) {
@@ -102,14 +102,14 @@ TEST_F(BridgeTest, RendererKeyConversions) {
     EXPECT_EQ(end.y, c.endY);
   }
 
-  const std::pair<int, int> modes[] = {{0xc000, 0}, {0xc003, 3}, {0xc007, 7}, {0xf000, 9}, {0xf002, 11},
-                                       {0xf005, 14}, {0xd000, 8}, {0xc008, 8}};
+  const std::pair<int, int> modes[] = {{0xc000, 0},  {0xc003, 3},  {0xc007, 7}, {0xf000, 9},
+                                       {0xf002, 11}, {0xf005, 14}, {0xd000, 8}, {0xc008, 8}};
   for (const auto& m : modes) {
     setInt(key::ElementMode, m.first);
     EXPECT_EQ(renderer_keys::elementMode(p), m.second) << std::hex << m.first;
   }
   setFloats(key::ElementMode, {float(0xc003)});
-  EXPECT_EQ(renderer_keys::elementMode(p), 8);  // a float is no mode code
+  EXPECT_EQ(renderer_keys::elementMode(p), 8); // a float is no mode code
 
   EXPECT_EQ(renderer_keys::depthScale(100, 50), 0.01f);
   EXPECT_EQ(renderer_keys::depthScale(0, 50), 0.01f);
@@ -148,7 +148,7 @@ TEST_F(BridgeTest, GroundActivityAndShininess) {
   setFloats(key::GroundColourA, {1, 1, 1});
   setFloats(key::GroundColourB, {0, 0, 0});
   PathTracer::create(p);
-  EXPECT_EQ(lastCall("PathTracer__new").values[5], 0);  // inactive ground
+  EXPECT_EQ(lastCall("PathTracer__new").values[5], 0); // inactive ground
   EXPECT_EQ(lastCall("MatteObject__new").values[3], float(1.4));
   MisPathTracer::create(p);
   EXPECT_EQ(lastCall("MatteObject__new").values[3], 100);
@@ -157,7 +157,7 @@ TEST_F(BridgeTest, GroundActivityAndShininess) {
   MisPathTracer::create(p);
   EXPECT_EQ(lastCall("MatteObject__new").values[3], 7);
   setFloats(key::GroundColourA, {0.5f, 0.5f, 0.5f});
-  setFloats(key::GroundStrengthA, {NAN});  // a NaN strength counts as non-zero
+  setFloats(key::GroundStrengthA, {NAN}); // a NaN strength counts as non-zero
   MisPathTracer::create(p);
   EXPECT_EQ(lastCall("MisPathTracer__new").values[5], 1);
 }
@@ -186,9 +186,8 @@ void installGenericSetters() {
   install<&KernelTable::Material__SetNormalMap>([](void*, void* t, const float* o, const float* s, float strength) {
     record("Material__SetNormalMap", cat({v2(o), v2(s), {strength}}), {t});
   });
-  install<&KernelTable::Material__SetLightDepthCap>([](void*, bool cap) {
-    record("Material__SetLightDepthCap", {double(cap)});
-  });
+  install<&KernelTable::Material__SetLightDepthCap>(
+      [](void*, bool cap) { record("Material__SetLightDepthCap", {double(cap)}); });
 }
 
 TEST_F(BridgeTest, AMatteWithoutParametersGetsItsDefaultsAndTheGenericOnes) {
@@ -197,8 +196,8 @@ TEST_F(BridgeTest, AMatteWithoutParametersGetsItsDefaultsAndTheGenericOnes) {
     record("Matte__new", cat({v3(c), v2(o), v2(s), {v}}), {t});
     return newFakeObject("matte");
   });
-  setFloats(key::Colour, {0.5f, 0.5f, 0.5f, 1});  // a float4 is no colour
-  setInt(key::NormalMapStrength, 5);                         // nor an int a strength
+  setFloats(key::Colour, {0.5f, 0.5f, 0.5f, 1}); // a float4 is no colour
+  setInt(key::NormalMapStrength, 5);             // nor an int a strength
   Matte::create(p);
   EXPECT_EQ(lastCall("Matte__new").values, (Values{1, 1, 1, 0, 0, 1, 1, 0}));
   EXPECT_EQ(lastCall("Matte__new").objects[0], nullptr);
@@ -250,16 +249,16 @@ TEST_F(BridgeTest, MaterialDefaultsAndScales) {
     record("ShinyMetal__new", cat({v3(a), v3(b), {r, ior}}));
     return newFakeObject("shiny");
   });
-  install<&KernelTable::ThinSSS__new>([](float a, float b, float c, const float*, void*, const float*, const float*,
-                                         const float* c2, float v) {
-    record("ThinSSS__new", cat({{a, b, c}, v3(c2), {v}}));
-    return newFakeObject("thinsss");
-  });
-  install<&KernelTable::MetallicPaint__new>([](const float*, float, float, float f4, const float*, float, float f7,
-                                               float, float, const float*) {
-    record("MetallicPaint__new", {f4, f7});
-    return newFakeObject("paint");
-  });
+  install<&KernelTable::ThinSSS__new>(
+      [](float a, float b, float c, const float*, void*, const float*, const float*, const float* c2, float v) {
+        record("ThinSSS__new", cat({{a, b, c}, v3(c2), {v}}));
+        return newFakeObject("thinsss");
+      });
+  install<&KernelTable::MetallicPaint__new>(
+      [](const float*, float, float, float f4, const float*, float, float f7, float, float, const float*) {
+        record("MetallicPaint__new", {f4, f7});
+        return newFakeObject("paint");
+      });
   ShinyMetal::create(p);
   expectNear(lastCall("ShinyMetal__new").values, {0.25, 0.21, 0.175, 0.25, 0.22, 0.21, 0.2, 1.4});
   ThinSSS::create(p);
@@ -276,14 +275,16 @@ TEST_F(BridgeTest, MaterialDefaultsAndScales) {
 
 TEST_F(BridgeTest, TheObjMaterialTakesNoGenericMapsAndTheEmitterOnlyTheOpacityMap) {
   installGenericSetters();
-  install<&KernelTable::Obj__new>([](void*, const float* d, void*, const float*, void*, const float*, void*,
-                                     const float* ns, void*) {
-    record("Obj__new", {*d, *ns});
-    return newFakeObject("obj");
-  });
+  install<&KernelTable::Obj__new>(
+      [](void*, const float* d, void*, const float*, void*, const float*, void*, const float* ns, void*) {
+        record("Obj__new", {*d, *ns});
+        return newFakeObject("obj");
+      });
   install<&KernelTable::Emitter__Create>([] { return newFakeObject("emitter"); });
-  install<&KernelTable::Emitter__Update>([](void*, const float* radiance, float a, float b, void*, const float*,
-                                            const float*) { record("Emitter__Update", cat({v3(radiance), {a, b}})); });
+  install<&KernelTable::Emitter__Update>(
+      [](void*, const float* radiance, float a, float b, void*, const float*, const float*) {
+        record("Emitter__Update", cat({v3(radiance), {a, b}}));
+      });
   setBool(key::LightDepthCap, true);
   Obj::create(p);
   EXPECT_EQ(lastCall("Obj__new").values, (Values{1, 10}));
@@ -305,8 +306,8 @@ TEST_F(BridgeTest, ACreatorThatCannotAllocateFailsTheCreate) {
 
 TEST_F(BridgeTest, HandlesOfTwoCodesSharingABridgeStampTheirOwnCode) {
   installGenericSetters();
-  install<&KernelTable::Dielectric__new>([](float, const float*, float, const float*, bool, float, void*,
-                                            const float*, const float*) { return newFakeObject("dielectric"); });
+  install<&KernelTable::Dielectric__new>([](float, const float*, float, const float*, bool, float, void*, const float*,
+                                            const float*) { return newFakeObject("dielectric"); });
   SimdCreateHandle<Dielectric> a(kind::DielectricMaterial), b(kind::DielectricMaterial2);
   a.create();
   b.create();
@@ -364,11 +365,11 @@ TEST_F(BridgeTest, CameraFocalDistanceLensRadiusAndExtent) {
 }
 
 TEST_F(BridgeTest, TheBakingCameraRefusesArraysOfTheWrongKindOrTooShort) {
-  install<&KernelTable::BakingCamera__new>([](const float* size, const float* pos, const float*, const int* valid,
-                                              int count) {
-    record("BakingCamera__new", cat({v2(size), v3(pos + 3), {double(valid[1]), double(count)}}));
-    return newFakeObject("camera");
-  });
+  install<&KernelTable::BakingCamera__new>(
+      [](const float* size, const float* pos, const float*, const int* valid, int count) {
+        record("BakingCamera__new", cat({v2(size), v3(pos + 3), {double(valid[1]), double(count)}}));
+        return newFakeObject("camera");
+      });
   float points[12] = {0, 0, 0, 1, 2, 3, 0, 0, 1, 0, 0, 1};
   bool flags[2] = {false, true};
   const Ref<Data> pointData = Data::borrow(points, sizeof(points));
@@ -396,7 +397,7 @@ TEST_F(BridgeTest, TheBakingCameraRefusesArraysOfTheWrongKindOrTooShort) {
   p.set(key::BakeValid, Variant(flagData, Variant::BOOL1, 2, 1, 0));
   BakingCamera::create(p);
   EXPECT_EQ(lastCall("BakingCamera__new").values, (Values{2, 1, 1, 2, 3, 1, 2}));
-  setFloats(key::BakeSize, {2, 2});  // four pixels, two points
+  setFloats(key::BakeSize, {2, 2}); // four pixels, two points
   expectFailure("too few bake points");
 }
 
@@ -449,21 +450,20 @@ TEST_F(BridgeTest, ABackplateWithoutImageGetsAWhiteOneAndSaysSoOnlyAtCreation) {
 
 TEST_F(BridgeTest, AnHdriLightNeedsAnImage) {
   installCommonFakes();
-  install<&KernelTable::HDRILight__new>([](const float*, const float*, const float*, const float*, const float*,
-                                           void*, bool) { return newFakeObject("hdri"); });
+  install<&KernelTable::HDRILight__new>([](const float*, const float*, const float*, const float*, const float*, void*,
+                                           bool) { return newFakeObject("hdri"); });
   EXPECT_THROW(HDRILight::create(p), std::runtime_error);
 }
 
 TEST_F(BridgeTest, AnIesLightNeedsAFullProfile) {
   installCommonFakes();
-  install<&KernelTable::IESPointLight__create_helper>([](void*, float*, const float*, const float*) -> void* {
-    return nullptr;
-  });
-  install<&KernelTable::IESPointLight__new>([](const float*, const float*, const float*, const float*, const float*,
-                                               const float* power, void*) {
-    record("IESPointLight__new", v3(power));
-    return newFakeObject("ies");
-  });
+  install<&KernelTable::IESPointLight__create_helper>(
+      [](void*, float*, const float*, const float*) -> void* { return nullptr; });
+  install<&KernelTable::IESPointLight__new>(
+      [](const float*, const float*, const float*, const float*, const float*, const float* power, void*) {
+        record("IESPointLight__new", v3(power));
+        return newFakeObject("ies");
+      });
   EXPECT_THROW(IESPointLight::create(p), std::runtime_error);
   Ref<IESHelper> ies(new IESHelper);
   p.set(key::IesProfile, Variant(ies));
@@ -492,13 +492,13 @@ protected:
     };
     t.skyModelRadiance = [](void*, double, double, int) { return 1.0; };
     t.skyModelStateFree = [](void* state) { delete static_cast<int*>(state); };
-    install<&KernelTable::SkyModelLight__new>(
-        [](const float*, const float*, const float*, const float*, const float* turbidity, const float*,
-               const float*, const float*, const float* elevation, const float*, const bool*, const float* sun,
-               void*, const float* sunColour) {
-          record("SkyModelLight__new", cat({{*turbidity, *elevation}, v3(sun), v3(sunColour)}));
-          return newFakeObject("sky");
-        });
+    install<&KernelTable::SkyModelLight__new>([](const float*, const float*, const float*, const float*,
+                                                 const float* turbidity, const float*, const float*, const float*,
+                                                 const float* elevation, const float*, const bool*, const float* sun,
+                                                 void*, const float* sunColour) {
+      record("SkyModelLight__new", cat({{*turbidity, *elevation}, v3(sun), v3(sunColour)}));
+      return newFakeObject("sky");
+    });
     install<&KernelTable::Image3f__new>([this](int, int, void* data, bool) {
       const float* f = static_cast<const float*>(data);
       image.assign(f, f + SkyModelLight::kWidth * SkyModelLight::kHeight * 3);
@@ -521,8 +521,8 @@ TEST_F(SkyTest, DefaultsPutTheSunAt18DegreesAndFadeTheMirroredSky) {
   // Radiance 1 turns into R = X - ... of (1, 1, 1); the zenith row is last.
   const float sky = float(3.240479 - 1.53715 - 0.498535);
   EXPECT_NEAR(red(0, 511), sky, 1e-5);
-  EXPECT_NEAR(red(0, 255), 0.5f * sky * std::cos(0.5 / 512 * M_PI / 0.5 * 0.5), 1e-3);  // just below the horizon
-  EXPECT_LT(std::fabs(red(0, 0)), 0.01f * std::fabs(sky));                                // near the nadir
+  EXPECT_NEAR(red(0, 255), 0.5f * sky * std::cos(0.5 / 512 * M_PI / 0.5 * 0.5), 1e-3); // just below the horizon
+  EXPECT_LT(std::fabs(red(0, 0)), 0.01f * std::fabs(sky));                             // near the nadir
 }
 
 TEST_F(SkyTest, TheSunIsPassedInWorldSpace) {

@@ -85,7 +85,7 @@ TEST_F(DeviceTest, UnSetWithKeyZeroIsAZelvinExceptionEvenForANullHandle) {
     EXPECT_EQ(e.type(), 23);
     EXPECT_STREQ(e.what(), "invalid property");
   }
-  device->rtUnSet(nullptr, 5);  // nothing
+  device->rtUnSet(nullptr, 5); // nothing
 }
 
 TEST_F(DeviceTest, CreateStartsEmbreeWithTheThreadCountAndTheCallersConfiguration) {
@@ -155,7 +155,7 @@ TEST_F(DeviceTest, DataBuffersAreCopiedOrBorrowedAndHandleCountsBalance) {
   device->rtDecRef(mesh);
   device->rtIncRef(nullptr);
   device->rtDecRef(nullptr);
-  EXPECT_EQ(bytes[0], '1');  // the caller's memory is left alone
+  EXPECT_EQ(bytes[0], '1'); // the caller's memory is left alone
 }
 
 TEST_F(DeviceTest, DataFromFileReadsAtTheOffsetAndRefusesShortFiles) {
@@ -184,7 +184,8 @@ TEST_F(DeviceTest, ImagesAreSizedIn64BitsAndAnUndecodableFileGivesAWhitePixel) {
 
   // An icon directory of 65527 entries in 15 bytes: once a crash of the reader.
   const std::string icon = ::testing::TempDir() + "zelvin_cut_icon_" + std::to_string(::getpid()) + ".ico";
-  std::ofstream(icon, std::ios::binary) << std::string("\x00\x00\x01\x00\xF7\xFF\xFF\xFF\x0D\x07\x00\x00\x3B\x04\x2C", 15);
+  std::ofstream(icon, std::ios::binary) << std::string("\x00\x00\x01\x00\xF7\xFF\xFF\xFF\x0D\x07\x00\x00\x3B\x04\x2C",
+                                                       15);
   image = device->rtNewImageFromFile(icon.c_str());
   EXPECT_EQ(lastCall("image").values, (std::vector<double>{1, 1, 1}));
   device->rtDecRef(image);
@@ -212,14 +213,14 @@ TEST_F(DeviceTest, ImageFilesMustBeRegularFilesAndOversizedOnesGiveAWhitePixel) 
 TEST_F(DeviceTest, TransformPrimitiveAppliesTheGivenTransformAfterThePrimitivesOwn) {
   D::__RTShape* shape = own(device->rtNewShape(zelvin::kind::SingleTriangle));
   const float up2[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0};
-  const float rotZ[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0};  // x -> y, y -> -x
+  const float rotZ[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}; // x -> y, y -> -x
   D::__RTPrimitive* p = own(device->rtNewShapePrimitive(shape, nullptr, up2));
   D::__RTPrimitive* q = own(device->rtTransformPrimitive(p, rotZ));
   const AffineSpace3f& moved = inside<PrimitiveHandle>(q)->transform;
   const Vector3f origin = moved.point({0, 0, 0});
   EXPECT_NEAR(origin.x, -2, 1e-6);
   EXPECT_NEAR(origin.y, 0, 1e-6);
-  const Vector3f x = moved.point({1, 0, 0});  // (1, 2, 0) rotated
+  const Vector3f x = moved.point({1, 0, 0}); // (1, 2, 0) rotated
   EXPECT_NEAR(x.x, -2, 1e-6);
   EXPECT_NEAR(x.y, 1, 1e-6);
   EXPECT_EQ(inside<PrimitiveHandle>(p)->transform.p.y, 2.0f);
@@ -237,9 +238,8 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
     record("AmbientLight__new", v3(r));
     return newFakeObject("ambient");
   });
-  install<&KernelTable::AmbientLight__Update>([](void* l, const float* r) {
-    record("AmbientLight__Update", v3(r), {l});
-  });
+  install<&KernelTable::AmbientLight__Update>(
+      [](void* l, const float* r) { record("AmbientLight__Update", v3(r), {l}); });
   const int live = liveFakeObjects();
   D::__RTLight* light = device->rtNewLight(zelvin::kind::AmbientLight);
   device->rtCommit(light);
@@ -253,7 +253,7 @@ TEST_F(DeviceTest, CommitBuildsANewObjectWhileUpdateChangesItInPlace) {
   void* second = objectOf<SimdNormalHandle>(light);
   EXPECT_NE(first, second);
   EXPECT_EQ(RefCount__GetType(second), kind::AmbientLight);
-  EXPECT_EQ(inside<PrimitiveHandle>(primitive)->light.ptr(), first);  // the primitive keeps the first
+  EXPECT_EQ(inside<PrimitiveHandle>(primitive)->light.ptr(), first); // the primitive keeps the first
   EXPECT_EQ(countOf(first), 1);
   device->rtDecRef(primitive);
   device->rtDecRef(light);
@@ -305,7 +305,7 @@ TEST_F(DeviceTest, SetImageNeedsAnImageHandleWithAnObject) {
 TEST_F(DeviceTest, MultiCameraAdoptsTheReferenceItsCreatorTakes) {
   install<&KernelTable::MultiCamera__new>([] {
     void* multi = newFakeObject("multicamera");
-    RefCount__incref(multi);  // the multi-camera's creator leaves count 1
+    RefCount__incref(multi); // the multi-camera's creator leaves count 1
     return multi;
   });
   const int live = liveFakeObjects();

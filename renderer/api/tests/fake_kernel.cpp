@@ -88,17 +88,17 @@ void installCommonFakes() {
   install<&KernelTable::SwapChainRGB8__new>(chain);
   install<&KernelTable::SwapChainRGBA8__new>(chain);
   install<&KernelTable::SwapChainRGBFloat32__new>(chain);
-  install<&KernelTable::TriangleMesh__new>([](const float*, const float*, const float*, const float*, int nv,
-                                              const int32_t*, int nt) {
-    record("TriangleMesh__new", {double(nv), double(nt)});
-    return newFakeObject("mesh");
-  });
+  install<&KernelTable::TriangleMesh__new>(
+      [](const float*, const float*, const float*, const float*, int nv, const int32_t*, int nt) {
+        record("TriangleMesh__new", {double(nv), double(nt)});
+        return newFakeObject("mesh");
+      });
   // A transform always makes a new shape, as it does for a moved mesh.
-  install<&KernelTable::Shape__transform>([](void* shape, const float* vx, const float* vy, const float* vz,
-                                             const float* p) {
-    record("Shape__transform", cat({v3(vx), v3(vy), v3(vz), v3(p)}), {shape});
-    return newFakeObject("mesh");
-  });
+  install<&KernelTable::Shape__transform>(
+      [](void* shape, const float* vx, const float* vy, const float* vz, const float* p) {
+        record("Shape__transform", cat({v3(vx), v3(vy), v3(vz), v3(p)}), {shape});
+        return newFakeObject("mesh");
+      });
   install<&KernelTable::Shape__add>([](RTCScene scene, void* shape, float*, float*) {
     RTCGeometry g = rtcNewGeometry(rtcGetSceneDevice(scene), RTC_GEOMETRY_TYPE_TRIANGLE);
     float* v = static_cast<float*>(
@@ -118,14 +118,15 @@ void installCommonFakes() {
   install<&KernelTable::Emitter__AddLight>([](void* m, void* shape) {
     record("Emitter__AddLight", {}, {m, shape});
     void* light = newFakeObject("meshlight");
-    RefCount__incref(light);  // the emitter keeps its current light
+    RefCount__incref(light); // the emitter keeps its current light
     return light;
   });
-  install<&KernelTable::Light__getType>([](void* l) { return kindOf(l) == "ambient" ? 4 : kindOf(l) == "meshlight" ? 1 : 0; });
-  install<&KernelTable::Light__shape>([](void*) -> void* { return nullptr; });
-  install<&KernelTable::Light__transform>([](void* l, const float*, const float*, const float*, const float*) {
-    return newFakeObject(kindOf(l));
+  install<&KernelTable::Light__getType>([](void* l) {
+    return kindOf(l) == "ambient" ? 4 : kindOf(l) == "meshlight" ? 1 : 0;
   });
+  install<&KernelTable::Light__shape>([](void*) -> void* { return nullptr; });
+  install<&KernelTable::Light__transform>(
+      [](void* l, const float*, const float*, const float*, const float*) { return newFakeObject(kindOf(l)); });
   install<&KernelTable::Instance__new>([](void* shape, void* material, void* light, uint32_t id) {
     record("Instance__new", {double(id)}, {shape, material, light});
     std::vector<void*> held;
@@ -145,24 +146,18 @@ void installCommonFakes() {
     kernelFree(instances);
     return newFakeObject("flatscene");
   });
-  install<&KernelTable::DynamicScene__new>([](void*, RTCScene, RTCScene, const void*) {
-    return newFakeObject("dynamicscene");
-  });
-  install<&KernelTable::DynamicScene__updateGeometry>([](void*, void*, uint32_t id) {
-    record("DynamicScene__updateGeometry", {double(id)});
-  });
-  install<&KernelTable::DynamicScene__updateLight>([](void*, void**, int n) {
-    record("DynamicScene__updateLight", {double(n)});
-  });
-  install<&KernelTable::DynamicScene__updateEnvLight>([](void*, void**, int n) {
-    record("DynamicScene__updateEnvLight", {double(n)});
-  });
-  install<&KernelTable::DynamicScene__RemoveMaterial>([](void*, int id) {
-    record("DynamicScene__RemoveMaterial", {double(id)});
-  });
-  install<&KernelTable::Scene__AddPortalLight>([](void*, void* portal, int slot) {
-    record("Scene__AddPortalLight", {double(slot)}, {portal});
-  });
+  install<&KernelTable::DynamicScene__new>(
+      [](void*, RTCScene, RTCScene, const void*) { return newFakeObject("dynamicscene"); });
+  install<&KernelTable::DynamicScene__updateGeometry>(
+      [](void*, void*, uint32_t id) { record("DynamicScene__updateGeometry", {double(id)}); });
+  install<&KernelTable::DynamicScene__updateLight>(
+      [](void*, void**, int n) { record("DynamicScene__updateLight", {double(n)}); });
+  install<&KernelTable::DynamicScene__updateEnvLight>(
+      [](void*, void**, int n) { record("DynamicScene__updateEnvLight", {double(n)}); });
+  install<&KernelTable::DynamicScene__RemoveMaterial>(
+      [](void*, int id) { record("DynamicScene__RemoveMaterial", {double(id)}); });
+  install<&KernelTable::Scene__AddPortalLight>(
+      [](void*, void* portal, int slot) { record("Scene__AddPortalLight", {double(slot)}, {portal}); });
   install<&KernelTable::Scene__RemovePortalLight>([](void*, void*) { return -1; });
   install<&KernelTable::PortalLight__new>([](void*) { return newFakeObject("portal"); });
   install<&KernelTable::PortalLight__setMeshID>([](void*, int id) { record("PortalLight__setMeshID", {double(id)}); });

@@ -18,7 +18,7 @@ struct FakeObject {
   int32_t count;
   uint16_t type;
   std::string* kind;
-  std::vector<void*>* held;  // references the object keeps, as kernel objects do
+  std::vector<void*>* held; // references the object keeps, as kernel objects do
 };
 
 void* newFakeObject(const std::string& kind, std::vector<void*> held = {});

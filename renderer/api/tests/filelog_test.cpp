@@ -49,7 +49,7 @@ TEST_F(FileLogTest, EachCallAppendsOneLineInItsFormat) {
 }
 
 TEST_F(FileLogTest, ALogThatCannotBeOpenedIsSkipped) {
-  ASSERT_EQ(mkdir("simd_log.txt", 0700), 0);  // a directory in the log's place
+  ASSERT_EQ(mkdir("simd_log.txt", 0700), 0); // a directory in the log's place
   EXPECT_EQ(FileLogInt(1, 2, 3), 0);
   rmdir("simd_log.txt");
 }

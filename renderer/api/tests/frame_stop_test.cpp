@@ -21,10 +21,8 @@ protected:
   void SetUp() override {
     DeviceTest::SetUp();
     install<&KernelTable::DebugRenderer__new>([](const int*, const int*) { return newFakeObject("renderer"); });
-    install<&KernelTable::PinHoleCamera__new>(
-        [](const float*, const float*, const float*, const float*, const float*, const float*, const float*) {
-          return newFakeObject("camera");
-        });
+    install<&KernelTable::PinHoleCamera__new>([](const float*, const float*, const float*, const float*, const float*,
+                                                 const float*, const float*) { return newFakeObject("camera"); });
     install<&KernelTable::DefaultToneMapper__new>(
         [](const float*, const bool*) { return newFakeObject("tonemapper"); });
     install<&KernelTable::Renderer__finish>([](void*) { RenderFinishFrame(); });
@@ -71,7 +69,7 @@ protected:
 
 TEST_F(FrameStopTest, AFinishFromAnotherThreadEndsTheRunningPass) {
   std::thread pass = startPass();
-  device->rtFinishFrame(renderer);  // must not wait for the pass
+  device->rtFinishFrame(renderer); // must not wait for the pass
   pass.join();
   EXPECT_LT(tiles.load(), kTileCap);
   // The device is free again and the next frame starts without the request.
@@ -86,7 +84,7 @@ TEST_F(FrameStopTest, AFinishEndsAPausedPass) {
   std::thread pass = startPass();
   device->rtPauseResumeRendering(renderer);
   EXPECT_EQ(pauseRendering.load(), 0);
-  device->rtFinishFrame(renderer);  // must neither wait for a resume nor for the pass
+  device->rtFinishFrame(renderer); // must neither wait for a resume nor for the pass
   pass.join();
   EXPECT_LT(tiles.load(), kTileCap);
   EXPECT_EQ(pauseRendering.load(), 1) << "finishing resumes";

@@ -46,7 +46,7 @@ TEST(RenderGateTest, FinishWhilePausedWakesTheTileWhichThenSeesTheFinish) {
   tile.thread.join();
   EXPECT_TRUE(tile.sawFinish);
   EXPECT_EQ(zelvin::pauseRendering.load(), 1);
-  RenderSyncInit();  // a new frame clears the request
+  RenderSyncInit(); // a new frame clears the request
   EXPECT_FALSE(RenderCheckFinish());
 }
 
@@ -56,7 +56,7 @@ TEST(RenderGateTest, TwoTogglesLeaveTheGateRunning) {
   RenderPauseResume();
   EXPECT_EQ(zelvin::pauseRendering.load(), 1);
   RenderCheckPause();  // returns at once
-  RenderFinishFrame();  // while running: only the request
+  RenderFinishFrame(); // while running: only the request
   EXPECT_TRUE(RenderCheckFinish());
   EXPECT_EQ(zelvin::pauseRendering.load(), 1);
   RenderSyncInit();

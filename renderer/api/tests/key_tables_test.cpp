@@ -132,7 +132,9 @@ void giveRequiredInputs(uint16_t kind, Parms& p) {
       p.set(key::SphereRings, ints(2));
       p.set(key::SphereSegments, ints(3));
       break;
-    case kind::HdriLight: p.set(key::EnvironmentImage, Variant(Variant::IMAGE, SimdRef(newFakeObject("image")))); break;
+    case kind::HdriLight:
+      p.set(key::EnvironmentImage, Variant(Variant::IMAGE, SimdRef(newFakeObject("image"))));
+      break;
     case kind::IesPointLight: {
       Ref<IESHelper> ies(new IESHelper);
       ies->intensity.assign(IESHelper::kWidth * IESHelper::kHeight, 1.0f);
@@ -140,11 +142,14 @@ void giveRequiredInputs(uint16_t kind, Parms& p) {
       p.set(key::IesProfile, Variant(ies));
       break;
     }
-    case kind::MisPathTracer: case kind::FastPathTracer: case kind::VplRenderer:
+    case kind::MisPathTracer:
+    case kind::FastPathTracer:
+    case kind::VplRenderer:
       // The ground shininess key is read only when this flag asks for it.
       p.set(key::GroundUsesShininess, Variant::bools(&flags[0], 1));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -178,18 +183,30 @@ using key_table::ValueType;
 // The getter type a table type is read with; data arrays come whole.
 Variant::Type variantType(ValueType t) {
   switch (t) {
-    case ValueType::Float1: return Variant::FLOAT1;
-    case ValueType::Float2: return Variant::FLOAT2;
-    case ValueType::Float3: return Variant::FLOAT3;
-    case ValueType::Int1: return Variant::INT1;
-    case ValueType::Bool1: return Variant::BOOL1;
-    case ValueType::Texture: return Variant::TEXTURE;
-    case ValueType::Image: return Variant::IMAGE;
-    case ValueType::Backplate: return Variant::BACKPLATE;
-    case ValueType::Ies: return Variant::IES;
-    case ValueType::Transform: return Variant::TRANSFORM;
-    case ValueType::String: return Variant::STRING;
-    case ValueType::Array: break;
+    case ValueType::Float1:
+      return Variant::FLOAT1;
+    case ValueType::Float2:
+      return Variant::FLOAT2;
+    case ValueType::Float3:
+      return Variant::FLOAT3;
+    case ValueType::Int1:
+      return Variant::INT1;
+    case ValueType::Bool1:
+      return Variant::BOOL1;
+    case ValueType::Texture:
+      return Variant::TEXTURE;
+    case ValueType::Image:
+      return Variant::IMAGE;
+    case ValueType::Backplate:
+      return Variant::BACKPLATE;
+    case ValueType::Ies:
+      return Variant::IES;
+    case ValueType::Transform:
+      return Variant::TRANSFORM;
+    case ValueType::String:
+      return Variant::STRING;
+    case ValueType::Array:
+      break;
   }
   return Variant::EMPTY;
 }
@@ -240,9 +257,12 @@ Variant refusedBy(const KeyRow& row) {
     case Check::Positive:
     case Check::NonZero:
       return row.type == ValueType::Float3 ? Variant::floats(negative, 3) : Variant::floats(zero, 1);
-    case Check::WithinUnit: return Variant::floats(outside, 3);
-    case Check::Invertible: return Variant::transform(zero);
-    case Check::Any: break;
+    case Check::WithinUnit:
+      return Variant::floats(outside, 3);
+    case Check::Invertible:
+      return Variant::transform(zero);
+    case Check::Any:
+      break;
   }
   return Variant();
 }
@@ -282,6 +302,6 @@ TEST_F(KeyTables, KindsKeysAndTheirNamesAreEachListedOnce) {
   }
 }
 
-}  // namespace
-}  // namespace testing
-}  // namespace zelvin
+} // namespace
+} // namespace testing
+} // namespace zelvin

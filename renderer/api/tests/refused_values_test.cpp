@@ -59,9 +59,12 @@ protected:
 
   D::__RTHandle* make(uint16_t type) {
     switch (type & 0xf000) {
-      case 0x3000: return own(device->rtNewCamera(type));
-      case 0x9000: return own(device->rtNewRenderer(type));
-      case 0x7000: return own(device->rtNewMaterial(type));
+      case 0x3000:
+        return own(device->rtNewCamera(type));
+      case 0x9000:
+        return own(device->rtNewRenderer(type));
+      case 0x7000:
+        return own(device->rtNewMaterial(type));
     }
     if (type == kind::SphericalBackplate) return own(device->rtNewSpherical());
     if ((type & 0xff00) == 0xa500) return own(device->rtNewToneMapper(type));
@@ -90,8 +93,12 @@ void expectValues(const std::vector<double>& actual, const std::vector<double>& 
 void set(Device& device, Device::__RTHandle* h, const Value& value) {
   const float* v = value.v;
   switch (value.count) {
-    case 1: device.rtSetFloat1(h, value.key, v[0]); break;
-    case 3: device.rtSetFloat3(h, value.key, v[0], v[1], v[2]); break;
+    case 1:
+      device.rtSetFloat1(h, value.key, v[0]);
+      break;
+    case 3:
+      device.rtSetFloat3(h, value.key, v[0], v[1], v[2]);
+      break;
     case 12: {
       const float frame[12] = {v[0], 0, 0, 0, v[0], 0, 0, 0, v[0], 0, 0, 0};
       device.rtSetTransform(h, value.key, frame);
@@ -103,7 +110,7 @@ void set(Device& device, Device::__RTHandle* h, const Value& value) {
 TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
   struct Case {
     uint16_t type;
-    std::vector<Value> values;  // the last one is refused
+    std::vector<Value> values; // the last one is refused
     const char* text;
   } cases[] = {
       {kind::MatteMaterial, {{key::Colour, 3, {1, kNaN, 1}}}, "material 0x7000 key 0x10c: nan refused (not finite)"},
@@ -186,7 +193,7 @@ TEST_F(RefusedValues, ARefusedValueIsNamedAndTheLastCommitStays) {
     EXPECT_EQ(thrownText([&] { device->rtCommit(h); }), c.text);
     const size_t recorded = calls().size();
     EXPECT_EQ(thrownText([&] { device->rtUpdate(h, nullptr, 0); }), c.text);
-    EXPECT_EQ(calls().size(), recorded);  // the updater never ran
+    EXPECT_EQ(calls().size(), recorded); // the updater never ran
     EXPECT_EQ(objectOf<SimdNormalHandle>(h), committed);
     EXPECT_EQ(countOf(committed), 1);
   }
@@ -226,16 +233,16 @@ TEST_F(RefusedValues, TheMappedValuesStillReachTheKernels) {
     record("kernel", {roughness});
     return newFakeObject("matte");
   });
-  install<&KernelTable::Dielectric__new>([](float, const float*, float, const float*, bool flag, float fraction,
-                                            void*, const float*, const float*) {
-    record("kernel", {double(flag), fraction});
-    return newFakeObject("dielectric");
-  });
-  install<&KernelTable::PinHoleCamera__new>([](const float*, const float*, const float*, const float*, const float*,
-                                               const float*, const float* lensRadius) {
-    record("kernel", {*lensRadius});
-    return newFakeObject("camera");
-  });
+  install<&KernelTable::Dielectric__new>(
+      [](float, const float*, float, const float*, bool flag, float fraction, void*, const float*, const float*) {
+        record("kernel", {double(flag), fraction});
+        return newFakeObject("dielectric");
+      });
+  install<&KernelTable::PinHoleCamera__new>(
+      [](const float*, const float*, const float*, const float*, const float*, const float*, const float* lensRadius) {
+        record("kernel", {*lensRadius});
+        return newFakeObject("camera");
+      });
   install<&KernelTable::SpotLight__new>([](const float*, const float*, const float*, float inner, float outer) {
     record("kernel", {inner, outer});
     return newFakeObject("spot");
@@ -250,20 +257,20 @@ TEST_F(RefusedValues, TheMappedValuesStillReachTheKernels) {
     float value;
     std::vector<double> reaching;
   } cases[] = {
-      {kind::PlasticMaterial, key::Roughness, 3, {0.2f}},          // roughness limited to 1, scaled by 0.2
-      {kind::PlasticMaterial, key::Roughness, -1, {0}},            // and 0 when not positive
-      {kind::ShinyMetalMaterial, key::ShinyRoughness, 2, {0.4f}},  // limited to 1, scaled by 0.4
+      {kind::PlasticMaterial, key::Roughness, 3, {0.2f}},         // roughness limited to 1, scaled by 0.2
+      {kind::PlasticMaterial, key::Roughness, -1, {0}},           // and 0 when not positive
+      {kind::ShinyMetalMaterial, key::ShinyRoughness, 2, {0.4f}}, // limited to 1, scaled by 0.4
       {kind::ShinyMetalMaterial, key::ShinyRoughness, -0.5f, {0}},
       {kind::MatteMaterial,
        key::MatteRoughness,
        -0.5f,
-       {-0.5f}},  // a negative roughness selects Oren-Nayar in the kernel
-      {kind::DielectricMaterial, key::DielectricFraction, 2, {1, 1}},   // the fraction limited to 1, the flag kept
-      {kind::DielectricMaterial, key::DielectricFraction, -1, {0, 0}},  // and to 0, clearing the flag
-      {kind::PinholeCamera, key::CameraLensRadius, -2, {0}},            // a negative lens radius becomes 0
-      {kind::SpotLight, key::SpotOuterAngle, 400, {5, 400}},            // the kernel clamps the outer angle
+       {-0.5f}}, // a negative roughness selects Oren-Nayar in the kernel
+      {kind::DielectricMaterial, key::DielectricFraction, 2, {1, 1}},  // the fraction limited to 1, the flag kept
+      {kind::DielectricMaterial, key::DielectricFraction, -1, {0, 0}}, // and to 0, clearing the flag
+      {kind::PinholeCamera, key::CameraLensRadius, -2, {0}},           // a negative lens radius becomes 0
+      {kind::SpotLight, key::SpotOuterAngle, 400, {5, 400}},           // the kernel clamps the outer angle
       {kind::SpotLight, key::SpotInnerAngle, -30, {-30, 25}},
-      {kind::PathTracer, key::SamplesPerPixel, 0, {1}},  // samples per pixel below 1 become 1
+      {kind::PathTracer, key::SamplesPerPixel, 0, {1}}, // samples per pixel below 1 become 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.type << " key " << c.key << " " << c.value);

@@ -13,9 +13,8 @@ protected:
   void SetUp() override {
     DeviceTest::SetUp();
     install<&KernelTable::PointLight__new>([](const float*, const float*) { return newFakeObject("point"); });
-    install<&KernelTable::Matte__new>([](const float*, void*, const float*, const float*, float) {
-      return newFakeObject("matte");
-    });
+    install<&KernelTable::Matte__new>(
+        [](const float*, void*, const float*, const float*, float) { return newFakeObject("matte"); });
     install<&KernelTable::Emitter__Create>([] { return newFakeObject("emitter"); });
     install<&KernelTable::Emitter__Update>([](void*, const float*, float, float, void*, const float*, const float*) {});
     install<&KernelTable::Emitter_GetLight>([](void*) { return lastEmitterLight; });
@@ -41,7 +40,7 @@ protected:
     D::__RTShape* shape = device->rtNewShape(zelvin::kind::TriangleMesh);
     device->rtCommit(shape);
     D::__RTPrimitive* p = device->rtNewShapePrimitive(shape, material, nullptr);
-    device->rtDecRef(shape);  // the primitive keeps the mesh
+    device->rtDecRef(shape); // the primitive keeps the mesh
     return p;
   }
   D::__RTPrimitive* pointLight() {
@@ -58,7 +57,7 @@ protected:
   }
   void put(D::__RTScene* scene, uint32_t slot, D::__RTPrimitive* p) {
     device->rtSetPrimitive(scene, slot, p);
-    device->rtDecRef(p);  // the flat scene keeps its primitives
+    device->rtDecRef(p); // the flat scene keeps its primitives
   }
 
   static void* instanceShape;
@@ -103,7 +102,7 @@ TEST_F(SceneTest, AFlatCommitBuildsFreshSoAFailureKeepsTheBuiltSceneAndASecondCo
   const SceneHandle* handle = inside<SceneHandle>(scene);
   void* first = handle->kernelScene().ptr();
   RTCScene firstEmbree = handle->mainScene();
-  put(scene, 2, mesh());  // a gap at slot 1
+  put(scene, 2, mesh()); // a gap at slot 1
   EXPECT_EQ(thrownText([&] { device->rtCommit(scene); }), "ID does not match");
   EXPECT_EQ(handle->kernelScene().ptr(), first);
   EXPECT_EQ(handle->mainScene(), firstEmbree);
@@ -113,7 +112,7 @@ TEST_F(SceneTest, AFlatCommitBuildsFreshSoAFailureKeepsTheBuiltSceneAndASecondCo
   EXPECT_EQ(lastCall("FlatScene__new").values[3], 3);
   EXPECT_EQ(inside<FlatSceneHandle>(scene)->type(), kind::FlatScene);
   device->rtDecRef(scene);
-  EXPECT_EQ(liveFakeObjects(), live);  // every mesh, instance and scene released
+  EXPECT_EQ(liveFakeObjects(), live); // every mesh, instance and scene released
 }
 
 TEST_F(SceneTest, PortalsBeyondTheKernelSlotsAreRefusedAndAFlatCommitRegistersThePortals) {
@@ -133,7 +132,7 @@ TEST_F(SceneTest, PortalsBeyondTheKernelSlotsAreRefusedAndAFlatCommitRegistersTh
   int registered = 0;
   for (const Call& c : calls()) registered += c.name == "Scene__AddPortalLight";
   EXPECT_EQ(registered, 99);
-  EXPECT_EQ(lastCall("FlatScene__new").values[0], 0);  // the portal table counts them as they go in
+  EXPECT_EQ(lastCall("FlatScene__new").values[0], 0); // the portal table counts them as they go in
   for (D::__RTPortal* p : portals) device->rtDecRef(p);
   device->rtDecRef(portalMesh);
   device->rtDecRef(scene);
@@ -150,13 +149,13 @@ TEST_F(SceneTest, InstancingIdsLightsAndLookUps) {
   EXPECT_EQ(id, 1u);
   D::__RTPrimitive* light = pointLight();
   device->rtSetPrimitive(scene, id, light);
-  EXPECT_EQ(id, 0u);  // the light's index
+  EXPECT_EQ(id, 0u); // the light's index
   EXPECT_TRUE(handle->getLightPrimitive(0));
   EXPECT_FALSE(handle->getLightPrimitive(1));
   EXPECT_EQ(DynamicSceneGetInstance(handle, 2, 0), nullptr);
   EXPECT_EQ(DynamicSceneGetInstance(handle, 1, 1), handle->getShapePrimitive(1).ptr());
   EXPECT_EQ(DynamicSceneGetInstance(handle, 1, 5), nullptr);
-  device->rtDeleteObject(42, scene);  // never added: nothing
+  device->rtDeleteObject(42, scene); // never added: nothing
   device->rtDeleteObject(1, scene);
   EXPECT_EQ(DynamicSceneGetInstance(handle, 1, 1), nullptr);
   for (D::__RTHandle* h : std::initializer_list<D::__RTHandle*>{a, light, scene}) device->rtDecRef(h);

@@ -16,8 +16,8 @@ TEST(ParmsTest, GettersFallBackOnMissingKeysAndOtherTypes) {
   p.set(2, Variant::ints(two, 2));
   p.set(3, Variant::floats(f4, 4));
   EXPECT_EQ(p.getInt(1, -1), 3);
-  EXPECT_EQ(p.getFloat(1, 0.5f), 0.5f);  // an int is no float
-  EXPECT_EQ(p.getInt(2, -1), -1);        // nor is an int2 an int
+  EXPECT_EQ(p.getFloat(1, 0.5f), 0.5f); // an int is no float
+  EXPECT_EQ(p.getInt(2, -1), -1);       // nor is an int2 an int
   EXPECT_EQ(p.getColor(3, Color(7)).r, 7.0f);
   EXPECT_EQ(p.getInt(9, 42), 42);
   EXPECT_EQ(p.getData(9).type(), Variant::EMPTY);
@@ -75,8 +75,8 @@ TEST(DataTest, AnArrayThatWouldReachPastItsBufferIsRefused) {
       {1, 12, 20, true},           // one element ending at the buffer's end
       {100000000, 0, 0, false},    // stride 0: one element standing for many
       {1, 0, 0, false},
-      {2, 8, 0, false},            // elements overlapping
-      {SIZE_MAX, 12, 0, false},    // a count whose extent wraps
+      {2, 8, 0, false},         // elements overlapping
+      {SIZE_MAX, 12, 0, false}, // a count whose extent wraps
       {SIZE_MAX / 12 + 2, 12, 0, false},
   };
   for (const Case& c : cases) {

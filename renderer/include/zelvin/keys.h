@@ -18,21 +18,21 @@ namespace kind {
 #define ZELVIN_KIND_CONSTANT(name, code, maker, what) constexpr uint16_t name = code;
 ZELVIN_HANDLE_KINDS(ZELVIN_KIND_CONSTANT)
 #undef ZELVIN_KIND_CONSTANT
-}  // namespace kind
+} // namespace kind
 
 namespace key {
 #define ZELVIN_KEY_CONSTANT(name, code, type, meaning) constexpr uint16_t name = code;
 ZELVIN_PARAMETER_KEYS(ZELVIN_KEY_CONSTANT)
 #undef ZELVIN_KEY_CONSTANT
-}  // namespace key
+} // namespace key
 
 namespace data {
 #define ZELVIN_DATA_CONSTANT(name, code, element) constexpr uint16_t name = code;
 ZELVIN_DATA_TYPES(ZELVIN_DATA_CONSTANT)
 #undef ZELVIN_DATA_CONSTANT
-}  // namespace data
+} // namespace data
 
 // The stride rtSetArray takes for "the element's own size".
 constexpr size_t kDefaultStride = ~size_t(0);
 
-}  // namespace zelvin
+} // namespace zelvin

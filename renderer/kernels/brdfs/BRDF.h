@@ -26,7 +26,7 @@ enum BRDFType : uint32_t {
   GLOSSY_TRANSMISSION = 16,
   SPECULAR_TRANSMISSION = 32,
 };
-constexpr uint32_t BRDF_TRANSMISSION = 56;  // a direction that crosses the surface
+constexpr uint32_t BRDF_TRANSMISSION = 56; // a direction that crosses the surface
 constexpr uint32_t BRDF_SPECULAR = 33;
 constexpr uint32_t BRDF_DIFFUSE = 10;
 constexpr uint32_t BRDF_ALL = 63;
@@ -35,26 +35,25 @@ struct BRDF;
 
 // The fraction of light from wi leaving towards wo (cosine included); 0
 // for delta lobes.
-typedef vvec3f (*BRDF_EvalFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,
-                                const vvec3f& wi, const vbool& active);
+typedef vvec3f (*BRDF_EvalFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const vvec3f& wi,
+                                const vbool& active);
 // Writes a direction and its density into wi from s in [0, 1)^2 and
 // returns eval of it (for delta lobes the weight of the delta).
-typedef vvec3f (*BRDF_SampleFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,
-                                  Sample3f& wi, const vvec2f& s, const vbool& active);
+typedef vvec3f (*BRDF_SampleFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,
+                                  const vvec2f& s, const vbool& active);
 // The density with which sample produces wi's direction; 0 for delta lobes.
-typedef vfloat (*BRDF_PdfFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,
-                               const Sample3f& wi, const vbool& active);
-// The lobe's albedo for wo.
-typedef vvec3f (*BRDF_RhoFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,
+typedef vfloat (*BRDF_PdfFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const Sample3f& wi,
                                const vbool& active);
+// The lobe's albedo for wo.
+typedef vvec3f (*BRDF_RhoFunc)(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const vbool& active);
 
 struct BRDF {
-  uint32_t type;  // BRDFType bits, normally one
+  uint32_t type; // BRDFType bits, normally one
   BRDF_EvalFunc eval;
   BRDF_SampleFunc sample;
   BRDF_PdfFunc pdf;
   BRDF_RhoFunc rho;
-  vfloat factor;  // per lane: 1 diffuse, 0 ideal specular, from the roughness for glossy lobes
+  vfloat factor; // per lane: 1 diffuse, 0 ideal specular, from the roughness for glossy lobes
 };
 
 // The numeric albedo for kinds without a closed form: the mean of

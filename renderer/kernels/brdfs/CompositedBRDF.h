@@ -21,10 +21,10 @@ constexpr uint32_t kCompositedBRDFScratchBytes = 16384;
 
 struct CompositedBRDF {
   alignas(16) uint8_t scratch[kCompositedBRDFScratchBytes];
-  uint32_t cursor;  // bytes of the scratch handed out
-  const BRDF* brdfs[maxComponents];  // in the order they were added
+  uint32_t cursor;                  // bytes of the scratch handed out
+  const BRDF* brdfs[maxComponents]; // in the order they were added
   uint32_t numBrdfs;
-  uint32_t type;  // OR of the components' kinds
+  uint32_t type; // OR of the components' kinds
 };
 
 // Count, cursor and kinds to 0; the scratch is left as it is.

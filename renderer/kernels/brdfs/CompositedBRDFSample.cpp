@@ -67,11 +67,11 @@ vint chooseComponent(const vbool* valid, const vfloat* weight, const vfloat& tot
   return chosen;
 }
 
-}  // namespace
+} // namespace
 
 vvec3f CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, const DifferentialGeometry& dg,
-                              Sample3f& wi, vint& kind, const vvec2f& s, const vfloat& ss,
-                              const uint32_t& allowedKinds, const vbool& active) {
+                              Sample3f& wi, vint& kind, const vvec2f& s, const vfloat& ss, const uint32_t& allowedKinds,
+                              const vbool& active) {
   const uint32_t n = brdf.numBrdfs;
   if (n == 0) return black();
   if (n == 1) {
@@ -110,10 +110,9 @@ vvec3f CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, cons
 }
 
 vint CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, const DifferentialGeometry& dg,
-                            const Scene* scene, vvec3f* values, vint* kinds, vbool& crossesSurface,
-                            vbool& allSpecular, RTCRay* rays, float epsilon, const vfloat& time, Sample3f* samples,
-                            vfloat& probability, const vvec2f& s, const vfloat& ss, const vint& depth,
-                            const vbool& active) {
+                            const Scene* scene, vvec3f* values, vint* kinds, vbool& crossesSurface, vbool& allSpecular,
+                            RTCRay* rays, float epsilon, const vfloat& time, Sample3f* samples, vfloat& probability,
+                            const vvec2f& s, const vfloat& ss, const vint& depth, const vbool& active) {
   const uint32_t n = brdf.numBrdfs;
   vbool valid[maxComponents];
   vfloat weight[maxComponents];

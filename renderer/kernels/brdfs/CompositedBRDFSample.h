@@ -18,8 +18,8 @@ struct Scene;
 // without a valid sample return black and keep wi and kind (with a single
 // component, wi is the component's own output in every lane).
 vvec3f CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, const DifferentialGeometry& dg,
-                              Sample3f& wi, vint& kind, const vvec2f& s, const vfloat& ss,
-                              const uint32_t& allowedKinds, const vbool& active);
+                              Sample3f& wi, vint& kind, const vvec2f& s, const vfloat& ss, const uint32_t& allowedKinds,
+                              const vbool& active);
 
 // The tracing form: every component's value, kind and sample (densities
 // not scaled; 0 where invalid) into the arrays, the continuation ray of
@@ -29,9 +29,8 @@ vvec3f CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, cons
 // index (0 where no component is valid) with its choice probability
 // (0 there when there are two or more components).
 vint CompositedBRDF__sample(const CompositedBRDF& brdf, const vvec3f& wo, const DifferentialGeometry& dg,
-                            const Scene* scene, vvec3f* values, vint* kinds, vbool& crossesSurface,
-                            vbool& allSpecular, RTCRay* rays, float epsilon, const vfloat& time, Sample3f* samples,
-                            vfloat& probability, const vvec2f& s, const vfloat& ss, const vint& depth,
-                            const vbool& active);
+                            const Scene* scene, vvec3f* values, vint* kinds, vbool& crossesSurface, vbool& allSpecular,
+                            RTCRay* rays, float epsilon, const vfloat& time, Sample3f* samples, vfloat& probability,
+                            const vvec2f& s, const vfloat& ss, const vint& depth, const vbool& active);
 
 ZELVIN_KERNEL_END

@@ -9,15 +9,15 @@ namespace {
 // No hemisphere test: wo below the surface is mirrored below it too; the
 // Fresnel term takes its cosine clamped to [0, 1].
 template <class F>
-vvec3f Conductor_sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,
-                        const vvec2f&, const vbool& active) {
+vvec3f Conductor_sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi, const vvec2f&,
+                        const vbool& active) {
   const ConductorT<F>& l = *reinterpret_cast<const ConductorT<F>*>(self);
   const vfloat c = dot(wo, dg.Ns);
   writeSample(wi, active, dg.Ns * (vfloat(2.0f) * c) - wo, vfloat(1.0f));
   return vvec3f(l.R) * fresnelConductor(c, l.eta, l.k);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_DELTA_LOBE_VARIANTS(Conductor)
 

@@ -11,7 +11,7 @@ template <class F>
 struct ConductorT {
   BRDF base;
   Vec3<F> R;
-  vec3f eta;  // shared by the lanes in both variants
+  vec3f eta; // shared by the lanes in both variants
   vec3f k;
 };
 using Conductor = ConductorT<float>;

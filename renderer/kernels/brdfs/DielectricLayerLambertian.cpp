@@ -8,7 +8,7 @@ namespace {
 const DielectricLayerLambertian& lobe(const BRDF* self) {
   return *reinterpret_cast<const DielectricLayerLambertian*>(self);
 }
-}  // namespace
+} // namespace
 
 // T ⊙ T ⊙ S · (1 − Fd(co)) · (1 − Fd(ci)), where S is the substrate's
 // value for the outside pair: a Lambertian's value depends on wi's cosine
@@ -30,9 +30,8 @@ vvec3f DielectricLayerLambertian__sample(const BRDF* self, const vvec3f& wo, con
                                          Sample3f& wi, const vvec2f& s, const vbool& active) {
   const vbool valid = active & positive(dot(wo, dg.Ns));
   if (none(valid)) return black();
-  return sampleCosineWeighted(dg, wi, s, valid, [&](const vvec3f& w) {
-    return DielectricLayerLambertian__eval(self, wo, dg, w, valid);
-  });
+  return sampleCosineWeighted(dg, wi, s, valid,
+                              [&](const vvec3f& w) { return DielectricLayerLambertian__eval(self, wo, dg, w, valid); });
 }
 
 vfloat DielectricLayerLambertian__pdf(const BRDF*, const vvec3f&, const DifferentialGeometry& dg, const Sample3f& wi,
@@ -40,11 +39,10 @@ vfloat DielectricLayerLambertian__pdf(const BRDF*, const vvec3f&, const Differen
   return cosineWeightedPdf(dg.Ns, wi.v);
 }
 
-void DielectricLayerLambertian__Constructor(DielectricLayerLambertian& self, const vec3f& T, float etaRatio,
-                                            float eta, const vec3f& substrateColour) {
-  BRDF__Constructor(self.base, DIFFUSE_REFLECTION, &DielectricLayerLambertian__eval,
-                    &DielectricLayerLambertian__sample, &DielectricLayerLambertian__pdf, &defaultRho, vfloat(1.0f),
-                    vbool(true));
+void DielectricLayerLambertian__Constructor(DielectricLayerLambertian& self, const vec3f& T, float etaRatio, float eta,
+                                            const vec3f& substrateColour) {
+  BRDF__Constructor(self.base, DIFFUSE_REFLECTION, &DielectricLayerLambertian__eval, &DielectricLayerLambertian__sample,
+                    &DielectricLayerLambertian__pdf, &defaultRho, vfloat(1.0f), vbool(true));
   self.T = T;
   self.etaRatio = etaRatio;
   self.eta = eta;

@@ -11,14 +11,14 @@ ZELVIN_KERNEL_BEGIN
 struct DielectricLayerLambertian {
   BRDF base;
   vec3f T;
-  float etaRatio;  // outside index / the layer's
-  float eta;       // the layer's index; kept, not read
+  float etaRatio; // outside index / the layer's
+  float eta;      // the layer's index; kept, not read
   Lambertian substrate;
 };
 
 ZELVIN_LOBE_SIGNATURES(, DielectricLayerLambertian);
 
-void DielectricLayerLambertian__Constructor(DielectricLayerLambertian& self, const vec3f& T, float etaRatio,
-                                            float eta, const vec3f& substrateColour);
+void DielectricLayerLambertian__Constructor(DielectricLayerLambertian& self, const vec3f& T, float etaRatio, float eta,
+                                            const vec3f& substrateColour);
 
 ZELVIN_KERNEL_END

@@ -21,7 +21,7 @@ vvec3f DielectricTransmission_sample(const BRDF* self, const vvec3f& wo, const D
   return vvec3f(l.transmittance) * (vfloat(1.0f) - F_);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_DELTA_LOBE_VARIANTS(DielectricTransmission)
 

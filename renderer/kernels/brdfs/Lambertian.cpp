@@ -27,7 +27,7 @@ vfloat Lambertian_pdf(const BRDF*, const vvec3f&, const DifferentialGeometry& dg
   return cosineWeightedPdf(dg.Ns, wi.v);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_LOBE_VARIANTS(Lambertian)
 

@@ -48,21 +48,21 @@ inline vfloat cosineWeightedPdf(const vvec3f& N, const vvec3f& w) {
 // Writes a cosine-weighted direction about the shading normal into every
 // active lane of wi and returns eval(direction).
 template <class Eval>
-inline vvec3f sampleCosineWeighted(const DifferentialGeometry& dg, Sample3f& wi, const vvec2f& s,
-                                   const vbool& active, Eval&& eval) {
+inline vvec3f sampleCosineWeighted(const DifferentialGeometry& dg, Sample3f& wi, const vvec2f& s, const vbool& active,
+                                   Eval&& eval) {
   vfloat pdf;
   const vvec3f direction = cosineSampleHemisphere(dg.Ns, s, pdf);
   writeSample(wi, active, direction, pdf);
   return eval(direction);
 }
 
-#define ZELVIN_LOBE_SIGNATURES(prefix, Kind)                                                                    \
-  vvec3f prefix##Kind##__eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,               \
-                              const vvec3f& wi, const vbool& active);                                           \
-  vvec3f prefix##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi, \
-                                const vvec2f& s, const vbool& active);                                          \
-  vfloat prefix##Kind##__pdf(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,                \
-                             const Sample3f& wi, const vbool& active)
+#define ZELVIN_LOBE_SIGNATURES(prefix, Kind)                                                                         \
+  vvec3f prefix##Kind##__eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const vvec3f& wi,  \
+                              const vbool& active);                                                                  \
+  vvec3f prefix##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,    \
+                                const vvec2f& s, const vbool& active);                                               \
+  vfloat prefix##Kind##__pdf(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const Sample3f& wi, \
+                             const vbool& active)
 
 // Declares uniform_Kind__eval/sample/pdf and varying_Kind__eval/sample/pdf.
 #define ZELVIN_DECLARE_LOBE_VARIANTS(Kind) \
@@ -71,47 +71,45 @@ inline vvec3f sampleCosineWeighted(const DifferentialGeometry& dg, Sample3f& wi,
 
 // Defines the operations of one variant from the templates Kind_eval<F>,
 // Kind_sample<F> and Kind_pdf<F> of the source.
-#define ZELVIN_DEFINE_LOBE_VARIANT(prefix, Kind, F)                                                             \
-  vvec3f prefix##Kind##__eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,               \
-                              const vvec3f& wi, const vbool& active) {                                          \
-    return Kind##_eval<F>(self, wo, dg, wi, active);                                                            \
-  }                                                                                                             \
-  vvec3f prefix##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi, \
-                                const vvec2f& s, const vbool& active) {                                         \
-    return Kind##_sample<F>(self, wo, dg, wi, s, active);                                                       \
-  }                                                                                                             \
-  vfloat prefix##Kind##__pdf(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,                \
-                             const Sample3f& wi, const vbool& active) {                                         \
-    return Kind##_pdf<F>(self, wo, dg, wi, active);                                                             \
+#define ZELVIN_DEFINE_LOBE_VARIANT(prefix, Kind, F)                                                                  \
+  vvec3f prefix##Kind##__eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const vvec3f& wi,  \
+                              const vbool& active) {                                                                 \
+    return Kind##_eval<F>(self, wo, dg, wi, active);                                                                 \
+  }                                                                                                                  \
+  vvec3f prefix##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,    \
+                                const vvec2f& s, const vbool& active) {                                              \
+    return Kind##_sample<F>(self, wo, dg, wi, s, active);                                                            \
+  }                                                                                                                  \
+  vfloat prefix##Kind##__pdf(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const Sample3f& wi, \
+                             const vbool& active) {                                                                  \
+    return Kind##_pdf<F>(self, wo, dg, wi, active);                                                                  \
   }
 
-#define ZELVIN_DEFINE_LOBE_VARIANTS(Kind)                 \
-  ZELVIN_DEFINE_LOBE_VARIANT(uniform_, Kind, float)      \
+#define ZELVIN_DEFINE_LOBE_VARIANTS(Kind)           \
+  ZELVIN_DEFINE_LOBE_VARIANT(uniform_, Kind, float) \
   ZELVIN_DEFINE_LOBE_VARIANT(varying_, Kind, vfloat)
 
 // A delta lobe is reached only through sample: eval is black and pdf 0
 // for every pair of directions.
-#define ZELVIN_DEFINE_DELTA_EVAL_PDF(prefix, Kind)                                                              \
-  vvec3f prefix##Kind##__eval(const BRDF*, const vvec3f&, const DifferentialGeometry&, const vvec3f&,           \
-                              const vbool&) {                                                                   \
-    return black();                                                                                             \
-  }                                                                                                             \
-  vfloat prefix##Kind##__pdf(const BRDF*, const vvec3f&, const DifferentialGeometry&, const Sample3f&,          \
-                             const vbool&) {                                                                    \
-    return vfloat(0.0f);                                                                                        \
+#define ZELVIN_DEFINE_DELTA_EVAL_PDF(prefix, Kind)                                                                     \
+  vvec3f prefix##Kind##__eval(const BRDF*, const vvec3f&, const DifferentialGeometry&, const vvec3f&, const vbool&) {  \
+    return black();                                                                                                    \
+  }                                                                                                                    \
+  vfloat prefix##Kind##__pdf(const BRDF*, const vvec3f&, const DifferentialGeometry&, const Sample3f&, const vbool&) { \
+    return vfloat(0.0f);                                                                                               \
   }
 
 // Both variants of a delta lobe whose sample is the template Kind_sample<F>.
-#define ZELVIN_DEFINE_DELTA_LOBE_VARIANTS(Kind)                                                                 \
-  ZELVIN_DEFINE_DELTA_EVAL_PDF(uniform_, Kind)                                                                  \
-  ZELVIN_DEFINE_DELTA_EVAL_PDF(varying_, Kind)                                                                  \
-  vvec3f uniform_##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,           \
-                                  Sample3f& wi, const vvec2f& s, const vbool& active) {                         \
-    return Kind##_sample<float>(self, wo, dg, wi, s, active);                                                   \
-  }                                                                                                             \
-  vvec3f varying_##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,           \
-                                  Sample3f& wi, const vvec2f& s, const vbool& active) {                         \
-    return Kind##_sample<vfloat>(self, wo, dg, wi, s, active);                                                  \
+#define ZELVIN_DEFINE_DELTA_LOBE_VARIANTS(Kind)                                                                     \
+  ZELVIN_DEFINE_DELTA_EVAL_PDF(uniform_, Kind)                                                                      \
+  ZELVIN_DEFINE_DELTA_EVAL_PDF(varying_, Kind)                                                                      \
+  vvec3f uniform_##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi, \
+                                  const vvec2f& s, const vbool& active) {                                           \
+    return Kind##_sample<float>(self, wo, dg, wi, s, active);                                                       \
+  }                                                                                                                 \
+  vvec3f varying_##Kind##__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi, \
+                                  const vvec2f& s, const vbool& active) {                                           \
+    return Kind##_sample<vfloat>(self, wo, dg, wi, s, active);                                                      \
   }
 
 ZELVIN_KERNEL_END

@@ -39,7 +39,7 @@ vfloat MicrofacetMetal_pdf(const BRDF* self, const vvec3f& wo, const Differentia
   return microfacet::pdf(vfloat(lobe<F>(self).exponent), wo, dg.Ns, wi.v, active);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_LOBE_VARIANTS(MicrofacetMetal)
 

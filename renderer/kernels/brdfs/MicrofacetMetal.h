@@ -10,7 +10,7 @@ ZELVIN_KERNEL_BEGIN
 template <class F>
 struct MicrofacetMetalT {
   BRDF base;
-  vec3f eta;  // shared by the lanes in both variants
+  vec3f eta; // shared by the lanes in both variants
   vec3f k;
   F exponent;
   F roughness;
@@ -23,8 +23,7 @@ ZELVIN_DECLARE_LOBE_VARIANTS(MicrofacetMetal);
 
 // From the scaled roughness α > 0: exponent 2/α² − 2, roughness and
 // factor 5α.
-void MicrofacetMetal__Constructor(MicrofacetMetal& self, const vec3f& R, const vec3f& eta, const vec3f& k,
-                                  float alpha);
+void MicrofacetMetal__Constructor(MicrofacetMetal& self, const vec3f& R, const vec3f& eta, const vec3f& k, float alpha);
 void MicrofacetMetal__Constructor(VaryingMicrofacetMetal& self, const vvec3f& R, const vec3f& eta, const vec3f& k,
                                   const vfloat& alpha, const vbool& active);
 

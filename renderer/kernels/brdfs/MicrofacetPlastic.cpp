@@ -42,7 +42,7 @@ vfloat MicrofacetPlastic_pdf(const BRDF* self, const vvec3f& wo, const Different
   return microfacet::pdf(vfloat(lobe<F>(self).exponent), wo, dg.Ns, wi.v, active);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_LOBE_VARIANTS(MicrofacetPlastic)
 

@@ -10,8 +10,8 @@ ZELVIN_KERNEL_BEGIN
 template <class F>
 struct MicrofacetPlasticT {
   BRDF base;
-  float eta1;  // the index on wo's side, shared in both variants
-  float eta2;  // the index on the far side
+  float eta1; // the index on wo's side, shared in both variants
+  float eta2; // the index on the far side
   F exponent;
   F roughness;
   Vec3<F> specular;

@@ -23,8 +23,8 @@ inline vvec3f value(const vvec3f& colour, const Fresnel& fresnel, const vfloat& 
 
 // Black where wo or wi is at or below the horizon.
 template <class Fresnel>
-inline vvec3f eval(const vvec3f& colour, const Fresnel& fresnel, const vfloat& e, const vvec3f& wo,
-                   const vvec3f& N, const vvec3f& wi, const vbool& active) {
+inline vvec3f eval(const vvec3f& colour, const Fresnel& fresnel, const vfloat& e, const vvec3f& wo, const vvec3f& N,
+                   const vvec3f& wi, const vbool& active) {
   const vfloat cosO = dot(N, wo), cosI = dot(N, wi);
   const vbool valid = active & positive(cosO) & positive(cosI);
   if (none(valid)) return black();
@@ -36,8 +36,8 @@ inline vvec3f eval(const vvec3f& colour, const Fresnel& fresnel, const vfloat& e
 // horizon or a half vector facing away keep wi; a reflection below the
 // horizon is written but black.
 template <class Fresnel>
-inline vvec3f sample(const vvec3f& colour, const Fresnel& fresnel, const vfloat& e, const vvec3f& wo,
-                     const vvec3f& N, Sample3f& wi, const vvec2f& s, const vbool& active) {
+inline vvec3f sample(const vvec3f& colour, const Fresnel& fresnel, const vfloat& e, const vvec3f& wo, const vvec3f& N,
+                     Sample3f& wi, const vvec2f& s, const vbool& active) {
   const vfloat cosO = dot(N, wo);
   vbool valid = active & positive(cosO);
   if (none(valid)) return black();
@@ -61,6 +61,6 @@ inline vfloat pdf(const vfloat& e, const vvec3f& wo, const vvec3f& N, const vvec
   return select(valid & (density >= vfloat(0.0f)), density, vfloat(0.0f));
 }
 
-}  // namespace microfacet
+} // namespace microfacet
 
 ZELVIN_KERNEL_END

@@ -46,8 +46,8 @@ vvec3f halfVector(const Lanes<F>& l, const vvec3f& wo, const vvec3f& wi, const v
 }
 
 template <class F>
-vvec3f MicrofacetTransmission_eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg,
-                                   const vvec3f& wi, const vbool& active) {
+vvec3f MicrofacetTransmission_eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const vvec3f& wi,
+                                   const vbool& active) {
   const Lanes<F> l(self);
   const vvec3f& N = dg.Ns;
   const vfloat cosO = dot(N, wo), cosT = -dot(N, wi);
@@ -77,7 +77,7 @@ vvec3f MicrofacetTransmission_sample(const BRDF* self, const vvec3f& wo, const D
   writeSample(wi, tir, black(), vfloat(0.0f));
   valid &= !tir;
   const vvec3f refracted = (H * cO - wo) * eta - H * sqrt(max(k, vfloat(0.0f)));
-  writeSample(wi, valid, refracted, eta * eta);  // provisional: kept where the pair is rejected below
+  writeSample(wi, valid, refracted, eta * eta); // provisional: kept where the pair is rejected below
   const vfloat cosO = dot(N, wo), cosT = -dot(N, refracted), cI = -dot(refracted, H);
   valid &= positive(cI) & positive(cosT) & positive(cosO);
   if (none(valid)) return black();
@@ -98,7 +98,7 @@ vfloat MicrofacetTransmission_pdf(const BRDF* self, const vvec3f& wo, const Diff
   return select(valid, blinnHalfVectorPdf(l.e, dot(N, H)) * jacobian(l, cO, cI), vfloat(0.0f));
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_LOBE_VARIANT(, MicrofacetTransmission, float)
 ZELVIN_DEFINE_LOBE_VARIANT(varying_, MicrofacetTransmission, vfloat)

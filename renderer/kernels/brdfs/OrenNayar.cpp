@@ -46,7 +46,7 @@ vfloat OrenNayar_pdf(const BRDF*, const vvec3f&, const DifferentialGeometry& dg,
 float coefficientA(float s2) { return 1.0f - s2 * rcp(2.0f * (s2 + 0.33f)); }
 float coefficientB(float s2) { return 0.45f * s2 * rcp(s2 + 0.09f); }
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_LOBE_VARIANTS(OrenNayar)
 

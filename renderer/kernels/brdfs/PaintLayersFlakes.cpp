@@ -26,7 +26,7 @@ vvec3f flakeNormal(const PaintLayersFlakes& l, const vvec3f& N, const vint& h) {
   return T * (cosPhi * sinTheta) + B * (sinPhi * sinTheta) + N * cosTheta;
 }
 
-}  // namespace
+} // namespace
 
 vvec3f PaintLayersFlakes__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,
                                  const vvec2f& s, const vbool& active) {

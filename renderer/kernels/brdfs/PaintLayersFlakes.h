@@ -10,13 +10,13 @@ ZELVIN_KERNEL_BEGIN
 
 struct PaintLayersFlakes {
   BRDF base;
-  vec3f sigma;   // absorption of the coat per channel
-  float eta;     // 1 / n
-  float invEta;  // n
+  vec3f sigma;  // absorption of the coat per channel
+  float eta;    // 1 / n
+  float invEta; // n
   Conductor flakeMetal;
-  float flakeScale;  // cells per unit length
-  float flakeDepth;  // the deepest flake's absorption path
-  float spread;      // tilt scale
+  float flakeScale; // cells per unit length
+  float flakeDepth; // the deepest flake's absorption path
+  float spread;     // tilt scale
 };
 
 ZELVIN_LOBE_SIGNATURES(, PaintLayersFlakes);

@@ -13,7 +13,7 @@ vvec3f groundValue(const PaintLayersGround& l, const vfloat& ci, const vfloat& T
   const vfloat scale = Ti * To * ci * rcp(vfloat(l.invEta * l.invEta)) * vfloat(kOneOverPi);
   return vvec3f(l.pigment.R) * vvec3f(l.A) * scale;
 }
-}  // namespace
+} // namespace
 
 vfloat PaintLayers__transmission(const vfloat& c, float eta) {
   return vfloat(1.0f) - fresnelDielectric(clamp(c, vfloat(0.0f), vfloat(1.0f)), vfloat(eta));
@@ -27,7 +27,8 @@ vvec3f PaintLayersGround__eval(const BRDF* self, const vvec3f& wo, const Differe
   const vfloat k = vfloat(1.0f) - (vfloat(1.0f) - ci * ci) * eta * eta;
   const vbool valid = active & positive(co) & positive(ci) & (k >= vfloat(0.0f));
   if (none(valid)) return black();
-  return onlyWhere(valid, groundValue(l, ci, PaintLayers__transmission(ci, l.eta), PaintLayers__transmission(co, l.eta)));
+  return onlyWhere(valid,
+                   groundValue(l, ci, PaintLayers__transmission(ci, l.eta), PaintLayers__transmission(co, l.eta)));
 }
 
 vvec3f PaintLayersGround__sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,
@@ -47,8 +48,9 @@ vvec3f PaintLayersGround__sample(const BRDF* self, const vvec3f& wo, const Diffe
   if (none(valid)) return black();
   const vfloat ce = sqrt(k);
   const vvec3f direction = (d - N * cosD) * n + N * ce;
-  writeSample(wi, valid, direction, vfloat(l.D) * ce * rcp(vfloat(l.invEta * l.invEta)));  // cd · D · ce/(n² cd)
-  return onlyWhere(valid, groundValue(l, ce, PaintLayers__transmission(ce, l.eta), PaintLayers__transmission(co, l.eta)));
+  writeSample(wi, valid, direction, vfloat(l.D) * ce * rcp(vfloat(l.invEta * l.invEta))); // cd · D · ce/(n² cd)
+  return onlyWhere(valid,
+                   groundValue(l, ce, PaintLayers__transmission(ce, l.eta), PaintLayers__transmission(co, l.eta)));
 }
 
 vfloat PaintLayersGround__pdf(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const Sample3f& wi,

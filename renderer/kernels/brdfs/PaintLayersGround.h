@@ -15,13 +15,13 @@ ZELVIN_KERNEL_BEGIN
 
 struct PaintLayersGround {
   BRDF base;
-  vec3f sigma;    // absorption of the coat per channel
-  float eta;      // 1 / n
-  float invEta;   // n
-  Lambertian pigment;  // only its reflectance is read
-  vec3f A;        // e^(−σ)
-  float E;        // escape fraction sin²θc (1 for η ≥ 1)
-  float D;        // escape density 1 / (π E)
+  vec3f sigma;        // absorption of the coat per channel
+  float eta;          // 1 / n
+  float invEta;       // n
+  Lambertian pigment; // only its reflectance is read
+  vec3f A;            // e^(−σ)
+  float E;            // escape fraction sin²θc (1 for η ≥ 1)
+  float D;            // escape density 1 / (π E)
 };
 
 ZELVIN_LOBE_SIGNATURES(, PaintLayersGround);

@@ -4,7 +4,7 @@ ZELVIN_KERNEL_BEGIN
 
 namespace {
 const Specular& lobe(const BRDF* self) { return *reinterpret_cast<const Specular*>(self); }
-}  // namespace
+} // namespace
 
 vvec3f Specular__eval(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, const vvec3f& wi,
                       const vbool& active) {

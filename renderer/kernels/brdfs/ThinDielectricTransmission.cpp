@@ -22,8 +22,8 @@ vvec3f uniform_ThinDielectricTransmission__sample(const BRDF* self, const vvec3f
 void ThinDielectricTransmission__Constructor(ThinDielectricTransmission& self, float eta, const vec3f& transmission,
                                              float thickness) {
   BRDF__Constructor(self.base, SPECULAR_TRANSMISSION, &uniform_ThinDielectricTransmission__eval,
-                    &uniform_ThinDielectricTransmission__sample, &uniform_ThinDielectricTransmission__pdf,
-                    &defaultRho, vfloat(0.0f), vbool(true));
+                    &uniform_ThinDielectricTransmission__sample, &uniform_ThinDielectricTransmission__pdf, &defaultRho,
+                    vfloat(0.0f), vbool(true));
   self.eta = eta;
   self.logTransmission = vec3f(log(transmission.x), log(transmission.y), log(transmission.z));
   self.thickness = thickness;

@@ -9,8 +9,8 @@ ZELVIN_KERNEL_BEGIN
 
 struct ThinDielectricTransmission {
   BRDF base;
-  float eta;               // 1 / the sheet's index
-  vec3f logTransmission;   // ln of the transmission colour per channel
+  float eta;             // 1 / the sheet's index
+  vec3f logTransmission; // ln of the transmission colour per channel
   float thickness;
 };
 

@@ -4,10 +4,10 @@ ZELVIN_KERNEL_BEGIN
 
 namespace {
 const TransLambertian& lobe(const BRDF* self) { return *reinterpret_cast<const TransLambertian*>(self); }
-}  // namespace
+} // namespace
 
-vvec3f uniform_TransLambertian__eval(const BRDF* self, const vvec3f&, const DifferentialGeometry& dg,
-                                     const vvec3f& wi, const vbool&) {
+vvec3f uniform_TransLambertian__eval(const BRDF* self, const vvec3f&, const DifferentialGeometry& dg, const vvec3f& wi,
+                                     const vbool&) {
   return vvec3f(lobe(self).T) * (clamp(-dot(wi, dg.Ns), vfloat(0.0f), vfloat(1.0f)) * vfloat(kOneOverPi));
 }
 

@@ -11,8 +11,8 @@ vvec3f Transmission__sample(const BRDF* self, const vvec3f& wo, const Differenti
 }
 
 void Transmission__Constructor(Transmission& self, const vvec3f& T, const vbool& active) {
-  BRDF__Constructor(self.base, SPECULAR_TRANSMISSION, &Transmission__eval, &Transmission__sample,
-                    &Transmission__pdf, &defaultRho, vfloat(0.0f), active);
+  BRDF__Constructor(self.base, SPECULAR_TRANSMISSION, &Transmission__eval, &Transmission__sample, &Transmission__pdf,
+                    &defaultRho, vfloat(0.0f), active);
   maskedAssign(active, self.T, T);
 }
 

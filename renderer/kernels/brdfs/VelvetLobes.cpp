@@ -29,23 +29,22 @@ vvec3f Velvety_eval(const BRDF* self, const vvec3f& wo, const DifferentialGeomet
   return cosineLobe(l, dot(wi, dg.Ns), pow(sqrt(vfloat(1.0f) - co * co), vfloat(l.f)));
 }
 
-#define ZELVIN_VELVET_SAMPLE_AND_PDF(Kind)                                                                 \
-  template <class F>                                                                                       \
-  vvec3f Kind##_sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,   \
-                       const vvec2f& s, const vbool& active) {                                             \
-    return sampleCosineWeighted(dg, wi, s, active,                                                         \
-                                [&](const vvec3f& w) { return Kind##_eval<F>(self, wo, dg, w, active); }); \
-  }                                                                                                        \
-  template <class F>                                                                                       \
-  vfloat Kind##_pdf(const BRDF*, const vvec3f&, const DifferentialGeometry& dg, const Sample3f& wi,       \
-                    const vbool&) {                                                                        \
-    return cosineWeightedPdf(dg.Ns, wi.v);                                                                 \
+#define ZELVIN_VELVET_SAMPLE_AND_PDF(Kind)                                                                          \
+  template <class F>                                                                                                \
+  vvec3f Kind##_sample(const BRDF* self, const vvec3f& wo, const DifferentialGeometry& dg, Sample3f& wi,            \
+                       const vvec2f& s, const vbool& active) {                                                      \
+    return sampleCosineWeighted(dg, wi, s, active,                                                                  \
+                                [&](const vvec3f& w) { return Kind##_eval<F>(self, wo, dg, w, active); });          \
+  }                                                                                                                 \
+  template <class F>                                                                                                \
+  vfloat Kind##_pdf(const BRDF*, const vvec3f&, const DifferentialGeometry& dg, const Sample3f& wi, const vbool&) { \
+    return cosineWeightedPdf(dg.Ns, wi.v);                                                                          \
   }
 ZELVIN_VELVET_SAMPLE_AND_PDF(Minneart)
 ZELVIN_VELVET_SAMPLE_AND_PDF(Velvety)
 #undef ZELVIN_VELVET_SAMPLE_AND_PDF
 
-}  // namespace
+} // namespace
 
 ZELVIN_DEFINE_LOBE_VARIANTS(Minneart)
 ZELVIN_DEFINE_LOBE_VARIANTS(Velvety)

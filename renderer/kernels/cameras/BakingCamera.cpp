@@ -59,7 +59,7 @@ void rayWithSize(Camera* camera, RTCRay& ray, const vvec2f& /*rcpSize*/, const v
   maskedAssign(andnot(active, hit), ray.tfar, vfloat(-1.0f));
 }
 
-}  // namespace
+} // namespace
 
 void BakingCamera__Load(BakingCamera* c, const vec2f& size, const vec3f* positions, const vec3f* normals,
                         const int32_t* valid, int32_t count) {

@@ -12,10 +12,10 @@ ZELVIN_KERNEL_BEGIN
 
 struct BakingCamera {
   Camera base;
-  vec2f size;        // width and height in pixels; the width indexes the samples
-  vec3f* positions;  // count owned elements, or null
-  vec3f* normals;    // count owned elements, or null; used as given
-  int32_t* valid;    // count owned flags, or null; exactly 1 is valid
+  vec2f size;       // width and height in pixels; the width indexes the samples
+  vec3f* positions; // count owned elements, or null
+  vec3f* normals;   // count owned elements, or null; used as given
+  int32_t* valid;   // count owned flags, or null; exactly 1 is valid
   int32_t count;
 };
 

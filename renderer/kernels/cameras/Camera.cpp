@@ -19,7 +19,7 @@ void noSizeRef(Camera*, const vec2f&) {}
 
 Camera* asCamera(void* camera) { return static_cast<Camera*>(camera); }
 
-}  // namespace
+} // namespace
 
 void Camera__Constructor(Camera* self, RefCountDestructor destructor) {
   RefCount__Constructor(&self->header, destructor);
@@ -59,7 +59,8 @@ void Camera__prepareImage(Camera* camera, const vec2f& rcpSize) {
   camera->ray_with_size(camera, scratch, rcp, zero, half, half, vbool(true));
 }
 
-ZELVIN_KERNEL_EXPORT(void, CameraPan, (void* camera, const float* x0, const float* y0, const float* x1, const float* y1),
+ZELVIN_KERNEL_EXPORT(void, CameraPan,
+                     (void* camera, const float* x0, const float* y0, const float* x1, const float* y1),
                      (camera, x0, y0, x1, y1)) {
   if (Camera* c = asCamera(camera)) c->Pan(c, *x0, *y0, *x1, *y1);
 }
@@ -76,7 +77,8 @@ ZELVIN_KERNEL_EXPORT(void, CameraDolly,
   if (Camera* c = asCamera(camera)) c->Dolly(c, *x0, *y0, *x1, *y1);
 }
 
-ZELVIN_KERNEL_EXPORT(void, CameraRoll, (void* camera, const float* x0, const float* y0, const float* x1, const float* y1),
+ZELVIN_KERNEL_EXPORT(void, CameraRoll,
+                     (void* camera, const float* x0, const float* y0, const float* x1, const float* y1),
                      (camera, x0, y0, x1, y1)) {
   if (Camera* c = asCamera(camera)) c->Roll(c, *x0, *y0, *x1, *y1);
 }
@@ -93,11 +95,11 @@ ZELVIN_KERNEL_EXPORT(void, CameraUpdateParams,
                      (void* camera, const float* eye, const float* target, const float* up, const float* a,
                       const float* b),
                      (camera, eye, target, up, a, b)) {
-  if (Camera* c = asCamera(camera))
-    c->UpdateParams(c, vec3fAt(eye), vec3fAt(target), vec3fAt(up), *a, *b);
+  if (Camera* c = asCamera(camera)) c->UpdateParams(c, vec3fAt(eye), vec3fAt(target), vec3fAt(up), *a, *b);
 }
 
-ZELVIN_KERNEL_EXPORT(void, CameraGetParameters, (void* camera, float* eye, float* target, float* up, float* a, float* b),
+ZELVIN_KERNEL_EXPORT(void, CameraGetParameters,
+                     (void* camera, float* eye, float* target, float* up, float* a, float* b),
                      (camera, eye, target, up, a, b)) {
   Camera* c = asCamera(camera);
   if (!c) return;

@@ -22,8 +22,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct Camera;
 
-typedef void (*CameraRayFn)(Camera* self, RTCRay& ray, const vvec2f& position, const vvec2f& lens,
-                            const vbool& active);
+typedef void (*CameraRayFn)(Camera* self, RTCRay& ray, const vvec2f& position, const vvec2f& lens, const vbool& active);
 typedef void (*CameraRayWithSizeFn)(Camera* self, RTCRay& ray, const vvec2f& rcpSize, const vvec2f& pixel,
                                     const vvec2f& jitter, const vvec2f& lens, const vbool& active);
 typedef void (*CameraSizeFn)(Camera* self, vec2f size);
@@ -36,18 +35,18 @@ typedef void (*CameraSizeRefFn)(Camera* self, const vec2f& size);
 
 struct Camera {
   RefCount header;
-  CameraRayFn ray;                      // normalised image position, lens sample
-  CameraRayWithSizeFn ray_with_size;    // the tiles' form: a pixel of an image or viewport
-  CameraSizeFn updateSize;              // adopts an image size (width, height)
-  CameraNavigateFn Pan;                 // the four pointer moves: x0, y0, x1, y1
+  CameraRayFn ray;                   // normalised image position, lens sample
+  CameraRayWithSizeFn ray_with_size; // the tiles' form: a pixel of an image or viewport
+  CameraSizeFn updateSize;           // adopts an image size (width, height)
+  CameraNavigateFn Pan;              // the four pointer moves: x0, y0, x1, y1
   CameraNavigateFn Rotate;
   CameraNavigateFn Dolly;
   CameraNavigateFn Roll;
-  CameraStepFn DecreaseRadius;          // one lens-radius step down
-  CameraStepFn IncreaseRadius;          // one lens-radius step up
-  CameraUpdateParamsFn UpdateParams;    // eye, target, up and two kind-specific floats
-  CameraGetParametersFn GetParameters;  // reads them back
-  CameraSizeRefFn UpdateSize;           // updateSize with the size by reference
+  CameraStepFn DecreaseRadius;         // one lens-radius step down
+  CameraStepFn IncreaseRadius;         // one lens-radius step up
+  CameraUpdateParamsFn UpdateParams;   // eye, target, up and two kind-specific floats
+  CameraGetParametersFn GetParameters; // reads them back
+  CameraSizeRefFn UpdateSize;          // updateSize with the size by reference
 };
 
 // Sets up the header with `destructor` and fills every slot with an

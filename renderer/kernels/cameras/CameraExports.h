@@ -9,19 +9,18 @@ extern "C" {
 // the eye third.
 void* PinHoleCamera__new(const float* up, const float* to, const float* from, const float* distance,
                          const float* aspect, const float* fov, const float* lensRadius);
-void PinHoleCamera__Update(void* camera, const float* up, const float* to, const float* from,
-                           const float* distance, const float* aspect, const float* fov, const float* lensRadius);
+void PinHoleCamera__Update(void* camera, const float* up, const float* to, const float* from, const float* distance,
+                           const float* aspect, const float* fov, const float* lensRadius);
 void* SphericalCamera__new(const float* up, const float* to, const float* from, const float* distance,
                            const float* aspect, const float* fov, const float* lensRadius);
-void SphericalCamera__Update(void* camera, const float* up, const float* to, const float* from,
-                             const float* distance, const float* aspect, const float* fov, const float* lensRadius);
+void SphericalCamera__Update(void* camera, const float* up, const float* to, const float* from, const float* distance,
+                             const float* aspect, const float* fov, const float* lensRadius);
 void* ParallelCamera__new(const float* up, const float* to, const float* from, const float* extent);
 void ParallelCamera__Update(void* camera, const float* up, const float* to, const float* from, const float* extent);
 // size: width and height; positions and normals 3 floats per sample,
 // valid one int per sample (1 is valid); any array may be null. The camera
 // keeps copies.
-void* BakingCamera__new(const float* size, const float* positions, const float* normals, const int* valid,
-                        int count);
+void* BakingCamera__new(const float* size, const float* positions, const float* normals, const int* valid, int count);
 void BakingCamera__Update(void* camera, const float* size, const float* positions, const float* normals,
                           const int* valid, int count);
 
@@ -39,9 +38,9 @@ void CameraUpdateSize(void* camera, const float* size);
 
 // The multi-camera: up to 10 cameras with viewports in frame pixels.
 void* MultiCamera__new();
-bool MultiCamera__addCamera(void* multi, const float* position, const float* size, const int* id,
-                            const float* colour, void* camera);
-int MultiCamera__getCount(void* multi);  // cameras added, 0 .. 10
+bool MultiCamera__addCamera(void* multi, const float* position, const float* size, const int* id, const float* colour,
+                            void* camera);
+int MultiCamera__getCount(void* multi); // cameras added, 0 .. 10
 void MultiCamera__removeCamera(void* multi, int index);
 void MultiCamera__swapCamera(void* multi, const int* index);
 int MultiCamera__selectCamera(void* multi, const int* x, const int* y, float* px, float* py, float* width,

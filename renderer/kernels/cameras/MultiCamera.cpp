@@ -37,7 +37,7 @@ void applyDelta(const MultiCamera* m, vec2f& current, vec2f& base, const vec2f& 
   base = base + delta;
 }
 
-}  // namespace
+} // namespace
 
 void MultiCamera__prepareFrame(MultiCamera* m) {
   for (int k = 0; k < m->count; ++k) Camera__prepareImage(m->cameras[k], cameraReciprocalSize(m->sizes[k]));

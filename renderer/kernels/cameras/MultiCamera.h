@@ -22,18 +22,18 @@ ZELVIN_KERNEL_BEGIN
 constexpr int kMultiCameraCapacity = 10;
 
 struct MultiCamera {
-  RefCount header;  // the destructor releases the cameras
-  Camera* cameras[kMultiCameraCapacity];  // 0 .. count - 1 in use, each counted
-  vec2f positions[kMultiCameraCapacity];  // viewport top-left corners, frame pixels
-  vec2f sizes[kMultiCameraCapacity];      // viewport width and height, pixels
+  RefCount header;                       // the destructor releases the cameras
+  Camera* cameras[kMultiCameraCapacity]; // 0 .. count - 1 in use, each counted
+  vec2f positions[kMultiCameraCapacity]; // viewport top-left corners, frame pixels
+  vec2f sizes[kMultiCameraCapacity];     // viewport width and height, pixels
   int32_t ids[kMultiCameraCapacity];
   vec3f colours[kMultiCameraCapacity];
-  vec2f baseSizes[kMultiCameraCapacity];      // unzoomed
-  vec2f basePositions[kMultiCameraCapacity];  // unzoomed
-  int32_t selected;  // -1 until the first selection
+  vec2f baseSizes[kMultiCameraCapacity];     // unzoomed
+  vec2f basePositions[kMultiCameraCapacity]; // unzoomed
+  int32_t selected;                          // -1 until the first selection
   int32_t count;
-  int32_t lastX, lastY;  // pointer position of the last select, move or resize
-  float zoom;            // factor of the last resize-all; 0 is no zoom
+  int32_t lastX, lastY; // pointer position of the last select, move or resize
+  float zoom;           // factor of the last resize-all; 0 is no zoom
 };
 
 // The camera whose viewport holds frame point (x, y) by the rule above.

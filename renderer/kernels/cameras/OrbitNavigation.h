@@ -23,7 +23,7 @@ constexpr float kQuarterDegree = 0.0043633236f;
 constexpr float kTenthDegree = 0.0017453294f;
 constexpr float kPanStep = 0.001f;
 constexpr float kDollyBase = 0.99f;
-}  // namespace orbit
+} // namespace orbit
 
 // The viewing frame: vz = Z = normalize(to - from), vx = X = normalize(up x Z)
 // (toward the image's left edge), vy = Y = normalize(Z x X) (toward its top
@@ -59,7 +59,7 @@ inline vec3f rolledUp(const vec3f& Z, float pitch, float roll) {
 template <class C>
 inline void orbitDeriveAngles(C* c, const vec3f& Z, const vec3f& upward) {
   c->yaw = atan2(-Z.x, -Z.z);
-  c->pitch = asin(Z.y);  // NaN when |Z.y| > 1
+  c->pitch = asin(Z.y); // NaN when |Z.y| > 1
   vec3f H, B;
   rollFreeBasis(Z, c->pitch, H, B);
   c->roll = atan2(dot(H, upward), dot(B, upward));

@@ -71,7 +71,7 @@ void GetParameters(Camera* camera, vec3f& eye, vec3f& target, vec3f& up, float& 
   extent = c->extent;
 }
 
-}  // namespace
+} // namespace
 
 void ParallelCamera__Set(ParallelCamera* c, const vec3f& up, const vec3f& to, const vec3f& from, float extent) {
   c->up = up;
@@ -100,7 +100,8 @@ void ParallelCamera__Constructor(ParallelCamera* c) {
   c->base.UpdateSize = &UpdateSize;
 }
 
-ZELVIN_KERNEL_EXPORT(void*, ParallelCamera__new, (const float* up, const float* to, const float* from, const float* extent),
+ZELVIN_KERNEL_EXPORT(void*, ParallelCamera__new,
+                     (const float* up, const float* to, const float* from, const float* extent),
                      (up, to, from, extent)) {
   ParallelCamera* c = kernelNew<ParallelCamera>();
   if (!c) return nullptr;

@@ -11,10 +11,10 @@ ZELVIN_KERNEL_BEGIN
 
 struct ParallelCamera {
   Camera base;
-  AffineSpace3f localToWorld;  // X, Y, Z, from
-  float extent;                // side of the image square, world units
+  AffineSpace3f localToWorld; // X, Y, Z, from
+  float extent;               // side of the image square, world units
   float yaw, pitch, roll;
-  vec3f up;  // as passed: neither unit length nor perpendicular to Z
+  vec3f up; // as passed: neither unit length nor perpendicular to Z
   vec3f from;
   vec3f to;
 };

@@ -93,7 +93,7 @@ void GetParameters(Camera* camera, vec3f& eye, vec3f& target, vec3f& up, float& 
   lensRadius = c->lensRadius;
 }
 
-}  // namespace
+} // namespace
 
 void PinHoleCamera__Set(PinHoleCamera* c, const vec3f& up, const vec3f& to, const vec3f& from, float distance,
                         float aspect, float fov, float lensRadius) {
@@ -158,8 +158,8 @@ ZELVIN_KERNEL_EXPORT(void, PinHoleCamera__Update,
                       const float* aspect, const float* fov, const float* lensRadius),
                      (camera, up, to, from, distance, aspect, fov, lensRadius)) {
   if (!camera) return;
-  PinHoleCamera__Set(static_cast<PinHoleCamera*>(camera), vec3fAt(up), vec3fAt(to), vec3fAt(from), *distance,
-                     *aspect, *fov, *lensRadius);
+  PinHoleCamera__Set(static_cast<PinHoleCamera*>(camera), vec3fAt(up), vec3fAt(to), vec3fAt(from), *distance, *aspect,
+                     *fov, *lensRadius);
 }
 
 ZELVIN_KERNEL_END

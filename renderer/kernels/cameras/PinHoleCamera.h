@@ -14,15 +14,15 @@ ZELVIN_KERNEL_BEGIN
 
 struct PinHoleCamera {
   Camera base;
-  AffineSpace3f imagePlane;    // vx = aspect X, vy = Y, vz = k Z - 0.5 aspect X - 0.5 Y, p = from
-  AffineSpace3f localToWorld;  // X, Y, Z, from
-  float lensRadius;            // world units; 0 is a pure pinhole
+  AffineSpace3f imagePlane;   // vx = aspect X, vy = Y, vz = k Z - 0.5 aspect X - 0.5 Y, p = from
+  AffineSpace3f localToWorld; // X, Y, Z, from
+  float lensRadius;           // world units; 0 is a pure pinhole
   // Focal distance along Z; while the lens is open at the last derivation
   // it is stored divided by k, so that from + d(px, py) * distance lies on
   // the focal plane for every image position.
   float distance;
-  float fov;     // vertical field of view, degrees
-  float aspect;  // image width / height
+  float fov;    // vertical field of view, degrees
+  float aspect; // image width / height
   float yaw, pitch, roll;
   vec3f up;
   vec3f from;

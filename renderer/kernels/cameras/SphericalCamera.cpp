@@ -31,7 +31,7 @@ void rayWithSize(Camera* camera, RTCRay& r, const vvec2f& rcpSize, const vvec2f&
   ray(camera, r, cameraImagePosition(rcpSize, pixel, jitter), lens, active);
 }
 
-}  // namespace
+} // namespace
 
 void SphericalCamera__Constructor(SphericalCamera* c) {
   PinHoleCamera__Constructor(c);
@@ -55,8 +55,8 @@ ZELVIN_KERNEL_EXPORT(void, SphericalCamera__Update,
                       const float* aspect, const float* fov, const float* lensRadius),
                      (camera, up, to, from, distance, aspect, fov, lensRadius)) {
   if (!camera) return;
-  PinHoleCamera__Set(static_cast<SphericalCamera*>(camera), vec3fAt(up), vec3fAt(to), vec3fAt(from), *distance,
-                     *aspect, *fov, *lensRadius);
+  PinHoleCamera__Set(static_cast<SphericalCamera*>(camera), vec3fAt(up), vec3fAt(to), vec3fAt(from), *distance, *aspect,
+                     *fov, *lensRadius);
 }
 
 ZELVIN_KERNEL_END

@@ -16,4 +16,4 @@ void* kernelAlloc(std::size_t bytes) {
 
 void kernelFree(void* memory) { std::free(memory); }
 
-}  // namespace zelvin
+} // namespace zelvin

@@ -12,4 +12,4 @@ void* kernelAlloc(std::size_t bytes);
 // Accepts null.
 void kernelFree(void* memory);
 
-}  // namespace zelvin
+} // namespace zelvin

@@ -24,9 +24,9 @@ struct RefCount;
 typedef void (*RefCountDestructor)(RefCount* object, const vbool& active);
 
 struct RefCount {
-  RefCountDestructor destructor;  // may be null
-  int32_t count;                  // changed only atomically
-  uint16_t type;                  // HandleTypeCode; 0 until the host sets it
+  RefCountDestructor destructor; // may be null
+  int32_t count;                 // changed only atomically
+  uint16_t type;                 // HandleTypeCode; 0 until the host sets it
 };
 
 // Pointer values above this are sentinels: the release accepts and ignores them.

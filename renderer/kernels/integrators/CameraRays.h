@@ -35,8 +35,8 @@ inline QuadViews multiView(const MultiCamera* multi, const vec2f* rcpSizes, cons
   for (int32_t k = 1; k < multi->count && any(open); ++k) {
     const vec2f p = multi->positions[k], s = multi->sizes[k];
     if (!emptyViewportsClaimEdges && !(s.x > 0 && s.y > 0)) continue;
-    const vbool in = open & (vfloat(p.x) <= fx) & (fx <= vfloat(p.x + s.x)) & (vfloat(p.y) <= fy) &
-                     (fy <= vfloat(p.y + s.y));
+    const vbool in =
+        open & (vfloat(p.x) <= fx) & (fx <= vfloat(p.x + s.x)) & (vfloat(p.y) <= fy) & (fy <= vfloat(p.y + s.y));
     maskedAssign(in, v.camera, vint(k));
     maskedAssign(in, v.pixel, vvec2f(trunc(fx - vfloat(p.x)), trunc(fy - vfloat(p.y))));
     maskedAssign(in, v.rcpSize, vvec2f(vfloat(rcpSizes[k].x), vfloat(rcpSizes[k].y)));

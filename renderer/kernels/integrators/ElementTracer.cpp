@@ -69,7 +69,7 @@ void ElementTracer__Constructor(ElementTracer* self, int32_t maxDepth, float min
   allocateScratchPads(self->pads, self->numPads);
 }
 
-}  // namespace
+} // namespace
 
 bool ElementTracer__initSampler(ElementTracer* self, const Scene* scene) {
   const SamplerLayout layout{kElementTracerClasses, self->samplesPerPixel, self->maxDepth, self->filter,
@@ -83,8 +83,8 @@ ZELVIN_KERNEL_EXPORT(void*, ElementTracer__new,
                      (depth, minContribution, epsilon, depthScale, mode, image, nearDistance)) {
   ElementTracer* self = kernelNew<ElementTracer>();
   if (!self) return nullptr;
-  ElementTracer__Constructor(self, *depth, *minContribution, *epsilon, *depthScale, *mode,
-                             static_cast<Image*>(image), *nearDistance);
+  ElementTracer__Constructor(self, *depth, *minContribution, *epsilon, *depthScale, *mode, static_cast<Image*>(image),
+                             *nearDistance);
   return self;
 }
 

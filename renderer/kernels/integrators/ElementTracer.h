@@ -46,22 +46,22 @@ constexpr int32_t kElementTracerClasses = 64;
 
 struct ElementTracer {
   Renderer base;
-  uint32_t rayCount;  // rays of the last pass
-  int32_t maxDepth;   // 0 to 38
+  uint32_t rayCount; // rays of the last pass
+  int32_t maxDepth;  // 0 to 38
   float minContribution;
   float epsilon;
-  int32_t mode;  // ElementMode
+  int32_t mode; // ElementMode
   float nearDistance;
   float depthScale;
-  int32_t samplesPerPixel;  // always 1
-  Filter* filter;           // counted, type 0x2002
-  Image* image;             // counted, may be null: the background of camera rays
-  int32_t pauseCount;       // atomic: 0 running, 1 paused (tiles never wait)
-  int32_t finishCount;      // atomic: finish requests since the pass began
+  int32_t samplesPerPixel; // always 1
+  Filter* filter;          // counted, type 0x2002
+  Image* image;            // counted, may be null: the background of camera rays
+  int32_t pauseCount;      // atomic: 0 running, 1 paused (tiles never wait)
+  int32_t finishCount;     // atomic: finish requests since the pass began
   int32_t pathDim2Base;
   int32_t pathDim1Base;
   PrecomputedSampler sampler;
-  ScratchPad* pads;  // one per worker thread, null when they could not be had
+  ScratchPad* pads; // one per worker thread, null when they could not be had
   int32_t numPads;
 };
 

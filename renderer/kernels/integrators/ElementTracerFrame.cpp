@@ -62,14 +62,14 @@ bool beginPass(ElementTracer* self, const Scene* scene, int32_t accumulate) {
   return true;
 }
 
-void runTiles(ElementTracer* self, Camera* camera, MultiCamera* multi, const Scene* scene,
-              const ToneMapper* toneMapper, SwapChain* swapChain, int32_t accumulate) {
-  const TilePass pass{self,  &self->base, &self->sampler, self->samplesPerPixel, camera,
-                      multi, scene,       toneMapper,     accumulate,            fastElementTileRules(false)};
+void runTiles(ElementTracer* self, Camera* camera, MultiCamera* multi, const Scene* scene, const ToneMapper* toneMapper,
+              SwapChain* swapChain, int32_t accumulate) {
+  const TilePass pass{self,  &self->base, &self->sampler, self->samplesPerPixel,      camera, multi,
+                      scene, toneMapper,  accumulate,     fastElementTileRules(false)};
   launchTiles(pass, swapChain, &ElementTracer__renderTile);
 }
 
-}  // namespace
+} // namespace
 
 uint32_t ElementTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                    SwapChain* swapChain, int32_t accumulate) {

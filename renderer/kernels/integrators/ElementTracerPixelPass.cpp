@@ -44,7 +44,7 @@ vvec3f background(const ElementTracer* self, const vvec2f& pixel, const LightPat
   return colour;
 }
 
-}  // namespace
+} // namespace
 
 vvec3f ElementTracer__idColour(const vint& id) {
   vint h = ((id << 24) >> 24) * vint(1025);
@@ -63,8 +63,7 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, const vvec2f& pixel, Ligh
   vvec3f colour(vfloat(0.0f));
   if (path.depth >= uint32_t(self->maxDepth)) return colour;
   const vfloat& t = path.throughput.x;
-  const vbool traced =
-      active & (max(max(t, path.throughput.y), path.throughput.z) > vfloat(self->minContribution));
+  const vbool traced = active & (max(max(t, path.throughput.y), path.throughput.z) > vfloat(self->minContribution));
   if (none(traced)) return colour;
 
   rtcIntersect4(traced, scene->scene, path.ray);
@@ -82,27 +81,34 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, const vvec2f& pixel, Ligh
   if (none(hit)) return colour;
 
   switch (mode) {
-    case ELEMENT_SHADING_NORMAL: maskedAssign(hit, colour, halfOffset(dg.Ns)); return colour;
-    case ELEMENT_GEOMETRIC_NORMAL: maskedAssign(hit, colour, halfOffset(dg.Ng)); return colour;
+    case ELEMENT_SHADING_NORMAL:
+      maskedAssign(hit, colour, halfOffset(dg.Ns));
+      return colour;
+    case ELEMENT_GEOMETRIC_NORMAL:
+      maskedAssign(hit, colour, halfOffset(dg.Ng));
+      return colour;
     case ELEMENT_OBJECT_ID:
       foreachUnique(hit, path.ray.geomID, [&](int32_t id, const vbool& lanes) {
         maskedAssign(lanes, colour, ElementTracer__idColour(vint(id)));
       });
       return colour;
     case ELEMENT_DEPTH: {
-      const vfloat d = min(max(vfloat(self->depthScale) * (path.ray.tfar - vfloat(self->nearDistance)),
-                               vfloat(0.0f)), vfloat(1.0f));
+      const vfloat d =
+          min(max(vfloat(self->depthScale) * (path.ray.tfar - vfloat(self->nearDistance)), vfloat(0.0f)), vfloat(1.0f));
       maskedAssign(hit, colour, vvec3f(d, d, d));
       return colour;
     }
-    case ELEMENT_COVERAGE: maskedAssign(hit, colour, vvec3f(vfloat(1.0f))); return colour;
-    default: break;
+    case ELEMENT_COVERAGE:
+      maskedAssign(hit, colour, vvec3f(vfloat(1.0f)));
+      return colour;
+    default:
+      break;
   }
 
   const vbool emitter = hit & (dg.light != vptr<AreaLight>(nullptr));
   if (any(emitter)) {
     const vfloat facing = dot(dg.Ng, path.ray.dir);
-    const vbool front = emitter & !(facing >= vfloat(0.0f));  // NaN counts as the front
+    const vbool front = emitter & !(facing >= vfloat(0.0f)); // NaN counts as the front
     maskedAssign(emitter, colour, vvec3f(vfloat(0.0f)));
     foreachUnique(front, dg.light, [&](AreaLight* light, const vbool& lanes) {
       vvec3f le = light->Le(light, dg, wo, vbool(true), lanes);
@@ -124,8 +130,12 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, const vvec2f& pixel, Ligh
     case ELEMENT_OVER_RANGE:
       maskedAssign(handed, colour, select(overRange(r), r, vvec3f(vfloat(0.0f))));
       break;
-    case ELEMENT_LIGHTING: maskedAssign(handed, colour, clampColour(r, 0.0f, 2.0f)); break;
-    default: maskedAssign(handed, colour, r); break;
+    case ELEMENT_LIGHTING:
+      maskedAssign(handed, colour, clampColour(r, 0.0f, 2.0f));
+      break;
+    default:
+      maskedAssign(handed, colour, r);
+      break;
   }
   return colour;
 }

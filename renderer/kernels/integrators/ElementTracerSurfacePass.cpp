@@ -36,7 +36,7 @@ struct Bounce {
 vbool specularKind(const vint& kind) { return (kind & vint(int32_t(BRDF_SPECULAR))) != vint(0); }
 vbool diffuseKind(const vint& kind) { return (kind & vint(int32_t(BRDF_DIFFUSE))) != vint(0); }
 
-}  // namespace
+} // namespace
 
 vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, const LightPath& path,
                             const Scene* scene, const PrecomputedSample& sample, vint& rayCount, vfloat& alpha,
@@ -130,7 +130,8 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
         const CompositedBRDF& brdf = pad->compositedBRDFs[r];
         // Every component's value: the bounce's kind does not select them.
         vvec3f f(vfloat(0.0f));
-        for (uint32_t j = 0; j < brdf.numBrdfs; ++j) f = colourAdd(f, brdf.brdfs[j]->eval(brdf.brdfs[j], wo, dg, wi.v, lanes));
+        for (uint32_t j = 0; j < brdf.numBrdfs; ++j)
+          f = colourAdd(f, brdf.brdfs[j]->eval(brdf.brdfs[j], wo, dg, wi.v, lanes));
         const vbool adds = lanes & someLight(f);
         if (none(adds)) return;
         const vfloat& pw = wi.pdf;
@@ -181,8 +182,8 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
       }
     }
     if (none(seen)) continue;
-    const vfloat weight = mode == ELEMENT_BRDF_SAMPLING ? vfloat(1.0f)
-                                                        : (mode == ELEMENT_LIGHT_SAMPLING ? vfloat(0.0f) : w);
+    const vfloat weight =
+        mode == ELEMENT_BRDF_SAMPLING ? vfloat(1.0f) : (mode == ELEMENT_LIGHT_SAMPLING ? vfloat(0.0f) : w);
     maskedAssign(seen, acc, colourAdd(acc, colourScale(colourMul(le, b.value), weight / pb)));
   }
 

@@ -70,7 +70,7 @@ void FastPathTracer__Constructor(FastPathTracer* self, int32_t maxDepth, float m
   self->base.cropMax = cropMax;
 }
 
-}  // namespace
+} // namespace
 
 bool FastPathTracer__initSampler(FastPathTracer* self, const Scene* scene) {
   const SamplerLayout layout{kFastPathTracerClasses, self->samplesPerPixel, self->maxDepth + 1, self->filter,

@@ -33,35 +33,35 @@ constexpr int32_t kFastPathTracerClasses = 3;
 // ground's second and third flags.
 struct FastPathTracer {
   Renderer base;
-  uint32_t rayCount;  // rays of the last pass
+  uint32_t rayCount; // rays of the last pass
   int32_t maxDepth;  // 0 to 37
   float minContribution;
   float epsilon;
   int32_t samplesPerPixel;
-  Filter* filter;        // counted
-  Image* image;          // counted, may be null
-  Backplate* backplate;  // counted, may be null
-  ScratchPad* pads;      // one per worker thread, null when they could not be had
+  Filter* filter;       // counted
+  Image* image;         // counted, may be null
+  Backplate* backplate; // counted, may be null
+  ScratchPad* pads;     // one per worker thread, null when they could not be had
   int32_t numPads;
   int32_t pathDim2Base;
   int32_t pathDim1Base;
   PrecomputedSampler sampler;
-  int32_t previousIteration;  // of the last multi-camera pass
+  int32_t previousIteration; // of the last multi-camera pass
 };
 
 bool FastPathTracer__initSampler(FastPathTracer* self, const Scene* scene);
 
 // One camera sample: traces the path's camera ray and returns its radiance;
 // sets alpha (1 on a hit, 0 on a miss unless the ground changes it).
-vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixel, LightPath& path,
-                                  const Scene* scene, const PrecomputedSample& sample, vint& rayCount, vfloat& alpha,
-                                  ScratchPad* pad, const vbool& active);
+vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixel, LightPath& path, const Scene* scene,
+                                  const PrecomputedSample& sample, vint& rayCount, vfloat& alpha, ScratchPad* pad,
+                                  const vbool& active);
 
 // The radiance leaving a hit towards the path's previous point: one bounce
 // and, through recursion, the rest of the path.
 vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixel, DifferentialGeometry dg,
-                                  LightPath& path, const Scene* scene, const PrecomputedSample& sample,
-                                  vint& rayCount, ScratchPad* pad, const vbool& active);
+                                  LightPath& path, const Scene* scene, const PrecomputedSample& sample, vint& rayCount,
+                                  ScratchPad* pad, const vbool& active);
 
 // The ground plane where a ray meets it from above: the shadows it catches
 // (negative) and the reflections it shows.
@@ -71,7 +71,7 @@ vvec3f LiMatteObject(const FastPathTracer* self, LightPath& path, const vvec2f& 
 
 // The components a bounce sampled, as the next-event and gathering steps read them.
 struct BounceComponents {
-  vint material;  // each lane's composited BRDF in the pad
+  vint material; // each lane's composited BRDF in the pad
   vvec3f values[maxComponents];
   Sample3f samples[maxComponents];
   vbool anyTransmission;

@@ -79,15 +79,15 @@ vvec3f groundContribution(const FastPathTracer* self, const vvec2f& pixel, const
   vfloat alpha(0.0f);
   const vvec3f lm = LiMatteObject(self, groundPath, pixel, g, scene, sample, alpha, rayCount, pad, ground);
   const vfloat one(1.0f);
-  const vvec3f clamped(min(lm.x, one), min(lm.y, one), min(lm.z, one));  // NaN gives 1
+  const vvec3f clamped(min(lm.x, one), min(lm.y, one), min(lm.z, one)); // NaN gives 1
   return colourScale(colourMul(s.value, clamped), one / (weight * s.sample.pdf));
 }
 
-}  // namespace
+} // namespace
 
 vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixel, DifferentialGeometry dg,
-                                  LightPath& path, const Scene* scene, const PrecomputedSample& sample,
-                                  vint& rayCount, ScratchPad* pad, const vbool& active) {
+                                  LightPath& path, const Scene* scene, const PrecomputedSample& sample, vint& rayCount,
+                                  ScratchPad* pad, const vbool& active) {
   vvec3f radiance(vfloat(0.0f));
   const uint32_t depth = path.depth;
   if (depth > uint32_t(self->maxDepth)) return radiance;
@@ -97,7 +97,7 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   int32_t materials = 0;
   renderer_fill_materials(pad, scene, path, dg, material, materials, live);
   if (materials == 0) return radiance;
-  const vbool flip = live & !(dot(dg.Ng, path.ray.dir) <= vfloat(0.0f));  // NaN counts as facing away
+  const vbool flip = live & !(dot(dg.Ng, path.ray.dir) <= vfloat(0.0f)); // NaN counts as facing away
   maskedAssign(flip, dg.Ng, negated(dg.Ng));
   maskedAssign(flip, dg.Ns, negated(dg.Ns));
   const vvec3f wo = negated(path.ray.dir);
@@ -135,9 +135,8 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   vbool next = live & (s.sample.pdf > vfloat(0.0f));
   const vbool escaped = next & (s.ray.geomID < vint(0));
   if (any(escaped)) {
-    const vbool ground = self->base.groundActive
-                             ? escaped & (dg.P.z > vfloat(0.0f)) & (s.sample.v.z < vfloat(0.0f))
-                             : vbool(false);
+    const vbool ground =
+        self->base.groundActive ? escaped & (dg.P.z > vfloat(0.0f)) & (s.sample.v.z < vfloat(0.0f)) : vbool(false);
     if (any(ground)) {
       const vvec3f g = groundContribution(self, pixel, dg, path, s, weight, scene, sample, rayCount, pad, ground);
       maskedAssign(ground, radiance, colourAdd(radiance, g));
@@ -146,8 +145,7 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   }
   const vbool ended = next & endedAtLight;
   if (any(ended)) {
-    maskedAssign(ended, radiance,
-                 colourMul(radiance, mediumAttenuation(path.medium.transmission, s.ray.tfar, ended)));
+    maskedAssign(ended, radiance, colourMul(radiance, mediumAttenuation(path.medium.transmission, s.ray.tfar, ended)));
     next = andnot(next, ended);
   }
   if (none(next)) return radiance;
@@ -192,7 +190,7 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   const vvec3f lr = FastPathTraceIntegrator_Li(self, pixel, nextDg, path, scene, sample, rayCount, pad, next);
   const vfloat limit = vfloat(float(self->base.iteration) * 0.1f + 50.0f) * path.clampScale;
   const vfloat inv = vfloat(1.0f) / (weight * s.sample.pdf);
-  const vvec3f clamped(min(lr.x * inv, limit), min(lr.y * inv, limit), min(lr.z * inv, limit));  // NaN gives the limit
+  const vvec3f clamped(min(lr.x * inv, limit), min(lr.y * inv, limit), min(lr.z * inv, limit)); // NaN gives the limit
   maskedAssign(next, radiance, colourAdd(radiance, colourMul(clamped, c)));
   return radiance;
 }

@@ -32,11 +32,11 @@ vvec3f background(const FastPathTracer* self, const vvec2f& pixel, const LightPa
   return colour;
 }
 
-}  // namespace
+} // namespace
 
-vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixel, LightPath& path,
-                                  const Scene* scene, const PrecomputedSample& sample, vint& rayCount, vfloat& alpha,
-                                  ScratchPad* pad, const vbool& active) {
+vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixel, LightPath& path, const Scene* scene,
+                                  const PrecomputedSample& sample, vint& rayCount, vfloat& alpha, ScratchPad* pad,
+                                  const vbool& active) {
   vvec3f colour(vfloat(0.0f));
   rtcIntersect4(active, scene->scene, path.ray);
   rayCount = select(active, rayCount + vint(1), rayCount);
@@ -46,8 +46,8 @@ vvec3f FastPathTraceIntegrator_Li(const FastPathTracer* self, const vvec2f& pixe
   if (any(miss)) {
     maskedAssign(miss, alpha, vfloat(0.0f));
     colour = background(self, pixel, path, scene, wo, miss);
-    const vbool ground = self->base.groundActive ? miss & (path.ray.org.z > vfloat(0.0f)) & (wo.z > vfloat(0.0f))
-                                                 : vbool(false);
+    const vbool ground =
+        self->base.groundActive ? miss & (path.ray.org.z > vfloat(0.0f)) & (wo.z > vfloat(0.0f)) : vbool(false);
     if (any(ground)) {
       const vfloat t = path.ray.org.z / wo.z;
       DifferentialGeometry dg;

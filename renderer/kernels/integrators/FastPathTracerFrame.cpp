@@ -24,8 +24,8 @@ void FastPathTracer__renderTile(void* data, int threadIndex, int, int taskIndex,
   tileOrigin(a, taskIndex, column, row);
   vint rays(0);
   renderMisOrderTile(a, column, row, rays,
-                     [&](LightPath& path, const vvec2f& position, const PrecomputedSample& set, vint& r,
-                         vfloat& alpha, const vbool& live) {
+                     [&](LightPath& path, const vvec2f& position, const PrecomputedSample& set, vint& r, vfloat& alpha,
+                         const vbool& live) {
                        return FastPathTraceIntegrator_Li(self, position, path, a.scene, set, r, alpha, pad, live);
                      });
   addTileRays(self->rayCount, rays);
@@ -51,12 +51,12 @@ bool beginPass(FastPathTracer* self, const Scene* scene, int32_t accumulate) {
 
 void runTiles(FastPathTracer* self, Camera* camera, MultiCamera* multi, const Scene* scene,
               const ToneMapper* toneMapper, SwapChain* swapChain, int32_t accumulate) {
-  const TilePass pass{self,  &self->base, &self->sampler, self->samplesPerPixel, camera,
-                      multi, scene,       toneMapper,     accumulate,            fastElementTileRules(true)};
+  const TilePass pass{self,  &self->base, &self->sampler, self->samplesPerPixel,     camera, multi,
+                      scene, toneMapper,  accumulate,     fastElementTileRules(true)};
   launchTiles(pass, swapChain, &FastPathTracer__renderTile);
 }
 
-}  // namespace
+} // namespace
 
 uint32_t FastPathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
                                     SwapChain* swapChain, int32_t accumulate) {

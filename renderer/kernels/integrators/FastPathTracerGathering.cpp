@@ -41,7 +41,7 @@ vvec3f escapedColour(const FastPathTracer* self, const vvec2f& pixel, const Diff
   if (scene->numPortals > 0) {
     const vbool passes = throughPortal(scene, dg.P, s.v, vfloat(self->epsilon) * dg.epsScale, path.ray.time,
                                        vint(int32_t(path.depth)), q, envLanes);
-    takes = andnot(takes, andnot(envLanes, passes));  // nothing at all from this component
+    takes = andnot(takes, andnot(envLanes, passes)); // nothing at all from this component
     reach = passes & (q > vfloat(0.0f));
   }
   const vfloat& pc = s.pdf;
@@ -62,7 +62,7 @@ vvec3f escapedColour(const FastPathTracer* self, const vvec2f& pixel, const Diff
   return found;
 }
 
-}  // namespace
+} // namespace
 
 vbool FastPathTracer__gatherEmission(const FastPathTracer* self, const vvec2f& pixel, const DifferentialGeometry& dg,
                                      const LightPath& path, const BounceComponents& bounce, const vint& selected,
@@ -94,7 +94,8 @@ vbool FastPathTracer__gatherEmission(const FastPathTracer* self, const vvec2f& p
         }
         const vbool hits = andnot(lanes, esc);
         if ((light->lightType & 1) && any(hits)) {
-          const vbool struck = hits & scene->checkIfLightIsHit(scene, ray, vptr<Light>(const_cast<Light*>(light)), hits);
+          const vbool struck =
+              hits & scene->checkIfLightIsHit(scene, ray, vptr<Light>(const_cast<Light*>(light)), hits);
           if (any(struck)) {
             ended |= struck & (selected == vint(int32_t(k)));
             DifferentialGeometry lightPoint;

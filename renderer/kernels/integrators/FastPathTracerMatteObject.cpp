@@ -133,7 +133,7 @@ vvec3f reflectionTerm(MatteCall& m, const vvec3f& c, const Sample3f& wi, const v
       setSegment(next, h.P, wi.v, h.epsScale * vfloat(self->epsilon), vfloat(__builtin_inff()), path.ray.time,
                  vint(int32_t(depth + 1)));
       next.geomID = ray.geomID;
-      next.primID = ray.primID;  // the next level's material fill reads the hit's ids
+      next.primID = ray.primID; // the next level's material fill reads the hit's ids
       next.instID = ray.instID;
       maskedAssign(onward, path.ray.org, next.org);
       maskedAssign(onward, path.ray.dir, next.dir);
@@ -147,8 +147,7 @@ vvec3f reflectionTerm(MatteCall& m, const vvec3f& c, const Sample3f& wi, const v
       maskedAssign(onward, path.throughput, colourMul(path.throughput, c));
       maskedAssign(onward, path.skipEmission, vbool(!self->base.groundReflectsEnvironment));
       maskedAssign(onward, path.straightPath, straight);
-      const vvec3f l =
-          FastPathTraceIntegrator_Li(self, m.pixel, h, path, scene, m.sample, m.rayCount, m.pad, onward);
+      const vvec3f l = FastPathTraceIntegrator_Li(self, m.pixel, h, path, scene, m.sample, m.rayCount, m.pad, onward);
       maskedAssign(onward, result, colourAdd(result, colourScale(colourMul(l, c), vfloat(1.0f) / pb)));
     }
   }
@@ -160,7 +159,7 @@ vvec3f reflectionTerm(MatteCall& m, const vvec3f& c, const Sample3f& wi, const v
   return result;
 }
 
-}  // namespace
+} // namespace
 
 vvec3f LiMatteObject(const FastPathTracer* self, LightPath& path, const vvec2f& pixel, const DifferentialGeometry& dg,
                      const Scene* scene, const PrecomputedSample& sample, vfloat& alpha, vint& rayCount,
@@ -175,7 +174,16 @@ vvec3f LiMatteObject(const FastPathTracer* self, LightPath& path, const vvec2f& 
   const uint32_t count = list.numBrdfs;
   for (uint32_t k = 0; k < count; ++k) components[k] = list.brdfs[k];
 
-  MatteCall m{self, path, pixel, dg, scene, sample, alpha, rayCount, pad, negated(path.ray.dir),
+  MatteCall m{self,
+              path,
+              pixel,
+              dg,
+              scene,
+              sample,
+              alpha,
+              rayCount,
+              pad,
+              negated(path.ray.dir),
               dg.epsScale * vfloat(self->epsilon)};
   const vvec2f u = sample.samples2D[self->pathDim2Base + int32_t(path.depth) - 1];
   maskedAssign(active & path.straightPath, alpha, vfloat(0.0f));
@@ -186,8 +194,8 @@ vvec3f LiMatteObject(const FastPathTracer* self, LightPath& path, const vvec2f& 
     wi.v = vvec3f(vfloat(0.0f));
     wi.pdf = vfloat(0.0f);
     const vvec3f c = component->sample(component, m.wo, dg, wi, u, active);
-    const vbool lanes = active & !blackOrNaN(c) & (wi.pdf > vfloat(0.0f)) & (wi.v.y > vfloat(-1.0f)) &
-                        (wi.v.y < vfloat(1.0f));
+    const vbool lanes =
+        active & !blackOrNaN(c) & (wi.pdf > vfloat(0.0f)) & (wi.v.y > vfloat(-1.0f)) & (wi.v.y < vfloat(1.0f));
     if (none(lanes)) continue;
     if (component->type & BRDF_DIFFUSE) {
       result = colourAdd(result, shadowTerm(m, component, c, wi, lanes));

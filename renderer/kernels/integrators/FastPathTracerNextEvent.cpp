@@ -27,8 +27,8 @@ void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeo
     Sample3f wi;
     vvec3f le = sampleLightSlot(sampler, sample, slot, scene, dg, SecondStep::withEnvironment, wi, distance, q, active);
     if ((light->lightType & 8) && scene->numPortals > 0) {
-      const vbool passes = throughPortal(scene, dg.P, wi.v, t0, path.ray.time, vint(int32_t(path.depth + 1)), q,
-                                         active);
+      const vbool passes =
+          throughPortal(scene, dg.P, wi.v, t0, path.ray.time, vint(int32_t(path.depth + 1)), q, active);
       maskedAssign(active & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
     }
     const vbool facing = bounce.anyTransmission | !(dot(dg.Ns, wi.v) <= vfloat(0.0f));

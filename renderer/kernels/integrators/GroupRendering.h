@@ -35,7 +35,8 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
     LightPath path = newCameraPath(ray, set);
     const vvec2f position = cameraImagePosition(views.rcpSize, views.pixel, set.samples2D[0]);
     const vvec3f L = li(path, position, set, rays, alpha, traced);
-    sum = Renderer_saturatedSum(sum, select(Renderer_keepFiniteSamples(a.renderer, L, traced), L, vvec3f(vfloat(0.0f))));
+    sum =
+        Renderer_saturatedSum(sum, select(Renderer_keepFiniteSamples(a.renderer, L, traced), L, vvec3f(vfloat(0.0f))));
   }
   vvec3f mean;
   if (a.rules.averageByReciprocal) {

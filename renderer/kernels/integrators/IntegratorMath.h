@@ -31,8 +31,8 @@ inline vvec3f mediumAttenuation(const vvec3f& transmission, const vfloat& t, con
   const vbool tinted = lanes & ((transmission.x != one) | (transmission.y != one) | (transmission.z != one));
   vvec3f a(one);
   if (any(tinted))
-    maskedAssign(tinted, a, vvec3f(exp(t * log(transmission.x)), exp(t * log(transmission.y)),
-                                   exp(t * log(transmission.z))));
+    maskedAssign(tinted, a,
+                 vvec3f(exp(t * log(transmission.x)), exp(t * log(transmission.y)), exp(t * log(transmission.z))));
   return a;
 }
 
@@ -66,5 +66,5 @@ inline void setSegment(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const 
   ray.u = ray.v = vfloat(0.0f);
 }
 
-}  // namespace integrator_math
+} // namespace integrator_math
 ZELVIN_KERNEL_END

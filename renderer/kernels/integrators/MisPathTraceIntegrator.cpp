@@ -31,9 +31,9 @@ struct Vertex {
 };
 
 // Next-event estimation over the sampled light slots.
-void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, const LightPath& lp,
-                    const Scene* scene, const PrecomputedSample& sample, vint& rays, const ScratchPad* scratch,
-                    const Vertex& v, const vbool& alive, vvec3f& L) {
+void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, const LightPath& lp, const Scene* scene,
+                    const PrecomputedSample& sample, vint& rays, const ScratchPad* scratch, const Vertex& v,
+                    const vbool& alive, vvec3f& L) {
   const PrecomputedSampler& sampler = self->common.sampler;
   const vbool lanes = alive & !v.skipLightSampling;
   if (none(lanes)) return;
@@ -46,16 +46,16 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
         sampleLightSlot(sampler, sample, i, scene, hit, SecondStep::withEnvironment, wi, distance, otherPdf, lanes);
     if ((light->lightType & 8) && scene->numPortals != 0) {
       vbool through;
-      otherPdf = portalPdfAlong(scene, hit, wi.v, self->common.epsilon, lp.ray.time, int32_t(lp.depth) + 1, lanes,
-                                through);
+      otherPdf =
+          portalPdfAlong(scene, hit, wi.v, self->common.epsilon, lp.ray.time, int32_t(lp.depth) + 1, lanes, through);
       radiance = select(through & !zeroOrNaN(otherPdf), radiance, kBlack);
     }
     const vbool shadowLanes =
         lanes & (v.anySideLighting | !(dot(hit.Ns, wi.v) <= vfloat(0.0f))) & anyChannelNonZero(radiance);
     if (none(shadowLanes)) continue;
     rays += select(shadowLanes, vint(1), vint(0));
-    const vbool visible = unoccluded(scene, hit, wi.v, distance, self->common.epsilon, lp.ray.time,
-                                     int32_t(lp.depth), shadowLanes);
+    const vbool visible =
+        unoccluded(scene, hit, wi.v, distance, self->common.epsilon, lp.ray.time, int32_t(lp.depth), shadowLanes);
     if (none(visible)) continue;
     vvec3f f(kBlack);
     foreachUnique(visible, v.slot, [&](int32_t k, const vbool& slotLanes) {
@@ -104,11 +104,10 @@ vvec3f escapingRadiance(const MisPathTracer* self, const vvec2f& pixel, const Di
     for (uint32_t e = 0; e < scene->numEnvLights; ++e) {
       const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[e]);
       const vfloat pl = env->base.pdf(&env->base, hit, wi, envLanes & !specular);
-      const vbool take = envLanes & (specular | !zeroOrNaN(pl)) &
-                         (scene->numPortals == 0 ? vbool(true) : (portalPdf > vfloat(0.0f)));
+      const vbool take =
+          envLanes & (specular | !zeroOrNaN(pl)) & (scene->numPortals == 0 ? vbool(true) : (portalPdf > vfloat(0.0f)));
       if (none(take)) continue;
-      const vfloat w =
-          select(specular, vfloat(1.0f), powerHeuristicByReciprocal(pc, pl, portalPdf));
+      const vfloat w = select(specular, vfloat(1.0f), powerHeuristicByReciprocal(pc, pl, portalPdf));
       E += select(take, w * env->Le(env, -wi, take), kBlack);
     }
   }
@@ -184,7 +183,7 @@ void chosenRay(const ScratchPad* scratch, const vint& chosen, const vbool& lanes
   }
 }
 
-}  // namespace
+} // namespace
 
 vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel, DifferentialGeometry hit,
                                  LightPath& lp, const Scene* scene, const PrecomputedSample& sample, vint& rays,
@@ -226,10 +225,10 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
     vvec3f values[maxComponents];
     Sample3f samples[maxComponents];
     for (uint32_t c = 0; c < maxComponents; ++c) values[c] = v.values[c], samples[c] = v.samples[c];
-    const vint chosen = CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, values,
-                                               scratch->componentKinds, v.anySideLighting, v.skipLightSampling,
-                                               scratch->componentRays, t.epsilon, lp.ray.time, samples,
-                                               v.selectProbability, s2, s1, vint(int32_t(lp.depth)), lanes);
+    const vint chosen =
+        CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, values, scratch->componentKinds,
+                               v.anySideLighting, v.skipLightSampling, scratch->componentRays, t.epsilon, lp.ray.time,
+                               samples, v.selectProbability, s2, s1, vint(int32_t(lp.depth)), lanes);
     for (uint32_t c = 0; c < scratch->compositedBRDFs[k].numBrdfs; ++c) {
       maskedAssign(lanes, v.values[c], values[c]);
       maskedAssign(lanes, v.samples[c].v, samples[c].v);
@@ -263,8 +262,8 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   const vbool missed = continuing & (next.geomID < vint(0));
   // The ground below a vertex above it, on a copy of the path; its
   // colour at most 1 a channel.
-  const vbool ground = t.base.groundActive ? missed & !(hit.P.z <= vfloat(0.0f)) & !(wi.z >= vfloat(0.0f))
-                                           : vbool(false);
+  const vbool ground =
+      t.base.groundActive ? missed & !(hit.P.z <= vfloat(0.0f)) & !(wi.z >= vfloat(0.0f)) : vbool(false);
   if (any(ground)) {
     DifferentialGeometry g = hit;
     groundHit(g, t.base.groundMaterial, hit.P, wi, ground);
@@ -288,8 +287,7 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   scene->postIntersect(scene, next, nextHit, bouncing);
   foreachUnique(bouncing & hasKind(kind, BRDF_TRANSMISSION), lp.ray.geomID, [&](int32_t g, const vbool& lanes) {
     const Instance* geometry = scene->getGeometry(scene, uint32_t(g));
-    if (geometry && geometry->material)
-      geometry->material->selectNextMedium(geometry->material, lp.medium, lanes);
+    if (geometry && geometry->material) geometry->material->selectNextMedium(geometry->material, lp.medium, lanes);
   });
   const vbool attenuated = bouncing & absorbs(lp.medium);
   if (any(attenuated)) maskedAssign(attenuated, value, value * attenuation(lp.medium, next.tfar));

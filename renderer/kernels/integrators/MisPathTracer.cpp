@@ -62,7 +62,7 @@ uint32_t MisPathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scen
   return renderPass(reinterpret_cast<MisPathTracer*>(base), nullptr, multi, scene, toneMapper, chain, accumulate);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, MisPathTracer__new,
                      (const int* depth, const float* minContribution, const float* epsilon, const int* spp,
@@ -91,7 +91,7 @@ ZELVIN_KERNEL_EXPORT(void, MisPathTracer__update,
                       const float* cropMin, const float* cropMax),
                      (tracer, filterType, groundActive, groundEnvShadowsOnly, groundReflectsEnvironment,
                       backgroundImage, backplate, cropMin, cropMax)) {
-  (void)filterType;  // the filter made at creation stays
+  (void)filterType; // the filter made at creation stays
   MisPathTracer* self = static_cast<MisPathTracer*>(tracer);
   TracerCommon__update(&self->common, static_cast<Image*>(backgroundImage), static_cast<Backplate*>(backplate),
                        vec2f(cropMin[0], cropMin[1]), vec2f(cropMax[0], cropMax[1]));

@@ -38,8 +38,8 @@ void estimateDiffuseDirect(const PathTracer* self, const DifferentialGeometry& h
     vfloat distance, otherPdf;
     const vvec3f Lc =
         sampleLightSlot(sampler, sample, i, scene, hit, SecondStep::plain, wi, distance, otherPdf, diffuse);
-    const vbool tried = diffuse & (transmits | (dot(hit.Ns, wi.v) > vfloat(0.0f))) &
-                        (maxComponent(Lc) > vfloat(0.0f)) & (wi.pdf > vfloat(0.0f));
+    const vbool tried = diffuse & (transmits | (dot(hit.Ns, wi.v) > vfloat(0.0f))) & (maxComponent(Lc) > vfloat(0.0f)) &
+                        (wi.pdf > vfloat(0.0f));
     if (none(tried)) continue;
     vvec3f f(kBlack);
     foreachUnique(tried, slot, [&](int32_t k, const vbool& slotLanes) {
@@ -52,13 +52,12 @@ void estimateDiffuseDirect(const PathTracer* self, const DifferentialGeometry& h
     const vbool shadowLanes = tried & (maxComponent(f) > vfloat(0.0f));
     if (none(shadowLanes)) continue;
     rays += select(shadowLanes, vint(1), vint(0));
-    const vbool visible =
-        unoccluded(scene, hit, wi.v, distance, self->common.epsilon, lp.ray.time, -1, shadowLanes);
+    const vbool visible = unoccluded(scene, hit, wi.v, distance, self->common.epsilon, lp.ray.time, -1, shadowLanes);
     radiance += select(visible, f * Lc * pathWeight * (vfloat(1.0f) / wi.pdf), kBlack);
   }
 }
 
-}  // namespace
+} // namespace
 
 vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, LightPath& lp, const Scene* scene,
                               const PrecomputedSample& sample, vint& rays, vfloat& alpha, ScratchPad* scratch,
@@ -168,7 +167,8 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
     foreachUnique(live, slot, [&](int32_t k, const vbool& lanes) {
       Sample3f wk = wi;
       vint kindK = kind;
-      const vvec3f fk = CompositedBRDF__sample(scratch->compositedBRDFs[k], wo, hit, wk, kindK, s2, s1, BRDF_ALL, lanes);
+      const vvec3f fk =
+          CompositedBRDF__sample(scratch->compositedBRDFs[k], wo, hit, wk, kindK, s2, s1, BRDF_ALL, lanes);
       maskedAssign(lanes, f, fk);
       maskedAssign(lanes, wi.v, wk.v);
       maskedAssign(lanes, wi.pdf, wk.pdf);
@@ -182,8 +182,7 @@ vvec3f PathTraceIntegrator_Li(const PathTracer* self, const vvec2f& pixel, Light
     if (any(attenuated)) maskedAssign(attenuated, f, f * attenuation(lp.medium, lp.ray.tfar));
     foreachUnique(live & hasKind(kind, BRDF_TRANSMISSION), lp.ray.geomID, [&](int32_t g, const vbool& lanes) {
       const Instance* geometry = scene->getGeometry(scene, uint32_t(g));
-      if (geometry && geometry->material)
-        geometry->material->selectNextMedium(geometry->material, lp.medium, lanes);
+      if (geometry && geometry->material) geometry->material->selectNextMedium(geometry->material, lp.medium, lanes);
     });
 
     // 13. The next segment.

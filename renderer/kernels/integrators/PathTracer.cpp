@@ -40,8 +40,7 @@ void PathTrace__PauseResume(Renderer* base) {
   PathTracer* self = reinterpret_cast<PathTracer*>(base);
   if (__atomic_load_n(&self->pauseRequests, __ATOMIC_ACQUIRE) == 1)
     __atomic_fetch_sub(&self->pauseRequests, 1, __ATOMIC_ACQ_REL);
-  else
-    __atomic_fetch_add(&self->pauseRequests, 1, __ATOMIC_ACQ_REL);
+  else __atomic_fetch_add(&self->pauseRequests, 1, __ATOMIC_ACQ_REL);
   wakeHeldTiles();
 }
 
@@ -107,8 +106,8 @@ uint32_t renderPass(PathTracer* self, Camera* camera, MultiCamera* multi, Scene*
   return rays;
 }
 
-uint32_t PathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper,
-                                SwapChain* chain, int32_t accumulate) {
+uint32_t PathTracer_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper, SwapChain* chain,
+                                int32_t accumulate) {
   return renderPass(reinterpret_cast<PathTracer*>(base), camera, nullptr, scene, toneMapper, chain, accumulate, true);
 }
 
@@ -117,7 +116,7 @@ uint32_t PathTracer_renderFrameMulti(Renderer* base, MultiCamera* multi, Scene* 
   return renderPass(reinterpret_cast<PathTracer*>(base), nullptr, multi, scene, toneMapper, chain, accumulate, false);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, PathTracer__new,
                      (const int* depth, const float* minContribution, const float* epsilon, const int* spp,
@@ -143,7 +142,7 @@ ZELVIN_KERNEL_EXPORT(void, PathTracer__update,
                      (void* tracer, const int* filterType, const bool* groundActive, void* backgroundImage,
                       void* backplate, const float* cropMin, const float* cropMax),
                      (tracer, filterType, groundActive, backgroundImage, backplate, cropMin, cropMax)) {
-  (void)filterType;  // the filter made at creation stays
+  (void)filterType; // the filter made at creation stays
   PathTracer* self = static_cast<PathTracer*>(tracer);
   TracerCommon__update(&self->common, static_cast<Image*>(backgroundImage), static_cast<Backplate*>(backplate),
                        vec2f(cropMin[0], cropMin[1]), vec2f(cropMax[0], cropMax[1]));

@@ -32,18 +32,18 @@ constexpr int32_t kPathClasses = 64;
 
 struct TracerCommon {
   Renderer base;
-  uint32_t rayCount;  // rays of the current pass, summed atomically by the tiles
+  uint32_t rayCount; // rays of the current pass, summed atomically by the tiles
   int32_t maxDepth;
   float minContribution;
   float epsilon;
-  int32_t spp;  // at least 1 (the device makes it so)
-  Filter* filter;           // counted; made once at creation
-  Image* backgroundImage;   // counted, may be null
-  Backplate* backplate;     // counted, may be null
-  int32_t firstBounceDim2;  // first bounce dimensions of the sampler
+  int32_t spp;             // at least 1 (the device makes it so)
+  Filter* filter;          // counted; made once at creation
+  Image* backgroundImage;  // counted, may be null
+  Backplate* backplate;    // counted, may be null
+  int32_t firstBounceDim2; // first bounce dimensions of the sampler
   int32_t firstBounceDim1;
   PrecomputedSampler sampler;
-  ScratchPad* scratchPads;  // one per task-system thread (SimdThreadCount)
+  ScratchPad* scratchPads; // one per task-system thread (SimdThreadCount)
   int32_t numScratchPads;
 };
 
@@ -53,8 +53,8 @@ struct MisPathTracer {
 
 struct PathTracer {
   TracerCommon common;
-  int32_t pauseRequests;   // 0 running, 1 paused; changed atomically
-  int32_t finishRequests;  // finish requests since the pass started
+  int32_t pauseRequests;  // 0 running, 1 paused; changed atomically
+  int32_t finishRequests; // finish requests since the pass started
   int32_t lastPreparedIteration;
 };
 
@@ -63,18 +63,22 @@ ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__new)(
     const int* depth, const float* minContribution, const float* epsilon, const int* spp, const int* filterType,
     const bool* groundActive, const bool* groundEnvShadowsOnly, const bool* groundReflectsEnvironment,
     void* backgroundImage, void* backplate, void* groundMaterial, const float* cropMin, const float* cropMax);
-ZELVIN_KERNEL_HIDDEN void ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__update)(
-    void* tracer, const int* filterType, const bool* groundActive, const bool* groundEnvShadowsOnly,
-    const bool* groundReflectsEnvironment, void* backgroundImage, void* backplate, const float* cropMin,
-    const float* cropMax);
-ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(PathTracer__new)(
-    const int* depth, const float* minContribution, const float* epsilon, const int* spp, const int* filterType,
-    const bool* groundActive, void* backgroundImage, void* backplate, void* groundMaterial, const float* cropMin,
-    const float* cropMax);
+ZELVIN_KERNEL_HIDDEN void ZELVIN_KERNEL_BUILD_NAME(MisPathTracer__update)(void* tracer, const int* filterType,
+                                                                          const bool* groundActive,
+                                                                          const bool* groundEnvShadowsOnly,
+                                                                          const bool* groundReflectsEnvironment,
+                                                                          void* backgroundImage, void* backplate,
+                                                                          const float* cropMin, const float* cropMax);
+ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(PathTracer__new)(const int* depth, const float* minContribution,
+                                                                     const float* epsilon, const int* spp,
+                                                                     const int* filterType, const bool* groundActive,
+                                                                     void* backgroundImage, void* backplate,
+                                                                     void* groundMaterial, const float* cropMin,
+                                                                     const float* cropMax);
 ZELVIN_KERNEL_HIDDEN void ZELVIN_KERNEL_BUILD_NAME(PathTracer__update)(void* tracer, const int* filterType,
-                                                                      const bool* groundActive,
-                                                                      void* backgroundImage, void* backplate,
-                                                                      const float* cropMin, const float* cropMax);
+                                                                       const bool* groundActive, void* backgroundImage,
+                                                                       void* backplate, const float* cropMin,
+                                                                       const float* cropMax);
 
 // maxDepth from a creator's depth: no lower clamp.
 inline int32_t clampedDepth(int32_t depth, int32_t limit) { return depth <= limit ? depth : limit; }

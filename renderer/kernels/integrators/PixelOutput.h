@@ -37,9 +37,9 @@ inline void writePixels(const TileArgs& a, const GroupLanes& lanes, const vvec3f
   FrameBuffer* fb = a.frameBuffer;
   if (a.toneMapper) {
     const bool sums = a.rules.toneMapWithSums;
-    display = a.toneMapper->ToneMap(a.toneMapper, display, sums ? weights : vfloat(0.0f),
-                                    sums ? alphaSums : vfloat(0.0f), lanes.x, lanes.y,
-                                    vec2ui(fb->width, fb->height), lanes.active);
+    display =
+        a.toneMapper->ToneMap(a.toneMapper, display, sums ? weights : vfloat(0.0f), sums ? alphaSums : vfloat(0.0f),
+                              lanes.x, lanes.y, vec2ui(fb->width, fb->height), lanes.active);
   }
   fb->set(fb, lanes.x, lanes.row, display, lanes.active);
 }

@@ -36,7 +36,7 @@ bool addLights(PrecomputedSampler& s, const Scene* scene, const SamplerRules& ru
   return true;
 }
 
-}  // namespace
+} // namespace
 
 bool layoutSampler(PrecomputedSampler& s, const SamplerLayout& layout, const Scene* scene, int32_t& dim2Base,
                    int32_t& dim1Base) {
@@ -48,8 +48,8 @@ bool layoutSampler(PrecomputedSampler& s, const SamplerLayout& layout, const Sce
     return false;
   }
   drawClassTables(s, layout.classes, layout.rules);
-  s.numDims2 = 2;  // pixel and lens samples
-  s.numDims1 = 1;  // time
+  s.numDims2 = 2; // pixel and lens samples
+  s.numDims1 = 1; // time
   if (!addLights(s, scene, layout.rules)) {
     PrecomputedSampler__reset(&s);
     return false;

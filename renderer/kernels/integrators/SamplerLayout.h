@@ -25,9 +25,9 @@ constexpr SamplerRules kPathTracerSamplerRules{false, true, true};
 constexpr SamplerRules kFastElementSamplerRules{true, false, false};
 
 struct SamplerLayout {
-  int32_t classes;  // sample-set classes
+  int32_t classes; // sample-set classes
   int32_t samplesPerPixel;
-  int32_t bounceDimensions;  // of each kind; negative counts as 0
+  int32_t bounceDimensions; // of each kind; negative counts as 0
   Filter* filter;
   SamplerRules rules;
 };

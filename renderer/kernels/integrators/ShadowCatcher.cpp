@@ -18,8 +18,8 @@ inline vbool zeroOrNaN(const vfloat& v) { return (v == vfloat(0.0f)) | isnan(v);
 inline vfloat grey(const vvec3f& c) { return (c.x + c.y + c.z) * vfloat(0.333f); }
 
 // A ray from the ground along dir.
-RTCRay groundRay(const DifferentialGeometry& g, const vvec3f& dir, float epsilon, const vfloat& time, const vfloat& tfar,
-                 int32_t mask) {
+RTCRay groundRay(const DifferentialGeometry& g, const vvec3f& dir, float epsilon, const vfloat& time,
+                 const vfloat& tfar, int32_t mask) {
   RTCRay ray = {};
   setRay(ray, g.P, dir, vfloat(epsilon) * g.epsScale, tfar, time, vint(mask), vbool(true));
   return ray;
@@ -36,7 +36,7 @@ void continueFromGround(LightPath& lp, const vvec3f& org, const vfloat& tnear, c
   maskedAssign(lanes, lp.skipEmission, vbool(!reflectsEnvironment));
 }
 
-}  // namespace
+} // namespace
 
 vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pixel, const DifferentialGeometry& g,
                      const Scene* scene, const PrecomputedSample& sample, vfloat& alpha, vint& rays,

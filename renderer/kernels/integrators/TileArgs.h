@@ -46,14 +46,14 @@ constexpr TileRules fastElementTileRules(bool toneMapWithSums) {
 
 // The tracer's part of a pass.
 struct TilePass {
-  void* tracer;  // the tracer record, for its tile function
-  const Renderer* renderer;  // its base: iteration and crop window
+  void* tracer;             // the tracer record, for its tile function
+  const Renderer* renderer; // its base: iteration and crop window
   const PrecomputedSampler* sampler;
   int32_t samplesPerPixel;
-  Camera* camera;      // single-camera passes
-  MultiCamera* multi;  // multi-camera passes
+  Camera* camera;     // single-camera passes
+  MultiCamera* multi; // multi-camera passes
   const Scene* scene;
-  const ToneMapper* toneMapper;  // may be null
+  const ToneMapper* toneMapper; // may be null
   int32_t accumulate;
   TileRules rules;
 };
@@ -63,10 +63,10 @@ struct TilePass {
 struct TileArgs : TilePass {
   FrameBuffer* frameBuffer;
   AccuBuffer* accu;
-  SPPCounter* counter;  // multi-camera passes
+  SPPCounter* counter; // multi-camera passes
   uint32_t tilesX;
-  ServerRows servers;                    // read once per pass
-  vec2f rcpSizes[kMultiCameraCapacity];  // as the cameras were prepared; [0] for single-camera passes too
+  ServerRows servers;                   // read once per pass
+  vec2f rcpSizes[kMultiCameraCapacity]; // as the cameras were prepared; [0] for single-camera passes too
 };
 
 ZELVIN_KERNEL_END

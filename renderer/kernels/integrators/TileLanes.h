@@ -13,11 +13,11 @@ inline vbool laneMask(int bits) {
 }
 
 struct GroupLanes {
-  vint x, y;         // image coordinates
-  vint row;          // this process's compacted row
-  vbool active;      // the pixels this process renders and writes
-  vbool otherBands;  // in the image and crop window, in other processes' bands
-  vbool traced;      // active, and otherBands when the rules trace them and any lane is active
+  vint x, y;        // image coordinates
+  vint row;         // this process's compacted row
+  vbool active;     // the pixels this process renders and writes
+  vbool otherBands; // in the image and crop window, in other processes' bands
+  vbool traced;     // active, and otherBands when the rules trace them and any lane is active
 };
 
 inline vbool tracedLanes(const TileRules& rules, const vbool& active, const vbool& otherBands) {
@@ -71,10 +71,8 @@ inline void takeSampleCounts(const TileArgs& a, GroupLanes& lanes) {
   for (int l = 0; l < 4; ++l) {
     if (!((mask >> l) & 1)) continue;
     int32_t& count = a.counter->counts[size_t(uint32_t(lanes.y[l])) * a.counter->width + uint32_t(lanes.x[l])];
-    if (count > iteration)
-      mask &= ~(1 << l);
-    else
-      count += 1;
+    if (count > iteration) mask &= ~(1 << l);
+    else count += 1;
   }
   lanes.active = laneMask(mask);
   lanes.traced = tracedLanes(a.rules, lanes.active, lanes.otherBands);

@@ -81,13 +81,13 @@ void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_
 }
 
 uint32_t TracerCommon__runTiles(TracerCommon* self, void* tracer, Camera* camera, MultiCamera* multi,
-                                const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain,
-                                int32_t accumulate, bool toneMapWithSums, SimdTaskFunc tile) {
+                                const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain, int32_t accumulate,
+                                bool toneMapWithSums, SimdTaskFunc tile) {
   self->rayCount = 0;
   // Without sampler storage or scratch pads the pass renders nothing.
   if (!self->sampler.ready || !self->scratchPads) return 0;
-  const TilePass pass{tracer,     &self->base, &self->sampler, self->spp,  camera,
-                      multi,      scene,       toneMapper,     accumulate, pathTracerTileRules(toneMapWithSums)};
+  const TilePass pass{tracer, &self->base, &self->sampler, self->spp,  camera,
+                      multi,  scene,       toneMapper,     accumulate, pathTracerTileRules(toneMapWithSums)};
   launchTiles(pass, chain, tile);
   return self->rayCount;
 }

@@ -34,8 +34,8 @@ void TracerCommon__prepareSampler(TracerCommon* self, const Scene* scene, int32_
 // set. Nothing renders when the sampler's storage or the scratch pads
 // could not be had.
 uint32_t TracerCommon__runTiles(TracerCommon* self, void* tracer, Camera* camera, MultiCamera* multi,
-                                const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain,
-                                int32_t accumulate, bool toneMapWithSums, SimdTaskFunc tile);
+                                const Scene* scene, const ToneMapper* toneMapper, SwapChain* chain, int32_t accumulate,
+                                bool toneMapWithSums, SimdTaskFunc tile);
 
 // Creation-time fields both records share: depth clamped to depthLimit,
 // the filter made and counted, the images counted, an empty sampler.

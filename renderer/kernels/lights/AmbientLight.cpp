@@ -48,7 +48,7 @@ vvec3f AmbientLight__emit(const Light* light, const RTCBoundingSphere& sphere, c
   return vvec3f(reinterpret_cast<const AmbientLight*>(light)->radiance);
 }
 
-}  // namespace
+} // namespace
 
 void AmbientLight__Constructor(AmbientLight* self, vec3f L) {
   EnvironmentLight__Constructor(&self->base, &Light__Destructor, LIGHT_INFINITE, &AmbientLight__transform, nullptr,

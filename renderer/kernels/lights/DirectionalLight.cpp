@@ -47,7 +47,7 @@ vvec3f DirectionalLight__emit(const Light* light, const RTCBoundingSphere& spher
   return shone(self(light));
 }
 
-}  // namespace
+} // namespace
 
 void DirectionalLight__Constructor(DirectionalLight* self, vec3f direction, vec3f radiance) {
   Light__Constructor(&self->base, &Light__Destructor, LIGHT_POINT, &DirectionalLight__transform, nullptr,

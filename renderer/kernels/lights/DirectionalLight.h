@@ -8,8 +8,8 @@ ZELVIN_KERNEL_BEGIN
 
 struct DirectionalLight {
   Light base;
-  vec3f direction;     // unit direction of travel (zero for a zero direction)
-  vec3f towardsLight;  // -direction
+  vec3f direction;    // unit direction of travel (zero for a zero direction)
+  vec3f towardsLight; // -direction
   vec3f radiance;
 };
 

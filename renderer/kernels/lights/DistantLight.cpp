@@ -32,7 +32,7 @@ float oneMinusCos(const DistantLight* d) {
 float coneDensity(const DistantLight* d) { return rcp(kTwoPi * oneMinusCos(d)); }
 
 vvec3f coneDirection(const DistantLight* d, const vvec2f& s) {
-  if (!(dot(d->towardsLight, d->towardsLight) > 0.0f)) return vvec3f(vfloat(0.0f));  // no direction, no cone
+  if (!(dot(d->towardsLight, d->towardsLight) > 0.0f)) return vvec3f(vfloat(0.0f)); // no direction, no cone
   const vfloat cosAlpha = vfloat(1.0f) - s.y * vfloat(oneMinusCos(d));
   const vfloat sinAlpha = sqrt(max(vfloat(0.0f), vfloat(1.0f) - cosAlpha * cosAlpha));
   return directionAbout(vvec3f(d->towardsLight), s.x, cosAlpha, sinAlpha);
@@ -83,7 +83,7 @@ vvec3f DistantLight__emit(const Light* light, const RTCBoundingSphere& sphere, c
   return vvec3f(d->radiance);
 }
 
-}  // namespace
+} // namespace
 
 void DistantLight__Constructor(DistantLight* self, vec3f direction, vec3f radiance, float angle) {
   EnvironmentLight__Constructor(&self->base, &Light__Destructor, LIGHT_INFINITE, &DistantLight__transform, nullptr,

@@ -8,11 +8,11 @@ ZELVIN_KERNEL_BEGIN
 
 struct DistantLight {
   EnvironmentLight base;
-  vec3f direction;     // unit direction of travel, the cone's axis (zero for a zero direction)
-  vec3f towardsLight;  // -direction
+  vec3f direction;    // unit direction of travel, the cone's axis (zero for a zero direction)
+  vec3f towardsLight; // -direction
   vec3f radiance;
-  float angle;         // half-angle in degrees, as given
-  float theta;         // half-angle in radians, at least 0.001
+  float angle; // half-angle in degrees, as given
+  float theta; // half-angle in radians, at least 0.001
   float cosTheta;
 };
 

@@ -34,7 +34,7 @@ Light* makeLight(Emitter* e, Shape* shape) {
   return made;
 }
 
-}  // namespace
+} // namespace
 
 AreaLight* Emitter__AddNewLight(Material* material, Shape* shape) {
   Emitter* e = reinterpret_cast<Emitter*>(material);

@@ -16,12 +16,12 @@ ZELVIN_KERNEL_BEGIN
 struct Emitter {
   Material base;
   vec3f radiance;
-  float intensity;        // the light's first emission factor
-  float cameraIntensity;  // the light's second emission factor
-  Texture* radianceTexture;  // counted, or null
+  float intensity;          // the light's first emission factor
+  float cameraIntensity;    // the light's second emission factor
+  Texture* radianceTexture; // counted, or null
   vec2f textureOffset;
   vec2f textureScale;
-  Light* light;  // counted, or null
+  Light* light; // counted, or null
 };
 
 // The material's light, made for the shape when it has none yet (the flat

@@ -59,9 +59,9 @@ constexpr int maxNumRisLightProposals = 16;
 // black with ray and density untouched. More than 16 proposals print
 // `assertion` and abort.
 template <class Propose>
-vvec3f resampleThroughPortal(const char* assertion, int32_t numProposals, const Sample3f& portalPoint,
-                             const vvec3f& N, const vfloat& u, RTCRay& ray, vfloat& cosine, vfloat& density,
-                             const vbool& active, Propose&& propose);
+vvec3f resampleThroughPortal(const char* assertion, int32_t numProposals, const Sample3f& portalPoint, const vvec3f& N,
+                             const vfloat& u, RTCRay& ray, vfloat& cosine, vfloat& density, const vbool& active,
+                             Propose&& propose);
 
 void failProposalLimit(const char* assertion);
 

@@ -38,8 +38,8 @@ Drawn draw(const HDRILight* h, const vvec2f& s, const vbool& active) {
   return d;
 }
 
-vvec3f HDRILight__sample(const Light* light, const DifferentialGeometry&, Sample3f& wi, vfloat& dist,
-                         const vvec2f& s, const vfloat&, const vbool& active) {
+vvec3f HDRILight__sample(const Light* light, const DifferentialGeometry&, Sample3f& wi, vfloat& dist, const vvec2f& s,
+                         const vfloat&, const vbool& active) {
   const Drawn d = draw(self(light), s, active);
   maskedAssign(active, wi.v, d.towardsLight);
   maskedAssign(active, wi.pdf, d.pdf * vfloat(light->selectionProbability));
@@ -77,24 +77,24 @@ vvec3f HDRILight__emitWithPortals(const Light* light, const Sample3f& portalPoin
                                   const vptr<const vfloat>&, float, RTCRay& ray, vfloat& cosine, vfloat& density,
                                   const vbool& active) {
   const HDRILight* h = self(light);
-  return resampleThroughPortal(
-      "hdrilight:179:2: Assertion failed: numRisLightProposals <= maxNumRisLightProposals", numProposals,
-      portalPoint, portalNormal, u, ray, cosine, density, active, [&](int32_t k) {
-        vvec2f s;
-        for (int lane = 0; lane < 4; ++lane) {
-          s.x[lane] = active[lane] ? samples[lane][k].x[lane] : 0.0f;
-          s.y[lane] = active[lane] ? samples[lane][k].y[lane] : 0.0f;
-        }
-        const Drawn d = draw(h, s, active);
-        return PortalProposal{d.towardsLight, d.pdf, d.radiance};
-      });
+  return resampleThroughPortal("hdrilight:179:2: Assertion failed: numRisLightProposals <= maxNumRisLightProposals",
+                               numProposals, portalPoint, portalNormal, u, ray, cosine, density, active,
+                               [&](int32_t k) {
+                                 vvec2f s;
+                                 for (int lane = 0; lane < 4; ++lane) {
+                                   s.x[lane] = active[lane] ? samples[lane][k].x[lane] : 0.0f;
+                                   s.y[lane] = active[lane] ? samples[lane][k].y[lane] : 0.0f;
+                                 }
+                                 const Drawn d = draw(h, s, active);
+                                 return PortalProposal{d.towardsLight, d.pdf, d.radiance};
+                               });
 }
 
 Light* HDRILight__transform(const Light* light, const AffineSpace3f& xfm) {
   const HDRILight* h = self(light);
   HDRILight* copy = kernelNew<HDRILight>();
-  HDRILight__Constructor(copy, composeFrames(xfm, h->transform), h->scale, h->image, h->distribution,
-                         h->averageColour, h->hemisphere);
+  HDRILight__Constructor(copy, composeFrames(xfm, h->transform), h->scale, h->image, h->distribution, h->averageColour,
+                         h->hemisphere);
   return &copy->base.base;
 }
 
@@ -103,12 +103,12 @@ void release(HDRILight* h) {
   RefCount__DecRef(h->distribution);
 }
 
-}  // namespace
+} // namespace
 
 void HDRILight__Constructor(HDRILight* self, const AffineSpace3f& xfm, const vec3f& scale, Image* image,
                             Distribution2D* distribution, vec3f averageColour, bool hemisphere) {
-  EnvironmentLight__Constructor(&self->base, &HDRILight__Destructor, LIGHT_ENVIRONMENT, &HDRILight__transform,
-                                nullptr, &HDRILight__eval, &HDRILight__sample, &HDRILight__Le, &HDRILight__pdf,
+  EnvironmentLight__Constructor(&self->base, &HDRILight__Destructor, LIGHT_ENVIRONMENT, &HDRILight__transform, nullptr,
+                                &HDRILight__eval, &HDRILight__sample, &HDRILight__Le, &HDRILight__pdf,
                                 &HDRILight__power, &HDRILight__emit, &HDRILight__emitWithPortals, nullptr, nullptr,
                                 nullptr);
   RefCount__IncRef(image);

@@ -12,14 +12,14 @@ ZELVIN_KERNEL_BEGIN
 
 struct HDRILight {
   EnvironmentLight base;
-  AffineSpace3f transform;  // light to world
+  AffineSpace3f transform; // light to world
   AffineSpace3f inverse;
   uint32_t width, height;
   vec3f scale;
-  Image* image;                  // one reference held
-  Distribution2D* distribution;  // one reference held; shared with transformed copies
+  Image* image;                 // one reference held
+  Distribution2D* distribution; // one reference held; shared with transformed copies
   bool hemisphere;
-  vec3f averageColour;  // sin-weighted mean of the weighted rows
+  vec3f averageColour; // sin-weighted mean of the weighted rows
 };
 
 // Builds the distribution from the image, then shares it.

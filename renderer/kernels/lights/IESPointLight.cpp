@@ -18,8 +18,7 @@ void IESHelper__Destructor(RefCount* object, const vbool& active) {
 
 Light* IESPointLight__transform(const Light* light, const AffineSpace3f& xfm) {
   const IESPointLight* l = self(light);
-  return &IESPointLight__New(composeFrames(xfm, l->frame), xfmPoint(xfm, l->position), l->intensity, l->helper)
-              ->base;
+  return &IESPointLight__New(composeFrames(xfm, l->frame), xfmPoint(xfm, l->position), l->intensity, l->helper)->base;
 }
 
 vvec3f IESPointLight__sample(const Light* light, const DifferentialGeometry& dg, Sample3f& wi, vfloat& dist,
@@ -46,9 +45,8 @@ vec3f IESPointLight__power(const Light* light, const RTCBoundingSphere&) {
   return l->intensity * (l->helper->powerFactor * kFourPi);
 }
 
-vvec3f IESPointLight__emit(const Light* light, const RTCBoundingSphere&, const vvec2f& s1, const vvec2f&,
-                           const vfloat&, const vfloat&, RTCRay& ray, vfloat& cosine, vfloat& density,
-                           const vbool& active) {
+vvec3f IESPointLight__emit(const Light* light, const RTCBoundingSphere&, const vvec2f& s1, const vvec2f&, const vfloat&,
+                           const vfloat&, RTCRay& ray, vfloat& cosine, vfloat& density, const vbool& active) {
   const IESPointLight* l = self(light);
   const Sample2f q = Distribution2D__sample(l->helper->distribution, s1, active);
   const vfloat u = q.value.x * vfloat(rcp(float(kIESWidth)));
@@ -85,7 +83,7 @@ void IESPointLight__Destructor(RefCount* object, const vbool& active) {
   Light__Destructor(object, active);
 }
 
-}  // namespace
+} // namespace
 
 vfloat IESHelper_getIntensity(const IESHelper* helper, const vfloat& u, const vfloat& v) {
   const vfloat X = u * vfloat(float(kIESWidth)), Y = v * vfloat(float(kIESHeight));

@@ -18,10 +18,10 @@ constexpr int32_t kIESWidth = 1024, kIESHeight = 512;
 
 struct IESHelper {
   RefCount header;
-  float powerFactor;   // the profile's mean intensity: power = 4π · factor · intensity
-  float maximumAngle;  // radians from -z beyond which direct lighting is black
-  FloatImage* image;             // one reference held
-  Distribution2D* distribution;  // one reference held
+  float powerFactor;            // the profile's mean intensity: power = 4π · factor · intensity
+  float maximumAngle;           // radians from -z beyond which direct lighting is black
+  FloatImage* image;            // one reference held
+  Distribution2D* distribution; // one reference held
 };
 
 struct IESPointLight {
@@ -30,7 +30,7 @@ struct IESPointLight {
   vec3f intensity;
   AffineSpace3f frame;
   AffineSpace3f inverseFrame;
-  IESHelper* helper;  // one reference held
+  IESHelper* helper; // one reference held
 };
 
 // The profile value at (u, v) in [0, 1]²: columns wrap, rows clamp.

@@ -14,7 +14,7 @@
 #include "core/simd/simd.h"
 #include "lights/Sample3f.h"
 
-struct RTCBoundingSphere;  // the ray-kernel library's scene bounding sphere
+struct RTCBoundingSphere; // the ray-kernel library's scene bounding sphere
 
 ZELVIN_KERNEL_BEGIN
 
@@ -25,10 +25,10 @@ struct EnvironmentLight;
 // LightType bits: 1 the light has a surface, 4 it lies at infinity, 8 its
 // radiance comes from an image map.
 enum LightTypeCode : int32_t {
-  LIGHT_POINT = 0,         // point, spot, IES point, directional
-  LIGHT_AREA = 1,          // triangle, mesh emitter, portal
-  LIGHT_INFINITE = 4,      // ambient, distant
-  LIGHT_ENVIRONMENT = 12,  // HDRI, sky model
+  LIGHT_POINT = 0,        // point, spot, IES point, directional
+  LIGHT_AREA = 1,         // triangle, mesh emitter, portal
+  LIGHT_INFINITE = 4,     // ambient, distant
+  LIGHT_ENVIRONMENT = 12, // HDRI, sky model
 };
 
 // The first step of two-step light sampling, per lane: a point on the
@@ -70,12 +70,12 @@ typedef vvec3f (*Light_EmitWithPortalsSlot)(const Light* self, const Sample3f& p
 
 struct Light {
   RefCount header;
-  uint8_t isDelta;             // no ray can hit it (point-like, directional, distant)
-  uint8_t twoStepSampling;     // sampled through sampleS1 and sampleS2 / sampleS2p
-  int32_t lightType;           // LightTypeCode bits
-  float selectionProbability;  // 1 until an integrator prepares its sampler
+  uint8_t isDelta;            // no ray can hit it (point-like, directional, distant)
+  uint8_t twoStepSampling;    // sampled through sampleS1 and sampleS2 / sampleS2p
+  int32_t lightType;          // LightTypeCode bits
+  float selectionProbability; // 1 until an integrator prepares its sampler
   Light_TransformSlot transform;
-  Light_ShapeSlot shape;  // null for lights without a surface
+  Light_ShapeSlot shape; // null for lights without a surface
   Light_EvalSlot eval;
   Light_SampleSlot sample;
   Light_SampleS1Slot sampleS1;

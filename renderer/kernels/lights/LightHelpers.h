@@ -76,8 +76,9 @@ inline vvec2f concentricDisc(const vvec2f& s) {
   const vbool firstHalf = a > b;
   const vfloat ba = b * rcp(a), ab = a * rcp(b);
   const vfloat r = select(right, select(firstHalf, a, b), select(firstHalf, -b, -a));
-  const vfloat alpha = select(right, select(firstHalf, select(b > vfloat(0.0f), ba, ba + vfloat(8.0f)), vfloat(2.0f) - ab),
-                              select(firstHalf, vfloat(6.0f) - ab, vfloat(4.0f) + ba));
+  const vfloat alpha =
+      select(right, select(firstHalf, select(b > vfloat(0.0f), ba, ba + vfloat(8.0f)), vfloat(2.0f) - ab),
+             select(firstHalf, vfloat(6.0f) - ab, vfloat(4.0f) + ba));
   vfloat sinA, cosA;
   sincos(alpha * vfloat(kQuarterPi), sinA, cosA);
   // The centre (and unordered input) maps to the origin.

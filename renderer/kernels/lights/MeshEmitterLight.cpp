@@ -11,9 +11,9 @@ namespace {
 const MeshEmitterLight* self(const Light* light) { return reinterpret_cast<const MeshEmitterLight*>(light); }
 
 MeshEmitterParams paramsOf(const MeshEmitterLight* m) {
-  return MeshEmitterParams{m->color,           m->emissionTexture, m->emissionUVOffset, m->emissionUVScale,
-                           m->opacityTexture,  m->opacityUVOffset, m->opacityUVScale,   m->intensity,
-                           m->cameraIntensity};
+  return MeshEmitterParams{m->color,           m->emissionTexture, m->emissionUVOffset,
+                           m->emissionUVScale, m->opacityTexture,  m->opacityUVOffset,
+                           m->opacityUVScale,  m->intensity,       m->cameraIntensity};
 }
 
 // E at texture coordinates uv where `textured`, the colour elsewhere.
@@ -67,9 +67,9 @@ vvec3f sampleTowards(const Light* light, const vvec3f& P, const vvec3f& p, const
   const vfloat len = sqrt(dot(d, d));
   maskedAssign(front, dist, len);
   maskedAssign(front, wi.v, d * rcp(len));
-  maskedAssign(front, wi.pdf,
-               vfloat(light->selectionProbability) * vfloat(2.0f) * len * len * len *
-                   rcp(vfloat(float(m->numTriangles)) * -t));
+  maskedAssign(
+      front, wi.pdf,
+      vfloat(light->selectionProbability) * vfloat(2.0f) * len * len * len * rcp(vfloat(float(m->numTriangles)) * -t));
   return select(front, emission(m, uv, textured) * vfloat(m->intensity), vvec3f(vfloat(0.0f)));
 }
 
@@ -138,8 +138,8 @@ vvec3f MeshEmitterLight_SampleS2(const Light* light, const DifferentialGeometry&
                                  const Step1Sample& step1, const vbool& active) {
   const MeshEmitterLight* m = self(light);
   if (m->numTriangles <= 0) return vvec3f(vfloat(0.0f));
-  return sampleTowards(light, dg.P, step1.position, step1.normal, step1.uv, active & vbool(m->hasTexCoords), wi,
-                       dist, active);
+  return sampleTowards(light, dg.P, step1.position, step1.normal, step1.uv, active & vbool(m->hasTexCoords), wi, dist,
+                       active);
 }
 
 vvec3f MeshEmitterLight_SampleS2p(const Light* light, const DifferentialGeometry& dg, Sample3f& wi, vfloat& dist,
@@ -240,9 +240,9 @@ void MeshEmitterLight__Destructor(RefCount* object, const vbool& active) {
   Light__Destructor(object, active);
 }
 
-MeshEmitterParams paramsFrom(const float* color, void* texture, const float* offset, const float* scale,
-                             void* opacity, const float* opacityOffset, const float* opacityScale,
-                             const float* intensity, const float* cameraIntensity) {
+MeshEmitterParams paramsFrom(const float* color, void* texture, const float* offset, const float* scale, void* opacity,
+                             const float* opacityOffset, const float* opacityScale, const float* intensity,
+                             const float* cameraIntensity) {
   return MeshEmitterParams{v3(color),
                            static_cast<Texture*>(texture),
                            v2(offset),
@@ -254,7 +254,7 @@ MeshEmitterParams paramsFrom(const float* color, void* texture, const float* off
                            *cameraIntensity};
 }
 
-}  // namespace
+} // namespace
 
 MeshEmitterLight* MeshEmitterLight__New(Shape* shape, const MeshEmitterParams& params) {
   MeshEmitterLight* self = kernelNew<MeshEmitterLight>();
@@ -275,9 +275,9 @@ ZELVIN_KERNEL_EXPORT(void*, MeshEmitterLight__new,
                      (shape, color, texture, offset, scale, opacity, opacityOffset, opacityScale, intensity,
                       cameraIntensity)) {
   if (!shape) return nullptr;
-  return MeshEmitterLight__New(static_cast<Shape*>(shape), paramsFrom(color, texture, offset, scale, opacity,
-                                                                      opacityOffset, opacityScale, intensity,
-                                                                      cameraIntensity));
+  return MeshEmitterLight__New(
+      static_cast<Shape*>(shape),
+      paramsFrom(color, texture, offset, scale, opacity, opacityOffset, opacityScale, intensity, cameraIntensity));
 }
 
 ZELVIN_KERNEL_EXPORT(void, MeshEmitterLight__Update,
@@ -287,9 +287,9 @@ ZELVIN_KERNEL_EXPORT(void, MeshEmitterLight__Update,
                      (light, shape, color, texture, offset, scale, opacity, opacityOffset, opacityScale, intensity,
                       cameraIntensity)) {
   if (!shape) return;
-  setParams(static_cast<MeshEmitterLight*>(light), static_cast<Shape*>(shape),
-            paramsFrom(color, texture, offset, scale, opacity, opacityOffset, opacityScale, intensity,
-                       cameraIntensity));
+  setParams(
+      static_cast<MeshEmitterLight*>(light), static_cast<Shape*>(shape),
+      paramsFrom(color, texture, offset, scale, opacity, opacityOffset, opacityScale, intensity, cameraIntensity));
 }
 
 ZELVIN_KERNEL_END

@@ -16,19 +16,19 @@ struct MeshEmitterLight {
   AreaLight base;
   int32_t numTriangles;
   float totalArea;
-  vec3f averageEmission;  // colour, or the mean texel of the emission texture
-  vec3f* triangleNormals;  // numTriangles, twice the area long, towards the emitting side
-  Texture* emissionTexture;  // counted, or null
+  vec3f averageEmission;    // colour, or the mean texel of the emission texture
+  vec3f* triangleNormals;   // numTriangles, twice the area long, towards the emitting side
+  Texture* emissionTexture; // counted, or null
   vec2f emissionUVOffset;
   vec2f emissionUVScale;
-  Texture* opacityTexture;  // counted, or null; handed on by transform only
+  Texture* opacityTexture; // counted, or null; handed on by transform only
   vec2f opacityUVOffset;
   vec2f opacityUVScale;
   float intensity;
   float cameraIntensity;
   vec3f color;
-  Shape* mesh;  // counted
-  bool hasTexCoords;  // the shape reports texture coordinates
+  Shape* mesh;       // counted
+  bool hasTexCoords; // the shape reports texture coordinates
 };
 
 struct MeshEmitterParams {

@@ -13,8 +13,8 @@ Light* PointLight__transform(const Light* light, const AffineSpace3f& xfm) {
   return &PointLight__New(xfmPoint(xfm, self(light)->position), self(light)->intensity)->base;
 }
 
-vvec3f PointLight__sample(const Light* light, const DifferentialGeometry& dg, Sample3f& wi, vfloat& dist,
-                          const vvec2f&, const vfloat&, const vbool& active) {
+vvec3f PointLight__sample(const Light* light, const DifferentialGeometry& dg, Sample3f& wi, vfloat& dist, const vvec2f&,
+                          const vfloat&, const vbool& active) {
   const vbool lit = samplePointPosition(self(light)->position, dg.P, light->selectionProbability, wi, dist, active);
   return select(lit, vvec3f(self(light)->intensity), vvec3f(vfloat(0.0f)));
 }
@@ -32,7 +32,7 @@ vvec3f PointLight__emit(const Light* light, const RTCBoundingSphere&, const vvec
   return vvec3f(self(light)->intensity);
 }
 
-}  // namespace
+} // namespace
 
 void PointLight__Constructor(PointLight* self, const vec3f& position, const vec3f& intensity) {
   Light__Constructor(&self->base, &Light__Destructor, LIGHT_POINT, &PointLight__transform, nullptr, &Light_evalBlack,

@@ -32,8 +32,8 @@ Light* PortalLight__transform(const Light* light, const AffineSpace3f& xfm) {
   return &PortalLight__New(p->mesh->transform(p->mesh, xfm))->base;
 }
 
-vvec3f PortalLight__sample(const Light*, const DifferentialGeometry&, Sample3f&, vfloat&, const vvec2f&,
-                           const vfloat&, const vbool&) {
+vvec3f PortalLight__sample(const Light*, const DifferentialGeometry&, Sample3f&, vfloat&, const vvec2f&, const vfloat&,
+                           const vbool&) {
   return vvec3f(vfloat(0.0f));
 }
 
@@ -89,13 +89,13 @@ void PortalLight__Destructor(RefCount* object, const vbool& active) {
   Light__Destructor(object, active);
 }
 
-}  // namespace
+} // namespace
 
 PortalLight* PortalLight__New(Shape* shape) {
   PortalLight* p = kernelNew<PortalLight>();
-  Light__Constructor(&p->base, &PortalLight__Destructor, LIGHT_AREA, &PortalLight__transform, nullptr,
-                     &Light_evalBlack, &PortalLight__sample, &Light_pdfZero, &PortalLight__power, &PortalLight__emit,
-                     nullptr, &PortalLight__sampleStep1, nullptr, &PortalLight__sampleStep2p);
+  Light__Constructor(&p->base, &PortalLight__Destructor, LIGHT_AREA, &PortalLight__transform, nullptr, &Light_evalBlack,
+                     &PortalLight__sample, &Light_pdfZero, &PortalLight__power, &PortalLight__emit, nullptr,
+                     &PortalLight__sampleStep1, nullptr, &PortalLight__sampleStep2p);
   RefCount__IncRef(shape);
   p->mesh = shape;
   const int32_t n = shape->getNumTriangles(shape);

@@ -11,10 +11,10 @@ ZELVIN_KERNEL_BEGIN
 
 struct PortalLight {
   Light base;
-  uint32_t meshID;  // geometry id in the portal ray-tracing scene
-  Shape* mesh;      // counted
+  uint32_t meshID; // geometry id in the portal ray-tracing scene
+  Shape* mesh;     // counted
   int32_t numTriangles;
-  vec3f* triangleNormals;  // per triangle, twice the area long
+  vec3f* triangleNormals; // per triangle, twice the area long
 };
 
 PortalLight* PortalLight__New(Shape* shape);

@@ -105,20 +105,20 @@ vvec3f SkyModelLight__emitWithPortals(const Light* light, const Sample3f& portal
                                       const vptr<const vfloat>& samples1D, float, RTCRay& ray, vfloat& cosine,
                                       vfloat& density, const vbool& active) {
   const SkyModelLight* sky = self(light);
-  return resampleThroughPortal(
-      "skymodellight:199:2: Assertion failed: numRisLightProposals <= maxNumRisLightProposals", numProposals,
-      portalPoint, portalNormal, s, ray, cosine, density, active, [&](int32_t k) {
-        vvec2f uv(vfloat(0.0f));
-        vfloat choice(0.0f);
-        for (int lane = 0; lane < 4; ++lane) {
-          if (!active[lane]) continue;
-          uv.x[lane] = samples2D[lane][k].x[lane];
-          uv.y[lane] = samples2D[lane][k].y[lane];
-          choice[lane] = samples1D[lane][k][lane];
-        }
-        vbool skyLanes;
-        return draw(sky, uv, choice, active, skyLanes);
-      });
+  return resampleThroughPortal("skymodellight:199:2: Assertion failed: numRisLightProposals <= maxNumRisLightProposals",
+                               numProposals, portalPoint, portalNormal, s, ray, cosine, density, active,
+                               [&](int32_t k) {
+                                 vvec2f uv(vfloat(0.0f));
+                                 vfloat choice(0.0f);
+                                 for (int lane = 0; lane < 4; ++lane) {
+                                   if (!active[lane]) continue;
+                                   uv.x[lane] = samples2D[lane][k].x[lane];
+                                   uv.y[lane] = samples2D[lane][k].y[lane];
+                                   choice[lane] = samples1D[lane][k][lane];
+                                 }
+                                 vbool skyLanes;
+                                 return draw(sky, uv, choice, active, skyLanes);
+                               });
 }
 
 void setParams(SkyModelLight* s, const AffineSpace3f& xfm, const SkyParams& p) {
@@ -152,9 +152,15 @@ void setParams(SkyModelLight* s, const AffineSpace3f& xfm, const SkyParams& p) {
 Light* SkyModelLight__transform(const Light* light, const AffineSpace3f& xfm) {
   const SkyModelLight* s = self(light);
   // The sun turns with the image.
-  const SkyParams p{float(s->turbidity), s->albedo,      s->skyIntensity,
-                    s->sunIntensity,     float(s->sunElevation), s->sunAzimuth,
-                    s->sunVisible,       normalizeOrZero(xfmVector(xfm, s->sunDirection)), s->skyImage,
+  const SkyParams p{float(s->turbidity),
+                    s->albedo,
+                    s->skyIntensity,
+                    s->sunIntensity,
+                    float(s->sunElevation),
+                    s->sunAzimuth,
+                    s->sunVisible,
+                    normalizeOrZero(xfmVector(xfm, s->sunDirection)),
+                    s->skyImage,
                     s->sunRadiance};
   return &SkyModelLight__New(composeFrames(xfm, s->lightToWorld), p)->base.base;
 }
@@ -166,14 +172,16 @@ void SkyModelLight__Destructor(RefCount* object, const vbool& active) {
   Light__Destructor(object, active);
 }
 
-SkyParams paramsFrom(const float* turbidity, const float* albedo, const float* skyIntensity,
-                     const float* sunIntensity, const float* elevation, const float* azimuth, const bool* visible,
-                     const float* sunDirection, void* image, const float* sunRadiance) {
-  return SkyParams{*turbidity, v3(albedo), *skyIntensity,     *sunIntensity,        *elevation,
-                   *azimuth,   *visible,   v3(sunDirection),  static_cast<Image*>(image), v3(sunRadiance)};
+SkyParams paramsFrom(const float* turbidity, const float* albedo, const float* skyIntensity, const float* sunIntensity,
+                     const float* elevation, const float* azimuth, const bool* visible, const float* sunDirection,
+                     void* image, const float* sunRadiance) {
+  return SkyParams{*turbidity,     v3(albedo),       *skyIntensity,
+                   *sunIntensity,  *elevation,       *azimuth,
+                   *visible,       v3(sunDirection), static_cast<Image*>(image),
+                   v3(sunRadiance)};
 }
 
-}  // namespace
+} // namespace
 
 SkyModelLight* SkyModelLight__New(const AffineSpace3f& xfm, const SkyParams& params) {
   SkyModelLight* s = kernelNew<SkyModelLight>();
@@ -187,28 +195,27 @@ SkyModelLight* SkyModelLight__New(const AffineSpace3f& xfm, const SkyParams& par
 
 ZELVIN_KERNEL_EXPORT(void*, SkyModelLight__new,
                      (const float* vx, const float* vy, const float* vz, const float* p, const float* turbidity,
-                      const float* albedo, const float* skyIntensity, const float* sunIntensity,
-                      const float* elevation, const float* azimuth, const bool* visible, const float* sunDirection,
-                      void* image, const float* sunRadiance),
+                      const float* albedo, const float* skyIntensity, const float* sunIntensity, const float* elevation,
+                      const float* azimuth, const bool* visible, const float* sunDirection, void* image,
+                      const float* sunRadiance),
                      (vx, vy, vz, p, turbidity, albedo, skyIntensity, sunIntensity, elevation, azimuth, visible,
                       sunDirection, image, sunRadiance)) {
   if (!image) return nullptr;
-  return SkyModelLight__New(frameOf(vx, vy, vz, p),
-                            paramsFrom(turbidity, albedo, skyIntensity, sunIntensity, elevation, azimuth, visible,
-                                       sunDirection, image, sunRadiance));
+  return SkyModelLight__New(frameOf(vx, vy, vz, p), paramsFrom(turbidity, albedo, skyIntensity, sunIntensity, elevation,
+                                                               azimuth, visible, sunDirection, image, sunRadiance));
 }
 
 ZELVIN_KERNEL_EXPORT(void, SkyModelLight_Update,
                      (void* light, const float* vx, const float* vy, const float* vz, const float* p,
-                      const float* turbidity, const float* albedo, const float* skyIntensity,
-                      const float* sunIntensity, const float* elevation, const float* azimuth, const bool* visible,
-                      const float* sunDirection, void* image, const float* sunRadiance),
-                     (light, vx, vy, vz, p, turbidity, albedo, skyIntensity, sunIntensity, elevation, azimuth,
-                      visible, sunDirection, image, sunRadiance)) {
+                      const float* turbidity, const float* albedo, const float* skyIntensity, const float* sunIntensity,
+                      const float* elevation, const float* azimuth, const bool* visible, const float* sunDirection,
+                      void* image, const float* sunRadiance),
+                     (light, vx, vy, vz, p, turbidity, albedo, skyIntensity, sunIntensity, elevation, azimuth, visible,
+                      sunDirection, image, sunRadiance)) {
   if (!image) return;
   setParams(static_cast<SkyModelLight*>(light), frameOf(vx, vy, vz, p),
-            paramsFrom(turbidity, albedo, skyIntensity, sunIntensity, elevation, azimuth, visible, sunDirection,
-                       image, sunRadiance));
+            paramsFrom(turbidity, albedo, skyIntensity, sunIntensity, elevation, azimuth, visible, sunDirection, image,
+                       sunRadiance));
 }
 
 ZELVIN_KERNEL_END

@@ -15,20 +15,20 @@ struct SkyModelLight {
   AffineSpace3f lightToWorld;
   AffineSpace3f worldToLight;
   int32_t width, height;
-  Image* skyImage;                  // counted
-  Distribution2D* skyDistribution;  // counted
-  vec3f meanSkyRadiance;            // sin-weighted
+  Image* skyImage;                 // counted
+  Distribution2D* skyDistribution; // counted
+  vec3f meanSkyRadiance;           // sin-weighted
   double turbidity;
-  vec3f albedo;  // multiplies every radiance read from the image
+  vec3f albedo; // multiplies every radiance read from the image
   float skyIntensity;
   float sunIntensity;
   double sunElevation;
   float sunAzimuth;
   bool sunVisible;
-  float sunRadius;      // 0.52°
-  float sunSolidAngle;  // of the disc
+  float sunRadius;     // 0.52°
+  float sunSolidAngle; // of the disc
   float sunCosRadius;
-  vec3f sunDirection;  // world direction in which sunlight travels
+  vec3f sunDirection; // world direction in which sunlight travels
   vec3f sunRadiance;
 };
 

@@ -65,7 +65,7 @@ void Spherical__Destructor(RefCount* object, const vbool& active) {
   RefCount__Destructor(object, active);
 }
 
-}  // namespace
+} // namespace
 
 Spherical* Spherical__New(const AffineSpace3f& xfm, const vec3f& color, Image* image, float radius,
                           bool hemispherical) {
@@ -116,8 +116,8 @@ ZELVIN_KERNEL_EXPORT(void, Spherical__Update,
                       const float* color, void* image, const float* radius, const bool* hemispherical),
                      (backplate, vx, vy, vz, p, color, image, radius, hemispherical)) {
   if (!image) return;
-  setParams(static_cast<Spherical*>(backplate), frameOf(vx, vy, vz, p), v3(color), static_cast<Image*>(image),
-            *radius, *hemispherical);
+  setParams(static_cast<Spherical*>(backplate), frameOf(vx, vy, vz, p), v3(color), static_cast<Image*>(image), *radius,
+            *hemispherical);
 }
 
 ZELVIN_KERNEL_END

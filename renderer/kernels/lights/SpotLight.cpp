@@ -23,8 +23,8 @@ Light* SpotLight__transform(const Light* light, const AffineSpace3f& xfm) {
               ->base;
 }
 
-vvec3f SpotLight__sample(const Light* light, const DifferentialGeometry& dg, Sample3f& wi, vfloat& dist,
-                         const vvec2f&, const vfloat&, const vbool& active) {
+vvec3f SpotLight__sample(const Light* light, const DifferentialGeometry& dg, Sample3f& wi, vfloat& dist, const vvec2f&,
+                         const vfloat&, const vbool& active) {
   const SpotLight* s = self(light);
   const vbool lit = samplePointPosition(s->position, dg.P, light->selectionProbability, wi, dist, active);
   const vfloat f = falloff(s, -wi.v);
@@ -62,13 +62,13 @@ void setCone(SpotLight* self, const vec3f& position, const vec3f& direction, con
   self->cosOuter = min(cos(outerAngle * kDegreesToRadians * 0.5f), self->cosInner + 1.1920929e-7f);
 }
 
-}  // namespace
+} // namespace
 
 void SpotLight__Constructor(SpotLight* self, const vec3f& position, const vec3f& direction, const vec3f& intensity,
                             float innerAngle, float outerAngle) {
   Light__Constructor(&self->base, &Light__Destructor, LIGHT_POINT, &SpotLight__transform, nullptr, &Light_evalBlack,
-                     &SpotLight__sample, &Light_pdfZero, &SpotLight__power, &SpotLight__emit, nullptr, nullptr,
-                     nullptr, nullptr);
+                     &SpotLight__sample, &Light_pdfZero, &SpotLight__power, &SpotLight__emit, nullptr, nullptr, nullptr,
+                     nullptr);
   self->base.isDelta = 1;
   setCone(self, position, direction, intensity, innerAngle, outerAngle);
 }

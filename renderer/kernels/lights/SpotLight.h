@@ -9,10 +9,10 @@ ZELVIN_KERNEL_BEGIN
 struct SpotLight {
   Light base;
   vec3f position;
-  vec3f direction;  // the cone axis, unit (zero for a zero direction)
+  vec3f direction; // the cone axis, unit (zero for a zero direction)
   vec3f intensity;
-  float innerAngle, outerAngle;  // full opening angles in degrees
-  float cosInner, cosOuter;      // cosines of the half-angles
+  float innerAngle, outerAngle; // full opening angles in degrees
+  float cosInner, cosOuter;     // cosines of the half-angles
 };
 
 void SpotLight__Constructor(SpotLight* self, const vec3f& position, const vec3f& direction, const vec3f& intensity,

@@ -116,7 +116,7 @@ vvec3f TriangleLight__emit(const Light* light, const RTCBoundingSphere&, const v
                            const vbool& active) {
   const TriangleLight* t = self(light);
   const float len = sqrt(dot(t->faceNormal, t->faceNormal));
-  if (!(len > 0.0f)) {  // no area: no path
+  if (!(len > 0.0f)) { // no area: no path
     maskedAssign(active, cosine, vfloat(0.0f));
     maskedAssign(active, density, vfloat(0.0f));
     return vvec3f(vfloat(0.0f));
@@ -138,7 +138,7 @@ void TriangleLight__Destructor(RefCount* object, const vbool& active) {
   Light__Destructor(object, active);
 }
 
-}  // namespace
+} // namespace
 
 void TriangleLight__Constructor(TriangleLight* self, const vec3f& v0, const vec3f& v1, const vec3f& v2,
                                 const vec3f& radiance) {

@@ -10,11 +10,11 @@ ZELVIN_KERNEL_BEGIN
 struct TriangleLight {
   AreaLight base;
   vec3f vertex0, vertex1, vertex2;
-  vec3f edge1;       // vertex0 - vertex1
-  vec3f edge2;       // vertex2 - vertex0
-  vec3f faceNormal;  // edge1 x edge2, twice the area long
+  vec3f edge1;      // vertex0 - vertex1
+  vec3f edge2;      // vertex2 - vertex0
+  vec3f faceNormal; // edge1 x edge2, twice the area long
   vec3f radiance;
-  Shape* mesh;  // one reference held
+  Shape* mesh; // one reference held
 };
 
 void TriangleLight__Constructor(TriangleLight* self, const vec3f& v0, const vec3f& v1, const vec3f& v2,

@@ -15,8 +15,8 @@ struct Dielectric {
   TextureSlot texture;
 };
 
-void Dielectric__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg,
-                       int32_t subMaterialId, CompositedBRDF& brdf, const vbool& active) {
+void Dielectric__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg, int32_t subMaterialId,
+                       CompositedBRDF& brdf, const vbool& active) {
   const Dielectric& self = kindOf<Dielectric>(material);
   SmoothInterface__shade(self.interface, self.texture, dg, subMaterialId, brdf, active);
 }
@@ -47,7 +47,7 @@ void Dielectric__Constructor(Dielectric& self, float outsideIor, const float* ou
   TextureSlot__set(self.texture, textureArg(texture), offset, scale);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Dielectric__new,
                      (float outsideIor, const float* outsideColour, float insideIor, const float* insideColour,
@@ -65,10 +65,10 @@ ZELVIN_KERNEL_EXPORT(void, Dielectric__Update,
                      (void* material, float outsideIor, const float* outsideColour, float insideIor,
                       const float* insideColour, bool dispersion, float amount, void* texture, const float* offset,
                       const float* scale),
-                     (material, outsideIor, outsideColour, insideIor, insideColour, dispersion, amount, texture,
-                      offset, scale)) {
-  Dielectric__Constructor(kindOf<Dielectric>(material), outsideIor, outsideColour, insideIor, insideColour,
-                          dispersion, amount, texture, offset, scale);
+                     (material, outsideIor, outsideColour, insideIor, insideColour, dispersion, amount, texture, offset,
+                      scale)) {
+  Dielectric__Constructor(kindOf<Dielectric>(material), outsideIor, outsideColour, insideIor, insideColour, dispersion,
+                          amount, texture, offset, scale);
 }
 
 ZELVIN_KERNEL_END

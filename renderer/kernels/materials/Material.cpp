@@ -19,7 +19,7 @@ void releaseMaps(Material* self) {
   self->opacityMap = self->normalMap = self->bumpMap = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 vint Material_genericGetSubMatId(const Material*, const DifferentialGeometry&, const vMedium&, const vbool&) {
   return vint(0);
@@ -53,16 +53,14 @@ void Material__setOpacityMap(Material* self, Texture* texture, const vec2f& offs
   self->opacityScale = scale;
 }
 
-void Material__setNormalMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale,
-                            float strength) {
+void Material__setNormalMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale, float strength) {
   replaceMap(self->normalMap, texture);
   self->normalOffset = offset;
   self->normalScale = scale;
   self->normalStrength = strength;
 }
 
-void Material__setBumpMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale,
-                          float strength) {
+void Material__setBumpMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale, float strength) {
   replaceMap(self->bumpMap, texture);
   self->bumpOffset = offset;
   self->bumpScale = scale;
@@ -74,9 +72,10 @@ namespace {
 Material* materialOf(void* material) { return static_cast<Material*>(material); }
 vec2f pair(const float* p) { return vec2f(p[0], p[1]); }
 
-}  // namespace
+} // namespace
 
-ZELVIN_KERNEL_EXPORT(void, Material__SetOpacityMap, (void* material, void* texture, const float* offset, const float* scale),
+ZELVIN_KERNEL_EXPORT(void, Material__SetOpacityMap,
+                     (void* material, void* texture, const float* offset, const float* scale),
                      (material, texture, offset, scale)) {
   Material__setOpacityMap(materialOf(material), static_cast<Texture*>(texture), pair(offset), pair(scale));
 }

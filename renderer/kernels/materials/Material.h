@@ -31,8 +31,8 @@ struct Light;
 typedef void (*Material_ShadeFunc)(const Material* self, const RTCRay& ray, const DifferentialGeometry& dg,
                                    int32_t subMaterialId, CompositedBRDF& brdf, const vbool& active);
 // The sub-material id per lane, given the lane's current medium.
-typedef vint (*Material_GetSubMatIdFunc)(const Material* self, const DifferentialGeometry& dg,
-                                         const vMedium& medium, const vbool& active);
+typedef vint (*Material_GetSubMatIdFunc)(const Material* self, const DifferentialGeometry& dg, const vMedium& medium,
+                                         const vbool& active);
 // Updates the lanes' medium after a transmission.
 typedef void (*Material_SelectNextMediumFunc)(const Material* self, vMedium& medium, const vbool& active);
 // The light the material made for its primitive (the emitter material).
@@ -43,20 +43,20 @@ struct Material {
   Material_ShadeFunc shade;
   Material_GetSubMatIdFunc getSubMatId;
   Material_SelectNextMediumFunc selectNextMedium;
-  Texture* opacityMap;  // counted; null = none
+  Texture* opacityMap; // counted; null = none
   vec2f opacityOffset;
   vec2f opacityScale;
-  Texture* normalMap;  // counted; null = none
+  Texture* normalMap; // counted; null = none
   vec2f normalOffset;
   vec2f normalScale;
   float normalStrength;
-  Texture* bumpMap;  // counted; null = none
+  Texture* bumpMap; // counted; null = none
   vec2f bumpOffset;
   vec2f bumpScale;
   float bumpStrength;
-  bool requireLight;   // every primitive that carries it becomes a light (emitter material)
-  bool lightDepthCap;  // invisible to rays whose mask exceeds 1 (instancing scenes)
-  Material_GetLightFunc getLight;  // may be null
+  bool requireLight;              // every primitive that carries it becomes a light (emitter material)
+  bool lightDepthCap;             // invisible to rays whose mask exceeds 1 (instancing scenes)
+  Material_GetLightFunc getLight; // may be null
 };
 
 // Base initialisation, for a new record from kernelNew (zero-filled) or to
@@ -79,9 +79,7 @@ void Material__selectNextMedium(const Material* self, vMedium& medium, const vbo
 
 // Kernel forms of the exported setters.
 void Material__setOpacityMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale);
-void Material__setNormalMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale,
-                            float strength);
-void Material__setBumpMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale,
-                          float strength);
+void Material__setNormalMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale, float strength);
+void Material__setBumpMap(Material* self, Texture* texture, const vec2f& offset, const vec2f& scale, float strength);
 
 ZELVIN_KERNEL_END

@@ -24,7 +24,8 @@ void* Velvet__new(const float* reflectance, const float* horizonColour, float ho
 void Velvet__Update(void* material, const float* reflectance, const float* horizonColour, float horizonFallOff,
                     float backScattering);
 void* Plastic__new(const float* colour, void* texture, const float* offset, const float* scale, const float* specular,
-                   float ior, float r, void* roughnessTexture, const float* roughnessOffset, const float* roughnessScale);
+                   float ior, float r, void* roughnessTexture, const float* roughnessOffset,
+                   const float* roughnessScale);
 void Plastic__Update(void* material, const float* colour, void* texture, const float* offset, const float* scale,
                      const float* specular, float ior, float r, void* roughnessTexture, const float* roughnessOffset,
                      const float* roughnessScale);

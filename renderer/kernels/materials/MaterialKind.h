@@ -27,7 +27,7 @@ inline void releaseTexture(Texture*& slot) { RefCount__DecRef(slot); }
 
 // A texture with the transform of its lookup coordinates.
 struct TextureSlot {
-  Texture* texture;  // counted; null = none
+  Texture* texture; // counted; null = none
   vec2f offset;
   vec2f scale;
 };

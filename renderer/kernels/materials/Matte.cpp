@@ -41,7 +41,7 @@ void Matte__Constructor(Matte& self, const float* colour, void* texture, const f
   self.roughness = roughness;
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Matte__new,
                      (const float* colour, void* texture, const float* offset, const float* scale, float roughness),

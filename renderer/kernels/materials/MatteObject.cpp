@@ -57,7 +57,7 @@ void MatteObject__fill(MatteObject& self, const float* diffuse, const float* ior
   MicrofacetPlastic__Constructor(self.glossy, 1.0f, *ior, r, reflectionColour);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, MatteObject__new,
                      (const float* diffuse, const float* ior, const float* reflection, const float* roughness),

@@ -32,7 +32,7 @@ void MatteTextured__Constructor(MatteTextured& self, void* texture, const float*
   Material__Constructor(&self.base, &MatteTextured__Destructor, &MatteTextured__shade, nullptr, nullptr, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, MatteTextured__new, (void* texture, const float* offset, const float* scale),
                      (texture, offset, scale)) {
@@ -41,7 +41,8 @@ ZELVIN_KERNEL_EXPORT(void*, MatteTextured__new, (void* texture, const float* off
   return self;
 }
 
-ZELVIN_KERNEL_EXPORT(void, MatteTextured__Update, (void* material, void* texture, const float* offset, const float* scale),
+ZELVIN_KERNEL_EXPORT(void, MatteTextured__Update,
+                     (void* material, void* texture, const float* offset, const float* scale),
                      (material, texture, offset, scale)) {
   MatteTextured__Constructor(kindOf<MatteTextured>(material), texture, offset, scale);
 }

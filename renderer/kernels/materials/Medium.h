@@ -9,8 +9,8 @@
 ZELVIN_KERNEL_BEGIN
 
 struct Medium {
-  vec3f transmission;  // fraction of light that survives one unit of distance, per channel
-  float eta;           // index of refraction
+  vec3f transmission; // fraction of light that survives one unit of distance, per channel
+  float eta;          // index of refraction
 };
 
 struct vMedium {

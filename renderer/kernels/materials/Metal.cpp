@@ -19,7 +19,7 @@ struct Metal {
   vec3f k;
   float roughness;
   TextureSlot roughnessTexture;
-  float alpha;  // 0.2 · max(0, min(roughness, 1)); NaN gives 0.2
+  float alpha; // 0.2 · max(0, min(roughness, 1)); NaN gives 0.2
 };
 
 void Metal__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg, int32_t,
@@ -74,7 +74,7 @@ void Metal__Constructor(Metal& self, const float* colour, void* texture, const f
   MicrofacetMetal__Constructor(self.microfacet, self.colour, self.eta, self.k, self.alpha);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Metal__new,
                      (const float* colour, void* texture, const float* offset, const float* scale, const float* eta,

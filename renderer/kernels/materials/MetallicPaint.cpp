@@ -22,8 +22,8 @@ struct MetallicPaint {
   float flakeScale;
 };
 
-void MetallicPaint__shade(const Material* material, const RTCRay&, const DifferentialGeometry&,
-                          int32_t subMaterialId, CompositedBRDF& brdf, const vbool&) {
+void MetallicPaint__shade(const Material* material, const RTCRay&, const DifferentialGeometry&, int32_t subMaterialId,
+                          CompositedBRDF& brdf, const vbool&) {
   const MetallicPaint& self = kindOf<MetallicPaint>(material);
   append(brdf, self.coat);
   if (subMaterialId != 0) {
@@ -56,11 +56,11 @@ void MetallicPaint__Constructor(MetallicPaint& self, const float* c1, float t, f
   self.flakeScale = s;
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, MetallicPaint__new,
-                     (const float* c1, float t, float n, float s, const float* c2, float ignored, float tau,
-                      float zMax, float f7, const float* c3),
+                     (const float* c1, float t, float n, float s, const float* c2, float ignored, float tau, float zMax,
+                      float f7, const float* c3),
                      (c1, t, n, s, c2, ignored, tau, zMax, f7, c3)) {
   (void)ignored;
   MetallicPaint* self = kernelNew<MetallicPaint>();

@@ -17,7 +17,7 @@ void Mirror__shade(const Material* self, const RTCRay&, const DifferentialGeomet
   append(brdf, kindOf<Mirror>(self).reflection);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Mirror__new, (const float* reflectance), (reflectance)) {
   Mirror* self = kernelNew<Mirror>();

@@ -28,15 +28,17 @@ struct Obj {
 };
 
 // Looked up at the hit's (u, v) unchanged.
-vvec3f lookUp(const Texture* t, const DifferentialGeometry& dg, const vbool& active) { return t->get(t, dg.st, active); }
+vvec3f lookUp(const Texture* t, const DifferentialGeometry& dg, const vbool& active) {
+  return t->get(t, dg.st, active);
+}
 
 vbool nonBlack(const vvec3f& c) {
   const vfloat zero(0.0f);
   return (c.x != zero) | (c.y != zero) | (c.z != zero);
 }
 
-void Obj__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg, int32_t,
-                CompositedBRDF& brdf, const vbool& active) {
+void Obj__shade(const Material* material, const RTCRay&, const DifferentialGeometry& dg, int32_t, CompositedBRDF& brdf,
+                const vbool& active) {
   const Obj& self = kindOf<Obj>(material);
   vfloat d(self.dissolve);
   if (self.dissolveTexture) d = d * lookUp(self.dissolveTexture, dg, active).x;
@@ -68,8 +70,8 @@ void Obj__shade(const Material* material, const RTCRay&, const DifferentialGeome
 }
 
 void releaseTextures(Obj& self) {
-  for (Texture** t : {&self.dissolveTexture, &self.diffuseTexture, &self.specularTexture, &self.exponentTexture,
-                      &self.bumpTexture})
+  for (Texture** t :
+       {&self.dissolveTexture, &self.diffuseTexture, &self.specularTexture, &self.exponentTexture, &self.bumpTexture})
     releaseTexture(*t);
 }
 
@@ -93,7 +95,7 @@ void Obj__Constructor(Obj& self, void* dTexture, const float* d, void* kdTexture
   Material__setBumpMap(&self.base, self.bumpTexture, vec2f(0.0f, 0.0f), vec2f(1.0f, 1.0f), 1.0f);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Obj__new,
                      (void* dTexture, const float* d, void* kdTexture, const float* kd, void* ksTexture,
@@ -105,8 +107,8 @@ ZELVIN_KERNEL_EXPORT(void*, Obj__new,
 }
 
 ZELVIN_KERNEL_EXPORT(void, Obj__Update,
-                     (void* material, void* dTexture, const float* d, void* kdTexture, const float* kd,
-                      void* ksTexture, const float* ks, void* nsTexture, const float* ns, void* bumpTexture),
+                     (void* material, void* dTexture, const float* d, void* kdTexture, const float* kd, void* ksTexture,
+                      const float* ks, void* nsTexture, const float* ns, void* bumpTexture),
                      (material, dTexture, d, kdTexture, kd, ksTexture, ks, nsTexture, ns, bumpTexture)) {
   Obj__Constructor(kindOf<Obj>(material), dTexture, d, kdTexture, kd, ksTexture, ks, nsTexture, ns, bumpTexture);
 }

@@ -71,7 +71,7 @@ void Plastic__Constructor(Plastic& self, const float* colour, void* texture, con
   DielectricReflection__Constructor(self.mirrorCoat, rcp(ior), self.specular);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Plastic__new,
                      (const float* colour, void* texture, const float* offset, const float* scale,

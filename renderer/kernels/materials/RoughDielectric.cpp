@@ -16,8 +16,8 @@ struct RoughDielectric {
   Medium outside;
   Medium inside;
   float roughness;
-  float r;  // 0.2 · clamp(roughness, 0, 1)
-  MicrofacetPlastic glossyReflection[2];   // by InterfaceSide
+  float r;                               // 0.2 · clamp(roughness, 0, 1)
+  MicrofacetPlastic glossyReflection[2]; // by InterfaceSide
   MicrofacetTransmission glossyRefraction[2];
   SmoothInterface interface;
   TextureSlot texture;
@@ -39,8 +39,8 @@ void RoughDielectric__shade(const Material* material, const RTCRay&, const Diffe
   VaryingMicrofacetTransmission* lobe = reserveLobe<VaryingMicrofacetTransmission>(brdf);
   if (!lobe) return;
   const MicrofacetTransmission& shared = self.glossyRefraction[side];
-  MicrofacetTransmission__Constructor(*lobe, shared.eta1, shared.eta2, self.r, TextureSlot__get(self.texture, dg, active),
-                                      active);
+  MicrofacetTransmission__Constructor(*lobe, shared.eta1, shared.eta2, self.r,
+                                      TextureSlot__get(self.texture, dg, active), active);
   append(brdf, *lobe);
 }
 
@@ -59,9 +59,9 @@ void RoughDielectric__Destructor(RefCount* object, const vbool& active) {
   Material__Destructor(object, active);
 }
 
-void RoughDielectric__Constructor(RoughDielectric& self, float outsideIor, const float* outsideColour,
-                                  float insideIor, const float* insideColour, float roughness, bool dispersion,
-                                  float amount, void* texture, const float* offset, const float* scale) {
+void RoughDielectric__Constructor(RoughDielectric& self, float outsideIor, const float* outsideColour, float insideIor,
+                                  const float* insideColour, float roughness, bool dispersion, float amount,
+                                  void* texture, const float* offset, const float* scale) {
   Material__Constructor(&self.base, &RoughDielectric__Destructor, &RoughDielectric__shade,
                         &RoughDielectric__getSubMatIds, &RoughDielectric__selectNextMedium, nullptr);
   self.outside = Medium{colourArg(outsideColour), outsideIor};
@@ -81,7 +81,7 @@ void RoughDielectric__Constructor(RoughDielectric& self, float outsideIor, const
   TextureSlot__set(self.texture, textureArg(texture), offset, scale);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, RoughDielectric__new,
                      (float outsideIor, const float* outsideColour, float insideIor, const float* insideColour,
@@ -103,8 +103,8 @@ ZELVIN_KERNEL_EXPORT(void, RoughDielectric__Update,
                       const float* offset, const float* scale),
                      (material, outsideIor, outsideColour, insideIor, insideColour, roughness, dispersion, amount,
                       texture, offset, scale)) {
-  RoughDielectric__Constructor(kindOf<RoughDielectric>(material), outsideIor, outsideColour, insideIor,
-                               insideColour, roughness, dispersion, amount, texture, offset, scale);
+  RoughDielectric__Constructor(kindOf<RoughDielectric>(material), outsideIor, outsideColour, insideIor, insideColour,
+                               roughness, dispersion, amount, texture, offset, scale);
 }
 
 ZELVIN_KERNEL_END

@@ -38,7 +38,7 @@ void ShinyMetal__Constructor(ShinyMetal& self, const float* diffuse, const float
   self.metalEnabled = alpha != 0.0f && colourNotBlack;
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, ShinyMetal__new, (const float* diffuse, const float* metalColour, float alpha, float ior),
                      (diffuse, metalColour, alpha, ior)) {

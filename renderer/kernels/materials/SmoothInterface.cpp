@@ -11,7 +11,7 @@ vec3f channelOnly(int c, float v) {
   return r;
 }
 
-}  // namespace
+} // namespace
 
 void SmoothInterface__Constructor(SmoothInterface& self, const Medium& outside, const Medium& inside, bool dispersion,
                                   float amount) {

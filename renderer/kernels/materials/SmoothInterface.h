@@ -18,12 +18,12 @@ ZELVIN_KERNEL_BEGIN
 enum InterfaceSide { kFromOutside = 0, kFromInside = 1 };
 
 struct SmoothInterface {
-  DielectricReflection reflection[2];               // by InterfaceSide
-  DielectricTransmission refraction[2];             // white
-  DielectricTransmission channelRefraction[2][3];   // red, green, blue
+  DielectricReflection reflection[2];             // by InterfaceSide
+  DielectricTransmission refraction[2];           // white
+  DielectricTransmission channelRefraction[2][3]; // red, green, blue
   bool dispersion;
-  float redFactor;   // 1 − 0.02 · amount
-  float blueFactor;  // 1 + 0.02 · amount
+  float redFactor;  // 1 − 0.02 · amount
+  float blueFactor; // 1 + 0.02 · amount
 };
 
 void SmoothInterface__Constructor(SmoothInterface& self, const Medium& outside, const Medium& inside, bool dispersion,

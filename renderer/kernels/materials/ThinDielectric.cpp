@@ -29,7 +29,7 @@ void ThinDielectric__Constructor(ThinDielectric& self, const float* transmission
   ThinDielectricTransmission__Constructor(self.transmission, eta, colourArg(transmission), thickness);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, ThinDielectric__new, (const float* transmission, float ior, float thickness),
                      (transmission, ior, thickness)) {
@@ -38,7 +38,8 @@ ZELVIN_KERNEL_EXPORT(void*, ThinDielectric__new, (const float* transmission, flo
   return self;
 }
 
-ZELVIN_KERNEL_EXPORT(void, ThinDielectric__Update, (void* material, const float* transmission, float ior, float thickness),
+ZELVIN_KERNEL_EXPORT(void, ThinDielectric__Update,
+                     (void* material, const float* transmission, float ior, float thickness),
                      (material, transmission, ior, thickness)) {
   ThinDielectric__Constructor(kindOf<ThinDielectric>(material), transmission, ior, thickness);
 }

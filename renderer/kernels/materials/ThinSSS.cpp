@@ -51,7 +51,7 @@ void ThinSSS__Constructor(ThinSSS& self, float reflectionWeight, float transmiss
   self.sigma = sigma;
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, ThinSSS__new,
                      (float reflectionWeight, float unused, float transmissionWeight, const float* colour,
@@ -74,8 +74,8 @@ ZELVIN_KERNEL_EXPORT(void, ThinSSS__Update,
                      (material, reflectionWeight, unused, transmissionWeight, colour, texture, offset, scale,
                       transmittance, sigma)) {
   (void)unused;
-  ThinSSS__Constructor(kindOf<ThinSSS>(material), reflectionWeight, transmissionWeight, colour, texture, offset,
-                       scale, transmittance, sigma);
+  ThinSSS__Constructor(kindOf<ThinSSS>(material), reflectionWeight, transmissionWeight, colour, texture, offset, scale,
+                       transmittance, sigma);
 }
 
 ZELVIN_KERNEL_END

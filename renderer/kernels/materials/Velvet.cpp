@@ -18,8 +18,8 @@ struct Velvet {
   Velvety horizonScatter;
 };
 
-void Velvet__shade(const Material* material, const RTCRay&, const DifferentialGeometry&, int32_t,
-                   CompositedBRDF& brdf, const vbool&) {
+void Velvet__shade(const Material* material, const RTCRay&, const DifferentialGeometry&, int32_t, CompositedBRDF& brdf,
+                   const vbool&) {
   const Velvet& self = kindOf<Velvet>(material);
   append(brdf, self.backScatter);
   append(brdf, self.horizonScatter);
@@ -37,7 +37,7 @@ void Velvet__Constructor(Velvet& self, const float* reflectance, const float* ho
   Velvety__Constructor(self.horizonScatter, self.horizonScatteringColour, horizonFallOff);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Velvet__new,
                      (const float* reflectance, const float* horizonColour, float horizonFallOff, float backScattering),

@@ -13,10 +13,10 @@ constexpr double kHalfPi = 1.5707965;
 double held(double x, double lo, double hi) { return x >= lo ? (x <= hi ? x : hi) : lo; }
 
 struct Blend {
-  double k;  // the Bézier parameter of the elevation
-  int t;     // the lower turbidity
-  double r;  // the weight of the upper one
-  double a;  // albedo
+  double k; // the Bézier parameter of the elevation
+  int t;    // the lower turbidity
+  double r; // the weight of the upper one
+  double a; // albedo
 };
 
 Blend blendOf(double turbidity, double albedo, double elevation) {
@@ -32,7 +32,7 @@ Blend blendOf(double turbidity, double albedo, double elevation) {
 // The quintic Bézier of the six control points start, start + stride, ...
 double bezier(const double* data, int start, int stride, double k) {
   const double m = 1 - k;
-  const double w[6] = {m * m * m * m * m, 5 * m * m * m * m * k, 10 * m * m * m * k * k,
+  const double w[6] = {m * m * m * m * m,      5 * m * m * m * m * k, 10 * m * m * m * k * k,
                        10 * m * m * k * k * k, 5 * m * k * k * k * k, k * k * k * k * k};
   double sum = 0;
   for (int j = 0; j < 6; ++j) sum += w[j] * data[start + stride * j];
@@ -101,8 +101,7 @@ double arhosekskymodel_radiance(const ArHosekSkyModelState* state, double theta,
          (1 - f) * L;
 }
 
-ArHosekXYZSkyModelState* arhosek_xyz_skymodelstate_alloc_init(double turbidity, double albedo,
-                                                              double solarElevation) {
+ArHosekXYZSkyModelState* arhosek_xyz_skymodelstate_alloc_init(double turbidity, double albedo, double solarElevation) {
   return allocState<ArHosekXYZSkyModelState>(datasetsXYZ, datasetsXYZRad, 3, turbidity, albedo, solarElevation);
 }
 

@@ -32,13 +32,12 @@ ZELVIN_LIGHTS_EXPORT extern const double datasetRad320[120];
 ZELVIN_LIGHTS_EXPORT extern const double datasetXYZ1[1080];
 ZELVIN_LIGHTS_EXPORT extern const double datasetXYZRad1[120];
 
-ZELVIN_LIGHTS_EXPORT void ArHosekSkyModel_CookConfiguration(const double* dataset,
-                                                            ArHosekSkyModelConfiguration config, double turbidity,
-                                                            double albedo, double solarElevation);
+ZELVIN_LIGHTS_EXPORT void ArHosekSkyModel_CookConfiguration(const double* dataset, ArHosekSkyModelConfiguration config,
+                                                            double turbidity, double albedo, double solarElevation);
 ZELVIN_LIGHTS_EXPORT double ArHosekSkyModel_CookRadianceConfiguration(const double* dataset, double turbidity,
                                                                       double albedo, double solarElevation);
-ZELVIN_LIGHTS_EXPORT double ArHosekSkyModel_GetRadianceInternal(const ArHosekSkyModelConfiguration config,
-                                                                double theta, double gamma);
+ZELVIN_LIGHTS_EXPORT double ArHosekSkyModel_GetRadianceInternal(const ArHosekSkyModelConfiguration config, double theta,
+                                                                double gamma);
 
 ZELVIN_LIGHTS_EXPORT ArHosekSkyModelState* arhosekskymodelstate_alloc_init(double turbidity, double albedo,
                                                                            double solarElevation);

@@ -47,8 +47,8 @@ TEST_F(SampledSpectrumTest, AveragesAndInterpolation) {
     int n;
     float a, b, expected;
   } cases[] = {
-      {l2, v2, 2, 400, 500, 0.5f}, {l2, v2, 2, 300, 400, 0.0f}, {l2, v2, 2, 500, 600, 1.0f},
-      {l2, v2, 2, 350, 450, 0.125f}, {l1, v1, 1, 10, 20, 7.0f}, {l1, v1, 1, 500, 900, 7.0f},
+      {l2, v2, 2, 400, 500, 0.5f},   {l2, v2, 2, 300, 400, 0.0f}, {l2, v2, 2, 500, 600, 1.0f},
+      {l2, v2, 2, 350, 450, 0.125f}, {l1, v1, 1, 10, 20, 7.0f},   {l1, v1, 1, 500, 900, 7.0f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(AverageSpectrumSamples(c.l, c.v, c.n, c.a, c.b), c.expected, 1e-6) << c.a << " " << c.b;
@@ -64,8 +64,8 @@ TEST_F(SampledSpectrumTest, UnsortedSamplesGiveTheSortedSpectrum) {
   EXPECT_FALSE(SpectrumSamplesSorted(down, downV, 4));
   const SampledSpectrum a = SampledSpectrum::FromSampled(up, upV, 4);
   const SampledSpectrum b = SampledSpectrum::FromSampled(down, downV, 4);
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(a.c[i], b.c[i]) << i;  // the same arithmetic on the same pairs
-  EXPECT_EQ(down[0], 700.0f);  // the caller's arrays stay as they were
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(a.c[i], b.c[i]) << i; // the same arithmetic on the same pairs
+  EXPECT_EQ(down[0], 700.0f);                                  // the caller's arrays stay as they were
 }
 
 TEST_F(SampledSpectrumTest, SmitsDecomposition) {

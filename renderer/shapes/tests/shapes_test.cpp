@@ -24,25 +24,27 @@ class ShapeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     resetKernels();
-    install<&KernelTable::TriangleMesh__new>([](const float* p, const float* m, const float* n, const float* t, int nv,
-                                                const int32_t* tri, int nt) {
-      const auto copy = [](const float* from, size_t count) {
-        return from ? std::vector<float>(from, from + count) : std::vector<float>();
-      };
-      g_mesh.positions = copy(p, size_t(nv) * 4);
-      g_mesh.motion = copy(m, size_t(nv) * 4);
-      g_mesh.normals = copy(n, size_t(nv) * 4);
-      g_mesh.texcoords = copy(t, size_t(nv) * 2);
-      g_mesh.triangles = tri ? std::vector<int32_t>(tri, tri + size_t(nt) * 4) : std::vector<int32_t>();
-      g_mesh.vertices = nv;
-      g_mesh.triangleCount = nt;
-      return newFakeObject("mesh");
-    });
+    install<&KernelTable::TriangleMesh__new>(
+        [](const float* p, const float* m, const float* n, const float* t, int nv, const int32_t* tri, int nt) {
+          const auto copy = [](const float* from, size_t count) {
+            return from ? std::vector<float>(from, from + count) : std::vector<float>();
+          };
+          g_mesh.positions = copy(p, size_t(nv) * 4);
+          g_mesh.motion = copy(m, size_t(nv) * 4);
+          g_mesh.normals = copy(n, size_t(nv) * 4);
+          g_mesh.texcoords = copy(t, size_t(nv) * 2);
+          g_mesh.triangles = tri ? std::vector<int32_t>(tri, tri + size_t(nt) * 4) : std::vector<int32_t>();
+          g_mesh.vertices = nv;
+          g_mesh.triangleCount = nt;
+          return newFakeObject("mesh");
+        });
     g_mesh = Mesh();
   }
   void TearDown() override { resetKernels(); }
 
-  void setFloats(uint16_t key, std::initializer_list<float> v) { p.set(key, Variant::floats(v.begin(), int(v.size()))); }
+  void setFloats(uint16_t key, std::initializer_list<float> v) {
+    p.set(key, Variant::floats(v.begin(), int(v.size())));
+  }
   void setInt(uint16_t key, int32_t v) { p.set(key, Variant::ints(&v, 1)); }
   std::string failure() {
     try {
@@ -66,13 +68,13 @@ TEST_F(ShapeTest, ASphereHasRingsPlusOneTimesSegmentsVerticesAndNoPoleTriangles)
   EXPECT_EQ(g_mesh.triangleCount, 8);
   EXPECT_TRUE(g_mesh.motion.empty());
   for (int j = 0; j < 4; ++j) {
-    EXPECT_NEAR(g_mesh.positions[(4 + j) * 4 + 1], 2.0f, 1e-5) << j;  // ring 1 on the plane y = centre.y
-    EXPECT_NEAR(g_mesh.positions[j * 4 + 1], 4.0f, 1e-5);              // ring 0 at the +y pole
+    EXPECT_NEAR(g_mesh.positions[(4 + j) * 4 + 1], 2.0f, 1e-5) << j; // ring 1 on the plane y = centre.y
+    EXPECT_NEAR(g_mesh.positions[j * 4 + 1], 4.0f, 1e-5);            // ring 0 at the +y pole
   }
   EXPECT_NEAR(g_mesh.texcoords[2 * 5], 0.25f, 1e-6);
   EXPECT_NEAR(g_mesh.texcoords[2 * 5 + 1], 0.5f, 1e-6);
   // The last segment of a band wraps to column 0.
-  const int32_t lastOfBand1[4] = {4, 7, 0, 0};  // (cur(j'), cur(j), prev(j')) for j = 3
+  const int32_t lastOfBand1[4] = {4, 7, 0, 0}; // (cur(j'), cur(j), prev(j')) for j = 3
   EXPECT_EQ(std::vector<int32_t>(g_mesh.triangles.begin() + 12, g_mesh.triangles.begin() + 16),
             std::vector<int32_t>(lastOfBand1, lastOfBand1 + 4));
   for (int32_t index : g_mesh.triangles) EXPECT_LT(index, 12);
@@ -127,7 +129,7 @@ TEST_F(ShapeTest, TheTriangleMeshReadsStridedArraysAndPrefersTheSecondTexCoords)
 }
 
 TEST_F(ShapeTest, TriangleMeshFormatErrors) {
-  SimdTriangleMesh::create(p);  // no keys: an empty mesh
+  SimdTriangleMesh::create(p); // no keys: an empty mesh
   EXPECT_EQ(g_mesh.vertices, 0);
   EXPECT_EQ(g_mesh.triangleCount, 0);
 

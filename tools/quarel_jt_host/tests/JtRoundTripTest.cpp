@@ -271,7 +271,8 @@ TEST_F(Initialised, FromTheSecondImportOnEachCycleGivesTheSameDocumentAndFileSiz
     writeRichSample(dir.path().toStdString());
     for (int format : {10, 20}) {
         SCOPED_TRACE(format);
-        std::unique_ptr<CQuarelDocument> document = import(importer, dir.filePath("F.jt").toStdString(), dir.filePath("tex"));
+        std::unique_ptr<CQuarelDocument> document =
+            import(importer, dir.filePath("F.jt").toStdString(), dir.filePath("tex"));
         std::vector<std::string> signatures{documentSignature(*document)};
         std::vector<size_t> entities{document->EntityCount()};
         std::vector<qint64> sizes;

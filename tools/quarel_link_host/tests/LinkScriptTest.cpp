@@ -12,7 +12,7 @@ std::vector<quarel_link::ScriptStep> parse(const std::string& text) {
   std::istringstream in(text);
   return quarel_link::parseScript(in);
 }
-}  // namespace
+} // namespace
 
 TEST(LinkFrames, MoveFrameIsByteExact) {
   const Bytes expected = {0x10, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40};
@@ -26,7 +26,7 @@ TEST(LinkFrames, GuidsArePaddedWithNulsAndMatricesKeepSceneFileOrder) {
   EXPECT_EQ(hide[8], 'a');
   EXPECT_EQ(hide[11], 0);
   EXPECT_EQ(hide[43], 0);
-  EXPECT_EQ(hide[44], 0);  // 0 hides
+  EXPECT_EQ(hide[44], 0); // 0 hides
   EXPECT_EQ(quarel_link::hideShowFrame("abc", false)[44], 1);
 
   const Bytes transform = quarel_link::transformFrame({{"t", quarel_link::translationMatrix(5, 6, 7)}});

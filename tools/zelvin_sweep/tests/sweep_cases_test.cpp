@@ -34,8 +34,8 @@ TEST(SweepCases, EveryKeyOfEverySweptKindHasACaseAtEveryValue) {
   int swept = 0;
   for (const KindTable& t : zelvin::key_table::kindTables()) {
     const bool tracer = t.kind >= zelvin::kind::PathTracer && t.kind <= zelvin::kind::ElementTracer;
-    const bool kindSwept = (t.kind & 0xf000) == 0x7000 || (t.kind & 0xf000) == 0xa000 ||
-                           t.kind == zelvin::kind::PinholeCamera || tracer;
+    const bool kindSwept =
+        (t.kind & 0xf000) == 0x7000 || (t.kind & 0xf000) == 0xa000 || t.kind == zelvin::kind::PinholeCamera || tracer;
     if (!kindSwept) continue;
     const auto kind = cases.find(tracer ? 0 : t.kind);
     ASSERT_NE(kind, cases.end()) << t.name << " has no cases";
@@ -61,4 +61,4 @@ TEST(SweepCases, NoCaseSetsAKeyItsKindDoesNotRead) {
       EXPECT_TRUE(read[kind.first].count(key.first)) << std::hex << kind.first << " key " << key.first;
 }
 
-}  // namespace
+} // namespace

@@ -33,8 +33,8 @@ std::string fromHex(const std::string& hex) {
 // An icon of one 2 x 2 image at 32 bits: its directory, then the bitmap
 // header (twice the height, for the mask), the colours and the mask.
 std::string smallIcon() {
-  const std::string directory = std::string("\0\0\1\0\1\0", 6) + std::string("\2\2\0\0\1\0\x20\0", 8) +
-                                littleEndian32(64) + littleEndian32(22);
+  const std::string directory =
+      std::string("\0\0\1\0\1\0", 6) + std::string("\2\2\0\0\1\0\x20\0", 8) + littleEndian32(64) + littleEndian32(22);
   const std::string header = littleEndian32(40) + littleEndian32(2) + littleEndian32(4) + littleEndian16(1) +
                              littleEndian16(32) + std::string(24, '\0');
   return directory + header + std::string(16, '\x7f') + std::string(8, '\0');
@@ -97,8 +97,8 @@ TEST_F(ImageFuzzRegressions, EveryFileIsDecodedGivesNothingOrIsRefusedWithinTheL
                           bigEndian32(0) + bigEndian16(0);
   // A run-length TGA of 65535 x 65535 at 32 bits whose one packet repeats
   // past the end.
-  const std::string tga = std::string("\0\0\x0a\0\0\0\0\0\0\0\0\0", 12) + littleEndian16(65535) + littleEndian16(65535) +
-                          std::string("\x20\x08\xff\x01\x02\x03", 6);
+  const std::string tga = std::string("\0\0\x0a\0\0\0\0\0\0\0\0\0", 12) + littleEndian16(65535) +
+                          littleEndian16(65535) + std::string("\x20\x08\xff\x01\x02\x03", 6);
   const struct {
     const char* name;
     std::string bytes;
@@ -108,13 +108,16 @@ TEST_F(ImageFuzzRegressions, EveryFileIsDecodedGivesNothingOrIsRefusedWithinTheL
       {"directory.ico", std::string("\x00\x00\x01\x00\xF7\xFF\xFF\xFF\x0D\x07\x00\x00\x3B\x04\x2C", 15),
        Outcome::Nothing},
       // One entry whose image header lies past the end.
-      {"entry.ico", std::string("\0\0\1\0\1\0", 6) + std::string("\x10\x10\0\0\1\0\x20\0", 8) + littleEndian32(40) +
-                        littleEndian32(0x7fffffff),
+      {"entry.ico",
+       std::string("\0\0\1\0\1\0", 6) + std::string("\x10\x10\0\0\1\0\x20\0", 8) + littleEndian32(40) +
+           littleEndian32(0x7fffffff),
        Outcome::Nothing},
       // The directory's one entry points at the directory itself, read as
       // a bitmap header of 128 bits a pixel: the loader wrote past its rows.
-      {"self.ico", fromHex("00000100010000002b00000000008000") + std::string(94, '\0') +
-                       fromHex("47280000000000000000101000002e0100eaeaeaea"), Outcome::Nothing},
+      {"self.ico",
+       fromHex("00000100010000002b00000000008000") + std::string(94, '\0') +
+           fromHex("47280000000000000000101000002e0100eaeaeaea"),
+       Outcome::Nothing},
       {"small.ico", smallIcon(), Outcome::Loaded},
       {"huge.psd", psd, Outcome::Refused},
       {"cut.psd", psd.substr(0, 19), Outcome::Refused},
@@ -156,4 +159,4 @@ TEST_F(ImageFuzzRegressions, TheRefusalNamesTheFormat) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -16,12 +16,8 @@ using namespace zelvin::testing_images;
 
 namespace {
 
-std::string bigEndian32(uint32_t v) {
-  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-std::string littleEndian32(uint32_t v) {
-  return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-}
+std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string littleEndian32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
 std::string pngChunk(const std::string& type, const std::string& data) {
   const std::string body = type + data;
@@ -98,8 +94,8 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   bigAttribute.replace(at + channels.size(), 4, littleEndian32(0x74000000));
   std::string negativeAttribute = exr;
   negativeAttribute.replace(at + channels.size(), 4, littleEndian32(0xfffffff0));
-  const std::string preview = std::string("preview\0preview\0", 16) + littleEndian32(8) + littleEndian32(65535) +
-                              littleEndian32(65535);
+  const std::string preview =
+      std::string("preview\0preview\0", 16) + littleEndian32(8) + littleEndian32(65535) + littleEndian32(65535);
   std::string bigPreview = exr;
   bigPreview.insert(8, preview);
   std::string unterminated = exr.substr(0, 8) + "channels";
@@ -127,10 +123,11 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
   ASSERT_NE(compressionAt, std::string::npos);
   wrongFixedSize.replace(compressionAt + compression.size(), 4, littleEndian32(2));
 
-  for (const auto& c : {std::make_pair("attribute.exr", bigAttribute), std::make_pair("negative.exr", negativeAttribute),
-                        std::make_pair("preview.exr", bigPreview), std::make_pair("unterminated.exr", unterminated),
-                        std::make_pair("channels.exr", shortChannels), std::make_pair("fixed.exr", wrongFixedSize),
-                        std::make_pair("tall.exr", tallWindow), std::make_pair("wide.exr", wideWindow)}) {
+  for (const auto& c :
+       {std::make_pair("attribute.exr", bigAttribute), std::make_pair("negative.exr", negativeAttribute),
+        std::make_pair("preview.exr", bigPreview), std::make_pair("unterminated.exr", unterminated),
+        std::make_pair("channels.exr", shortChannels), std::make_pair("fixed.exr", wrongFixedSize),
+        std::make_pair("tall.exr", tallWindow), std::make_pair("wide.exr", wideWindow)}) {
     SCOPED_TRACE(c.first);
     writeBytes(file(c.first), c.second);
     ::testing::internal::CaptureStdout();
@@ -145,8 +142,8 @@ TEST_F(ImageLimits, OpenExrHeadersWithCorruptSizesGiveNothing) {
 // full load after a header-only load that passed. Read as zeros, the
 // missing bytes declare no image in either load.
 TEST_F(ImageLimits, IconsWhoseImageHeaderIsCutShortGiveNothing) {
-  const std::string directory = std::string("\0\0\1\0\1\0", 6) + std::string("\x10\x10\0\0\1\0\x20\0", 8) +
-                                littleEndian32(40);
+  const std::string directory =
+      std::string("\0\0\1\0\1\0", 6) + std::string("\x10\x10\0\0\1\0\x20\0", 8) + littleEndian32(40);
   const std::string bitmapHeader = littleEndian32(40) + littleEndian32(16) + littleEndian32(32);
   const struct {
     const char* name;
@@ -167,7 +164,7 @@ TEST_F(ImageLimits, IconsWhoseImageHeaderIsCutShortGiveNothing) {
 TEST_F(ImageLimits, OnlyRegularFilesAreRead) {
   const FileName fifo = file("pipe.png");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(loadImage(fifo));  // no writer: opening it would block
+  EXPECT_FALSE(loadImage(fifo)); // no writer: opening it would block
 }
 
 } // namespace

@@ -9,9 +9,16 @@
 using namespace zelvin;
 
 TEST(ImageT, BytePixelsClampAndTruncate) {
-  const struct { float in; unsigned char out; } cases[] = {
-      {-0.5f, 0}, {0.0f, 0}, {0.5f, 127}, {0.999f, 254}, {1.0f, 255}, {3.0f, 255},
-      {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const struct {
+    float in;
+    unsigned char out;
+  } cases[] = {{-0.5f, 0},
+               {0.0f, 0},
+               {0.5f, 127},
+               {0.999f, 254},
+               {1.0f, 255},
+               {3.0f, 255},
+               {std::numeric_limits<float>::quiet_NaN(), 0}};
   Image3c image(1, 1);
   for (const auto& c : cases) {
     image.set(0, 0, {c.in, c.in, c.in, 0.0f});
@@ -55,7 +62,7 @@ TEST(ImageT, ConstructorsFillCopyAdoptAndSteal) {
   Col3f* stolen = adopted.steal_ptr();
   EXPECT_EQ(stolen, owned);
   EXPECT_EQ(adopted.ptr(), nullptr);
-  std::free(stolen);  // the image no longer frees it
+  std::free(stolen); // the image no longer frees it
 }
 
 TEST(ImageT, SizeBeyondMemoryThrows) {

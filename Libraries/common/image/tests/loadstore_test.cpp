@@ -48,8 +48,11 @@ void expectNear(const Color4& got, const Color4& want, float tolerance) {
 TEST_F(ImageFiles, RoundTripsStoreRowZeroAtTheTopAndLoadItAtTheBottom) {
   // Values exact in 8 bits (PNG) and in half floats (EXR); HDR keeps 8 bits
   // of mantissa.
-  const struct { const char* name; float scale; float tolerance; } cases[] = {
-      {"round.png", 1.0f / 255.0f, 1e-6f}, {"round.exr", 0.25f, 0.0f}, {"round.hdr", 0.5f, 0.02f}};
+  const struct {
+    const char* name;
+    float scale;
+    float tolerance;
+  } cases[] = {{"round.png", 1.0f / 255.0f, 1e-6f}, {"round.exr", 0.25f, 0.0f}, {"round.hdr", 0.5f, 0.02f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Ref<Image> stored = picture(c.scale);
@@ -70,7 +73,7 @@ TEST_F(ImageFiles, RoundTripsStoreRowZeroAtTheTopAndLoadItAtTheBottom) {
 }
 
 TEST_F(ImageFiles, AlphaIsStoredWhereTheFormatHoldsItAndDroppedOnLoad) {
-  const float alpha[6] = {0.0f, 0.25f, 0.5f, 0.75f, 0.125f, 1.0f};  // exact in half floats
+  const float alpha[6] = {0.0f, 0.25f, 0.5f, 0.75f, 0.125f, 1.0f}; // exact in half floats
   const FileName png = file("alpha.png"), exr = file("alpha.exr"), hdr = file("alpha.hdr"), jpg = file("alpha.jpg");
   for (const FileName& name : {png, exr, hdr, jpg}) storeImage(picture(0.1f), name, alpha);
   EXPECT_NEAR(pictureTopDown(png, 1, 1).a, 0.125f, 1.0f / 255.0f);
@@ -137,20 +140,20 @@ TEST_F(ImageFiles, MissingOrCorruptFilesGiveNullSilently) {
   writeBytes(file("header.png"), png.substr(0, 20));
   writeBytes(file("cut.exr"), exr.substr(0, exr.size() / 2));
   writeBytes(file("header.exr"), exr.substr(0, 12));
-  writeBytes(file("tail.exr"), exr.substr(0, exr.size() - 8));  // cut in the pixels
+  writeBytes(file("tail.exr"), exr.substr(0, exr.size() - 8)); // cut in the pixels
   writeBytes(file("cut.hdr"), hdr.substr(0, hdr.size() - 10));
   std::string bad = png;
   for (size_t i = 40; i < bad.size(); i += 7) bad[i] = char(~bad[i]);
   writeBytes(file("flipped.png"), bad);
 
-  for (const char* name : {"missing.png", "missing", "empty.png", "garbage.png", "garbage", "cut.png",
-                           "header.png", "cut.exr", "header.exr", "tail.exr", "cut.hdr", "flipped.png"}) {
+  for (const char* name : {"missing.png", "missing", "empty.png", "garbage.png", "garbage", "cut.png", "header.png",
+                           "cut.exr", "header.exr", "tail.exr", "cut.hdr", "flipped.png"}) {
     ::testing::internal::CaptureStdout();
     const Ref<Image> image = loadImage(file(name));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << name;
     EXPECT_FALSE(image) << name;
   }
-  EXPECT_FALSE(loadImage(FileName(dir.string())));  // a folder
+  EXPECT_FALSE(loadImage(FileName(dir.string()))); // a folder
 }
 
 TEST_F(ImageFiles, NamesWithoutAFormatWriteNothing) {

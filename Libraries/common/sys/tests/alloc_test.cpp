@@ -13,7 +13,7 @@ TEST(AlignedMalloc, ResultIsAlignedAndWholeBlockUsable) {
       void* p = zelvin::alignedMalloc(bytes, align);
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % align, 0u) << "align " << align;
-      std::memset(p, 0xab, bytes);  // the sanitizer build checks the bounds
+      std::memset(p, 0xab, bytes); // the sanitizer build checks the bounds
       zelvin::alignedFree(p);
     }
   }

@@ -20,7 +20,7 @@ struct PartsCase {
   const char* ext;
   const char* dropExt;
   const char* stem;
-  const char* setExt;  // with ".x"
+  const char* setExt; // with ".x"
 };
 
 TEST(FileName, Parts) {
@@ -54,13 +54,14 @@ TEST(FileName, Joins) {
 }
 
 TEST(FileName, RelativeToFolder) {
-  const struct { const char* name; const char* folder; const char* rest; } cases[] = {
-      {"dir/sub/file", "dir", "sub/file"},
-      {"/a/b/c", "/a", "b/c"},
-      {"dir/file", "dir/file", ""},
-      {"dirx/file", "dir", "dirx/file"},   // a prefix that is no folder
-      {"other/file", "dir", "other/file"},
-      {"dir/file", "", "dir/file"},
+  const struct {
+    const char* name;
+    const char* folder;
+    const char* rest;
+  } cases[] = {
+      {"dir/sub/file", "dir", "sub/file"}, {"/a/b/c", "/a", "b/c"},
+      {"dir/file", "dir/file", ""},        {"dirx/file", "dir", "dirx/file"}, // a prefix that is no folder
+      {"other/file", "dir", "other/file"}, {"dir/file", "", "dir/file"},
   };
   for (const auto& c : cases)
     EXPECT_EQ((FileName(c.name) - FileName(c.folder)).str(), c.rest) << c.name << " - " << c.folder;

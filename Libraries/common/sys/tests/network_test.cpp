@@ -51,7 +51,7 @@ protected:
 } // namespace
 
 TEST_F(Loopback, TypedValuesRoundTrip) {
-  const std::string big(100000, 'x');  // larger than one buffer
+  const std::string big(100000, 'x'); // larger than one buffer
   startClient([&](net::opaque_socket_t* s) {
     net::write(s, true);
     net::write(s, 'q');
@@ -128,6 +128,5 @@ TEST(Network, FailuresNameTheirCause) {
   EXPECT_RUNTIME_ERROR(net::bind(port), "binding to port " + std::to_string(port) + " failed");
   net::close(server);
   // Nothing listens on the port once the server is closed.
-  EXPECT_RUNTIME_ERROR(net::connect("127.0.0.1", port),
-                       "connection to 127.0.0.1:" + std::to_string(port) + " failed");
+  EXPECT_RUNTIME_ERROR(net::connect("127.0.0.1", port), "connection to 127.0.0.1:" + std::to_string(port) + " failed");
 }

@@ -33,7 +33,7 @@ TEST(Ref, CountsCopiesAndDeletesWithTheLast) {
       EXPECT_FALSE(c);
     }
     EXPECT_EQ(object->refCount(), 1);
-    a = a;  // self-assignment keeps the object
+    a = a; // self-assignment keeps the object
     EXPECT_EQ(deaths, 0);
     a = nullptr;
     EXPECT_EQ(deaths, 1);

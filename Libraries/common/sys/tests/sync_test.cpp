@@ -14,7 +14,7 @@ namespace {
 struct PingPong {
   zelvin::MutexSys mutex;
   zelvin::ConditionSys condition;
-  int turn = 0;  // whose turn: 0 or 1
+  int turn = 0; // whose turn: 0 or 1
   std::vector<int> log;
 
   void play(int me, int rounds) {
@@ -33,8 +33,8 @@ struct PingPong {
 TEST(MutexSys, ConditionHandsTurnsBetweenTwoThreads) {
   PingPong game;
   const int rounds = 1000;
-  zelvin::opaque_thread_t* other = zelvin::createThread(
-      [](void* data) { static_cast<PingPong*>(data)->play(1, 1000); }, &game);
+  zelvin::opaque_thread_t* other =
+      zelvin::createThread([](void* data) { static_cast<PingPong*>(data)->play(1, 1000); }, &game);
   game.play(0, rounds);
   zelvin::join(other);
   ASSERT_EQ(game.log.size(), size_t(2 * rounds));
@@ -67,10 +67,6 @@ long countWithThreads(int threads) {
 
 } // namespace
 
-TEST(MutexSys, ExcludesConcurrentIncrements) {
-  EXPECT_EQ(countWithThreads<zelvin::MutexSys>(4), 400000);
-}
+TEST(MutexSys, ExcludesConcurrentIncrements) { EXPECT_EQ(countWithThreads<zelvin::MutexSys>(4), 400000); }
 
-TEST(MutexActive, ExcludesConcurrentIncrements) {
-  EXPECT_EQ(countWithThreads<zelvin::MutexActive>(4), 400000);
-}
+TEST(MutexActive, ExcludesConcurrentIncrements) { EXPECT_EQ(countWithThreads<zelvin::MutexActive>(4), 400000); }

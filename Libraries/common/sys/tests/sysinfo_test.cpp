@@ -12,6 +12,6 @@ TEST(SysInfo, DescribesThisProcessAndMachine) {
   EXPECT_EQ(zelvin::getCPUVendor().size(), 12u);
   EXPECT_GT(zelvin::getTerminalWidth(), 0);
   const double t = zelvin::getSeconds();
-  EXPECT_GT(t, 1e9);  // seconds since 1970
+  EXPECT_GT(t, 1e9); // seconds since 1970
   EXPECT_GE(zelvin::getSeconds(), t);
 }

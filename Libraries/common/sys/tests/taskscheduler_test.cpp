@@ -65,8 +65,10 @@ protected:
 
 TEST_F(TaskSchedulerTest, WorkerCountFollowsTheProcessorCount) {
   const size_t processors = zelvin::getNumberOfLogicalThreads();
-  const struct { long requested; size_t workers; } cases[] = {
-      {0, processors}, {2, processors + 2}, {-20 - long(processors), 1}, {-long(processors), 1}};
+  const struct {
+    long requested;
+    size_t workers;
+  } cases[] = {{0, processors}, {2, processors + 2}, {-20 - long(processors), 1}, {-long(processors), 1}};
   for (const auto& c : cases) {
     TaskScheduler::create(size_t(c.requested));
     EXPECT_EQ(TaskScheduler::getNumThreads(), c.workers) << c.requested;
@@ -78,7 +80,7 @@ TEST_F(TaskSchedulerTest, RefusesSecondSchedulerAndCallsWithoutOne) {
   EXPECT_RUNTIME_ERROR(TaskScheduler::getNumThreads(), "Zelvin tasks not running.");
   EXPECT_RUNTIME_ERROR(TaskScheduler::getSimdEvent(0), "Zelvin tasks not running.");
   EXPECT_FALSE(TaskScheduler::threadPriority(1));
-  TaskScheduler::destroy();  // nothing to do
+  TaskScheduler::destroy(); // nothing to do
 
   TaskScheduler::create(size_t(-1000));
   EXPECT_RUNTIME_ERROR(TaskScheduler::create(0), "Zelvin threads already running.");
@@ -104,12 +106,17 @@ TEST_F(TaskSchedulerTest, RunsEveryElementOnceThenCompletesOnce) {
 }
 
 TEST_F(TaskSchedulerTest, OneWorkerHandsOutElementsFromTheLast) {
-  TaskScheduler::create(size_t(-1000));  // a single worker
+  TaskScheduler::create(size_t(-1000)); // a single worker
   Latch done;
-  struct Order { std::vector<size_t> elements; } order;
-  TaskScheduler::Task task(&done, [](void* data, size_t, size_t, size_t element, size_t, TaskScheduler::Event*) {
-    static_cast<Order*>(data)->elements.push_back(element);
-  }, &order, 5);
+  struct Order {
+    std::vector<size_t> elements;
+  } order;
+  TaskScheduler::Task task(
+      &done,
+      [](void* data, size_t, size_t, size_t element, size_t, TaskScheduler::Event*) {
+        static_cast<Order*>(data)->elements.push_back(element);
+      },
+      &order, 5);
   TaskScheduler::addTask(0, TaskScheduler::GLOBAL_BACK, &task);
   done.waitFired();
   EXPECT_EQ(order.elements, (std::vector<size_t>{4, 3, 2, 1, 0}));
@@ -117,7 +124,7 @@ TEST_F(TaskSchedulerTest, OneWorkerHandsOutElementsFromTheLast) {
 
 TEST_F(TaskSchedulerTest, ReleasesTheEventChainUpToTheParent) {
   TaskScheduler::create(2);
-  Latch parent(2);  // one count per child
+  Latch parent(2); // one count per child
   Latch first(0, &parent), second(0, &parent);
   Record a(3), b(4);
   TaskScheduler::Task one(&first, recordRun, &a, 3);

@@ -68,8 +68,7 @@ AQuarelARPawn::AQuarelARPawn()
 
 	// A thin slab far in front of the camera fills the view behind the model.
 	static ConstructorHelpers::FObjectFinder<UStaticMesh> CubeMesh(TEXT("StaticMesh'/Engine/BasicShapes/Cube.Cube'"));
-	static ConstructorHelpers::FObjectFinder<UMaterial> CubeMaterial(
-		TEXT("Material'/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial'"));
+	static ConstructorHelpers::FObjectFinder<UMaterial> CubeMaterial(TEXT("Material'/Engine/BasicShapes/BasicShapeMaterial.BasicShapeMaterial'"));
 	Cube = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("Cube"));
 	if (CubeMesh.Object) Cube->SetStaticMesh(CubeMesh.Object);
 	Cube->SetWorldRotation(FRotator::ZeroRotator);
@@ -88,8 +87,7 @@ AQuarelARPawn::AQuarelARPawn()
 	RotaionCircleMesh->SetWorldScale3D(FVector(100.0f, 100.0f, 100.0f));
 	RotaionCircleMesh->SetVisibility(true);
 
-	static ConstructorHelpers::FObjectFinder<UMaterial> RingMaterial(
-		TEXT("Material'/Game/Material/RotationCircleMaterial.RotationCircleMaterial'"));
+	static ConstructorHelpers::FObjectFinder<UMaterial> RingMaterial(TEXT("Material'/Game/Material/RotationCircleMaterial.RotationCircleMaterial'"));
 	RotationCircleBaseMaterial = RingMaterial.Object;
 }
 
@@ -195,8 +193,7 @@ void AQuarelARPawn::UpdateObjectMovementState(float /*DeltaSeconds*/)
 		GetGroundPoint(First.StartPosition, CurrentGroundPoint);
 		PreviousGroundPoint = CurrentGroundPoint;
 	}
-	if (IsPointer(First, FQuarelInputData::Released) &&
-		(IsPointer(Second, FQuarelInputData::Idle) || IsPointer(Second, FQuarelInputData::Released)))
+	if (IsPointer(First, FQuarelInputData::Released) && (IsPointer(Second, FQuarelInputData::Idle) || IsPointer(Second, FQuarelInputData::Released)))
 	{
 		bMovingModel = bRotatingModel = false;
 		if (RotaionCircleMesh->IsVisible() && !Timers.IsTimerActive(HideCircleTimer))
@@ -373,8 +370,7 @@ void AQuarelARPawn::RemoveOffsetFromModel()
 		Model->SetActorLocation(Location);
 	}
 	const FBox After = Scenes->GetSceneBound();
-	RotaionCircleMesh->SetWorldLocation(
-		FVector((After.Min.X + After.Max.X) * 0.5f, (After.Min.Y + After.Max.Y) * 0.5f, After.Min.Z));
+	RotaionCircleMesh->SetWorldLocation(FVector((After.Min.X + After.Max.X) * 0.5f, (After.Min.Y + After.Max.Y) * 0.5f, After.Min.Z));
 }
 
 bool AQuarelARPawn::GetGroundPoint(FVector2D ScreenPosition, FVector& OutPoint)

@@ -156,8 +156,7 @@ UQuarelCircleMenuWidget* AQuarelFreeInteractionGUIActor::CreateQuckAccessWidget(
 	for (int32 Index = 0; Index < QuickButtonCount; ++Index)
 	{
 		UTexture2D* Toggled = QuickAccessMenuIcons.IsValidIndex(Index + QuickButtonCount) ? QuickAccessMenuIcons[Index + QuickButtonCount] : nullptr;
-		TSharedPtr<FCircleMenuButton> Button =
-			Menu->CreateCircleButton(Index, FString::Printf(TEXT("Button_%d"), Index), Toggled != nullptr);
+		TSharedPtr<FCircleMenuButton> Button = Menu->CreateCircleButton(Index, FString::Printf(TEXT("Button_%d"), Index), Toggled != nullptr);
 		const float Angle = static_cast<float>(Index) / 3.0f * PI;
 		const float Cos = std::cos(Angle);
 		const float Sin = std::sin(Angle);

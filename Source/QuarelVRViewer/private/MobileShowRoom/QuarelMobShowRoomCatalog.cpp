@@ -151,8 +151,10 @@ FString QuarelMobShowRoomCatalog::ReadRewriteBase(TSharedPtr<FJsonObject>& OutBa
 bool QuarelMobShowRoomCatalog::WriteNewDataOnCatalogPath(FString Data, FString Path, FString* OutReason)
 {
 	FString Problem;
-	if (!IsInsideDataDirectory(Path)) Problem = Path + TEXT(" is outside the showroom folder");
-	else if (ShowRoomFiles::ReplaceText(Path, Data, [this](const FString& From, const FString& To) { return MoveOver(From, To); }, Problem))
+	if (!IsInsideDataDirectory(Path))
+		Problem = Path + TEXT(" is outside the showroom folder");
+	else if (ShowRoomFiles::ReplaceText(
+				 Path, Data, [this](const FString& From, const FString& To) { return MoveOver(From, To); }, Problem))
 	{
 		ActiveCatalog = ReadJSon(GetData(Path));
 		return true;

@@ -87,8 +87,8 @@ UQuarelShowRoomWidget::UQuarelShowRoomWidget()
 	static const TSubclassOf<UQuarelMessageBox> MessageClass =
 		ConstructorHelpers::FClassFinder<UQuarelMessageBox>(TEXT("/Game/QuarelGUI/QuarelMessageBoxUI")).Class;
 	MessageBoxClass = MessageClass;
-	PlusIconTexture = ConstructorHelpers::FObjectFinder<UTexture2D>(
-		TEXT("Texture2D'/Game/QuarelGUI/ButtonsForOptionGUI/plus_iconNormal.plus_iconNormal'")).Object;
+	PlusIconTexture =
+		ConstructorHelpers::FObjectFinder<UTexture2D>(TEXT("Texture2D'/Game/QuarelGUI/ButtonsForOptionGUI/plus_iconNormal.plus_iconNormal'")).Object;
 	FrameTexture = ConstructorHelpers::FObjectFinder<UTexture2D>(TEXT("Texture2D'/Game/QuarelGUI/ButtonsForOptionGUI/Frame.Frame'")).Object;
 	ProgressBarClass = ConstructorHelpers::FClassFinder<UUserWidget>(TEXT("/Game/QuarelGUI/MobileShowRoomElement/QuarelProgressBar")).Class;
 }
@@ -136,9 +136,12 @@ void UQuarelShowRoomWidget::NativeConstruct()
 	AQuarelHUD* HUD = ViewerHUD(World);
 	const ENavigationMode Restored = HUD ? HUD->GetPrevNavMode() : NavMode;
 	Activate3DMode();
-	if (Restored == ENavigationMode::eAR) ActivateARMode();
-	else if (Restored == ENavigationMode::eMobile) Activate3DMode();
-	else if (Restored == ENavigationMode::eVRMobile) ActivateVRMode();
+	if (Restored == ENavigationMode::eAR)
+		ActivateARMode();
+	else if (Restored == ENavigationMode::eMobile)
+		Activate3DMode();
+	else if (Restored == ENavigationMode::eVRMobile)
+		ActivateVRMode();
 
 	ProgressBarWidget = World ? CreateWidget<UUserWidget>(World, *ProgressBarClass) : nullptr;
 	Warning = World ? CreateWidget<UUserWidget>(World, *WarningClass) : nullptr;
@@ -342,7 +345,8 @@ void UQuarelShowRoomWidget::StartLoadingNewModel(const FString& FilePath, const 
 
 void UQuarelShowRoomWidget::LoadNewModel(FString FilePath, FString NavModeArg)
 {
-	if (AQuarelViewerGameState* GameState = ViewerGameState(GetWorld())) GameState->LoadLevel(ShowRoomBrowserRules::LevelOptions(FilePath, NavModeArg));
+	if (AQuarelViewerGameState* GameState = ViewerGameState(GetWorld()))
+		GameState->LoadLevel(ShowRoomBrowserRules::LevelOptions(FilePath, NavModeArg));
 }
 
 void UQuarelShowRoomWidget::DeleteModelAction(FString GUID)

@@ -22,10 +22,14 @@ FString ModeSwitch(ENavigationMode NavMode, bool bMiniShowRoom)
 	if (bMiniShowRoom) return TEXT("-VRMobile");
 	switch (NavMode)
 	{
-	case ENavigationMode::eVRMobile: return TEXT("-VRMobile");
-	case ENavigationMode::eMobile: return TEXT("-Mobile");
-	case ENavigationMode::eAR: return TEXT("-ARMode");
-	default: return TEXT("-Desktop");
+	case ENavigationMode::eVRMobile:
+		return TEXT("-VRMobile");
+	case ENavigationMode::eMobile:
+		return TEXT("-Mobile");
+	case ENavigationMode::eAR:
+		return TEXT("-ARMode");
+	default:
+		return TEXT("-Desktop");
 	}
 }
 

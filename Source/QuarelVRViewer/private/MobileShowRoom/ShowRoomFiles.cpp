@@ -49,8 +49,8 @@ void Report(const FString& Line)
 
 void ReportTooLarge(const FString& Path, int64 Bytes)
 {
-	Report(FString::Printf(TEXT("%s is not read: %lld bytes, more than the %lld a showroom file may have"), *Path,
-		static_cast<long long>(Bytes), static_cast<long long>(MaxFileBytes)));
+	Report(FString::Printf(TEXT("%s is not read: %lld bytes, more than the %lld a showroom file may have"), *Path, static_cast<long long>(Bytes),
+		static_cast<long long>(MaxFileBytes)));
 }
 
 TSharedPtr<FJsonObject> ParseObject(const FString& Text)

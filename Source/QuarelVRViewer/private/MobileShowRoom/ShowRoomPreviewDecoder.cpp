@@ -20,8 +20,7 @@ FShowRoomPreviewDecoder& FShowRoomPreviewDecoder::Get()
 // its modules when the engine exits, which may be while a preview decodes,
 // and is not shared with other threads anyway.
 FShowRoomPreviewDecoder::FShowRoomPreviewDecoder()
-	: OwnModule(IImageWrapperModule::CreateModuleInstance())
-	, Module(static_cast<IImageWrapperModule&>(*OwnModule))
+	: OwnModule(IImageWrapperModule::CreateModuleInstance()), Module(static_cast<IImageWrapperModule&>(*OwnModule))
 {
 }
 

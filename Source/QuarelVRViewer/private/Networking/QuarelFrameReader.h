@@ -37,7 +37,7 @@ public:
 private:
 	uint8 Header[4] = {};
 	int32 HeaderBytes = 0;
-	int32 FrameSize = 0;  // L + 4 once the length is known
+	int32 FrameSize = 0; // L + 4 once the length is known
 	TArray<uint8> Frame;
 	int32 FrameBytes = 0;
 	bool bBroken = false;

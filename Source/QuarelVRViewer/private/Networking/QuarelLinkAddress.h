@@ -15,7 +15,7 @@ enum class ELookup
 {
 	Found,
 	NotFound,
-	Never,  // no lookup can ever find it: asking again is no use
+	Never, // no lookup can ever find it: asking again is no use
 	Stopped
 };
 

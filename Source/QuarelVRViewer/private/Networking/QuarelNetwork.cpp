@@ -34,7 +34,9 @@ constexpr int32 StartLookupMs = 5000;
 void RaiseTo(std::atomic<int64>& Maximum, int64 Value)
 {
 	int64 Seen = Maximum.load();
-	while (Value > Seen && !Maximum.compare_exchange_weak(Seen, Value)) {}
+	while (Value > Seen && !Maximum.compare_exchange_weak(Seen, Value))
+	{
+	}
 }
 }
 
@@ -55,7 +57,8 @@ bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString&
 		QuarelLinkAddress::ELookup::Found)
 	{
 		if (Problem.IsEmpty()) Problem = FString::Printf(TEXT("looking up \"%s\" took too long"), *InAddress);
-		QuarelLinkAddress::Report(FString::Printf(TEXT("cannot listen on %s: %s; the viewer runs without the live link"), *Endpoint(InAddress, InPort), *Problem));
+		QuarelLinkAddress::Report(
+			FString::Printf(TEXT("cannot listen on %s: %s; the viewer runs without the live link"), *Endpoint(InAddress, InPort), *Problem));
 		return false;
 	}
 	const FIPv4Address Parsed(Resolved);
@@ -74,8 +77,8 @@ bool FQuarelNetwork::StartAsTCPServer(const FString& Description, const FString&
 	if (!Socket)
 	{
 		const int32 Error = ISocketSubsystem::Get()->GetLastErrorCode();
-		QuarelLinkAddress::Report(FString::Printf(TEXT("cannot listen on %s: %s; the viewer runs without the live link"), *Endpoint(InAddress, InPort),
-			UTF8_TO_TCHAR(std::strerror(Error))));
+		QuarelLinkAddress::Report(FString::Printf(TEXT("cannot listen on %s: %s; the viewer runs without the live link"),
+			*Endpoint(InAddress, InPort), UTF8_TO_TCHAR(std::strerror(Error))));
 		return false;
 	}
 	ListenSocket = Socket;
@@ -182,8 +185,10 @@ uint32 FQuarelNetwork::Run()
 	}
 	while (IsRunning())
 	{
-		if (Mode == 1) TickServer();
-		else TickClient();
+		if (Mode == 1)
+			TickServer();
+		else
+			TickClient();
 	}
 	return 0;
 }
@@ -206,7 +211,8 @@ bool FQuarelNetwork::ConnectedTo()
 	FString Problem;
 	switch (QuarelLinkAddress::Resolve(Address, Resolved, Problem, [this] { return IsRunning(); }))
 	{
-	case QuarelLinkAddress::ELookup::Stopped: return false;
+	case QuarelLinkAddress::ELookup::Stopped:
+		return false;
 	case QuarelLinkAddress::ELookup::NotFound:
 		++Counters.FailedLookups;
 		++Counters.FailedConnects;
@@ -219,7 +225,8 @@ bool FQuarelNetwork::ConnectedTo()
 		QuarelLinkAddress::Report(FString::Printf(TEXT("%s; the live link stops trying"), *Problem));
 		bNeverConnects = true;
 		return false;
-	case QuarelLinkAddress::ELookup::Found: break;
+	case QuarelLinkAddress::ELookup::Found:
+		break;
 	}
 	if (!ConnectionSocket) ConnectionSocket = NewClientSocket(TEXT("QuarelClientSocket"));
 	if (!ConnectionSocket) return false;
@@ -252,9 +259,12 @@ bool FQuarelNetwork::ConnectedTo()
 void FQuarelNetwork::TickServer()
 {
 	AcceptPending();
-	if (ConnectionSocket) ReadAndQueue();
-	else if (ListenSocket) ListenSocket->Wait(ESocketWaitConditions::WaitForRead, PollMs);
-	else PauseFor(PollMs);
+	if (ConnectionSocket)
+		ReadAndQueue();
+	else if (ListenSocket)
+		ListenSocket->Wait(ESocketWaitConditions::WaitForRead, PollMs);
+	else
+		PauseFor(PollMs);
 }
 
 void FQuarelNetwork::AcceptPending()
@@ -302,9 +312,13 @@ void FQuarelNetwork::ReadAndQueue()
 	TArray<uint8> Message;
 	switch (ReadData(Message))
 	{
-	case EReadResult::Nothing: return;
-	case EReadResult::Lost: DropConnection(); return;
-	case EReadResult::Frame: break;
+	case EReadResult::Nothing:
+		return;
+	case EReadResult::Lost:
+		DropConnection();
+		return;
+	case EReadResult::Frame:
+		break;
 	}
 	TSharedPtr<IQuarelNetworkCommand> Command = FQuarelNetworkCommandFactory::Get()->CreateCommandFromMessage(Message);
 	if (!Command.IsValid())
@@ -332,10 +346,12 @@ FQuarelNetwork::EReadResult FQuarelNetwork::ReadData(TArray<uint8>& Out)
 			if (ISocketSubsystem::Get()->GetLastErrorCode() == ETIMEDOUT)
 			{
 				++Counters.SilentPeers;
-				QuarelLinkAddress::Report(Mode == 2 ? FString::Printf(TEXT("the host %s stopped answering keepalive probes; connecting again"), *Endpoint(Address, Port))
-													: FString(TEXT("the connected host stopped answering keepalive probes; the connection is dropped")));
+				QuarelLinkAddress::Report(Mode == 2
+						? FString::Printf(TEXT("the host %s stopped answering keepalive probes; connecting again"), *Endpoint(Address, Port))
+						: FString(TEXT("the connected host stopped answering keepalive probes; the connection is dropped")));
 			}
-			else ++Counters.ReceiveErrors;
+			else
+				++Counters.ReceiveErrors;
 			return EReadResult::Lost;
 		}
 		if (Read == 0)
@@ -351,12 +367,15 @@ FQuarelNetwork::EReadResult FQuarelNetwork::ReadData(TArray<uint8>& Out)
 	ReceiveStart += Consumed;
 	switch (Status)
 	{
-	case FQuarelFrameReader::EStatus::Frame: Out = Reader.TakeFrame(); return EReadResult::Frame;
+	case FQuarelFrameReader::EStatus::Frame:
+		Out = Reader.TakeFrame();
+		return EReadResult::Frame;
 	case FQuarelFrameReader::EStatus::BadLength:
 		++Counters.BadLengths;
 		Reader.Reset();
 		return EReadResult::Lost;
-	case FQuarelFrameReader::EStatus::NeedMore: break;
+	case FQuarelFrameReader::EStatus::NeedMore:
+		break;
 	}
 	return EReadResult::Nothing;
 }

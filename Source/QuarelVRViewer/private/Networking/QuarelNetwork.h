@@ -123,7 +123,7 @@ private:
 	// Network thread only.
 	bool bAcceptAnyPeer = false;
 	bool bToldLookupProblem = false;
-	bool bNeverConnects = false;  // the host can never be an address: no attempt is made again
+	bool bNeverConnects = false; // the host can never be an address: no attempt is made again
 	FQuarelFrameReader Reader;
 	uint8 ReceiveBuffer[BufferSize] = {};
 	int32 ReceiveStart = 0;

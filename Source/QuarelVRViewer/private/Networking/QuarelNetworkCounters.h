@@ -10,20 +10,20 @@
 
 struct FQuarelNetworkCounters
 {
-	int64 Connections = 0;        // peers taken (accepted or connected to)
-	int64 RefusedPeers = 0;       // accepted peers outside the allowed addresses
+	int64 Connections = 0; // peers taken (accepted or connected to)
+	int64 RefusedPeers = 0; // accepted peers outside the allowed addresses
 	int64 ReplacedConnections = 0;
-	int64 FailedConnects = 0;     // client attempts that did not connect
-	int64 FailedLookups = 0;      // of those, attempts whose host name was not known
-	int64 RefusedFrames = 0;      // whole frames that gave no command
+	int64 FailedConnects = 0; // client attempts that did not connect
+	int64 FailedLookups = 0; // of those, attempts whose host name was not known
+	int64 RefusedFrames = 0; // whole frames that gave no command
 	int64 QueuedCommands = 0;
 	int64 MaxPendingCommands = 0; // the most commands ever waiting for the game thread
 	// Why connections ended.
 	int64 PeerClosed = 0;
 	int64 ReceiveErrors = 0;
-	int64 SilentPeers = 0;        // the peer stopped answering keepalive probes
-	int64 BadLengths = 0;         // a length below 0 or above the cap
-	int64 TruncatedFrames = 0;    // a frame cut short by the end of its connection
+	int64 SilentPeers = 0; // the peer stopped answering keepalive probes
+	int64 BadLengths = 0; // a length below 0 or above the cap
+	int64 TruncatedFrames = 0; // a frame cut short by the end of its connection
 };
 
 struct FQuarelNetworkCounterSet

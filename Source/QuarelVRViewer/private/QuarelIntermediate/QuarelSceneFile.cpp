@@ -31,10 +31,14 @@ thread_local std::string* CaptureSink = nullptr;
 
 const char* LevelName(google::protobuf::LogLevel Level) {
   switch (Level) {
-    case google::protobuf::LOGLEVEL_INFO: return "INFO";
-    case google::protobuf::LOGLEVEL_WARNING: return "WARNING";
-    case google::protobuf::LOGLEVEL_ERROR: return "ERROR";
-    case google::protobuf::LOGLEVEL_FATAL: return "FATAL";
+    case google::protobuf::LOGLEVEL_INFO:
+      return "INFO";
+    case google::protobuf::LOGLEVEL_WARNING:
+      return "WARNING";
+    case google::protobuf::LOGLEVEL_ERROR:
+      return "ERROR";
+    case google::protobuf::LOGLEVEL_FATAL:
+      return "FATAL";
   }
   return "LOG";
 }
@@ -146,11 +150,15 @@ FQuarelSceneFileResult ParseFile(const std::string& Utf8Path, QuarelProtoBuf::Do
   Out.Clear();
   FRegularFile File(Utf8Path);
   switch (File.GetProblem()) {
-    case ERegularFileProblem::None: break;
-    case ERegularFileProblem::Missing: return CannotOpen(EQuarelSceneFileProblem::Missing);
-    case ERegularFileProblem::NotARegularFile: return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
+    case ERegularFileProblem::None:
+      break;
+    case ERegularFileProblem::Missing:
+      return CannotOpen(EQuarelSceneFileProblem::Missing);
+    case ERegularFileProblem::NotARegularFile:
+      return CannotOpen(EQuarelSceneFileProblem::NotARegularFile);
     case ERegularFileProblem::Unreadable:
-    case ERegularFileProblem::TooLarge: return CannotOpen(EQuarelSceneFileProblem::Unreadable);
+    case ERegularFileProblem::TooLarge:
+      return CannotOpen(EQuarelSceneFileProblem::Unreadable);
   }
 
   google::protobuf::io::FileInputStream RawInput(File.GetDescriptor(), BlockSize > 0 ? BlockSize : -1);
@@ -172,12 +180,18 @@ FQuarelSceneFileResult ParseFile(const std::string& Utf8Path, QuarelProtoBuf::Do
 
 const char* DescribeQuarelSceneFileProblem(EQuarelSceneFileProblem Problem) {
   switch (Problem) {
-    case EQuarelSceneFileProblem::None: return "read";
-    case EQuarelSceneFileProblem::Missing: return "no such file";
-    case EQuarelSceneFileProblem::NotARegularFile: return "not a regular file";
-    case EQuarelSceneFileProblem::Unreadable: return "cannot be read";
-    case EQuarelSceneFileProblem::NotADocument: return "not a scene document";
-    case EQuarelSceneFileProblem::CutShort: return "cut short";
+    case EQuarelSceneFileProblem::None:
+      return "read";
+    case EQuarelSceneFileProblem::Missing:
+      return "no such file";
+    case EQuarelSceneFileProblem::NotARegularFile:
+      return "not a regular file";
+    case EQuarelSceneFileProblem::Unreadable:
+      return "cannot be read";
+    case EQuarelSceneFileProblem::NotADocument:
+      return "not a scene document";
+    case EQuarelSceneFileProblem::CutShort:
+      return "cut short";
   }
   return "cannot be read";
 }
@@ -198,8 +212,9 @@ FQuarelSceneFileResult ParseQuarelSceneStream(std::istream& In, QuarelProtoBuf::
     Again = std::make_unique<google::protobuf::io::IstreamInputStream>(&In);
     return Again.get();
   };
-  return ParseRaw(RawInput, Out, &ParseWhole, [](void* Source) { return static_cast<std::istream*>(Source)->bad(); }, &In,
-                  Rewind, Size);
+  return ParseRaw(
+      RawInput, Out, &ParseWhole, [](void* Source) { return static_cast<std::istream*>(Source)->bad(); }, &In, Rewind,
+      Size);
 }
 
 FQuarelSceneFileResult ParseQuarelSceneFile(const std::string& Utf8Path, QuarelProtoBuf::Document& Out) {

@@ -35,13 +35,20 @@ EQuarelSceneList ListOfTag(uint32_t Tag) {
   using QuarelProtoBuf::SceneGraph;
   if (WireTypeOf(Tag) != LengthDelimited) return EQuarelSceneList::Count;
   switch (FieldOf(Tag)) {
-    case SceneGraph::kScenenodesFieldNumber: return EQuarelSceneList::SceneNodes;
-    case SceneGraph::kTransformsFieldNumber: return EQuarelSceneList::Transforms;
-    case SceneGraph::kVerticesFieldNumber: return EQuarelSceneList::Vertices;
-    case SceneGraph::kNormalsFieldNumber: return EQuarelSceneList::Normals;
-    case SceneGraph::kTexturecoordinatesFieldNumber: return EQuarelSceneList::TextureCoordinates;
-    case SceneGraph::kPolygonsFieldNumber: return EQuarelSceneList::Polygons;
-    default: return EQuarelSceneList::Count;
+    case SceneGraph::kScenenodesFieldNumber:
+      return EQuarelSceneList::SceneNodes;
+    case SceneGraph::kTransformsFieldNumber:
+      return EQuarelSceneList::Transforms;
+    case SceneGraph::kVerticesFieldNumber:
+      return EQuarelSceneList::Vertices;
+    case SceneGraph::kNormalsFieldNumber:
+      return EQuarelSceneList::Normals;
+    case SceneGraph::kTexturecoordinatesFieldNumber:
+      return EQuarelSceneList::TextureCoordinates;
+    case SceneGraph::kPolygonsFieldNumber:
+      return EQuarelSceneList::Polygons;
+    default:
+      return EQuarelSceneList::Count;
   }
 }
 
@@ -63,12 +70,17 @@ struct FEntryCheck {
 
   google::protobuf::MessageLite& For(EQuarelSceneList List) {
     switch (List) {
-      case EQuarelSceneList::SceneNodes: return Node;
-      case EQuarelSceneList::Transforms: return Transform;
+      case EQuarelSceneList::SceneNodes:
+        return Node;
+      case EQuarelSceneList::Transforms:
+        return Transform;
       case EQuarelSceneList::Vertices:
-      case EQuarelSceneList::Normals: return Vectors;
-      case EQuarelSceneList::TextureCoordinates: return UVs;
-      default: return Polygons;
+      case EQuarelSceneList::Normals:
+        return Vectors;
+      case EQuarelSceneList::TextureCoordinates:
+        return UVs;
+      default:
+        return Polygons;
     }
   }
 };
@@ -300,7 +312,8 @@ bool FQuarelSceneLists::ParseEntry(const FQuarelSceneListEntry& Entry, google::p
     WindowFill = Got;
     bReadFailed = Got < Entry.Size;
   }
-  if (!bReadFailed) bReadFailed = !ParseQuarelSceneListEntry(Window.data() + (Entry.Offset - WindowStart), Entry.Size, Out);
+  if (!bReadFailed)
+    bReadFailed = !ParseQuarelSceneListEntry(Window.data() + (Entry.Offset - WindowStart), Entry.Size, Out);
   if (bReadFailed) WindowFill = 0;
   return !bReadFailed;
 }

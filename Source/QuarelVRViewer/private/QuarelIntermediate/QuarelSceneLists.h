@@ -18,7 +18,15 @@ class CodedInputStream;
 }  // namespace google::protobuf
 
 // The lists left in the file, by the scene graph's field they come from.
-enum class EQuarelSceneList : uint8_t { SceneNodes, Transforms, Vertices, Normals, TextureCoordinates, Polygons, Count };
+enum class EQuarelSceneList : uint8_t {
+  SceneNodes,
+  Transforms,
+  Vertices,
+  Normals,
+  TextureCoordinates,
+  Polygons,
+  Count
+};
 
 // Where one entry's bytes lie (a scene file is below 2 GB).
 struct FQuarelSceneListEntry {

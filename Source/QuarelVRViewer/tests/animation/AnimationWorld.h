@@ -65,10 +65,7 @@ protected:
 	}
 
 	// The light component of the shared light's first node.
-	static ULightComponent* NodeLight(const TSharedPtr<FQuarelLight>& Light)
-	{
-		return Light->NodeLights.FindRef(Light->LightNodes[0]).Get();
-	}
+	static ULightComponent* NodeLight(const TSharedPtr<FQuarelLight>& Light) { return Light->NodeLights.FindRef(Light->LightNodes[0]).Get(); }
 
 	AQuarelTransformNode* AddNode(const TCHAR* Guid)
 	{

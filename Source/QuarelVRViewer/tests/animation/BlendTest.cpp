@@ -39,8 +39,7 @@ TEST_F(AnimationWorld, TransformBlendTurnsAboutTheCentreAlongTheShorterArc)
 		const FMatrix Half = Timeline->Interpolate(A, B, Centre, 0.5);
 		EXPECT_TRUE(MatrixNear(Half, Pivot.Inverse() * Yaw(Case.HalfTurn) * Pivot * A)) << Case.Name;
 		// The point the centre marks stays where it is.
-		EXPECT_TRUE(Half.TransformPosition(Centre).ToVector().Equals(A.TransformPosition(Centre).ToVector(), 1.0e-4f))
-			<< Case.Name;
+		EXPECT_TRUE(Half.TransformPosition(Centre).ToVector().Equals(A.TransformPosition(Centre).ToVector(), 1.0e-4f)) << Case.Name;
 	}
 }
 
@@ -215,9 +214,7 @@ TEST_F(AnimationWorld, LightsOfAnotherKindBlendOnlyColourAndIntensity)
 	{
 		TSharedPtr<FQuarelLight> Light = AddLight(TEXT("light"), Case.Template);
 		ULightComponent* Node = NodeLight(Light);
-		const float RadiusBefore = Node->GetLightType() != LightType_Directional
-									   ? static_cast<UPointLightComponent*>(Node)->AttenuationRadius
-									   : 0.0f;
+		const float RadiusBefore = Node->GetLightType() != LightType_Directional ? static_cast<UPointLightComponent*>(Node)->AttenuationRadius : 0.0f;
 		Timeline->Interpolate(Case.A, Case.B, Light, 0.5);
 		EXPECT_FLOAT_EQ(Node->Intensity, 3.0f) << Case.Name;
 		const FLinearColor Colour = Node->GetLightColor();

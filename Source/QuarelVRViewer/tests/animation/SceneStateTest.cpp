@@ -51,8 +51,7 @@ enum EState
 	StateCount
 };
 
-QuarelProtoBuf::SceneState* AddState(QuarelProtoBuf::KeyFrameManager* Timeline, const char* Guid,
-	std::initializer_list<const char*> Roots)
+QuarelProtoBuf::SceneState* AddState(QuarelProtoBuf::KeyFrameManager* Timeline, const char* Guid, std::initializer_list<const char*> Roots)
 {
 	Timeline->set_name(Guid);
 	QuarelProtoBuf::SceneState* State = Timeline->mutable_scenestate();
@@ -130,8 +129,8 @@ std::string WriteStatesScene()
 	qsw::addTransformKey(*OtherTimeline, "t-other", 0, qsw::translation(3, 5, 0));
 
 	// One file per test: tests of this program may run at once.
-	const std::string Path = ViewerFrameScenes::TempFolder() + "animation_scene_states_" +
-							 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vrzel";
+	const std::string Path =
+		ViewerFrameScenes::TempFolder() + "animation_scene_states_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".vrzel";
 	return qsw::writeDocument(Doc, Path) ? Path : std::string();
 }
 }
@@ -159,14 +158,8 @@ protected:
 	{
 		return StaticCastSharedPtr<FQuarelMaterial>(Data()->GetQuarelEntity(Guid)->GetQuarelObject());
 	}
-	AQuarelTransformNode* Node(const TCHAR* Guid) const
-	{
-		return Cast<AQuarelTransformNode>(Data()->GetQuarelEntity(Guid)->GetUObject());
-	}
-	static FMatrix FirstKey(const AQuarelSceneState* Of, const TCHAR* Guid)
-	{
-		return Of->transformKeys.FindChecked(Guid)[0].Matrix;
-	}
+	AQuarelTransformNode* Node(const TCHAR* Guid) const { return Cast<AQuarelTransformNode>(Data()->GetQuarelEntity(Guid)->GetUObject()); }
+	static FMatrix FirstKey(const AQuarelSceneState* Of, const TCHAR* Guid) { return Of->transformKeys.FindChecked(Guid)[0].Matrix; }
 	static UQuarelBasicMaterial* FirstMaterialKey(const AQuarelSceneState* Of, const TCHAR* Guid)
 	{
 		return Of->materialKeys.FindChecked(Guid)[0].Material;
@@ -429,8 +422,8 @@ TEST_F(SceneStateTest, InstancesReplacedByAnotherKindOfMaterialEndWithTheSwitch)
 	// mat-a comes general from the file; the initial state's key is metal.
 	AQuarelSceneState* Start = State(Initial);
 	UQuarelBasicMaterial* MetalKey = FirstMaterialKey(Start, TEXT("mat-a"));
-	UQuarelBasicMaterial* GeneralKey = UQuarelBasicMaterial::Create(UQuarelBasicMaterial::EQuarelMaterialType::MT_General,
-		Material(TEXT("mat-a"))->GetBasicMaterial()->Parent, GameState());
+	UQuarelBasicMaterial* GeneralKey = UQuarelBasicMaterial::Create(
+		UQuarelBasicMaterial::EQuarelMaterialType::MT_General, Material(TEXT("mat-a"))->GetBasicMaterial()->Parent, GameState());
 	AQuarelAnimationManager* Timeline = World()->SpawnActor<AQuarelAnimationManager>();
 	Timeline->gameState = GameState();
 	Timeline->AddKeyFrame(TEXT("mat-a"), 0, GeneralKey);
@@ -442,8 +435,10 @@ TEST_F(SceneStateTest, InstancesReplacedByAnotherKindOfMaterialEndWithTheSwitch)
 	TArray<TWeakObjectPtr<UQuarelBasicMaterial>> Shown = {Material(TEXT("mat-a"))->GetBasicMaterial()};
 	for (int32 Switch = 0; Switch < 50; ++Switch)
 	{
-		if (Switch % 2 == 0) Start->Apply();
-		else Timeline->seek(5.0f);
+		if (Switch % 2 == 0)
+			Start->Apply();
+		else
+			Timeline->seek(5.0f);
 		UQuarelBasicMaterial* Now = Material(TEXT("mat-a"))->GetBasicMaterial();
 		ASSERT_NE(Now, Shown.Last().Get()) << Switch;
 		EXPECT_FALSE(Shown.Last().IsValid()) << "the instance it replaced ends at once, switch " << Switch;
@@ -490,73 +485,82 @@ TEST_F(SceneStateTest, ASwitchSequenceWithTriggersGivesTheSameEventsAndPlacement
 	// Far away (only there to answer overlaps), where the initial state puts
 	// "a", "b" and "other", and where the moving state puts "a".
 	const std::pair<const char*, FVector> Places[] = {
-		{"far", FVector(1.0e5f, 0.0f, 0.0f)}, {"startA", StartOfA}, {"startB", StartOfB}, {"movedA", MovedA},
-		{"startOther", StartOfOther}};
+		{"far", FVector(1.0e5f, 0.0f, 0.0f)}, {"startA", StartOfA}, {"startB", StartOfB}, {"movedA", MovedA}, {"startOther", StartOfOther}};
 	// The far trigger alone: nothing sees the parts pass, so a switch may move them straight to their place.
 	for (const bool bOnlyFar : {false, true})
 	{
-	TArray<AActor*> Triggers;
-	for (const auto& [Name, Where] : Places)
-	{
-		if (bOnlyFar && std::string(Name) != "far") continue;
-		AStateLogTrigger* Trigger = World()->SpawnActor<AStateLogTrigger>();
-		Trigger->Name = Name;
-		Trigger->Log = &Log;
-		Trigger->NameOf = NameOf;
-		USphereComponent* Sphere = NewObject<USphereComponent>(Trigger);
-		Trigger->SetRootComponent(Sphere);
-		Sphere->SetSphereRadius(5.0f, false);
-		Sphere->SetCollisionProfileName(TEXT("OverlapAll"));
-		Sphere->RegisterComponent();
-		Sphere->SetWorldLocation(Where);
-		Triggers.Add(Trigger);
-	}
-	Log.clear();
-
-	const struct
-	{
-		EState Index;
-		const char* Events;
-		FVector Grp, A, B, Other;
-	} Switches[] = {
-		{Initial, "", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
-		{GroupMoves, "startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
-		{OnlyTheGroup, "movedA-a startA+a startB+b startA-a startB-b", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
-		{OtherMoves, "startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{GroupMoves, "startA+a startB+b startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{OtherMoves, "startOther+other startOther-other", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{Initial, "movedA-a startA+a startB+b startOther+other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
-		{Camera, "fade", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
-		{OtherMoves, "startOther-other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{Camera, "fade", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{GroupMoves, "startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{AllOff, "", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{Nowhere, "", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{OnlyTheGroup, "movedA-a startA+a startB+b startA-a startB-b", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{OtherMoves, "startOther+other startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{OtherMoves, "startOther+other startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{GroupMoves, "startA+a startB+b startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
-		{Initial, "movedA-a startA+a startB+b startOther+other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
-	};
-	int32 Step = 0;
-	for (const auto& Switch : Switches)
-	{
+		TArray<AActor*> Triggers;
+		for (const auto& [Name, Where] : Places)
+		{
+			if (bOnlyFar && std::string(Name) != "far") continue;
+			AStateLogTrigger* Trigger = World()->SpawnActor<AStateLogTrigger>();
+			Trigger->Name = Name;
+			Trigger->Log = &Log;
+			Trigger->NameOf = NameOf;
+			USphereComponent* Sphere = NewObject<USphereComponent>(Trigger);
+			Trigger->SetRootComponent(Sphere);
+			Sphere->SetSphereRadius(5.0f, false);
+			Sphere->SetCollisionProfileName(TEXT("OverlapAll"));
+			Sphere->RegisterComponent();
+			Sphere->SetWorldLocation(Where);
+			Triggers.Add(Trigger);
+		}
 		Log.clear();
-		const int32 FadesBefore = FEngineRecord::Get().CameraFades.Num();
-		State(Switch.Index)->Apply();
-		std::string Events;
-		for (const std::string& Event : Log) Events += (Events.empty() ? "" : " ") + Event;
-		if (FEngineRecord::Get().CameraFades.Num() != FadesBefore) Events += (Events.empty() ? "" : " ") + std::string("fade");
-		const FVector Now[] = {Node(TEXT("grp"))->GetRootComponent()->GetComponentLocation(),
-			Node(TEXT("a"))->GetRootComponent()->GetComponentLocation(), Node(TEXT("b"))->GetRootComponent()->GetComponentLocation(),
-			Node(TEXT("other"))->GetRootComponent()->GetComponentLocation()};
-		const std::string Expected = bOnlyFar ? (std::string(Switch.Events).find("fade") != std::string::npos ? "fade" : "") : Switch.Events;
-		EXPECT_EQ(Events, Expected) << "switch " << Step << (bOnlyFar ? ", far trigger only" : "");
-		const FVector Places[] = {Switch.Grp, Switch.A, Switch.B, Switch.Other};
-		for (int32 Part = 0; Part < 4; ++Part) EXPECT_TRUE(Now[Part].Equals(Places[Part], 1.0e-2f)) << "switch " << Step << " part " << Part;
-		++Step;
-	}
-	for (AActor* Trigger : Triggers) Trigger->Destroy();
+
+		const struct
+		{
+			EState Index;
+			const char* Events;
+			FVector Grp, A, B, Other;
+		} Switches[] = {
+			{Initial, "", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+			{GroupMoves, "startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+			{OnlyTheGroup, "movedA-a startA+a startB+b startA-a startB-b", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f},
+				{-300.0f, 0.0f, 0.0f}},
+			{OtherMoves, "startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+			{GroupMoves, "startA+a startB+b startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{OtherMoves, "startOther+other startOther-other", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{Initial, "movedA-a startA+a startB+b startOther+other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f},
+				{-300.0f, 0.0f, 0.0f}},
+			{Camera, "fade", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 0.0f, 0.0f}},
+			{OtherMoves, "startOther-other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+			{Camera, "fade", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+			{GroupMoves, "startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{AllOff, "", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+			{Nowhere, "", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f}, {-300.0f, 500.0f, 0.0f}},
+			{OnlyTheGroup, "movedA-a startA+a startB+b startA-a startB-b", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{OtherMoves, "startOther+other startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{OtherMoves, "startOther+other startOther-other", {0.0f, 700.0f, 0.0f}, {-100.0f, 700.0f, 0.0f}, {-200.0f, 700.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{GroupMoves, "startA+a startB+b startA-a movedA+a startB-b", {0.0f, 300.0f, 0.0f}, {-100.0f, 600.0f, 0.0f}, {-200.0f, 300.0f, 0.0f},
+				{-300.0f, 500.0f, 0.0f}},
+			{Initial, "movedA-a startA+a startB+b startOther+other", {0.0f, 0.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}, {-200.0f, 0.0f, 0.0f},
+				{-300.0f, 0.0f, 0.0f}},
+		};
+		int32 Step = 0;
+		for (const auto& Switch : Switches)
+		{
+			Log.clear();
+			const int32 FadesBefore = FEngineRecord::Get().CameraFades.Num();
+			State(Switch.Index)->Apply();
+			std::string Events;
+			for (const std::string& Event : Log) Events += (Events.empty() ? "" : " ") + Event;
+			if (FEngineRecord::Get().CameraFades.Num() != FadesBefore) Events += (Events.empty() ? "" : " ") + std::string("fade");
+			const FVector Now[] = {Node(TEXT("grp"))->GetRootComponent()->GetComponentLocation(),
+				Node(TEXT("a"))->GetRootComponent()->GetComponentLocation(), Node(TEXT("b"))->GetRootComponent()->GetComponentLocation(),
+				Node(TEXT("other"))->GetRootComponent()->GetComponentLocation()};
+			const std::string Expected = bOnlyFar ? (std::string(Switch.Events).find("fade") != std::string::npos ? "fade" : "") : Switch.Events;
+			EXPECT_EQ(Events, Expected) << "switch " << Step << (bOnlyFar ? ", far trigger only" : "");
+			const FVector Places[] = {Switch.Grp, Switch.A, Switch.B, Switch.Other};
+			for (int32 Part = 0; Part < 4; ++Part) EXPECT_TRUE(Now[Part].Equals(Places[Part], 1.0e-2f)) << "switch " << Step << " part " << Part;
+			++Step;
+		}
+		for (AActor* Trigger : Triggers) Trigger->Destroy();
 	}
 }
 

@@ -59,7 +59,8 @@ const FPlayCase PlayCases[] = {
 	{"ForwardOverAPartialRangeEndsOnTheLastKeys", true, false, false, 20, 80, 1.0f, {1.0f, 1.0f}, -1, 80, 0.0, true, false, 1, 100.0f},
 	{"LoopBackwardFromTheEndWrapsBelowZero", true, true, false, 0, 50, -1.0f, {1.0f, 1.0f}, -1, 40, 0.0, false, true, 0, 40.0f},
 	// Looping keeps to [Start, End) whichever way and however fast it runs.
-	{"LoopBackwardWrapsBelowAPartialRangeToJustBelowItsEnd", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.125f}, -1, 76, 0.25, false, true, 0, 76.25f},
+	{"LoopBackwardWrapsBelowAPartialRangeToJustBelowItsEnd", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.125f}, -1, 76, 0.25, false, true, 0,
+		76.25f},
 	{"LoopBackwardReachesItsStart", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f}, -1, 20, 0.0, false, true, 0, 20.0f},
 	{"LoopBackwardManyRangesInOneTick", true, true, false, 20, 80, -10.0f, {0.5f}, -1, 50, 0.0, false, true, 0, 50.0f},
 	{"LoopBackwardWithAFractionStaysAboveTheStart", true, true, false, 20, 80, -1.0f, {1.0f, 1.0f, 0.05f}, -1, 78, 0.5, false, true, 0, 78.5f},

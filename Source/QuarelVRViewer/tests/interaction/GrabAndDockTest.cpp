@@ -159,11 +159,16 @@ protected:
 	}
 	void CutShort(const std::string& Way)
 	{
-		if (Way == "PawnDestroyed") Pawn->Destroy();
-		else if (Way == "HandDestroyed") Hand->Destroy();
-		else if (Way == "SphereDestroyed") Pawn->GrabSphere->DestroyComponent(false);
-		else if (Way == "SphereDestroyedWithItsChildrenPromoted") Pawn->GrabSphere->DestroyComponent(true);
-		else if (Way == "ActionReplaced") Part->SetInteractionComponent(nullptr, TriggerChannel::Channel0);
+		if (Way == "PawnDestroyed")
+			Pawn->Destroy();
+		else if (Way == "HandDestroyed")
+			Hand->Destroy();
+		else if (Way == "SphereDestroyed")
+			Pawn->GrabSphere->DestroyComponent(false);
+		else if (Way == "SphereDestroyedWithItsChildrenPromoted")
+			Pawn->GrabSphere->DestroyComponent(true);
+		else if (Way == "ActionReplaced")
+			Part->SetInteractionComponent(nullptr, TriggerChannel::Channel0);
 	}
 };
 
@@ -205,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, CutShortGrab,
 TEST_F(Grab, WithoutASphereTheGrabOnlyAnswers)
 {
 	World->BeginPlay();
-	const FInteractionPropagationResponse Answer = GrabAction->PropagateBeginInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
+	const FInteractionPropagationResponse Answer =
+		GrabAction->PropagateBeginInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel0);
 	EXPECT_TRUE(Answer.bHandled);
 	EXPECT_FALSE(GrabAction->bIsGrabbed);
 	EXPECT_FALSE(Part->GetRootComponent()->GetAttachParent());

@@ -77,8 +77,7 @@ TEST_P(DelayedClear, ClearsAfterTheLastRequestUnlessAHighlightCancelsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayedClear,
-	::testing::Values(FDelayCase{"one request", -1.0f, -1.0f, 4.9f, 5.1f},
-		FDelayCase{"second request replaces the first", 1.0f, -1.0f, 5.9f, 6.1f},
+	::testing::Values(FDelayCase{"one request", -1.0f, -1.0f, 4.9f, 5.1f}, FDelayCase{"second request replaces the first", 1.0f, -1.0f, 5.9f, 6.1f},
 		FDelayCase{"highlight cancels the request", -1.0f, 2.0f, 4.9f, 8.0f}));
 
 TEST_F(HighlightManager, RegistersOnceHoldsActionsWeaklyAndSkipsDestroyedOnes)

@@ -100,10 +100,9 @@ TEST_P(LinkAction, LaunchesOnlyWebAddressesWithAHostAndAnswersTheSameEitherWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, LinkAction,
-	::testing::Values(FURLCase{"http://example.com", true}, FURLCase{"HTTPS://Example.com:8080/a?b=c#d", true},
-		FURLCase{"", false}, FURLCase{"file:///etc/passwd", false}, FURLCase{"javascript:alert(1)", false},
-		FURLCase{"/usr/bin/xterm", false}, FURLCase{"http://", false}, FURLCase{"http:///etc/passwd", false},
-		FURLCase{"https://exa mple.com", false}, FURLCase{"https://example.com\n--flag", false},
+	::testing::Values(FURLCase{"http://example.com", true}, FURLCase{"HTTPS://Example.com:8080/a?b=c#d", true}, FURLCase{"", false},
+		FURLCase{"file:///etc/passwd", false}, FURLCase{"javascript:alert(1)", false}, FURLCase{"/usr/bin/xterm", false}, FURLCase{"http://", false},
+		FURLCase{"http:///etc/passwd", false}, FURLCase{"https://exa mple.com", false}, FURLCase{"https://example.com\n--flag", false},
 		FURLCase{"ftp://example.com", false}, FURLCase{" http://example.com", false}));
 
 struct FShapeCase
@@ -388,11 +387,8 @@ TEST_P(MultiAction, AdoptsItsSubActionsAndEndsThoseItsModePicksWithoutBeginningT
 
 using M = UQuarelActionMultiActionComponent;
 INSTANTIATE_TEST_SUITE_P(Modes, MultiAction,
-	::testing::Values(FMultiCase{"swing with one stays at it", M::SWING, 1, 3, {0, 0, 0}},
-		FMultiCase{"swing with two", M::SWING, 2, 4, {0, 1, 0, 1}},
-		FMultiCase{"swing with three", M::SWING, 3, 6, {0, 1, 2, 1, 0, 1}},
-		FMultiCase{"loop", M::LOOP, 3, 4, {0, 1, 2, 0}},
-		FMultiCase{"run all", M::RUNALL, 2, 2, {0, 1, 0, 1}},
-		FMultiCase{"zero runs nothing", M::ZERO, 2, 2, {}},
+	::testing::Values(FMultiCase{"swing with one stays at it", M::SWING, 1, 3, {0, 0, 0}}, FMultiCase{"swing with two", M::SWING, 2, 4, {0, 1, 0, 1}},
+		FMultiCase{"swing with three", M::SWING, 3, 6, {0, 1, 2, 1, 0, 1}}, FMultiCase{"loop", M::LOOP, 3, 4, {0, 1, 2, 0}},
+		FMultiCase{"run all", M::RUNALL, 2, 2, {0, 1, 0, 1}}, FMultiCase{"zero runs nothing", M::ZERO, 2, 2, {}},
 		FMultiCase{"no sub-actions", M::RUNALL, 0, 2, {}}));
 }

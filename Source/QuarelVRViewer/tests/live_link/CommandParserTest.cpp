@@ -110,8 +110,7 @@ TEST(LiveLinkParsers, TransformRecordsAreWholeMirroredAndFinite)
 	// Values 1..16 in wire order: every element lands in its own place, with its own sign.
 	quarel_link::Matrix Values;
 	for (int32 Index = 0; Index < 16; ++Index) Values[Index] = Index + 1;
-	const auto Transform = Parse<FQuarelTransformNetworkCommand>(FQuarelNetCmdTransformFactory(),
-		quarel_link::transformFrame({{"T-One", Values}}));
+	const auto Transform = Parse<FQuarelTransformNetworkCommand>(FQuarelNetCmdTransformFactory(), quarel_link::transformFrame({{"T-One", Values}}));
 	ASSERT_TRUE(Transform);
 	ASSERT_EQ(Transform->GetTransforms().Num(), 1);
 	EXPECT_TRUE(Transform->GetTransforms()[0].Key.Equals(TEXT("t-one"), ESearchCase::CaseSensitive));
@@ -147,7 +146,7 @@ TEST(LiveLinkParsers, TransformRecordsAreWholeMirroredAndFinite)
 TEST(LiveLinkParsers, KeyCodesMapThroughTheTableAndUnknownOnesAreDropped)
 {
 	Bytes Frame = quarel_link::disableKeysFrame({0x01000012, 0x31, 0x01000014, 0x41});
-	Frame.push_back(0x20);  // a partial code is not read
+	Frame.push_back(0x20); // a partial code is not read
 	Frame[0] += 1;
 	const auto Keys = Parse<FQuarelDisableKeyNetworkCommand>(FQuarelNetCmdDisableKeyFactory(), Frame);
 	ASSERT_TRUE(Keys);
@@ -160,14 +159,13 @@ TEST(LiveLinkParsers, KeyCodesMapThroughTheTableAndUnknownOnesAreDropped)
 	{
 		int32 Code;
 		FKey Key;
-	} Table[] = {{0x20, EKeys::Gamepad_LeftTrigger}, {0x32, EKeys::Gamepad_RightY}, {0x34, EKeys::Gamepad_RightX},
-		{0x36, EKeys::Gamepad_RightX}, {0x37, EKeys::Gamepad_LeftThumbstick}, {0x38, EKeys::Gamepad_RightY},
-		{0x39, EKeys::Gamepad_RightThumbstick}, {0x41, EKeys::Gamepad_FaceButton_Bottom}, {0x42, EKeys::Gamepad_FaceButton_Right},
-		{0x46, EKeys::Gamepad_DPad_Left}, {0x47, EKeys::Gamepad_DPad_Down}, {0x48, EKeys::Gamepad_DPad_Right},
-		{0x54, EKeys::Gamepad_DPad_Up}, {0x58, EKeys::Gamepad_FaceButton_Left}, {0x5A, EKeys::Gamepad_FaceButton_Top},
-		{0x01000013, EKeys::Gamepad_LeftY}, {0x01000015, EKeys::Gamepad_LeftY}, {0x01000020, EKeys::Gamepad_LeftShoulder},
-		{0x01000021, EKeys::Gamepad_RightTrigger}, {0x01000023, EKeys::Gamepad_RightShoulder}, {0x31, EKeys::Invalid},
-		{0x61, EKeys::Invalid}, {-1, EKeys::Invalid}};
+	} Table[] = {{0x20, EKeys::Gamepad_LeftTrigger}, {0x32, EKeys::Gamepad_RightY}, {0x34, EKeys::Gamepad_RightX}, {0x36, EKeys::Gamepad_RightX},
+		{0x37, EKeys::Gamepad_LeftThumbstick}, {0x38, EKeys::Gamepad_RightY}, {0x39, EKeys::Gamepad_RightThumbstick},
+		{0x41, EKeys::Gamepad_FaceButton_Bottom}, {0x42, EKeys::Gamepad_FaceButton_Right}, {0x46, EKeys::Gamepad_DPad_Left},
+		{0x47, EKeys::Gamepad_DPad_Down}, {0x48, EKeys::Gamepad_DPad_Right}, {0x54, EKeys::Gamepad_DPad_Up}, {0x58, EKeys::Gamepad_FaceButton_Left},
+		{0x5A, EKeys::Gamepad_FaceButton_Top}, {0x01000013, EKeys::Gamepad_LeftY}, {0x01000015, EKeys::Gamepad_LeftY},
+		{0x01000020, EKeys::Gamepad_LeftShoulder}, {0x01000021, EKeys::Gamepad_RightTrigger}, {0x01000023, EKeys::Gamepad_RightShoulder},
+		{0x31, EKeys::Invalid}, {0x61, EKeys::Invalid}, {-1, EKeys::Invalid}};
 	for (const auto& Entry : Table) EXPECT_EQ(FQuarelNetCmdDisableKeyFactory::MapQuarelXBoxKeys(Entry.Code), Entry.Key) << Entry.Code;
 }
 

@@ -84,10 +84,9 @@ std::vector<FFrameCase> Cases()
 		// L = 4: an empty payload; only transform and disable-keys accept it.
 		All.push_back({"empty payload", RawFrame(4, Id), {8}, {Id == 101 || Id == 103 ? Id : 0}});
 	}
-	All.push_back({"L 0 to 3, then a frame",
-		Concat({Bytes{0, 0, 0, 0}, Bytes{1, 0, 0, 0, 9}, Bytes{2, 0, 0, 0, 9, 9},
-			Bytes{3, 0, 0, 0, 9, 9, 9}, Move}),
-		{4, 5, 6, 7, 20}, {0, 0, 0, 0, 1}});
+	All.push_back(
+		{"L 0 to 3, then a frame", Concat({Bytes{0, 0, 0, 0}, Bytes{1, 0, 0, 0, 9}, Bytes{2, 0, 0, 0, 9, 9}, Bytes{3, 0, 0, 0, 9, 9, 9}, Move}),
+			{4, 5, 6, 7, 20}, {0, 0, 0, 0, 1}});
 	All.push_back({"two frames in one read", Concat({Move, Rotate}), {20, 16}, {1, 2}});
 	All.push_back({"L at the cap", RawFrame(Cap, 101, Bytes(Cap - 4, 0)), {Cap + 4}, {101}});
 	All.push_back({"L above the cap", Concat({RawFrame(Cap + 1, 101), Move}), {}, {}, true});

@@ -39,17 +39,19 @@ TEST_F(LinkOptionsTest, ValuesThatCannotWorkAreToldAndStartNothing)
 		const TCHAR* CommandLine;
 		const char* Told;
 	} Cases[] = {
-		{TEXT("-link=127.0.0.1:0"),
-			"Live link: -link=127.0.0.1:0: port 0 cannot be connected to (1 to 65535); the live link is not started\n"},
+		{TEXT("-link=127.0.0.1:0"), "Live link: -link=127.0.0.1:0: port 0 cannot be connected to (1 to 65535); the live link is not started\n"},
 		{TEXT("-link=127.0.0.1:70000"),
 			"Live link: -link=127.0.0.1:70000: port 70000 cannot be connected to (1 to 65535); the live link is not started\n"},
 		// Cut at the first colon these would be a server on 8888, or host "fe80" port 0.
-		{TEXT("-link=::1:5000"), "Live link: -link=::1:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then :port); "
-								 "the live link is not started\n"},
-		{TEXT("-link=fe80::1:5000"), "Live link: -link=fe80::1:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then "
-									 ":port); the live link is not started\n"},
-		{TEXT("-link=[::1]:5000"), "Live link: -link=[::1]:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then "
-								   ":port); the live link is not started\n"},
+		{TEXT("-link=::1:5000"),
+			"Live link: -link=::1:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then :port); "
+			"the live link is not started\n"},
+		{TEXT("-link=fe80::1:5000"),
+			"Live link: -link=fe80::1:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then "
+			":port); the live link is not started\n"},
+		{TEXT("-link=[::1]:5000"),
+			"Live link: -link=[::1]:5000: IPv6 addresses are not taken (an IPv4 address or a host name, then "
+			":port); the live link is not started\n"},
 		// The port is the whole rest; a second colon is no IPv6 address; what can never be an address is not tried.
 		{TEXT("-link=127.0.0.1:5000abc"),
 			"Live link: -link=127.0.0.1:5000abc: port \"5000abc\" is malformed (digits only, 1 to 65535); the live link is not started\n"},
@@ -58,14 +60,16 @@ TEST_F(LinkOptionsTest, ValuesThatCannotWorkAreToldAndStartNothing)
 			"Live link: -link=127.0.0.1:99999999999: port 99999999999 cannot be connected to (1 to 65535); the live link is not started\n"},
 		{TEXT("-link=10.0.0.5:4000:"),
 			"Live link: -link=10.0.0.5:4000:: malformed (a host, then one colon and its port); the live link is not started\n"},
-		{TEXT("-link=2001:db8:0:0:0:0:0:1:5000"), "Live link: -link=2001:db8:0:0:0:0:0:1:5000: IPv6 addresses are not taken (an IPv4 "
-												  "address or a host name, then :port); the live link is not started\n"},
+		{TEXT("-link=2001:db8:0:0:0:0:0:1:5000"),
+			"Live link: -link=2001:db8:0:0:0:0:0:1:5000: IPv6 addresses are not taken (an IPv4 "
+			"address or a host name, then :port); the live link is not started\n"},
 		{TEXT("-link=127.1:4000"),
 			"Live link: -link=127.1:4000: \"127.1\" is no dotted IPv4 address (four numbers 0 to 255); the live link is not started\n"},
 		{TEXT("-link=999.1.1.1:4000"),
 			"Live link: -link=999.1.1.1:4000: \"999.1.1.1\" is no dotted IPv4 address (four numbers 0 to 255); the live link is not started\n"},
-		{TEXT("-link=0x7f000001:4000"), "Live link: -link=0x7f000001:4000: \"0x7f000001\" is no dotted IPv4 address (four numbers 0 to "
-										"255); the live link is not started\n"},
+		{TEXT("-link=0x7f000001:4000"),
+			"Live link: -link=0x7f000001:4000: \"0x7f000001\" is no dotted IPv4 address (four numbers 0 to "
+			"255); the live link is not started\n"},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -105,6 +109,6 @@ TEST_F(LinkOptionsTest, AnUnknownHostIsToldOnceAndTriedAgain)
 	EXPECT_EQ(Network()->GetMode(), 2);
 	EXPECT_TRUE(WaitUntil([&] { return Network()->GetCounters().FailedLookups >= 2; }, 5000));
 	const std::string Told = ::testing::internal::GetCapturedStderr();
-	EXPECT_EQ(Told, "Live link: host \"" + std::string(TCHAR_TO_UTF8(*Unknown)) +
-						"\" is not known (Name or service not known); trying again every 0.5 s\n");
+	EXPECT_EQ(Told,
+		"Live link: host \"" + std::string(TCHAR_TO_UTF8(*Unknown)) + "\" is not known (Name or service not known); trying again every 0.5 s\n");
 }

@@ -100,7 +100,8 @@ TEST_F(LiveLinkLevelTest, ASharedTransformMovesEveryNodeUsingIt)
 		EXPECT_EQ(Node(Guid)->GetBaseComponent()->Mobility, EComponentMobility::Movable);
 	}
 	// Unknown GUIDs and entities of another kind are skipped.
-	SendAndTick({quarel_link::transformFrame({{"nope", quarel_link::translationMatrix(1, 1, 1)}, {"left", quarel_link::translationMatrix(1, 1, 1)}})});
+	SendAndTick(
+		{quarel_link::transformFrame({{"nope", quarel_link::translationMatrix(1, 1, 1)}, {"left", quarel_link::translationMatrix(1, 1, 1)}})});
 	EXPECT_TRUE(Node(TEXT("left"))->GetBaseComponent()->RelativeLocation.Equals(FVector(-100, 200, 300), 1.0e-3f));
 }
 
@@ -112,8 +113,7 @@ TEST_F(LiveLinkLevelTest, HidesAndShowsRunInArrivalOrderWithChildren)
 	EXPECT_FALSE(IsVisible(TEXT("left")));
 	EXPECT_TRUE(IsVisible(TEXT("right")));
 	// Show then hide in one frame ends hidden; hide then show ends shown.
-	SendAndTick({quarel_link::hideShowFrame("right", false), quarel_link::hideShowFrame("right", true),
-		quarel_link::hideShowFrame("PARENT", false)});
+	SendAndTick({quarel_link::hideShowFrame("right", false), quarel_link::hideShowFrame("right", true), quarel_link::hideShowFrame("PARENT", false)});
 	EXPECT_FALSE(IsVisible(TEXT("right")));
 	EXPECT_TRUE(IsVisible(TEXT("child")));
 	EXPECT_EQ(Executed(102), 5);

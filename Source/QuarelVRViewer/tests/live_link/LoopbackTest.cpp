@@ -96,11 +96,18 @@ TEST(LiveLinkNetwork, StartsCheckTheirArgumentsAndRunOneNamedThread)
 		int32 Port;
 		bool bStarts;
 	} Cases[] = {
-		{true, TEXT("localhost"), 0, true}, {true, TEXT("127.0.0"), 0, false}, {true, TEXT(""), 0, false},
-		{true, TEXT("127.0.0.1"), -1, false}, {true, TEXT("127.0.0.1"), 65536, false}, {true, TEXT("127.0.0.1"), 0, true},
-		{false, TEXT("127.0.0.1"), 0, false}, {false, TEXT("127.0.0.1"), 70000, false}, {false, TEXT(""), 80, false},
+		{true, TEXT("localhost"), 0, true},
+		{true, TEXT("127.0.0"), 0, false},
+		{true, TEXT(""), 0, false},
+		{true, TEXT("127.0.0.1"), -1, false},
+		{true, TEXT("127.0.0.1"), 65536, false},
+		{true, TEXT("127.0.0.1"), 0, true},
+		{false, TEXT("127.0.0.1"), 0, false},
+		{false, TEXT("127.0.0.1"), 70000, false},
+		{false, TEXT(""), 80, false},
 		// A client keeps trying a host that is not known now.
-		{false, UnknownHost, 80, true}, {false, TEXT("127.0.0.1"), FreePort(), true},
+		{false, UnknownHost, 80, true},
+		{false, TEXT("127.0.0.1"), FreePort(), true},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -137,8 +144,9 @@ TEST(LiveLinkNetwork, APeerThatSendsAndClosesAtOnceHasEveryFrameApplied)
 	auto Network = StartServer();
 	{
 		auto Host = ConnectHost(*Network);
-		Send(*Host, Concat({quarel_link::moveFrame(1, 0, 0), quarel_link::rotateFrame(1, 2), quarel_link::hideShowFrame("n", true),
-						quarel_link::moveFrame(2, 0, 0)}));
+		Send(*Host,
+			Concat({quarel_link::moveFrame(1, 0, 0), quarel_link::rotateFrame(1, 2), quarel_link::hideShowFrame("n", true),
+				quarel_link::moveFrame(2, 0, 0)}));
 	}
 	const FCommands Commands = TakeCommands(*Network, 4);
 	EXPECT_EQ(Ids(Commands), (std::vector<int32>{1, 2, 102, 1}));
@@ -172,8 +180,14 @@ TEST(LiveLinkNetwork, OnlyLoopbackPeersAreKeptUnlessTheServerWasWidened)
 		bool bAcceptAnyPeer;
 		bool bAllowed;
 	} Cases[] = {
-		{0x7f000001u, false, true}, {0x7f0a0b0cu, false, true}, {0x7fffffffu, false, true}, {0x80000001u, false, false},
-		{0x0a000005u, false, false}, {0xc0a80101u, false, false}, {0x00000000u, false, false}, {0x0a000005u, true, true},
+		{0x7f000001u, false, true},
+		{0x7f0a0b0cu, false, true},
+		{0x7fffffffu, false, true},
+		{0x80000001u, false, false},
+		{0x0a000005u, false, false},
+		{0xc0a80101u, false, false},
+		{0x00000000u, false, false},
+		{0x0a000005u, true, true},
 		{0x7f000001u, true, true},
 	};
 	for (const auto& Case : Cases)

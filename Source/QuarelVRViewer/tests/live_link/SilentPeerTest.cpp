@@ -164,8 +164,9 @@ TEST(LiveLinkSilentPeer, AHostThatCanNeverBeAnAddressIsToldOnceAndNotTriedAgain)
 		EXPECT_EQ(Network.GetCounters().FailedLookups, 1) << TCHAR_TO_UTF8(Host);
 		EXPECT_EQ(Network.GetCounters().FailedConnects, 1) << TCHAR_TO_UTF8(Host);
 		Network.StopNetwork();
-		EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Live link: \"" + std::string(TCHAR_TO_UTF8(Host)) +
-															   "\" is no dotted IPv4 address (four numbers 0 to 255); the live link stops trying\n");
+		EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+			"Live link: \"" + std::string(TCHAR_TO_UTF8(Host)) +
+				"\" is no dotted IPv4 address (four numbers 0 to 255); the live link stops trying\n");
 	}
 }
 

@@ -150,8 +150,7 @@ TEST_P(OddSceneRun, EndsWellAndCountsTheValue)
 	const std::filesystem::path Out = Folder / (Base + ".out");
 	const std::filesystem::path Err = Folder / (Base + ".err");
 	const std::string Command = std::string("timeout 120 ") + QUAREL_VIEWER_PROGRAM + " -Frames=24 " + Mode.Switches +
-								" -scene=" + ScenePath.string() + " -InputScript=" + (Folder / "click.txt").string() + " >" +
-								Out.string() + " 2>" + Err.string();
+		" -scene=" + ScenePath.string() + " -InputScript=" + (Folder / "click.txt").string() + " >" + Out.string() + " 2>" + Err.string();
 	const int Status = std::system(Command.c_str());
 	const std::string Summary = ReadAll(Out);
 	ASSERT_TRUE(WIFEXITED(Status)) << "ended by a signal\n" << ReadAll(Err);

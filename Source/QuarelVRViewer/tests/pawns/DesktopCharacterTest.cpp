@@ -68,8 +68,8 @@ TEST_F(DesktopCharacterTest, WalkingSpeedAndFootstepPitchFollowBoostAndToggle)
 		float StepPitch;
 	};
 	// The toggle starts slow; the flying speed is never touched.
-	const Case Cases[] = {{0, 0.0f, 400.0f, 1.4f}, {0, 1.0f, 1400.0f, 2.4f}, {1, 0.0f, 150.0f, 0.525f}, {1, 1.0f, 1150.0f, 1.525f},
-		{2, 0.0f, 400.0f, 1.4f}};
+	const Case Cases[] = {
+		{0, 0.0f, 400.0f, 1.4f}, {0, 1.0f, 1400.0f, 2.4f}, {1, 0.0f, 150.0f, 0.525f}, {1, 1.0f, 1150.0f, 1.525f}, {2, 0.0f, 400.0f, 1.4f}};
 	const float FlySpeed = Movement()->MaxFlySpeed;
 	for (const Case& Each : Cases)
 	{

@@ -59,10 +59,8 @@ TEST_P(EveryPawn, AnswersTheContract)
 
 INSTANTIATE_TEST_SUITE_P(Pawns, EveryPawn,
 	::testing::Values(FPawnCase{"desktop", &AQuarelDesktopCharacter::StaticClass, true},
-		FPawnCase{"seated VR", &AQuarelVRFPSCharacter::StaticClass, true},
-		FPawnCase{"mechanical", &AQuarelMechanicalCharacter::StaticClass, false},
-		FPawnCase{"360", &AQuarel360Character::StaticClass, false},
-		FPawnCase{"mobile VR", &AQuarelVRMobileCharacter::StaticClass, false}));
+		FPawnCase{"seated VR", &AQuarelVRFPSCharacter::StaticClass, true}, FPawnCase{"mechanical", &AQuarelMechanicalCharacter::StaticClass, false},
+		FPawnCase{"360", &AQuarel360Character::StaticClass, false}, FPawnCase{"mobile VR", &AQuarelVRMobileCharacter::StaticClass, false}));
 
 TEST_F(PawnInterfaceTest, PawnsWithoutGrabbingShareOneEmptyMapPerClass)
 {

@@ -134,8 +134,7 @@ TEST_F(SafetyNetTest, PawnsBelowAreNeitherAFloorNorInTheWayOfOne)
 	const FVector Start(0.0f, 0.0f, 95.0f);
 	EXPECT_TRUE(SpawnPawn<AQuarelDesktopCharacter>(Start, false)->IsHeldWithoutFloor()) << "only pawns below";
 	AddBox(FVector(0.0f, 0.0f, -450.0f), FVector(300.0f, 300.0f, 10.0f));
-	EXPECT_FALSE(SpawnPawn<AQuarelDesktopCharacter>(Start + FVector(0.0f, 0.0f, 200.0f), false)->IsHeldWithoutFloor())
-		<< "the floor under the pawns";
+	EXPECT_FALSE(SpawnPawn<AQuarelDesktopCharacter>(Start + FVector(0.0f, 0.0f, 200.0f), false)->IsHeldWithoutFloor()) << "the floor under the pawns";
 }
 
 // The basic level without a scene, opened in each walking mode as the

@@ -116,7 +116,8 @@ TEST_F(SeatedVRCharacterTest, SetCharacterViewTurnsToTheHeadingOnly)
 TEST_F(SeatedVRCharacterTest, EveryToggleMouseBindingIsRemoved)
 {
 	UInputComponent* Input = NewObject<UInputComponent>(Pawn);
-	for (int32 Copy = 0; Copy < 3; ++Copy) Input->BindAction(TEXT("togglemouse"), IE_Pressed, static_cast<AQuarelDesktopCharacter*>(Pawn), &AQuarelDesktopCharacter::OnToggleMenu);
+	for (int32 Copy = 0; Copy < 3; ++Copy)
+		Input->BindAction(TEXT("togglemouse"), IE_Pressed, static_cast<AQuarelDesktopCharacter*>(Pawn), &AQuarelDesktopCharacter::OnToggleMenu);
 	Pawn->SetupPlayerInputComponent(Input);
 	int32 ToggleMouse = 0;
 	int32 Teleport = 0;

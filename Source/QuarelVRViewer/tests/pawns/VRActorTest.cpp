@@ -41,8 +41,8 @@ TEST_F(VRActorTest, AnUnhitPathHasSixtyOneEulerPoints)
 	FHitResult Hit(1.0f);
 	TArray<FVector> Path;
 	FVector Last;
-	const bool bHit = AQuarelVRActor::PredictProjectilePathEdited(Hand, Hit, Path, Last, FVector::ZeroVector, FVector(900.0f, 0.0f, 0.0f),
-		true, 0.0f, {}, true, {}, 0, 0.0f, 30.0f, 2.0f, 0.0f);
+	const bool bHit = AQuarelVRActor::PredictProjectilePathEdited(
+		Hand, Hit, Path, Last, FVector::ZeroVector, FVector(900.0f, 0.0f, 0.0f), true, 0.0f, {}, true, {}, 0, 0.0f, 30.0f, 2.0f, 0.0f);
 	EXPECT_FALSE(bHit);
 	ASSERT_EQ(Path.Num(), 61);
 	// Velocity at each step's start, gravity added after: z = g dt^2 N(N-1)/2.
@@ -50,8 +50,8 @@ TEST_F(VRActorTest, AnUnhitPathHasSixtyOneEulerPoints)
 	EXPECT_NEAR(Path.Last().X, 1800.0f, 1e-2f);
 	EXPECT_NEAR(Path.Last().Z, Drop, 1e-1f);
 	EXPECT_TRUE(Last.Equals(Path.Last()));
-	EXPECT_FALSE(AQuarelVRActor::PredictProjectilePathEdited(Hand, Hit, Path, Last, FVector::ZeroVector, FVector(900.0f, 0.0f, 0.0f),
-		true, 0.0f, {}, true, {}, 0, 0.0f, 0.0f, 2.0f, 0.0f));
+	EXPECT_FALSE(AQuarelVRActor::PredictProjectilePathEdited(
+		Hand, Hit, Path, Last, FVector::ZeroVector, FVector(900.0f, 0.0f, 0.0f), true, 0.0f, {}, true, {}, 0, 0.0f, 0.0f, 2.0f, 0.0f));
 	EXPECT_EQ(Path.Num(), 0) << "no frequency, no path";
 }
 
@@ -110,9 +110,9 @@ TEST_F(VRActorTest, AcceptedFloorsAndTheRefusedSet)
 		bool bGround;
 		bool bRefused;
 	};
-	for (const Case& Each : {Case{"29 degrees, no ground nodes", false, 29.0f, false, false},
-			 Case{"31 degrees, no ground nodes", false, 31.0f, false, true},
-			 Case{"steep ground node", true, 40.0f, true, false}, Case{"flat plain node", true, 0.0f, false, true}})
+	for (const Case& Each :
+		{Case{"29 degrees, no ground nodes", false, 29.0f, false, false}, Case{"31 degrees, no ground nodes", false, 31.0f, false, true},
+			Case{"steep ground node", true, 40.0f, true, false}, Case{"flat plain node", true, 0.0f, false, true}})
 	{
 		SCOPED_TRACE(Each.Name);
 		GameState->bNoGroundNode = !Each.bSceneHasGround;

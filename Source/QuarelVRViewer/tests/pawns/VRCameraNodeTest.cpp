@@ -57,8 +57,8 @@ TEST_F(VRCameraNodeTest, ShownOnlyFiveHundredOrMoreFromThePawn)
 		Marker->SetActorLocation(Pawn->GetActorLocation() + FVector(Each.Distance, 0.0f, 0.0f));
 		Marker->Show(true);
 		EXPECT_EQ(Marker->IsVisible(), Each.bShown);
-		EXPECT_EQ(Marker->GetCollisionSphere()->GetCollisionEnabled(),
-			Each.bShown ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
+		EXPECT_EQ(
+			Marker->GetCollisionSphere()->GetCollisionEnabled(), Each.bShown ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::NoCollision);
 		Marker->Show(false);
 		EXPECT_FALSE(Marker->IsVisible());
 	}

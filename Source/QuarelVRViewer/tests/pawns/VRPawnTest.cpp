@@ -68,8 +68,8 @@ TEST_F(VRPawnTest, DisplayTypeChoosesTrackingOriginSteeringAndModel)
 		bool bModel;
 		bool bMirroredRight;
 	};
-	for (const Case& Each : {Case{0, true, true, true}, Case{3, true, true, false}, Case{5, false, false, false},
-			 Case{NoDevice, false, false, false}})
+	for (const Case& Each :
+		{Case{0, true, true, true}, Case{3, true, true, false}, Case{5, false, false, false}, Case{NoDevice, false, false, false}})
 	{
 		SCOPED_TRACE(Each.DeviceType);
 		Headset.Reset();
@@ -110,8 +110,8 @@ TEST_F(VRPawnTest, ThumbStickTurnsTheTargetPastSevenTenths)
 		float Right;
 		float Yaw;
 	};
-	for (const Case& Each : {Case{"0.7 in all", 0.35f, 0.35f, 30.0f}, Case{"forward", 1.0f, 0.0f, 30.0f},
-			 Case{"right", 0.0f, 1.0f, 120.0f}, Case{"just past", 0.4f, 0.31f, 30.0f + 37.77568f}})
+	for (const Case& Each : {Case{"0.7 in all", 0.35f, 0.35f, 30.0f}, Case{"forward", 1.0f, 0.0f, 30.0f}, Case{"right", 0.0f, 1.0f, 120.0f},
+			 Case{"just past", 0.4f, 0.31f, 30.0f + 37.77568f}})
 	{
 		SCOPED_TRACE(Each.Name);
 		EXPECT_NEAR(FRotator::NormalizeAxis(Pawn->GetRotationFromInputt(Each.Up, Each.Right, Left).Yaw - Each.Yaw), 0.0f, 1e-3f);

@@ -54,14 +54,14 @@ TEST_F(AnimationLoad, MainTimelineGetsItsRangeAndKeysSortedByFrame)
 	auto* Material = addKey(*Main, "mat", 10)->mutable_material()->mutable_basicmaterialatcurrentframe();
 	Material->mutable_metal()->set_alpha(1);
 	addKey(*Main, "light", 20)->mutable_light()->mutable_basiclightatcurrentframe()->mutable_spotlight()->set_coneangle(40);
-	addKey(*Main, "nothing", 40);  // a key without a payload adds nothing
+	addKey(*Main, "nothing", 40); // a key without a payload adds nothing
 	Load(Doc);
 
 	AQuarelAnimationManager* Timeline = GameState->theMainAnimationManager;
 	ASSERT_NE(Timeline, nullptr);
 	EXPECT_EQ(Timeline->gameState, GameState);
 	EXPECT_EQ(std::wstring(*Timeline->timelineName), L"Main");
-	EXPECT_EQ(Timeline->firstFrame, 0);  // the file's 5, lowered by the key at 0
+	EXPECT_EQ(Timeline->firstFrame, 0); // the file's 5, lowered by the key at 0
 	EXPECT_EQ(Timeline->lastFrame, 90);
 	EXPECT_EQ(Timeline->currentFrame, 12);
 	EXPECT_TRUE(Timeline->sequenceGuid.IsEmpty());
@@ -72,7 +72,7 @@ TEST_F(AnimationLoad, MainTimelineGetsItsRangeAndKeysSortedByFrame)
 	EXPECT_EQ((*Keys)[0].Frame, 0);
 	EXPECT_EQ((*Keys)[1].Frame, 60);
 	EXPECT_FLOAT_EQ((*Keys)[1].Matrix.M[3][0], -1.0f);
-	EXPECT_EQ((*Keys)[1].Centre, FVector(-1, 2, 3));  // mirrored, not scaled
+	EXPECT_EQ((*Keys)[1].Centre, FVector(-1, 2, 3)); // mirrored, not scaled
 	ASSERT_NE(Timeline->visibilityKeys.Find(TEXT("node")), nullptr);
 	EXPECT_TRUE((*Timeline->visibilityKeys.Find(TEXT("node")))[0].bHidden);
 	const TArray<FQuarelMaterialKey>* Materials = Timeline->materialKeys.Find(TEXT("mat"));
@@ -84,9 +84,7 @@ TEST_F(AnimationLoad, MainTimelineGetsItsRangeAndKeysSortedByFrame)
 	const TArray<FQuarelLightKey>* Lights = Timeline->lightKeys.Find(TEXT("light"));
 	ASSERT_NE(Lights, nullptr);
 	EXPECT_NE((*Lights)[0].Light, nullptr);
-	EXPECT_EQ(Timeline->transformIds.Num() + Timeline->materialIds.Num() + Timeline->lightIds.Num() +
-				  Timeline->visibilityIds.Num(),
-		4);
+	EXPECT_EQ(Timeline->transformIds.Num() + Timeline->materialIds.Num() + Timeline->lightIds.Num() + Timeline->visibilityIds.Num(), 4);
 }
 
 TEST_F(AnimationLoad, TracksAreAddedInGuidOrderWhateverTheMapOrder)
@@ -111,7 +109,7 @@ TEST_F(AnimationLoad, SequencesAreKeptInOrderAndByGuid)
 	auto* First = Sequences->add_sequences();
 	First->set_name("First");
 	First->set_sequenceguid("SEQ");
-	First->set_firstframenumber(7);  // a sequence keeps its own range
+	First->set_firstframenumber(7); // a sequence keeps its own range
 	auto* Second = Sequences->add_sequences();
 	Second->set_name("Second");
 	Second->set_sequenceguid("seq");
@@ -173,7 +171,7 @@ TEST_F(AnimationLoad, SceneStatesFollowTheInitialStateAndKeepTheirPositions)
 	EXPECT_FLOAT_EQ(List[1]->renderInfo.SkyStrength, 9.0f);
 	ASSERT_EQ(List[1]->consideredRoots.Num(), 1);
 	ASSERT_NE(List[1]->visibilityKeys.Find(TEXT("node")), nullptr);
-	EXPECT_EQ(List[2], nullptr);  // a sequence among the states keeps its place
+	EXPECT_EQ(List[2], nullptr); // a sequence among the states keeps its place
 	ASSERT_NE(List[3], nullptr);
 	EXPECT_EQ(List[3]->Image, nullptr);
 	EXPECT_EQ(std::wstring(*GameState->SceneStateGroups.FindRef(TEXT("group"))), L"Main views");
@@ -212,7 +210,7 @@ TEST_F(AnimationLoad, SceneStateChoiceByGuidOrNameSkipsEmptyEntries)
 		{"STATE-OPEN", "", OpenState},
 		{"00000000-0000-0000-0000-000000000000", "open", OpenState},
 		{"", "OPEN", OpenState},
-		{"no-such-state", "Open", nullptr},  // a GUID that matches nothing does not fall back to the name
+		{"no-such-state", "Open", nullptr}, // a GUID that matches nothing does not fall back to the name
 		{"", "", nullptr},
 	};
 	UQuarelActionSceneStateComponent* Action = NewObject<UQuarelActionSceneStateComponent>(GameState);
@@ -249,7 +247,7 @@ TEST_F(AssemblyLoad, EachProcessGetsAnActorWithItsStepsInFileOrder)
 		Message->set_scenenodeguid(std::string("node-") + Step);
 		Message->set_previosstepguid(Step[0] == 'a' ? "" : "a");
 	}
-	Assembly->add_processes();  // no steps: an actor all the same
+	Assembly->add_processes(); // no steps: an actor all the same
 	Load(Doc);
 
 	TArray<AQuarelActionDisassemblyComponent*> Actors = ActorsOf<AQuarelActionDisassemblyComponent>(World);

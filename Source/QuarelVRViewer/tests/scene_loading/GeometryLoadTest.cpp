@@ -46,7 +46,7 @@ TEST_F(GeometryLoad, TablesAreFilledInTheViewersFrame)
 	const double NaN = std::numeric_limits<double>::quiet_NaN();
 	auto* Vertices = Graph->add_vertices();
 	Vertices->set_guid("vertices");
-	for (double V : {1.0, 2.0, 3.0, NaN, NaN, NaN, 7.0}) Vertices->add_vectors(V);  // the 7th number is ignored
+	for (double V : {1.0, 2.0, 3.0, NaN, NaN, NaN, 7.0}) Vertices->add_vectors(V); // the 7th number is ignored
 	auto* Normals = Graph->add_normals();
 	Normals->set_guid("normals");
 	for (double V : {1.0, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0, 0.0}) Normals->add_vectors(V);
@@ -130,7 +130,7 @@ TEST_F(GeometryLoad, MeshesWithoutDataAreCountedByReason)
 	NoIndices.polygons = "no-such-table";
 	addMeshNode(*Graph, "no-indices", "Box", "", "", NoIndices, "mat");
 	MeshTables NoNormals = Box;
-	NoNormals.normals = Box.vertices;  // a table of another kind
+	NoNormals.normals = Box.vertices; // a table of another kind
 	addMeshNode(*Graph, "no-normals", "Box", "", "", NoNormals, "mat");
 	auto* BadIndex = Graph->add_polygons();
 	BadIndex->set_guid("bad-p");
@@ -226,8 +226,8 @@ TEST_F(GeometryLoad, ObjectsFindTheirOwnTablesInAnyListOrder)
 		const char* Object;
 		const TCHAR* Tables;
 	};
-	for (const FCase& Case : {FCase{"object-a", TEXT("a")}, FCase{"object-b", TEXT("b")}, FCase{"object-c", TEXT("c")},
-			 FCase{"object-a2", TEXT("a")}, FCase{"object-box", TEXT("box")}})
+	for (const FCase& Case : {FCase{"object-a", TEXT("a")}, FCase{"object-b", TEXT("b")}, FCase{"object-c", TEXT("c")}, FCase{"object-a2", TEXT("a")},
+			 FCase{"object-box", TEXT("box")}})
 	{
 		FQuarelGeometry* Geometry = Section0(Case.Object);
 		ASSERT_NE(Geometry, nullptr) << Case.Object;

@@ -25,8 +25,7 @@ std::string IESFile(const std::string& Tilt, const std::string& Counts, const st
 }
 
 // One horizontal plane: the texels follow the vertical curve alone.
-const std::string SymmetricFile = IESFile("TILT=NONE", "2 500 1 5 1 1 2 0 0 0",
-	"0 22.5 45 67.5 90\n0\n100 80 60 40 20");
+const std::string SymmetricFile = IESFile("TILT=NONE", "2 500 1 5 1 1 2 0 0 0", "0 22.5 45 67.5 90\n0\n100 80 60 40 20");
 
 std::vector<float> TexelsOf(UTextureLightProfile* Texture)
 {
@@ -39,7 +38,10 @@ std::vector<float> TexelsOf(UTextureLightProfile* Texture)
 }
 
 // Texel x samples the vertical angle x * 180 / 256.
-float TexelAt(const std::vector<float>& Texels, int32 X) { return Texels[4 * X]; }
+float TexelAt(const std::vector<float>& Texels, int32 X)
+{
+	return Texels[4 * X];
+}
 
 class IESReader : public ::testing::Test
 {
@@ -65,7 +67,7 @@ TEST_F(IESReader, BuildsAHalfFloatProfileTextureWithItsSettings)
 	EXPECT_EQ(Texture->AddressX, TA_Clamp);
 	EXPECT_EQ(Texture->AddressY, TA_Clamp);
 	EXPECT_EQ(Texture->CompressionSettings, TC_HDR);
-	EXPECT_FLOAT_EQ(Texture->Brightness, 250.0f);  // lumens per lamp over the lamp count
+	EXPECT_FLOAT_EQ(Texture->Brightness, 250.0f); // lumens per lamp over the lamp count
 	// The mean of the look-up at (0, v): here the first row's first value.
 	EXPECT_FLOAT_EQ(Texture->TextureMultiplier, 100.0f);
 	EXPECT_EQ(Texture->GetResourceUpdateCount(), 1);
@@ -85,13 +87,13 @@ TEST_F(IESReader, SymmetricProfileFollowsTheCandelaCurveOverItsMaximum)
 		int32 Texel;
 		float Expected;
 	} Cases[] = {
-		{0, 1.0f},     // 0 degrees
-		{32, 0.8f},    // 22.5 degrees, a tabulated angle
-		{64, 0.6f},    // 45
-		{48, 0.7f},    // 33.75, half-way between two entries
-		{128, 0.2f},   // 90, the last entry
-		{200, 0.2f},   // beyond the table: the last value
-		{255, 0.2f},   // 179.296875
+		{0, 1.0f}, // 0 degrees
+		{32, 0.8f}, // 22.5 degrees, a tabulated angle
+		{64, 0.6f}, // 45
+		{48, 0.7f}, // 33.75, half-way between two entries
+		{128, 0.2f}, // 90, the last entry
+		{200, 0.2f}, // beyond the table: the last value
+		{255, 0.2f}, // 179.296875
 	};
 	for (const auto& Case : Cases)
 	{
@@ -110,20 +112,18 @@ TEST_F(IESReader, ExactHitsOnTabulatedAnglesUseThatAnglesValue)
 	for (int32 I = 0; I <= 36; ++I)
 	{
 		Angles += std::to_string(I * 5) + " ";
-		Values += std::to_string(1000 - I * 25) + " ";  // 1000 at 0 down to 100 at 180
+		Values += std::to_string(1000 - I * 25) + " "; // 1000 at 0 down to 100 at 180
 	}
-	const std::vector<float> Texels =
-		TexelsOf(Read(IESFile("TILT=NONE", "1 1000 1 37 1 1 2 0 0 0", Angles + "\n0\n" + Values)).getTexture());
-	EXPECT_NEAR(TexelAt(Texels, 64), 0.775f, 1e-3f);   // 45 degrees: entry 9
-	EXPECT_NEAR(TexelAt(Texels, 128), 0.55f, 1e-3f);   // 90 degrees: entry 18
-	EXPECT_NEAR(TexelAt(Texels, 192), 0.325f, 1e-3f);  // 135 degrees: entry 27
+	const std::vector<float> Texels = TexelsOf(Read(IESFile("TILT=NONE", "1 1000 1 37 1 1 2 0 0 0", Angles + "\n0\n" + Values)).getTexture());
+	EXPECT_NEAR(TexelAt(Texels, 64), 0.775f, 1e-3f); // 45 degrees: entry 9
+	EXPECT_NEAR(TexelAt(Texels, 128), 0.55f, 1e-3f); // 90 degrees: entry 18
+	EXPECT_NEAR(TexelAt(Texels, 192), 0.325f, 1e-3f); // 135 degrees: entry 27
 }
 
 TEST_F(IESReader, TiltIncludeSkipsItsGeometryCountAndPairs)
 {
 	// "1 3" then three angles and three factors: 8 tokens after TILT=INCLUDE.
-	const QuarelIESReader Reader =
-		Read(IESFile("TILT=INCLUDE\n1 3\n0 45 90\n1 0.9 0.8", "3 600 1 2 1 1 2 0 0 0", "0 90\n0\n50 25"));
+	const QuarelIESReader Reader = Read(IESFile("TILT=INCLUDE\n1 3\n0 45 90\n1 0.9 0.8", "3 600 1 2 1 1 2 0 0 0", "0 90\n0\n50 25"));
 	ASSERT_TRUE(Reader.IsValid());
 	EXPECT_EQ(Reader.GetNumLamps(), 3);
 	EXPECT_FLOAT_EQ(Reader.GetLumensPerLamp(), 600.0f);
@@ -133,20 +133,17 @@ TEST_F(IESReader, TiltIncludeSkipsItsGeometryCountAndPairs)
 
 TEST_F(IESReader, VerticalTableStartingAt90GivesTheSameTextureAsFrom0)
 {
-	const std::vector<float> From0 =
-		TexelsOf(Read(IESFile("TILT=NONE", "1 1000 1 3 1 1 2 0 0 0", "0 45 90\n0\n10 30 5")).getTexture());
-	const std::vector<float> From90 =
-		TexelsOf(Read(IESFile("TILT=NONE", "1 1000 1 3 1 1 2 0 0 0", "90 135 180\n0\n10 30 5")).getTexture());
+	const std::vector<float> From0 = TexelsOf(Read(IESFile("TILT=NONE", "1 1000 1 3 1 1 2 0 0 0", "0 45 90\n0\n10 30 5")).getTexture());
+	const std::vector<float> From90 = TexelsOf(Read(IESFile("TILT=NONE", "1 1000 1 3 1 1 2 0 0 0", "90 135 180\n0\n10 30 5")).getTexture());
 	EXPECT_EQ(From0, From90);
 }
 
 TEST_F(IESReader, SeveralHorizontalPlanesAreAveraged)
 {
-	const QuarelIESReader Reader =
-		Read(IESFile("TILT=NONE", "1 1000 1 3 3 1 2 0 0 0", "0 45 90\n0 90 180\n100 50 0\n60 30 0\n20 10 0"));
+	const QuarelIESReader Reader = Read(IESFile("TILT=NONE", "1 1000 1 3 3 1 2 0 0 0", "0 45 90\n0 90 180\n100 50 0\n60 30 0\n20 10 0"));
 	const std::vector<float> Texels = TexelsOf(Reader.getTexture());
-	EXPECT_NEAR(TexelAt(Texels, 0), 0.6f, 1e-3f);   // (100 + 60 + 20) / 3 / 100
-	EXPECT_NEAR(TexelAt(Texels, 64), 0.3f, 1e-3f);  // (50 + 30 + 10) / 3 / 100
+	EXPECT_NEAR(TexelAt(Texels, 0), 0.6f, 1e-3f); // (100 + 60 + 20) / 3 / 100
+	EXPECT_NEAR(TexelAt(Texels, 64), 0.3f, 1e-3f); // (50 + 30 + 10) / 3 / 100
 	EXPECT_NEAR(TexelAt(Texels, 128), 0.0f, 1e-3f);
 	EXPECT_EQ(Reader.GetCandelaValues().size(), 3u);
 }

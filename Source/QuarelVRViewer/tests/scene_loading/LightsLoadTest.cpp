@@ -15,8 +15,7 @@ namespace
 using namespace quarel_scene_writer;
 using SceneLoadingFixtures::FSceneLoadTest;
 
-const char* DownlightIES =
-	"IESNA:LM-63-2002\n[TEST] fixture\nTILT=NONE\n1 1000 1 3 1 1 2 0 0 0\n1 1 20\n0 45 90\n0\n100 50 0\n";
+const char* DownlightIES = "IESNA:LM-63-2002\n[TEST] fixture\nTILT=NONE\n1 1000 1 3 1 1 2 0 0 0\n1 1 20\n0 45 90\n0\n100 50 0\n";
 
 class LightsLoad : public FSceneLoadTest
 {
@@ -46,7 +45,7 @@ TEST_F(LightsLoad, SpotAndPointLightsTakeConeAndReachFromTheFile)
 	EXPECT_FLOAT_EQ(Spot->InnerConeAngle, 15.0f);
 	EXPECT_FLOAT_EQ(Spot->AttenuationRadius, 100.0f);
 	EXPECT_FLOAT_EQ(Spot->Intensity, 50.0f);
-	EXPECT_NEAR(Spot->RelativeRotation.Pitch, -90.0f, 1e-3f);  // pointing down
+	EXPECT_NEAR(Spot->RelativeRotation.Pitch, -90.0f, 1e-3f); // pointing down
 	EXPECT_EQ(Spot->GetOuter(), GameState);
 
 	UPointLightComponent* Point = Cast<UPointLightComponent>(Template("point"));

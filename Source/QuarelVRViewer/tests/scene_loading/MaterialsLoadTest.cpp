@@ -51,10 +51,13 @@ const std::vector<FMaterialCase>& Cases()
 		{"general translucent", [](MaterialData& D) { SetGeneral(D, 0.5); }, "DefaultTranslucent", EType::MT_General,
 			{{"Alpha", 0.5f}, {"Reflectivity", 0.3f}},
 			// The scene's colour alphas become 1 for the general material.
-			{{"Color", FLinearColor(0.2f, 0.4f, 0.6f, 1)}, {"Specular", FLinearColor(1, 1, 1, 1)},
-				{"Emission", FLinearColor(0.1f, 0, 0, 1)}}},
-		{"general masked", [](MaterialData& D) { SetGeneral(D, 0.5); WithOpacityTexture(D); }, "MaskMaterial",
-			EType::MT_General, {{"Alpha", 0.5f}}, {}},
+			{{"Color", FLinearColor(0.2f, 0.4f, 0.6f, 1)}, {"Specular", FLinearColor(1, 1, 1, 1)}, {"Emission", FLinearColor(0.1f, 0, 0, 1)}}},
+		{"general masked",
+			[](MaterialData& D) {
+				SetGeneral(D, 0.5);
+				WithOpacityTexture(D);
+			},
+			"MaskMaterial", EType::MT_General, {{"Alpha", 0.5f}}, {}},
 		{"general opaque", [](MaterialData& D) { SetGeneral(D, 1); }, "Default", EType::MT_General, {{"Alpha", 1}}, {}},
 		{"velvet drawn as general",
 			[](MaterialData& D) {
@@ -71,8 +74,7 @@ const std::vector<FMaterialCase>& Cases()
 			},
 			"GeneralMaterialTranslucent", EType::MT_Metal, {{"Alpha", 0.4f}, {"Metalic", 1}, {"Roughness", 0.35f}},
 			{{"Color", FLinearColor(0.9f, 0.8f, 0.7f, 0.6f)}}},
-		{"metal opaque", [](MaterialData& D) { D.mutable_metal()->set_alpha(1); }, "GeneralMaterial", EType::MT_Metal,
-			{{"Alpha", 1}}, {}},
+		{"metal opaque", [](MaterialData& D) { D.mutable_metal()->set_alpha(1); }, "GeneralMaterial", EType::MT_Metal, {{"Alpha", 1}}, {}},
 		{"plastic",
 			[](MaterialData& D) {
 				D.mutable_plastic()->set_eta(1.5);
@@ -87,11 +89,15 @@ const std::vector<FMaterialCase>& Cases()
 			"GeneralMaterial", EType::MT_Plastic, {{"Specular", 1}}, {}},
 		{"matte", [](MaterialData& D) { D.mutable_matte()->set_alpha(1); }, "GeneralMaterial", EType::MT_Matte,
 			{{"Metalic", 0}, {"Roughness", 1}, {"Alpha", 1}}, {}},
-		{"metallic paint", [](MaterialData& D) { D.mutable_metallicpaint()->set_alpha(1); }, "GeneralMaterial",
-			EType::MT_MetallicPaint, {{"Metalic", 1}, {"Roughness", 0.2f}}, {}},
-		{"shiny metal translucent", [](MaterialData& D) { D.mutable_shinymetal()->set_alpha(0.9); },
-			"GeneralMaterialTranslucent", EType::MT_ShinyMetal, {{"Metalic", 1}, {"Roughness", 0.2f}, {"Alpha", 0.9f}}, {}},
-		{"metal masked", [](MaterialData& D) { D.mutable_metal()->set_alpha(1); WithOpacityTexture(D); },
+		{"metallic paint", [](MaterialData& D) { D.mutable_metallicpaint()->set_alpha(1); }, "GeneralMaterial", EType::MT_MetallicPaint,
+			{{"Metalic", 1}, {"Roughness", 0.2f}}, {}},
+		{"shiny metal translucent", [](MaterialData& D) { D.mutable_shinymetal()->set_alpha(0.9); }, "GeneralMaterialTranslucent",
+			EType::MT_ShinyMetal, {{"Metalic", 1}, {"Roughness", 0.2f}, {"Alpha", 0.9f}}, {}},
+		{"metal masked",
+			[](MaterialData& D) {
+				D.mutable_metal()->set_alpha(1);
+				WithOpacityTexture(D);
+			},
 			"MaskMaterial", EType::MT_Metal, {{"Alpha", 1}}, {}},
 		{"mirror masked keeps its own alpha",
 			[](MaterialData& D) {
@@ -99,8 +105,8 @@ const std::vector<FMaterialCase>& Cases()
 				WithOpacityTexture(D);
 			},
 			"MirrorTranslucent", EType::MT_Mirror, {{"Alpha", 1}}, {}},
-		{"mirror translucent", [](MaterialData& D) { D.mutable_mirror()->set_alpha(0.5); }, "MirrorTranslucent",
-			EType::MT_Mirror, {{"Alpha", 0.5f}}, {}},
+		{"mirror translucent", [](MaterialData& D) { D.mutable_mirror()->set_alpha(0.5); }, "MirrorTranslucent", EType::MT_Mirror, {{"Alpha", 0.5f}},
+			{}},
 		{"mirror", [](MaterialData& D) { D.mutable_mirror()->set_alpha(1); }, "Mirror", EType::MT_Mirror, {{"Alpha", 1}}, {}},
 		{"rough dielectric",
 			[](MaterialData& D) {
@@ -108,7 +114,7 @@ const std::vector<FMaterialCase>& Cases()
 				M->set_etaoutside(1.5);
 				M->set_etainside(1.0);
 				M->set_roughness(0.1);
-				M->set_alpha(1);  // not read: glass is always 0.65
+				M->set_alpha(1); // not read: glass is always 0.65
 			},
 			"Glass", EType::MT_RoughDielectric, {{"Alpha", 0.65f}, {"IOR", 0.5f}, {"Roughness", 0.1f}}, {}},
 		{"thin dielectric",
@@ -125,10 +131,9 @@ const std::vector<FMaterialCase>& Cases()
 				M->set_absorptioncoeffecient(0.4);
 				M->set_reflectioncoeffecient(0.25);
 				M->set_transmissioncoeffecient(0.75);
-				M->set_alpha(0.1);  // not read
+				M->set_alpha(0.1); // not read
 			},
-			"Subsurface", EType::MT_ThinSubsurface,
-			{{"SSSAmount", 0.7f}, {"SSSReflection", 0.25f}, {"SSSTransmition", 0.75f}, {"Alpha", 1}}, {}},
+			"Subsurface", EType::MT_ThinSubsurface, {{"SSSAmount", 0.7f}, {"SSSReflection", 0.25f}, {"SSSTransmition", 0.75f}, {"Alpha", 1}}, {}},
 		{"emitter",
 			[](MaterialData& D) {
 				auto* M = D.mutable_emitter();
@@ -136,8 +141,7 @@ const std::vector<FMaterialCase>& Cases()
 				M->set_strength(8);
 				M->set_visiblestrength(2);
 			},
-			"Emitter", EType::MT_Emitter, {{"Strength", 8}, {"VisibleStrenth", 2}, {"Alpha", 1}},
-			{{"Color", FLinearColor(1, 0.5f, 0, 1)}}},
+			"Emitter", EType::MT_Emitter, {{"Strength", 8}, {"VisibleStrenth", 2}, {"Alpha", 1}}, {{"Color", FLinearColor(1, 0.5f, 0, 1)}}},
 		{"water",
 			[](MaterialData& D) {
 				auto* M = D.mutable_water();
@@ -219,7 +223,7 @@ TEST_F(MaterialsLoad, TexturesLoadIntoTheirSlotsWithOffsetAndScale)
 	Diffuse->mutable_scale()->set_v(3);
 	Textures->mutable_bumptexture()->set_file("textures/missing.png");
 	Textures->set_bumpstrength(0.7);
-	Textures->mutable_normaltexture()->set_file("../outside.png");  // leaves the scene's folder
+	Textures->mutable_normaltexture()->set_file("../outside.png"); // leaves the scene's folder
 	Textures->set_normalstrength(0.4);
 	auto* Metal = Graph->add_materials();
 	Metal->set_guid("rough-metal");
@@ -233,9 +237,8 @@ TEST_F(MaterialsLoad, TexturesLoadIntoTheirSlotsWithOffsetAndScale)
 	ASSERT_TRUE(Made->GetTextureParameterValue(TEXT("DiffuseTexture"), Texture));
 	EXPECT_NE(Texture, nullptr);
 	EXPECT_EQ(Database()->GetTexture(Folder.Path("scene/textures/wood.png")), Texture);
-	const std::pair<const TCHAR*, float> Expected[] = {{TEXT("DiffuseOffsetU"), 0.1f}, {TEXT("DiffuseOffsetV"), 0.2f},
-		{TEXT("DiffuseScaleU"), 2.0f}, {TEXT("DiffuseScaleV"), 3.0f}, {TEXT("BumpStrength"), 0.7f},
-		{TEXT("NormalStrength"), 0.4f}};
+	const std::pair<const TCHAR*, float> Expected[] = {{TEXT("DiffuseOffsetU"), 0.1f}, {TEXT("DiffuseOffsetV"), 0.2f}, {TEXT("DiffuseScaleU"), 2.0f},
+		{TEXT("DiffuseScaleV"), 3.0f}, {TEXT("BumpStrength"), 0.7f}, {TEXT("NormalStrength"), 0.4f}};
 	for (const auto& [Name, Value] : Expected)
 	{
 		float Actual = -1;

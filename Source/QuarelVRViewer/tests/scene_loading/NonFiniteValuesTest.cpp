@@ -57,10 +57,10 @@ QuarelProtoBuf::SceneState& FirstSceneState(Document& Doc)
 }
 
 const FValueCase ValueCases[] = {
-	{"NotANumberInATransform", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", translation(NaN, 0, 0)); },
-		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
-	{"TransformTooLargeOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", scaling(Huge, 1, 1)); },
-		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
+	{"NotANumberInATransform", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", translation(NaN, 0, 0)); }, EQuarelLeftOut::ValueTransform,
+		"t-bad", nullptr},
+	{"TransformTooLargeOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", scaling(Huge, 1, 1)); }, EQuarelLeftOut::ValueTransform,
+		"t-bad", nullptr},
 	{"TransformPastTheQueryBoundOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", translation(1e30, 0, 0)); },
 		EQuarelLeftOut::ValueTransform, "t-bad", nullptr},
 	{"KeyPastTheQueryBoundOnceScaled", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, scaling(1, 1e30, 1)); },
@@ -71,9 +71,9 @@ const FValueCase ValueCases[] = {
 		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
 	{"KeyTooLargeOnceScaled", [](Document& Doc) { addTransformKey(MainTimeline(Doc), "t-key", 10, translation(Huge, 0, 0)); },
 		EQuarelLeftOut::ValueKeyFrame, nullptr, "t-key"},
-	{"InfiniteLightPower", [](Document& Doc) { addPointLight(Graph(Doc), "light", Infinity); }, EQuarelLeftOut::ValueLight,
-		"light", nullptr},
-	{"NotANumberInALightColour", [](Document& Doc) { setColor(addPointLight(Graph(Doc), "light", 10)->mutable_basiclight()->mutable_lightcolor(), NaN, 1, 1); },
+	{"InfiniteLightPower", [](Document& Doc) { addPointLight(Graph(Doc), "light", Infinity); }, EQuarelLeftOut::ValueLight, "light", nullptr},
+	{"NotANumberInALightColour",
+		[](Document& Doc) { setColor(addPointLight(Graph(Doc), "light", 10)->mutable_basiclight()->mutable_lightcolor(), NaN, 1, 1); },
 		EQuarelLeftOut::ValueLight, "light", nullptr},
 	{"NotANumberInALightKey",
 		[](Document& Doc) {
@@ -82,17 +82,14 @@ const FValueCase ValueCases[] = {
 		},
 		EQuarelLeftOut::ValueLight, nullptr, "light-key"},
 	{"SceneStateCameraOfNaNAndHuge",
-		[](Document& Doc) {
-			setVertex(FirstSceneState(Doc).mutable_camera()->mutable_cameraposanddir()->mutable_center(), NaN, 1e308, -1e308);
-		},
+		[](Document& Doc) { setVertex(FirstSceneState(Doc).mutable_camera()->mutable_cameraposanddir()->mutable_center(), NaN, 1e308, -1e308); },
 		EQuarelLeftOut::ValueCamera, nullptr, nullptr},
 	{"SceneStateDirectionBeyondAFloat",
 		[](Document& Doc) { setVertex(FirstSceneState(Doc).mutable_camera()->mutable_cameraposanddir()->mutable_direction(), 0, Huge * 1e3, 0); },
 		EQuarelLeftOut::ValueCamera, nullptr, nullptr},
 	{"StartingPositionTooLargeOnceScaled", [](Document& Doc) { setVertex(Graph(Doc).mutable_startingposition(), Huge, 0, 0); },
 		EQuarelLeftOut::ValueCamera, nullptr, nullptr},
-	{"NotANumberWorldScale", [](Document& Doc) { Graph(Doc).set_worldscalefactor(NaN); }, EQuarelLeftOut::ValueWorldScale, nullptr,
-		nullptr},
+	{"NotANumberWorldScale", [](Document& Doc) { Graph(Doc).set_worldscalefactor(NaN); }, EQuarelLeftOut::ValueWorldScale, nullptr, nullptr},
 };
 
 class NonFiniteValueLoad : public FSceneLoadTest, public ::testing::WithParamInterface<FValueCase>
@@ -186,9 +183,8 @@ TEST_P(VertexValueLoad, LeavesOutTheMeshesOfATableTheWorldCannotTake)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VertexValueLoad,
-	::testing::Values(FVertexCase{"NotANumber", NaN, true}, FVertexCase{"Infinite", -Infinity, true},
-		FVertexCase{"BeyondAFloat", 1e39, true}, FVertexCase{"PastTheQueryBoundOnceScaled", 1e17, true},
-		FVertexCase{"LargeButWithin", 1e15, false}, FVertexCase{"Ordinary", 0.25, false}),
+	::testing::Values(FVertexCase{"NotANumber", NaN, true}, FVertexCase{"Infinite", -Infinity, true}, FVertexCase{"BeyondAFloat", 1e39, true},
+		FVertexCase{"PastTheQueryBoundOnceScaled", 1e17, true}, FVertexCase{"LargeButWithin", 1e15, false}, FVertexCase{"Ordinary", 0.25, false}),
 	[](const ::testing::TestParamInfo<FVertexCase>& Info) { return std::string(Info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteValueLoad, ::testing::ValuesIn(ValueCases),

@@ -15,7 +15,7 @@ TEST(ReaderPaths, RelativeNamesStayInsideTheScenesFolder)
 	struct
 	{
 		const TCHAR* File;
-		const TCHAR* Expected;  // empty: refused
+		const TCHAR* Expected; // empty: refused
 	} Cases[] = {
 		{TEXT("a.png"), TEXT("/scenes/s1/a.png")},
 		{TEXT("tex/a.png"), TEXT("/scenes/s1/tex/a.png")},
@@ -31,8 +31,7 @@ TEST(ReaderPaths, RelativeNamesStayInsideTheScenesFolder)
 	};
 	for (const auto& Case : Cases)
 	{
-		EXPECT_EQ(std::wstring(*ResolveSceneFile(TEXT("/scenes/s1/scene.vrzel"), Case.File)), std::wstring(Case.Expected))
-			<< std::wstring(Case.File);
+		EXPECT_EQ(std::wstring(*ResolveSceneFile(TEXT("/scenes/s1/scene.vrzel"), Case.File)), std::wstring(Case.Expected)) << std::wstring(Case.File);
 	}
 	// Absolute names are the scene author's choice and are used as written.
 	EXPECT_EQ(std::wstring(*ResolveSceneFile(TEXT("/scenes/s1/scene.vrzel"), TEXT("/lib/ies/a.ies"))), L"/lib/ies/a.ies");

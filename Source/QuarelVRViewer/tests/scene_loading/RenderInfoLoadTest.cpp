@@ -47,7 +47,7 @@ TEST_F(RenderInfoLoad, FogSunSkyAndBackgroundAreConverted)
 	EXPECT_EQ(R.BackplateType, 0);
 	EXPECT_FLOAT_EQ(R.SolarHorizontalAngle, 250.0f);
 	EXPECT_FLOAT_EQ(R.SolarElevation, 8.0f);
-	EXPECT_FLOAT_EQ(R.SkyStrength, 0.25f);  // squared
+	EXPECT_FLOAT_EQ(R.SkyStrength, 0.25f); // squared
 	EXPECT_FLOAT_EQ(R.SunStrength, 0.8f);
 	EXPECT_DOUBLE_EQ(R.Brightness, static_cast<double>(1.7f));
 	EXPECT_NE(R.BackgroundTexture, nullptr);

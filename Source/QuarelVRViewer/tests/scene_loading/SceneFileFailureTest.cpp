@@ -31,7 +31,7 @@ protected:
 	{
 		EXPECT_EQ(Database()->GetQuarelEntity(FString()), nullptr);
 		EXPECT_EQ(Database()->GetQuarelEntity(TEXT("box")), nullptr);
-		EXPECT_EQ(World->GetActors().Num(), 1);  // the game state alone
+		EXPECT_EQ(World->GetActors().Num(), 1); // the game state alone
 		EXPECT_FLOAT_EQ(GameState->RenderInfo.SunStrength, 1.0f);
 	}
 };

@@ -87,8 +87,7 @@ TEST_F(SceneGraphLoad, ZeroWorldScaleCountsAsOne)
 TEST_F(SceneGraphLoad, OnlyNavigationModeOneSelectsTheMechanicalMode)
 {
 	const std::pair<int32, ENavigationMode> Cases[] = {
-		{0, ENavigationMode::eDesktop}, {1, ENavigationMode::eMechanical}, {2, ENavigationMode::eDesktop},
-		{-1, ENavigationMode::eDesktop}};
+		{0, ENavigationMode::eDesktop}, {1, ENavigationMode::eMechanical}, {2, ENavigationMode::eDesktop}, {-1, ENavigationMode::eDesktop}};
 	for (const auto& [Value, Expected] : Cases)
 	{
 		NewWorld();
@@ -184,7 +183,7 @@ TEST(LoadReport, NamesTheFirstTenOfAGroupAndCountsTheRest)
 	Report.Count(EQuarelLeftOut::ValueLight);
 	const FString Text = Report.Describe(TEXT(""), true);
 	EXPECT_TRUE(Text.Contains(TEXT("textures not built: 12 (file not loaded 12)\nnamed: t0.png, t1.png, t2.png, t3.png, t4.png, "
-									"t5.png, t6.png, t7.png, t8.png, t9.png and 2 more\n")))
+								   "t5.png, t6.png, t7.png, t8.png, t9.png and 2 more\n")))
 		<< *Text;
 	EXPECT_TRUE(Text.Contains(TEXT("values not finite: 1 (light 1)\n"))) << "a count without names has no list: " << *Text;
 	EXPECT_FALSE(Report.Describe(TEXT("")).Contains(TEXT("named:"))) << "the end-of-run summary only counts";
@@ -287,7 +286,7 @@ TEST_F(NodeActionsLoad, ActionRecordsSetTheirValues)
 	auto* Multi = AddNode("multi")->mutable_action()->mutable_basicaction()->mutable_multi();
 	Multi->set_triggermode(QuarelProtoBuf::BasicActionMultiAction::LOOP);
 	Multi->add_actions()->mutable_basicaction()->mutable_url()->set_url("first");
-	Multi->add_actions();  // makes no action, keeps its place
+	Multi->add_actions(); // makes no action, keeps its place
 	Multi->add_actions()->mutable_basicaction()->mutable_stop();
 	addAttribute(*Graph->mutable_scenenodes(Graph->scenenodes_size() - 1), "", "Trigger", "");
 	Load(Doc);
@@ -295,7 +294,7 @@ TEST_F(NodeActionsLoad, ActionRecordsSetTheirValues)
 	auto* StateAction = ActionOn<UQuarelActionSceneStateComponent>("state", TriggerChannel::Channel1);
 	ASSERT_NE(StateAction, nullptr);
 	EXPECT_TRUE(StateAction->bByIndex);
-	EXPECT_EQ(StateAction->Index, 1);  // the first state after the initial one
+	EXPECT_EQ(StateAction->Index, 1); // the first state after the initial one
 	EXPECT_EQ(std::wstring(*StateAction->Name), L"Open");
 	EXPECT_EQ(std::wstring(*StateAction->GUID), L"state-guid");
 
@@ -333,7 +332,7 @@ TEST_F(NodeActionsLoad, SoundFilesResolveInsideTheScenesFolder)
 	{
 		const char* Node;
 		const char* File;
-		std::string Expected;  // relative to the scratch folder; "" for none
+		std::string Expected; // relative to the scratch folder; "" for none
 	} Cases[] = {
 		{"relative", "sounds/click.wav", "scenes/sounds/click.wav"},
 		{"dotted", "./sounds/../click.wav", "scenes/click.wav"},
@@ -358,8 +357,7 @@ TEST_F(NodeActionsLoad, SoundFilesResolveInsideTheScenesFolder)
 		const FString Expected = Case.Expected.empty() ? FString() : Folder.Path(Case.Expected);
 		EXPECT_EQ(std::wstring(*Sound->FileName), std::wstring(*Expected)) << Case.Node;
 	}
-	EXPECT_EQ(std::wstring(*ActionOn<UQuarelActionSoundComponent>("absolute", TriggerChannel::Channel1)->FileName),
-		L"/var/sounds/x.ogg");
+	EXPECT_EQ(std::wstring(*ActionOn<UQuarelActionSoundComponent>("absolute", TriggerChannel::Channel1)->FileName), L"/var/sounds/x.ogg");
 }
 
 TEST_F(NodeActionsLoad, GrabAttributesMakeGrabActionsOnChannel0)
@@ -418,11 +416,11 @@ TEST_F(NodeActionsLoad, PhysicsTagWinsOverDockingAndSceneStateLists)
 TEST_F(NodeActionsLoad, DockingAttributeFillsTheDocksTargets)
 {
 	addAttribute(*AddNode("dock"), "", "Docking",
-		"part-a:1,0,0,5,0,1,0,0,0,0,1,0,0,0,0,1;"      // translation 5 in the file's m03
-		"part-b:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,7,7,7;"  // three numbers too many
-		"part-c:2,,0,3;"                                // missing and empty numbers read as 0
-		"part-d;;"                                      // no numbers: no target
-		"PART-A:1,0,0,6,0,1,0,0,0,0,1,0,0,0,0,1");     // a later entry replaces, in any case
+		"part-a:1,0,0,5,0,1,0,0,0,0,1,0,0,0,0,1;" // translation 5 in the file's m03
+		"part-b:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,7,7,7;" // three numbers too many
+		"part-c:2,,0,3;" // missing and empty numbers read as 0
+		"part-d;;" // no numbers: no target
+		"PART-A:1,0,0,6,0,1,0,0,0,0,1,0,0,0,0,1"); // a later entry replaces, in any case
 	Load(Doc);
 
 	UQuarelActionDockComponent* Dock = Node("dock")->FindComponentByClass<UQuarelActionDockComponent>();

@@ -59,13 +59,11 @@ inline std::string SolidPng(uint8 R, uint8 G, uint8 B, uint8 A = 255)
 	const auto Chunk = [](const char* Type, const std::string& Data) {
 		std::string Body = std::string(Type, 4) + Data;
 		const uint32 Crc = crc32(0, reinterpret_cast<const Bytef*>(Body.data()), static_cast<uInt>(Body.size()));
-		const auto BigEndian = [](uint32 V) {
-			return std::string{char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
-		};
+		const auto BigEndian = [](uint32 V) { return std::string{char(V >> 24), char(V >> 16), char(V >> 8), char(V)}; };
 		return BigEndian(static_cast<uint32>(Data.size())) + Body + BigEndian(Crc);
 	};
-	const std::string Header{0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0};  // 1 by 1, 8-bit RGBA
-	const unsigned char Row[] = {0, R, G, B, A};                         // filter byte, then the pixel
+	const std::string Header{0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0}; // 1 by 1, 8-bit RGBA
+	const unsigned char Row[] = {0, R, G, B, A}; // filter byte, then the pixel
 	uLongf Size = compressBound(sizeof(Row));
 	std::string Compressed(Size, '\0');
 	compress(reinterpret_cast<Bytef*>(Compressed.data()), &Size, Row, sizeof(Row));
@@ -73,7 +71,10 @@ inline std::string SolidPng(uint8 R, uint8 G, uint8 B, uint8 A = 255)
 	return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", Header) + Chunk("IDAT", Compressed) + Chunk("IEND", "");
 }
 
-inline std::string TinyPng() { return SolidPng(255, 255, 255); }
+inline std::string TinyPng()
+{
+	return SolidPng(255, 255, 255);
+}
 
 // A world with the viewer's game state, a scratch folder for the scene
 // file and what it names, and look-ups into what a load built.

@@ -48,16 +48,21 @@ TEST_F(Emitters, PresetsByKindAndName)
 	};
 	const FStep Steps[] = {
 		{AQuarelEmitterNode::ParticleNone, TEXT("Default"), AQuarelEmitterNode::ParticleNone, TEXT("None"), TEXT("none")},
-		{AQuarelEmitterNode::ParticleFire, TEXT("calm"), AQuarelEmitterNode::ParticleFire, TEXT("calm"), TEXT("/Game/Particles/P_CalmFire.P_CalmFire")},
+		{AQuarelEmitterNode::ParticleFire, TEXT("calm"), AQuarelEmitterNode::ParticleFire, TEXT("calm"),
+			TEXT("/Game/Particles/P_CalmFire.P_CalmFire")},
 		// The same kind changes nothing, whatever the name.
-		{AQuarelEmitterNode::ParticleFire, TEXT("Candle"), AQuarelEmitterNode::ParticleFire, TEXT("calm"), TEXT("/Game/Particles/P_CalmFire.P_CalmFire")},
+		{AQuarelEmitterNode::ParticleFire, TEXT("Candle"), AQuarelEmitterNode::ParticleFire, TEXT("calm"),
+			TEXT("/Game/Particles/P_CalmFire.P_CalmFire")},
 		{AQuarelEmitterNode::ParticleSmoke, TEXT("Spread"), AQuarelEmitterNode::ParticleNone, TEXT("None"), TEXT("none")},
-		{AQuarelEmitterNode::ParticleSmoke, TEXT("AREA"), AQuarelEmitterNode::ParticleSmoke, TEXT("AREA"), TEXT("/Game/Particles/P_SmokeSpread.P_SmokeSpread")},
+		{AQuarelEmitterNode::ParticleSmoke, TEXT("AREA"), AQuarelEmitterNode::ParticleSmoke, TEXT("AREA"),
+			TEXT("/Game/Particles/P_SmokeSpread.P_SmokeSpread")},
 		{AQuarelEmitterNode::ParticleFire, TEXT("None"), AQuarelEmitterNode::ParticleNone, TEXT("None"), TEXT("none")},
 		{AQuarelEmitterNode::ParticleFire, TEXT("default"), AQuarelEmitterNode::ParticleFire, TEXT("default"), TEXT("/Game/Particles/P_Fire.P_Fire")},
-		{AQuarelEmitterNode::ParticleSmoke, TEXT("Default"), AQuarelEmitterNode::ParticleSmoke, TEXT("Default"), TEXT("/Game/Particles/P_Smoke.P_Smoke")},
+		{AQuarelEmitterNode::ParticleSmoke, TEXT("Default"), AQuarelEmitterNode::ParticleSmoke, TEXT("Default"),
+			TEXT("/Game/Particles/P_Smoke.P_Smoke")},
 		{static_cast<EKind>(7), TEXT("Default"), AQuarelEmitterNode::ParticleNone, TEXT("None"), TEXT("none")},
-		{AQuarelEmitterNode::ParticleFire, TEXT("Candle"), AQuarelEmitterNode::ParticleFire, TEXT("Candle"), TEXT("/Game/Particles/P_CandleFire.P_CandleFire")},
+		{AQuarelEmitterNode::ParticleFire, TEXT("Candle"), AQuarelEmitterNode::ParticleFire, TEXT("Candle"),
+			TEXT("/Game/Particles/P_CandleFire.P_CandleFire")},
 	};
 	for (const FStep& Step : Steps)
 	{

@@ -35,8 +35,7 @@ TEST(GeometryTables, NormalsPackMirroredIntoFourBytes)
 		const double Values[] = {Case.X, Case.Y, Case.Z};
 		Table.FillFromFileValues(Values, 3);
 		ASSERT_EQ(Table.Elements.Num(), 1);
-		EXPECT_EQ(Table.Elements[0], FPackedNormal(Case.PackedX, Case.PackedY, Case.PackedZ, 255))
-			<< Case.X << " " << Case.Y << " " << Case.Z;
+		EXPECT_EQ(Table.Elements[0], FPackedNormal(Case.PackedX, Case.PackedY, Case.PackedZ, 255)) << Case.X << " " << Case.Y << " " << Case.Z;
 	}
 }
 
@@ -153,8 +152,8 @@ TEST(GeometryTables, ReleasesAreQueuedUnderTheirNamesWhenRenderingIsThreaded)
 	StopRenderingThread();
 
 	ASSERT_EQ(Log.Num(), 4);
-	const TCHAR* const Expected[] = {TEXT("ReleaseQuarelVertexBuffer"), TEXT("ReleaseQuarelNormalBuffer"),
-		TEXT("ReleaseQuarelNormalBuffer"), TEXT("ReleaseQuarelNormalBuffer")};
+	const TCHAR* const Expected[] = {
+		TEXT("ReleaseQuarelVertexBuffer"), TEXT("ReleaseQuarelNormalBuffer"), TEXT("ReleaseQuarelNormalBuffer"), TEXT("ReleaseQuarelNormalBuffer")};
 	for (int32 I = 0; I < 4; ++I)
 	{
 		EXPECT_TRUE(Log[I].Name.Equals(Expected[I], ESearchCase::CaseSensitive)) << *Log[I].Name;

@@ -25,15 +25,27 @@ TEST(MeshGeometry, ValidityOfGeometryFromAFile)
 		{"no index table", [](FQuarelGeometry& G) { G.IndexTable.Reset(); }, false},
 		{"empty index table", [](FQuarelGeometry& G) { G.IndexTable = MakeIndexTable({}); }, false},
 		{"empty vertex table", [](FQuarelGeometry& G) { G.VertexTable = MakeVertexTable({}); }, false},
-		{"index past the vertex table", [](FQuarelGeometry& G) { G.IndexTable = MakeIndexTable({0, 1, 3}); }, false},
-		{"index that reads as negative", [](FQuarelGeometry& G) { G.IndexTable = MakeIndexTable({0, 1, 0xFFFFFFFFu}); }, false},
+		{"index past the vertex table",
+			[](FQuarelGeometry& G) {
+				G.IndexTable = MakeIndexTable({0, 1, 3});
+			},
+			false},
+		{"index that reads as negative",
+			[](FQuarelGeometry& G) {
+				G.IndexTable = MakeIndexTable({0, 1, 0xFFFFFFFFu});
+			},
+			false},
 		{"no normal table", [](FQuarelGeometry& G) { G.NormalTable.Reset(); }, false},
 		{"normal table shorter than the vertices", [](FQuarelGeometry& G) { G.NormalTable = MakeNormalTable(2); }, false},
 		{"tangent table shorter than the vertices", [](FQuarelGeometry& G) { G.TangentTable = MakeNormalTable(1); }, false},
 		{"texture channel shorter than the vertices", [](FQuarelGeometry& G) { G.UVTables.Add(MakeUVTable(2)); }, false},
 		{"texture channel missing", [](FQuarelGeometry& G) { G.UVTables.Add(nullptr); }, false},
 		{"longer tables than needed", [](FQuarelGeometry& G) { G.NormalTable = MakeNormalTable(9); }, true},
-		{"an incomplete last triangle", [](FQuarelGeometry& G) { G.IndexTable = MakeIndexTable({0, 1, 2, 2}); }, true},
+		{"an incomplete last triangle",
+			[](FQuarelGeometry& G) {
+				G.IndexTable = MakeIndexTable({0, 1, 2, 2});
+			},
+			true},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -148,7 +160,8 @@ TEST(MeshGeometry, InitOnTheRenderThreadSetsTheDataAtOnce)
 	StartRenderingThread();
 	StandIn::ClearRenderCommandLog();
 	bool bSetAtOnce = false;
-	ENQUEUE_RENDER_COMMAND(InitFromRenderThread)([&] {
+	ENQUEUE_RENDER_COMMAND(InitFromRenderThread)
+	([&] {
 		FQuarelFactoryBuffers Buffers;
 		Buffers.VertexBuffer = Vertices->GetBuffer();
 		Factory.Init(Buffers);

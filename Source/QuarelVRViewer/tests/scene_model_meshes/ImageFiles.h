@@ -23,8 +23,7 @@ inline std::filesystem::path Folder()
 {
 	struct FFolder
 	{
-		std::filesystem::path Path =
-			std::filesystem::temp_directory_path() / ("scene_model_meshes_images_" + std::to_string(::getpid()));
+		std::filesystem::path Path = std::filesystem::temp_directory_path() / ("scene_model_meshes_images_" + std::to_string(::getpid()));
 		~FFolder()
 		{
 			std::error_code Ignored;
@@ -38,8 +37,8 @@ inline std::filesystem::path Folder()
 
 // Writes a Width by Height image whose pixel (x, y), y counted from the top,
 // is Pixel(x, y). PNG keeps it exactly; JPEG approximately.
-inline FString Write(const std::string& Name, int32 Width, int32 Height, const std::function<FPixel(int32, int32)>& Pixel,
-	FREE_IMAGE_FORMAT Format = FIF_PNG)
+inline FString Write(
+	const std::string& Name, int32 Width, int32 Height, const std::function<FPixel(int32, int32)>& Pixel, FREE_IMAGE_FORMAT Format = FIF_PNG)
 {
 	FIBITMAP* Bitmap = FreeImage_Allocate(Width, Height, 32);
 	for (int32 Y = 0; Y < Height; ++Y)
@@ -66,7 +65,8 @@ inline FString Write(const std::string& Name, int32 Width, int32 Height, const s
 
 inline FString WriteSolid(const std::string& Name, int32 Width, int32 Height, FPixel Colour, FREE_IMAGE_FORMAT Format = FIF_PNG)
 {
-	return Write(Name, Width, Height, [Colour](int32, int32) { return Colour; }, Format);
+	return Write(
+		Name, Width, Height, [Colour](int32, int32) { return Colour; }, Format);
 }
 
 inline FString PathOf(const std::string& Name)

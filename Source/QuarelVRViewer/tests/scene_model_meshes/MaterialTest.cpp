@@ -66,8 +66,8 @@ TEST(SharedMaterials, ParentByMaterialType)
 	};
 	for (const FCase& Case : Cases)
 	{
-		EXPECT_TRUE(UQuarelBasicMaterial::GetParentMaterialName(Case.Type, Case.Alpha, Case.bMasked)
-						.Equals(Case.Expected, ESearchCase::CaseSensitive))
+		EXPECT_TRUE(
+			UQuarelBasicMaterial::GetParentMaterialName(Case.Type, Case.Alpha, Case.bMasked).Equals(Case.Expected, ESearchCase::CaseSensitive))
 			<< Case.Type << " " << Case.Alpha << " " << Case.bMasked;
 	}
 }
@@ -85,8 +85,7 @@ protected:
 
 TEST_F(Materials, CreateSetsTypeParentAndOuter)
 {
-	UQuarelBasicMaterial* Instance = UQuarelBasicMaterial::Create(UQuarelBasicMaterial::MT_Water,
-		Data->GetUnrealMaterial(TEXT("Water")), nullptr);
+	UQuarelBasicMaterial* Instance = UQuarelBasicMaterial::Create(UQuarelBasicMaterial::MT_Water, Data->GetUnrealMaterial(TEXT("Water")), nullptr);
 	EXPECT_EQ(Instance->GetMaterialType(), UQuarelBasicMaterial::MT_Water);
 	EXPECT_EQ(Instance->Parent, Data->GetUnrealMaterial(TEXT("Water")));
 	EXPECT_EQ(Instance->GetOuter(), GetTransientPackage());

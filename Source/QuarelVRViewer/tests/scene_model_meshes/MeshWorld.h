@@ -35,8 +35,7 @@ protected:
 	}
 
 	// An instance of a library base material, as the scene reader makes one.
-	UQuarelBasicMaterial* MakeInstance(const TCHAR* BaseName,
-		UQuarelBasicMaterial::EQuarelMaterialType Type = UQuarelBasicMaterial::MT_Metal)
+	UQuarelBasicMaterial* MakeInstance(const TCHAR* BaseName, UQuarelBasicMaterial::EQuarelMaterialType Type = UQuarelBasicMaterial::MT_Metal)
 	{
 		UMaterialInterface* Base = Data->GetUnrealMaterial(BaseName);
 		EXPECT_NE(Base, nullptr) << BaseName;

@@ -21,10 +21,7 @@ protected:
 		return Node;
 	}
 
-	static UQuarelBasicMaterial* Section0(AQuarel3DObjectNode* Node)
-	{
-		return Cast<UQuarelBasicMaterial>(Node->GetMeshComponent()->GetMaterial(0));
-	}
+	static UQuarelBasicMaterial* Section0(AQuarel3DObjectNode* Node) { return Cast<UQuarelBasicMaterial>(Node->GetMeshComponent()->GetMaterial(0)); }
 
 	UMaterialInterface* Library(const TCHAR* Name) const { return Data->GetUnrealMaterial(Name); }
 

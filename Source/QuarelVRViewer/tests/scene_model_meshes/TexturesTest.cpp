@@ -199,8 +199,16 @@ TEST_F(RuntimeTextures, MipFilterValues)
 		{"one bright sample, coverage", true, OnlyCorner, {46, 46, 46, 46}},
 		// Dark colour under full alpha: the divisor 5.04 lifts the colour and
 		// keeps the alpha at 255.
-		{"dark opaque, coverage", true, [](int32, int32) { return FPixel{10, 10, 10, 255}; }, {17, 17, 17, 255}},
-		{"dark opaque", false, [](int32, int32) { return FPixel{10, 10, 10, 255}; }, {10, 10, 10, 255}},
+		{"dark opaque, coverage", true,
+			[](int32, int32) {
+				return FPixel{10, 10, 10, 255};
+			},
+			{17, 17, 17, 255}},
+		{"dark opaque", false,
+			[](int32, int32) {
+				return FPixel{10, 10, 10, 255};
+			},
+			{10, 10, 10, 255}},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -220,9 +228,7 @@ TEST_F(RuntimeTextures, MipFilterWrapsAtTheLeftAndTopEdges)
 {
 	// Only the bottom-right pixel of an 8 by 8 source is lit; the filter
 	// reaches it from the left and top edges of the next level by wrapping.
-	UTexture2D* Texture = MakeTexture(8, 8, [](int32 X, int32 Y) {
-		return X == 7 && Y == 7 ? FPixel{255, 255, 255, 255} : FPixel{0, 0, 0, 0};
-	});
+	UTexture2D* Texture = MakeTexture(8, 8, [](int32 X, int32 Y) { return X == 7 && Y == 7 ? FPixel{255, 255, 255, 255} : FPixel{0, 0, 0, 0}; });
 	Data->GenerateTextureMipmaps<uint8>(Texture, false);
 	const std::vector<uint8> Level1 = LevelBytes(*Texture->PlatformData, 1);
 	const auto Blue = [&](int32 X, int32 Y) { return Level1[4 * (Y * 4 + X)]; };

@@ -11,8 +11,8 @@ namespace
 class ClippingNodes : public ViewerWorld
 {
 protected:
-	UMaterialParameterCollection* Collection = LoadObject<UMaterialParameterCollection>(
-		nullptr, TEXT("MaterialParameterCollection'/Game/Material/GeneralMatParams.GeneralMatParams'"));
+	UMaterialParameterCollection* Collection =
+		LoadObject<UMaterialParameterCollection>(nullptr, TEXT("MaterialParameterCollection'/Game/Material/GeneralMatParams.GeneralMatParams'"));
 
 	TArray<AQuarelClippingNode*> SpawnPlanes(int32 Count)
 	{
@@ -52,7 +52,7 @@ TEST_F(ClippingNodes, VisiblePlanePublishesItselfUnderItsSlot)
 	ASSERT_EQ(Plane->GetClipIndex(), 2);
 	EXPECT_TRUE(GameState->bHasClipNodes);
 
-	World->Tick(0.1f);	// the first frame makes the node movable
+	World->Tick(0.1f); // the first frame makes the node movable
 	Plane->SetActorTransform(FTransform(FRotator::ZeroRotator, FVector(100.0f, 0.0f, 50.0f), FVector(4.0f, 2.0f, 1.0f)));
 	World->Tick(0.1f);
 

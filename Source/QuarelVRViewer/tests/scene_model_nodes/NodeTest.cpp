@@ -21,12 +21,12 @@ TEST_F(Nodes, AttributesIgnoreTheCaseOfGroupAndKeyAndKeepTheValue)
 		const TCHAR* Group;
 		const TCHAR* Expected;
 	};
-	for (const FCase& Case : {FCase{TEXT("diffusename"), TEXT("material info"), TEXT("Red Oak")},
-			 FCase{TEXT("DIFFUSENAME"), TEXT("Material INFO"), TEXT("Red Oak")}, FCase{TEXT("Trigger"), TEXT(""), TEXT("yes")},
-			 FCase{TEXT("trigger"), TEXT(""), TEXT("yes")},
-			 // Missing key, missing group, and a key of another group.
-			 FCase{TEXT("Diffuse"), TEXT("Material Info"), nullptr}, FCase{TEXT("DiffuseName"), TEXT("Other"), nullptr},
-			 FCase{TEXT("Trigger"), TEXT("Material Info"), nullptr}})
+	for (const FCase& Case :
+		{FCase{TEXT("diffusename"), TEXT("material info"), TEXT("Red Oak")}, FCase{TEXT("DIFFUSENAME"), TEXT("Material INFO"), TEXT("Red Oak")},
+			FCase{TEXT("Trigger"), TEXT(""), TEXT("yes")}, FCase{TEXT("trigger"), TEXT(""), TEXT("yes")},
+			// Missing key, missing group, and a key of another group.
+			FCase{TEXT("Diffuse"), TEXT("Material Info"), nullptr}, FCase{TEXT("DiffuseName"), TEXT("Other"), nullptr},
+			FCase{TEXT("Trigger"), TEXT("Material Info"), nullptr}})
 	{
 		FString Value = TEXT("untouched");
 		const bool bFound = Node->GetValue(Value, Case.Key, Case.Group);

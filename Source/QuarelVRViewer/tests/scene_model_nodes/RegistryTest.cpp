@@ -52,16 +52,16 @@ TEST_F(Registry, FileGuidsFindTheRecordsTheirEngineTextFinds)
 	Data->AddBasicEntity(MakeSharedObject(), EQuarelEntityType::TransformEntity, FString(TEXT("")));
 	EXPECT_EQ(Data->GetQuarelEntityIndex(TEXT("Node-ABC-7f")), Record);
 	// UTF-8 as the file spells it; the engine text ends at a NUL.
-	for (const std::string& Guid : {std::string("Node-ABC-7f"), std::string("node-abc-7F"), std::string("Node-ABC-7"),
-			 std::string("Node-ABC-7f0"), std::string(u8"Kn\u00f6tchen"), std::string(u8"KN\u00f6TCHEN"), std::string(),
-			 std::string("Node-ABC-7f\0tail", 16), std::string("\xff\xfe")})
+	for (const std::string& Guid : {std::string("Node-ABC-7f"), std::string("node-abc-7F"), std::string("Node-ABC-7"), std::string("Node-ABC-7f0"),
+			 std::string(u8"Kn\u00f6tchen"), std::string(u8"KN\u00f6TCHEN"), std::string(), std::string("Node-ABC-7f\0tail", 16),
+			 std::string("\xff\xfe")})
 	{
 		const int32 Found = Data->GetQuarelEntityIndexOfFileGuid(Guid);
 		EXPECT_EQ(Found, Data->GetQuarelEntityIndex(FString(Guid.c_str()))) << Guid;
 		// A guessed place holds only where the look-up finds the GUID, and
 		// never for text that is not ASCII (which the look-up converts).
-		const bool bAscii = std::all_of(Guid.c_str(), Guid.c_str() + std::strlen(Guid.c_str()),
-			[](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
+		const bool bAscii =
+			std::all_of(Guid.c_str(), Guid.c_str() + std::strlen(Guid.c_str()), [](char Byte) { return static_cast<unsigned char>(Byte) < 0x80; });
 		for (int32 Place = INDEX_NONE; Place <= 3; ++Place)
 		{
 			EXPECT_EQ(Data->HasFileGuidAt(Place, Guid), bAscii && Found != INDEX_NONE && Place == Found) << Guid << " at " << Place;
@@ -195,8 +195,8 @@ TEST_F(Registry, NullRegistrationsStoreRecordsWithoutObjects)
 
 TEST_F(Registry, LoadsTheBaseMaterialLibraryByObjectName)
 {
-	for (const TCHAR* Key : {TEXT("Emitter"), TEXT("Default"), TEXT("GeneralMaterialTranslucent"), TEXT("LightMapMaterial"),
-			 TEXT("Water"), TEXT("Default_Clipping"), TEXT("LightMapMaterialTranslucent_Clipping"), TEXT("Water_Clipping")})
+	for (const TCHAR* Key : {TEXT("Emitter"), TEXT("Default"), TEXT("GeneralMaterialTranslucent"), TEXT("LightMapMaterial"), TEXT("Water"),
+			 TEXT("Default_Clipping"), TEXT("LightMapMaterialTranslucent_Clipping"), TEXT("Water_Clipping")})
 	{
 		UMaterialInterface* Material = Data->GetUnrealMaterial(Key);
 		ASSERT_NE(Material, nullptr) << Key;

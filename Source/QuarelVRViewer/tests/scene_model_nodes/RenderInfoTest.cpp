@@ -40,16 +40,12 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, RenderInfoQueries,
 		// The defaults: background -1, backplate 2, no HDR texture.
 		FBackgroundCase{-1, 2, TEXT(""), false, false, false},
 		// Sun and HDR background without a texture: the atmosphere follows the backplate alone.
-		FBackgroundCase{3, 2, TEXT(""), true, false, false},
-		FBackgroundCase{3, 0, TEXT(""), true, false, true},
+		FBackgroundCase{3, 2, TEXT(""), true, false, false}, FBackgroundCase{3, 0, TEXT(""), true, false, true},
 		FBackgroundCase{3, 2, TEXT("sky/px.png"), true, true, true},
 		// HDR background with a texture hides the atmosphere whatever the backplate.
-		FBackgroundCase{0, 2, TEXT("sky/px.png"), false, true, true},
-		FBackgroundCase{0, 1, TEXT("sky/px.png"), false, true, true},
-		FBackgroundCase{0, 2, TEXT(""), false, false, false},
-		FBackgroundCase{1, 2, TEXT("sky/px.png"), true, false, false},
-		FBackgroundCase{2, 2, TEXT("sky/px.png"), false, false, false},
-		FBackgroundCase{-1, 3, TEXT(""), false, false, true},
+		FBackgroundCase{0, 2, TEXT("sky/px.png"), false, true, true}, FBackgroundCase{0, 1, TEXT("sky/px.png"), false, true, true},
+		FBackgroundCase{0, 2, TEXT(""), false, false, false}, FBackgroundCase{1, 2, TEXT("sky/px.png"), true, false, false},
+		FBackgroundCase{2, 2, TEXT("sky/px.png"), false, false, false}, FBackgroundCase{-1, 3, TEXT(""), false, false, true},
 		FBackgroundCase{7, 0, TEXT(""), false, false, true}));
 
 TEST(RenderInfo, DefaultRecordPointsTheSunDownAt31Degrees)

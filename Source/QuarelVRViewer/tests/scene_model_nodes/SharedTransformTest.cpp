@@ -70,7 +70,7 @@ TEST_F(SharedTransform, RunTimeChangesMakeStaticNodesMovableLoadTimeOnesDoNot)
 TEST_F(SharedTransform, MirroringMatrixGivesANegativeXScaleAndIsKeptAsSet)
 {
 	FMatrix Mirror = FScaleRotationTranslationMatrix(FVector(-2.0f, 3.0f, 4.0f), FRotator(0.0f, 30.0f, 0.0f), FVector(7.0f, 8.0f, 9.0f));
-	Mirror.M[0][1] += 0.25f;	// a little shear, which the decomposition drops
+	Mirror.M[0][1] += 0.25f; // a little shear, which the decomposition drops
 	FQuarelTransform Transform;
 	Transform.SetTransform(Mirror, false);
 	EXPECT_LT(Transform.GetTransform().GetScale3D().X, 0.0f);

@@ -81,9 +81,9 @@ TEST_F(ShowRoomCatalogRewrite, FailuresKeepTheOldFileAndTheActiveCatalog)
 	struct FCase
 	{
 		const char* Name;
-		bool bBlockTemporary;   // a folder where the temporary file would go
-		bool bFailMove;         // the rename over the catalog fails
-		const char* FileGuid;   // the file no longer holds the active catalog
+		bool bBlockTemporary; // a folder where the temporary file would go
+		bool bFailMove; // the rename over the catalog fails
+		const char* FileGuid; // the file no longer holds the active catalog
 	};
 	const FCase Cases[] = {
 		{"temporary file cannot be created", true, false, "c1"},

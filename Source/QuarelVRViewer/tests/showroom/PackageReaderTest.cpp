@@ -48,10 +48,11 @@ TEST_F(ShowRoomPackageReader, ResourceSelectionRules)
 			TEXT(R"({"Package": {"ImageID": "i"}, "Resources": [{"Type": "VRQEL", "ID": "i", "Link": "a"}]})"), TEXT(""), TEXT("a")},
 		{"a scene whose id is the image id is only the scene",
 			TEXT(R"({"Package": {"ImageID": "i"}, "Resources": [{"Type": "vrqel", "ID": "i", "Link": "s"}]})"), TEXT("s"), TEXT("")},
-		{"image id compares exactly",
-			TEXT(R"({"Package": {"ImageID": "i"}, "Resources": [{"Type": "png", "ID": "I", "Link": "a"}]})"), TEXT(""), TEXT("")},
+		{"image id compares exactly", TEXT(R"({"Package": {"ImageID": "i"}, "Resources": [{"Type": "png", "ID": "I", "Link": "a"}]})"), TEXT(""),
+			TEXT("")},
 		{"no image id: the last resource lacking an id qualifies",
-			TEXT(R"({"Package": {}, "Resources": [{"Type": "png", "ID": "x", "Link": "a"}, {"Type": "png", "ID": "y", "Link": "b"}, {"Type": "png", "ID": "z", "GUID": "w", "Link": "c"}]})"),
+			TEXT(
+				R"({"Package": {}, "Resources": [{"Type": "png", "ID": "x", "Link": "a"}, {"Type": "png", "ID": "y", "Link": "b"}, {"Type": "png", "ID": "z", "GUID": "w", "Link": "c"}]})"),
 			TEXT(""), TEXT("b")},
 		{"resources inside the package are not read",
 			TEXT(R"({"Package": {"ImageID": "i", "Resources": [{"Type": "vrqel", "Link": "s"}, {"ID": "i", "Link": "a"}]}})"), TEXT(""), TEXT("")},
@@ -81,9 +82,18 @@ TEST_F(ShowRoomPackageReader, CountersTruncateTowardZeroAndClamp)
 		int32 Expected;
 	};
 	const FCase Cases[] = {
-		{TEXT("\"12\""), 12}, {TEXT("3.9"), 3}, {TEXT("-3.9"), -3}, {TEXT("true"), 1}, {TEXT("false"), 0},
-		{TEXT("null"), 0}, {TEXT("\"x\""), 0}, {TEXT("1e20"), 2147483647}, {TEXT("-1e20"), -2147483647 - 1},
-		{TEXT("\"1e20\""), 2147483647}, {TEXT("\"nan\""), 0}, {TEXT("[1]"), 0},
+		{TEXT("\"12\""), 12},
+		{TEXT("3.9"), 3},
+		{TEXT("-3.9"), -3},
+		{TEXT("true"), 1},
+		{TEXT("false"), 0},
+		{TEXT("null"), 0},
+		{TEXT("\"x\""), 0},
+		{TEXT("1e20"), 2147483647},
+		{TEXT("-1e20"), -2147483647 - 1},
+		{TEXT("\"1e20\""), 2147483647},
+		{TEXT("\"nan\""), 0},
+		{TEXT("[1]"), 0},
 	};
 	for (const FCase& Case : Cases)
 	{

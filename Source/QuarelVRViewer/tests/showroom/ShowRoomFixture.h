@@ -50,10 +50,7 @@ protected:
 		Text << In.rdbuf();
 		return Text.str();
 	}
-	static std::string CatalogFile(const std::string& Guid)
-	{
-		return "ShowRoom/Local Catalogs/" + Guid + "/" + Guid + ".json";
-	}
+	static std::string CatalogFile(const std::string& Guid) { return "ShowRoom/Local Catalogs/" + Guid + "/" + Guid + ".json"; }
 	static void WriteFolderList(const std::string& SubFolders)
 	{
 		Write("ShowRoom/tmp.json", R"({"Folders": [{"Path": "Local Catalogs", "Folders": [)" + SubFolders + "]}]}");

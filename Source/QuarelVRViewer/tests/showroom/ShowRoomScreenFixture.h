@@ -66,11 +66,16 @@ protected:
 	{
 		const std::string Folder = "ShowRoom/Shared Packages/" + Id + "/";
 		const std::string Preview = std::string("preview.") + (bJpeg ? "JPG" : "png");
-		Write(Folder + Id + ".json", R"({"Package": {"ID": ")" + Id + R"(", "Title": "Title )" + Id + R"(", "Publisher": "Pub", "_Date": "2026",
-			"ImageID": "img"}, "Resources": [{"Type": "vrzel", "ID": "s", "Link": "Shared Packages/)" + Id + "/" + Id + R"(.vrzel"},
-			{"Type": "png", "ID": "img", "Link": "Shared Packages/)" + Id + "/" + Preview + R"("}]})");
-		if (bJpeg) WriteJpeg(Folder + Preview, Width, Height);
-		else WritePng(Folder + Preview, Width, Height);
+		Write(Folder + Id + ".json",
+			R"({"Package": {"ID": ")" + Id + R"(", "Title": "Title )" + Id + R"(", "Publisher": "Pub", "_Date": "2026",
+			"ImageID": "img"}, "Resources": [{"Type": "vrzel", "ID": "s", "Link": "Shared Packages/)" +
+				Id + "/" + Id + R"(.vrzel"},
+			{"Type": "png", "ID": "img", "Link": "Shared Packages/)" +
+				Id + "/" + Preview + R"("}]})");
+		if (bJpeg)
+			WriteJpeg(Folder + Preview, Width, Height);
+		else
+			WritePng(Folder + Preview, Width, Height);
 	}
 
 	// One catalog "c1" listing Ids, each a package with a PNG preview.

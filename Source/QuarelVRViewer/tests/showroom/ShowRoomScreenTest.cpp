@@ -15,15 +15,15 @@ TEST_F(ShowRoomScreen, ColumnsFollowTheDPIScaleOfTheViewport)
 	ASSERT_TRUE(Browser);
 	struct FCase
 	{
-		float ShorterSide;  // DPI scale: shorter side / 1080
+		float ShorterSide; // DPI scale: shorter side / 1080
 		const char* Cells;
 	};
 	const FCase Cases[] = {
-		{1080.0f, "+(0,0)(1,0)(0,1)(1,1)(0,2)"},   // 1.0
-		{1620.0f, "+(0,0)(1,0)(0,1)(1,1)(0,2)"},   // 1.5
-		{540.0f, "+(0,0)(1,0)(2,0)(0,1)(1,1)"},    // 0.5
-		{1404.0f, "+(0,0)(1,0)(2,0)(0,1)(1,1)"},   // 1.3
-		{2160.0f, "+(0,0)(1,0)(2,0)(0,1)(1,1)"},   // 2.0
+		{1080.0f, "+(0,0)(1,0)(0,1)(1,1)(0,2)"}, // 1.0
+		{1620.0f, "+(0,0)(1,0)(0,1)(1,1)(0,2)"}, // 1.5
+		{540.0f, "+(0,0)(1,0)(2,0)(0,1)(1,1)"}, // 0.5
+		{1404.0f, "+(0,0)(1,0)(2,0)(0,1)(1,1)"}, // 1.3
+		{2160.0f, "+(0,0)(1,0)(2,0)(0,1)(1,1)"}, // 2.0
 	};
 	for (const FCase& Case : Cases)
 	{

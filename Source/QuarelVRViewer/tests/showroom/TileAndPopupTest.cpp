@@ -21,9 +21,9 @@ TEST_F(ShowRoomTile, TouchGestures)
 	struct FCase
 	{
 		const char* Name;
-		float MoveBy;        // after the touch start; 0 for none
-		float HoldSeconds;   // before the release
-		bool bLeaveFirst;    // the pointer leaves before the release
+		float MoveBy; // after the touch start; 0 for none
+		float HoldSeconds; // before the release
+		bool bLeaveFirst; // the pointer leaves before the release
 		bool bOpens;
 		bool bPopup;
 	};

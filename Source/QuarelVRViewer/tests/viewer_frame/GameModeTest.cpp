@@ -176,7 +176,8 @@ TEST_F(GameModeTest, SceneAndSwitchComeFromTheSameSource)
 	};
 	const FSourceCase Cases[] = {
 		// Options that name a scene never consult the command line.
-		{TEXT("scene=\"/no/such dir/a.vrzel\" -Mech"), TEXT("-scene=/cmd.vrzel -Nav360"), TEXT("/no/such dir/a.vrzel"), ENavigationMode::eMechanical, false},
+		{TEXT("scene=\"/no/such dir/a.vrzel\" -Mech"), TEXT("-scene=/cmd.vrzel -Nav360"), TEXT("/no/such dir/a.vrzel"), ENavigationMode::eMechanical,
+			false},
 		{TEXT("scene=/no/a.vrzel"), TEXT("-Mech"), TEXT("/no/a.vrzel"), ENavigationMode::eDesktop, false},
 		// The options' match is case-sensitive, the command line's is not.
 		{TEXT("SCENE=/no/a.vrzel -Mech"), TEXT("-ScEnE=/no/cmd.vrzel -Nav360"), TEXT("/no/cmd.vrzel"), ENavigationMode::e360, false},

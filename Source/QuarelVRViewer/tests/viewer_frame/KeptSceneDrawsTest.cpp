@@ -60,8 +60,8 @@ std::string WriteScene()
 }
 
 // What a draw record holds of one batch, the proxy it came from included.
-using FDrawn = std::tuple<const FPrimitiveSceneProxy*, const FVertexFactory*, const FMaterialRenderProxy*, bool, bool, int,
-	const FIndexBuffer*, const FRHIUniformBuffer*, uint32, uint32, uint32, uint32, uint32, int32>;
+using FDrawn = std::tuple<const FPrimitiveSceneProxy*, const FVertexFactory*, const FMaterialRenderProxy*, bool, bool, int, const FIndexBuffer*,
+	const FRHIUniformBuffer*, uint32, uint32, uint32, uint32, uint32, int32>;
 
 std::vector<FDrawn> Describe(const FMeshElementCollector& Record)
 {

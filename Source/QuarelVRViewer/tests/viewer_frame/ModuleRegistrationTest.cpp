@@ -24,9 +24,12 @@ struct FEnumCase
 TEST(ModuleRegistration, EnumerationsAreFoundByNameWithTheirMaxEntry)
 {
 	const FEnumCase Cases[] = {
-		{TEXT("ENavigationMode"), 12, static_cast<int64>(ENavigationMode::eARMech), TEXT("ENavigationMode::eARMech"), TEXT("ENavigationMode::ENavigationMode_MAX")},
-		{TEXT("TriggerChannel"), 7, static_cast<int64>(TriggerChannel::Channel3), TEXT("TriggerChannel::Channel3"), TEXT("TriggerChannel::TriggerChannel_MAX")},
-		{TEXT("EQuickAccessButtonType"), 5, static_cast<int64>(EQuickAccessButtonType::eScenes), TEXT("EQuickAccessButtonType::eScenes"), TEXT("EQuickAccessButtonType::EQuickAccessButtonType_MAX")},
+		{TEXT("ENavigationMode"), 12, static_cast<int64>(ENavigationMode::eARMech), TEXT("ENavigationMode::eARMech"),
+			TEXT("ENavigationMode::ENavigationMode_MAX")},
+		{TEXT("TriggerChannel"), 7, static_cast<int64>(TriggerChannel::Channel3), TEXT("TriggerChannel::Channel3"),
+			TEXT("TriggerChannel::TriggerChannel_MAX")},
+		{TEXT("EQuickAccessButtonType"), 5, static_cast<int64>(EQuickAccessButtonType::eScenes), TEXT("EQuickAccessButtonType::eScenes"),
+			TEXT("EQuickAccessButtonType::EQuickAccessButtonType_MAX")},
 	};
 	for (const FEnumCase& Case : Cases)
 	{
@@ -50,9 +53,8 @@ TEST(ModuleRegistration, ThePackageIsCompiledInWithItsDelegateSignatures)
 	UPackage* Package = FindPackage(nullptr, ScriptPackage);
 	ASSERT_NE(Package, nullptr);
 	EXPECT_TRUE(IsCompiledInPackage(Package));
-	const TArray<FName> Expected = {TEXT("QuarelApplyRenderInfoDelegate__DelegateSignature"),
-		TEXT("StartActionDelegate__DelegateSignature"), TEXT("EndActionDelegate__DelegateSignature"),
-		TEXT("AnimationFinishedDelegate__DelegateSignature"), TEXT("ObjectClicked__DelegateSignature"),
+	const TArray<FName> Expected = {TEXT("QuarelApplyRenderInfoDelegate__DelegateSignature"), TEXT("StartActionDelegate__DelegateSignature"),
+		TEXT("EndActionDelegate__DelegateSignature"), TEXT("AnimationFinishedDelegate__DelegateSignature"), TEXT("ObjectClicked__DelegateSignature"),
 		TEXT("VisibilityChangeDelegate__DelegateSignature"), TEXT("QuarelMeshVisibilityChangeDelegate__DelegateSignature"),
 		TEXT("OnModelClicked__DelegateSignature")};
 	EXPECT_EQ(GetCompiledInDelegateSignatures(Package), Expected);

@@ -72,10 +72,7 @@ protected:
 		return Mode == ENavigationMode::eAR ? HUD()->GetARWidget() : HUD()->GetARMechWidget();
 	}
 	AQuarelARPawn* ARPawn() const { return Cast<AQuarelARPawn>(Controller()->GetPawn()); }
-	UClass* LayoutClass() const
-	{
-		return StaticLoadClass(UQuarelARWidget::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelARGUI"));
-	}
+	UClass* LayoutClass() const { return StaticLoadClass(UQuarelARWidget::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelARGUI")); }
 	const TArray<FRecordedDebugMessage>& Messages() const { return FOnScreenDebugMessages::Get().Messages; }
 };
 
@@ -235,8 +232,7 @@ TEST_F(ARWidgetTest, CaptureLooksAlongTheViewsRightInTheNormalStateAndShowsThePi
 
 	// The camera's roll never reaches the capture or the text.
 	const FRotator Views[] = {FRotator(0.0f, 0.0f, 30.0f), FRotator(-30.0f, 45.0f, 20.0f)};
-	const std::regex Text(
-		R"(Pos=X=100\.000 Y=-20\.500 Z=0\.250     ,Rotation=P=(-?\d+\.\d{6}) Y=(-?\d+\.\d{6}) R=(-?\d+\.\d{6}))");
+	const std::regex Text(R"(Pos=X=100\.000 Y=-20\.500 Z=0\.250     ,Rotation=P=(-?\d+\.\d{6}) Y=(-?\d+\.\d{6}) R=(-?\d+\.\d{6}))");
 	for (const FRotator& Camera : Views)
 	{
 		Pawn->SetActorLocation(FVector(100.0f, -20.5f, 0.25f));
@@ -307,10 +303,9 @@ TEST_F(ARWidgetTest, MissingContentIsSkipped)
 	ShowMode(ENavigationMode::eAR);
 	ASSERT_NE(ARPawn(), nullptr);
 	using FHandler = void (UQuarelARWidget::*)();
-	const FHandler Handlers[] = {&UQuarelARWidget::OnMainMenuPressed, &UQuarelARWidget::OnMovePressed,
-		&UQuarelARWidget::OnRotatePressed, &UQuarelARWidget::OnZOrderPressed, &UQuarelARWidget::OnScalePressed,
-		&UQuarelARWidget::OnResetPressed, &UQuarelARWidget::OnOneToOnePressed, &UQuarelARWidget::OnCaptureButtonPressed,
-		&UQuarelARWidget::OnSwitchButtonPressed};
+	const FHandler Handlers[] = {&UQuarelARWidget::OnMainMenuPressed, &UQuarelARWidget::OnMovePressed, &UQuarelARWidget::OnRotatePressed,
+		&UQuarelARWidget::OnZOrderPressed, &UQuarelARWidget::OnScalePressed, &UQuarelARWidget::OnResetPressed, &UQuarelARWidget::OnOneToOnePressed,
+		&UQuarelARWidget::OnCaptureButtonPressed, &UQuarelARWidget::OnSwitchButtonPressed};
 
 	// The native class has no layout: no child, no animation.
 	UQuarelARWidget* Bare = CreateWidget<UQuarelARWidget>(Controller(), UQuarelARWidget::StaticClass());

@@ -94,8 +94,8 @@ protected:
 TEST_F(CircleMenuTest, HoverTakesTheRingBoundsAsInsideAndTheConeFromTheApexWithYUp)
 {
 	// Button 0 points up from an apex 60 px above the centre (Offset is y down).
-	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, -0.1f), false},
-		{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
+	UQuarelCircleMenuWidget* Menu =
+		MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, -0.1f), false}, {FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}});
 	Menu->ShowButtons(true, false);
 	const FVector2D Apex = MenuCentre + FVector2D(0.0f, -60.0f);
 	struct FCase
@@ -382,8 +382,8 @@ FPixelBounds RecordBounds(const FSlateDrawElement& E, int32 Width, int32 Height)
 
 TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
 {
-	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, 0.0f), false},
-		{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), true}});
+	UQuarelCircleMenuWidget* Menu =
+		MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, 0.0f), false}, {FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), true}});
 	Menu->ShowButtons(true, false);
 	HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f));
 	ASSERT_EQ(CentreText(Menu), FString(TEXT("button 1")));

@@ -43,7 +43,8 @@ protected:
 		Counter = NewObject<UClickCounter>(GetTransientPackage(), UClickCounter::StaticClass());
 		Panel = MakePanelWidget<UQuarelOptions>(World(), TEXT("/Game/QuarelGUI/QuarelOptionsUI"));
 		ASSERT_NE(Panel, nullptr);
-		for (const auto& [Group, Entries] : {std::pair{TEXT("Light"), std::vector{TEXT("Night"), TEXT("Day")}}, std::pair{TEXT("Doors"), std::vector{TEXT("Open")}}})
+		for (const auto& [Group, Entries] :
+			{std::pair{TEXT("Light"), std::vector{TEXT("Night"), TEXT("Day")}}, std::pair{TEXT("Doors"), std::vector{TEXT("Open")}}})
 		{
 			auto* List = MakePanelWidget<UQuarelItemList>(World(), TEXT("/Game/QuarelGUI/QuarelListUI"));
 			List->ListName = Group;
@@ -120,7 +121,7 @@ TEST_F(PickingPanelTest, EntryShowsItsTextAndMakesItsImageVisible)
 
 TEST_F(PickingPanelTest, EveryClosingButtonHidesThePanelWhenTheClosingAnimationEnds)
 {
-	const std::pair<const char*, UButton* UQuarelOptions::*> Buttons[] = {
+	const std::pair<const char*, UButton * UQuarelOptions::*> Buttons[] = {
 		{"OK", &UQuarelOptions::OkButton},
 		{"Cancel", &UQuarelOptions::CancelButton},
 		{"Show all", &UQuarelOptions::ShowAllButton},

@@ -130,8 +130,8 @@ TEST_F(ScreensTest, ModeSwitchesGoToTheScenesStartingPose)
 
 		Switch(Case.From);
 		Controller()->GetPawn()->SetActorLocation(FVector(-500.0f, 0.0f, 0.0f));
-		const bool bHandled = Case.From == ENavigationMode::eDesktop ? Desktop()->OnCircleMenuClick(Case.Button)
-																	: Mechanical()->OnCircleMenuClick(Case.Button);
+		const bool bHandled =
+			Case.From == ENavigationMode::eDesktop ? Desktop()->OnCircleMenuClick(Case.Button) : Mechanical()->OnCircleMenuClick(Case.Button);
 		EXPECT_TRUE(bHandled) << Case.Name;
 		EXPECT_EQ(Controller()->GetViewerMode(), Case.To) << Case.Name;
 		APawn* Pawn = Controller()->GetPawn();
@@ -140,8 +140,10 @@ TEST_F(ScreensTest, ModeSwitchesGoToTheScenesStartingPose)
 		const FVector Reached = Pawn->GetActorLocation();
 		EXPECT_NEAR(Reached.X, Location.X, 1.0e-3f) << Case.Name;
 		EXPECT_NEAR(Reached.Y, Location.Y, 1.0e-3f) << Case.Name;
-		if (Case.bFlying) EXPECT_GT(Reached.Z, Location.Z) << Case.Name;
-		else EXPECT_NEAR(Reached.Z, Location.Z, 1.0e-3f) << Case.Name;
+		if (Case.bFlying)
+			EXPECT_GT(Reached.Z, Location.Z) << Case.Name;
+		else
+			EXPECT_NEAR(Reached.Z, Location.Z, 1.0e-3f) << Case.Name;
 		EXPECT_TRUE(Controller()->GetControlRotation().Equals(View, 1.0e-3f)) << Case.Name;
 		EXPECT_FALSE(Location.Equals(FVector(-500.0f, 0.0f, 0.0f), 1.0f)) << "the fixture tells the poses apart";
 		if (Case.To == ENavigationMode::eDesktop)

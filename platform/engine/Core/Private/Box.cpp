@@ -38,8 +38,7 @@ FBox& FBox::operator+=(const FBox& Other)
 
 bool FBox::Intersect(const FBox& Other) const
 {
-	return !(Min.X > Other.Max.X || Other.Min.X > Max.X || Min.Y > Other.Max.Y || Other.Min.Y > Max.Y || Min.Z > Other.Max.Z
-		|| Other.Min.Z > Max.Z);
+	return !(Min.X > Other.Max.X || Other.Min.X > Max.X || Min.Y > Other.Max.Y || Other.Min.Y > Max.Y || Min.Z > Other.Max.Z || Other.Min.Z > Max.Z);
 }
 
 namespace
@@ -69,8 +68,7 @@ FBox FBox::TransformBy(const FTransform& T) const
 	return TransformBy(T.ToMatrixWithScale());
 }
 
-FBoxSphereBounds::FBoxSphereBounds(const FBox& Box)
-	: Origin(Box.GetCenter()), BoxExtent(Box.GetExtent()), SphereRadius(Box.GetExtent().Size())
+FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) : Origin(Box.GetCenter()), BoxExtent(Box.GetExtent()), SphereRadius(Box.GetExtent().Size())
 {
 }
 

@@ -41,6 +41,6 @@ TCHAR FChar::ToUpper(TCHAR Char)
 
 bool FChar::IsWhitespace(TCHAR Char)
 {
-	return Char == TEXT(' ') || Char == TEXT('\t') || Char == TEXT('\n') || Char == TEXT('\r') || Char == TEXT('\v')
-		|| Char == TEXT('\f') || Char == static_cast<TCHAR>(0xA0);
+	return Char == TEXT(' ') || Char == TEXT('\t') || Char == TEXT('\n') || Char == TEXT('\r') || Char == TEXT('\v') || Char == TEXT('\f') ||
+		Char == static_cast<TCHAR>(0xA0);
 }

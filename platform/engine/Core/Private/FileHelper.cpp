@@ -106,11 +106,14 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename, uint3
 	std::string Bytes;
 	if (!ReadBytes(Filename, Bytes)) return false;
 	const auto At = [&](size_t I) { return static_cast<unsigned char>(Bytes[I]); };
-	if (Bytes.size() >= 2 && At(0) == 0xFF && At(1) == 0xFE) Result = DecodeUTF16(Bytes, 2, false);
-	else if (Bytes.size() >= 2 && At(0) == 0xFE && At(1) == 0xFF) Result = DecodeUTF16(Bytes, 2, true);
+	if (Bytes.size() >= 2 && At(0) == 0xFF && At(1) == 0xFE)
+		Result = DecodeUTF16(Bytes, 2, false);
+	else if (Bytes.size() >= 2 && At(0) == 0xFE && At(1) == 0xFF)
+		Result = DecodeUTF16(Bytes, 2, true);
 	else if (Bytes.size() >= 3 && At(0) == 0xEF && At(1) == 0xBB && At(2) == 0xBF)
 		Result = FString(FUTF8ToTCHAR(Bytes.data() + 3, static_cast<int32>(Bytes.size() - 3)).Get());
-	else Result = FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
+	else
+		Result = FString(FUTF8ToTCHAR(Bytes.data(), static_cast<int32>(Bytes.size())).Get());
 	return true;
 }
 
@@ -118,8 +121,7 @@ bool FFileHelper::SaveStringToFile(const FString& String, const TCHAR* Filename,
 {
 	bool bAllAscii = true;
 	for (const TCHAR* P = *String; *P; ++P) bAllAscii &= static_cast<uint32>(*P) < 0x80;
-	if (EncodingOptions == EEncodingOptions::AutoDetect)
-		EncodingOptions = bAllAscii ? EEncodingOptions::ForceAnsi : EEncodingOptions::ForceUnicode;
+	if (EncodingOptions == EEncodingOptions::AutoDetect) EncodingOptions = bAllAscii ? EEncodingOptions::ForceAnsi : EEncodingOptions::ForceUnicode;
 
 	std::string Bytes;
 	switch (EncodingOptions)

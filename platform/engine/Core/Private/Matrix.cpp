@@ -97,8 +97,8 @@ float Cofactor(const float M[4][4], int32 Row, int32 Col)
 	static constexpr int32 Others[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
 	const int32* R = Others[Row];
 	const int32* C = Others[Col];
-	const float Minor = Det3(M[R[0]][C[0]], M[R[0]][C[1]], M[R[0]][C[2]], M[R[1]][C[0]], M[R[1]][C[1]], M[R[1]][C[2]],
-		M[R[2]][C[0]], M[R[2]][C[1]], M[R[2]][C[2]]);
+	const float Minor =
+		Det3(M[R[0]][C[0]], M[R[0]][C[1]], M[R[0]][C[2]], M[R[1]][C[0]], M[R[1]][C[1]], M[R[1]][C[2]], M[R[2]][C[0]], M[R[2]][C[1]], M[R[2]][C[2]]);
 	return ((Row + Col) & 1) ? -Minor : Minor;
 }
 }
@@ -137,10 +137,14 @@ FVector FMatrix::GetScaledAxis(EAxis::Type Axis) const
 {
 	switch (Axis)
 	{
-	case EAxis::X: return {M[0][0], M[0][1], M[0][2]};
-	case EAxis::Y: return {M[1][0], M[1][1], M[1][2]};
-	case EAxis::Z: return {M[2][0], M[2][1], M[2][2]};
-	default: return FVector::ZeroVector;
+	case EAxis::X:
+		return {M[0][0], M[0][1], M[0][2]};
+	case EAxis::Y:
+		return {M[1][0], M[1][1], M[1][2]};
+	case EAxis::Z:
+		return {M[2][0], M[2][1], M[2][2]};
+	default:
+		return FVector::ZeroVector;
 	}
 }
 
@@ -229,8 +233,7 @@ FQuatRotationMatrix::FQuatRotationMatrix(const FQuat& Q)
 	SetAxis(2, FVector(XZ + WY, YZ - WX, 1.0f - (XX + YY)));
 }
 
-FRotationTranslationMatrix::FRotationTranslationMatrix(const FRotator& Rotation, const FVector& Origin)
-	: FMatrix(FRotationMatrix(Rotation))
+FRotationTranslationMatrix::FRotationTranslationMatrix(const FRotator& Rotation, const FVector& Origin) : FMatrix(FRotationMatrix(Rotation))
 {
 	SetOrigin(Origin);
 }

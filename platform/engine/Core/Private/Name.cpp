@@ -53,8 +53,7 @@ struct FNameTable
 
 	TCHAR CharAt(const FSpelling& Spelling, int32 I) const
 	{
-		return Spelling.bWide ? Wide[Spelling.Offset + I]
-							  : static_cast<TCHAR>(static_cast<unsigned char>(Narrow[Spelling.Offset + I]));
+		return Spelling.bWide ? Wide[Spelling.Offset + I] : static_cast<TCHAR>(static_cast<unsigned char>(Narrow[Spelling.Offset + I]));
 	}
 
 	// The same test as FString's case-blind ==.
@@ -73,8 +72,7 @@ struct FNameTable
 	int32 FindOrAdd(const TCHAR* Text, int32 Length)
 	{
 		const uint32 Hash = GetTypeHashOfText(Text, Length);
-		const int32 Existing =
-			Spellings.FindIndexByHash(Hash, [&](const FSpelling& Spelling) { return Matches(Spelling, Text, Length); });
+		const int32 Existing = Spellings.FindIndexByHash(Hash, [&](const FSpelling& Spelling) { return Matches(Spelling, Text, Length); });
 		if (Existing != INDEX_NONE) return Existing;
 		FSpelling Spelling;
 		Spelling.Length = Length;

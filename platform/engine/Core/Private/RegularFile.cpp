@@ -16,10 +16,13 @@ FRegularFile::FRegularFile(const char* Utf8Path)
 	}
 	struct stat Status;
 	const int Flags = ::fcntl(Descriptor, F_GETFL);
-	if (::fstat(Descriptor, &Status) != 0) Problem = ERegularFileProblem::Unreadable;
-	else if (!S_ISREG(Status.st_mode)) Problem = ERegularFileProblem::NotARegularFile;
+	if (::fstat(Descriptor, &Status) != 0)
+		Problem = ERegularFileProblem::Unreadable;
+	else if (!S_ISREG(Status.st_mode))
+		Problem = ERegularFileProblem::NotARegularFile;
 	// Reads of a regular file then wait for the disk as usual.
-	else if (Flags < 0 || ::fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK) != 0) Problem = ERegularFileProblem::Unreadable;
+	else if (Flags < 0 || ::fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+		Problem = ERegularFileProblem::Unreadable;
 	else
 	{
 		Problem = ERegularFileProblem::None;

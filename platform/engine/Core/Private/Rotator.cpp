@@ -2,8 +2,8 @@
 
 bool FRotator::Equals(const FRotator& R, float Tolerance) const
 {
-	return FMath::Abs(NormalizeAxis(Pitch - R.Pitch)) <= Tolerance && FMath::Abs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance
-		&& FMath::Abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
+	return FMath::Abs(NormalizeAxis(Pitch - R.Pitch)) <= Tolerance && FMath::Abs(NormalizeAxis(Yaw - R.Yaw)) <= Tolerance &&
+		FMath::Abs(NormalizeAxis(Roll - R.Roll)) <= Tolerance;
 }
 
 FRotator::FRotator(const FQuat& Quat)
@@ -35,8 +35,7 @@ FVector FRotator::UnrotateVector(const FVector& V) const
 
 FRotator FVector::ToOrientationRotator() const
 {
-	return FRotator(FMath::RadiansToDegrees(FMath::Atan2(Z, FMath::Sqrt(X * X + Y * Y))),
-		FMath::RadiansToDegrees(FMath::Atan2(Y, X)), 0.0f);
+	return FRotator(FMath::RadiansToDegrees(FMath::Atan2(Z, FMath::Sqrt(X * X + Y * Y))), FMath::RadiansToDegrees(FMath::Atan2(Y, X)), 0.0f);
 }
 
 FRotator FVector::Rotation() const

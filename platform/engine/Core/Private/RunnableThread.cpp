@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-FRunnableThread* FRunnableThread::Create(FRunnable* InRunnable, const TCHAR* ThreadName, uint32 /*InStackSize*/,
-	EThreadPriority /*InThreadPri*/, uint64 /*InThreadAffinityMask*/)
+FRunnableThread* FRunnableThread::Create(
+	FRunnable* InRunnable, const TCHAR* ThreadName, uint32 /*InStackSize*/, EThreadPriority /*InThreadPri*/, uint64 /*InThreadAffinityMask*/)
 {
 	if (!InRunnable) return nullptr;
 	FRunnableThread* Thread = new FRunnableThread(InRunnable, ThreadName);

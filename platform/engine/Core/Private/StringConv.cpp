@@ -17,10 +17,26 @@ char32_t DecodeOne(const unsigned char* S, int32 Length, int32& I)
 	int32 Extra;
 	char32_t Code;
 	char32_t Min;
-	if ((Lead & 0xE0) == 0xC0) { Extra = 1; Code = Lead & 0x1F; Min = 0x80; }
-	else if ((Lead & 0xF0) == 0xE0) { Extra = 2; Code = Lead & 0x0F; Min = 0x800; }
-	else if ((Lead & 0xF8) == 0xF0) { Extra = 3; Code = Lead & 0x07; Min = 0x10000; }
-	else return Replacement;
+	if ((Lead & 0xE0) == 0xC0)
+	{
+		Extra = 1;
+		Code = Lead & 0x1F;
+		Min = 0x80;
+	}
+	else if ((Lead & 0xF0) == 0xE0)
+	{
+		Extra = 2;
+		Code = Lead & 0x0F;
+		Min = 0x800;
+	}
+	else if ((Lead & 0xF8) == 0xF0)
+	{
+		Extra = 3;
+		Code = Lead & 0x07;
+		Min = 0x10000;
+	}
+	else
+		return Replacement;
 	for (int32 K = 0; K < Extra; ++K)
 	{
 		// A missing or bad continuation byte is not consumed: it starts the next character.
@@ -49,8 +65,10 @@ FUTF8ToTCHAR::FUTF8ToTCHAR(const ANSICHAR* Source, int32 SourceLength)
 	int32 I = 0;
 	while (I < Length)
 	{
-		if (S[I] < 0x80) Converted.push_back(static_cast<TCHAR>(S[I++]));
-		else Converted.push_back(static_cast<TCHAR>(DecodeOne(S, Length, I)));
+		if (S[I] < 0x80)
+			Converted.push_back(static_cast<TCHAR>(S[I++]));
+		else
+			Converted.push_back(static_cast<TCHAR>(DecodeOne(S, Length, I)));
 	}
 }
 

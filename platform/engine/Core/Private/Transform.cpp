@@ -58,8 +58,8 @@ FMatrix FTransform::ToMatrixWithScale() const
 
 FTransform FTransform::operator*(const FTransform& Other) const
 {
-	const bool bSimpleScale = Scale3D.X > 0.0f && Scale3D.X == Scale3D.Y && Scale3D.Y == Scale3D.Z
-		&& Other.Scale3D.X > 0.0f && Other.Scale3D.X == Other.Scale3D.Y && Other.Scale3D.Y == Other.Scale3D.Z;
+	const bool bSimpleScale = Scale3D.X > 0.0f && Scale3D.X == Scale3D.Y && Scale3D.Y == Scale3D.Z && Other.Scale3D.X > 0.0f &&
+		Other.Scale3D.X == Other.Scale3D.Y && Other.Scale3D.Y == Other.Scale3D.Z;
 	if (bSimpleScale)
 	{
 		// Uniform positive scales compose exactly without going through a matrix.
@@ -77,15 +77,13 @@ FTransform FTransform::GetRelativeTransform(const FTransform& Other) const
 
 bool FTransform::IsBitwiseEqual(const FTransform& Other) const
 {
-	return std::memcmp(&Rotation, &Other.Rotation, sizeof(FQuat)) == 0 &&
-		   std::memcmp(&Translation, &Other.Translation, sizeof(FVector)) == 0 &&
-		   std::memcmp(&Scale3D, &Other.Scale3D, sizeof(FVector)) == 0;
+	return std::memcmp(&Rotation, &Other.Rotation, sizeof(FQuat)) == 0 && std::memcmp(&Translation, &Other.Translation, sizeof(FVector)) == 0 &&
+		std::memcmp(&Scale3D, &Other.Scale3D, sizeof(FVector)) == 0;
 }
 
 bool FTransform::Equals(const FTransform& Other, float Tolerance) const
 {
-	return Rotation.Equals(Other.Rotation, Tolerance) && Translation.Equals(Other.Translation, Tolerance)
-		&& Scale3D.Equals(Other.Scale3D, Tolerance);
+	return Rotation.Equals(Other.Rotation, Tolerance) && Translation.Equals(Other.Translation, Tolerance) && Scale3D.Equals(Other.Scale3D, Tolerance);
 }
 
 namespace
@@ -105,9 +103,13 @@ FVector FTransform::GetUnitAxis(EAxis::Type Axis) const
 {
 	switch (Axis)
 	{
-	case EAxis::X: return Rotation.GetAxisX();
-	case EAxis::Y: return Rotation.GetAxisY();
-	case EAxis::Z: return Rotation.GetAxisZ();
-	default: return FVector::ZeroVector;
+	case EAxis::X:
+		return Rotation.GetAxisX();
+	case EAxis::Y:
+		return Rotation.GetAxisY();
+	case EAxis::Z:
+		return Rotation.GetAxisZ();
+	default:
+		return FVector::ZeroVector;
 	}
 }

@@ -387,4 +387,3 @@ bool EqualsAsciiText(const FString& String, const ANSICHAR* Text, int32 Length)
 	}
 	return true;
 }
-

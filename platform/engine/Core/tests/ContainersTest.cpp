@@ -188,7 +188,7 @@ TEST(LargeTableAllocatorTest, LargeTablesStartOnAHugePageAndSmallOnesAreOrdinary
 TEST(SetTest, AnIndexLargerThanAHugePageFindsEveryElementAcrossGrowth)
 {
 	TSet<int32> Set;
-	constexpr int32 Count = 700000;  // slots well past two huge pages
+	constexpr int32 Count = 700000; // slots well past two huge pages
 	for (int32 I = 0; I < Count; ++I) Set.Add(I * 7);
 	ASSERT_EQ(Set.Num(), Count);
 	for (int32 I = 0; I < Count; I += 997)
@@ -228,8 +228,10 @@ TEST(MapTest, ManyRemovalsAndReAddsMatchAListOfTheSameOperations)
 		else
 		{
 			Map.Add(Key, Step);
-			if (Found != Expected.end()) Found->second = Step;
-			else Expected.emplace_back(Key, Step);
+			if (Found != Expected.end())
+				Found->second = Step;
+			else
+				Expected.emplace_back(Key, Step);
 			Multi.Add(Key, Step);
 			ExpectedMulti.emplace_back(Key, Step);
 		}

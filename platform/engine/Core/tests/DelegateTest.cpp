@@ -14,13 +14,13 @@ TEST(DelegateTest, BroadcastWalksACopyWhileHandlersRemoveBindings)
 	FDelegateHandle Second;
 	FDelegateHandle First = Event.AddLambda([&](int32 V) {
 		Calls.push_back(V);
-		Event.Remove(First);   // removes itself
-		Event.Remove(Second);  // and a later binding, which must not run now
+		Event.Remove(First); // removes itself
+		Event.Remove(Second); // and a later binding, which must not run now
 	});
 	Second = Event.AddLambda([&](int32 V) { Calls.push_back(V * 10); });
 	Event.AddLambda([&](int32 V) {
 		Calls.push_back(V * 100);
-		Event.AddLambda([&](int32 W) { Calls.push_back(W * 1000); });  // runs from the next broadcast on
+		Event.AddLambda([&](int32 W) { Calls.push_back(W * 1000); }); // runs from the next broadcast on
 	});
 
 	Event.Broadcast(1);
@@ -41,7 +41,7 @@ TEST(DelegateTest, SharedPointerBindingsExpireWithTheirObject)
 	TSharedPtr<FListener> Listener = MakeShareable(new FListener());
 	FOnTwice Single = FOnTwice::CreateSP(Listener, &FListener::Twice);
 	FOnValue Multi;
-	Multi.AddSP(Listener, &FListener::Store, 5);  // payload after the call's arguments
+	Multi.AddSP(Listener, &FListener::Store, 5); // payload after the call's arguments
 	EXPECT_EQ(Single.Execute(21), 42);
 	Multi.Broadcast(1);
 	EXPECT_EQ(Listener->Seen, 6);
@@ -49,5 +49,5 @@ TEST(DelegateTest, SharedPointerBindingsExpireWithTheirObject)
 	Listener.Reset();
 	EXPECT_FALSE(Single.IsBound());
 	EXPECT_FALSE(Multi.IsBound());
-	Multi.Broadcast(1);  // skipped, no crash
+	Multi.Broadcast(1); // skipped, no crash
 }

@@ -36,8 +36,8 @@ TEST(RotatorTest, QuaternionRoundTrip)
 // differ only in the sign of a zero, each answer is that of its own quaternion.
 TEST(RotatorTest, QuaternionRotatorIsThatOfItsOwnQuaternionInAnyOrder)
 {
-	const FQuat Quats[] = {FQuat(0, 0, 0, 1), FQuat(-0.0f, 0, 0, 1), FRotator(10, 20, 30).Quaternion(),
-		FQuat(0, 0, 0, 1), FRotator(-80, 170, -45).Quaternion(), FRotator(10, 20, 30).Quaternion(), FQuat(-0.0f, 0, 0, 1)};
+	const FQuat Quats[] = {FQuat(0, 0, 0, 1), FQuat(-0.0f, 0, 0, 1), FRotator(10, 20, 30).Quaternion(), FQuat(0, 0, 0, 1),
+		FRotator(-80, 170, -45).Quaternion(), FRotator(10, 20, 30).Quaternion(), FQuat(-0.0f, 0, 0, 1)};
 	for (const FQuat& Quat : Quats)
 	{
 		const FRotator Expected = FQuatRotationMatrix(Quat).Rotator();
@@ -109,17 +109,9 @@ TEST(Float16Test, TruncatesAndSaturates)
 		uint16 Encoded;
 	};
 	const FCase Cases[] = {
-		{1.0f, 0x3C00},
-		{-2.0f, 0xC000},
-		{1.0f + 1.0f / 1024.0f + 1.0f / 4096.0f, 0x3C01},  // extra mantissa bits are cut, not rounded
-		{0.99999f, 0x3BFF},
-		{65504.0f, 0x7BFF},
-		{65535.0f, 0x7BFF},
-		{65536.0f, 0x7BFF},
-		{-1.0e9f, 0xFBFF},
-		{6.0e-5f, 0x0000},   // below 2^-14
-		{-6.0e-5f, 0x8000},
-		{6.104e-5f, 0x0400},  // 2^-14 itself is kept
+		{1.0f, 0x3C00}, {-2.0f, 0xC000}, {1.0f + 1.0f / 1024.0f + 1.0f / 4096.0f, 0x3C01}, // extra mantissa bits are cut, not rounded
+		{0.99999f, 0x3BFF}, {65504.0f, 0x7BFF}, {65535.0f, 0x7BFF}, {65536.0f, 0x7BFF}, {-1.0e9f, 0xFBFF}, {6.0e-5f, 0x0000}, // below 2^-14
+		{-6.0e-5f, 0x8000}, {6.104e-5f, 0x0400}, // 2^-14 itself is kept
 	};
 	for (const FCase& Case : Cases) EXPECT_EQ(FFloat16(Case.Input).Encoded, Case.Encoded) << Case.Input;
 	EXPECT_EQ(FFloat16(1.0f / 0.0f).Encoded, 0x7BFF);
@@ -164,7 +156,7 @@ TEST(PackedNormalTest, PacksByTruncation)
 TEST(QuatTest, FastLerpBlendsAlongTheShorterArcUnnormalisedAndUnclamped)
 {
 	const FQuat A = FQuat::Identity;
-	const FQuat B(0.0f, 0.0f, 1.0f, 0.0f);  // a half turn about Z
+	const FQuat B(0.0f, 0.0f, 1.0f, 0.0f); // a half turn about Z
 	struct FCase
 	{
 		const char* Name;
@@ -173,7 +165,8 @@ TEST(QuatTest, FastLerpBlendsAlongTheShorterArcUnnormalisedAndUnclamped)
 		FQuat Expected;
 	} Cases[] = {
 		{"half way, unnormalised", B, 0.5f, FQuat(0.0f, 0.0f, 0.5f, 0.5f)},
-		{"a target across the sphere keeps its sign, the current one flips", FQuat(0.0f, 0.0f, -1.0f, -0.01f), 0.5f, FQuat(0.0f, 0.0f, -0.5f, -0.505f)},
+		{"a target across the sphere keeps its sign, the current one flips", FQuat(0.0f, 0.0f, -1.0f, -0.01f), 0.5f,
+			FQuat(0.0f, 0.0f, -0.5f, -0.505f)},
 		{"past the end", B, 1.5f, FQuat(0.0f, 0.0f, 1.5f, -0.5f)},
 	};
 	for (const FCase& Case : Cases)

@@ -103,7 +103,10 @@ public:
 	int32 Starts = 0;
 	void StartupModule() override { ++Starts; }
 };
-IModuleInterface* IGreeterModule::CreateModuleInstance() { return new IGreeterModule(); }
+IModuleInterface* IGreeterModule::CreateModuleInstance()
+{
+	return new IGreeterModule();
+}
 }
 
 TEST(ModuleManagerTest, LoadsAModuleOnceByName)

@@ -14,7 +14,7 @@ TEST(StringTest, EqualityIgnoresCaseButEqualsDefaultsToExact)
 
 TEST(StringTest, Utf8RoundTripAndInvalidBytes)
 {
-	const char* Utf8 = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";  // a, a-umlaut, euro, emoji
+	const char* Utf8 = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80"; // a, a-umlaut, euro, emoji
 	const FString Text(UTF8_TO_TCHAR(Utf8));
 	ASSERT_EQ(Text.Len(), 4);
 	EXPECT_EQ(Text[3], static_cast<TCHAR>(0x1F600));
@@ -137,8 +137,13 @@ TEST(NameTest, TrailingNumbersKeepTheirTextAndShareTheRest)
 		const TCHAR* Text;
 		int32 Suffix;
 	} Cases[] = {
-		{TEXT("Actor_12"), 12}, {TEXT("ACTOR_0"), 0}, {TEXT("actor_2147483646"), 2147483646},
-		{TEXT("Actor_012"), -1}, {TEXT("Actor_"), -1}, {TEXT("Actor_2147483647"), -1}, {TEXT("Actor12"), -1},
+		{TEXT("Actor_12"), 12},
+		{TEXT("ACTOR_0"), 0},
+		{TEXT("actor_2147483646"), 2147483646},
+		{TEXT("Actor_012"), -1},
+		{TEXT("Actor_"), -1},
+		{TEXT("Actor_2147483647"), -1},
+		{TEXT("Actor12"), -1},
 	};
 	for (const auto& Case : Cases)
 	{

@@ -22,8 +22,8 @@ struct FClassTable
 };
 }
 
-UFunction::UFunction(FName InName, UClass* InOwner, EFunctionFlags InFlags, std::type_index InSignature, FInvoke InInvoke,
-	std::shared_ptr<void> InTarget)
+UFunction::UFunction(
+	FName InName, UClass* InOwner, EFunctionFlags InFlags, std::type_index InSignature, FInvoke InInvoke, std::shared_ptr<void> InTarget)
 	: Name(InName), Owner(InOwner), Flags(InFlags), Signature(InSignature), InvokeFn(InInvoke), Target(std::move(InTarget))
 {
 }
@@ -55,8 +55,8 @@ UObject* UClass::GetDefaultObject(bool bCreateIfNeeded) const
 	if (!DefaultObject && bCreateIfNeeded && Construct)
 	{
 		UPackage* Package = CreatePackage(nullptr, *PackageName);
-		DefaultObject = StandIn::ConstructObject(const_cast<UClass*>(this), Package, FName(TEXT("Default__") + Name.ToString()),
-			RF_Public | RF_ClassDefaultObject);
+		DefaultObject = StandIn::ConstructObject(
+			const_cast<UClass*>(this), Package, FName(TEXT("Default__") + Name.ToString()), RF_Public | RF_ClassDefaultObject);
 		if (DefaultObject) DefaultObject->AddToRoot();
 	}
 	return DefaultObject;

@@ -64,8 +64,8 @@ int64 UEnum::GetValueByName(FName Name) const
 	return GetValueByIndex(GetIndexByName(Name));
 }
 
-UEnum* StandIn::RegisterNativeEnum(const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped,
-	std::initializer_list<TPair<const TCHAR*, int64>> Entries)
+UEnum* StandIn::RegisterNativeEnum(
+	const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped, std::initializer_list<TPair<const TCHAR*, int64>> Entries)
 {
 	UPackage* Package = CreatePackage(nullptr, *(FString(TEXT("/Script/")) + ModuleName));
 	UEnum* Enum = NewObject<UEnum>(Package, FName(EnumName), RF_Public);

@@ -12,8 +12,8 @@ namespace
 FObjectInitializer& TakeInitializer(bool bDuplicating)
 {
 	FObjectInitializer* Initializer = FObjectInitializer::Get();
-	checkf(Initializer && !Initializer->GetObj(), bDuplicating ? TEXT("engine objects are copied with DuplicateObject only")
-																: TEXT("engine objects are made with NewObject"));
+	checkf(Initializer && !Initializer->GetObj(),
+		bDuplicating ? TEXT("engine objects are copied with DuplicateObject only") : TEXT("engine objects are made with NewObject"));
 	return *Initializer;
 }
 }

@@ -51,14 +51,8 @@ private:
 		const UObject* Outer;
 		int32 Name;
 		int32 Number;
-		FNameKey(const UObject* InOuter, FName InName)
-			: Outer(InOuter), Name(InName.GetComparisonIndex()), Number(InName.GetNumber())
-		{
-		}
-		bool operator==(const FNameKey& Other) const
-		{
-			return Outer == Other.Outer && Name == Other.Name && Number == Other.Number;
-		}
+		FNameKey(const UObject* InOuter, FName InName) : Outer(InOuter), Name(InName.GetComparisonIndex()), Number(InName.GetNumber()) {}
+		bool operator==(const FNameKey& Other) const { return Outer == Other.Outer && Name == Other.Name && Number == Other.Number; }
 		template <typename H>
 		friend H AbslHashValue(H State, const FNameKey& Key)
 		{

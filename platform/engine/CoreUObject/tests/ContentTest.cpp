@@ -31,9 +31,8 @@ void UseFixtureManifest()
 		Thing->Value = Asset.GetProperties().value("value", 0);
 		return Thing;
 	});
-	Manifest.RegisterFactory(TEXT("TestListener"), [](const FContentAsset&, UObject* Package, FName Name) -> UObject* {
-		return NewObject<UTestListener>(Package, Name, RF_Public);
-	});
+	Manifest.RegisterFactory(TEXT("TestListener"),
+		[](const FContentAsset&, UObject* Package, FName Name) -> UObject* { return NewObject<UTestListener>(Package, Name, RF_Public); });
 }
 }
 
@@ -52,8 +51,8 @@ TEST(ContentTest, AssetsLoadThroughTheirFactoryOnceForEveryPathForm)
 	EXPECT_NE(LoadObject<UTestListener>(nullptr, TEXT("/Game/Tests/Listener")), nullptr);
 	EXPECT_EQ(LoadObject<UObject>(nullptr, TEXT("/Game/Tests/Missing.Missing")), nullptr);
 	EXPECT_EQ(LoadObject<UObject>(nullptr, TEXT("/Game/Tests/NoFactory")), nullptr);
-	for (const TCHAR* Bad : {TEXT(""), TEXT("Game/Tests/Thing"), TEXT("Material'/Game/Tests/Thing.Thing"), TEXT("/Game/Tests/"),
-			 TEXT("/Game/Tests/Thing.")})
+	for (const TCHAR* Bad :
+		{TEXT(""), TEXT("Game/Tests/Thing"), TEXT("Material'/Game/Tests/Thing.Thing"), TEXT("/Game/Tests/"), TEXT("/Game/Tests/Thing.")})
 	{
 		EXPECT_EQ(LoadObject<UObject>(nullptr, Bad), nullptr) << Bad;
 	}
@@ -107,8 +106,7 @@ TEST(ContentTest, MalformedManifestsAreRejectedWithoutLosingTheAssets)
 	UseFixtureManifest();
 	FContentManifest& Manifest = FContentManifest::Get();
 	for (const char* Bad : {"{ \"assets\": ", "[]", R"({"assets": {"/Game/A.A": {"parentClass": "X"}}})",
-			 R"({"assets": {"/Game/A": {"class": "Material"}}})", R"({"assets": {"/Game/A.A": {"class": 3}}})",
-			 R"({"project": 1})"})
+			 R"({"assets": {"/Game/A": {"class": "Material"}}})", R"({"assets": {"/Game/A.A": {"class": 3}}})", R"({"project": 1})"})
 	{
 		FString Error;
 		EXPECT_FALSE(Manifest.LoadFromString(Bad, &Error)) << Bad;
@@ -176,8 +174,8 @@ TEST(ContentTest, ShippedManifestDeclaresTheContentTheViewerNames)
 	TSet<FString> ActorNames;
 	for (const auto& Actor : Shipped.FindAsset(TEXT("/Game/Maps/BasicLevel"))->GetProperties()["actors"])
 		ActorNames.Add(FString(UTF8_TO_TCHAR(Actor["name"].get<std::string>().c_str())));
-	for (const TCHAR* Name : {TEXT("TheSun"), TEXT("TheSkyLight"), TEXT("TheSkySphere"), TEXT("TheFog"), TEXT("TheAtmosphere"),
-			 TEXT("GlobalPostProcessVolume")})
+	for (const TCHAR* Name :
+		{TEXT("TheSun"), TEXT("TheSkyLight"), TEXT("TheSkySphere"), TEXT("TheFog"), TEXT("TheAtmosphere"), TEXT("GlobalPostProcessVolume")})
 		EXPECT_TRUE(ActorNames.Contains(Name)) << TCHAR_TO_UTF8(Name);
 	EXPECT_EQ(Shipped.GetProjectSettings().value("defaultMap", ""), "/Game/Maps/BasicLevel");
 }

@@ -203,7 +203,7 @@ TEST(DelegateTest, DynamicBindingsCallByMemberOrByName)
 	EXPECT_TRUE(Event.IsAlreadyBound(Listener, &UTestListener::OnValue));
 	TBaseDynamicDelegate<void(int32)> ByName;
 	ByName.BindUFunction(Listener, TEXT("OnValue"));
-	Event.Add(ByName);  // the same binding: added twice on purpose
+	Event.Add(ByName); // the same binding: added twice on purpose
 
 	Event.Broadcast(3);
 	EXPECT_EQ(Listener->Seen, (TArray<int32>{3, 3}));

@@ -23,8 +23,7 @@ UObject* MakeSkeletalMesh(const FContentAsset& Asset, UObject* Package, FName Na
 	const nlohmann::json* Origin = Field("origin");
 	const nlohmann::json* Extent = Field("extent");
 	auto IsVector = [](const nlohmann::json* Value) {
-		return Value && Value->is_array() && Value->size() == 3 && (*Value)[0].is_number() && (*Value)[1].is_number() &&
-			(*Value)[2].is_number();
+		return Value && Value->is_array() && Value->size() == 3 && (*Value)[0].is_number() && (*Value)[1].is_number() && (*Value)[2].is_number();
 	};
 	if (IsVector(Origin) && IsVector(Extent))
 	{

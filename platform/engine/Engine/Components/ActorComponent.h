@@ -46,7 +46,10 @@ public:
 
 	AActor* GetOwner() const { return Owner; }
 	template <typename T>
-	T* GetOwner() const { return Cast<T>(GetOwner()); }
+	T* GetOwner() const
+	{
+		return Cast<T>(GetOwner());
+	}
 	UWorld* GetWorld() const override;
 
 	// Registers with the owner's world; nothing happens without one, or when

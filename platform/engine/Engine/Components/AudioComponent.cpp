@@ -23,9 +23,8 @@ void UAudioComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActor
 }
 
 UAudioComponent::UAudioComponent(const UAudioComponent& Other)
-	: USceneComponent(Other), Sound(Other.Sound), bIsUISound(Other.bIsUISound), bIsMusic(Other.bIsMusic),
-	  bAutoDestroy(Other.bAutoDestroy), bStopWhenOwnerDestroyed(Other.bStopWhenOwnerDestroyed),
-	  VolumeMultiplier(Other.VolumeMultiplier), PitchMultiplier(Other.PitchMultiplier)
+	: USceneComponent(Other), Sound(Other.Sound), bIsUISound(Other.bIsUISound), bIsMusic(Other.bIsMusic), bAutoDestroy(Other.bAutoDestroy),
+	  bStopWhenOwnerDestroyed(Other.bStopWhenOwnerDestroyed), VolumeMultiplier(Other.VolumeMultiplier), PitchMultiplier(Other.PitchMultiplier)
 {
 }
 

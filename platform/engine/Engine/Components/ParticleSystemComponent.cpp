@@ -13,8 +13,10 @@ void UParticleSystemComponent::SetTemplate(UParticleSystem* NewTemplate)
 {
 	Template = NewTemplate;
 	MarkRenderStateDirty();
-	if (!Template) Deactivate();
-	else if (bAutoActivate && IsRegistered()) Activate(true);
+	if (!Template)
+		Deactivate();
+	else if (bAutoActivate && IsRegistered())
+		Activate(true);
 }
 
 FParticleSysParam& UParticleSystemComponent::FindOrAddParameter(FName ParameterName, EParticleSysParamType Type)

@@ -124,8 +124,8 @@ UPrimitiveComponent::UPrimitiveComponent(const UPrimitiveComponent& Other)
 	  bUseEditorCompositing(Other.bUseEditorCompositing), LightingChannels(Other.LightingChannels),
 	  bGenerateOverlapEvents(Other.bGenerateOverlapEvents), bMultiBodyOverlap(Other.bMultiBodyOverlap),
 	  OnComponentBeginOverlap(Other.OnComponentBeginOverlap), OnComponentEndOverlap(Other.OnComponentEndOverlap),
-	  CollisionEnabled(Other.CollisionEnabled), ObjectType(Other.ObjectType), Responses(Other.Responses),
-	  bAnswersOverlap(Other.bAnswersOverlap), CollisionProfileName(Other.CollisionProfileName), bSimulatePhysics(Other.bSimulatePhysics), bEnableGravity(Other.bEnableGravity)
+	  CollisionEnabled(Other.CollisionEnabled), ObjectType(Other.ObjectType), Responses(Other.Responses), bAnswersOverlap(Other.bAnswersOverlap),
+	  CollisionProfileName(Other.CollisionProfileName), bSimulatePhysics(Other.bSimulatePhysics), bEnableGravity(Other.bEnableGravity)
 {
 }
 
@@ -307,7 +307,8 @@ void UPrimitiveComponent::BeginComponentOverlap(const FOverlapInfo& OtherOverlap
 
 	const FHitResult& Sweep = OtherOverlap.OverlapInfo;
 	OnComponentBeginOverlap.Broadcast(this, OtherActor, OtherComp, Sweep.Item, OtherOverlap.bFromSweep, Sweep);
-	if (IsValid(OtherComp)) OtherComp->OnComponentBeginOverlap.Broadcast(OtherComp, MyActor, this, INDEX_NONE, OtherOverlap.bFromSweep, Reverse.OverlapInfo);
+	if (IsValid(OtherComp))
+		OtherComp->OnComponentBeginOverlap.Broadcast(OtherComp, MyActor, this, INDEX_NONE, OtherOverlap.bFromSweep, Reverse.OverlapInfo);
 	if (bNewActorPair && IsValid(MyActor) && IsValid(OtherActor))
 	{
 		MyActor->NotifyActorBeginOverlap(OtherActor);

@@ -133,8 +133,8 @@ void USceneComponent::SetRelativeRotation(const FQuat& NewRotation, bool /*bSwee
 	SetRelativeTransformInternal(RelativeLocation, NewRotation, RelativeScale3D, Teleport);
 }
 
-void USceneComponent::SetRelativeLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool /*bSweep*/,
-	FHitResult* OutSweepHitResult, ETeleportType Teleport)
+void USceneComponent::SetRelativeLocationAndRotation(
+	FVector NewLocation, FRotator NewRotation, bool /*bSweep*/, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	ResetSweepResult(OutSweepHitResult);
 	if (!CanMove()) return;
@@ -146,8 +146,8 @@ void USceneComponent::SetRelativeLocationAndRotation(FVector NewLocation, FRotat
 	UpdateOverlaps();
 }
 
-void USceneComponent::SetRelativeLocationAndRotation(FVector NewLocation, const FQuat& NewRotation, bool /*bSweep*/,
-	FHitResult* OutSweepHitResult, ETeleportType Teleport)
+void USceneComponent::SetRelativeLocationAndRotation(
+	FVector NewLocation, const FQuat& NewRotation, bool /*bSweep*/, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	ResetSweepResult(OutSweepHitResult);
 	SetRelativeTransformInternal(NewLocation, NewRotation, RelativeScale3D, Teleport);
@@ -218,14 +218,14 @@ void USceneComponent::SetWorldRotation(const FQuat& NewRotation, bool /*bSweep*/
 	ApplyWorldTransform(Target, false, true, false, Teleport);
 }
 
-void USceneComponent::SetWorldLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool bSweep,
-	FHitResult* OutSweepHitResult, ETeleportType Teleport)
+void USceneComponent::SetWorldLocationAndRotation(
+	FVector NewLocation, FRotator NewRotation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	SetWorldLocationAndRotation(NewLocation, NewRotation.Quaternion(), bSweep, OutSweepHitResult, Teleport);
 }
 
-void USceneComponent::SetWorldLocationAndRotation(FVector NewLocation, const FQuat& NewRotation, bool /*bSweep*/,
-	FHitResult* OutSweepHitResult, ETeleportType Teleport)
+void USceneComponent::SetWorldLocationAndRotation(
+	FVector NewLocation, const FQuat& NewRotation, bool /*bSweep*/, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	ResetSweepResult(OutSweepHitResult);
 	FTransform Target = ComponentToWorld;
@@ -296,8 +296,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 {
 	// No parent, the component itself, a parent below this component (a loop), or one that is going away.
 	// (Without children of its own the component has nothing below it.)
-	if (!Parent || Parent == this || (AttachChildren.Num() > 0 && Parent->IsAttachedTo(this)) || !IsValid(Parent) ||
-		IsPendingKill())
+	if (!Parent || Parent == this || (AttachChildren.Num() > 0 && Parent->IsAttachedTo(this)) || !IsValid(Parent) || IsPendingKill())
 	{
 		return false;
 	}
@@ -321,29 +320,38 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	FVector Scale = OldRelative.GetScale3D();
 	switch (AttachmentRules.LocationRule)
 	{
-	case EAttachmentRule::KeepRelative: break;
+	case EAttachmentRule::KeepRelative:
+		break;
 	case EAttachmentRule::KeepWorld:
 		// The relative transform (a matrix inverse) only when it is used.
 		Location = bAbsoluteLocation ? OldWorld.GetTranslation() : OldWorld.GetRelativeTransform(ParentTransform).GetTranslation();
 		break;
-	case EAttachmentRule::SnapToTarget: Location = bAbsoluteLocation ? ParentTransform.GetTranslation() : FVector::ZeroVector; break;
+	case EAttachmentRule::SnapToTarget:
+		Location = bAbsoluteLocation ? ParentTransform.GetTranslation() : FVector::ZeroVector;
+		break;
 	}
 	switch (AttachmentRules.RotationRule)
 	{
-	case EAttachmentRule::KeepRelative: break;
+	case EAttachmentRule::KeepRelative:
+		break;
 	case EAttachmentRule::KeepWorld:
 		Rotation = bAbsoluteRotation ? OldWorld.GetRotation() : ParentTransform.GetRotation().Inverse() * OldWorld.GetRotation();
 		Rotation.Normalize();
 		break;
-	case EAttachmentRule::SnapToTarget: Rotation = bAbsoluteRotation ? ParentTransform.GetRotation() : FQuat::Identity; break;
+	case EAttachmentRule::SnapToTarget:
+		Rotation = bAbsoluteRotation ? ParentTransform.GetRotation() : FQuat::Identity;
+		break;
 	}
 	switch (AttachmentRules.ScaleRule)
 	{
-	case EAttachmentRule::KeepRelative: break;
+	case EAttachmentRule::KeepRelative:
+		break;
 	case EAttachmentRule::KeepWorld:
 		Scale = bAbsoluteScale ? OldWorld.GetScale3D() : SafeScaleDivide(OldWorld.GetScale3D(), ParentTransform.GetScale3D());
 		break;
-	case EAttachmentRule::SnapToTarget: Scale = bAbsoluteScale ? ParentTransform.GetScale3D() : FVector(1.0f); break;
+	case EAttachmentRule::SnapToTarget:
+		Scale = bAbsoluteScale ? ParentTransform.GetScale3D() : FVector(1.0f);
+		break;
 	}
 	RelativeLocation = Location;
 	RelativeRotationCache = Rotation;
@@ -489,8 +497,10 @@ void USceneComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 	for (USceneComponent* Child : TArray<USceneComponent*>(AttachChildren))
 	{
 		if (!IsValid(Child)) continue;
-		if (bPromoteChildren && OldParent) Child->AttachToComponent(OldParent, FAttachmentTransformRules::KeepWorldTransform);
-		else Child->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+		if (bPromoteChildren && OldParent)
+			Child->AttachToComponent(OldParent, FAttachmentTransformRules::KeepWorldTransform);
+		else
+			Child->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
 		if (bPromoteChildren && !Promoted && Child->GetOwner() == MyOwner) Promoted = Child;
 	}
 	if (MyOwner && MyOwner->GetRootComponent() == this) MyOwner->SetRootComponent(Promoted);

@@ -17,7 +17,11 @@ public:
 	float SphereRadius = 32.0f;
 
 	void SetSphereRadius(float InSphereRadius, bool bUpdateOverlaps = true);
-	void InitSphereRadius(float InSphereRadius) { SphereRadius = InSphereRadius; UpdateBounds(); }
+	void InitSphereRadius(float InSphereRadius)
+	{
+		SphereRadius = InSphereRadius;
+		UpdateBounds();
+	}
 	float GetScaledSphereRadius() const;
 
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;

@@ -8,8 +8,7 @@ namespace
 {
 // Gauss-Legendre nodes and weights on [0, 1] (5 points).
 constexpr double GaussNodes[5] = {0.04691007703066800, 0.23076534494715845, 0.5, 0.76923465505284155, 0.95308992296933200};
-constexpr double GaussWeights[5] = {0.11846344252809454, 0.23931433524968324, 0.28444444444444444, 0.23931433524968324,
-	0.11846344252809454};
+constexpr double GaussWeights[5] = {0.11846344252809454, 0.23931433524968324, 0.28444444444444444, 0.23931433524968324, 0.11846344252809454};
 // Coarse samples per segment before the nearest point is refined.
 constexpr int32 CoarseSamples = 8;
 constexpr int32 RefineSteps = 40;

@@ -27,8 +27,7 @@ UObject* MakeStaticMesh(const FContentAsset& Asset, UObject* Package, FName Name
 	const nlohmann::json& Properties = Asset.GetProperties();
 	const auto Bounds = Properties.find("bounds");
 	FVector Origin, Extent;
-	if (Bounds != Properties.end() && Bounds->is_object() && ReadVector(*Bounds, "origin", Origin) &&
-		ReadVector(*Bounds, "extent", Extent))
+	if (Bounds != Properties.end() && Bounds->is_object() && ReadVector(*Bounds, "origin", Origin) && ReadVector(*Bounds, "extent", Extent))
 	{
 		const FVector HalfSize(FMath::Abs(Extent.X), FMath::Abs(Extent.Y), FMath::Abs(Extent.Z));
 		Mesh->LocalBounds = FBox(Origin - HalfSize, Origin + HalfSize);

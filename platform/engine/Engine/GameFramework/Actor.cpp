@@ -220,8 +220,8 @@ bool AActor::SetActorRotation(const FQuat& NewRotation, ETeleportType Teleport)
 	return true;
 }
 
-bool AActor::SetActorLocationAndRotation(FVector NewLocation, FRotator NewRotation, bool bSweep, FHitResult* OutSweepHitResult,
-	ETeleportType Teleport)
+bool AActor::SetActorLocationAndRotation(
+	FVector NewLocation, FRotator NewRotation, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	if (!RootComponent || RootComponent->CheckStaticMobilityAndWarn()) return false;
 	RootComponent->SetWorldLocationAndRotation(NewLocation, NewRotation, bSweep, OutSweepHitResult, Teleport);
@@ -245,8 +245,7 @@ void AActor::SetActorScale3D(FVector NewScale3D)
 	if (RootComponent) RootComponent->SetWorldScale3D(NewScale3D);
 }
 
-void AActor::SetActorRelativeTransform(const FTransform& NewRelativeTransform, bool bSweep, FHitResult* OutSweepHitResult,
-	ETeleportType Teleport)
+void AActor::SetActorRelativeTransform(const FTransform& NewRelativeTransform, bool bSweep, FHitResult* OutSweepHitResult, ETeleportType Teleport)
 {
 	if (RootComponent) RootComponent->SetRelativeTransform(NewRelativeTransform, bSweep, OutSweepHitResult, Teleport);
 }

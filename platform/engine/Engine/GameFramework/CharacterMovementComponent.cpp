@@ -10,8 +10,10 @@ void UCharacterMovementComponent::SetMovementMode(EMovementMode NewMovementMode)
 {
 	if (NewMovementMode == MovementMode) return;
 	MovementMode = NewMovementMode;
-	if (IsMovingOnGround()) Velocity.Z = 0.0f;
-	else CurrentFloor.Clear();
+	if (IsMovingOnGround())
+		Velocity.Z = 0.0f;
+	else
+		CurrentFloor.Clear();
 	if (MovementMode == MOVE_None) Velocity = FVector::ZeroVector;
 }
 
@@ -161,9 +163,16 @@ void UCharacterMovementComponent::TickComponent(float DeltaTime, ELevelTick Tick
 	switch (MovementMode)
 	{
 	case MOVE_Walking:
-	case MOVE_NavWalking: TickWalking(Input, DeltaTime); break;
-	case MOVE_Falling: TickFalling(DeltaTime); break;
-	case MOVE_Flying: TickFlying(Input, DeltaTime); break;
-	default: break;
+	case MOVE_NavWalking:
+		TickWalking(Input, DeltaTime);
+		break;
+	case MOVE_Falling:
+		TickFalling(DeltaTime);
+		break;
+	case MOVE_Flying:
+		TickFlying(Input, DeltaTime);
+		break;
+	default:
+		break;
 	}
 }

@@ -18,7 +18,10 @@ public:
 
 	APawn* GetPawn() const { return Pawn; }
 	template <typename T>
-	T* GetPawn() const { return Cast<T>(GetPawn()); }
+	T* GetPawn() const
+	{
+		return Cast<T>(GetPawn());
+	}
 	// Takes the pawn (leaving any previous one); the pawn leaves its own previous controller.
 	virtual void Possess(APawn* InPawn);
 	virtual void UnPossess();

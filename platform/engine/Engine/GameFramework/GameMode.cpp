@@ -58,16 +58,21 @@ void AGameMode::SetMatchState(FName NewState)
 	if (CurrentMatchState == NewState) return;
 	CurrentMatchState = NewState;
 	if (AGameState* MatchGameState = Cast<AGameState>(GameState)) MatchGameState->SetMatchState(NewState);
-	if (NewState == MatchState::WaitingToStart) HandleMatchIsWaitingToStart();
-	else if (NewState == MatchState::InProgress) HandleMatchHasStarted();
-	else if (NewState == MatchState::WaitingPostMatch) HandleMatchHasEnded();
+	if (NewState == MatchState::WaitingToStart)
+		HandleMatchIsWaitingToStart();
+	else if (NewState == MatchState::InProgress)
+		HandleMatchHasStarted();
+	else if (NewState == MatchState::WaitingPostMatch)
+		HandleMatchHasEnded();
 }
 
 void AGameMode::HandleMatchIsWaitingToStart()
 {
 	// Every actor begins play while the match waits to start.
-	if (GameState) GameState->HandleBeginPlay();
-	else if (UWorld* World = GetWorld()) World->DispatchBeginPlayToActors();
+	if (GameState)
+		GameState->HandleBeginPlay();
+	else if (UWorld* World = GetWorld())
+		World->DispatchBeginPlayToActors();
 }
 
 void AGameMode::HandleMatchHasStarted()

@@ -44,8 +44,10 @@ void AGameModeBase::InitGameState()
 
 void AGameModeBase::StartPlay()
 {
-	if (GameState) GameState->HandleBeginPlay();
-	else if (UWorld* World = GetWorld()) World->DispatchBeginPlayToActors();
+	if (GameState)
+		GameState->HandleBeginPlay();
+	else if (UWorld* World = GetWorld())
+		World->DispatchBeginPlayToActors();
 }
 
 bool AGameModeBase::HasMatchStarted() const

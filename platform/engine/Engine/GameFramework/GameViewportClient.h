@@ -45,7 +45,11 @@ public:
 	void SetViewportSize(const FVector2D& NewSize) { ViewportSize = NewSize; }
 	// False when the mouse is not over the viewport.
 	bool GetMousePosition(FVector2D& MousePosition) const;
-	void SetMousePosition(const FVector2D& NewPosition) { MousePosition = NewPosition; bHasMouse = true; }
+	void SetMousePosition(const FVector2D& NewPosition)
+	{
+		MousePosition = NewPosition;
+		bHasMouse = true;
+	}
 	void ClearMousePosition() { bHasMouse = false; }
 
 	// The stand-in mouse (see the top): the pointer moves to Position (pixels

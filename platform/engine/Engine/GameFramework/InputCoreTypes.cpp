@@ -111,5 +111,5 @@ const FKey EKeys::MotionController_Left_Thumbstick_X(TEXT("MotionController_Left
 const FKey EKeys::MotionController_Left_Thumbstick_Y(TEXT("MotionController_Left_Thumbstick_Y"));
 const FKey EKeys::MotionController_Right_Thumbstick_X(TEXT("MotionController_Right_Thumbstick_X"));
 const FKey EKeys::MotionController_Right_Thumbstick_Y(TEXT("MotionController_Right_Thumbstick_Y"));
-const FKey EKeys::TouchKeys[10] = {TEXT("Touch1"), TEXT("Touch2"), TEXT("Touch3"), TEXT("Touch4"), TEXT("Touch5"), TEXT("Touch6"),
-	TEXT("Touch7"), TEXT("Touch8"), TEXT("Touch9"), TEXT("Touch10")};
+const FKey EKeys::TouchKeys[10] = {TEXT("Touch1"), TEXT("Touch2"), TEXT("Touch3"), TEXT("Touch4"), TEXT("Touch5"), TEXT("Touch6"), TEXT("Touch7"),
+	TEXT("Touch8"), TEXT("Touch9"), TEXT("Touch10")};

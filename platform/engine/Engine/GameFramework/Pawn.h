@@ -28,7 +28,10 @@ public:
 
 	AController* GetController() const { return Controller; }
 	template <typename T>
-	T* GetController() const { return Cast<T>(GetController()); }
+	T* GetController() const
+	{
+		return Cast<T>(GetController());
+	}
 	// The controller's rotation while possessed, else the actor's.
 	virtual FRotator GetViewRotation() const;
 	virtual FVector GetPawnViewLocation() const;

@@ -46,8 +46,8 @@ void APlayerCameraManager::GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutC
 	OutCamRot = CameraCache.Rotation;
 }
 
-void APlayerCameraManager::StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio,
-	bool bHoldWhenFinished)
+void APlayerCameraManager::StartCameraFade(
+	float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio, bool bHoldWhenFinished)
 {
 	const UWorld* World = GetWorld();
 	FRecordedCameraFade Fade;

@@ -40,8 +40,8 @@ public:
 	float GetFOVAngle() const { return CameraCache.FOV; }
 	void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const;
 
-	void StartCameraFade(float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio = false,
-		bool bHoldWhenFinished = false);
+	void StartCameraFade(
+		float FromAlpha, float ToAlpha, float Duration, FLinearColor Color, bool bShouldFadeAudio = false, bool bHoldWhenFinished = false);
 	void StopCameraFade();
 
 private:

@@ -43,9 +43,21 @@ struct FInputModeGameAndUI : FInputModeDataBase
 	UUserWidget* WidgetToFocus = nullptr;
 	EMouseLockMode MouseLockMode = EMouseLockMode::LockOnCapture;
 	bool bHideCursorDuringCapture = true;
-	FInputModeGameAndUI& SetWidgetToFocus(UUserWidget* InWidget) { WidgetToFocus = InWidget; return *this; }
-	FInputModeGameAndUI& SetLockMouseToViewportBehavior(EMouseLockMode InMouseLockMode) { MouseLockMode = InMouseLockMode; return *this; }
-	FInputModeGameAndUI& SetHideCursorDuringCapture(bool InHideCursor) { bHideCursorDuringCapture = InHideCursor; return *this; }
+	FInputModeGameAndUI& SetWidgetToFocus(UUserWidget* InWidget)
+	{
+		WidgetToFocus = InWidget;
+		return *this;
+	}
+	FInputModeGameAndUI& SetLockMouseToViewportBehavior(EMouseLockMode InMouseLockMode)
+	{
+		MouseLockMode = InMouseLockMode;
+		return *this;
+	}
+	FInputModeGameAndUI& SetHideCursorDuringCapture(bool InHideCursor)
+	{
+		bHideCursorDuringCapture = InHideCursor;
+		return *this;
+	}
 	FString GetDebugDisplayName() const override { return TEXT("Game And UI"); }
 };
 

@@ -98,8 +98,10 @@ bool UPlayerInput::InputAxis(FKey Key, float Delta, float /*DeltaTime*/, int32 /
 {
 	if (!Key.IsValid()) return false;
 	FKeyState& State = KeyStates.FindOrAdd(Key);
-	if (IsMouseAxis(Key)) State.PendingDelta += Delta;
-	else State.Value = Delta;
+	if (IsMouseAxis(Key))
+		State.PendingDelta += Delta;
+	else
+		State.Value = Delta;
 	return true;
 }
 
@@ -137,8 +139,8 @@ float UPlayerInput::GetKeyValue(FKey Key) const
 bool UPlayerInput::ModifiersMatch(const FInputActionKeyMapping& Mapping) const
 {
 	auto Down = [this](const FKey& A, const FKey& B) { return IsPressed(A) || IsPressed(B); };
-	return (!Mapping.bShift || Down(EKeys::LeftShift, EKeys::RightShift)) && (!Mapping.bCtrl || Down(EKeys::LeftControl, EKeys::RightControl))
-		&& (!Mapping.bAlt || Down(EKeys::LeftAlt, EKeys::RightAlt));
+	return (!Mapping.bShift || Down(EKeys::LeftShift, EKeys::RightShift)) && (!Mapping.bCtrl || Down(EKeys::LeftControl, EKeys::RightControl)) &&
+		(!Mapping.bAlt || Down(EKeys::LeftAlt, EKeys::RightAlt));
 }
 
 float UPlayerInput::GetAxisValueOf(FName AxisName) const

@@ -32,15 +32,14 @@ struct FInputActionKeyMapping
 	bool bCmd = false;
 
 	FInputActionKeyMapping() = default;
-	FInputActionKeyMapping(FName InActionName, FKey InKey, bool bInShift = false, bool bInCtrl = false, bool bInAlt = false,
-		bool bInCmd = false)
+	FInputActionKeyMapping(FName InActionName, FKey InKey, bool bInShift = false, bool bInCtrl = false, bool bInAlt = false, bool bInCmd = false)
 		: ActionName(InActionName), Key(InKey), bShift(bInShift), bCtrl(bInCtrl), bAlt(bInAlt), bCmd(bInCmd)
 	{
 	}
 	bool operator==(const FInputActionKeyMapping& Other) const
 	{
-		return ActionName == Other.ActionName && Key == Other.Key && bShift == Other.bShift && bCtrl == Other.bCtrl
-			&& bAlt == Other.bAlt && bCmd == Other.bCmd;
+		return ActionName == Other.ActionName && Key == Other.Key && bShift == Other.bShift && bCtrl == Other.bCtrl && bAlt == Other.bAlt &&
+			bCmd == Other.bCmd;
 	}
 };
 
@@ -52,10 +51,7 @@ struct FInputAxisKeyMapping
 
 	FInputAxisKeyMapping() = default;
 	FInputAxisKeyMapping(FName InAxisName, FKey InKey, float InScale = 1.0f) : AxisName(InAxisName), Key(InKey), Scale(InScale) {}
-	bool operator==(const FInputAxisKeyMapping& Other) const
-	{
-		return AxisName == Other.AxisName && Key == Other.Key && Scale == Other.Scale;
-	}
+	bool operator==(const FInputAxisKeyMapping& Other) const { return AxisName == Other.AxisName && Key == Other.Key && Scale == Other.Scale; }
 };
 
 UCLASS()

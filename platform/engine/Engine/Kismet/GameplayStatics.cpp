@@ -50,10 +50,9 @@ void UGameplayStatics::PlaySound2D(const UObject* WorldContextObject, USoundBase
 	FEngineRecord::Get().RecordSound(ERecordedSoundEvent::Play2D, Sound, WorldContextObject, VolumeMultiplier, PitchMultiplier, StartTime);
 }
 
-UAudioComponent* UGameplayStatics::SpawnSoundAttached(USoundBase* Sound, USceneComponent* AttachToComponent, FName AttachPointName,
-	FVector Location, FRotator Rotation, EAttachLocation::Type LocationType, bool bStopWhenAttachedToDestroyed, float VolumeMultiplier,
-	float PitchMultiplier, float StartTime, USoundAttenuation* /*AttenuationSettings*/, USoundConcurrency* /*ConcurrencySettings*/,
-	bool bAutoDestroy)
+UAudioComponent* UGameplayStatics::SpawnSoundAttached(USoundBase* Sound, USceneComponent* AttachToComponent, FName AttachPointName, FVector Location,
+	FRotator Rotation, EAttachLocation::Type LocationType, bool bStopWhenAttachedToDestroyed, float VolumeMultiplier, float PitchMultiplier,
+	float StartTime, USoundAttenuation* /*AttenuationSettings*/, USoundConcurrency* /*ConcurrencySettings*/, bool bAutoDestroy)
 {
 	if (!IsValid(Sound) || !IsValid(AttachToComponent)) return nullptr;
 	AActor* Owner = AttachToComponent->GetOwner();
@@ -64,11 +63,13 @@ UAudioComponent* UGameplayStatics::SpawnSoundAttached(USoundBase* Sound, USceneC
 	Audio->VolumeMultiplier = VolumeMultiplier;
 	Audio->PitchMultiplier = PitchMultiplier;
 	Audio->SetSound(Sound);
-	const FAttachmentTransformRules Rules =
-		LocationType == EAttachLocation::KeepWorldPosition ? FAttachmentTransformRules::KeepWorldTransform : FAttachmentTransformRules::KeepRelativeTransform;
+	const FAttachmentTransformRules Rules = LocationType == EAttachLocation::KeepWorldPosition ? FAttachmentTransformRules::KeepWorldTransform
+																							   : FAttachmentTransformRules::KeepRelativeTransform;
 	Audio->AttachToComponent(AttachToComponent, Rules, AttachPointName);
-	if (LocationType == EAttachLocation::KeepWorldPosition) Audio->SetWorldLocationAndRotation(Location, Rotation);
-	else Audio->SetRelativeLocationAndRotation(Location, Rotation);
+	if (LocationType == EAttachLocation::KeepWorldPosition)
+		Audio->SetWorldLocationAndRotation(Location, Rotation);
+	else
+		Audio->SetRelativeLocationAndRotation(Location, Rotation);
 	Audio->RegisterComponent();
 	Audio->Play(StartTime);
 	return Audio;
@@ -94,8 +95,8 @@ APlayerCameraManager* UGameplayStatics::GetPlayerCameraManager(const UObject* Wo
 	return Controller ? Controller->PlayerCameraManager : nullptr;
 }
 
-bool UGameplayStatics::DeprojectScreenToWorld(APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition,
-	FVector& WorldDirection)
+bool UGameplayStatics::DeprojectScreenToWorld(
+	APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition, FVector& WorldDirection)
 {
 	if (!IsValid(Player)) return false;
 	return Player->DeprojectScreenPositionToWorld(ScreenPosition.X, ScreenPosition.Y, WorldPosition, WorldDirection);

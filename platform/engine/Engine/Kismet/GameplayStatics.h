@@ -46,17 +46,16 @@ public:
 	static void OpenLevel(const UObject* WorldContextObject, FName LevelName, bool bAbsolute = true, FString Options = FString());
 
 	// Sounds: recorded; a null sound plays nothing.
-	static void PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.0f,
-		float PitchMultiplier = 1.0f, float StartTime = 0.0f, USoundConcurrency* ConcurrencySettings = nullptr,
-		AActor* OwningActor = nullptr);
+	static void PlaySound2D(const UObject* WorldContextObject, USoundBase* Sound, float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f,
+		float StartTime = 0.0f, USoundConcurrency* ConcurrencySettings = nullptr, AActor* OwningActor = nullptr);
 
 	// A new audio component of the sound under AttachToComponent, playing
 	// (null for a null sound or component).
 	static UAudioComponent* SpawnSoundAttached(USoundBase* Sound, USceneComponent* AttachToComponent, FName AttachPointName = NAME_None,
 		FVector Location = FVector::ZeroVector, FRotator Rotation = FRotator::ZeroRotator,
 		EAttachLocation::Type LocationType = EAttachLocation::KeepRelativeOffset, bool bStopWhenAttachedToDestroyed = false,
-		float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f, float StartTime = 0.0f,
-		USoundAttenuation* AttenuationSettings = nullptr, USoundConcurrency* ConcurrencySettings = nullptr, bool bAutoDestroy = true);
+		float VolumeMultiplier = 1.0f, float PitchMultiplier = 1.0f, float StartTime = 0.0f, USoundAttenuation* AttenuationSettings = nullptr,
+		USoundConcurrency* ConcurrencySettings = nullptr, bool bAutoDestroy = true);
 
 	// Players (index 0 is the local player).
 	static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
@@ -64,8 +63,8 @@ public:
 	static APlayerCameraManager* GetPlayerCameraManager(const UObject* WorldContextObject, int32 PlayerIndex);
 
 	// Screen and world (pixels from the top left of the viewport).
-	static bool DeprojectScreenToWorld(APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition,
-		FVector& WorldDirection);
+	static bool DeprojectScreenToWorld(
+		APlayerController const* Player, const FVector2D& ScreenPosition, FVector& WorldPosition, FVector& WorldDirection);
 
 	// Options strings (see the top).
 	static FString ParseOption(FString Options, const FString& Key);

@@ -2,8 +2,8 @@
 
 DEFINE_UCLASS(UKismetMathLibrary)
 
-bool UKismetMathLibrary::LinePlaneIntersection(const FVector& LineStart, const FVector& LineEnd, const FPlane& APlane, float& T,
-	FVector& Intersection)
+bool UKismetMathLibrary::LinePlaneIntersection(
+	const FVector& LineStart, const FVector& LineEnd, const FPlane& APlane, float& T, FVector& Intersection)
 {
 	const FVector Segment = LineEnd - LineStart;
 	const FVector Normal(APlane.X, APlane.Y, APlane.Z);
@@ -20,9 +20,8 @@ FRotator UKismetMathLibrary::ComposeRotators(FRotator A, FRotator B)
 	return (B.Quaternion() * A.Quaternion()).Rotator();
 }
 
-void UKismetMathLibrary::MinimumAreaRectangle(UObject* /*WorldContextObject*/, const TArray<FVector>& InVerts,
-	const FVector& SampleSurfaceNormal, FVector& OutRectCenter, FRotator& OutRectRotation, float& OutSideLengthX,
-	float& OutSideLengthY, bool /*bDebugDraw*/)
+void UKismetMathLibrary::MinimumAreaRectangle(UObject* /*WorldContextObject*/, const TArray<FVector>& InVerts, const FVector& SampleSurfaceNormal,
+	FVector& OutRectCenter, FRotator& OutRectRotation, float& OutSideLengthX, float& OutSideLengthY, bool /*bDebugDraw*/)
 {
 	const FVector Normal = SampleSurfaceNormal.GetSafeNormal();
 	if (InVerts.Num() < 2 || Normal.IsZero()) return;

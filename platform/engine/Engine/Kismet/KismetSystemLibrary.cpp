@@ -9,9 +9,8 @@
 
 DEFINE_UCLASS(UKismetSystemLibrary)
 
-bool UKismetSystemLibrary::LineTraceSingle(const UObject* WorldContextObject, const FVector Start, const FVector End,
-	ETraceTypeQuery TraceChannel, bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore,
-	EDrawDebugTrace::Type /*DrawDebugType*/, FHitResult& OutHit, bool bIgnoreSelf)
+bool UKismetSystemLibrary::LineTraceSingle(const UObject* WorldContextObject, const FVector Start, const FVector End, ETraceTypeQuery TraceChannel,
+	bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore, EDrawDebugTrace::Type /*DrawDebugType*/, FHitResult& OutHit, bool bIgnoreSelf)
 {
 	UWorld* World = UEngine::GetWorldFromContextObject(WorldContextObject);
 	if (!World) return false;

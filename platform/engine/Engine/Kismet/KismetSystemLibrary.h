@@ -29,7 +29,6 @@ public:
 	// A line trace on the trace type's channel in the context's world,
 	// ignoring the listed actors (and the context's own actor with
 	// bIgnoreSelf). Debug drawing is not done headless. False without a world.
-	static bool LineTraceSingle(const UObject* WorldContextObject, const FVector Start, const FVector End,
-		ETraceTypeQuery TraceChannel, bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore,
-		EDrawDebugTrace::Type DrawDebugType, FHitResult& OutHit, bool bIgnoreSelf);
+	static bool LineTraceSingle(const UObject* WorldContextObject, const FVector Start, const FVector End, ETraceTypeQuery TraceChannel,
+		bool bTraceComplex, const TArray<AActor*>& ActorsToIgnore, EDrawDebugTrace::Type DrawDebugType, FHitResult& OutHit, bool bIgnoreSelf);
 };

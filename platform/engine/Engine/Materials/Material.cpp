@@ -29,8 +29,8 @@ void CollectNames(const TArray<RecordType>& Records, TArray<FName>& OutNames, TA
 	{
 		OutNames.Add(Record.ParameterName);
 		// Parameters are identified by name here; ids are stable per name.
-		OutIds.Add(FGuid(0, 0, static_cast<uint32>(Record.ParameterName.GetNumber()),
-			static_cast<uint32>(Record.ParameterName.GetComparisonIndex())));
+		OutIds.Add(
+			FGuid(0, 0, static_cast<uint32>(Record.ParameterName.GetNumber()), static_cast<uint32>(Record.ParameterName.GetComparisonIndex())));
 	}
 }
 }

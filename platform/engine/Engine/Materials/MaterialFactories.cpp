@@ -72,7 +72,8 @@ void ReadParameters(const nlohmann::json& Properties, ScalarFn AddScalar, Vector
 	{
 		for (auto It = Textures->begin(); It != Textures->end(); ++It)
 		{
-			if (It->is_null()) AddTexture(KeyName(It.key()), nullptr);
+			if (It->is_null())
+				AddTexture(KeyName(It.key()), nullptr);
 			else if (It->is_string())
 			{
 				const FString Path(It->get<std::string>().c_str());
@@ -89,9 +90,16 @@ UObject* MakeMaterial(const FContentAsset& Asset, UObject* Package, FName Name)
 	ParseBlendMode(Properties, Material->BlendMode);
 	Material->bDisableDepthTest = StandIn::GetAssetBool(Properties, "disableDepthTest", false);
 	ReadParameters(
-		Properties, [Material](FName Key, float Value) { Material->DefaultScalarParameters.Add({Key, Value}); },
-		[Material](FName Key, const FLinearColor& Value) { Material->DefaultVectorParameters.Add({Key, Value}); },
-		[Material](FName Key, UTexture* Value) { Material->DefaultTextureParameters.Add({Key, Value}); });
+		Properties,
+		[Material](FName Key, float Value) {
+			Material->DefaultScalarParameters.Add({Key, Value});
+		},
+		[Material](FName Key, const FLinearColor& Value) {
+			Material->DefaultVectorParameters.Add({Key, Value});
+		},
+		[Material](FName Key, UTexture* Value) {
+			Material->DefaultTextureParameters.Add({Key, Value});
+		});
 	return Material;
 }
 
@@ -106,9 +114,16 @@ UObject* MakeMaterialInstanceConstant(const FContentAsset& Asset, UObject* Packa
 	}
 	Instance->BasePropertyOverrides.bOverride_BlendMode = ParseBlendMode(Properties, Instance->BasePropertyOverrides.BlendMode);
 	ReadParameters(
-		Properties, [Instance](FName Key, float Value) { Instance->ScalarParameterValues.Add({Key, Value}); },
-		[Instance](FName Key, const FLinearColor& Value) { Instance->VectorParameterValues.Add({Key, Value}); },
-		[Instance](FName Key, UTexture* Value) { Instance->TextureParameterValues.Add({Key, Value}); });
+		Properties,
+		[Instance](FName Key, float Value) {
+			Instance->ScalarParameterValues.Add({Key, Value});
+		},
+		[Instance](FName Key, const FLinearColor& Value) {
+			Instance->VectorParameterValues.Add({Key, Value});
+		},
+		[Instance](FName Key, UTexture* Value) {
+			Instance->TextureParameterValues.Add({Key, Value});
+		});
 	return Instance;
 }
 
@@ -117,8 +132,12 @@ UObject* MakeParameterCollection(const FContentAsset& Asset, UObject* Package, F
 	UMaterialParameterCollection* Collection = NewObject<UMaterialParameterCollection>(Package, Name, RF_Public);
 	ReadParameters(
 		Asset.GetProperties(),
-		[Collection](FName Key, float Value) { Collection->ScalarParameters.Add({Key, FGuid::NewGuid(), Value}); },
-		[Collection](FName Key, const FLinearColor& Value) { Collection->VectorParameters.Add({Key, FGuid::NewGuid(), Value}); },
+		[Collection](FName Key, float Value) {
+			Collection->ScalarParameters.Add({Key, FGuid::NewGuid(), Value});
+		},
+		[Collection](FName Key, const FLinearColor& Value) {
+			Collection->VectorParameters.Add({Key, FGuid::NewGuid(), Value});
+		},
 		[](FName, UTexture*) {});
 	return Collection;
 }

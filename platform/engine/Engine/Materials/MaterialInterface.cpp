@@ -52,9 +52,15 @@ FMaterialRelevance UMaterialInterface::GetRelevance(ERHIFeatureLevel::Type /*InF
 	FMaterialRelevance Relevance;
 	switch (GetBlendMode())
 	{
-	case BLEND_Opaque: Relevance.bOpaque = true; break;
-	case BLEND_Masked: Relevance.bMasked = true; break;
-	default: Relevance.bTranslucency = true; break;
+	case BLEND_Opaque:
+		Relevance.bOpaque = true;
+		break;
+	case BLEND_Masked:
+		Relevance.bMasked = true;
+		break;
+	default:
+		Relevance.bTranslucency = true;
+		break;
 	}
 	const UMaterial* Material = GetMaterial();
 	Relevance.bDisableDepthTest = Material && Material->bDisableDepthTest;

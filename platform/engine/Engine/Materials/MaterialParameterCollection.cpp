@@ -73,8 +73,7 @@ UMaterialParameterCollectionInstance* UMaterialParameterCollectionInstance::Find
 	InstanceName.ReplaceInline(TEXT("/"), TEXT("_"));
 	InstanceName.ReplaceInline(TEXT("."), TEXT("_"));
 	InstanceName.ReplaceInline(TEXT(":"), TEXT("_"));
-	UMaterialParameterCollectionInstance* Instance =
-		FindObject<UMaterialParameterCollectionInstance>(World, *InstanceName, /*bExactClass*/ true);
+	UMaterialParameterCollectionInstance* Instance = FindObject<UMaterialParameterCollectionInstance>(World, *InstanceName, /*bExactClass*/ true);
 	if (IsValid(Instance) && Instance->Collection == Collection) return Instance;
 	Instance = NewObject<UMaterialParameterCollectionInstance>(World, FName(InstanceName), RF_Transient);
 	if (Instance) Instance->Collection = Collection;

@@ -21,8 +21,8 @@ struct FMaterialRelevance
 	}
 	bool operator==(const FMaterialRelevance& Other) const
 	{
-		return bOpaque == Other.bOpaque && bMasked == Other.bMasked && bTranslucency == Other.bTranslucency
-			&& bDisableDepthTest == Other.bDisableDepthTest;
+		return bOpaque == Other.bOpaque && bMasked == Other.bMasked && bTranslucency == Other.bTranslucency &&
+			bDisableDepthTest == Other.bDisableDepthTest;
 	}
 
 	void SetPrimitiveViewRelevance(FPrimitiveViewRelevance& OutViewRelevance) const

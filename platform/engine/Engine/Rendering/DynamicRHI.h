@@ -12,8 +12,8 @@ public:
 		FRHICommandListImmediate& RHICmdList, uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo);
 	// Creates the buffer and locks all of it; OutDataBuffer is null when the
 	// buffer could not be locked.
-	FIndexBufferRHIRef CreateAndLockIndexBuffer_RenderThread(FRHICommandListImmediate& RHICmdList, uint32 Stride,
-		uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo, void*& OutDataBuffer);
+	FIndexBufferRHIRef CreateAndLockIndexBuffer_RenderThread(
+		FRHICommandListImmediate& RHICmdList, uint32 Stride, uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo, void*& OutDataBuffer);
 	void UnlockIndexBuffer_RenderThread(FRHICommandListImmediate& RHICmdList, FIndexBufferRHIParamRef IndexBuffer);
 };
 

@@ -165,8 +165,7 @@ FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* InComponen
 {
 	if (!InComponent) return;
 	const AActor* Owner = InComponent->GetOwner();
-	SetTransform(InComponent->GetComponentTransform().ToMatrixWithScale(), InComponent->Bounds,
-		InComponent->CalcBounds(FTransform::Identity));
+	SetTransform(InComponent->GetComponentTransform().ToMatrixWithScale(), InComponent->Bounds, InComponent->CalcBounds(FTransform::Identity));
 	bShown = InComponent->IsVisible() && !(Owner && Owner->IsHidden());
 	bCastShadow = InComponent->CastShadow;
 	bRenderInMainPass = InComponent->bRenderInMainPass;
@@ -250,8 +249,7 @@ void FetchAhead(const TArray<const FPrimitiveSceneProxy*>& Proxies, int32 Index)
 
 namespace StandIn
 {
-void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
-	FMeshElementCollector& Collector)
+void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family, FMeshElementCollector& Collector)
 {
 	for (int32 Index = 0; Index < Proxies.Num(); ++Index)
 	{

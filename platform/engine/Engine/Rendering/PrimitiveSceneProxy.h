@@ -21,8 +21,8 @@ public:
 	virtual ~FPrimitiveSceneProxy() = default;
 
 	// Adds this primitive's draws for every view whose bit is set in VisibilityMap.
-	virtual void GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily,
-		uint32 VisibilityMap, FMeshElementCollector& Collector) const;
+	virtual void GetDynamicMeshElements(
+		const TArray<const FSceneView*>& Views, const FSceneViewFamily& ViewFamily, uint32 VisibilityMap, FMeshElementCollector& Collector) const;
 	// Drawn when shown; dynamic; main pass and custom depth as the component had them.
 	virtual FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View) const;
 	virtual bool CanBeOccluded() const { return true; }
@@ -108,8 +108,7 @@ namespace StandIn
 // Draws one frame of Proxies for the views of Family into Collector: each
 // proxy that a view draws (its view relevance) adds its dynamic draws for
 // those views. Run it where the proxies may be read (the render thread).
-void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family,
-	FMeshElementCollector& Collector);
+void GatherDynamicMeshElements(const TArray<const FPrimitiveSceneProxy*>& Proxies, const FSceneViewFamily& Family, FMeshElementCollector& Collector);
 // The same for one proxy.
 void GatherDynamicMeshElements(const FPrimitiveSceneProxy& Proxy, const FSceneViewFamily& Family, FMeshElementCollector& Collector);
 }

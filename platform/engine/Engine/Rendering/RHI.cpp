@@ -51,8 +51,8 @@ FVertexBufferRHIRef FDynamicRHI::CreateVertexBuffer_RenderThread(
 	return RHICreateVertexBuffer(Size, InUsage, CreateInfo);
 }
 
-FIndexBufferRHIRef FDynamicRHI::CreateAndLockIndexBuffer_RenderThread(FRHICommandListImmediate& /*RHICmdList*/,
-	uint32 Stride, uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo, void*& OutDataBuffer)
+FIndexBufferRHIRef FDynamicRHI::CreateAndLockIndexBuffer_RenderThread(
+	FRHICommandListImmediate& /*RHICmdList*/, uint32 Stride, uint32 Size, uint32 InUsage, FRHIResourceCreateInfo& CreateInfo, void*& OutDataBuffer)
 {
 	FIndexBufferRHIRef Buffer = RHICreateIndexBuffer(Stride, Size, InUsage, CreateInfo);
 	OutDataBuffer = Buffer->Lock(0, Size);

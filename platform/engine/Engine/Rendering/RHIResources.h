@@ -48,7 +48,10 @@ class TRefCountPtr
 {
 public:
 	TRefCountPtr() = default;
-	TRefCountPtr(T* InReference) : Reference(InReference) { if (Reference) Reference->AddRef(); }
+	TRefCountPtr(T* InReference) : Reference(InReference)
+	{
+		if (Reference) Reference->AddRef();
+	}
 	TRefCountPtr(const TRefCountPtr& Other) : TRefCountPtr(Other.Reference) {}
 	TRefCountPtr(TRefCountPtr&& Other) noexcept : Reference(std::exchange(Other.Reference, nullptr)) {}
 	~TRefCountPtr() { SafeRelease(); }
@@ -146,18 +149,12 @@ private:
 class FRHIIndexBuffer : public FRHIBuffer
 {
 public:
-	static FRHIIndexBuffer* Create(uint32 Stride, uint32 Size, uint32 Usage)
-	{
-		return FRHIBuffer::Create<FRHIIndexBuffer>(Size, Stride, Usage);
-	}
+	static FRHIIndexBuffer* Create(uint32 Stride, uint32 Size, uint32 Usage) { return FRHIBuffer::Create<FRHIIndexBuffer>(Size, Stride, Usage); }
 	uint32 GetStride() const { return Stride; }
 
 private:
 	friend class FRHIBuffer;
-	FRHIIndexBuffer(uint32 InStride, uint32 InUsage, uint32 InSize, uint8* InBytes)
-		: FRHIBuffer(InSize, InUsage, InBytes), Stride(InStride)
-	{
-	}
+	FRHIIndexBuffer(uint32 InStride, uint32 InUsage, uint32 InSize, uint8* InBytes) : FRHIBuffer(InSize, InUsage, InBytes), Stride(InStride) {}
 	uint32 Stride;
 };
 

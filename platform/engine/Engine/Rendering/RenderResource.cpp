@@ -31,14 +31,12 @@ void BeginInitResource(FRenderResource* Resource)
 {
 	if (!Resource) return;
 	StandIn::EnqueueRenderCommand(
-		TEXT("InitRenderResource"), [Resource](FRHICommandListImmediate&) { Resource->InitResource(); },
-		Resource->GetFriendlyName());
+		TEXT("InitRenderResource"), [Resource](FRHICommandListImmediate&) { Resource->InitResource(); }, Resource->GetFriendlyName());
 }
 
 void BeginReleaseResource(FRenderResource* Resource)
 {
 	if (!Resource) return;
 	StandIn::EnqueueRenderCommand(
-		TEXT("ReleaseRenderResource"), [Resource](FRHICommandListImmediate&) { Resource->ReleaseResource(); },
-		Resource->GetFriendlyName());
+		TEXT("ReleaseRenderResource"), [Resource](FRHICommandListImmediate&) { Resource->ReleaseResource(); }, Resource->GetFriendlyName());
 }

@@ -240,11 +240,12 @@ namespace StandIn
 void EnqueueRenderCommand(const TCHAR* Name, FRenderCommandWork Work, const TCHAR* Detail)
 {
 	FRenderCommandLogStore& Log = FRenderCommandLogStore::Get();
-	FQueuedCommand Command{Log.InternRecent(Name ? Name : TEXT("")), Log.InternRecent(Detail ? Detail : TEXT("")),
-		std::move(Work)};
+	FQueuedCommand Command{Log.InternRecent(Name ? Name : TEXT("")), Log.InternRecent(Detail ? Detail : TEXT("")), std::move(Work)};
 	FRenderingThread& Thread = FRenderingThread::Get();
-	if (IsInRenderingThread()) Run(Command, Thread.IsRunning());
-	else if (!Thread.Push(Command)) Run(Command, false);
+	if (IsInRenderingThread())
+		Run(Command, Thread.IsRunning());
+	else if (!Thread.Push(Command))
+		Run(Command, false);
 }
 
 TArray<FRenderCommandRecord> GetRenderCommandLog()

@@ -61,26 +61,26 @@ struct FRenderCommandEnqueuer
 		}
 		else
 		{
-			EnqueueRenderCommand(Name,
-				[Work = std::forward<LambdaType>(Lambda)](FRHICommandListImmediate&) mutable { Work(); });
+			EnqueueRenderCommand(Name, [Work = std::forward<LambdaType>(Lambda)](FRHICommandListImmediate&) mutable { Work(); });
 		}
 	}
 };
 }
 
-#define ENQUEUE_RENDER_COMMAND(TypeName) ::StandIn::FRenderCommandEnqueuer{TEXT(#TypeName)}
+#define ENQUEUE_RENDER_COMMAND(TypeName)                                                                                                             \
+	::StandIn::FRenderCommandEnqueuer                                                                                                                \
+	{                                                                                                                                                \
+		TEXT(#TypeName)                                                                                                                              \
+	}
 
-#define ENQUEUE_UNIQUE_RENDER_COMMAND(TypeName, ...) \
-	::StandIn::EnqueueRenderCommand(TEXT(#TypeName), \
-		[]([[maybe_unused]] FRHICommandListImmediate& RHICmdList) mutable { __VA_ARGS__; })
+#define ENQUEUE_UNIQUE_RENDER_COMMAND(TypeName, ...)                                                                                                 \
+	::StandIn::EnqueueRenderCommand(TEXT(#TypeName), []([[maybe_unused]] FRHICommandListImmediate& RHICmdList) mutable { __VA_ARGS__; })
 
-#define ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ...) \
-	::StandIn::EnqueueRenderCommand(TEXT(#TypeName), \
-		[ParamName1 = static_cast<ParamType1>(ParamValue1)]( \
-			[[maybe_unused]] FRHICommandListImmediate& RHICmdList) mutable { __VA_ARGS__; })
+#define ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ...)                                               \
+	::StandIn::EnqueueRenderCommand(TEXT(#TypeName),                                                                                                 \
+		[ParamName1 = static_cast<ParamType1>(ParamValue1)]([[maybe_unused]] FRHICommandListImmediate& RHICmdList) mutable { __VA_ARGS__; })
 
-#define ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER( \
-	TypeName, ParamType1, ParamName1, ParamValue1, ParamType2, ParamName2, ParamValue2, ...) \
-	::StandIn::EnqueueRenderCommand(TEXT(#TypeName), \
-		[ParamName1 = static_cast<ParamType1>(ParamValue1), ParamName2 = static_cast<ParamType2>(ParamValue2)]( \
+#define ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ParamType2, ParamName2, ParamValue2, ...)          \
+	::StandIn::EnqueueRenderCommand(TEXT(#TypeName),                                                                                                 \
+		[ParamName1 = static_cast<ParamType1>(ParamValue1), ParamName2 = static_cast<ParamType2>(ParamValue2)](                                      \
 			[[maybe_unused]] FRHICommandListImmediate& RHICmdList) mutable { __VA_ARGS__; })

@@ -47,8 +47,10 @@ void FSceneCullingTable::Move(int32 From, int32 To)
 	SlotBounds[To] = SlotBounds[From];
 	SlotEntries[To] = SlotEntries[From];
 	if (SlotEntries[To] != INDEX_NONE) EntrySlots[SlotEntries[To]] = To;
-	if (SlotChanged[From]) MarkChanged(To);
-	else SlotChanged[To] = 0;
+	if (SlotChanged[From])
+		MarkChanged(To);
+	else
+		SlotChanged[To] = 0;
 }
 
 void FSceneCullingTable::SetNum(int32 Num)

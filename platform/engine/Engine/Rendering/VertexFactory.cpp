@@ -12,8 +12,8 @@ FVertexElement FVertexFactory::AccessStreamComponent(const FVertexStreamComponen
 	for (int32 I = 0; I < Streams.Num(); ++I)
 	{
 		const FVertexStream& Stream = Streams[I];
-		if (Stream.VertexBuffer == Component.VertexBuffer && Stream.Stride == Component.Stride
-			&& Stream.bUseInstanceIndex == Component.bUseInstanceIndex)
+		if (Stream.VertexBuffer == Component.VertexBuffer && Stream.Stride == Component.Stride &&
+			Stream.bUseInstanceIndex == Component.bUseInstanceIndex)
 		{
 			StreamIndex = I;
 			break;

@@ -27,8 +27,8 @@ struct FVertexStreamComponent
 	bool bUseInstanceIndex = false;
 
 	FVertexStreamComponent() = default;
-	FVertexStreamComponent(const FVertexBuffer* InVertexBuffer, uint32 InOffset, uint32 InStride,
-		EVertexElementType InType, bool bInUseInstanceIndex = false)
+	FVertexStreamComponent(
+		const FVertexBuffer* InVertexBuffer, uint32 InOffset, uint32 InStride, EVertexElementType InType, bool bInUseInstanceIndex = false)
 		: VertexBuffer(InVertexBuffer), Offset(InOffset), Stride(InStride), Type(InType), bUseInstanceIndex(bInUseInstanceIndex)
 	{
 	}

@@ -81,8 +81,7 @@ bool FViewFrustum::Contains(const FBoxSphereBounds& Bounds) const
 	return true;
 }
 
-FFrameCulling FFrameCulling::ForCamera(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio,
-	bool bStereo)
+FFrameCulling FFrameCulling::ForCamera(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio, bool bStereo)
 {
 	FFrameCulling Culling;
 	if (!bStereo)
@@ -117,8 +116,8 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 	for (const UPrimitiveComponent* Primitive : Primitives) AddIfSeen(Primitive, OutProxies);
 }
 
-void FFrameCulling::GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
-	TArray<const FPrimitiveSceneProxy*>& OutProxies) const
+void FFrameCulling::GatherSeenProxies(
+	const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
 {
 	const int32 Before = OutProxies.Num();
 	if (4 * Index.GetLastFoundCount() > Index.Num())
@@ -165,9 +164,14 @@ void FFrameCulling::GatherSeenInTable(const FSceneCullingTable& Table, TArray<in
 			const int32 Last = FMath::Min(First + FSceneCullingTable::EntriesPerBlock, NumEntries);
 			switch (Locate(Table.GetBlockBox(Block)))
 			{
-			case FWorldQueryIndex::ERegion::Outside: break;
-			case FWorldQueryIndex::ERegion::Inside: AddShown(First, Last); break;
-			case FWorldQueryIndex::ERegion::Touching: AddSeen(First, Last); break;
+			case FWorldQueryIndex::ERegion::Outside:
+				break;
+			case FWorldQueryIndex::ERegion::Inside:
+				AddShown(First, Last);
+				break;
+			case FWorldQueryIndex::ERegion::Touching:
+				AddSeen(First, Last);
+				break;
 			}
 		}
 	}

@@ -43,8 +43,7 @@ public:
 	// world origin looking along +X with the default field of view.
 	static FFrameCulling ForPlayerCamera(const class APlayerCameraManager* Camera);
 	// The view of the camera, or of both eyes beside it with bStereo.
-	static FFrameCulling ForCamera(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio,
-		bool bStereo);
+	static FFrameCulling ForCamera(const FVector& Location, const FRotator& Rotation, float HorizontalFOVDegrees, float AspectRatio, bool bStereo);
 
 	bool IsSeen(const FBoxSphereBounds& Bounds) const;
 	// Adds the proxies of the living primitives that are seen, in the order
@@ -57,8 +56,8 @@ public:
 	// index the views reach are visited.
 	// When the last frame saw much of the scene, Primitives (those of the
 	// index, in its order) are walked instead: the same proxies, for less.
-	void GatherSeenProxies(const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives,
-		TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
+	void GatherSeenProxies(
+		const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The entries of the world's kept scene that are seen, in its order
 	// (that of the world's primitives): what the list walk above gives,
 	// reading no primitive. A group or block of entries out of view is passed

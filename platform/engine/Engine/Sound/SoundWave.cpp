@@ -9,8 +9,7 @@ DEFINE_UCLASS(USoundWave)
 
 USoundWave::USoundWave(const USoundWave& Source)
 	: USoundBase(Source), SoundGroup(Source.SoundGroup), NumChannels(Source.NumChannels), SampleRate(Source.SampleRate),
-	  DecompressionType(Source.DecompressionType), RawData(Source.RawData),
-	  CompressedDataInvalidations(Source.CompressedDataInvalidations)
+	  DecompressionType(Source.DecompressionType), RawData(Source.RawData), CompressedDataInvalidations(Source.CompressedDataInvalidations)
 {
 	if (Source.RawPCMData && Source.RawPCMDataSize > 0)
 	{
@@ -42,15 +41,14 @@ struct FSoundFactoryRegistration
 {
 	FSoundFactoryRegistration()
 	{
-		FContentManifest::Get().RegisterFactory(TEXT("SoundWave"),
-			[](const FContentAsset& Asset, UObject* Package, FName Name) -> UObject* {
-				USoundWave* Wave = NewObject<USoundWave>(Package, Name, RF_Public);
-				const nlohmann::json& Properties = Asset.GetProperties();
-				Wave->Duration = StandIn::GetAssetFloat(Properties, "duration", 0.0f);
-				Wave->NumChannels = StandIn::GetAssetInt(Properties, "numChannels", 0);
-				Wave->SampleRate = StandIn::GetAssetInt(Properties, "sampleRate", 0);
-				return Wave;
-			});
+		FContentManifest::Get().RegisterFactory(TEXT("SoundWave"), [](const FContentAsset& Asset, UObject* Package, FName Name) -> UObject* {
+			USoundWave* Wave = NewObject<USoundWave>(Package, Name, RF_Public);
+			const nlohmann::json& Properties = Asset.GetProperties();
+			Wave->Duration = StandIn::GetAssetFloat(Properties, "duration", 0.0f);
+			Wave->NumChannels = StandIn::GetAssetInt(Properties, "numChannels", 0);
+			Wave->SampleRate = StandIn::GetAssetInt(Properties, "sampleRate", 0);
+			return Wave;
+		});
 	}
 } SoundFactoryRegistration;
 }

@@ -33,9 +33,12 @@ struct FVorbisAudioInfo::FState
 	{
 		FState& Self = *static_cast<FState*>(Source);
 		ogg_int64_t Base = 0;
-		if (Whence == SEEK_CUR) Base = static_cast<ogg_int64_t>(Self.Position);
-		else if (Whence == SEEK_END) Base = static_cast<ogg_int64_t>(Self.Bytes.size());
-		else if (Whence != SEEK_SET) return -1;
+		if (Whence == SEEK_CUR)
+			Base = static_cast<ogg_int64_t>(Self.Position);
+		else if (Whence == SEEK_END)
+			Base = static_cast<ogg_int64_t>(Self.Bytes.size());
+		else if (Whence != SEEK_SET)
+			return -1;
 		const ogg_int64_t Target = Base + Offset;
 		if (Target < 0 || Target > static_cast<ogg_int64_t>(Self.Bytes.size())) return -1;
 		Self.Position = static_cast<size_t>(Target);

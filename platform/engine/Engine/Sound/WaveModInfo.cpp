@@ -21,8 +21,7 @@ bool Fail(FString* ErrorMessage, const TCHAR* Reason)
 }
 }
 
-bool FWaveModInfo::ReadWaveInfo(
-	const uint8* WaveData, int32 WaveDataSize, FString* ErrorMessage, bool InHeaderDataOnly, const void** OutFormatHeader)
+bool FWaveModInfo::ReadWaveInfo(const uint8* WaveData, int32 WaveDataSize, FString* ErrorMessage, bool InHeaderDataOnly, const void** OutFormatHeader)
 {
 	*this = FWaveModInfo();
 	if (!WaveData || WaveDataSize < 12 || !HasId(WaveData, "RIFF") || !HasId(WaveData + 8, "WAVE"))

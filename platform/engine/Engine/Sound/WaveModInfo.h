@@ -34,6 +34,6 @@ struct FWaveModInfo
 	// With InHeaderDataOnly the "data" chunk may extend past the bytes given
 	// (a header read ahead of the samples); the sample pointers then stay null.
 	// OutFormatHeader receives the start of the "fmt " chunk's data.
-	bool ReadWaveInfo(const uint8* WaveData, int32 WaveDataSize, FString* ErrorMessage = nullptr,
-		bool InHeaderDataOnly = false, const void** OutFormatHeader = nullptr);
+	bool ReadWaveInfo(const uint8* WaveData, int32 WaveDataSize, FString* ErrorMessage = nullptr, bool InHeaderDataOnly = false,
+		const void** OutFormatHeader = nullptr);
 };

@@ -4,8 +4,7 @@
 
 DEFINE_UCLASS(UTexture)
 
-UTexture::UTexture(const UTexture& Source)
-	: UObject(Source), SRGB(Source.SRGB), CompressionSettings(Source.CompressionSettings)
+UTexture::UTexture(const UTexture& Source) : UObject(Source), SRGB(Source.SRGB), CompressionSettings(Source.CompressionSettings)
 {
 }
 
@@ -27,10 +26,13 @@ void UTexture::ReleaseResource()
 	FTextureResource* Old = Resource;
 	if (!Old) return;
 	Resource = nullptr;
-	StandIn::EnqueueRenderCommand(TEXT("ReleaseTextureResource"), [Old](FRHICommandListImmediate&) {
-		Old->ReleaseResource();
-		delete Old;
-	}, Old->GetFriendlyName());
+	StandIn::EnqueueRenderCommand(
+		TEXT("ReleaseTextureResource"),
+		[Old](FRHICommandListImmediate&) {
+			Old->ReleaseResource();
+			delete Old;
+		},
+		Old->GetFriendlyName());
 }
 
 void UTexture::BeginDestroy()

@@ -79,8 +79,10 @@ EPixelFormat UTextureRenderTarget2D::GetFormat() const
 	{
 	case RTF_R8:
 	case RTF_RG8:
-	case RTF_RGBA8: return PF_B8G8R8A8;
-	default: return PF_FloatRGBA;
+	case RTF_RGBA8:
+		return PF_B8G8R8A8;
+	default:
+		return PF_FloatRGBA;
 	}
 }
 

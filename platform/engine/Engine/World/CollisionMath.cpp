@@ -186,8 +186,10 @@ float SegmentBoxDistance(const FVector& SegA, const FVector& SegB, const FWorldC
 	{
 		const float M1 = Low + (High - Low) / 3.0f;
 		const float M2 = High - (High - Low) / 3.0f;
-		if (PointBoxDistance(SegA + (SegB - SegA) * M1, Box) <= PointBoxDistance(SegA + (SegB - SegA) * M2, Box)) High = M2;
-		else Low = M1;
+		if (PointBoxDistance(SegA + (SegB - SegA) * M1, Box) <= PointBoxDistance(SegA + (SegB - SegA) * M2, Box))
+			High = M2;
+		else
+			Low = M1;
 	}
 	return PointBoxDistance(SegA + (SegB - SegA) * ((Low + High) * 0.5f), Box);
 }
@@ -246,8 +248,7 @@ float SegmentSegmentDistance(const FVector& P0, const FVector& P1, const FVector
 	return ((P0 + D1 * S) - (Q0 + D2 * T)).Size();
 }
 
-bool LineShape(const FVector& Start, const FVector& End, const FWorldCollisionShape& Shape, float& OutTime, FVector& OutNormal,
-	bool& bOutStartInside)
+bool LineShape(const FVector& Start, const FVector& End, const FWorldCollisionShape& Shape, float& OutTime, FVector& OutNormal, bool& bOutStartInside)
 {
 	if ((End - Start).SizeSquared() < Epsilon) return false;
 	const FLocalLine Line = ToLocal(Start, End, Shape);
@@ -255,7 +256,9 @@ bool LineShape(const FVector& Start, const FVector& End, const FWorldCollisionSh
 	bool bHit = false;
 	switch (Shape.Shape.ShapeType)
 	{
-	case ECollisionShape::Box: bHit = LineBox(Line, Shape.Shape.Extent, OutTime, LocalNormal, bOutStartInside); break;
+	case ECollisionShape::Box:
+		bHit = LineBox(Line, Shape.Shape.Extent, OutTime, LocalNormal, bOutStartInside);
+		break;
 	case ECollisionShape::Sphere:
 	{
 		const float Radius = Shape.Shape.GetSphereRadius();
@@ -277,7 +280,8 @@ bool LineShape(const FVector& Start, const FVector& End, const FWorldCollisionSh
 	case ECollisionShape::Capsule:
 		bHit = LineCapsule(Line, Shape.Shape.GetCapsuleRadius(), Shape.Shape.GetCapsuleHalfHeight(), OutTime, LocalNormal, bOutStartInside);
 		break;
-	case ECollisionShape::Line: break;
+	case ECollisionShape::Line:
+		break;
 	}
 	if (bHit) OutNormal = Shape.Rotation.RotateVector(LocalNormal);
 	return bHit;

@@ -11,8 +11,8 @@ namespace CollisionMath
 // there. A line that starts inside the shape hits at time 0 with
 // bOutStartInside set and the normal against the line. A zero-length line
 // never hits.
-bool LineShape(const FVector& Start, const FVector& End, const FWorldCollisionShape& Shape, float& OutTime, FVector& OutNormal,
-	bool& bOutStartInside);
+bool LineShape(
+	const FVector& Start, const FVector& End, const FWorldCollisionShape& Shape, float& OutTime, FVector& OutNormal, bool& bOutStartInside);
 
 // True when the two shapes intersect or touch.
 bool ShapesOverlap(const FWorldCollisionShape& A, const FWorldCollisionShape& B);

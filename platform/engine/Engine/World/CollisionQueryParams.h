@@ -24,8 +24,14 @@ struct FCollisionQueryParams
 		if (InIgnoreActor) AddIgnoredActor(InIgnoreActor);
 	}
 
-	void AddIgnoredActor(const AActor* Actor) { if (Actor) IgnoredActors.AddUnique(Actor); }
-	void AddIgnoredActors(const TArray<AActor*>& Actors) { for (const AActor* Actor : Actors) AddIgnoredActor(Actor); }
+	void AddIgnoredActor(const AActor* Actor)
+	{
+		if (Actor) IgnoredActors.AddUnique(Actor);
+	}
+	void AddIgnoredActors(const TArray<AActor*>& Actors)
+	{
+		for (const AActor* Actor : Actors) AddIgnoredActor(Actor);
+	}
 	bool IsIgnored(const AActor* Actor) const { return Actor && IgnoredActors.Contains(Actor); }
 	bool IsIgnored(const UPrimitiveComponent* Component) const { return Component && IgnoredComponents.Contains(Component); }
 
@@ -64,7 +70,10 @@ struct FCollisionObjectQueryParams
 		}
 	}
 
-	void AddObjectTypesToQuery(ECollisionChannel ObjectType) { if (InRange(ObjectType)) ObjectTypesToQuery |= ToBit(ObjectType); }
+	void AddObjectTypesToQuery(ECollisionChannel ObjectType)
+	{
+		if (InRange(ObjectType)) ObjectTypesToQuery |= ToBit(ObjectType);
+	}
 	bool Contains(ECollisionChannel ObjectType) const { return InRange(ObjectType) && (ObjectTypesToQuery & ToBit(ObjectType)) != 0; }
 
 	static const FCollisionObjectQueryParams DefaultObjectQueryParam;

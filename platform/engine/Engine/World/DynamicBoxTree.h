@@ -64,13 +64,12 @@ public:
 
 	static bool Touch(const FBounds& A, const FBounds& B)
 	{
-		return A.Min.X <= B.Max.X && B.Min.X <= A.Max.X && A.Min.Y <= B.Max.Y && B.Min.Y <= A.Max.Y && A.Min.Z <= B.Max.Z &&
-			   B.Min.Z <= A.Max.Z;
+		return A.Min.X <= B.Max.X && B.Min.X <= A.Max.X && A.Min.Y <= B.Max.Y && B.Min.Y <= A.Max.Y && A.Min.Z <= B.Max.Z && B.Min.Z <= A.Max.Z;
 	}
 	static bool Contains(const FBounds& Outer, const FBounds& Inner)
 	{
 		return Outer.Min.X <= Inner.Min.X && Outer.Min.Y <= Inner.Min.Y && Outer.Min.Z <= Inner.Min.Z && Inner.Max.X <= Outer.Max.X &&
-			   Inner.Max.Y <= Outer.Max.Y && Inner.Max.Z <= Outer.Max.Z;
+			Inner.Max.Y <= Outer.Max.Y && Inner.Max.Z <= Outer.Max.Z;
 	}
 
 private:

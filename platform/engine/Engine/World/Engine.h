@@ -76,8 +76,8 @@ public:
 	virtual bool Exec(UWorld* InWorld, const TCHAR* Cmd);
 
 	// A message on screen (development builds); headless, recorded in World/OnScreenDebugMessages.h.
-	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
-		bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D::UnitVector);
+	void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop = true,
+		const FVector2D& TextScale = FVector2D::UnitVector);
 
 private:
 	UWorld* World = nullptr;

@@ -9,8 +9,8 @@ FEngineRecord& FEngineRecord::Get()
 	return Record;
 }
 
-FRecordedSound& FEngineRecord::RecordSound(ERecordedSoundEvent Event, USoundBase* Sound, const UObject* WorldContext,
-	float VolumeMultiplier, float PitchMultiplier, float StartTime)
+FRecordedSound& FEngineRecord::RecordSound(
+	ERecordedSoundEvent Event, USoundBase* Sound, const UObject* WorldContext, float VolumeMultiplier, float PitchMultiplier, float StartTime)
 {
 	FRecordedSound& Entry = Sounds[Sounds.AddDefaulted()];
 	Entry.Event = Event;

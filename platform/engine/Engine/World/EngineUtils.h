@@ -12,8 +12,7 @@ template <typename T>
 class TActorIterator
 {
 public:
-	explicit TActorIterator(const UWorld* World, TSubclassOf<T> Class = T::StaticClass())
-		: Class(Class.Get() ? Class.Get() : T::StaticClass())
+	explicit TActorIterator(const UWorld* World, TSubclassOf<T> Class = T::StaticClass()) : Class(Class.Get() ? Class.Get() : T::StaticClass())
 	{
 		if (World) Snapshot = World->GetActors();
 		Skip();

@@ -13,10 +13,7 @@ struct FTickOrder
 {
 	uint64 Actor = 0;
 	uint64 Component = 0;
-	friend bool operator<(const FTickOrder& A, const FTickOrder& B)
-	{
-		return A.Actor != B.Actor ? A.Actor < B.Actor : A.Component < B.Component;
-	}
+	friend bool operator<(const FTickOrder& A, const FTickOrder& B) { return A.Actor != B.Actor ? A.Actor < B.Actor : A.Component < B.Component; }
 	friend bool operator==(const FTickOrder& A, const FTickOrder& B) { return A.Actor == B.Actor && A.Component == B.Component; }
 };
 
@@ -42,8 +39,10 @@ struct FTickFunction
 	// Before registration this only decides whether the function starts enabled.
 	void SetTickFunctionEnable(bool bInEnabled)
 	{
-		if (bRegistered) bEnabled = bInEnabled;
-		else bStartWithTickEnabled = bInEnabled;
+		if (bRegistered)
+			bEnabled = bInEnabled;
+		else
+			bStartWithTickEnabled = bInEnabled;
 	}
 	bool IsTickFunctionEnabled() const { return bRegistered ? bEnabled : bStartWithTickEnabled; }
 	bool IsTickFunctionRegistered() const { return bRegistered; }

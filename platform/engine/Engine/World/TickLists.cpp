@@ -32,7 +32,8 @@ void FTickLists::Add(FTickFunction& Function, AActor* Actor, UActorComponent* Co
 {
 	Remove(Function);
 	const FTickOrder Order = Function.Order;
-	const auto At = std::lower_bound(Entries.begin(), Entries.end(), Order, [](const FEntry& Entry, const FTickOrder& Key) { return Entry.Order < Key; });
+	const auto At =
+		std::lower_bound(Entries.begin(), Entries.end(), Order, [](const FEntry& Entry, const FTickOrder& Key) { return Entry.Order < Key; });
 	Entries.insert(At, FEntry{Order, Actor, Component});
 	Function.ListedAt = Order;
 	Function.bListed = true;
@@ -43,8 +44,8 @@ void FTickLists::Remove(FTickFunction& Function)
 {
 	if (!Function.bListed) return;
 	Function.bListed = false;
-	const auto At = std::lower_bound(Entries.begin(), Entries.end(), Function.ListedAt,
-		[](const FEntry& Entry, const FTickOrder& Key) { return Entry.Order < Key; });
+	const auto At = std::lower_bound(
+		Entries.begin(), Entries.end(), Function.ListedAt, [](const FEntry& Entry, const FTickOrder& Key) { return Entry.Order < Key; });
 	if (At == Entries.end() || !(At->Order == Function.ListedAt)) return;
 	Entries.erase(At);
 	++Version;
@@ -56,8 +57,7 @@ void FTickLists::Reset()
 	++Version;
 }
 
-void FTickLists::RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor, bool bSkipRegisteredThisFrame,
-	uint64 SkipRegisteredFrame)
+void FTickLists::RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor, bool bSkipRegisteredThisFrame, uint64 SkipRegisteredFrame)
 {
 	// Per actor as before: whether it takes part at all (checked when the
 	// frame reaches it), and whether its components do (checked after its
@@ -108,9 +108,9 @@ void FTickLists::RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTi
 			continue;
 		}
 		// The tick changed the list: go on after this entry's place.
-		Index = static_cast<size_t>(std::upper_bound(Entries.begin(), Entries.end(), Entry.Order,
-										[](const FTickOrder& Key, const FEntry& Other) { return Key < Other.Order; }) -
-									Entries.begin());
+		Index = static_cast<size_t>(std::upper_bound(Entries.begin(), Entries.end(), Entry.Order, [](const FTickOrder& Key, const FEntry& Other) {
+			return Key < Other.Order;
+		}) - Entries.begin());
 	}
 }
 

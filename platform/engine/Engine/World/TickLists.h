@@ -38,8 +38,7 @@ public:
 	// Runs the ticks of one group as UWorld::Tick describes. Actors placed
 	// after LastTickingActor (spawned during this frame) wait for the next
 	// one; so do components registered in frame SkipRegisteredFrame.
-	void RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor, bool bSkipRegisteredThisFrame,
-		uint64 SkipRegisteredFrame);
+	void RunGroup(ETickingGroup Group, float DeltaSeconds, uint64 LastTickingActor, bool bSkipRegisteredThisFrame, uint64 SkipRegisteredFrame);
 
 private:
 	struct FEntry

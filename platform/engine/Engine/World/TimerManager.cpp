@@ -62,8 +62,7 @@ const FTimerManager::FTimer* FTimerManager::Find(FTimerHandle Handle) const
 
 void FTimerManager::Remove(uint64 Handle)
 {
-	Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [Handle](const FTimer& Timer) { return Timer.Handle == Handle; }),
-		Timers.end());
+	Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [Handle](const FTimer& Timer) { return Timer.Handle == Handle; }), Timers.end());
 }
 
 void FTimerManager::ClearTimer(FTimerHandle& InHandle)
@@ -75,8 +74,7 @@ void FTimerManager::ClearTimer(FTimerHandle& InHandle)
 void FTimerManager::ClearAllTimersForObject(const void* Object)
 {
 	if (!Object) return;
-	Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [Object](const FTimer& Timer) { return Timer.IsBoundTo(Object); }),
-		Timers.end());
+	Timers.erase(std::remove_if(Timers.begin(), Timers.end(), [Object](const FTimer& Timer) { return Timer.IsBoundTo(Object); }), Timers.end());
 }
 
 void FTimerManager::PauseTimer(FTimerHandle InHandle)

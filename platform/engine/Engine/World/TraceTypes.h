@@ -27,12 +27,6 @@ enum Type : uint8
 class UEngineTypes
 {
 public:
-	static ETraceTypeQuery ConvertToTraceType(ECollisionChannel CollisionChannel)
-	{
-		return static_cast<ETraceTypeQuery>(CollisionChannel);
-	}
-	static ECollisionChannel ConvertToCollisionChannel(ETraceTypeQuery TraceType)
-	{
-		return static_cast<ECollisionChannel>(TraceType);
-	}
+	static ETraceTypeQuery ConvertToTraceType(ECollisionChannel CollisionChannel) { return static_cast<ETraceTypeQuery>(CollisionChannel); }
+	static ECollisionChannel ConvertToCollisionChannel(ETraceTypeQuery TraceType) { return static_cast<ECollisionChannel>(TraceType); }
 };

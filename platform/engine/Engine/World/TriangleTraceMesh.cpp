@@ -54,10 +54,10 @@ FTriangleTraceMesh::FTriangleTraceMesh(const TArray<FVector>& Vertices, const TA
 		Impl->Positions[I * 3 + 2] = Vertices[I].Z;
 	}
 	RTCGeometry Geometry = rtcNewGeometry(Device, RTC_GEOMETRY_TYPE_TRIANGLE);
-	rtcSetSharedGeometryBuffer(Geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, Impl->Positions.data(), 0, sizeof(float) * 3,
-		static_cast<size_t>(NumVertices));
-	rtcSetSharedGeometryBuffer(Geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, Impl->Triangles.data(), 0, sizeof(uint32) * 3,
-		static_cast<size_t>(TriangleCount));
+	rtcSetSharedGeometryBuffer(
+		Geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, Impl->Positions.data(), 0, sizeof(float) * 3, static_cast<size_t>(NumVertices));
+	rtcSetSharedGeometryBuffer(
+		Geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, Impl->Triangles.data(), 0, sizeof(uint32) * 3, static_cast<size_t>(TriangleCount));
 	rtcCommitGeometry(Geometry);
 	Impl->Scene = rtcNewScene(Device);
 	rtcAttachGeometry(Impl->Scene, Geometry);

@@ -446,13 +446,15 @@ void UWorld::DrawFrame()
 		// The command runs at once, here: it records from the table as it is now.
 		const FSceneCullingTable& Table = SceneCulling;
 		const TArray<int32>& Seen = SeenEntries;
-		ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws, &Table, &Seen, Drawn = LastFrameDrawn]() {
+		ENQUEUE_RENDER_COMMAND(DrawSceneFrame)
+		([Frame, Draws, &Table, &Seen, Drawn = LastFrameDrawn]() {
 			Table.RecordDraws(Seen, Frame->Family, *Draws);
 			Drawn->store(true, std::memory_order_release);
 		});
 		return;
 	}
-	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)([Frame, Draws, Drawn = LastFrameDrawn]() {
+	ENQUEUE_RENDER_COMMAND(DrawSceneFrame)
+	([Frame, Draws, Drawn = LastFrameDrawn]() {
 		StandIn::GatherDynamicMeshElements(Frame->Proxies, Frame->Family, *Draws);
 		Drawn->store(true, std::memory_order_release);
 	});
@@ -466,8 +468,7 @@ void UWorld::KeepLastFrameDrawsAsTheyAre()
 }
 
 template <typename Predicate>
-bool UWorld::TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params,
-	Predicate Accept) const
+bool UWorld::TraceNearest(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, Predicate Accept) const
 {
 	OutHit = FHitResult(1.0f);
 	OutHit.TraceStart = Start;
@@ -498,8 +499,8 @@ bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, 
 	const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
 	return TraceNearest(OutHit, Start, End, Params, [&](const UPrimitiveComponent* Primitive) {
-		return Primitive->GetCollisionResponseToChannel(TraceChannel) == ECR_Block
-			&& ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()) == ECR_Block;
+		return Primitive->GetCollisionResponseToChannel(TraceChannel) == ECR_Block &&
+			ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()) == ECR_Block;
 	});
 }
 
@@ -510,9 +511,8 @@ bool UWorld::LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Star
 		[&](const UPrimitiveComponent* Primitive) { return ObjectQueryParams.Contains(Primitive->GetCollisionObjectType()); });
 }
 
-bool UWorld::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& /*Rot*/,
-	ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params,
-	const FCollisionResponseParams& ResponseParam) const
+bool UWorld::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& /*Rot*/, ECollisionChannel TraceChannel,
+	const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
 {
 	const bool bPoint = CollisionShape.IsLine() || (CollisionShape.IsSphere() && CollisionShape.GetSphereRadius() == 0.0f);
 	if (!ensureMsgf(bPoint, TEXT("the stand-in sweeps points only (a sphere of radius 0)")))
@@ -545,8 +545,8 @@ bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector&
 	float NearestBlock = std::numeric_limits<float>::infinity();
 	QueryIndex.ForEachAlongLine(Start, End, [&](UPrimitiveComponent* Primitive, uint64 Order) {
 		if (!IsValid(Primitive) || Params.IsIgnored(Primitive) || Params.IsIgnored(Primitive->GetOwner())) return NearestBlock;
-		const ECollisionResponse Response = FMath::Min(Primitive->GetCollisionResponseToChannel(TraceChannel),
-			ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()));
+		const ECollisionResponse Response = FMath::Min(
+			Primitive->GetCollisionResponseToChannel(TraceChannel), ResponseParam.CollisionResponse.GetResponse(Primitive->GetCollisionObjectType()));
 		if (Response == ECR_Ignore) return NearestBlock;
 		FHitResult Hit;
 		if (!Primitive->LineTraceComponent(Hit, Start, End, Params)) return NearestBlock;

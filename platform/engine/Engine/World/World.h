@@ -82,8 +82,8 @@ public:
 		return Cast<T>(SpawnActor(Class, nullptr, nullptr, SpawnParameters));
 	}
 	template <typename T>
-	T* SpawnActor(UClass* Class, const FVector& Location, const FRotator& Rotation,
-		const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
+	T* SpawnActor(
+		UClass* Class, const FVector& Location, const FRotator& Rotation, const FActorSpawnParameters& SpawnParameters = FActorSpawnParameters())
 	{
 		return Cast<T>(SpawnActor(Class, &Location, &Rotation, SpawnParameters));
 	}
@@ -109,17 +109,26 @@ public:
 	// Game framework.
 	AGameModeBase* GetAuthGameMode() const { return GameMode; }
 	template <typename T>
-	T* GetAuthGameMode() const { return Cast<T>(GetAuthGameMode()); }
+	T* GetAuthGameMode() const
+	{
+		return Cast<T>(GetAuthGameMode());
+	}
 	AGameStateBase* GetGameState() const { return GameState; }
 	template <typename T>
-	T* GetGameState() const { return Cast<T>(GetGameState()); }
+	T* GetGameState() const
+	{
+		return Cast<T>(GetGameState());
+	}
 	void SetGameState(AGameStateBase* NewGameState) { GameState = NewGameState; }
 	// Spawns the game mode of the world's level (its project setting, see
 	// UGameMapsSettings) and runs its InitGame with the URL's options.
 	bool SetGameMode(const FURL& InURL);
 	APlayerController* GetFirstPlayerController() const;
 	template <typename T>
-	T* GetFirstPlayerController() const { return Cast<T>(GetFirstPlayerController()); }
+	T* GetFirstPlayerController() const
+	{
+		return Cast<T>(GetFirstPlayerController());
+	}
 	// Player controllers in the order they joined.
 	TArray<APlayerController*> GetPlayerControllers() const;
 	int32 GetNumPlayerControllers() const;
@@ -159,8 +168,7 @@ public:
 		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
 		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
 	bool LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End,
-		const FCollisionObjectQueryParams& ObjectQueryParams,
-		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
+		const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam) const;
 	// Every hit up to and including the first blocking one, nearest first
 	// (components that only overlap the channel are the non-blocking hits).
 	bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
@@ -170,9 +178,8 @@ public:
 	// Sweeps of a shape without extent (a point, or a sphere of radius 0):
 	// they meet what the line trace on that channel meets. Wider shapes are
 	// not swept by the stand-in: they report an error and no hit.
-	bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
-		ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape,
-		const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
+	bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel,
+		const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params = FCollisionQueryParams::DefaultQueryParam,
 		const FCollisionResponseParams& ResponseParam = FCollisionResponseParams::DefaultResponseParam) const;
 
 	// Asks for a garbage collection: the engine loop frees the objects marked
@@ -245,8 +252,7 @@ private:
 	// linear time; they are flat tables (no node per entry) and never
 	// iterated, so their order cannot leak into results.
 	TArray<AActor*> Actors;
-	absl::flat_hash_set<const AActor*, absl::Hash<const AActor*>, std::equal_to<const AActor*>,
-		StandIn::TLargeTableAllocator<const AActor*>>
+	absl::flat_hash_set<const AActor*, absl::Hash<const AActor*>, std::equal_to<const AActor*>, StandIn::TLargeTableAllocator<const AActor*>>
 		ActorSet;
 	TArray<TWeakObjectPtr<APlayerController>> PlayerControllers;
 	// Removal leaves a null in the list (a mesh re-registers its collision

@@ -142,8 +142,8 @@ private:
 	// Entry slots are reused; the trees' items are slots.
 	mutable std::vector<FEntry> Entries;
 	std::vector<int32> FreeSlots;
-	absl::flat_hash_map<const UPrimitiveComponent*, int32, absl::Hash<const UPrimitiveComponent*>,
-		std::equal_to<const UPrimitiveComponent*>, StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
+	absl::flat_hash_map<const UPrimitiveComponent*, int32, absl::Hash<const UPrimitiveComponent*>, std::equal_to<const UPrimitiveComponent*>,
+		StandIn::TLargeTableAllocator<std::pair<const UPrimitiveComponent* const, int32>>>
 		Slots;
 	mutable FLayer Layers[NumLayers];
 	uint64 NextOrder = 0;
@@ -170,8 +170,7 @@ namespace WorldQueryIndex
 // The segment Start + t * Delta (t in [0, 1]) against boxes widened by Slack.
 struct FSegment
 {
-	FSegment(const FVector& Start, const FVector& Delta, float InSlack)
-		: S{Start.X, Start.Y, Start.Z}, D{Delta.X, Delta.Y, Delta.Z}, Slack(InSlack)
+	FSegment(const FVector& Start, const FVector& Delta, float InSlack) : S{Start.X, Start.Y, Start.Z}, D{Delta.X, Delta.Y, Delta.Z}, Slack(InSlack)
 	{
 		for (int32 Axis = 0; Axis < 3; ++Axis) InvD[Axis] = D[Axis] == 0.0f ? 0.0f : 1.0f / D[Axis];
 	}

@@ -71,9 +71,8 @@ TEST_F(ActorLifeTest, SpawnBeforePlayWaitsForTheWorldsBeginPlayThenTicksAndEnds)
 	EXPECT_TRUE(A->Destroy());
 	EXPECT_FALSE(A->Destroy());
 
-	const TArray<FString> Expected = {TEXT("A.PostActorCreated"), TEXT("A.PostInitializeComponents"), TEXT("A.BeginPlay"),
-		TEXT("B.PostActorCreated"), TEXT("B.PostInitializeComponents"), TEXT("B.BeginPlay"), TEXT("A.Tick"), TEXT("B.Tick"),
-		TEXT("A.EndPlay(Destroyed)"), TEXT("A.Destroyed")};
+	const TArray<FString> Expected = {TEXT("A.PostActorCreated"), TEXT("A.PostInitializeComponents"), TEXT("A.BeginPlay"), TEXT("B.PostActorCreated"),
+		TEXT("B.PostInitializeComponents"), TEXT("B.BeginPlay"), TEXT("A.Tick"), TEXT("B.Tick"), TEXT("A.EndPlay(Destroyed)"), TEXT("A.Destroyed")};
 	EXPECT_EQ(ARecordingActor::Log(), Expected);
 	EXPECT_TRUE(A->IsPendingKill());
 	EXPECT_FALSE(A->Root->IsRegistered());

@@ -24,8 +24,8 @@ public:
 	{
 		if (bKeep) SetKeepsMeshDraws();
 	}
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector& Collector) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
 	{
 		if (!(VisibilityMap & 1u)) return;
 		++Asked;
@@ -160,8 +160,7 @@ TEST_F(KeptMeshDrawsTest, AHeldRecordStaysAsItWasWhileTheKeptDrawsChangeAndAfter
 		FDrawn Drawn;
 		for (const FMeshBatchAndRelevance& Batch : Record.GetMeshBatches(0))
 		{
-			const auto* Parameters =
-				GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Batch.Mesh.Elements[0].PrimitiveUniformBuffer);
+			const auto* Parameters = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Batch.Mesh.Elements[0].PrimitiveUniformBuffer);
 			Drawn.emplace_back(Parameters ? Parameters->LocalToWorld.M[3][0] : -1.0f, Batch.Mesh.Elements[0].NumPrimitives);
 		}
 		return Drawn;

@@ -163,9 +163,9 @@ TEST(MaterialsTest, ManifestMaterialsHaveTheirBlendModeAndParameters)
 
 TEST(MaterialsTest, ManifestParameterCollectionsDeclareTheirParameters)
 {
-	UMaterialParameterCollection* Collection = Cast<UMaterialParameterCollection>(MakeAssetFromManifestEntry(
-		TEXT("MaterialParameterCollection"), TEXT("CollectionFixture"),
-		R"({"scalarParameters": {"EnableClipPlane0": 1, "LightMapStrength": 1}, "vectorParameters": {"PlanePosition0": [0, 0, 0, 1]}})"));
+	UMaterialParameterCollection* Collection =
+		Cast<UMaterialParameterCollection>(MakeAssetFromManifestEntry(TEXT("MaterialParameterCollection"), TEXT("CollectionFixture"),
+			R"({"scalarParameters": {"EnableClipPlane0": 1, "LightMapStrength": 1}, "vectorParameters": {"PlanePosition0": [0, 0, 0, 1]}})"));
 	ASSERT_NE(Collection, nullptr);
 	ASSERT_NE(Collection->GetScalarParameterByName(FName(TEXT("enableclipplane0"))), nullptr);
 	EXPECT_EQ(Collection->GetScalarParameterByName(FName(TEXT("EnableClipPlane0")))->DefaultValue, 1.0f);

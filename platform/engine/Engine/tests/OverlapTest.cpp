@@ -26,8 +26,10 @@ public:
 	T* Add(const TCHAR* Name, const FVector& Location)
 	{
 		T* Shape = NewObject<T>(this, Name);
-		if (!GetRootComponent()) SetRootComponent(Shape);
-		else Shape->SetupAttachment(GetRootComponent());
+		if (!GetRootComponent())
+			SetRootComponent(Shape);
+		else
+			Shape->SetupAttachment(GetRootComponent());
 		Shape->OnComponentBeginOverlap.AddDynamic(this, &AOverlapTestActor::OnBegin);
 		Shape->OnComponentEndOverlap.AddDynamic(this, &AOverlapTestActor::OnEnd);
 		Shape->RegisterComponent();

@@ -14,8 +14,8 @@ class FPlacedProxy : public FPrimitiveSceneProxy
 {
 public:
 	explicit FPlacedProxy(const UPrimitiveComponent* Component) : FPrimitiveSceneProxy(Component) {}
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector& Collector) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
 	{
 		if (!(VisibilityMap & 1u)) return;
 		static const FLocalVertexFactory Factory;

@@ -66,7 +66,11 @@ TEST_F(RenderingTest, ImmediateModeRunsCommandsAtOnceAndRecordsTheirNames)
 	int32 Value = 0;
 	ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(SetValueCommand, int32*, Target, &Value, { *Target = 7; });
 	ENQUEUE_RENDER_COMMAND(LambdaCommand)([&Value](FRHICommandListImmediate&) { Value += 1; });
-	ENQUEUE_UNIQUE_RENDER_COMMAND(PlainCommand, { int32 A = 1, B = 2; (void)A; (void)B; });
+	ENQUEUE_UNIQUE_RENDER_COMMAND(PlainCommand, {
+		int32 A = 1, B = 2;
+		(void)A;
+		(void)B;
+	});
 
 	EXPECT_EQ(Value, 8);
 	EXPECT_TRUE(IsInRenderingThread());
@@ -79,7 +83,12 @@ TEST_F(RenderingTest, ParametersAreCopiedWhenTheCommandIsEnqueued)
 {
 	StartRenderingThread();
 	std::atomic<bool> Release{false};
-	ENQUEUE_RENDER_COMMAND(Block)([&Release] { while (!Release.load()) {} });
+	ENQUEUE_RENDER_COMMAND(Block)
+	([&Release] {
+		while (!Release.load())
+		{
+		}
+	});
 	FString Text = TEXT("before");
 	FString Seen;
 	ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(CopyCommand, FString, Copy, Text, FString*, Out, &Seen, { *Out = Copy; });
@@ -100,14 +109,16 @@ TEST_F(RenderingTest, ThreadedModeRunsCommandsInOrderOnTheRenderThread)
 	std::atomic<bool> bSawGameThread{false};
 	for (int32 I = 0; I < 50; ++I)
 	{
-		ENQUEUE_RENDER_COMMAND(Step)([&, I] {
+		ENQUEUE_RENDER_COMMAND(Step)
+		([&, I] {
 			Order.push_back(I);
 			bSawRenderThread = bSawRenderThread && IsInRenderingThread();
 			bSawGameThread = bSawGameThread || IsInGameThread();
 		});
 	}
 	// A command enqueued from a render command runs at once, inside it.
-	ENQUEUE_RENDER_COMMAND(Outer)([&Order] {
+	ENQUEUE_RENDER_COMMAND(Outer)
+	([&Order] {
 		ENQUEUE_RENDER_COMMAND(Inner)([&Order] { Order.push_back(100); });
 		Order.push_back(101);
 	});
@@ -243,8 +254,8 @@ TEST_F(RenderingTest, LocalVertexFactoryDeclaresOneElementPerBoundStream)
 
 	StartRenderingThread();
 	FLocalVertexFactory Factory;
-	ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(SetFactoryData, FLocalVertexFactory*, Target, &Factory,
-		FLocalVertexFactory::FDataType, Streams, Data, { Target->SetData(Streams); });
+	ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(
+		SetFactoryData, FLocalVertexFactory*, Target, &Factory, FLocalVertexFactory::FDataType, Streams, Data, { Target->SetData(Streams); });
 	BeginInitResource(&Factory);
 	FlushRenderingCommands();
 
@@ -279,8 +290,8 @@ public:
 	{
 	}
 
-	void GetDynamicMeshElements(const TArray<const FSceneView*>& Views, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector& Collector) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>& Views, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
 	{
 		for (int32 ViewIndex = 0; ViewIndex < Views.Num(); ++ViewIndex)
 		{

@@ -43,7 +43,7 @@ TEST_F(Spline, CurvePointsPassThroughTheirLocationsWithAutomaticTangents)
 	for (int32 Point = 0; Point < 4; ++Point)
 	{
 		EXPECT_TRUE(Curve->GetLocationAtSplineInputKey(static_cast<float>(Point), ESplineCoordinateSpace::Local)
-				.Equals(Curve->GetLocationAtSplinePoint(Point, ESplineCoordinateSpace::Local), 1e-3f));
+						.Equals(Curve->GetLocationAtSplinePoint(Point, ESplineCoordinateSpace::Local), 1e-3f));
 	}
 	// The curve is longer than the chords and the nearest key lies on it.
 	EXPECT_GT(Curve->GetSplineLength(), 3.0f * FMath::Sqrt(20000.0f));

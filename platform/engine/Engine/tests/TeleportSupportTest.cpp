@@ -47,10 +47,10 @@ TEST_F(TeleportSupportTest, PointSweepsMeetWhatLinesMeetAndWiderShapesAreRefused
 	// The blueprint trace ignores the context actor when asked.
 	FHitResult Kismet(1.0f);
 	const FVector Inside(200.0f, 0.0f, 0.0f);
-	EXPECT_TRUE(UKismetSystemLibrary::LineTraceSingle(World, Inside + FVector(0, 0, 200), Inside, UEngineTypes::ConvertToTraceType(ECC_Pawn),
-		true, {}, EDrawDebugTrace::None, Kismet, true));
-	EXPECT_FALSE(UKismetSystemLibrary::LineTraceSingle(Box, Inside + FVector(0, 0, 200), Inside, UEngineTypes::ConvertToTraceType(ECC_Pawn),
-		true, {}, EDrawDebugTrace::None, Kismet, true));
+	EXPECT_TRUE(UKismetSystemLibrary::LineTraceSingle(
+		World, Inside + FVector(0, 0, 200), Inside, UEngineTypes::ConvertToTraceType(ECC_Pawn), true, {}, EDrawDebugTrace::None, Kismet, true));
+	EXPECT_FALSE(UKismetSystemLibrary::LineTraceSingle(
+		Box, Inside + FVector(0, 0, 200), Inside, UEngineTypes::ConvertToTraceType(ECC_Pawn), true, {}, EDrawDebugTrace::None, Kismet, true));
 }
 
 TEST_F(TeleportSupportTest, PointsProjectOntoTheNearestAreaWithinTheExtent)
@@ -67,8 +67,7 @@ TEST_F(TeleportSupportTest, PointsProjectOntoTheNearestAreaWithinTheExtent)
 		FVector Projected;
 	};
 	for (const Case& Each : {Case{FVector(10.0f, 20.0f, 30.0f), true, FVector(10.0f, 20.0f, 0.0f)},
-			 Case{FVector(250.0f, 0.0f, 60.0f), true, FVector(300.0f, 0.0f, 50.0f)},
-			 Case{FVector(0.0f, 0.0f, 600.0f), false, FVector::ZeroVector}})
+			 Case{FVector(250.0f, 0.0f, 60.0f), true, FVector(300.0f, 0.0f, 50.0f)}, Case{FVector(0.0f, 0.0f, 600.0f), false, FVector::ZeroVector}})
 	{
 		FNavLocation Found(FVector::ZeroVector);
 		EXPECT_EQ(Navigation->ProjectPointToNavigation(Each.Point, Found, FVector(500.0f, 500.0f, 500.0f)), Each.bFound);

@@ -244,8 +244,8 @@ TEST(TexturesTest, EightBitTargetsKeepWhatEightBitsHold)
 
 TEST(TexturesTest, ManifestTexturesHaveTheirSizeAndColour)
 {
-	UTexture2D* Icon = Cast<UTexture2D>(
-		MakeAssetFromManifestEntry(TEXT("Texture2D"), TEXT("IconFixture"), R"({"width": 4, "height": 2, "color": [0, 0, 1]})"));
+	UTexture2D* Icon =
+		Cast<UTexture2D>(MakeAssetFromManifestEntry(TEXT("Texture2D"), TEXT("IconFixture"), R"({"width": 4, "height": 2, "color": [0, 0, 1]})"));
 	ASSERT_NE(Icon, nullptr);
 	EXPECT_EQ(Icon->GetSizeX(), 4);
 	EXPECT_EQ(Icon->GetSizeY(), 2);

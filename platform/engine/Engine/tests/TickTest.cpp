@@ -73,8 +73,7 @@ TEST_F(TickTest, OneFrameRunsActorsWithTheirComponentsInSpawnOrderThenTimers)
 	World->GetTimerManager().SetTimer(Handle, A, &ATickTestActor::OnTimer, 0.05f);
 
 	World->Tick(0.1f);
-	const TArray<FString> Expected = {TEXT("A"), TEXT("A.First"), TEXT("B.First"), TEXT("B.Second"), TEXT("B"), TEXT("A.Timer"),
-		TEXT("A.Second")};
+	const TArray<FString> Expected = {TEXT("A"), TEXT("A.First"), TEXT("B.First"), TEXT("B.Second"), TEXT("B"), TEXT("A.Timer"), TEXT("A.Second")};
 	EXPECT_EQ(TickLog(), Expected);
 }
 
@@ -141,8 +140,8 @@ TEST_F(TickTest, ReRegisteredAndMovedComponentsTickInTheirActorsOrder)
 	ASSERT_TRUE(Extra->Rename(TEXT("Moved"), B));
 	ASSERT_TRUE(Extra->IsRegistered());
 	World->Tick(0.1f);
-	EXPECT_EQ(TickLog(), TArray<FString>({TEXT("A"), TEXT("A.First"), TEXT("A.Second"), TEXT("B"), TEXT("B.First"), TEXT("B.Second"),
-							 TEXT("B.Moved")}));
+	EXPECT_EQ(
+		TickLog(), TArray<FString>({TEXT("A"), TEXT("A.First"), TEXT("A.Second"), TEXT("B"), TEXT("B.First"), TEXT("B.Second"), TEXT("B.Moved")}));
 	TickLog().Reset();
 	B->Second->UnregisterComponent();
 	A->Destroy();
@@ -201,7 +200,8 @@ TEST_F(TimerTest, OneShotAndLoopingTimersFireOnTheVirtualClock)
 		SCOPED_TRACE(Case.Name);
 		int32 Fired = 0;
 		FTimerHandle Handle;
-		Timers().SetTimer(Handle, [&Fired]() { ++Fired; }, Case.Rate, Case.bLoop, Case.FirstDelay);
+		Timers().SetTimer(
+			Handle, [&Fired]() { ++Fired; }, Case.Rate, Case.bLoop, Case.FirstDelay);
 		EXPECT_TRUE(Timers().IsTimerActive(Handle));
 		const TArray<float> Times = Run(0.65f, Case.Step, Fired);
 		ASSERT_EQ(Times.Num(), Case.Expected.Num());
@@ -237,10 +237,12 @@ TEST_F(TimerTest, SettingAgainRestartsAndRatesOfZeroClear)
 {
 	int32 Fired = 0;
 	FTimerHandle Handle;
-	Timers().SetTimer(Handle, [&Fired]() { ++Fired; }, 0.3f, false);
+	Timers().SetTimer(
+		Handle, [&Fired]() { ++Fired; }, 0.3f, false);
 	World->Tick(0.2f);
 	// Restarting before it fired: 0.3 s from now.
-	Timers().SetTimer(Handle, [&Fired]() { ++Fired; }, 0.3f, false);
+	Timers().SetTimer(
+		Handle, [&Fired]() { ++Fired; }, 0.3f, false);
 	World->Tick(0.2f);
 	EXPECT_EQ(Fired, 0);
 	EXPECT_NEAR(Timers().GetTimerRemaining(Handle), 0.1f, 1e-5f);
@@ -248,7 +250,8 @@ TEST_F(TimerTest, SettingAgainRestartsAndRatesOfZeroClear)
 	EXPECT_EQ(Fired, 1);
 	EXPECT_EQ(Timers().GetTimerRemaining(Handle), -1.0f);
 
-	Timers().SetTimer(Handle, [&Fired]() { ++Fired; }, 0.0f, false);
+	Timers().SetTimer(
+		Handle, [&Fired]() { ++Fired; }, 0.0f, false);
 	EXPECT_FALSE(Handle.IsValid());
 	World->Tick(1.0f);
 	EXPECT_EQ(Fired, 1);
@@ -280,7 +283,8 @@ TEST_F(TimerTest, PausedTimersKeepTheirRemainingTime)
 {
 	int32 Fired = 0;
 	FTimerHandle Handle;
-	Timers().SetTimer(Handle, [&Fired]() { ++Fired; }, 0.5f, false);
+	Timers().SetTimer(
+		Handle, [&Fired]() { ++Fired; }, 0.5f, false);
 	World->Tick(0.2f);
 	Timers().PauseTimer(Handle);
 	EXPECT_FALSE(Timers().IsTimerActive(Handle));

@@ -77,8 +77,7 @@ protected:
 			{FTriIndices(0, 1, 2), FTriIndices(0, 2, 3)});
 		return Mesh;
 	}
-	bool Trace(FHitResult& Hit, const FVector& Start, const FVector& End, ECollisionChannel Channel = ECC_Visibility,
-		bool bComplex = true)
+	bool Trace(FHitResult& Hit, const FVector& Start, const FVector& End, ECollisionChannel Channel = ECC_Visibility, bool bComplex = true)
 	{
 		return World->LineTraceSingleByChannel(Hit, Start, End, Channel, FCollisionQueryParams(TEXT("Test"), bComplex));
 	}
@@ -157,8 +156,8 @@ TEST_F(TraceTest, TriangleMeshesLeaveOutWhatAQueryCannotTake)
 {
 	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	// The first triangle names a vertex no ray could meet; the second is whole.
-	const FTriangleTraceMesh Mesh({FVector(NaN, 0, 0), FVector(100, -100, 0), FVector(100, 100, 0), FVector(-100, 100, 0), FVector(-100, -100, 0)},
-		{0, 1, 2, 4, 2, 3});
+	const FTriangleTraceMesh Mesh(
+		{FVector(NaN, 0, 0), FVector(100, -100, 0), FVector(100, 100, 0), FVector(-100, 100, 0), FVector(-100, -100, 0)}, {0, 1, 2, 4, 2, 3});
 	EXPECT_EQ(Mesh.NumTriangles(), 1);
 	float Time;
 	FVector Normal;
@@ -184,8 +183,9 @@ TEST_F(TraceTest, ATransformPastWhatAQueryTakesMeetsNothing)
 {
 	UTraceTestMeshComponent* Floor = AddFloor(0.0f);
 	FHitResult Hit;
-	for (const FTransform& Far : {FTransform(FRotator::ZeroRotator, FVector(1e30f, 0, 0)), FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(1e30f, 1e30f, 1)),
-			 FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(1e-30f, 1e-30f, 1e-30f))})
+	for (const FTransform& Far :
+		{FTransform(FRotator::ZeroRotator, FVector(1e30f, 0, 0)), FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(1e30f, 1e30f, 1)),
+			FTransform(FRotator::ZeroRotator, FVector::ZeroVector, FVector(1e-30f, 1e-30f, 1e-30f))})
 	{
 		Floor->SetWorldTransform(Far);
 		EXPECT_FALSE(Trace(Hit, FVector(50, 20, 100), FVector(50, 20, -100)));

@@ -61,13 +61,12 @@ TEST(ViewCullingTest, TheViewTurnsWithTheCameraAndAWideViewSeesEverything)
 class FCullingTestProxy : public FPrimitiveSceneProxy
 {
 public:
-	FCullingTestProxy(const UPrimitiveComponent* Component, int32& InDraws, bool bDrawsNothing)
-		: FPrimitiveSceneProxy(Component), Draws(InDraws)
+	FCullingTestProxy(const UPrimitiveComponent* Component, int32& InDraws, bool bDrawsNothing) : FPrimitiveSceneProxy(Component), Draws(InDraws)
 	{
 		if (bDrawsNothing) SetDrawsNothing();
 	}
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector&) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector&) const override
 	{
 		if (VisibilityMap & 1u) ++Draws;
 	}
@@ -173,8 +172,8 @@ public:
 		: FPrimitiveSceneProxy(Component), Drawn(InDrawn)
 	{
 	}
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector&) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector&) const override
 	{
 		if (VisibilityMap & 1u) Drawn.push_back(this);
 	}
@@ -273,8 +272,12 @@ TEST_F(WorldCullingOrderTest, TheFrameDrawsWhatAWalkOverEveryPrimitiveDrawsInIts
 			UOrderTestComponent*& Box = Boxes[Index];
 			switch ((Index + Step) % 4)
 			{
-			case 0: Box->SetWorldLocation(Somewhere()); break;
-			case 1: Box->SetVisibility(!Box->IsVisible()); break;
+			case 0:
+				Box->SetWorldLocation(Somewhere());
+				break;
+			case 1:
+				Box->SetVisibility(!Box->IsVisible());
+				break;
 			case 2:
 				// Gone, and a new one in its place (later in the list).
 				Box->UnregisterComponent();

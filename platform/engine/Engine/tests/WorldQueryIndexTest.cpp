@@ -121,7 +121,8 @@ protected:
 		for (int32 I = 0; I < Count; ++I)
 		{
 			const FVector Start(Random.Next(-400, 400), Random.Next(-400, 400), Random.Next(-100, 100));
-			const FVector End = I % 4 == 0 ? Start + FVector(0, 0, -400) : FVector(Random.Next(-400, 400), Random.Next(-400, 400), Random.Next(-100, 100));
+			const FVector End =
+				I % 4 == 0 ? Start + FVector(0, 0, -400) : FVector(Random.Next(-400, 400), Random.Next(-400, 400), Random.Next(-100, 100));
 			FHitResult Expected;
 			FHitResult Actual;
 			const bool bExpected = WalkNearest(Expected, Start, End, ECC_Visibility);
@@ -195,13 +196,23 @@ TEST_F(WorldQueryIndexTest, TracesFindWhatAWalkOverEveryPrimitiveFinds)
 		UPrimitiveComponent* Shape = Shapes[Random.Below(Shapes.Num())];
 		switch (I % 5)
 		{
-		case 0: Shape->SetWorldTransform(RandomTransform()); break;
-		case 1: Shape->AddWorldOffset(FVector(Random.Next(-5, 5), Random.Next(-5, 5), 0)); break;
-		case 2: Shape->SetHiddenInGame(!Shape->bHiddenInGame); break;
-		case 3: Shape->SetCollisionEnabled(Shape->IsCollisionEnabled() ? ECollisionEnabled::NoCollision : ECollisionEnabled::QueryOnly); break;
+		case 0:
+			Shape->SetWorldTransform(RandomTransform());
+			break;
+		case 1:
+			Shape->AddWorldOffset(FVector(Random.Next(-5, 5), Random.Next(-5, 5), 0));
+			break;
+		case 2:
+			Shape->SetHiddenInGame(!Shape->bHiddenInGame);
+			break;
+		case 3:
+			Shape->SetCollisionEnabled(Shape->IsCollisionEnabled() ? ECollisionEnabled::NoCollision : ECollisionEnabled::QueryOnly);
+			break;
 		case 4:
-			if (Shape->IsRegistered()) Shape->UnregisterComponent();
-			else Shape->RegisterComponent();
+			if (Shape->IsRegistered())
+				Shape->UnregisterComponent();
+			else
+				Shape->RegisterComponent();
 			break;
 		}
 		if (I % 10 == 9) ExpectTracesAsTheWalk(20);
@@ -311,9 +322,12 @@ TEST_F(WorldQueryIndexTest, OverlapCandidatesFollowMovesAndRemovals)
 	for (int32 I = 0; I < 300; ++I)
 	{
 		UPrimitiveComponent* Shape = Shapes[Random.Below(Shapes.Num())];
-		if (I % 3 == 0 && Shape->IsRegistered()) Shape->UnregisterComponent();
-		else if (I % 3 == 0) Shape->RegisterComponent();
-		else Shape->AddWorldOffset(FVector(Random.Next(-40, 40), Random.Next(-40, 40), Random.Next(-10, 10)));
+		if (I % 3 == 0 && Shape->IsRegistered())
+			Shape->UnregisterComponent();
+		else if (I % 3 == 0)
+			Shape->RegisterComponent();
+		else
+			Shape->AddWorldOffset(FVector(Random.Next(-40, 40), Random.Next(-40, 40), Random.Next(-10, 10)));
 		if (I % 15 == 0 && Shape->IsRegistered()) ExpectOverlapCandidatesInListOrder(Shape);
 	}
 }
@@ -372,8 +386,10 @@ TEST(DynamicBoxTreeTest, FindsWhatTouchesAcrossInsertsMovesAndRemovals)
 		const int32 Item = Random.Below(static_cast<int32>(Boxes.size()));
 		if (Step % 7 == 0)
 		{
-			if (Live[Item]) Tree.Remove(Leaves[Item]);
-			else Leaves[Item] = Tree.Insert(Boxes[Item], Item);
+			if (Live[Item])
+				Tree.Remove(Leaves[Item]);
+			else
+				Leaves[Item] = Tree.Insert(Boxes[Item], Item);
 			Live[Item] = !Live[Item];
 		}
 		else if (Live[Item])

@@ -19,8 +19,8 @@ public:
 		++Alive;
 	}
 	~FCountingProxy() override { --Alive; }
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector&) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector&) const override
 	{
 		if (VisibilityMap & 1u) ++Draws;
 	}

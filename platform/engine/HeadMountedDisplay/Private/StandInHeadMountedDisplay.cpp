@@ -33,8 +33,7 @@ void FStandInHeadMountedDisplay::SetHandPose(EControllerHand Hand, const FRotato
 	Pose.Position = Position;
 }
 
-bool FStandInHeadMountedDisplay::GetControllerOrientationAndPosition(EControllerHand Hand, FRotator& OutOrientation,
-	FVector& OutPosition) const
+bool FStandInHeadMountedDisplay::GetControllerOrientationAndPosition(EControllerHand Hand, FRotator& OutOrientation, FVector& OutPosition) const
 {
 	// Any hand answers with the first tracked one.
 	for (int32 Index = 0; Index < 2; ++Index)

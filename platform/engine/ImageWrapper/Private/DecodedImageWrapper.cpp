@@ -17,8 +17,7 @@ bool FDecodedImageWrapper::SetCompressed(const void* InCompressedData, int64 InC
 	const auto* Bytes = static_cast<const uint8*>(InCompressedData);
 	Compressed.assign(Bytes, Bytes + InCompressedSize);
 	FHeader Header;
-	if (!ReadHeader(Compressed, Header) || !IsWithinSizeCap(Header.Width, Header.Height) ||
-		InCompressedSize < Header.MinFileBytes)
+	if (!ReadHeader(Compressed, Header) || !IsWithinSizeCap(Header.Width, Header.Height) || InCompressedSize < Header.MinFileBytes)
 	{
 		Compressed.clear();
 		return false;

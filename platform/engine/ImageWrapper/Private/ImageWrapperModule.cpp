@@ -12,9 +12,12 @@ public:
 	{
 		switch (InFormat)
 		{
-		case EImageFormat::PNG: return MakeShareable(new FPngImageWrapper());
-		case EImageFormat::JPEG: return MakeShareable(new FJpegImageWrapper());
-		default: return nullptr;
+		case EImageFormat::PNG:
+			return MakeShareable(new FPngImageWrapper());
+		case EImageFormat::JPEG:
+			return MakeShareable(new FJpegImageWrapper());
+		default:
+			return nullptr;
 		}
 	}
 };

@@ -104,11 +104,21 @@ bool FPngImageWrapper::ReadHeader(const std::vector<uint8>& Data, FHeader& OutHe
 	int64 Channels = 0;
 	switch (Data[25])
 	{
-	case 0: case 3: Channels = 1; break;
-	case 4: Channels = 2; break;
-	case 2: Channels = 3; break;
-	case 6: Channels = 4; break;
-	default: return false;
+	case 0:
+	case 3:
+		Channels = 1;
+		break;
+	case 4:
+		Channels = 2;
+		break;
+	case 2:
+		Channels = 3;
+		break;
+	case 6:
+		Channels = 4;
+		break;
+	default:
+		return false;
 	}
 	const int64 RowBytes = 1 + (int64(Width) * Channels * OutHeader.BitDepth + 7) / 8;
 	OutHeader.MinFileBytes = int64(Height) * RowBytes / 1032;

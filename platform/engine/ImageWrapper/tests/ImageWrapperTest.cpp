@@ -57,8 +57,10 @@ std::vector<uint8> WriteJpeg(int32 Width, int32 Height, bool bGray, uint8 R, uin
 		for (int32 X = 0; X < Width; ++X)
 		{
 			const uint8 Shift = bNoise ? static_cast<uint8>((X * 37 + Info.next_scanline * 91) * 7919 % 251) : 0;
-			if (bGray) Row.push_back(static_cast<uint8>(R + Shift));
-			else Row.insert(Row.end(), {static_cast<uint8>(R + Shift), static_cast<uint8>(G + Shift), static_cast<uint8>(B - Shift)});
+			if (bGray)
+				Row.push_back(static_cast<uint8>(R + Shift));
+			else
+				Row.insert(Row.end(), {static_cast<uint8>(R + Shift), static_cast<uint8>(G + Shift), static_cast<uint8>(B - Shift)});
 		}
 		JSAMPROW RowPointer = Row.data();
 		jpeg_write_scanlines(&Info, &RowPointer, 1);
@@ -114,11 +116,10 @@ TEST(ImageWrapperTest, PngDecodesToBgraOrRgba)
 
 TEST(ImageWrapperTest, PngGreyPaletteAndSixteenBitBecomeOpaqueBgra)
 {
-	EXPECT_EQ(Decode(EImageFormat::PNG, WritePng(2, 1, PNG_FORMAT_GRAY, {10, 200}, 1)),
-		(TArray<uint8>{10, 10, 10, 255, 200, 200, 200, 255}));
+	EXPECT_EQ(Decode(EImageFormat::PNG, WritePng(2, 1, PNG_FORMAT_GRAY, {10, 200}, 1)), (TArray<uint8>{10, 10, 10, 255, 200, 200, 200, 255}));
 
 	// 16-bit linear channels written with the simplified API come back as their 8-bit values.
-	const std::vector<uint8> Wide = {0xFF, 0xFF, 0, 0, 0, 0};  // one pixel, host-order 16-bit RGB: (65535, 0, 0)
+	const std::vector<uint8> Wide = {0xFF, 0xFF, 0, 0, 0, 0}; // one pixel, host-order 16-bit RGB: (65535, 0, 0)
 	const TArray<uint8> Decoded = Decode(EImageFormat::PNG, WritePng(1, 1, PNG_FORMAT_LINEAR_RGB, Wide, 6));
 	ASSERT_EQ(Decoded.Num(), 4);
 	EXPECT_EQ(Decoded[2], 255);

@@ -74,10 +74,7 @@ public:
 		Stack.pop_back();
 		return AddValue(MakeShared<FJsonValueArray>(std::move(Elements)));
 	}
-	bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Exception) override
-	{
-		return Fail(Exception.what());
-	}
+	bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Exception) override { return Fail(Exception.what()); }
 
 private:
 	bool AddNumber(double Value) { return AddValue(MakeShared<FJsonValueNumber>(Value)); }
@@ -86,8 +83,10 @@ private:
 	{
 		if (Stack.empty()) return Fail("the top level is not an object");
 		FOpenContainer& Top = Stack.back();
-		if (Top.Object) Top.Object->SetField(Top.PendingKey, Value);
-		else Top.Elements.Add(std::move(Value));
+		if (Top.Object)
+			Top.Object->SetField(Top.PendingKey, Value);
+		else
+			Top.Elements.Add(std::move(Value));
 		return true;
 	}
 

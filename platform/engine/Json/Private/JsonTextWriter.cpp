@@ -62,20 +62,34 @@ private:
 	{
 		switch (Value ? Value->Type : EJson::Null)
 		{
-		case EJson::String: WriteString(Value->AsString()); break;
-		case EJson::Number: WriteNumber(Value->AsNumber()); break;
-		case EJson::Boolean: Out += Value->AsBool() ? "true" : "false"; break;
-		case EJson::Array: WriteArray(Value->AsArray()); break;
-		case EJson::Object: WriteObject(*Value->AsObject()); break;
-		default: Out += "null"; break;
+		case EJson::String:
+			WriteString(Value->AsString());
+			break;
+		case EJson::Number:
+			WriteNumber(Value->AsNumber());
+			break;
+		case EJson::Boolean:
+			Out += Value->AsBool() ? "true" : "false";
+			break;
+		case EJson::Array:
+			WriteArray(Value->AsArray());
+			break;
+		case EJson::Object:
+			WriteObject(*Value->AsObject());
+			break;
+		default:
+			Out += "null";
+			break;
 		}
 	}
 
 	void WriteNumber(double Number)
 	{
 		// JSON has no text for infinities or NaN.
-		if (!std::isfinite(Number)) Out += "null";
-		else Out += TCHAR_TO_UTF8(*JsonNumberText::ToText(Number));
+		if (!std::isfinite(Number))
+			Out += "null";
+		else
+			Out += TCHAR_TO_UTF8(*JsonNumberText::ToText(Number));
 	}
 
 	void WriteString(const FString& Text)

@@ -15,9 +15,22 @@ FString Repeat(const TCHAR* Piece, int32 Count)
 TEST(JsonText, TextThatIsNotOneObjectIsUnreadable)
 {
 	const FString Cases[] = {
-		TEXT(""), TEXT("   "), TEXT("{"), TEXT(R"({"a": [1, 2)"), TEXT(R"({"a": "open)"), TEXT(R"({"a": 1,})"),
-		TEXT("[1, 2]"), TEXT("[{}]"), TEXT("3"), TEXT(R"("text")"), TEXT("null"), TEXT("{} {}"), TEXT("{} x"),
-		TEXT(R"({"a": 01})"), TEXT(R"({"a": 1 /* note */})"), TEXT(R"({'a': 1})"),
+		TEXT(""),
+		TEXT("   "),
+		TEXT("{"),
+		TEXT(R"({"a": [1, 2)"),
+		TEXT(R"({"a": "open)"),
+		TEXT(R"({"a": 1,})"),
+		TEXT("[1, 2]"),
+		TEXT("[{}]"),
+		TEXT("3"),
+		TEXT(R"("text")"),
+		TEXT("null"),
+		TEXT("{} {}"),
+		TEXT("{} x"),
+		TEXT(R"({"a": 01})"),
+		TEXT(R"({"a": 1 /* note */})"),
+		TEXT(R"({'a': 1})"),
 		TEXT(R"({"a":)") + Repeat(TEXT("["), 100000),
 		TEXT(R"({"a":)") + Repeat(TEXT(R"({"b":)"), FJsonSerializer::MaxDepth) + TEXT("1") + Repeat(TEXT("}"), FJsonSerializer::MaxDepth + 1),
 	};
@@ -39,37 +52,36 @@ TEST(JsonText, NestingJustBelowTheCapReads)
 }
 
 const TCHAR* const Catalog = TEXT(R"({"GUID":"g-1","Packages":["p1","p2"],"Logo Resources":{"GUID":"l","Link":"logo.png"},)"
-								 R"("Empty":[],"None":{},"Count":2,"Ratio":0.25,"On":true,"Off":null,"Nested":[[1,[]],{"x":"y"}]})");
+								  R"("Empty":[],"None":{},"Count":2,"Ratio":0.25,"On":true,"Off":null,"Nested":[[1,[]],{"x":"y"}]})");
 
 TEST(JsonText, PrettyLayoutIsPinned)
 {
-	const FString Expected = TEXT(
-		"{\n"
-		"\t\"GUID\": \"g-1\",\n"
-		"\t\"Packages\": [\n"
-		"\t\t\"p1\",\n"
-		"\t\t\"p2\"\n"
-		"\t],\n"
-		"\t\"Logo Resources\": {\n"
-		"\t\t\"GUID\": \"l\",\n"
-		"\t\t\"Link\": \"logo.png\"\n"
-		"\t},\n"
-		"\t\"Empty\": [],\n"
-		"\t\"None\": {},\n"
-		"\t\"Count\": 2,\n"
-		"\t\"Ratio\": 0.25,\n"
-		"\t\"On\": true,\n"
-		"\t\"Off\": null,\n"
-		"\t\"Nested\": [\n"
-		"\t\t[\n"
-		"\t\t\t1,\n"
-		"\t\t\t[]\n"
-		"\t\t],\n"
-		"\t\t{\n"
-		"\t\t\t\"x\": \"y\"\n"
-		"\t\t}\n"
-		"\t]\n"
-		"}");
+	const FString Expected = TEXT("{\n"
+								  "\t\"GUID\": \"g-1\",\n"
+								  "\t\"Packages\": [\n"
+								  "\t\t\"p1\",\n"
+								  "\t\t\"p2\"\n"
+								  "\t],\n"
+								  "\t\"Logo Resources\": {\n"
+								  "\t\t\"GUID\": \"l\",\n"
+								  "\t\t\"Link\": \"logo.png\"\n"
+								  "\t},\n"
+								  "\t\"Empty\": [],\n"
+								  "\t\"None\": {},\n"
+								  "\t\"Count\": 2,\n"
+								  "\t\"Ratio\": 0.25,\n"
+								  "\t\"On\": true,\n"
+								  "\t\"Off\": null,\n"
+								  "\t\"Nested\": [\n"
+								  "\t\t[\n"
+								  "\t\t\t1,\n"
+								  "\t\t\t[]\n"
+								  "\t\t],\n"
+								  "\t\t{\n"
+								  "\t\t\t\"x\": \"y\"\n"
+								  "\t\t}\n"
+								  "\t]\n"
+								  "}");
 	EXPECT_TRUE(WriteJson<TPrettyJsonPrintPolicy<>>(ParseJson(Catalog)).Equals(Expected));
 }
 

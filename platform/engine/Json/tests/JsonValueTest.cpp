@@ -24,11 +24,21 @@ TEST(JsonValue, StringFieldGivesEachKindsTextForm)
 	const TSharedPtr<FJsonObject> Object = ParseJson(Fixture);
 	ASSERT_TRUE(Object);
 	const FStringCase Cases[] = {
-		{TEXT("text"), TEXT("abc")}, {TEXT("int"), TEXT("3")}, {TEXT("float"), TEXT("3.9")},
-		{TEXT("neg"), TEXT("-3.9")}, {TEXT("big"), TEXT("1e+20")}, {TEXT("limit"), TEXT("9007199254740992")},
-		{TEXT("exp"), TEXT("9007199254740992")}, {TEXT("tiny"), TEXT("0.1")}, {TEXT("yes"), TEXT("true")},
-		{TEXT("no"), TEXT("false")}, {TEXT("nothing"), TEXT("")}, {TEXT("list"), TEXT("")},
-		{TEXT("object"), TEXT("")}, {TEXT("missing"), TEXT("")}, {TEXT("TEXT"), TEXT("abc")},
+		{TEXT("text"), TEXT("abc")},
+		{TEXT("int"), TEXT("3")},
+		{TEXT("float"), TEXT("3.9")},
+		{TEXT("neg"), TEXT("-3.9")},
+		{TEXT("big"), TEXT("1e+20")},
+		{TEXT("limit"), TEXT("9007199254740992")},
+		{TEXT("exp"), TEXT("9007199254740992")},
+		{TEXT("tiny"), TEXT("0.1")},
+		{TEXT("yes"), TEXT("true")},
+		{TEXT("no"), TEXT("false")},
+		{TEXT("nothing"), TEXT("")},
+		{TEXT("list"), TEXT("")},
+		{TEXT("object"), TEXT("")},
+		{TEXT("missing"), TEXT("")},
+		{TEXT("TEXT"), TEXT("abc")},
 	};
 	for (const FStringCase& Case : Cases)
 	{
@@ -47,10 +57,21 @@ TEST(JsonValue, NumberFieldReadsNumbersNumericStringsAndBooleans)
 	};
 	// Every expected value is exactly representable or parsed from the same text.
 	const FCase Cases[] = {
-		{TEXT("int"), 3.0}, {TEXT("float"), 3.9}, {TEXT("neg"), -3.9}, {TEXT("big"), 1e20},
-		{TEXT("numtext"), 12.0}, {TEXT("numtext2"), 1e20}, {TEXT("badnum"), 0.0}, {TEXT("spaced"), 0.0},
-		{TEXT("empty"), 0.0}, {TEXT("yes"), 1.0}, {TEXT("no"), 0.0}, {TEXT("nothing"), 0.0},
-		{TEXT("list"), 0.0}, {TEXT("object"), 0.0}, {TEXT("missing"), 0.0},
+		{TEXT("int"), 3.0},
+		{TEXT("float"), 3.9},
+		{TEXT("neg"), -3.9},
+		{TEXT("big"), 1e20},
+		{TEXT("numtext"), 12.0},
+		{TEXT("numtext2"), 1e20},
+		{TEXT("badnum"), 0.0},
+		{TEXT("spaced"), 0.0},
+		{TEXT("empty"), 0.0},
+		{TEXT("yes"), 1.0},
+		{TEXT("no"), 0.0},
+		{TEXT("nothing"), 0.0},
+		{TEXT("list"), 0.0},
+		{TEXT("object"), 0.0},
+		{TEXT("missing"), 0.0},
 	};
 	for (const FCase& Case : Cases) EXPECT_EQ(Object->GetNumberField(Case.Key), Case.Expected) << Case.Key;
 }

@@ -53,10 +53,13 @@ const TArray<FCommandLineSwitch>& EngineCommandLineSwitches()
 		{TEXT("Frames"), TEXT("N"), false, TEXT("no bound"), TEXT("ends the run after N frames (a positive integer)")},
 		{TEXT("RealTime"), nullptr, false, TEXT("off"), TEXT("paces the frames to the wall clock, 60 a second")},
 		{TEXT("InputScript"), TEXT("<file>"), false, TEXT("none"), TEXT("plays player input from a text file, a line per event")},
-		{TEXT("StandInHMD"), TEXT("Type[,Sensors]"), false, TEXT("none; 2 sensors"), TEXT("puts in a head-mounted display of that device type (1 seated, 3 room-scale)")},
-		{TEXT("StandInHands"), TEXT("X,Y,Z,Pitch"), false, TEXT("none"), TEXT("holds the display's controllers at (X, -Y, Z) and (X, Y, Z), pitched by Pitch degrees")},
+		{TEXT("StandInHMD"), TEXT("Type[,Sensors]"), false, TEXT("none; 2 sensors"),
+			TEXT("puts in a head-mounted display of that device type (1 seated, 3 room-scale)")},
+		{TEXT("StandInHands"), TEXT("X,Y,Z,Pitch"), false, TEXT("none"),
+			TEXT("holds the display's controllers at (X, -Y, Z) and (X, Y, Z), pitched by Pitch degrees")},
 		{TEXT("Screenshot"), TEXT("<file.png>"), false, TEXT("none"), TEXT("writes the viewport as PNG after the last frame")},
-		{TEXT("ScreenshotFrames"), TEXT("N,M,..."), false, TEXT("none"), TEXT("also writes <file>-<N>.png after each of those frames (with -Screenshot)")},
+		{TEXT("ScreenshotFrames"), TEXT("N,M,..."), false, TEXT("none"),
+			TEXT("also writes <file>-<N>.png after each of those frames (with -Screenshot)")},
 		{TEXT("ResX"), TEXT("<pixels>"), false, TEXT("1920"), TEXT("the viewport's width")},
 		{TEXT("ResY"), TEXT("<pixels>"), false, TEXT("1080"), TEXT("the viewport's height")},
 	};
@@ -82,8 +85,7 @@ FString CheckCommandLineSwitches(const FString& CommandLine, const TArray<FComma
 		FString Name = Written;
 		FString Value;
 		const bool bHasValue = Written.Split(TEXT("="), &Name, &Value);
-		const FCommandLineSwitch* Switch =
-			Known.FindByPredicate([&](const FCommandLineSwitch& Each) { return Name == Each.Name; });
+		const FCommandLineSwitch* Switch = Known.FindByPredicate([&](const FCommandLineSwitch& Each) { return Name == Each.Name; });
 		if (!Switch) return FString::Printf(TEXT("unknown switch %s (-help lists them)"), *Word);
 		if (!Switch->Value && bHasValue) return FString::Printf(TEXT("-%s takes no value: %s"), Switch->Name, *Word);
 		const bool bValueMissing = !bHasValue || Value.IsEmpty() || Value == TEXT("\"\"");
@@ -101,7 +103,8 @@ FString DescribeCommandLineSwitches(const FString& Usage, const TArray<FCommandL
 	for (const FCommandLineSwitch& Switch : Known)
 	{
 		FString Written = FString(TEXT("-")) + Switch.Name;
-		if (Switch.Value) Written += (Switch.bValueOptional ? TEXT("[=") : TEXT("=")) + FString(Switch.Value) + (Switch.bValueOptional ? TEXT("]") : TEXT(""));
+		if (Switch.Value)
+			Written += (Switch.bValueOptional ? TEXT("[=") : TEXT("=")) + FString(Switch.Value) + (Switch.bValueOptional ? TEXT("]") : TEXT(""));
 		Text += FString::Printf(TEXT("  %-32s %s"), *Written, Switch.Meaning);
 		if (Switch.Default) Text += FString::Printf(TEXT(" (default: %s)"), Switch.Default);
 		Text += TEXT("\n");

@@ -26,8 +26,10 @@ int32 LaunchMain(int ArgC, char* ArgV[])
 		if (Argument.Contains(TEXT(" ")) && !Argument.Contains(TEXT("\"")))
 		{
 			int32 Equals = INDEX_NONE;
-			if (Argument.FindChar(TEXT('='), Equals)) Argument = Argument.Left(Equals + 1) + TEXT("\"") + Argument.Mid(Equals + 1) + TEXT("\"");
-			else Argument = FString(TEXT("\"")) + Argument + TEXT("\"");
+			if (Argument.FindChar(TEXT('='), Equals))
+				Argument = Argument.Left(Equals + 1) + TEXT("\"") + Argument.Mid(Equals + 1) + TEXT("\"");
+			else
+				Argument = FString(TEXT("\"")) + Argument + TEXT("\"");
 		}
 		if (!CmdLine.IsEmpty()) CmdLine += TEXT(" ");
 		CmdLine += Argument;

@@ -67,8 +67,10 @@ FString StartupLevelFromCommandLine(const FString& CmdLine)
 	int32 End = 0;
 	for (; End < Trimmed.Len(); ++End)
 	{
-		if (Trimmed[End] == TEXT('"')) bInQuotes = !bInQuotes;
-		else if (Trimmed[End] == TEXT(' ') && !bInQuotes) break;
+		if (Trimmed[End] == TEXT('"'))
+			bInQuotes = !bInQuotes;
+		else if (Trimmed[End] == TEXT(' ') && !bInQuotes)
+			break;
 	}
 	return Trimmed.Left(End);
 }

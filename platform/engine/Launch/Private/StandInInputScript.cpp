@@ -22,11 +22,16 @@ const char* DescribeProblem(ERegularFileProblem Problem)
 {
 	switch (Problem)
 	{
-	case ERegularFileProblem::None: return "read";
-	case ERegularFileProblem::Missing: return "no such file";
-	case ERegularFileProblem::NotARegularFile: return "not a regular file";
-	case ERegularFileProblem::Unreadable: return "cannot be read";
-	case ERegularFileProblem::TooLarge: return "larger than 64 MiB";
+	case ERegularFileProblem::None:
+		return "read";
+	case ERegularFileProblem::Missing:
+		return "no such file";
+	case ERegularFileProblem::NotARegularFile:
+		return "not a regular file";
+	case ERegularFileProblem::Unreadable:
+		return "cannot be read";
+	case ERegularFileProblem::TooLarge:
+		return "larger than 64 MiB";
 	}
 	return "cannot be read";
 }
@@ -54,8 +59,8 @@ bool FStandInInputScript::LoadFromFile(const FString& Path, FString& OutError)
 	const ERegularFileProblem Problem = ReadRegularFile(TCHAR_TO_UTF8(*Path), MaxScriptBytes, Bytes);
 	// Text stops at a NUL for the string types; what follows would be lost without a word.
 	const char* Reason = Problem != ERegularFileProblem::None ? DescribeProblem(Problem)
-						 : Bytes.find('\0') != std::string::npos ? "holds a NUL byte (not text)"
-																  : nullptr;
+		: Bytes.find('\0') != std::string::npos               ? "holds a NUL byte (not text)"
+															  : nullptr;
 	const FString Binary = Reason ? FString() : DescribeBinaryStart(Bytes);
 	if (Reason || !Binary.IsEmpty())
 	{
@@ -79,9 +84,10 @@ using FEvent = FStandInInputScript::FEvent;
 
 bool ParseButton(const std::string& Name, const std::string& Direction, FEvent& Event)
 {
-	const FKey* Key = Name == "Left" ? &EKeys::LeftMouseButton : Name == "Right" ? &EKeys::RightMouseButton
-														   : Name == "Middle"  ? &EKeys::MiddleMouseButton
-																			   : nullptr;
+	const FKey* Key = Name == "Left" ? &EKeys::LeftMouseButton
+		: Name == "Right"            ? &EKeys::RightMouseButton
+		: Name == "Middle"           ? &EKeys::MiddleMouseButton
+									 : nullptr;
 	if (!Key || (Direction != "Down" && Direction != "Up")) return false;
 	Event.Button = *Key;
 	Event.Value = Direction == "Down" ? 1.0f : 0.0f;
@@ -164,7 +170,8 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 	// (a program that plays the script again) finds its place by halving.
 	if (Cursor > 0 && Events[Cursor - 1].Frame >= Frame)
 	{
-		Cursor = static_cast<int32>(std::lower_bound(Events.begin(), Events.end(), Frame, [](const FEvent& Event, int64 At) { return Event.Frame < At; }) - Events.begin());
+		Cursor = static_cast<int32>(
+			std::lower_bound(Events.begin(), Events.end(), Frame, [](const FEvent& Event, int64 At) { return Event.Frame < At; }) - Events.begin());
 	}
 	while (Cursor < Events.Num() && Events[Cursor].Frame < Frame) ++Cursor;
 	for (; Cursor < Events.Num() && Events[Cursor].Frame == Frame; ++Cursor)
@@ -172,10 +179,14 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 		const FEvent& Event = Events[Cursor];
 		if (Event.Kind != FEvent::EKind::Mapping)
 		{
-			if (!Viewport) std::fprintf(stderr, "Input script: no viewport for the mouse\n");
-			else if (Event.Kind == FEvent::EKind::Mouse) Viewport->MouseMove(Event.Position);
-			else if (Event.Kind == FEvent::EKind::Button) Viewport->MouseButton(Event.Button, Event.Value != 0.0f);
-			else Viewport->MouseWheel(Event.Value);
+			if (!Viewport)
+				std::fprintf(stderr, "Input script: no viewport for the mouse\n");
+			else if (Event.Kind == FEvent::EKind::Mouse)
+				Viewport->MouseMove(Event.Position);
+			else if (Event.Kind == FEvent::EKind::Button)
+				Viewport->MouseButton(Event.Button, Event.Value != 0.0f);
+			else
+				Viewport->MouseWheel(Event.Value);
 			continue;
 		}
 		const FInputActionKeyMapping* Action =
@@ -187,7 +198,9 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 		}
 		const FInputAxisKeyMapping* Axis =
 			Input->AxisMappings.FindByPredicate([&](const FInputAxisKeyMapping& Mapping) { return Mapping.AxisName == Event.Name; });
-		if (Axis) Input->InputAxis(Axis->Key, Event.Value / (Axis->Scale != 0.0f ? Axis->Scale : 1.0f));
-		else std::fprintf(stderr, "Input script: no mapping named %s\n", TCHAR_TO_UTF8(*Event.Name.ToString()));
+		if (Axis)
+			Input->InputAxis(Axis->Key, Event.Value / (Axis->Scale != 0.0f ? Axis->Scale : 1.0f));
+		else
+			std::fprintf(stderr, "Input script: no mapping named %s\n", TCHAR_TO_UTF8(*Event.Name.ToString()));
 	}
 }

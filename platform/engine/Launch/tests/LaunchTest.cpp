@@ -31,10 +31,26 @@ public:
 		if (++Ticks() == ExitAfterFrames()) FPlatformMisc::RequestExit(false);
 	}
 
-	static FString& LastMap() { static FString Value; return Value; }
-	static FString& LastOptions() { static FString Value; return Value; }
-	static int32& Ticks() { static int32 Value = 0; return Value; }
-	static int32& ExitAfterFrames() { static int32 Value = -1; return Value; }
+	static FString& LastMap()
+	{
+		static FString Value;
+		return Value;
+	}
+	static FString& LastOptions()
+	{
+		static FString Value;
+		return Value;
+	}
+	static int32& Ticks()
+	{
+		static int32 Value = 0;
+		return Value;
+	}
+	static int32& ExitAfterFrames()
+	{
+		static int32 Value = -1;
+		return Value;
+	}
 };
 DEFINE_UCLASS(ALaunchTestGameMode)
 
@@ -49,7 +65,9 @@ protected:
 			"assets": {
 				"/Game/Maps/TestLevel.TestLevel": {"class": "World", "actors": [{"name": "TheSun", "class": "DirectionalLight"}]},
 				"/Game/Maps/OtherLevel.OtherLevel": {"class": "World", "actors": []}
-			}})", &Error)) << TCHAR_TO_UTF8(*Error);
+			}})",
+			&Error))
+			<< TCHAR_TO_UTF8(*Error);
 		UGameMapsSettings::ResetOverrides();
 		UGameMapsSettings::SetGlobalDefaultGameMode(ALaunchTestGameMode::StaticClass());
 		ALaunchTestGameMode::Ticks() = 0;
@@ -77,8 +95,8 @@ TEST_F(LaunchTest, RealTimeIsAnOptionOfItsOwnAndKeepsTheFrameBound)
 	{
 		const TCHAR* CommandLine;
 		bool bRealTime;
-	} Cases[] = {{TEXT("-Frames=3 -RealTime"), true}, {TEXT("-realtime -Frames=3"), true}, {TEXT("-Frames=3"), false},
-		{TEXT("-Frames=3 -RealTimeX"), false}};
+	} Cases[] = {
+		{TEXT("-Frames=3 -RealTime"), true}, {TEXT("-realtime -Frames=3"), true}, {TEXT("-Frames=3"), false}, {TEXT("-Frames=3 -RealTimeX"), false}};
 	for (const auto& Case : Cases)
 	{
 		ALaunchTestGameMode::Ticks() = 0;

@@ -115,7 +115,8 @@ TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 	const std::filesystem::path Binary = Folder / "binary.txt";
 	std::ofstream(Binary, std::ios::binary) << "0 Jump 1\n\x7f\x01ELF\n";
 	const std::filesystem::path Script = Folder / "script.txt";
-	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF" << "0 Jump 1\n5 Jump 0\r\n\t# tabbed\n";
+	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF"
+											<< "0 Jump 1\n5 Jump 0\r\n\t# tabbed\n";
 
 	struct FCase
 	{

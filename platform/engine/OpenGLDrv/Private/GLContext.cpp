@@ -86,8 +86,8 @@ bool FGLContext::Create(std::string& Error)
 	EGLConfig Config = nullptr;
 	EGLint NumConfigs = 0;
 	const bool bConfig = eglChooseConfig(Display, ConfigAttributes, &Config, 1, &NumConfigs) && NumConfigs > 0;
-	const EGLint ContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-		EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+	const EGLint ContextAttributes[] = {
+		EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
 	// Surfaceless contexts need no config (EGL_KHR_no_config_context).
 	Context = eglCreateContext(Display, bConfig ? Config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, ContextAttributes);
 	if (Context == EGL_NO_CONTEXT)

@@ -183,7 +183,8 @@ FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, con
 	FEntry Entry;
 	Entry.NumVertices = Key.Streams[0]->GetSize() / 12;
 	// Every stream must hold every vertex.
-	if (Entry.NumVertices == 0 || Key.Streams[1]->GetSize() / 4 < Entry.NumVertices || (Key.Streams[2] && Key.Streams[2]->GetSize() / 8 < Entry.NumVertices))
+	if (Entry.NumVertices == 0 || Key.Streams[1]->GetSize() / 4 < Entry.NumVertices ||
+		(Key.Streams[2] && Key.Streams[2]->GetSize() / 8 < Entry.NumVertices))
 	{
 		return {};
 	}

@@ -26,12 +26,23 @@ bool PointAttribute(GLuint Attribute, const FVertexStreamComponent& Component)
 	const GLsizei Stride = static_cast<GLsizei>(Component.Stride);
 	switch (Component.Type)
 	{
-	case VET_Float1: glVertexAttribPointer(Attribute, 1, GL_FLOAT, GL_FALSE, Stride, Offset); break;
-	case VET_Float2: glVertexAttribPointer(Attribute, 2, GL_FLOAT, GL_FALSE, Stride, Offset); break;
-	case VET_Float3: glVertexAttribPointer(Attribute, 3, GL_FLOAT, GL_FALSE, Stride, Offset); break;
-	case VET_Float4: glVertexAttribPointer(Attribute, 4, GL_FLOAT, GL_FALSE, Stride, Offset); break;
-	case VET_PackedNormal: glVertexAttribPointer(Attribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, Stride, Offset); break;
-	default: return false;
+	case VET_Float1:
+		glVertexAttribPointer(Attribute, 1, GL_FLOAT, GL_FALSE, Stride, Offset);
+		break;
+	case VET_Float2:
+		glVertexAttribPointer(Attribute, 2, GL_FLOAT, GL_FALSE, Stride, Offset);
+		break;
+	case VET_Float3:
+		glVertexAttribPointer(Attribute, 3, GL_FLOAT, GL_FALSE, Stride, Offset);
+		break;
+	case VET_Float4:
+		glVertexAttribPointer(Attribute, 4, GL_FLOAT, GL_FALSE, Stride, Offset);
+		break;
+	case VET_PackedNormal:
+		glVertexAttribPointer(Attribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, Stride, Offset);
+		break;
+	default:
+		return false;
 	}
 	glEnableVertexAttribArray(Attribute);
 	return true;

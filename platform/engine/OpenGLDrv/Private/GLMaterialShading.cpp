@@ -30,8 +30,8 @@ FGLMaterialShading FGLMaterialShading::From(const UMaterialInterface* Material)
 
 	FLinearColor Color(1.0f, 1.0f, 1.0f, 1.0f);
 	FLinearColor Second;
-	if (!Vector(*Material, TEXT("Color"), Color) && !Vector(*Material, TEXT("BaseColor"), Color) && Vector(*Material, TEXT("ColorA"), Color)
-		&& Vector(*Material, TEXT("ColorB"), Second))
+	if (!Vector(*Material, TEXT("Color"), Color) && !Vector(*Material, TEXT("BaseColor"), Color) && Vector(*Material, TEXT("ColorA"), Color) &&
+		Vector(*Material, TEXT("ColorB"), Second))
 	{
 		Color = FLinearColor((Color.R + Second.R) * 0.5f, (Color.G + Second.G) * 0.5f, (Color.B + Second.B) * 0.5f, (Color.A + Second.A) * 0.5f);
 	}

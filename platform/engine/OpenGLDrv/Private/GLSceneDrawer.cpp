@@ -93,8 +93,8 @@ FLightSet GatherLights(const UWorld& World)
 			{
 				const float Outer = FMath::Clamp(Spot->OuterConeAngle, 0.0f, 89.0f);
 				const float Inner = FMath::Clamp(Spot->InnerConeAngle, 0.0f, Outer);
-				Lights.Add(Spot->GetComponentLocation(), 2.0f, Forward, Spot->AttenuationRadius, Energy,
-					std::cos(FMath::DegreesToRadians(Outer)), std::cos(FMath::DegreesToRadians(Inner)));
+				Lights.Add(Spot->GetComponentLocation(), 2.0f, Forward, Spot->AttenuationRadius, Energy, std::cos(FMath::DegreesToRadians(Outer)),
+					std::cos(FMath::DegreesToRadians(Inner)));
 			}
 			else if (const auto* Point = Cast<UPointLightComponent>(Light))
 			{
@@ -116,10 +116,8 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 	const double HalfAngle = FMath::Clamp(FOVDegrees, 1.0f, 170.0f) * 0.5 * 3.14159265358979323846 / 180.0;
 	const double ScaleX = 1.0 / std::tan(HalfAngle);
 	const double ScaleY = ScaleX * Aspect;
-	const double Rows[4][4] = {
-		{ScaleX * Right.X, ScaleX * Right.Y, ScaleX * Right.Z, -ScaleX * FVector::DotProduct(Right, Eye)},
-		{ScaleY * Up.X, ScaleY * Up.Y, ScaleY * Up.Z, -ScaleY * FVector::DotProduct(Up, Eye)},
-		{0.0, 0.0, 0.0, NearPlane},
+	const double Rows[4][4] = {{ScaleX * Right.X, ScaleX * Right.Y, ScaleX * Right.Z, -ScaleX * FVector::DotProduct(Right, Eye)},
+		{ScaleY * Up.X, ScaleY * Up.Y, ScaleY * Up.Z, -ScaleY * FVector::DotProduct(Up, Eye)}, {0.0, 0.0, 0.0, NearPlane},
 		{Forward.X, Forward.Y, Forward.Z, -FVector::DotProduct(Forward, Eye)}};
 	for (int32 Column = 0; Column < 4; ++Column)
 	{
@@ -470,10 +468,22 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			FDraw Draw;
 			switch (Mesh.Type)
 			{
-			case PT_LineList: Draw.Mode = GL_LINES; Draw.Count = GLsizei(Element.NumPrimitives * 2); break;
-			case PT_TriangleStrip: Draw.Mode = GL_TRIANGLE_STRIP; Draw.Count = GLsizei(Element.NumPrimitives + 2); break;
-			case PT_PointList: Draw.Mode = GL_POINTS; Draw.Count = GLsizei(Element.NumPrimitives); break;
-			default: Draw.Mode = GL_TRIANGLES; Draw.Count = GLsizei(Element.NumPrimitives * 3); break;
+			case PT_LineList:
+				Draw.Mode = GL_LINES;
+				Draw.Count = GLsizei(Element.NumPrimitives * 2);
+				break;
+			case PT_TriangleStrip:
+				Draw.Mode = GL_TRIANGLE_STRIP;
+				Draw.Count = GLsizei(Element.NumPrimitives + 2);
+				break;
+			case PT_PointList:
+				Draw.Mode = GL_POINTS;
+				Draw.Count = GLsizei(Element.NumPrimitives);
+				break;
+			default:
+				Draw.Mode = GL_TRIANGLES;
+				Draw.Count = GLsizei(Element.NumPrimitives * 3);
+				break;
 			}
 			if (FGLGeometryArena::Fits(*Factory))
 			{
@@ -565,16 +575,16 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	const auto MainEnd = std::stable_partition(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; });
 	const size_t NumMain = size_t(MainEnd - Draws.begin());
 	auto SameState = [](const FDraw& A, const FDraw& B) {
-		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped
-			&& A.Texture == B.Texture && A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType
-			&& (A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
+		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped && A.Texture == B.Texture &&
+			A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType &&
+			(A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
 	};
 	for (size_t First = 0; First < NumMain;)
 	{
 		const FDraw& Draw = Draws[First];
 		size_t End = First + 1;
-		while (!Draw.bTranslucent && End < NumMain && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex
-			&& Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
+		while (!Draw.bTranslucent && End < NumMain && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex &&
+			Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
 		{
 			++End;
 		}
@@ -604,8 +614,10 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 
 	const FLightSet Lights = GatherLights(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
-	if (bLinear) glDisable(GL_FRAMEBUFFER_SRGB);
-	else glEnable(GL_FRAMEBUFFER_SRGB);
+	if (bLinear)
+		glDisable(GL_FRAMEBUFFER_SRGB);
+	else
+		glEnable(GL_FRAMEBUFFER_SRGB);
 	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	glViewport(0, 0, View.SizeX, View.SizeY);
 	glDepthMask(GL_TRUE);
@@ -692,7 +704,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 			}
 			if (Draw.Cull != BoundCull)
 			{
-				if (Draw.Cull == 0) glDisable(GL_CULL_FACE);
+				if (Draw.Cull == 0)
+					glDisable(GL_CULL_FACE);
 				else
 				{
 					glEnable(GL_CULL_FACE);

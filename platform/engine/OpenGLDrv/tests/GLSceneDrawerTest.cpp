@@ -91,8 +91,8 @@ public:
 		Factory.SetData(Data);
 	}
 
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector& Collector) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
 	{
 		if (!(VisibilityMap & 1u) || !Material) return;
 		FMeshBatch& Mesh = Collector.AllocateMesh();
@@ -110,8 +110,10 @@ private:
 	{
 		const uint32 Size = static_cast<uint32>(Elements.size() * sizeof(ElementType));
 		BufferType* Buffer = nullptr;
-		if constexpr (std::is_same_v<BufferType, FRHIIndexBuffer>) Buffer = FRHIIndexBuffer::Create(sizeof(ElementType), Size, BUF_Static);
-		else Buffer = FRHIVertexBuffer::Create(Size, BUF_Static);
+		if constexpr (std::is_same_v<BufferType, FRHIIndexBuffer>)
+			Buffer = FRHIIndexBuffer::Create(sizeof(ElementType), Size, BUF_Static);
+		else
+			Buffer = FRHIVertexBuffer::Create(Size, BUF_Static);
 		std::memcpy(Buffer->GetWritableData(), Elements.data(), Size);
 		return Buffer;
 	}
@@ -234,14 +236,15 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 			0.0f, None},
 		{TEXT("/Game/Material/GeneralMaterial.GeneralMaterial"), {{TEXT("Color"), FLinearColor(0.1f, 0.5f, 0.3f, 1.0f)}},
 			FLinearColor(0.1f, 0.5f, 0.3f), 1.0f, 0.0f, 0.0f, None},
-		{TEXT("/Game/Material/Emitter.Emitter"), {{TEXT("Color"), FLinearColor(0.2f, 0.3f, 0.5f, 1.0f)}}, FLinearColor(0.2f, 0.3f, 0.5f), 1.0f,
-			0.0f, 0.0f, FLinearColor(0.2f, 0.3f, 0.5f)},
+		{TEXT("/Game/Material/Emitter.Emitter"), {{TEXT("Color"), FLinearColor(0.2f, 0.3f, 0.5f, 1.0f)}}, FLinearColor(0.2f, 0.3f, 0.5f), 1.0f, 0.0f,
+			0.0f, FLinearColor(0.2f, 0.3f, 0.5f)},
 		{TEXT("/Game/Material/Mirror.Mirror"), {}, FLinearColor(1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 1.0f, None},
 		{TEXT("/Game/Material/Glass.Glass"), {{TEXT("Color"), FLinearColor(0.6f, 0.8f, 0.9f, 1.0f)}}, FLinearColor(0.6f, 0.8f, 0.9f), 0.65f,
 			1.0f / 9.0f, 0.0f, None},
 		{TEXT("/Game/Material/Subsurface.Subsurface"), {{TEXT("BaseColor"), FLinearColor(0.3f, 0.6f, 0.2f, 1.0f)}}, FLinearColor(0.3f, 0.6f, 0.2f),
 			1.0f, 0.0f, 0.0f, None},
-		{TEXT("/Game/Material/Water.Water"), {{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f)}},
+		{TEXT("/Game/Material/Water.Water"),
+			{{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f)}},
 			FLinearColor(0.1f, 0.3f, 0.7f), 1.0f, 0.0f, 0.0f, None},
 	};
 	for (const FMaterialCase& Case : Cases)
@@ -299,8 +302,9 @@ TEST_F(GLSceneDrawerTest, ACaptureHoldsWhatTheSameViewShowsAtItsSize)
 	int32 Differing = 0;
 	for (int32 Index = 0; Index < Captured.Num(); ++Index)
 	{
-		const int32 Largest = FMath::Max(FMath::Max(FMath::Abs(Captured[Index].R - Screenshot[Index].R), FMath::Abs(Captured[Index].G - Screenshot[Index].G)),
-			FMath::Abs(Captured[Index].B - Screenshot[Index].B));
+		const int32 Largest =
+			FMath::Max(FMath::Max(FMath::Abs(Captured[Index].R - Screenshot[Index].R), FMath::Abs(Captured[Index].G - Screenshot[Index].G)),
+				FMath::Abs(Captured[Index].B - Screenshot[Index].B));
 		if (Largest > 2) ++Differing;
 	}
 	EXPECT_EQ(Differing, 0);

@@ -61,8 +61,8 @@ public:
 		Factory.SetData(Data);
 	}
 
-	void GetDynamicMeshElements(const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap,
-		FMeshElementCollector& Collector) const override
+	void GetDynamicMeshElements(
+		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
 	{
 		if (!(VisibilityMap & 1u) || !Material) return;
 		FMeshBatch& Batch = Collector.AllocateMesh();
@@ -80,8 +80,10 @@ private:
 	{
 		const uint32 Size = static_cast<uint32>(Elements.size() * sizeof(ElementType));
 		BufferType* Buffer = nullptr;
-		if constexpr (std::is_same_v<BufferType, FRHIIndexBuffer>) Buffer = FRHIIndexBuffer::Create(sizeof(ElementType), Size, BUF_Static);
-		else Buffer = FRHIVertexBuffer::Create(Size, BUF_Static);
+		if constexpr (std::is_same_v<BufferType, FRHIIndexBuffer>)
+			Buffer = FRHIIndexBuffer::Create(sizeof(ElementType), Size, BUF_Static);
+		else
+			Buffer = FRHIVertexBuffer::Create(Size, BUF_Static);
 		std::memcpy(Buffer->GetWritableData(), Elements.data(), Size);
 		return Buffer;
 	}
@@ -202,9 +204,8 @@ std::array<float, 3> MirroredArray(const FVector& Vector)
 }
 
 // Each object's flat colour in the raster: far apart, so that one label a pixel is never in doubt.
-const FLinearColor ObjectColours[] = {
-	FLinearColor(1.0f, 0.0f, 0.0f), FLinearColor(0.0f, 1.0f, 0.0f), FLinearColor(0.0f, 0.0f, 1.0f), FLinearColor(1.0f, 1.0f, 0.0f),
-	FLinearColor(0.0f, 1.0f, 1.0f)};
+const FLinearColor ObjectColours[] = {FLinearColor(1.0f, 0.0f, 0.0f), FLinearColor(0.0f, 1.0f, 0.0f), FLinearColor(0.0f, 0.0f, 1.0f),
+	FLinearColor(1.0f, 1.0f, 0.0f), FLinearColor(0.0f, 1.0f, 1.0f)};
 
 int32 RasterLabel(const FLinearColor& Pixel)
 {

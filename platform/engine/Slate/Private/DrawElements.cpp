@@ -2,8 +2,8 @@
 
 namespace
 {
-FSlateDrawElement MakeElement(ESlateDrawElementKind Kind, int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size,
-	const FLinearColor& Tint)
+FSlateDrawElement MakeElement(
+	ESlateDrawElementKind Kind, int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint)
 {
 	FSlateDrawElement Element;
 	Element.Kind = Kind;
@@ -39,8 +39,9 @@ FString FSlateWindowElementList::Dump() const
 	{
 		const bool bText = E.Kind == ESlateDrawElementKind::Text;
 		const FString What = bText ? FString::Printf(TEXT("\"%s\""), *E.Text) : (E.Resource.IsEmpty() ? FString(TEXT("-")) : E.Resource);
-		Out += FString::Printf(TEXT("%3d %s %s (%.1f, %.1f) %.1fx%.1f %s tint (%.2f, %.2f, %.2f, %.2f)\n"), E.Layer, bText ? TEXT("text") : TEXT("box "),
-			*E.Widget, E.Position.X, E.Position.Y, E.Size.X, E.Size.Y, *What, E.Tint.R, E.Tint.G, E.Tint.B, E.Tint.A);
+		Out +=
+			FString::Printf(TEXT("%3d %s %s (%.1f, %.1f) %.1fx%.1f %s tint (%.2f, %.2f, %.2f, %.2f)\n"), E.Layer, bText ? TEXT("text") : TEXT("box "),
+				*E.Widget, E.Position.X, E.Position.Y, E.Size.X, E.Size.Y, *What, E.Tint.R, E.Tint.G, E.Tint.B, E.Tint.A);
 	}
 	return Out;
 }

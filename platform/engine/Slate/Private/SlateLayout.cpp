@@ -14,15 +14,16 @@ FVector2D FSlateRenderTransform::InverseTransformPoint(const FVector2D& Point) c
 	return FVector2D(Inverse(Scale.X, Point.X - Translation.X), Inverse(Scale.Y, Point.Y - Translation.Y));
 }
 
-FGeometry FGeometry::MakeChild(const FVector2D& ChildOffset, const FVector2D& ChildSize, const FSlateRenderTransform* RenderTransform,
-	const FVector2D& Pivot) const
+FGeometry FGeometry::MakeChild(
+	const FVector2D& ChildOffset, const FVector2D& ChildSize, const FSlateRenderTransform* RenderTransform, const FVector2D& Pivot) const
 {
 	FSlateRenderTransform Local(ChildOffset);
 	if (RenderTransform)
 	{
 		// About the pivot: move it to the origin, transform, move it back.
 		const FVector2D PivotPoint = Pivot * ChildSize;
-		const FSlateRenderTransform AboutPivot(RenderTransform->Scale, PivotPoint - PivotPoint * RenderTransform->Scale + RenderTransform->Translation);
+		const FSlateRenderTransform AboutPivot(
+			RenderTransform->Scale, PivotPoint - PivotPoint * RenderTransform->Scale + RenderTransform->Translation);
 		Local = AboutPivot.Concatenate(Local);
 	}
 	return FGeometry(ChildSize, Local.Concatenate(Transform), LayoutScale);
@@ -39,11 +40,16 @@ const TCHAR* SlateVisibility::ToString(ESlateVisibility V)
 {
 	switch (V)
 	{
-	case ESlateVisibility::Visible: return TEXT("Visible");
-	case ESlateVisibility::Collapsed: return TEXT("Collapsed");
-	case ESlateVisibility::Hidden: return TEXT("Hidden");
-	case ESlateVisibility::HitTestInvisible: return TEXT("HitTestInvisible");
-	case ESlateVisibility::SelfHitTestInvisible: return TEXT("SelfHitTestInvisible");
+	case ESlateVisibility::Visible:
+		return TEXT("Visible");
+	case ESlateVisibility::Collapsed:
+		return TEXT("Collapsed");
+	case ESlateVisibility::Hidden:
+		return TEXT("Hidden");
+	case ESlateVisibility::HitTestInvisible:
+		return TEXT("HitTestInvisible");
+	case ESlateVisibility::SelfHitTestInvisible:
+		return TEXT("SelfHitTestInvisible");
 	}
 	return TEXT("?");
 }

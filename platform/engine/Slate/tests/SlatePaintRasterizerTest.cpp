@@ -14,7 +14,10 @@ namespace
 {
 struct FImage
 {
-	FImage(int32 InWidth, int32 InHeight, uint8 Fill = 0) : Width(InWidth), Height(InHeight), Stride(InWidth * 4 + 8), Bytes(static_cast<size_t>(Stride * InHeight), Fill) {}
+	FImage(int32 InWidth, int32 InHeight, uint8 Fill = 0)
+		: Width(InWidth), Height(InHeight), Stride(InWidth * 4 + 8), Bytes(static_cast<size_t>(Stride * InHeight), Fill)
+	{
+	}
 
 	void Draw(const FSlateWindowElementList& List) { FSlatePaintRasterizer::Draw(List, Bytes.data(), Width, Height, Stride); }
 	const uint8* At(int32 X, int32 Y) const { return Bytes.data() + Y * Stride + X * 4; }

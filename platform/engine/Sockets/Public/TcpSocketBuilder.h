@@ -15,13 +15,44 @@ class FTcpSocketBuilder
 public:
 	explicit FTcpSocketBuilder(const FString& InDescription) : Description(InDescription) {}
 
-	FTcpSocketBuilder& AsBlocking() { bBlocking = true; return *this; }
-	FTcpSocketBuilder& AsReusable() { bReusable = true; return *this; }
-	FTcpSocketBuilder& BoundToAddress(const FIPv4Address& Address) { BoundAddress = Address; bBound = true; return *this; }
-	FTcpSocketBuilder& BoundToPort(int32 Port) { BoundPort = Port; bBound = true; return *this; }
-	FTcpSocketBuilder& WithSendBufferSize(int32 SizeInBytes) { SendBufferSize = SizeInBytes; return *this; }
-	FTcpSocketBuilder& WithReceiveBufferSize(int32 SizeInBytes) { ReceiveBufferSize = SizeInBytes; return *this; }
-	FTcpSocketBuilder& Listening(int32 MaxBacklog) { ListenBacklog = MaxBacklog; bListen = true; return *this; }
+	FTcpSocketBuilder& AsBlocking()
+	{
+		bBlocking = true;
+		return *this;
+	}
+	FTcpSocketBuilder& AsReusable()
+	{
+		bReusable = true;
+		return *this;
+	}
+	FTcpSocketBuilder& BoundToAddress(const FIPv4Address& Address)
+	{
+		BoundAddress = Address;
+		bBound = true;
+		return *this;
+	}
+	FTcpSocketBuilder& BoundToPort(int32 Port)
+	{
+		BoundPort = Port;
+		bBound = true;
+		return *this;
+	}
+	FTcpSocketBuilder& WithSendBufferSize(int32 SizeInBytes)
+	{
+		SendBufferSize = SizeInBytes;
+		return *this;
+	}
+	FTcpSocketBuilder& WithReceiveBufferSize(int32 SizeInBytes)
+	{
+		ReceiveBufferSize = SizeInBytes;
+		return *this;
+	}
+	FTcpSocketBuilder& Listening(int32 MaxBacklog)
+	{
+		ListenBacklog = MaxBacklog;
+		bListen = true;
+		return *this;
+	}
 
 	FSocket* Build() const;
 

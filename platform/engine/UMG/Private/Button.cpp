@@ -12,18 +12,16 @@ UClass* UButton::GetSlotClass() const
 
 const FSlateBrush& UButton::GetStateBrush() const
 {
-	return !IsInteractable() ? WidgetStyle.Disabled
-		: bPressed           ? WidgetStyle.Pressed
-		: IsHovered()        ? WidgetStyle.Hovered
-							 : WidgetStyle.Normal;
+	return !IsInteractable() ? WidgetStyle.Disabled : bPressed ? WidgetStyle.Pressed : IsHovered() ? WidgetStyle.Hovered : WidgetStyle.Normal;
 }
 
 void UButton::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
 	const FSlateBrush& Brush = GetStateBrush();
 	const UObject* Resource = Brush.GetResourceObject();
-	OutElements.AddBox(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(),
-		 Resource && IsValid(Resource) ? Resource->GetName() : FString(), Brush.TintColor.GetSpecifiedColor())
+	OutElements
+		.AddBox(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(),
+			Resource && IsValid(Resource) ? Resource->GetName() : FString(), Brush.TintColor.GetSpecifiedColor())
 		.ResourceObject = Brush.GetResourceObject();
 }
 

@@ -120,10 +120,12 @@ void AlignAxis(float Area, float Desired, float PadStart, float PadEnd, int Mode
 }
 }
 
-void UPanelWidget::AlignChild(const FVector2D& AreaSize, const FVector2D& DesiredSize, const UPanelSlot* ChildSlot, FVector2D& OutOffset, FVector2D& OutSize)
+void UPanelWidget::AlignChild(
+	const FVector2D& AreaSize, const FVector2D& DesiredSize, const UPanelSlot* ChildSlot, FVector2D& OutOffset, FVector2D& OutSize)
 {
 	if (!ChildSlot) return AlignChild(AreaSize, DesiredSize, HAlign_Fill, VAlign_Fill, FMargin(), OutOffset, OutSize);
-	AlignChild(AreaSize, DesiredSize, ChildSlot->GetHorizontalAlignment(), ChildSlot->GetVerticalAlignment(), ChildSlot->GetPadding(), OutOffset, OutSize);
+	AlignChild(
+		AreaSize, DesiredSize, ChildSlot->GetHorizontalAlignment(), ChildSlot->GetVerticalAlignment(), ChildSlot->GetPadding(), OutOffset, OutSize);
 }
 
 void UPanelWidget::AlignChild(const FVector2D& AreaSize, const FVector2D& DesiredSize, EHorizontalAlignment Horizontal, EVerticalAlignment Vertical,

@@ -27,11 +27,12 @@ FString ResourceName(const FSlateBrush& Brush)
 	return Resource && IsValid(Resource) ? Resource->GetName() : FString();
 }
 
-void PaintBrush(const UWidget& Widget, const FGeometry& Geometry, const FSlateBrush& Brush, const FLinearColor& Color, FSlateWindowElementList& Out, int32 Layer)
+void PaintBrush(
+	const UWidget& Widget, const FGeometry& Geometry, const FSlateBrush& Brush, const FLinearColor& Color, FSlateWindowElementList& Out, int32 Layer)
 {
 	if (Brush.DrawAs == ESlateBrushDrawType::NoDrawType) return;
 	Out.AddBox(Layer, Widget.GetPaintName(), Geometry.GetAbsolutePosition(), Geometry.GetAbsoluteSize(), ResourceName(Brush),
-		 Brush.TintColor.GetSpecifiedColor() * Color)
+		   Brush.TintColor.GetSpecifiedColor() * Color)
 		.ResourceObject = Brush.GetResourceObject();
 }
 }
@@ -82,8 +83,9 @@ FVector2D UTextBlock::ComputeDesiredSize() const
 void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
 	if (Text.IsEmpty()) return;
-	OutElements.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Text.ToString(),
-		 ColorAndOpacity.GetSpecifiedColor())
+	OutElements
+		.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Text.ToString(),
+			ColorAndOpacity.GetSpecifiedColor())
 		.FontSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
 }
 
@@ -183,7 +185,8 @@ void UUniformGridPanel::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArr
 		if (!GridSlot || !Each->Content) continue;
 		// The slot padding of the grid around every cell, then the cell slot's own alignment.
 		FVector2D Offset, Size;
-		const FVector2D Inner(std::max(0.0f, Cell.X - SlotPadding.Left - SlotPadding.Right), std::max(0.0f, Cell.Y - SlotPadding.Top - SlotPadding.Bottom));
+		const FVector2D Inner(
+			std::max(0.0f, Cell.X - SlotPadding.Left - SlotPadding.Right), std::max(0.0f, Cell.Y - SlotPadding.Top - SlotPadding.Bottom));
 		AlignChild(Inner, Each->Content->GetDesiredSize(), Each, Offset, Size);
 		const FVector2D Origin(Cell.X * static_cast<float>(std::max(0, GridSlot->GetColumn())) + SlotPadding.Left,
 			Cell.Y * static_cast<float>(std::max(0, GridSlot->GetRow())) + SlotPadding.Top);

@@ -60,7 +60,8 @@ UUserWidget::FAnimationState& UUserWidget::AnimationState(UWidgetAnimation* Anim
 	return Animations[Animations.Num() - 1];
 }
 
-void UUserWidget::PlayAnimation(UWidgetAnimation* InAnimation, float StartAtTime, int32 NumLoopsToPlay, EUMGSequencePlayMode::Type, float PlaybackSpeed)
+void UUserWidget::PlayAnimation(
+	UWidgetAnimation* InAnimation, float StartAtTime, int32 NumLoopsToPlay, EUMGSequencePlayMode::Type, float PlaybackSpeed)
 {
 	UWorld* World = GetWorld();
 	if (!InAnimation || !World || !(PlaybackSpeed > 0.0f)) return;

@@ -48,14 +48,22 @@ void ReadAlignment(const nlohmann::json& Object, EHorizontalAlignment& OutHorizo
 	if (!Alignment || !Alignment->is_array() || Alignment->size() != 2) return;
 	const FString H = StringOf((*Alignment)[0]);
 	const FString V = StringOf((*Alignment)[1]);
-	if (H == TEXT("Fill")) OutHorizontal = HAlign_Fill;
-	else if (H == TEXT("Left")) OutHorizontal = HAlign_Left;
-	else if (H == TEXT("Center")) OutHorizontal = HAlign_Center;
-	else if (H == TEXT("Right")) OutHorizontal = HAlign_Right;
-	if (V == TEXT("Fill")) OutVertical = VAlign_Fill;
-	else if (V == TEXT("Top")) OutVertical = VAlign_Top;
-	else if (V == TEXT("Center")) OutVertical = VAlign_Center;
-	else if (V == TEXT("Bottom")) OutVertical = VAlign_Bottom;
+	if (H == TEXT("Fill"))
+		OutHorizontal = HAlign_Fill;
+	else if (H == TEXT("Left"))
+		OutHorizontal = HAlign_Left;
+	else if (H == TEXT("Center"))
+		OutHorizontal = HAlign_Center;
+	else if (H == TEXT("Right"))
+		OutHorizontal = HAlign_Right;
+	if (V == TEXT("Fill"))
+		OutVertical = VAlign_Fill;
+	else if (V == TEXT("Top"))
+		OutVertical = VAlign_Top;
+	else if (V == TEXT("Center"))
+		OutVertical = VAlign_Center;
+	else if (V == TEXT("Bottom"))
+		OutVertical = VAlign_Bottom;
 }
 
 // "padding": one number for all sides, or [left, top, right, bottom].
@@ -63,8 +71,10 @@ void ReadPadding(const nlohmann::json& Object, FMargin& OutPadding)
 {
 	const nlohmann::json* Padding = Member(Object, "padding");
 	if (!Padding) return;
-	if (Padding->is_number()) OutPadding = FMargin(Padding->get<float>());
-	else if (Padding->is_array() && Padding->size() == 4 && std::all_of(Padding->begin(), Padding->end(), [](const nlohmann::json& V) { return V.is_number(); }))
+	if (Padding->is_number())
+		OutPadding = FMargin(Padding->get<float>());
+	else if (Padding->is_array() && Padding->size() == 4 &&
+		std::all_of(Padding->begin(), Padding->end(), [](const nlohmann::json& V) { return V.is_number(); }))
 		OutPadding = FMargin((*Padding)[0].get<float>(), (*Padding)[1].get<float>(), (*Padding)[2].get<float>(), (*Padding)[3].get<float>());
 }
 
@@ -138,7 +148,8 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		if (UUserWidget* Nested = Cast<UUserWidget>(Widget)) Nested->Initialize();
 		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
 		ReadVisibility(Element, *Widget);
-		if (UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Member(Element, "text")) Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
+		if (UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Member(Element, "text"))
+			Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
 		LayoutWidgets.Add(Widget);
 		ByName.Add(ElementName, Widget);
 		Made.Add(TPair<UWidget*, const nlohmann::json*>(Widget, &Element));
@@ -184,7 +195,8 @@ FVector2D UUserWidget::ComputeDesiredSize() const
 
 void UUserWidget::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWidget>& OutChildren) const
 {
-	if (UWidget* Root = GetRootWidget()) OutChildren.Add(UPanelWidget::ArrangeChild(MyGeometry, Root, FVector2D(0.0f, 0.0f), MyGeometry.GetLocalSize()));
+	if (UWidget* Root = GetRootWidget())
+		OutChildren.Add(UPanelWidget::ArrangeChild(MyGeometry, Root, FVector2D(0.0f, 0.0f), MyGeometry.GetLocalSize()));
 }
 
 void UUserWidget::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
@@ -200,12 +212,18 @@ FReply UUserWidget::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometr
 {
 	switch (Event)
 	{
-	case EWidgetPointerEvent::MouseButtonDown: return NativeOnMouseButtonDown(MyGeometry, PointerEvent);
-	case EWidgetPointerEvent::MouseButtonUp: return NativeOnMouseButtonUp(MyGeometry, PointerEvent);
-	case EWidgetPointerEvent::MouseMove: return NativeOnMouseMove(MyGeometry, PointerEvent);
-	case EWidgetPointerEvent::TouchStarted: return NativeOnTouchStarted(MyGeometry, PointerEvent);
-	case EWidgetPointerEvent::TouchMoved: return NativeOnTouchMoved(MyGeometry, PointerEvent);
-	case EWidgetPointerEvent::TouchEnded: return NativeOnTouchEnded(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::MouseButtonDown:
+		return NativeOnMouseButtonDown(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::MouseButtonUp:
+		return NativeOnMouseButtonUp(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::MouseMove:
+		return NativeOnMouseMove(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::TouchStarted:
+		return NativeOnTouchStarted(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::TouchMoved:
+		return NativeOnTouchMoved(MyGeometry, PointerEvent);
+	case EWidgetPointerEvent::TouchEnded:
+		return NativeOnTouchEnded(MyGeometry, PointerEvent);
 	}
 	return FReply::Unhandled();
 }

@@ -19,32 +19,40 @@ FReply Pointer(UWidget* Widget, const FVector2D& Position, bool bTouch, HandlerT
 
 FReply FWidgetInput::TouchStarted(UWidget* Widget, const FVector2D& ScreenPosition)
 {
-	return Pointer(Widget, ScreenPosition, true, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnTouchStarted(W.GetCachedGeometry(), E); });
+	return Pointer(
+		Widget, ScreenPosition, true, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnTouchStarted(W.GetCachedGeometry(), E); });
 }
 
 FReply FWidgetInput::TouchMoved(UWidget* Widget, const FVector2D& ScreenPosition)
 {
-	return Pointer(Widget, ScreenPosition, true, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnTouchMoved(W.GetCachedGeometry(), E); });
+	return Pointer(
+		Widget, ScreenPosition, true, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnTouchMoved(W.GetCachedGeometry(), E); });
 }
 
 FReply FWidgetInput::TouchEnded(UWidget* Widget, const FVector2D& ScreenPosition)
 {
-	return Pointer(Widget, ScreenPosition, true, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnTouchEnded(W.GetCachedGeometry(), E); });
+	return Pointer(
+		Widget, ScreenPosition, true, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnTouchEnded(W.GetCachedGeometry(), E); });
 }
 
 FReply FWidgetInput::MouseButtonDown(UWidget* Widget, const FVector2D& ScreenPosition, const FKey& Button)
 {
-	return Pointer(Widget, ScreenPosition, false, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnMouseButtonDown(W.GetCachedGeometry(), E); }, Button);
+	return Pointer(
+		Widget, ScreenPosition, false, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnMouseButtonDown(W.GetCachedGeometry(), E); },
+		Button);
 }
 
 FReply FWidgetInput::MouseButtonUp(UWidget* Widget, const FVector2D& ScreenPosition, const FKey& Button)
 {
-	return Pointer(Widget, ScreenPosition, false, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnMouseButtonUp(W.GetCachedGeometry(), E); }, Button);
+	return Pointer(
+		Widget, ScreenPosition, false, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnMouseButtonUp(W.GetCachedGeometry(), E); },
+		Button);
 }
 
 FReply FWidgetInput::MouseMove(UWidget* Widget, const FVector2D& ScreenPosition)
 {
-	return Pointer(Widget, ScreenPosition, false, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnMouseMove(W.GetCachedGeometry(), E); });
+	return Pointer(
+		Widget, ScreenPosition, false, [](UUserWidget& W, const FPointerEvent& E) { return W.NativeOnMouseMove(W.GetCachedGeometry(), E); });
 }
 
 void FWidgetInput::Tick(UWidget* Widget, float DeltaTime)
@@ -56,7 +64,8 @@ void FWidgetInput::MouseEnter(UWidget* Widget, const FVector2D& ScreenPosition)
 {
 	if (!Widget || !IsValid(Widget) || !Widget->IsInteractable()) return;
 	UWidget::SetLayoutField(Widget->bHovered, true);
-	if (UUserWidget* Target = Cast<UUserWidget>(Widget)) Target->NativeOnMouseEnter(Target->GetCachedGeometry(), FPointerEvent(ScreenPosition, false));
+	if (UUserWidget* Target = Cast<UUserWidget>(Widget))
+		Target->NativeOnMouseEnter(Target->GetCachedGeometry(), FPointerEvent(ScreenPosition, false));
 }
 
 void FWidgetInput::MouseLeave(UWidget* Widget)

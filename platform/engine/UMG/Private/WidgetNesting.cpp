@@ -27,7 +27,7 @@ bool StandIn::RefuseSelfNesting(const UClass* Class, FName ElementName)
 	FString Chain;
 	for (int32 Index = First; Index < Initialising.Num(); ++Index) Chain += Initialising[Index]->GetName() + TEXT(" > ");
 	Chain += Class->GetName();
-	std::fprintf(stderr, "Widget layout: %s contains itself (%s); element \"%s\" left out\n", TCHAR_TO_UTF8(*Class->GetName()),
-		TCHAR_TO_UTF8(*Chain), TCHAR_TO_UTF8(*ElementName.ToString()));
+	std::fprintf(stderr, "Widget layout: %s contains itself (%s); element \"%s\" left out\n", TCHAR_TO_UTF8(*Class->GetName()), TCHAR_TO_UTF8(*Chain),
+		TCHAR_TO_UTF8(*ElementName.ToString()));
 	return true;
 }

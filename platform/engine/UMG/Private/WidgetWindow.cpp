@@ -169,7 +169,8 @@ float FWidgetWindow::GetDPIScale() const
 {
 	if (!bViewport) return 1.0f;
 	const FVector2D Pixels = GetSize();
-	const float Scale = GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(FIntPoint(static_cast<int32>(Pixels.X), static_cast<int32>(Pixels.Y)));
+	const float Scale =
+		GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(FIntPoint(static_cast<int32>(Pixels.X), static_cast<int32>(Pixels.Y)));
 	return Scale > 0.0f ? Scale : 1.0f;
 }
 
@@ -187,7 +188,8 @@ void FWidgetWindow::LayOut()
 	const uint64 Frame = World ? World->GetFrameNumber() : 0;
 	const TArray<UUserWidget*> Roots = GetRoots();
 	const float DPI = GetDPIScale();
-	FStamp Stamp{UWidget::GetLayoutEpoch(), UWidget::GetLayoutChanges(), UObject::GetNameOrLifeChanges(), FSlateFont::Get().GetId(), GetSize(), DPI, Roots};
+	FStamp Stamp{
+		UWidget::GetLayoutEpoch(), UWidget::GetLayoutChanges(), UObject::GetNameOrLifeChanges(), FSlateFont::Get().GetId(), GetSize(), DPI, Roots};
 	if (bLaidOut && Stamp == LastPass)
 	{
 		PaintRecord.Frame = Frame;
@@ -237,7 +239,8 @@ UWidget* FWidgetWindow::GetWidgetAt(const FVector2D& Position) const
 	for (int32 Index = HitTargets.Num() - 1; Index >= 0; --Index)
 	{
 		const FHitTarget& Target = HitTargets[Index];
-		const bool bInClip = Position.X >= Target.ClipMin.X && Position.Y >= Target.ClipMin.Y && Position.X <= Target.ClipMax.X && Position.Y <= Target.ClipMax.Y;
+		const bool bInClip =
+			Position.X >= Target.ClipMin.X && Position.Y >= Target.ClipMin.Y && Position.X <= Target.ClipMax.X && Position.Y <= Target.ClipMax.Y;
 		UWidget* Widget = Target.Widget.Get();
 		if (Widget && bInClip && Target.Geometry.IsUnderLocation(Position)) return Widget;
 	}
@@ -379,9 +382,12 @@ bool OfferViewportMouse(UWorld* World, const FViewportMouseEvent& Event)
 	if (!Window) return false;
 	switch (Event.Kind)
 	{
-	case FViewportMouseEvent::EKind::Move: return Window->MouseMove(Event.Position).IsEventHandled();
-	case FViewportMouseEvent::EKind::ButtonDown: return Window->MouseButtonDown(Event.Position, Event.Button).IsEventHandled();
-	case FViewportMouseEvent::EKind::ButtonUp: return Window->MouseButtonUp(Event.Position, Event.Button).IsEventHandled();
+	case FViewportMouseEvent::EKind::Move:
+		return Window->MouseMove(Event.Position).IsEventHandled();
+	case FViewportMouseEvent::EKind::ButtonDown:
+		return Window->MouseButtonDown(Event.Position, Event.Button).IsEventHandled();
+	case FViewportMouseEvent::EKind::ButtonUp:
+		return Window->MouseButtonUp(Event.Position, Event.Button).IsEventHandled();
 	}
 	return false;
 }

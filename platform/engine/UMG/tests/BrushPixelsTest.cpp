@@ -42,7 +42,10 @@ protected:
 		FSlatePaintRasterizer::Draw(Window->GetPaintRecord(), Rgba.data(), 16, 8, 16 * 4);
 		return Rgba;
 	}
-	static std::vector<uint8> Pixel(const std::vector<uint8>& Rgba, int32 X, int32 Y) { return {Rgba.begin() + (Y * 16 + X) * 4, Rgba.begin() + (Y * 16 + X) * 4 + 4}; }
+	static std::vector<uint8> Pixel(const std::vector<uint8>& Rgba, int32 X, int32 Y)
+	{
+		return {Rgba.begin() + (Y * 16 + X) * 4, Rgba.begin() + (Y * 16 + X) * 4 + 4};
+	}
 
 	UWorld* World = nullptr;
 	UUserWidget* Widget = nullptr;

@@ -25,10 +25,7 @@ protected:
 	FReply NativeOnMouseButtonDown(const FGeometry& G, const FPointerEvent& E) override { return Record(TEXT("down"), G, E); }
 	FReply NativeOnMouseButtonUp(const FGeometry& G, const FPointerEvent& E) override { return Record(TEXT("up"), G, E); }
 	FReply NativeOnMouseMove(const FGeometry& G, const FPointerEvent& E) override { return Record(TEXT("move"), G, E); }
-	void NativeTick(const FGeometry& G, float DeltaTime) override
-	{
-		Seen.Add({TEXT("tick"), FString(), false, G.GetLocalSize().X, DeltaTime});
-	}
+	void NativeTick(const FGeometry& G, float DeltaTime) override { Seen.Add({TEXT("tick"), FString(), false, G.GetLocalSize().X, DeltaTime}); }
 
 private:
 	FReply Record(const TCHAR* Handler, const FGeometry& G, const FPointerEvent& E)

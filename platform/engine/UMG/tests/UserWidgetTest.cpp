@@ -67,7 +67,7 @@ TEST_F(UserWidgetTest, ViewportKeepsWidgetsByZOrderAndConstructsThemOnEachShowin
 	Front->AddToViewport(5);
 	Back->AddToViewport(0);
 	Middle->AddToViewport(0);
-	Back->AddToViewport(9);  // already shown: no change
+	Back->AddToViewport(9); // already shown: no change
 	EXPECT_EQ(StandIn::GetViewportWidgets(World), (TArray<UUserWidget*>{Back, Middle, Front}));
 	EXPECT_EQ(Back->Constructed, 1);
 

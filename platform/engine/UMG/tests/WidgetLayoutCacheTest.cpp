@@ -108,8 +108,8 @@ public:
 		for (const FSlateDrawElement& E : Laid.GetPaintRecord().Elements)
 		{
 			Out << static_cast<int>(E.Kind) << ' ' << E.Layer << ' ' << TCHAR_TO_UTF8(*E.Widget) << ' ' << E.Position.X << ' ' << E.Position.Y << ' '
-				<< E.Size.X << ' ' << E.Size.Y << ' ' << TCHAR_TO_UTF8(*E.Resource) << ' ' << E.Tint.R << ' ' << E.Tint.G << ' ' << E.Tint.B
-				<< ' ' << E.Tint.A << ' ' << TCHAR_TO_UTF8(*E.Text) << '\n';
+				<< E.Size.X << ' ' << E.Size.Y << ' ' << TCHAR_TO_UTF8(*E.Resource) << ' ' << E.Tint.R << ' ' << E.Tint.G << ' ' << E.Tint.B << ' '
+				<< E.Tint.A << ' ' << TCHAR_TO_UTF8(*E.Text) << '\n';
 		}
 		for (float Y = 0.0f; Y <= 300.0f; Y += 5.0f)
 		{
@@ -186,33 +186,38 @@ TEST_F(WidgetLayoutCacheTest, EveryKindOfChangeIsSeenAndLaidOutAsAFreshWindowWou
 		{"visibility", [](WidgetLayoutCacheTest& T) { T.Entries[1]->SetVisibility(ESlateVisibility::Collapsed); }},
 		{"text", [](WidgetLayoutCacheTest& T) { T.Texts[3]->SetText(FText::FromString(TEXT("A much longer entry"))); }},
 		{"font size", [](WidgetLayoutCacheTest& T) { T.Texts[0]->SetFont(FSlateFontInfo{40}); }},
-		{"brush size", [](WidgetLayoutCacheTest& T) {
-			 FSlateBrush Brush = T.Picture->GetBrush();
-			 Brush.ImageSize = FVector2D(80.0f, 30.0f);
-			 T.Picture->SetBrush(Brush);
-		 }},
+		{"brush size",
+			[](WidgetLayoutCacheTest& T) {
+				FSlateBrush Brush = T.Picture->GetBrush();
+				Brush.ImageSize = FVector2D(80.0f, 30.0f);
+				T.Picture->SetBrush(Brush);
+			}},
 		{"brush tint", [](WidgetLayoutCacheTest& T) { T.Picture->SetBrushTintColor(FSlateColor(FLinearColor(0.0f, 1.0f, 0.0f, 1.0f))); }},
 		{"tint", [](WidgetLayoutCacheTest& T) { T.Picture->SetColorAndOpacity(FLinearColor(1.0f, 0.0f, 0.0f, 1.0f)); }},
 		{"button style", [](WidgetLayoutCacheTest& T) { T.Entries[4]->SetStyle(FButtonStyle()); }},
-		{"button pressed", [](WidgetLayoutCacheTest& T) {
-			 T.Window->MouseButtonDown(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f));
-		 }},
+		{"button pressed",
+			[](WidgetLayoutCacheTest& T) {
+				T.Window->MouseButtonDown(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f));
+			}},
 		{"render transform", [](WidgetLayoutCacheTest& T) { T.Entries[0]->SetRenderTranslation(FVector2D(7.0f, 3.0f)); }},
 		{"scroll offset", [](WidgetLayoutCacheTest& T) { T.Box->SetScrollOffset(30.0f); }},
 		{"window size", [](WidgetLayoutCacheTest& T) { T.Window->SetSize(FVector2D(300.0f, 200.0f)); }},
-		{"child added", [](WidgetLayoutCacheTest& T) {
-			 UTextBlock* Added = T.Make<UTextBlock>(TEXT("Added"));
-			 Added->SetText(FText::FromString(TEXT("Added")));
-			 T.Box->AddChild(Added);
-		 }},
+		{"child added",
+			[](WidgetLayoutCacheTest& T) {
+				UTextBlock* Added = T.Make<UTextBlock>(TEXT("Added"));
+				Added->SetText(FText::FromString(TEXT("Added")));
+				T.Box->AddChild(Added);
+			}},
 		{"child removed", [](WidgetLayoutCacheTest& T) { T.Box->RemoveChildAt(1); }},
 		{"child destroyed in its slot", [](WidgetLayoutCacheTest& T) { T.Entries[0]->MarkPendingKill(); }},
 		{"disabled", [](WidgetLayoutCacheTest& T) { T.Entries[2]->SetIsEnabled(false); }},
-		{"hovered", [](WidgetLayoutCacheTest& T) { T.Window->MouseMove(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f)); }},
+		{"hovered",
+			[](WidgetLayoutCacheTest& T) { T.Window->MouseMove(T.Entries[0]->GetCachedGeometry().GetAbsolutePosition() + FVector2D(1.0f, 1.0f)); }},
 		{"element renamed", [](WidgetLayoutCacheTest& T) { T.Picture->Rename(TEXT("Renamed")); }},
 		{"brush resource renamed", [](WidgetLayoutCacheTest& T) { T.Picture->GetBrush().GetResourceObject()->Rename(TEXT("OtherIcon")); }},
 		{"brush resource destroyed", [](WidgetLayoutCacheTest& T) { T.Picture->GetBrush().GetResourceObject()->MarkPendingKill(); }},
-		{"geometry set from outside", [](WidgetLayoutCacheTest& T) { T.Entries[3]->SetCachedGeometry(FGeometry(FVector2D(1.0f, 1.0f), FVector2D(0.0f, 0.0f))); }, false},
+		{"geometry set from outside",
+			[](WidgetLayoutCacheTest& T) { T.Entries[3]->SetCachedGeometry(FGeometry(FVector2D(1.0f, 1.0f), FVector2D(0.0f, 0.0f))); }, false},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -242,6 +242,8 @@ TEST_F(WidgetLayoutTest, TheDPIScaleFollowsTheCurveOfTheShorterSide)
 	{
 		FIntPoint Size;
 		float Scale;
-	} Cases[] = {{{1920, 1080}, 1.0f}, {{3840, 2160}, 2.0f}, {{1280, 720}, 0.6666667f}, {{600, 900}, 0.5555556f}, {{0, 0}, 0.0f}, {{20000, 20000}, 8.0f}};
-	for (const FCase& Case : Cases) EXPECT_NEAR(Settings->GetDPIScaleBasedOnSize(Case.Size), Case.Scale, 1e-6f) << Case.Size.X << " x " << Case.Size.Y;
+	} Cases[] = {
+		{{1920, 1080}, 1.0f}, {{3840, 2160}, 2.0f}, {{1280, 720}, 0.6666667f}, {{600, 900}, 0.5555556f}, {{0, 0}, 0.0f}, {{20000, 20000}, 8.0f}};
+	for (const FCase& Case : Cases)
+		EXPECT_NEAR(Settings->GetDPIScaleBasedOnSize(Case.Size), Case.Scale, 1e-6f) << Case.Size.X << " x " << Case.Size.Y;
 }

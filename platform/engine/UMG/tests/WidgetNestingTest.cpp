@@ -55,7 +55,8 @@ protected:
 	{
 		World = NewObject<UWorld>(GetTransientPackage(), TEXT("NestingWorld"));
 		// Every class is known by name before any layout names it.
-		for (const TCHAR* Name : {TEXT("Mirror"), TEXT("Ping"), TEXT("Pong"), TEXT("Holder"), TEXT("Caption")}) ASSERT_NE(NestingBlueprint(Name), nullptr);
+		for (const TCHAR* Name : {TEXT("Mirror"), TEXT("Ping"), TEXT("Pong"), TEXT("Holder"), TEXT("Caption")})
+			ASSERT_NE(NestingBlueprint(Name), nullptr);
 	}
 	void TearDown() override
 	{

@@ -32,7 +32,10 @@ public:
 	void RaiseSomething() { ProcessEventByName(this, TEXT("ShowSomething"), true, FText::FromString(TEXT("Hello")), 0.5f); }
 
 protected:
-	FReply NativeOnMouseButtonDown(const FGeometry&, const FPointerEvent& E) override { return Note(E.IsTouchEvent() ? TEXT("md(touch)") : TEXT("md"), bHandle); }
+	FReply NativeOnMouseButtonDown(const FGeometry&, const FPointerEvent& E) override
+	{
+		return Note(E.IsTouchEvent() ? TEXT("md(touch)") : TEXT("md"), bHandle);
+	}
 	FReply NativeOnMouseButtonUp(const FGeometry&, const FPointerEvent&) override { return Note(TEXT("mu"), bHandle); }
 	FReply NativeOnMouseMove(const FGeometry&, const FPointerEvent&) override { return Note(TEXT("mv"), bHandle); }
 	FReply NativeOnTouchStarted(const FGeometry&, const FPointerEvent&) override { return Note(TEXT("ts"), bHandleTouch); }
@@ -209,7 +212,8 @@ TEST_F(WidgetWindowTest, AButtonPaintsTheBrushOfItsState)
 	FButtonStyle Style;
 	FSlateBrush Brushes[4];
 	const TCHAR* Names[] = {TEXT("Normal"), TEXT("Hovered"), TEXT("Pressed"), TEXT("Disabled")};
-	for (int32 Index = 0; Index < 4; ++Index) Brushes[Index].SetResourceObject(NewObject<UTexture2D>(Widget, UTexture2D::StaticClass(), FName(Names[Index])));
+	for (int32 Index = 0; Index < 4; ++Index)
+		Brushes[Index].SetResourceObject(NewObject<UTexture2D>(Widget, UTexture2D::StaticClass(), FName(Names[Index])));
 	Button->SetStyle(Style.SetNormal(Brushes[0]).SetHovered(Brushes[1]).SetPressed(Brushes[2]).SetDisabled(Brushes[3]));
 	auto Painted = [this] {
 		Viewport().LayOut();

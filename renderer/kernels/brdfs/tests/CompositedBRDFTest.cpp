@@ -37,7 +37,7 @@ TestLobe lobe(uint32_t type, vec3f colour = vec3f(0.0f), float cover = 1.0f) {
 }
 
 class ZELVIN_ISA_SUITE(CompositedBRDF) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::unique_ptr<CompositedBRDF> brdf{new CompositedBRDF()};
 };
@@ -85,7 +85,7 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedBRDF), DefaultRhoAveragesValueOverDensity) {
   const vvec3f wo(vfloat(0.0f), vfloat(0.0f), vfloat(1.0f));
   struct Case {
     float cover;
-    float share;  // of the 64 grid samples with a density
+    float share; // of the 64 grid samples with a density
   };
   for (const Case c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.0f, 0.0f}}) {
     const TestLobe l = lobe(DIFFUSE_REFLECTION, vec3f(0.2f, 0.5f, 0.8f), c.cover);
@@ -95,5 +95,5 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedBRDF), DefaultRhoAveragesValueOverDensity) {
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -21,12 +21,12 @@ namespace {
 using probe::lanes;
 
 class ZELVIN_ISA_SUITE(CompositedSample) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::unique_ptr<CompositedBRDF> brdf{new CompositedBRDF()};
   DifferentialGeometry dg = probe::hitWithNormal(vec3f(0, 0, 1));
   const vvec3f wo = lanes(vec3f(0, 0, 1));
-  const vvec2f s{vfloat(0.3f), vfloat(0.25f)};  // cosine sampling: cos θ 0.5
+  const vvec2f s{vfloat(0.3f), vfloat(0.25f)}; // cosine sampling: cos θ 0.5
 
   void compose(std::initializer_list<const BRDF*> components) {
     CompositedBRDF__clear(*brdf);
@@ -173,9 +173,8 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedSample), InactiveLanesKeepWhatTheyHold) {
       t.samples[k].pdf = vfloat(-1.0f);
       t.kinds[k] = vint(-1);
     }
-    t.index = CompositedBRDF__sample(*brdf, wo, dg, nullptr, t.values, t.kinds, t.crosses, t.allSpecular, t.rays,
-                                     0.25f, vfloat(0.0f), t.samples, t.probability, s, vfloat(0.25f), vint(0),
-                                     vbool(false));
+    t.index = CompositedBRDF__sample(*brdf, wo, dg, nullptr, t.values, t.kinds, t.crosses, t.allSpecular, t.rays, 0.25f,
+                                     vfloat(0.0f), t.samples, t.probability, s, vfloat(0.25f), vint(0), vbool(false));
     for (size_t k = 0; k < n; ++k) {
       EXPECT_EQ(t.values[k].y[1], 8.0f) << "nothing active: nothing written";
       EXPECT_EQ(t.samples[k].pdf[2], -1.0f);
@@ -186,8 +185,7 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedSample), InactiveLanesKeepWhatTheyHold) {
 TEST_F(ZELVIN_ISA_SUITE(CompositedSample), TracingFormFlagsChoiceAndRays) {
   // A large triangle at z = 1 above the hit, facing it.
   using testing_frame::Owned;
-  Owned<Scene> scene(testing_frame::newFlatScene(
-      {{vec3f(-10, -10, 1), vec3f(10, -10, 1), vec3f(0, 10, 1), nullptr}}));
+  Owned<Scene> scene(testing_frame::newFlatScene({{vec3f(-10, -10, 1), vec3f(10, -10, 1), vec3f(0, 10, 1), nullptr}}));
   dg.P = lanes(vec3f(0, 0, 0));
   dg.epsScale = vfloat(2.0f);
   DielectricReflection reflection{};
@@ -209,7 +207,13 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedSample), TracingFormFlagsChoiceAndRays) {
   const float F = 0.0277778f;
   const Case cases[] = {
       {"lambertian_alone", {&diffuse.base}, 0.7f, false, false, 0, 1.0f},
-      {"glass_reflection", {&reflection.base, &refraction.base}, 0.01f, true, true, 0, F / (F + (1 - F) * 1.96f)},  // refraction density 1/1.96
+      {"glass_reflection",
+       {&reflection.base, &refraction.base},
+       0.01f,
+       true,
+       true,
+       0,
+       F / (F + (1 - F) * 1.96f)}, // refraction density 1/1.96
       {"glass_refraction", {&reflection.base, &refraction.base}, 0.5f, true, true, 1, -2.0f},
       {"diffuse_and_mirror", {&diffuse.base, &reflection.base}, 0.99f, false, false, 1, -2.0f},
       {"black_first", {&black.base, &diffuse.base, &reflection.base}, 0.0f, false, false, 1, -2.0f},
@@ -220,9 +224,9 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedSample), TracingFormFlagsChoiceAndRays) {
     CompositedBRDF__clear(*brdf);
     for (const BRDF* b : c.components) CompositedBRDF__add(*brdf, b);
     Tracing t;
-    t.index = CompositedBRDF__sample(*brdf, wo, dg, scene.get(), t.values, t.kinds, t.crosses, t.allSpecular, t.rays,
-                                     0.25f, vfloat(0.125f), t.samples, t.probability, s, vfloat(c.ss), vint(3),
-                                     vbool(true));
+    t.index =
+        CompositedBRDF__sample(*brdf, wo, dg, scene.get(), t.values, t.kinds, t.crosses, t.allSpecular, t.rays, 0.25f,
+                               vfloat(0.125f), t.samples, t.probability, s, vfloat(c.ss), vint(3), vbool(true));
     EXPECT_EQ(t.crosses[0], c.crosses);
     EXPECT_EQ(t.allSpecular[0], c.allSpecular);
     EXPECT_EQ(t.index[0], c.index);
@@ -245,5 +249,5 @@ TEST_F(ZELVIN_ISA_SUITE(CompositedSample), TracingFormFlagsChoiceAndRays) {
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

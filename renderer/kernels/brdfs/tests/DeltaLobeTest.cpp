@@ -45,7 +45,7 @@ void expectVec(const vec3f& got, const vec3f& want, float tol, const std::string
 }
 
 class ZELVIN_ISA_SUITE(DeltaLobes) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   DifferentialGeometry dg = probe::hitWithNormal(vec3f(0, 0, 1));
   const vec3f N{0, 0, 1};
@@ -68,7 +68,8 @@ TEST_F(ZELVIN_ISA_SUITE(DeltaLobes), EvalAndPdfAreZero) {
   Transmission__Constructor(transmission, lanes(vec3f(1)), vbool(true));
   PaintLayersFlakes flakes{};
   PaintLayersFlakes__Constructor(flakes, vec3f(0), 1 / 1.45f, 1.45f, vec3f(1), 1, 1, 1);
-  for (const BRDF* c : {&mirror.base, &dr.base, &dt.base, &thin.base, &conductor.base, &transmission.base, &flakes.base}) {
+  for (const BRDF* c :
+       {&mirror.base, &dr.base, &dt.base, &thin.base, &conductor.base, &transmission.base, &flakes.base}) {
     for (const vec3f& wi : {N, at45, below}) {
       Sample3f s;
       s.v = lanes(wi);
@@ -84,8 +85,8 @@ TEST_F(ZELVIN_ISA_SUITE(DeltaLobes), DielectricSamples) {
     std::string name;
     float eta;
     vec3f wo;
-    float reflected;  // Fresnel weight
-    vec3f refracted;  // direction
+    float reflected; // Fresnel weight
+    vec3f refracted; // direction
     float refractedPdf;
   };
   const float cost = std::sqrt(1 - 0.5f / (1.4f * 1.4f));
@@ -94,7 +95,7 @@ TEST_F(ZELVIN_ISA_SUITE(DeltaLobes), DielectricSamples) {
       {"normal_out", 1.4f, N, F14, {0, 0, -1}, 1.96f},
       {"equal_indices", 1.0f, at45, 0.0f, {-at45.x, 0, -at45.z}, 1.0f},
       {"oblique_in", 1 / 1.4f, at45, -1.0f, {-0.70710678f / 1.4f, 0, -cost}, 1 / 1.96f},
-      {"total_internal_reflection", 1.4f, {0.76604444f, 0, 0.64278761f}, 1.0f, {0, 0, 0}, 0.0f},  // cos below 0.69985
+      {"total_internal_reflection", 1.4f, {0.76604444f, 0, 0.64278761f}, 1.0f, {0, 0, 0}, 0.0f}, // cos below 0.69985
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +204,7 @@ TEST_F(ZELVIN_ISA_SUITE(DeltaLobes), PaintGroundEscapeCone) {
   PaintLayersGround__Constructor(ground, vec3f(0), 1 / 1.45f, 1.45f, vec3f(1));
   EXPECT_NEAR(ground.E, 0.47562426f, 1e-5f);
   EXPECT_NEAR(ground.D, 0.66924654f, 1e-5f);
-  EXPECT_EQ(ground.base.factor[0], ground.E);  // the same value stored twice
+  EXPECT_EQ(ground.base.factor[0], ground.E); // the same value stored twice
   PaintLayersGround inverted{};
   PaintLayersGround__Constructor(inverted, vec3f(0), 2.0f, 0.5f, vec3f(1));
   EXPECT_EQ(inverted.E, 1.0f);
@@ -214,5 +215,5 @@ TEST_F(ZELVIN_ISA_SUITE(DeltaLobes), PaintGroundEscapeCone) {
   expectVec(lane(wi.v, 0), N, 1e-6f, "wi = N");
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

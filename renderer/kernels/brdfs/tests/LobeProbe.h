@@ -39,10 +39,10 @@ inline DifferentialGeometry hitWithNormal(const vec3f& N) {
 }
 
 struct Sampled {
-  vec3f meanWeight{0, 0, 0};  // mean of value / density over all samples (rejected ones count 0)
-  float worstPdf = 0;         // largest relative gap between the written density and pdf
-  float worstEval = 0;        // largest gap between the value and eval, relative to the value (or 1 % of the density)
-  float evalGapShare = 0;     // Σ |eval − value| / density over Σ value / density (channel sums)
+  vec3f meanWeight{0, 0, 0}; // mean of value / density over all samples (rejected ones count 0)
+  float worstPdf = 0;        // largest relative gap between the written density and pdf
+  float worstEval = 0;       // largest gap between the value and eval, relative to the value (or 1 % of the density)
+  float evalGapShare = 0;    // Σ |eval − value| / density over Σ value / density (channel sums)
   int accepted = 0;
 };
 
@@ -83,8 +83,8 @@ inline Sampled sampleGrid(const BRDF* c, const vec3f& N, const vec3f& wo, int n 
 }
 
 struct OverSphere {
-  vec3f eval{0, 0, 0};  // ∫ eval dω
-  float pdf = 0;        // ∫ pdf dω
+  vec3f eval{0, 0, 0}; // ∫ eval dω
+  float pdf = 0;       // ∫ pdf dω
 };
 
 // Midpoint rule on an equal-area grid (uniform in z and φ) whose pole is
@@ -149,5 +149,5 @@ inline float reciprocityGap(const BRDF* c, const vec3f& N) {
   return worst;
 }
 
-}  // namespace probe
+} // namespace probe
 ZELVIN_KERNEL_END

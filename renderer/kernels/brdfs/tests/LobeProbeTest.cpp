@@ -52,7 +52,7 @@ struct Lobes {
 struct LobeCase {
   std::string name;
   std::function<const BRDF*(Lobes&)> make;
-  bool pdfIsWhole;  // sample rejects nothing: pdf integrates to 1
+  bool pdfIsWhole; // sample rejects nothing: pdf integrates to 1
   bool reciprocal;
 };
 
@@ -61,32 +61,138 @@ const vvec3f kWhiteLanes = lanes(kWhite);
 
 std::vector<LobeCase> lobeCases() {
   return {
-      {"Lambertian", [](Lobes& l) { Lambertian__Constructor(l.lambertian, vec3f(0.8f, 0.5f, 0.2f)); return &l.lambertian.base; }, true, true},
-      {"LambertianPerLane", [](Lobes& l) { Lambertian__Constructor(l.varyingLambertian, kWhiteLanes, vbool(true)); return &l.varyingLambertian.base; }, true, true},
-      {"OrenNayar0.5", [](Lobes& l) { OrenNayar__Constructor(l.orenNayar, kWhite, 0.5f); return &l.orenNayar.base; }, true, true},
-      {"OrenNayar1PerLane", [](Lobes& l) { OrenNayar__Constructor(l.varyingOrenNayar, kWhiteLanes, 1.0f, vbool(true)); return &l.varyingOrenNayar.base; }, true, true},
-      {"Minneart0", [](Lobes& l) { Minneart__Constructor(l.minneart, kWhite, 0.0f); return &l.minneart.base; }, true, true},
-      {"Minneart2", [](Lobes& l) { Minneart__Constructor(l.minneart, kWhite, 2.0f); return &l.minneart.base; }, true, true},
-      {"Velvety1", [](Lobes& l) { Velvety__Constructor(l.velvety, kWhite, 1.0f); return &l.velvety.base; }, true, false},
-      {"Velvety4", [](Lobes& l) { Velvety__Constructor(l.velvety, kWhite, 4.0f); return &l.velvety.base; }, true, false},
-      {"MicrofacetPlastic48", [](Lobes& l) { MicrofacetPlastic__Constructor(l.plastic, 1.0f, 1.5f, 0.2f, kWhite); return &l.plastic.base; }, false, true},
-      {"MicrofacetPlastic198PerLane", [](Lobes& l) { MicrofacetPlastic__Constructor(l.varyingPlastic, 1.0f, 1.5f, vfloat(0.1f), kWhiteLanes, vbool(true)); return &l.varyingPlastic.base; }, false, true},
-      {"MicrofacetMetal48", [](Lobes& l) { MicrofacetMetal__Constructor(l.metal, kWhite, vec3f(0.2f, 0.62f, 1.7f), vec3f(3.0f, 4.8f, 7.0f), 0.2f); return &l.metal.base; }, false, true},
-      {"MicrofacetMetal198PerLane", [](Lobes& l) { MicrofacetMetal__Constructor(l.varyingMetal, kWhiteLanes, vec3f(0.62f), vec3f(4.8f), vfloat(0.1f), vbool(true)); return &l.varyingMetal.base; }, false, true},
-      {"TransLambertian", [](Lobes& l) { TransLambertian__Constructor(l.transLambertian, vec3f(0.7f, 0.5f, 0.3f)); return &l.transLambertian.base; }, true, false},
-      {"DielectricLayerLambertian1.5", [](Lobes& l) { DielectricLayerLambertian__Constructor(l.layer, kWhite, 1.0f / 1.5f, 1.5f, kWhite); return &l.layer.base; }, true, true},
-      {"Specular10", [](Lobes& l) { Specular__Constructor(l.specular, kWhiteLanes, vfloat(10.0f), vbool(true)); return &l.specular.base; }, true, true},
-      {"Specular100", [](Lobes& l) { Specular__Constructor(l.specular, kWhiteLanes, vfloat(100.0f), vbool(true)); return &l.specular.base; }, true, true},
-      {"MicrofacetTransmissionInto1.4", [](Lobes& l) { MicrofacetTransmission__Constructor(l.transmission, 1.0f, 1.4f, 0.2f, kWhite); return &l.transmission.base; }, false, false},
-      {"MicrofacetTransmissionOutOf1.4", [](Lobes& l) { MicrofacetTransmission__Constructor(l.transmission, 1.4f, 1.0f, 0.2f, kWhite); return &l.transmission.base; }, false, false},
-      {"MicrofacetTransmission198PerLane", [](Lobes& l) { MicrofacetTransmission__Constructor(l.varyingTransmission, 1.0f, 1.5f, 0.1f, kWhiteLanes, vbool(true)); return &l.varyingTransmission.base; }, false, false},
-      {"PaintLayersGround1.45", [](Lobes& l) { PaintLayersGround__Constructor(l.ground, vec3f(0.0f), 1.0f / 1.45f, 1.45f, kWhite); return &l.ground.base; }, true, true},
-      {"PaintLayersGroundAbsorbing", [](Lobes& l) { PaintLayersGround__Constructor(l.ground, vec3f(0.5f, 0.1f, 0.0f), 1.0f / 1.6f, 1.6f, vec3f(0.9f, 0.4f, 0.2f)); return &l.ground.base; }, true, true},
+      {"Lambertian",
+       [](Lobes& l) {
+         Lambertian__Constructor(l.lambertian, vec3f(0.8f, 0.5f, 0.2f));
+         return &l.lambertian.base;
+       },
+       true, true},
+      {"LambertianPerLane",
+       [](Lobes& l) {
+         Lambertian__Constructor(l.varyingLambertian, kWhiteLanes, vbool(true));
+         return &l.varyingLambertian.base;
+       },
+       true, true},
+      {"OrenNayar0.5",
+       [](Lobes& l) {
+         OrenNayar__Constructor(l.orenNayar, kWhite, 0.5f);
+         return &l.orenNayar.base;
+       },
+       true, true},
+      {"OrenNayar1PerLane",
+       [](Lobes& l) {
+         OrenNayar__Constructor(l.varyingOrenNayar, kWhiteLanes, 1.0f, vbool(true));
+         return &l.varyingOrenNayar.base;
+       },
+       true, true},
+      {"Minneart0",
+       [](Lobes& l) {
+         Minneart__Constructor(l.minneart, kWhite, 0.0f);
+         return &l.minneart.base;
+       },
+       true, true},
+      {"Minneart2",
+       [](Lobes& l) {
+         Minneart__Constructor(l.minneart, kWhite, 2.0f);
+         return &l.minneart.base;
+       },
+       true, true},
+      {"Velvety1",
+       [](Lobes& l) {
+         Velvety__Constructor(l.velvety, kWhite, 1.0f);
+         return &l.velvety.base;
+       },
+       true, false},
+      {"Velvety4",
+       [](Lobes& l) {
+         Velvety__Constructor(l.velvety, kWhite, 4.0f);
+         return &l.velvety.base;
+       },
+       true, false},
+      {"MicrofacetPlastic48",
+       [](Lobes& l) {
+         MicrofacetPlastic__Constructor(l.plastic, 1.0f, 1.5f, 0.2f, kWhite);
+         return &l.plastic.base;
+       },
+       false, true},
+      {"MicrofacetPlastic198PerLane",
+       [](Lobes& l) {
+         MicrofacetPlastic__Constructor(l.varyingPlastic, 1.0f, 1.5f, vfloat(0.1f), kWhiteLanes, vbool(true));
+         return &l.varyingPlastic.base;
+       },
+       false, true},
+      {"MicrofacetMetal48",
+       [](Lobes& l) {
+         MicrofacetMetal__Constructor(l.metal, kWhite, vec3f(0.2f, 0.62f, 1.7f), vec3f(3.0f, 4.8f, 7.0f), 0.2f);
+         return &l.metal.base;
+       },
+       false, true},
+      {"MicrofacetMetal198PerLane",
+       [](Lobes& l) {
+         MicrofacetMetal__Constructor(l.varyingMetal, kWhiteLanes, vec3f(0.62f), vec3f(4.8f), vfloat(0.1f),
+                                      vbool(true));
+         return &l.varyingMetal.base;
+       },
+       false, true},
+      {"TransLambertian",
+       [](Lobes& l) {
+         TransLambertian__Constructor(l.transLambertian, vec3f(0.7f, 0.5f, 0.3f));
+         return &l.transLambertian.base;
+       },
+       true, false},
+      {"DielectricLayerLambertian1.5",
+       [](Lobes& l) {
+         DielectricLayerLambertian__Constructor(l.layer, kWhite, 1.0f / 1.5f, 1.5f, kWhite);
+         return &l.layer.base;
+       },
+       true, true},
+      {"Specular10",
+       [](Lobes& l) {
+         Specular__Constructor(l.specular, kWhiteLanes, vfloat(10.0f), vbool(true));
+         return &l.specular.base;
+       },
+       true, true},
+      {"Specular100",
+       [](Lobes& l) {
+         Specular__Constructor(l.specular, kWhiteLanes, vfloat(100.0f), vbool(true));
+         return &l.specular.base;
+       },
+       true, true},
+      {"MicrofacetTransmissionInto1.4",
+       [](Lobes& l) {
+         MicrofacetTransmission__Constructor(l.transmission, 1.0f, 1.4f, 0.2f, kWhite);
+         return &l.transmission.base;
+       },
+       false, false},
+      {"MicrofacetTransmissionOutOf1.4",
+       [](Lobes& l) {
+         MicrofacetTransmission__Constructor(l.transmission, 1.4f, 1.0f, 0.2f, kWhite);
+         return &l.transmission.base;
+       },
+       false, false},
+      {"MicrofacetTransmission198PerLane",
+       [](Lobes& l) {
+         MicrofacetTransmission__Constructor(l.varyingTransmission, 1.0f, 1.5f, 0.1f, kWhiteLanes, vbool(true));
+         return &l.varyingTransmission.base;
+       },
+       false, false},
+      {"PaintLayersGround1.45",
+       [](Lobes& l) {
+         PaintLayersGround__Constructor(l.ground, vec3f(0.0f), 1.0f / 1.45f, 1.45f, kWhite);
+         return &l.ground.base;
+       },
+       true, true},
+      {"PaintLayersGroundAbsorbing",
+       [](Lobes& l) {
+         PaintLayersGround__Constructor(l.ground, vec3f(0.5f, 0.1f, 0.0f), 1.0f / 1.6f, 1.6f, vec3f(0.9f, 0.4f, 0.2f));
+         return &l.ground.base;
+       },
+       true, true},
   };
 }
 
 class ZELVIN_ISA_SUITE(LobeProbe) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::unique_ptr<Lobes> lobes{new Lobes()};
 };
@@ -137,11 +243,13 @@ TEST_F(ZELVIN_ISA_SUITE(LobeProbe), MicrofacetTransmissionIsReciprocalAcrossTheI
     for (float b : {refracted + 2.0f, refracted + 6.0f, refracted + 10.0f}) {
       const vec3f wo = probe::directionAt(N, a);
       const vec3f below = probe::directionAt(N, b);
-      const vec3f wi(-below.x, -below.y, -below.z);  // leaves below, on the far side of wo's azimuth
-      const float f12 = probe::sum(probe::lane(forward.base.eval(&forward.base, lanes(wo), up, lanes(wi), vbool(true)), 0)) /
-                        std::fabs(wi.z);
-      const float f21 = probe::sum(probe::lane(reverse.base.eval(&reverse.base, lanes(wi), down, lanes(wo), vbool(true)), 0)) /
-                        std::fabs(wo.z);
+      const vec3f wi(-below.x, -below.y, -below.z); // leaves below, on the far side of wo's azimuth
+      const float f12 =
+          probe::sum(probe::lane(forward.base.eval(&forward.base, lanes(wo), up, lanes(wi), vbool(true)), 0)) /
+          std::fabs(wi.z);
+      const float f21 =
+          probe::sum(probe::lane(reverse.base.eval(&reverse.base, lanes(wi), down, lanes(wo), vbool(true)), 0)) /
+          std::fabs(wo.z);
       SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
       EXPECT_GT(f12, 0.0f);
       EXPECT_NEAR(f12 / (1.4f * 1.4f), f21, 1e-3f * f21);
@@ -157,7 +265,8 @@ TEST_F(ZELVIN_ISA_SUITE(LobeProbe), RoughInterfaceReflectsPlusRefractsNearlyAll)
   struct Case {
     float eta1, eta2, angle;
   };
-  for (const Case c : {Case{1.0f, 1.4f, 0.0f}, Case{1.0f, 1.4f, 45.0f}, Case{1.4f, 1.0f, 0.0f}, Case{1.4f, 1.0f, 30.0f}}) {
+  for (const Case c :
+       {Case{1.0f, 1.4f, 0.0f}, Case{1.0f, 1.4f, 45.0f}, Case{1.4f, 1.0f, 0.0f}, Case{1.4f, 1.0f, 30.0f}}) {
     MicrofacetPlastic reflection{};
     MicrofacetTransmission refraction{};
     MicrofacetPlastic__Constructor(reflection, c.eta1, c.eta2, 0.1f, kWhite);
@@ -178,8 +287,10 @@ TEST_F(ZELVIN_ISA_SUITE(LobeProbe), OrenNayarAlbedoDoesNotDependOnOrientation) {
   OrenNayar lobe{};
   OrenNayar__Constructor(lobe, kWhite, 1.0f);
   for (float angle : {0.0f, 45.0f, 80.0f}) {
-    const float alongZ = probe::sampleGrid(&lobe.base, vec3f(0, 0, 1), probe::directionAt(vec3f(0, 0, 1), angle)).meanWeight.x;
-    const float alongX = probe::sampleGrid(&lobe.base, vec3f(1, 0, 0), probe::directionAt(vec3f(1, 0, 0), angle)).meanWeight.x;
+    const float alongZ =
+        probe::sampleGrid(&lobe.base, vec3f(0, 0, 1), probe::directionAt(vec3f(0, 0, 1), angle)).meanWeight.x;
+    const float alongX =
+        probe::sampleGrid(&lobe.base, vec3f(1, 0, 0), probe::directionAt(vec3f(1, 0, 0), angle)).meanWeight.x;
     EXPECT_NEAR(alongX, alongZ, 1e-3f) << angle;
     EXPECT_LT(alongZ, 1.0f);
   }
@@ -276,5 +387,5 @@ TEST_F(ZELVIN_ISA_SUITE(LobeProbe), DiffuseValuesOfTheParts) {
   EXPECT_NEAR(value.x[0], (1 - F) * 50.0f / 6.2831853f * J, 1e-3f * value.x[0]);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -72,8 +72,8 @@ TEST(ZELVIN_ISA_SUITE(Fresnel), DielectricValues) {
       {1.0f, 1.4f, 0.0277778f, 1.0f},
       {1.0f, 1.0f / 1.4f, 0.0277778f, 1.0f},
       {0.3f, 1.0f, 0.0f, 0.3f},
-      {0.0f, 1.0f, 0.0f, 0.0f},   // equal indices reflect nothing, even at grazing
-      {0.69f, 1.4f, 1.0f, 0.0f},  // total internal reflection below cos 0.69985
+      {0.0f, 1.0f, 0.0f, 0.0f},  // equal indices reflect nothing, even at grazing
+      {0.69f, 1.4f, 1.0f, 0.0f}, // total internal reflection below cos 0.69985
       {0.0f, 1.0f / 1.5f, 1.0f, 0.745356f},
   };
   for (const Case& c : cases) {
@@ -89,9 +89,9 @@ TEST(ZELVIN_ISA_SUITE(Fresnel), ConductorValues) {
     float c, eta, kappa, F;
   };
   const Case cases[] = {
-      {1.0f, 0.2f, 3.0f, 0.923372f}, {0.5f, 0.2f, 3.0f, 0.921122f}, {1.0f, 0.62f, 4.8f, 0.903368f},
-      {0.5f, 0.62f, 4.8f, 0.891549f}, {1.0f, 1.0f, 0.0f, 0.0f},       {0.0f, 2.9f, 3.0f, 1.0f},
-      {-0.3f, 2.9f, 3.0f, 1.0f},  // below the surface: the grazing value, not 3.21
+      {1.0f, 0.2f, 3.0f, 0.923372f},  {0.5f, 0.2f, 3.0f, 0.921122f}, {1.0f, 0.62f, 4.8f, 0.903368f},
+      {0.5f, 0.62f, 4.8f, 0.891549f}, {1.0f, 1.0f, 0.0f, 0.0f},      {0.0f, 2.9f, 3.0f, 1.0f},
+      {-0.3f, 2.9f, 3.0f, 1.0f}, // below the surface: the grazing value, not 3.21
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(fresnelConductor(vfloat(c.c), c.eta, c.kappa)[0], c.F, 2e-6f) << c.c << " " << c.eta;
@@ -100,5 +100,5 @@ TEST(ZELVIN_ISA_SUITE(Fresnel), ConductorValues) {
   expectNear(F, {0.923372f, 0.903368f, 0.0f}, 2e-6f, "per channel");
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -10,7 +10,7 @@ using namespace testing_cameras;
 // valid except where a case sets the flag; sample 9 (pixel (1, 2)) sits at
 // (1, 2, 3) with normal (0, 0, 2).
 class ZELVIN_ISA_SUITE(BakingCamera) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::vector<vec3f> positions, normals;
   std::vector<int32_t> valid;
@@ -53,7 +53,7 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), SampleRaysLookBackAtTheSurface) {
   // Pixels (1, 2) = sample 9, (1, 1) = sample 5 (flag 0), (2, 1) = 6 (flag 2), (3, 3) = 15.
   const RTCRay r = pixelRays(camera.get(), vvec2f(vfloat(1, 1, 2, 3), vfloat(2, 1, 1, 3)));
   EXPECT_VEC3_NEAR(laneOf(r.org, 0), vec3f(1, 2, 3.0000238f), 0);
-  EXPECT_VEC3_NEAR(laneOf(r.dir, 0), vec3f(0, 0, -2), 0);  // not normalised
+  EXPECT_VEC3_NEAR(laneOf(r.dir, 0), vec3f(0, 0, -2), 0); // not normalised
   expectCameraRayFields(r, 0);
   expectNoHitRay(r, 1);
   expectNoHitRay(r, 2);
@@ -62,10 +62,10 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), SampleRaysLookBackAtTheSurface) {
 }
 
 TEST_F(ZELVIN_ISA_SUITE(BakingCamera), PixelsWithoutASampleMissInsteadOfReadingPastTheArrays) {
-  Owned<BakingCamera> camera(make(10));  // fewer samples than the 4x4 image
+  Owned<BakingCamera> camera(make(10)); // fewer samples than the 4x4 image
   const RTCRay r = pixelRays(camera.get(), vvec2f(vfloat(1, 2, 0, -1), vfloat(2, 2, 100000, 0)));
-  expectCameraRayFields(r, 0);  // sample 9, the last one
-  expectNoHitRay(r, 1);         // sample 10
+  expectCameraRayFields(r, 0); // sample 9, the last one
+  expectNoHitRay(r, 1);        // sample 10
   expectNoHitRay(r, 2);
   expectNoHitRay(r, 3);
 }
@@ -78,7 +78,7 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), UpdateReplacesEveryArray) {
   BakingCamera__Update(camera.get(), &size.x, &p[0].x, nullptr, flags, 2);
   EXPECT_EQ(camera->count, 2);
   EXPECT_EQ(camera->size.x, 2.0f);
-  EXPECT_EQ(camera->normals, nullptr);  // not kept from before
+  EXPECT_EQ(camera->normals, nullptr); // not kept from before
   ASSERT_NE(camera->positions, nullptr);
   EXPECT_VEC3_NEAR(camera->positions[1], p[1], 0);
   // Without normals no sample is complete: every pixel misses.
@@ -115,5 +115,5 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), NavigationAndTheOtherSlotsDoNothing) {
   for (int lane = 0; lane < 4; ++lane) expectUntouchedLane(r, lane);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -68,13 +68,13 @@ inline float distanceOf(const vec3f& a, const vec3f& b) {
   return std::sqrt(x * x + y * y + z * z);
 }
 
-#define EXPECT_VEC3_NEAR(actual, expected, tolerance)                        \
-  do {                                                                       \
-    const auto a_ = (actual);                                                \
-    const auto e_ = (expected);                                              \
-    EXPECT_NEAR(a_.x, e_.x, tolerance) << "x";                               \
-    EXPECT_NEAR(a_.y, e_.y, tolerance) << "y";                               \
-    EXPECT_NEAR(a_.z, e_.z, tolerance) << "z";                               \
+#define EXPECT_VEC3_NEAR(actual, expected, tolerance) \
+  do {                                                \
+    const auto a_ = (actual);                         \
+    const auto e_ = (expected);                       \
+    EXPECT_NEAR(a_.x, e_.x, tolerance) << "x";        \
+    EXPECT_NEAR(a_.y, e_.y, tolerance) << "y";        \
+    EXPECT_NEAR(a_.z, e_.z, tolerance) << "z";        \
   } while (0)
 
 // The fields every camera ray of an active lane carries.
@@ -97,8 +97,9 @@ inline void expectUntouchedLane(const RTCRay& r, int lane) {
   const RTCRay m = markedPacket();
   const float* a = reinterpret_cast<const float*>(&r);
   const float* b = reinterpret_cast<const float*>(&m);
-  for (size_t field = 0; field < sizeof(RTCRay) / 16; ++field) EXPECT_EQ(std::memcmp(&a[field * 4 + lane], &b[field * 4 + lane], 4), 0) << "field " << field;
+  for (size_t field = 0; field < sizeof(RTCRay) / 16; ++field)
+    EXPECT_EQ(std::memcmp(&a[field * 4 + lane], &b[field * 4 + lane], 4), 0) << "field " << field;
 }
 
-}  // namespace testing_cameras
+} // namespace testing_cameras
 ZELVIN_KERNEL_END

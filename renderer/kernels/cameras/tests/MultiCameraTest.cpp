@@ -8,7 +8,7 @@ namespace {
 using namespace testing_cameras;
 
 class ZELVIN_ISA_SUITE(MultiCamera) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<MultiCamera> multi{MultiCamera__new()};
   std::vector<std::unique_ptr<Owned<PinHoleCamera>>> cameras;
@@ -34,9 +34,9 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), HoldsTenCountedCameras) {
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(add(vec2f(float(i), 0), vec2f(10, 10))) << i;
   EXPECT_FALSE(add(vec2f(0, 0), vec2f(10, 10)));
   EXPECT_EQ(multi->count, 10);
-  EXPECT_EQ(camera(0)->base.header.count, 2);  // ours and the multi-camera's
+  EXPECT_EQ(camera(0)->base.header.count, 2); // ours and the multi-camera's
   EXPECT_EQ(camera(10)->base.header.count, 1);
-  EXPECT_EQ(camera(0)->aspect, 1.0f);  // adding does not resize
+  EXPECT_EQ(camera(0)->aspect, 1.0f); // adding does not resize
 }
 
 TEST_F(ZELVIN_ISA_SUITE(MultiCamera), ANullCameraIsRefused) {
@@ -50,24 +50,22 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), ANullCameraIsRefused) {
 TEST_F(ZELVIN_ISA_SUITE(MultiCamera), SelectionUsesInclusiveViewportsLowestFirst) {
   add(vec2f(0, 0), vec2f(640, 480));
   add(vec2f(100, 100), vec2f(200, 100));
-  add(vec2f(280, 180), vec2f(100, 100));  // overlaps view 1 around (290, 190)
+  add(vec2f(280, 180), vec2f(100, 100)); // overlaps view 1 around (290, 190)
   struct {
     int x, y, index;
     float report[4];
   } const cases[] = {
-      {100, 100, 1, {100, 100, 200, 100}},  // top-left corner
-      {300, 200, 1, {100, 100, 200, 100}},  // bottom-right corner, also in view 2
-      {290, 190, 1, {100, 100, 200, 100}},  // overlap: the lower index is on top
-      {301, 200, 2, {280, 180, 100, 100}},
-      {99, 150, 0, {0, 0, 640, 480}},
-      {600, 10, 0, {0, 0, 640, 480}},
+      {100, 100, 1, {100, 100, 200, 100}}, // top-left corner
+      {300, 200, 1, {100, 100, 200, 100}}, // bottom-right corner, also in view 2
+      {290, 190, 1, {100, 100, 200, 100}}, // overlap: the lower index is on top
+      {301, 200, 2, {280, 180, 100, 100}}, {99, 150, 0, {0, 0, 640, 480}}, {600, 10, 0, {0, 0, 640, 480}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
     float out[4] = {-1, -1, -1, -1};
     EXPECT_EQ(select(c.x, c.y, out), c.index);
     EXPECT_EQ(multi->selected, c.index);
-    EXPECT_EQ(MultiCamera__viewportOf(multi.get(), float(c.x), float(c.y)), c.index);  // the tiles' rule
+    EXPECT_EQ(MultiCamera__viewportOf(multi.get(), float(c.x), float(c.y)), c.index); // the tiles' rule
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.report[i]) << i;
     EXPECT_EQ(multi->lastX, c.x);
     EXPECT_EQ(multi->lastY, c.y);
@@ -94,20 +92,20 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), MovesAndResizesFollowThePointerUnderZoom) 
   zoom(2);
   EXPECT_EQ(multi->positions[1].x, 2.5f);
   EXPECT_EQ(multi->sizes[0].x, 320.0f);
-  move(20, 4);  // (5, -3) more: (2.5, -1.5) at this zoom
+  move(20, 4); // (5, -3) more: (2.5, -1.5) at this zoom
   EXPECT_EQ(multi->positions[1].x, 5.0f);
   EXPECT_EQ(multi->positions[1].y, -3.0f);
   EXPECT_EQ(multi->basePositions[1].x, 10.0f);
   EXPECT_EQ(multi->basePositions[1].y, -6.0f);
-  resize(30, 14);  // (10, 10): (5, 5) at this zoom
+  resize(30, 14); // (10, 10): (5, 5) at this zoom
   EXPECT_EQ(multi->sizes[1].x, 25.0f);
   EXPECT_EQ(multi->sizes[1].y, 15.0f);
   EXPECT_EQ(multi->baseSizes[1].x, 50.0f);
-  EXPECT_FLOAT_EQ(camera(1)->aspect, 25.0f / 15.0f);  // the camera takes its viewport's shape
+  EXPECT_FLOAT_EQ(camera(1)->aspect, 25.0f / 15.0f); // the camera takes its viewport's shape
 
-  zoom(2);  // a quarter of the sizes at the first zoom
+  zoom(2); // a quarter of the sizes at the first zoom
   EXPECT_EQ(multi->sizes[0].x, 160.0f);
-  zoom(0);  // back to the base values, moves and resizes included
+  zoom(0); // back to the base values, moves and resizes included
   EXPECT_EQ(multi->positions[1].x, 10.0f);
   EXPECT_EQ(multi->positions[1].y, -6.0f);
   EXPECT_EQ(multi->sizes[1].x, 50.0f);
@@ -122,13 +120,13 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), MoveAndResizeWithoutASelectedViewDoNothing
   add(vec2f(100, 10), vec2f(40, 20));
   unsigned char before[sizeof(MultiCamera)];
   std::memcpy(before, multi.get(), sizeof before);
-  move(50, 50);  // nothing selected yet
+  move(50, 50); // nothing selected yet
   resize(60, 60);
   EXPECT_EQ(std::memcmp(before, multi.get(), sizeof before), 0);
 
   float out[4];
   ASSERT_EQ(select(110, 15, out), 2);
-  MultiCamera__removeCamera(multi.get(), 2);  // the selected view goes
+  MultiCamera__removeCamera(multi.get(), 2); // the selected view goes
   std::memcpy(before, multi.get(), sizeof before);
   move(120, 25);
   resize(130, 35);
@@ -142,7 +140,7 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), RemoveShiftsTheLaterViewsDown) {
 
   MultiCamera__removeCamera(multi.get(), 2);
   EXPECT_EQ(multi->count, 3);
-  EXPECT_EQ(camera(2)->base.header.count, 1);  // released
+  EXPECT_EQ(camera(2)->base.header.count, 1); // released
   EXPECT_EQ(multi->cameras[2], &camera(3)->base);
   EXPECT_EQ(multi->ids[2], 3);
   EXPECT_EQ(multi->colours[2].x, 3.0f);
@@ -162,7 +160,7 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), SwapPromotesAViewToTheMainView) {
   EXPECT_EQ(multi->cameras[2], &camera(0)->base);
   EXPECT_EQ(multi->ids[0], 2);
   EXPECT_EQ(multi->colours[2].x, 0.0f);
-  EXPECT_EQ(multi->positions[2].x, 300.0f);  // viewports stay in place
+  EXPECT_EQ(multi->positions[2].x, 300.0f); // viewports stay in place
   EXPECT_FLOAT_EQ(camera(2)->aspect, 640.0f / 480.0f);
   EXPECT_FLOAT_EQ(camera(0)->aspect, 4.0f);
 
@@ -174,7 +172,7 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), SwapPromotesAViewToTheMainView) {
 
 TEST_F(ZELVIN_ISA_SUITE(MultiCamera), FirstCameraSize) {
   const int w = 0, h = 0;
-  MultiCamera__setFirstCameraSize(multi.get(), &w, &h);  // no main camera yet: nothing to resize
+  MultiCamera__setFirstCameraSize(multi.get(), &w, &h); // no main camera yet: nothing to resize
   add(vec2f(0, 0), vec2f(10, 10));
   const int width = 800, height = 200;
   MultiCamera__setFirstCameraSize(multi.get(), &width, &height);
@@ -203,7 +201,7 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), PreparedFrameLeavesTheCamerasToReadOnlyTil
 
 TEST_F(ZELVIN_ISA_SUITE(MultiCamera), ReleasedWithItsOnlyKeeperAndReleasesItsCameras) {
   void* held = MultiCamera__new();
-  EXPECT_EQ(static_cast<MultiCamera*>(held)->header.count, 0);  // the first keeper takes the first reference
+  EXPECT_EQ(static_cast<MultiCamera*>(held)->header.count, 0); // the first keeper takes the first reference
   RefCount__incref(held);
   Owned<PinHoleCamera> a(newPinHole(View{}, 60, 1, 0, 1)), b(newPinHole(View{}, 60, 1, 0, 1));
   const vec2f p(0, 0), s(10, 10);
@@ -212,10 +210,10 @@ TEST_F(ZELVIN_ISA_SUITE(MultiCamera), ReleasedWithItsOnlyKeeperAndReleasesItsCam
   MultiCamera__addCamera(held, &p.x, &s.x, &id, &colour.x, a.get());
   MultiCamera__addCamera(held, &p.x, &s.x, &id, &colour.x, b.get());
   EXPECT_EQ(a->base.header.count, 2);
-  EXPECT_TRUE(RefCount__decref(held));  // the handle's release ends it
+  EXPECT_TRUE(RefCount__decref(held)); // the handle's release ends it
   EXPECT_EQ(a->base.header.count, 1);
   EXPECT_EQ(b->base.header.count, 1);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

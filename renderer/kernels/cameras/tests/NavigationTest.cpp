@@ -7,7 +7,7 @@ using namespace testing_cameras;
 constexpr float kQuarterDegree = 0.0043633236f;
 
 class ZELVIN_ISA_SUITE(Navigation) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 
   // Pinhole cameras looking along -z from the origin unless told otherwise.
@@ -75,9 +75,9 @@ TEST_F(ZELVIN_ISA_SUITE(Navigation), RotateKeepsTargetAndDistancePanKeepsTheView
 
 TEST_F(ZELVIN_ISA_SUITE(Navigation), PanMovesAgainstThePointer) {
   Owned<PinHoleCamera> c(camera());
-  pan(c.get(), 0, 0, 10, 0);  // pointer right: the camera goes left (-x here)
+  pan(c.get(), 0, 0, 10, 0); // pointer right: the camera goes left (-x here)
   EXPECT_VEC3_NEAR(c->from, vec3f(-0.01f, 0, 0), 1e-7f);
-  pan(c.get(), 0, 0, 0, 20);  // pointer down: along up
+  pan(c.get(), 0, 0, 0, 20); // pointer down: along up
   EXPECT_VEC3_NEAR(c->from, vec3f(-0.01f, 0.02f, 0), 1e-7f);
   EXPECT_VEC3_NEAR(c->to, vec3f(-0.01f, 0.02f, -1), 1e-7f);
 }
@@ -116,7 +116,7 @@ TEST_F(ZELVIN_ISA_SUITE(Navigation), DollyThatCannotMoveDoesNotRefresh) {
   Owned<PinHoleCamera> c(camera());
   EXPECT_EQ(c->distance, 7.0f);
   dolly(c.get(), 0, std::nanf(""), 0, 0);
-  EXPECT_EQ(c->distance, 7.0f);  // a refresh would have reset it to 1
+  EXPECT_EQ(c->distance, 7.0f); // a refresh would have reset it to 1
   dolly(c.get(), 0, 0, 0, 0);
   EXPECT_EQ(c->distance, 1.0f);
 }
@@ -130,21 +130,21 @@ TEST_F(ZELVIN_ISA_SUITE(Navigation), RollHalfTurnTurnsTheImageUpsideDown) {
   EXPECT_VEC3_NEAR(c->from, vec3f(0, 0, 0), 0);
   // Rebuilt from roll pi, the up vector measures as roll -pi: the two
   // formulas differ in sign, which keeps a roll drag and its angle apart.
-  roll(c.get(), -900, 0, 0, 0);  // back to pi / 2
+  roll(c.get(), -900, 0, 0, 0); // back to pi / 2
   EXPECT_VEC3_NEAR(c->up, vec3f(-1, 0, 0), 1e-6f);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(Navigation), PitchOverThePoleFlipsUpAndTheYawDirection) {
   Owned<PinHoleCamera> c(camera());
-  rotate(c.get(), 0, 500, 0, 0);  // pitch 2.18: beyond straight up
+  rotate(c.get(), 0, 500, 0, 0); // pitch 2.18: beyond straight up
   EXPECT_NEAR(c->pitch, 500 * kQuarterDegree, 1e-5f);
   EXPECT_LT(c->up.y, 0.0f);
   const float yaw = c->yaw;
   rotate(c.get(), 10, 0, 0, 0);
-  EXPECT_NEAR(c->yaw, yaw - 10 * kQuarterDegree + 6.2831855f, 1e-5f);  // turned the other way, wrapped
+  EXPECT_NEAR(c->yaw, yaw - 10 * kQuarterDegree + 6.2831855f, 1e-5f); // turned the other way, wrapped
 
   Owned<PinHoleCamera> w(camera());
-  rotate(w.get(), 0, 1081, 0, 0);  // 3 pi / 2 plus a little
+  rotate(w.get(), 0, 1081, 0, 0); // 3 pi / 2 plus a little
   EXPECT_NEAR(w->pitch, 1081 * kQuarterDegree - 6.2831855f, 1e-5f);
   EXPECT_GT(w->up.y, 0.0f);
 }
@@ -177,5 +177,5 @@ TEST_F(ZELVIN_ISA_SUITE(Navigation), EntryPointsIgnoreANullCamera) {
   EXPECT_VEC3_NEAR(v, vec3f(1, 2, 3), 0);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

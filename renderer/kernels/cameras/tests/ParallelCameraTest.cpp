@@ -5,7 +5,7 @@ namespace {
 using namespace testing_cameras;
 
 class ZELVIN_ISA_SUITE(ParallelCamera) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   // From the origin along -z, up +y: X = (-1, 0, 0), Y = +y; extent 2.
   Owned<ParallelCamera> camera{newParallel(View{}, 2)};
@@ -111,5 +111,5 @@ TEST_F(ZELVIN_ISA_SUITE(ParallelCamera), LanesOutsideTheMaskKeepTheirRays) {
   expectCameraRayFields(r, 3);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

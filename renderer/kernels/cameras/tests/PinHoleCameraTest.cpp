@@ -5,7 +5,7 @@ namespace {
 using namespace testing_cameras;
 
 class ZELVIN_ISA_SUITE(PinHoleCamera) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -13,7 +13,7 @@ struct DirectionCase {
   const char* name;
   float fov, aspect;
   float px, py;
-  vec3f expected;  // not normalised
+  vec3f expected; // not normalised
 };
 
 TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), DirectionsThroughImagePositions) {
@@ -56,11 +56,11 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), RayWithSizeAdoptsTheImageShapeAndResetsF
   EXPECT_EQ(camera->distance, 7.0f);
   const vec2f rcp = cameraReciprocalSize(vec2f(640, 480));
   RTCRay r = markedPacket();
-  camera->base.ray_with_size(camera.as<Camera>(), r, lanes(rcp.x, rcp.y), lanes(0, 0), lanes(0.5f, 0.5f), lanes(0.5f, 0.5f),
-                             vbool(true));
+  camera->base.ray_with_size(camera.as<Camera>(), r, lanes(rcp.x, rcp.y), lanes(0, 0), lanes(0.5f, 0.5f),
+                             lanes(0.5f, 0.5f), vbool(true));
   EXPECT_EQ(camera->aspect, rcp.y / rcp.x);
   EXPECT_NEAR(camera->aspect, 640.0f / 480.0f, 1e-6f);
-  EXPECT_EQ(camera->distance, 3.0f);  // back to the eye-target distance
+  EXPECT_EQ(camera->distance, 3.0f); // back to the eye-target distance
   // The ray of pixel (0, 0) goes through image position (0.5/640, 0.5/480).
   const RTCRay expected = rayAt(camera.as<Camera>(), 0.5f / 640, 0.5f / 480);
   EXPECT_VEC3_NEAR(laneOf(r.dir, 0), laneOf(expected.dir, 0), 1e-7f);
@@ -88,8 +88,9 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), PreparedImageLeavesTheRecordToReadOnlyTi
   std::memcpy(before, camera.get(), sizeof before);
   for (int y = 0; y < 480; y += 53) {
     RTCRay r = markedPacket();
-    camera->base.ray_with_size(camera.as<Camera>(), r, lanes(rcp.x, rcp.y), vvec2f(vfloat(0, 1, 2, 639), vfloat(float(y))),
-                               lanes(0.3f, 0.7f), lanes(0.2f, 0.9f), vbool(true));
+    camera->base.ray_with_size(camera.as<Camera>(), r, lanes(rcp.x, rcp.y),
+                               vvec2f(vfloat(0, 1, 2, 639), vfloat(float(y))), lanes(0.3f, 0.7f), lanes(0.2f, 0.9f),
+                               vbool(true));
   }
   EXPECT_EQ(std::memcmp(before, camera.get(), sizeof before), 0);
 }
@@ -98,13 +99,13 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), LensRaysMeetOnTheFocalPlane) {
   // Focal distance 4 along Z = -z: the focal plane is z = -4.
   Owned<PinHoleCamera> camera(newPinHole(View{}, 90, 1, 0.5f, 4));
   const float px = 0.2f, py = 0.7f;
-  const RTCRay pinhole = rayAt(camera.as<Camera>(), px, py);  // lens centre
+  const RTCRay pinhole = rayAt(camera.as<Camera>(), px, py); // lens centre
   const vec3f o = laneOf(pinhole.org, 0), d = laneOf(pinhole.dir, 0);
   const vec3f focus = o + d * ((-4.0f - o.z) / d.z);
 
   RTCRay r = markedPacket();
-  camera->base.ray(camera.as<Camera>(), r, lanes(px, py), vvec2f(vfloat(1, 0.3f, 0.8f, 0), vfloat(0.25f, 0.6f, 0.1f, 0)),
-                   vbool(true));
+  camera->base.ray(camera.as<Camera>(), r, lanes(px, py),
+                   vvec2f(vfloat(1, 0.3f, 0.8f, 0), vfloat(0.25f, 0.6f, 0.1f, 0)), vbool(true));
   // Lens sample (1, 0.25): radius 0.5 at a quarter turn, the point 0.5 Y.
   EXPECT_VEC3_NEAR(laneOf(r.org, 0), vec3f(0, 0.5f, 0), 1e-6f);
   // Lens sample (0, 0): the lens centre, the pinhole ray.
@@ -161,7 +162,7 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), UpdateParamsAndGetParameters) {
     EXPECT_EQ(camera->lensRadius, c.expected);
     EXPECT_EQ(camera->fov, 30.0f);
     EXPECT_VEC3_NEAR(camera->localToWorld.vz, vec3f(1, 0, 0), 1e-6f);
-    EXPECT_EQ(camera->yaw, yaw);  // the angles are not derived again
+    EXPECT_EQ(camera->yaw, yaw); // the angles are not derived again
   }
 }
 
@@ -170,7 +171,7 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), UpdaterRederivesAndKeepsTheHeader) {
   RefCount__SetType(camera.get(), 0x3000);
   RefCount__incref(camera.get());
   View v;
-  v.to = vec3f(0, 0, 5);  // looking along +z: the left edge lies toward +x
+  v.to = vec3f(0, 0, 5); // looking along +z: the left edge lies toward +x
   const float distance = 5, aspect = 2, fov = 90, lens = 0;
   PinHoleCamera__Update(camera.get(), &v.up.x, &v.to.x, &v.from.x, &distance, &aspect, &fov, &lens);
   EXPECT_EQ(camera->base.header.count, 2);
@@ -179,5 +180,5 @@ TEST_F(ZELVIN_ISA_SUITE(PinHoleCamera), UpdaterRederivesAndKeepsTheHeader) {
   RefCount__decref(camera.get());
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

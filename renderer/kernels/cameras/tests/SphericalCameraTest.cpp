@@ -5,7 +5,7 @@ namespace {
 using namespace testing_cameras;
 
 class ZELVIN_ISA_SUITE(SphericalCamera) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -17,9 +17,9 @@ struct PanoramaCase {
 // From the origin along -z with up +y: X = (-1, 0, 0), Y = +y, Z = -z.
 TEST_F(ZELVIN_ISA_SUITE(SphericalCamera), EquirectangularDirections) {
   const PanoramaCase cases[] = {
-      {0.5f, 0.5f, {0, 0, -1}},  {0.25f, 0.5f, {-1, 0, 0}}, {0.75f, 0.5f, {1, 0, 0}},
-      {0, 0.5f, {0, 0, 1}},      {1, 0.5f, {0, 0, 1}},      {0.5f, 0.25f, {0, 0.7071068f, -0.7071068f}},
-      {0, 0, {0, 1, 0}},         {0.3f, 0, {0, 1, 0}},      {0.9f, 1, {0, -1, 0}},
+      {0.5f, 0.5f, {0, 0, -1}}, {0.25f, 0.5f, {-1, 0, 0}}, {0.75f, 0.5f, {1, 0, 0}},
+      {0, 0.5f, {0, 0, 1}},     {1, 0.5f, {0, 0, 1}},      {0.5f, 0.25f, {0, 0.7071068f, -0.7071068f}},
+      {0, 0, {0, 1, 0}},        {0.3f, 0, {0, 1, 0}},      {0.9f, 1, {0, -1, 0}},
   };
   Owned<SphericalCamera> camera(newSpherical(View{}));
   for (const PanoramaCase& c : cases) {
@@ -100,5 +100,5 @@ TEST_F(ZELVIN_ISA_SUITE(SphericalCamera), SharesThePinholeSlots) {
   EXPECT_VEC3_NEAR(eye, vec3f(0, 0, -2), 1e-6f);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

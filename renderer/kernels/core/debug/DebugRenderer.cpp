@@ -33,7 +33,7 @@ struct TileArgs {
   FrameBuffer* frameBuffer;
   int32_t tilesX;
   ServerRows servers;
-  uint32_t* rays;  // the pass's ray count, summed atomically by the tiles
+  uint32_t* rays; // the pass's ray count, summed atomically by the tiles
 };
 
 void DebugRenderer__renderTile(void* data, int, int, int taskIndex, int) {
@@ -106,7 +106,7 @@ uint32_t DebugRenderer__renderFrameMulti(Renderer* base, MultiCamera* multi, Sce
   return DebugRenderer__pass(reinterpret_cast<DebugRenderer*>(base), multi->cameras[0], scene, swapChain);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, DebugRenderer__new, (const int* depth, const int* samplesPerPixel),
                      (depth, samplesPerPixel)) {

@@ -17,8 +17,8 @@ constexpr int kDebugTileSize = 16;
 
 struct DebugRenderer {
   Renderer base;
-  int32_t depth;            // stored, not used
-  int32_t samplesPerPixel;  // rays per pixel and pass; <= 0 writes nothing
+  int32_t depth;           // stored, not used
+  int32_t samplesPerPixel; // rays per pixel and pass; <= 0 writes nothing
 };
 
 // A colour per id: ((id * 391 + 5083) mod 256, (id * 143 + 2145) mod 256,

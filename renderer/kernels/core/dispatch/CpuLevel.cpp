@@ -28,7 +28,7 @@ uint64_t xgetbv0() {
 
 bool has(unsigned reg, unsigned bits) { return (reg & bits) == bits; }
 
-}  // namespace
+} // namespace
 
 int detectKernelLevel() {
   const CpuidRegs l1 = cpuid(1);
@@ -47,8 +47,7 @@ int detectKernelLevel() {
 
   const CpuidRegs l7 = cpuid(7, 0);
   if (!has(l7.ebx, bit_AVX2 | bit_BMI | bit_BMI2) || !has(l1.ecx, bit_FMA)) return 3;
-  if (zmmSaved && has(l7.ebx, bit_AVX512F | bit_AVX512CD | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL))
-    return 6;
+  if (zmmSaved && has(l7.ebx, bit_AVX512F | bit_AVX512CD | bit_AVX512DQ | bit_AVX512BW | bit_AVX512VL)) return 6;
   if (zmmSaved && has(l7.ebx, bit_AVX512F | bit_AVX512CD | bit_AVX512ER | bit_AVX512PF)) return 5;
   return 4;
 }
@@ -71,7 +70,7 @@ int resolveKernelLevel() {
   return level;
 }
 
-}  // namespace detail
+} // namespace detail
 
 int kernelLevel() {
   const int level = detail::cachedKernelLevel.load(std::memory_order_relaxed);
@@ -80,4 +79,4 @@ int kernelLevel() {
 
 void forceKernelLevel(int level) { detail::cachedKernelLevel.store(level, std::memory_order_relaxed); }
 
-}  // namespace zelvin
+} // namespace zelvin

@@ -20,9 +20,9 @@ int kernelLevel();
 void forceKernelLevel(int level);
 
 namespace detail {
-extern std::atomic<int> cachedKernelLevel;  // -1 until detected
+extern std::atomic<int> cachedKernelLevel; // -1 until detected
 // Detects when the cache holds -1; aborts on any other negative value.
 int resolveKernelLevel();
-}  // namespace detail
+} // namespace detail
 
-}  // namespace zelvin
+} // namespace zelvin

@@ -27,8 +27,8 @@
 
 #if ZELVIN_ISA_LEVEL == 0
 #define ZELVIN_KERNEL_BUILD_NAME(name) name##_sse2
-#define ZELVIN_KERNEL_DISPATCHER(ret, name, params, args)                              \
-  ZELVIN_KERNEL_API ret name params {                                                   \
+#define ZELVIN_KERNEL_DISPATCHER(ret, name, params, args)                                 \
+  ZELVIN_KERNEL_API ret name params {                                                     \
     return ::zelvin::dispatch::currentLevel() >= 1 ? name##_sse4 args : name##_sse2 args; \
   }
 #else
@@ -36,17 +36,18 @@
 #define ZELVIN_KERNEL_DISPATCHER(ret, name, params, args)
 #endif
 
-#define ZELVIN_KERNEL_EXPORT(ret, name, params, args)                                             \
-  namespace exported_entry_types {                                                                \
-  using name = ret params;                                                                        \
-  }                                                                                               \
-  static_assert(std::is_same<::zelvin::ZELVIN_ISA::declared_entry_types::name,                    \
-                             ::zelvin::ZELVIN_ISA::exported_entry_types::name>::value,            \
-                "the kernel entry " #name " differs from its declaration in KernelEntries.h");    \
-  ZELVIN_KERNEL_HIDDEN ret name##_sse2 params;                                                    \
-  ZELVIN_KERNEL_HIDDEN ret name##_sse4 params;                                                    \
-  ZELVIN_KERNEL_DISPATCHER(ret, name, params, args)                                               \
-  ZELVIN_KERNEL_HIDDEN ret ZELVIN_KERNEL_BUILD_NAME(name) params
+#define ZELVIN_KERNEL_EXPORT(ret, name, params, args)                                          \
+  namespace exported_entry_types {                                                             \
+  using name = ret params;                                                                     \
+  }                                                                                            \
+  static_assert(std::is_same<::zelvin::ZELVIN_ISA::declared_entry_types::name,                 \
+                             ::zelvin::ZELVIN_ISA::exported_entry_types::name>::value,         \
+                "the kernel entry " #name " differs from its declaration in KernelEntries.h"); \
+  ZELVIN_KERNEL_HIDDEN ret name##_sse2 params;                                                 \
+  ZELVIN_KERNEL_HIDDEN ret name##_sse4 params;                                                 \
+  ZELVIN_KERNEL_DISPATCHER(ret, name, params, args)                                            \
+  ZELVIN_KERNEL_HIDDEN ret ZELVIN_KERNEL_BUILD_NAME(name)                                      \
+  params
 
 namespace zelvin {
 namespace ZELVIN_ISA {
@@ -56,8 +57,8 @@ using namespace exported_entry_types;
 #define ZELVIN_DECLARED_ENTRY_TYPE(ret, name, params) using name = ret params;
 ZELVIN_KERNEL_ENTRIES(ZELVIN_DECLARED_ENTRY_TYPE)
 #undef ZELVIN_DECLARED_ENTRY_TYPE
-}  // namespace declared_entry_types
-}  // namespace ZELVIN_ISA
+} // namespace declared_entry_types
+} // namespace ZELVIN_ISA
 
 namespace dispatch {
 // One load and one comparison per call once the level is known. Internal
@@ -66,5 +67,5 @@ static inline int currentLevel() {
   const int level = detail::cachedKernelLevel.load(std::memory_order_relaxed);
   return level >= 0 ? level : detail::resolveKernelLevel();
 }
-}  // namespace dispatch
-}  // namespace zelvin
+} // namespace dispatch
+} // namespace zelvin

@@ -24,7 +24,7 @@ int32_t upperBoundCell(float u, int32_t first, int32_t count, const float* cdf) 
   while (len > 0) {
     const int32_t half = len / 2;
     const int32_t mid = lo + half;
-    if (!(cdf[mid] <= u)) {  // cdf[mid] > u, or unordered
+    if (!(cdf[mid] <= u)) { // cdf[mid] > u, or unordered
       len = half;
     } else {
       lo = mid + 1;
@@ -34,10 +34,10 @@ int32_t upperBoundCell(float u, int32_t first, int32_t count, const float* cdf) 
   return clamp(lo - 1, first, first + count - 1);
 }
 
-}  // namespace
+} // namespace
 
-void Distribution1D__sampleDiscrete(const vfloat& u, int32_t first, int32_t count, const float* cdf,
-                                    const float* pdf, vint& index, vfloat& probability, const vbool& active) {
+void Distribution1D__sampleDiscrete(const vfloat& u, int32_t first, int32_t count, const float* cdf, const float* pdf,
+                                    vint& index, vfloat& probability, const vbool& active) {
   for (int bits = movemask(active); bits; bits &= bits - 1) {
     const int lane = __builtin_ctz(unsigned(bits));
     const int32_t i = upperBoundCell(u[lane], first, count, cdf);
@@ -60,7 +60,7 @@ namespace {
 
 float* floats(size_t n) { return static_cast<float*>(kernelAlloc(n * sizeof(float))); }
 
-}  // namespace
+} // namespace
 
 void Distribution2D__Constructor(Distribution2D* self, const float* values, const vec2ui& size) {
   RefCount__Constructor(&self->header, &Distribution2D__Destructor);

@@ -24,18 +24,17 @@ void Distribution1D__Create(const float* values, uint32_t n, float* pdf, float* 
 // The cell of the window first .. first + count - 1 with cdf[i] <= u <
 // cdf[i + 1] (an upper-bound binary search, clamped to the window); the
 // index relative to first and pdf[first + index].
-void Distribution1D__sampleDiscrete(const vfloat& u, int32_t first, int32_t count, const float* cdf,
-                                    const float* pdf, vint& index, vfloat& probability,
-                                    const vbool& active = vbool(true));
+void Distribution1D__sampleDiscrete(const vfloat& u, int32_t first, int32_t count, const float* cdf, const float* pdf,
+                                    vint& index, vfloat& probability, const vbool& active = vbool(true));
 
 struct Distribution2D {
   RefCount header;
-  uint32_t width;         // W, cells per row
-  uint32_t height;        // H, rows
-  float* conditionalCdf;  // H rows of W + 1
-  float* marginalCdf;     // H + 1
-  float* conditionalPdf;  // H rows with a stride of W + 1 (W used)
-  float* marginalPdf;     // H
+  uint32_t width;        // W, cells per row
+  uint32_t height;       // H, rows
+  float* conditionalCdf; // H rows of W + 1
+  float* marginalCdf;    // H + 1
+  float* conditionalPdf; // H rows with a stride of W + 1 (W used)
+  float* marginalPdf;    // H
 };
 
 // A point in cell units, x in [0, W) and y in [0, H), and its density on

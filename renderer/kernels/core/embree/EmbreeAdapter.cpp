@@ -64,7 +64,7 @@ __attribute__((noinline, cold)) void recordPacket(PacketRecorder& recorder, cons
   recorder.record(packet);
 }
 
-}  // namespace
+} // namespace
 
 void rtcIntersect4(const vbool& valid, RTCScene scene, RTCRay& ray) {
   RTCRayHit4 rayhit;
@@ -81,8 +81,8 @@ void rtcIntersect4(const vbool& valid, RTCScene scene, RTCRay& ray) {
   const vint geomID = vint::load(ints(rayhit.hit.geomID));
   const vbool hit = query.traced() & (geomID != vint(int32_t(RTC_INVALID_GEOMETRY_ID)));
   maskedAssign(hit, ray.tfar, vfloat::load(rayhit.ray.tfar));
-  maskedAssign(hit, ray.Ng, vvec3f(vfloat::load(rayhit.hit.Ng_x), vfloat::load(rayhit.hit.Ng_y),
-                                   vfloat::load(rayhit.hit.Ng_z)));
+  maskedAssign(hit, ray.Ng,
+               vvec3f(vfloat::load(rayhit.hit.Ng_x), vfloat::load(rayhit.hit.Ng_y), vfloat::load(rayhit.hit.Ng_z)));
   maskedAssign(hit, ray.u, vfloat::load(rayhit.hit.u));
   maskedAssign(hit, ray.v, vfloat::load(rayhit.hit.v));
   maskedAssign(hit, ray.geomID, geomID);
@@ -159,6 +159,6 @@ void setGeometryFilters(RTCScene scene, unsigned geomID, void* userPtr, RTCFilte
   rtcCommitGeometry(geometry);
 }
 
-}  // namespace embree_detail
+} // namespace embree_detail
 
 ZELVIN_KERNEL_END

@@ -23,7 +23,7 @@ ZELVIN_KERNEL_BEGIN
 // Embree sees only the first member.
 struct IntersectContext {
   RTCIntersectContext embree;
-  const RTCRay* ray;  // the caller's packet as it was passed in
+  const RTCRay* ray; // the caller's packet as it was passed in
 };
 
 // Closest hits of the valid lanes. Lanes that hit get tfar, Ng, u, v,
@@ -46,7 +46,7 @@ void filterEntry(const RTCFilterFunctionNArguments* args) {
 }
 void setGeometryFilters(RTCScene scene, unsigned geomID, void* userPtr, RTCFilterFunctionN intersect,
                         RTCFilterFunctionN occluded);
-}  // namespace embree_detail
+} // namespace embree_detail
 
 // Sets geometry geomID's user data and its intersection and occlusion
 // filters, e.g. installFilters<&Kind__IntersectionFilter,
@@ -66,9 +66,7 @@ inline void clearFilters(RTCScene scene, unsigned geomID) {
 }
 
 // The bounds of a committed scene, as Embree 2's rtcGetBounds gave them.
-inline void rtcGetBounds(RTCScene scene, RTCBounds& bounds) {
-  rtcGetSceneBounds(scene, &bounds);
-}
+inline void rtcGetBounds(RTCScene scene, RTCBounds& bounds) { rtcGetSceneBounds(scene, &bounds); }
 
 // Embree 3 has no debug hook; the passes still call it where they did.
 inline void rtcDebug() {}

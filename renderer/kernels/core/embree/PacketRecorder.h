@@ -14,16 +14,16 @@
 namespace zelvin {
 
 struct TracedPacket {
-  alignas(16) int32_t valid[4];  // the lanes handed to Embree (-1 on)
-  RTCRay4 ray;                   // the rays as Embree got them
+  alignas(16) int32_t valid[4]; // the lanes handed to Embree (-1 on)
+  RTCRay4 ray;                  // the rays as Embree got them
   // The caller's masks (path depths): with the rays' times all that filters
   // read of the caller's packet besides what Embree hands them.
   alignas(16) int32_t mask[4];
-  bool occluded;  // rtcOccluded4, else rtcIntersect4
+  bool occluded; // rtcOccluded4, else rtcIntersect4
 };
 
 class PacketRecorder {
- public:
+public:
   virtual ~PacketRecorder() = default;
   // Called from any render thread, once per packet that reaches Embree.
   virtual void record(const TracedPacket& packet) = 0;
@@ -32,4 +32,4 @@ class PacketRecorder {
 // Null: recording off.
 inline std::atomic<PacketRecorder*> g_packetRecorder{nullptr};
 
-}  // namespace zelvin
+} // namespace zelvin

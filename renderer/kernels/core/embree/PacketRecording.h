@@ -13,7 +13,7 @@
 ZELVIN_KERNEL_BEGIN
 
 class PacketRecording : public PacketRecorder {
- public:
+public:
   // Records until destroyed or stopped.
   PacketRecording();
   ~PacketRecording() override;
@@ -30,7 +30,7 @@ class PacketRecording : public PacketRecorder {
   // context a kernel call gives it (filters included).
   void replay(RTCScene scene) const;
 
- private:
+private:
   std::mutex mutex_;
   std::vector<TracedPacket> packets_;
 };

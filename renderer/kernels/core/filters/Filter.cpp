@@ -8,12 +8,12 @@ constexpr int kTableSize = 256;
 
 struct FilterKind {
   int32_t type;
-  float extent;  // width and height, pixels
+  float extent; // width and height, pixels
   FilterEvalFunc evaluate;
 };
 
 const FilterKind kKinds[] = {
-    {0x2002, 4.0f, &BSplineFilterRegular_eval},   {0x2003, 4.0f, &BSplineFilterSmooth_eval},
+    {0x2002, 4.0f, &BSplineFilterRegular_eval},    {0x2003, 4.0f, &BSplineFilterSmooth_eval},
     {0x2004, 5.0f, &BSplineFilterVerySmooth_eval}, {0x2005, 3.0f, &BSplineFilterSharp_eval},
     {0x2006, 2.0f, &BSplineFilterVerySharp_eval},
 };
@@ -32,7 +32,7 @@ void Filter__Destructor(RefCount* object, const vbool& active) {
   RefCount__Destructor(object, active);
 }
 
-}  // namespace
+} // namespace
 
 Filter* Filter__new(int32_t type) {
   Filter* self = kernelNew<Filter>();

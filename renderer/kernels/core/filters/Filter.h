@@ -26,10 +26,10 @@ typedef float (*FilterEvalFunc)(float x, float y);
 
 struct Filter {
   RefCount header;
-  float width;   // support along x, in pixels
-  float height;  // support along y
+  float width;  // support along x, in pixels
+  float height; // support along y
   FilterEvalFunc evaluate;
-  Distribution2D* distribution;  // counted
+  Distribution2D* distribution; // counted
 };
 
 float BSplineFilterRegular_eval(float x, float y);

@@ -21,7 +21,7 @@ float bsplineOuter(float u) {
 
 float radius(float x, float y) { return sqrt(x * x + y * y); }
 
-}  // namespace
+} // namespace
 
 float BSplineFilterSmooth_eval(float x, float y) {
   const float r = radius(x, y);

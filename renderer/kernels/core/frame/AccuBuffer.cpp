@@ -26,7 +26,7 @@ void SPPCounter__Destructor(RefCount* object, const vbool& active) {
 
 size_t pixelCount(uint32_t width, uint32_t height) { return size_t(width) * size_t(height); }
 
-}  // namespace
+} // namespace
 
 AccuBuffer* AccuBuffer__new(uint32_t width, uint32_t height) {
   AccuBuffer* self = kernelNew<AccuBuffer>();

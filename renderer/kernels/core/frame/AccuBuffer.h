@@ -22,16 +22,16 @@ struct AccuBuffer {
   RefCount header;
   uint32_t width;
   uint32_t height;
-  AccuPixel* sums;     // width * height, 16-byte aligned
-  float* alphaSums;    // width * height
-  float* alphaOutput;  // the image of the last SwapChain__mapAlpha, or null
+  AccuPixel* sums;    // width * height, 16-byte aligned
+  float* alphaSums;   // width * height
+  float* alphaOutput; // the image of the last SwapChain__mapAlpha, or null
 };
 
 struct SPPCounter {
   RefCount header;
   uint32_t width;
   uint32_t height;
-  int32_t* counts;  // width * height, 16-byte aligned
+  int32_t* counts; // width * height, 16-byte aligned
 };
 
 // Every sum, weight and count starts at 0. Count 0.

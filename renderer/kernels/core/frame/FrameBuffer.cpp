@@ -18,12 +18,9 @@ void FrameBufferPixels__Destructor(RefCount* object, const vbool& active) {
 void* FrameBufferPixels__map(FrameBuffer* self) { return pixelsOf(self)->pixels; }
 
 // The index of each active lane's pixel.
-vint pixelIndex(const FrameBuffer* self, const vint& x, const vint& y) {
-  return x + y * vint(int32_t(self->width));
-}
+vint pixelIndex(const FrameBuffer* self, const vint& x, const vint& y) { return x + y * vint(int32_t(self->width)); }
 
-void FrameBufferRGB8__set(FrameBuffer* self, const vint& x, const vint& y, const vvec3f& colour,
-                          const vbool& active) {
+void FrameBufferRGB8__set(FrameBuffer* self, const vint& x, const vint& y, const vvec3f& colour, const vbool& active) {
   uint8_t* pixels = static_cast<uint8_t*>(pixelsOf(self)->pixels);
   const vint index = pixelIndex(self, x, y) * vint(3);
   const vint r = FrameBuffer__toByte(colour.x), g = FrameBuffer__toByte(colour.y), b = FrameBuffer__toByte(colour.z);
@@ -36,11 +33,10 @@ void FrameBufferRGB8__set(FrameBuffer* self, const vint& x, const vint& y, const
   }
 }
 
-void FrameBufferRGBA8__set(FrameBuffer* self, const vint& x, const vint& y, const vvec3f& colour,
-                           const vbool& active) {
+void FrameBufferRGBA8__set(FrameBuffer* self, const vint& x, const vint& y, const vvec3f& colour, const vbool& active) {
   uint32_t* pixels = static_cast<uint32_t*>(pixelsOf(self)->pixels);
-  const vint word = FrameBuffer__toByte(colour.x) | (FrameBuffer__toByte(colour.y) << 8) |
-                    (FrameBuffer__toByte(colour.z) << 16);
+  const vint word =
+      FrameBuffer__toByte(colour.x) | (FrameBuffer__toByte(colour.y) << 8) | (FrameBuffer__toByte(colour.z) << 16);
   const vint index = pixelIndex(self, x, y);
   for (int bits = movemask(active); bits; bits &= bits - 1) {
     const int lane = __builtin_ctz(unsigned(bits));
@@ -79,7 +75,7 @@ FrameBuffer* FrameBuffer__new(uint32_t width, uint32_t height, void* memory, siz
   return &base;
 }
 
-}  // namespace
+} // namespace
 
 FrameBuffer* FrameBufferRGB8__new(uint32_t width, uint32_t height, void* memory) {
   return FrameBuffer__new(width, height, memory, 3, &FrameBufferRGB8__set);

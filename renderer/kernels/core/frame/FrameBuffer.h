@@ -31,8 +31,8 @@ struct FrameBuffer {
   RefCount header;
   uint32_t width;
   uint32_t height;
-  float invWidth;   // 1 / width
-  float invHeight;  // 1 / height
+  float invWidth;  // 1 / width
+  float invHeight; // 1 / height
   FrameBufferSetFunc set;
   FrameBufferMapFunc map;
 };
@@ -41,7 +41,7 @@ struct FrameBuffer {
 struct FrameBufferPixels {
   FrameBuffer base;
   void* pixels;
-  bool ownsMemory;  // false on caller memory, which is never freed
+  bool ownsMemory; // false on caller memory, which is never freed
 };
 
 // The creators (called by the swap chain): memory is null or caller-owned

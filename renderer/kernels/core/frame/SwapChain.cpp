@@ -14,7 +14,7 @@ void SwapChain__Destructor(RefCount* object, const vbool& active) {
   RefCount__Destructor(object, active);
 }
 
-}  // namespace
+} // namespace
 
 SwapChain* SwapChain__new(uint32_t width, uint32_t height, int32_t count, void** memory, FrameBufferCreator creator) {
   // A chain without buffers would divide by zero on every swap.
@@ -44,7 +44,7 @@ uint32_t dimension(int value) { return value > 0 ? uint32_t(value) : 0u; }
 
 SwapChain* chainOf(void* chain) { return static_cast<SwapChain*>(chain); }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, SwapChainRGB8__new, (int width, int height, int count, void** memory),
                      (width, height, count, memory)) {
@@ -73,7 +73,7 @@ ZELVIN_KERNEL_EXPORT(int, SwapChain__getCount, (void* chain), (chain)) { return 
 ZELVIN_KERNEL_EXPORT(void, SwapChain__unmap, (void* chain), (chain)) { (void)chain; }
 
 ZELVIN_KERNEL_EXPORT(float*, SwapChain__mapAlpha, (void* chain, int index), (chain, index)) {
-  (void)index;  // the alpha image is the accumulation buffer's, whatever the buffer
+  (void)index; // the alpha image is the accumulation buffer's, whatever the buffer
   SwapChain* self = chainOf(chain);
   AccuBuffer* accu = self->accu;
   const size_t n = size_t(self->width) * size_t(self->height);

@@ -27,8 +27,8 @@ struct SwapChain {
   RefCount header;
   uint32_t width;
   uint32_t height;
-  int32_t numBuffers;  // at least 1
-  int32_t current;     // 0 at creation
+  int32_t numBuffers; // at least 1
+  int32_t current;    // 0 at creation
   FrameBuffer** buffers;
   AccuBuffer* accu;
   SPPCounter* sppCounter;

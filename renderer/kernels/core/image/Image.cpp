@@ -32,7 +32,7 @@ Cell cellAt(const Image* self, const vfloat& u, const vfloat& v) {
 vvec3f lerp(const vvec3f& a, const vvec3f& b, const vfloat& f) { return a * (vfloat(1.0f) - f) + b * f; }
 vfloat lerp(const vfloat& a, const vfloat& b, const vfloat& f) { return a * (vfloat(1.0f) - f) + b * f; }
 
-}  // namespace
+} // namespace
 
 void Image__Constructor(Image* self, RefCountDestructor destructor, const vec2ui size,
                         Image_GetNearestUniformFunc get_nearest_uniform,

@@ -49,22 +49,22 @@ struct Image {
 
 // The four kinds: the pixel array and whether the image allocated it (and
 // frees it on destruction).
-struct Image3c {  // RGB, 8 bits per channel
+struct Image3c { // RGB, 8 bits per channel
   Image base;
   vec3uc* data;
   bool owned;
 };
-struct Image3ca {  // r in bits 0-7, g 8-15, b 16-23, a 24-31 (not read)
+struct Image3ca { // r in bits 0-7, g 8-15, b 16-23, a 24-31 (not read)
   Image base;
   uint32_t* data;
   bool owned;
 };
-struct Image3f {  // RGB floats
+struct Image3f { // RGB floats
   Image base;
   vec3f* data;
   bool owned;
 };
-struct Image3fa {  // RGB floats and a fourth (not read)
+struct Image3fa { // RGB floats and a fourth (not read)
   Image base;
   vec3fa* data;
   bool owned;

@@ -7,7 +7,7 @@ ZELVIN_KERNEL_BEGIN
 
 namespace {
 
-constexpr float kByteToUnit = 0.003921569f;  // 1 / 255
+constexpr float kByteToUnit = 0.003921569f; // 1 / 255
 
 vec3f toColour(const vec3uc& p) { return vec3f(p.r * kByteToUnit, p.g * kByteToUnit, p.b * kByteToUnit); }
 vec3f toColour(uint32_t p) {
@@ -59,7 +59,7 @@ template <class Pixel>
 bool choosePixels(int32_t width, int32_t height, Pixel* data, bool copy, PixelSource<Pixel>& out) {
   if (width <= 0 || height <= 0 || !data) {
     out.size = vec2ui{1, 1};
-    out.data = static_cast<Pixel*>(kernelAlloc(sizeof(Pixel)));  // zero-filled
+    out.data = static_cast<Pixel*>(kernelAlloc(sizeof(Pixel))); // zero-filled
     out.owned = true;
     return out.data != nullptr;
   }
@@ -97,7 +97,7 @@ void* newImage(int32_t width, int32_t height, Pixel* data, bool copy) {
   return image;
 }
 
-}  // namespace
+} // namespace
 
 void Image3c__Constructor(Image3c* self, const vec2ui size, vec3uc* data, bool owned) {
   constructKind(self, size, data, owned);
@@ -139,7 +139,7 @@ void destroyFloatImage(RefCount* self, const vbool& active) {
   image->data = nullptr;
   RefCount__Destructor(self, active);
 }
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, FloattImage__new, (int32_t width, int32_t height, float* data, bool copy),
                      (width, height, data, copy)) {

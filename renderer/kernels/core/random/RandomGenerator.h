@@ -17,7 +17,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct RandomGenerator {
   int32_t state;
-  int32_t last;  // the last output; picks the next table entry
+  int32_t last; // the last output; picks the next table entry
   int32_t table[32];
 
   // One step: k = s / 127773, s = 16807 (s - 127773 k) - 2836 k, masked

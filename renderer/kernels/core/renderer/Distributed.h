@@ -18,7 +18,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct ServerRows {
   int32_t id;
-  int32_t count;  // at least 1
+  int32_t count; // at least 1
 };
 
 inline ServerRows currentServerRows() {

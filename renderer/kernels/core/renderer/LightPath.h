@@ -12,9 +12,9 @@
 ZELVIN_KERNEL_BEGIN
 
 struct LightPath {
-  RTCRay ray;      // the next segment; after an intersection, its hit
-  vMedium medium;  // the medium the ray travels in
-  alignas(16) uint32_t depth;  // path vertices handled, shared by the lanes
+  RTCRay ray;                 // the next segment; after an intersection, its hit
+  vMedium medium;             // the medium the ray travels in
+  alignas(16) uint32_t depth; // path vertices handled, shared by the lanes
   vvec3f throughput;
   vfloat clampScale;
   vbool skipEmission;

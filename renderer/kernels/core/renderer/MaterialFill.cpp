@@ -27,10 +27,10 @@ void shadeGeometries(ScratchPad* pad, const Scene* scene, const LightPath& path,
   });
 }
 
-}  // namespace
+} // namespace
 
-void renderer_fill_materials(ScratchPad* pad, const Scene* scene, const LightPath& path,
-                             const DifferentialGeometry& dg, vint& padIndex, int32_t& count, const vbool& active) {
+void renderer_fill_materials(ScratchPad* pad, const Scene* scene, const LightPath& path, const DifferentialGeometry& dg,
+                             vint& padIndex, int32_t& count, const vbool& active) {
   const RTCRay& ray = path.ray;
   const vbool hit = active & (ray.geomID >= vint(0));
   // Only a dynamic scene places scenes as instances; a flat scene's hits

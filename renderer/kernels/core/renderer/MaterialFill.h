@@ -16,7 +16,7 @@ struct Scene;
 // count grows by one. Lanes without a hit or without a material keep
 // their padIndex. The caller sets count (normally 0) and provides a
 // record for every active lane.
-void renderer_fill_materials(ScratchPad* pad, const Scene* scene, const LightPath& path,
-                             const DifferentialGeometry& dg, vint& padIndex, int32_t& count, const vbool& active);
+void renderer_fill_materials(ScratchPad* pad, const Scene* scene, const LightPath& path, const DifferentialGeometry& dg,
+                             vint& padIndex, int32_t& count, const vbool& active);
 
 ZELVIN_KERNEL_END

@@ -66,7 +66,7 @@ vec3f meanColour(const AccuPixel& p) {
   return vec3f(p.r * w, p.g * w, p.b * w);
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrame,
                      (void* renderer, void* camera, void* scene, void* toneMapper, void* chain, int accumulate,
@@ -78,10 +78,8 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrame,
   ToneMapper* t = static_cast<ToneMapper*>(toneMapper);
   SwapChain* f = static_cast<SwapChain*>(chain);
   self->droppedSamples = 0;
-  if (first > 0)
-    self->iteration = first;
-  else if (accumulate == 0)
-    self->iteration = 0;
+  if (first > 0) self->iteration = first;
+  else if (accumulate == 0) self->iteration = 0;
   Renderer_gateReset();
   self->renderFrame(self, c, s, t, f, accumulate);
   while (self->iteration < last && !Renderer_finishRequested()) self->renderFrame(self, c, s, t, f, 1);
@@ -91,7 +89,7 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrameMulti,
                      (void* renderer, void* multi, void* scene, void* toneMapper, void* chain, int accumulate,
                       int first, int last),
                      (renderer, multi, scene, toneMapper, chain, accumulate, first, last)) {
-  (void)first;  // the sample counts, not first, set the counter here
+  (void)first; // the sample counts, not first, set the counter here
   Renderer* self = rendererOf(renderer);
   MultiCamera* c = static_cast<MultiCamera*>(multi);
   Scene* s = static_cast<Scene*>(scene);
@@ -111,7 +109,8 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__renderFrameMulti,
   while (self->iteration < last && !Renderer_finishRequested()) self->renderFrameMulti(self, c, s, t, f, 1);
 }
 
-ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame, (void* renderer, void* destination, void* source, void* toneMapper),
+ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame,
+                     (void* renderer, void* destination, void* source, void* toneMapper),
                      (renderer, destination, source, toneMapper)) {
   (void)renderer;
   SwapChain* A = static_cast<SwapChain*>(destination);
@@ -143,9 +142,9 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame, (void* renderer, void* dest
       }
       if (!out) continue;
       const vec3f colour = meanColour(pa);
-      const vvec3f mapped = toneMapper_->ToneMap(toneMapper_, vvec3f(vfloat(colour.x), vfloat(colour.y), vfloat(colour.z)),
-                                                 vfloat(weight), vfloat(alpha), vint(int32_t(x)), vint(int32_t(y)),
-                                                 size, vbool(true, false, false, false));
+      const vvec3f mapped = toneMapper_->ToneMap(
+          toneMapper_, vvec3f(vfloat(colour.x), vfloat(colour.y), vfloat(colour.z)), vfloat(weight), vfloat(alpha),
+          vint(int32_t(x)), vint(int32_t(y)), size, vbool(true, false, false, false));
       out->set(out, vint(int32_t(x)), vint(int32_t(y)), mapped, vbool(true, false, false, false));
     }
   }
@@ -154,10 +153,8 @@ ZELVIN_KERNEL_EXPORT(void, Renderer__accumlateFrame, (void* renderer, void* dest
 // A kind without a finish slot still ends the frame loop after its pass.
 ZELVIN_KERNEL_EXPORT(void, Renderer__finish, (void* renderer), (renderer)) {
   Renderer* self = rendererOf(renderer);
-  if (self->finish)
-    self->finish(self);
-  else
-    Renderer_requestFinish();
+  if (self->finish) self->finish(self);
+  else Renderer_requestFinish();
 }
 
 ZELVIN_KERNEL_EXPORT(void, Renderer__pauseResume, (void* renderer), (renderer)) {

@@ -51,15 +51,15 @@ struct Renderer {
   RefCount header;
   Renderer_RenderFrameFunc renderFrame;
   Renderer_RenderFrameMultiFunc renderFrameMulti;
-  Renderer_PauseResumeFunc pauseResume;  // may be null
-  Renderer_FinishFunc finish;            // may be null
+  Renderer_PauseResumeFunc pauseResume; // may be null
+  Renderer_FinishFunc finish;           // may be null
   bool groundActive;
   bool groundEnvShadowsOnly;
-  Material* groundMaterial;  // counted; the ground (shadow-catcher) material or null
+  Material* groundMaterial; // counted; the ground (shadow-catcher) material or null
   bool groundReflectsEnvironment;
-  int32_t iteration;  // passes accumulated into the current image
-  vec2f cropMin;      // the multi-camera sample-minimum window, pixels;
-  vec2f cropMax;      // cropMax x and y both <= 0: the whole frame
+  int32_t iteration; // passes accumulated into the current image
+  vec2f cropMin;     // the multi-camera sample-minimum window, pixels;
+  vec2f cropMax;     // cropMax x and y both <= 0: the whole frame
   // Samples of the last render call dropped because their colour was not
   // finite: the tracers' last defence, counted for the host to read.
   uint32_t droppedSamples;

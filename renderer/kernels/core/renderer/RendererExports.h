@@ -6,8 +6,8 @@
 extern "C" {
 void Renderer__renderFrame(void* renderer, void* camera, void* scene, void* toneMapper, void* chain, int accumulate,
                            int first, int last);
-void Renderer__renderFrameMulti(void* renderer, void* multi, void* scene, void* toneMapper, void* chain,
-                                int accumulate, int first, int last);
+void Renderer__renderFrameMulti(void* renderer, void* multi, void* scene, void* toneMapper, void* chain, int accumulate,
+                                int first, int last);
 void Renderer__accumlateFrame(void* renderer, void* destination, void* source, void* toneMapper);
 bool Renderer__pick(void* camera, float x, float y, void* scene, float* point);
 bool Renderer__pickObject(void* camera, float x, float y, void* scene, int* geomID, int* primID, int* instID);

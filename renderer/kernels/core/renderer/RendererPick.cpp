@@ -21,7 +21,7 @@ RTCRay pickRay(void* camera, float x, float y, void* scene) {
   return ray;
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(bool, Renderer__pick, (void* camera, float x, float y, void* scene, float* point),
                      (camera, x, y, scene, point)) {

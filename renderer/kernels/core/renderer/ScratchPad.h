@@ -14,7 +14,7 @@ constexpr int kScratchPadBRDFs = 5;
 
 struct ScratchPad {
   CompositedBRDF compositedBRDFs[kScratchPadBRDFs];
-  vint componentKinds[maxComponents];  // BRDFType per lane of each component
+  vint componentKinds[maxComponents]; // BRDFType per lane of each component
   RTCRay componentRays[maxComponents];
   vbool escapeHandled[maxComponents];
 };

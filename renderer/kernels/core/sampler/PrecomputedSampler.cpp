@@ -26,16 +26,15 @@ void shuffle(RandomGenerator& rng, uint32_t* perm, uint32_t n) {
 }
 
 struct Scratch {
-  uint32_t* perm;  // n
-  float* t;        // n: a 1D stretch, or the x of the grid cells
-  float* t2;       // the y of the grid cells
-  uint32_t cells;  // g * g
+  uint32_t* perm; // n
+  float* t;       // n: a 1D stretch, or the x of the grid cells
+  float* t2;      // the y of the grid cells
+  uint32_t cells; // g * g
 
   Scratch(uint32_t n, uint32_t g)
       : perm(static_cast<uint32_t*>(kernelAlloc(n * sizeof(uint32_t)))),
         t(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))),
-        t2(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))),
-        cells(g * g) {}
+        t2(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))), cells(g * g) {}
   ~Scratch() {
     kernelFree(perm);
     kernelFree(t);
@@ -64,13 +63,12 @@ void prepare1D(PrecomputedSampler* s, PrecomputedSample* sets, Scratch& w, uint3
   for (int k = 0; k < lanes; ++k) {
     const uint32_t base = s->variantScheme ? (4u * L + uint32_t(k)) * n : L * n;
     shuffle(rng, w.perm, n);
-    for (uint32_t j = 0; j < n; ++j) w.t[w.perm[j]] = PrecomputedSampler__value(PrecomputedSampler__second(base + j, s1));
+    for (uint32_t j = 0; j < n; ++j)
+      w.t[w.perm[j]] = PrecomputedSampler__value(PrecomputedSampler__second(base + j, s1));
     for (uint32_t c = 0; c < n; ++c) {
       vfloat& value = sets[c].samples1D[m];
-      if (s->variantScheme)
-        value[k] = w.t[c];
-      else
-        value = vfloat(w.t[c]);
+      if (s->variantScheme) value[k] = w.t[c];
+      else value = vfloat(w.t[c]);
     }
   }
 }
@@ -149,7 +147,7 @@ void prepareLights(PrecomputedSampler* s, PrecomputedSample* sets, uint32_t L) {
   }
 }
 
-}  // namespace
+} // namespace
 
 void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasses, int32_t samplesPerPixel) {
   kernelFree(sampler->setsAllocation);
@@ -189,7 +187,7 @@ bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* li
 
 namespace {
 int32_t clampDims(int32_t n) { return n < 0 ? 0 : n > kSamplerMaxDims ? kSamplerMaxDims : n; }
-}  // namespace
+} // namespace
 
 void PrecomputedSampler__prepareSamples(PrecomputedSampler* sampler, int32_t frame, int32_t level) {
   for (; sampler; sampler = sampler->next, ++level) {
@@ -204,8 +202,10 @@ void PrecomputedSampler__prepareSamples(PrecomputedSampler* sampler, int32_t fra
     Scratch scratch(n, gridSide(n));
     for (int32_t i = 0; i < sampler->numClasses; ++i) {
       PrecomputedSample* sets = sampler->sets + size_t(i) * n;
-      for (int32_t m = 0; m < sampler->numDims1; ++m) prepare1D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
-      for (int32_t m = 0; m < sampler->numDims2; ++m) prepare2D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
+      for (int32_t m = 0; m < sampler->numDims1; ++m)
+        prepare1D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
+      for (int32_t m = 0; m < sampler->numDims2; ++m)
+        prepare2D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
       if (sampler->numSampledLights != 0) prepareLights(sampler, sets, L);
     }
   }

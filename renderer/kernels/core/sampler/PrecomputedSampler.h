@@ -26,7 +26,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct Filter;
 
-constexpr int kSamplerMaxDims = 64;      // of each kind
+constexpr int kSamplerMaxDims = 64; // of each kind
 constexpr int kSamplerLightSlots = 12;
 
 // A stored sample of an image-mapped environment light (direction and
@@ -41,33 +41,33 @@ struct LightSample {
 struct PrecomputedSample {
   vfloat samples1D[kSamplerMaxDims];
   vvec2f samples2D[kSamplerMaxDims];
-  alignas(16) Light* lights[kSamplerLightSlots];  // the light of each slot
-  LightSample lightSamples[kSamplerLightSlots];   // slots of environment-map lights
-  Step1Sample lightSteps[kSamplerLightSlots];     // the other slots
+  alignas(16) Light* lights[kSamplerLightSlots]; // the light of each slot
+  LightSample lightSamples[kSamplerLightSlots];  // slots of environment-map lights
+  Step1Sample lightSteps[kSamplerLightSlots];    // the other slots
 };
 
 struct PrecomputedSampler {
-  int32_t numDims1;  // 1D dimensions in use; prepareSamples caps it at 64
-  int32_t numDims2;  // 2D dimensions in use; prepareSamples caps it at 64
-  Light** lights;  // every light of the scene, numLights of them
+  int32_t numDims1; // 1D dimensions in use; prepareSamples caps it at 64
+  int32_t numDims2; // 2D dimensions in use; prepareSamples caps it at 64
+  Light** lights;   // every light of the scene, numLights of them
   uint32_t numLights;
-  uint32_t numSampledLights;  // light slots with precomputed samples, at most 12
-  int32_t lightDim2[kSamplerLightSlots];  // the 2D dimension that feeds slot l
-  int32_t lightDim1[kSamplerLightSlots];  // the 1D dimension that feeds slot l
+  uint32_t numSampledLights;             // light slots with precomputed samples, at most 12
+  int32_t lightDim2[kSamplerLightSlots]; // the 2D dimension that feeds slot l
+  int32_t lightDim1[kSamplerLightSlots]; // the 1D dimension that feeds slot l
   int32_t samplesPerPixel;
-  int32_t numClasses;  // pixel classes
-  PrecomputedSample* sets;  // numClasses * setsPerClass (+ 1), 16-byte aligned
+  int32_t numClasses;      // pixel classes
+  PrecomputedSample* sets; // numClasses * setsPerClass (+ 1), 16-byte aligned
   void* setsAllocation;
   int32_t setsPerClass;     // n = 64 * samplesPerPixel
-  int32_t (*classSeeds)[2];  // per class: the scramble of 1D and first coordinates, of second coordinates
+  int32_t (*classSeeds)[2]; // per class: the scramble of 1D and first coordinates, of second coordinates
   void* classSeedsAllocation;
-  float (*classOffsets)[2];  // per class, for the integrators' tiles
+  float (*classOffsets)[2]; // per class, for the integrators' tiles
   void* classOffsetsAllocation;
-  PrecomputedSampler* next;  // chained: prepared after this one with level + 1
-  bool ready;                // the configuration is complete
-  Filter* filter;            // not counted; shapes 2D dimension 0 when set
-  bool variantScheme;        // the 4 lanes draw from 4 stretches of the sequences
-  uint64_t lightStamp;       // the scene's light stamp when its lights were taken; 0: none
+  PrecomputedSampler* next; // chained: prepared after this one with level + 1
+  bool ready;               // the configuration is complete
+  Filter* filter;           // not counted; shapes 2D dimension 0 when set
+  bool variantScheme;       // the 4 lanes draw from 4 stretches of the sequences
+  uint64_t lightStamp;      // the scene's light stamp when its lights were taken; 0: none
 };
 
 // Storage for numClasses classes of samplesPerPixel: setsPerClass =

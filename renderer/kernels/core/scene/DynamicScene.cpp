@@ -103,8 +103,7 @@ void setFilters(DynamicScene* self, uint32_t g, bool install) {
   if (install == installed) return;
   if (install)
     installFilters<&DynamicScene__ExternalIntersectionFilter, &DynamicScene__ExternalOcclusionFilter>(scene, g, self);
-  else
-    clearFilters(scene, g);
+  else clearFilters(scene, g);
   rtcCommitScene(scene);
 }
 
@@ -114,7 +113,7 @@ void pointAt(Light**& list, uint32_t& count, Light** lights, int32_t n) {
   count = list ? uint32_t(n) : 0;
 }
 
-}  // namespace
+} // namespace
 
 Scene* DynamicScene__GetInstance(const Scene* self, int32_t instID) {
   return static_cast<Scene*>(lookUp(asDynamic(self), kLookupScene, instID));

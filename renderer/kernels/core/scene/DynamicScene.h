@@ -28,7 +28,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct DynamicScene {
   Scene base;
-  void* handle;  // the host's instancing scene handle, never dereferenced here
+  void* handle; // the host's instancing scene handle, never dereferenced here
 };
 
 // The kernel scene placed as Embree instance instID, or null.

@@ -57,7 +57,7 @@ void releaseLights(Light**& list, uint32_t& count) {
 
 Light* asLight(AreaLight* light) { return reinterpret_cast<Light*>(light); }
 
-}  // namespace
+} // namespace
 
 void FlatScene__PostIntersect(const Scene* self, const RTCRay& ray, DifferentialGeometry& dg, const vbool& active) {
   foreachHitInstance(asFlat(self), ray, active, [&](const Instance* instance, const vbool& lanes) {
@@ -111,10 +111,8 @@ bool FlatScene_UpdateMaterial(Scene* base, uint32_t id, Material* material) {
   const bool had = filtered(instance);
   const bool wants = instance->shape && hasOpacityMap(material);
   if (wants != had) {
-    if (wants)
-      installOpacityFilters(self, instance);
-    else
-      clearFilters(base->scene, instance->id);
+    if (wants) installOpacityFilters(self, instance);
+    else clearFilters(base->scene, instance->id);
     commitFilters(self);
   }
 

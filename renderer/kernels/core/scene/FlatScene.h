@@ -15,7 +15,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct FlatScene {
   Scene base;
-  Instance** instances;  // entry g describes geometry g; one reference each
+  Instance** instances; // entry g describes geometry g; one reference each
   uint32_t numInstances;
 };
 

@@ -22,7 +22,7 @@ void release(Instance* self) {
   self->light = nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void Instance__Constructor(Instance* self, Shape* shape, Material* material, AreaLight* light, uint32_t id) {
   RefCount__Constructor(&self->header, &Instance__Destructor);

@@ -16,10 +16,10 @@ struct AreaLight;
 
 struct Instance {
   RefCount header;
-  uint32_t id;         // the Embree geometry id of the shape in its scene
-  Shape* shape;        // already transformed into scene space; may be null
-  Material* material;  // may be null
-  AreaLight* light;    // the light the primitive is or its emitting material made; may be null
+  uint32_t id;        // the Embree geometry id of the shape in its scene
+  Shape* shape;       // already transformed into scene space; may be null
+  Material* material; // may be null
+  AreaLight* light;   // the light the primitive is or its emitting material made; may be null
 };
 
 void Instance__Constructor(Instance* self, Shape* shape, Material* material, AreaLight* light, uint32_t id);

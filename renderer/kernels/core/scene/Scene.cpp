@@ -27,17 +27,15 @@ void removeWhere(Light**& list, uint32_t& count, Drop drop) {
   uint32_t n = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Light* entry = list[i];
-    if (drop(entry))
-      RefCount__DecRef(entry);
-    else
-      kept[n++] = entry;
+    if (drop(entry)) RefCount__DecRef(entry);
+    else kept[n++] = entry;
   }
   kernelFree(list);
   list = kept;
   count = n;
 }
 
-}  // namespace
+} // namespace
 
 uint64_t Scene__newLightStamp() {
   static uint64_t last = 0;

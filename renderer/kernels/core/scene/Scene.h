@@ -46,22 +46,22 @@ typedef vbool (*Scene_GetLightLeFunc)(const Scene* self, const RTCRay& ray, cons
 typedef bool (*Scene_UpdateMaterialFunc)(Scene* self, uint32_t id, Material* material);
 
 struct Scene {
-  RefCount header;  // type left 0: the host's handle carries 0x600b / 0x600c
+  RefCount header; // type left 0: the host's handle carries 0x600b / 0x600c
   Scene_PostIntersectFunc postIntersect;
   Scene_GetGeometryFunc getGeometry;
   Scene_CheckIfLightIsHitFunc checkIfLightIsHit;
   Scene_GetLightLeFunc getLightLe;
   Scene_UpdateMaterialFunc updateMaterial;
-  RayFilterFunc intersectionFilter;  // user data: the scene
+  RayFilterFunc intersectionFilter; // user data: the scene
   RayFilterFunc occlusionFilter;
-  Light** lights;  // every light of the scene
+  Light** lights; // every light of the scene
   uint32_t numLights;
-  Light** envLights;  // the lights at infinity, also in `lights`
+  Light** envLights; // the lights at infinity, also in `lights`
   uint32_t numEnvLights;
-  PortalLight* portals[kScenePortalSlots];  // slot g: the portal whose mesh is geometry g of portalScene
+  PortalLight* portals[kScenePortalSlots]; // slot g: the portal whose mesh is geometry g of portalScene
   int32_t numPortals;
-  RTCScene scene;        // camera, bounce and shadow rays
-  RTCScene portalScene;  // the portal meshes, traced separately
+  RTCScene scene;       // camera, bounce and shadow rays
+  RTCScene portalScene; // the portal meshes, traced separately
   // Drawn afresh, from a count no two scenes share, whenever the light
   // lists or the portals change: a sampler laid out under another stamp
   // holds lights that may be gone, and lays itself out again.

@@ -14,14 +14,14 @@ struct Material;
 struct AreaLight;
 
 struct DifferentialGeometry {
-  Material* material;     // of the primitive handled last (one per call); null after a portal hit
-  vptr<AreaLight> light;  // the hit primitive's area light, null when it emits nothing
-  vvec3f P;               // org + tfar * dir
-  vvec3f Ng;              // unit geometric normal, cross(p1 - p0, p2 - p0); not turned to the ray
-  vvec3f Ns;              // unit shading normal, always on Ng's side
-  vvec2f st;              // texture coordinates, or the barycentric (u, v)
-  vfloat epsScale;        // max(|tfar|, |P.x|, |P.y|, |P.z|): scales ray offsets
-  vfloat portalPdf;       // the hit portal light's density of the hit point
+  Material* material;    // of the primitive handled last (one per call); null after a portal hit
+  vptr<AreaLight> light; // the hit primitive's area light, null when it emits nothing
+  vvec3f P;              // org + tfar * dir
+  vvec3f Ng;             // unit geometric normal, cross(p1 - p0, p2 - p0); not turned to the ray
+  vvec3f Ns;             // unit shading normal, always on Ng's side
+  vvec2f st;             // texture coordinates, or the barycentric (u, v)
+  vfloat epsScale;       // max(|tfar|, |P.x|, |P.y|, |P.z|): scales ray offsets
+  vfloat portalPdf;      // the hit portal light's density of the hit point
 };
 
 ZELVIN_KERNEL_END

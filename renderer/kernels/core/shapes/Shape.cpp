@@ -9,7 +9,7 @@ vbool noPositions(const Shape*, const vint&, vvec3f&, vvec3f&, vvec3f&, const vb
 vbool noTexCoords(const Shape*, const vint&, vvec2f&, vvec2f&, vvec2f&, const vbool&) { return false; }
 vbool noNormals(const Shape*, const vint&, vvec3f&, vvec3f&, vvec3f&, const vbool&) { return false; }
 
-}  // namespace
+} // namespace
 
 void Shape__Constructor(Shape* self, RefCountDestructor destructor, Shape_GetNumVerticesFunc getNumVertices,
                         Shape_GetNumTrianglesFunc getNumTriangles, Shape_PostIntersectFunc postIntersect,

@@ -40,7 +40,7 @@ typedef vbool (*Shape_GetNormalsFunc)(const Shape* self, const vint& primID, vve
                                       const vbool& active);
 
 struct Shape {
-  RefCount header;  // the host stores 0x8000 mesh, 0x8001 triangle, 0x8002 sphere
+  RefCount header; // the host stores 0x8000 mesh, 0x8001 triangle, 0x8002 sphere
   Shape_GetNumVerticesFunc getNumVertices;
   Shape_GetNumTrianglesFunc getNumTriangles;
   Shape_PostIntersectFunc postIntersect;

@@ -92,7 +92,7 @@ vbool vertexAttributes(const TriangleMesh* mesh, const Element* array, const vin
   return lanes;
 }
 
-}  // namespace
+} // namespace
 
 bool TriangleMesh__Constructor(TriangleMesh* self, const vec3fa* positions, const vec3fa* motionVectors,
                                const vec3fa* normals, const vec2f* texcoords, int32_t numVertices,
@@ -181,7 +181,7 @@ uint32_t TriangleMesh__add(RTCScene scene, Shape* self, vec3f& lower, vec3f& upp
   }
   rtcCommitGeometry(geometry);
   const uint32_t id = rtcAttachGeometry(scene, geometry);
-  rtcReleaseGeometry(geometry);  // the scene keeps it
+  rtcReleaseGeometry(geometry); // the scene keeps it
   lower = lo;
   upper = hi;
   return id;
@@ -221,8 +221,8 @@ vbool TriangleMesh__getNormals(const Shape* self, const vint& primID, vvec3f& a,
 }
 
 ZELVIN_KERNEL_EXPORT(void*, TriangleMesh__new,
-                     (const float* positions, const float* motionVectors, const float* normals,
-                      const float* texcoords, int32_t numVertices, const int32_t* triangles, int32_t numTriangles),
+                     (const float* positions, const float* motionVectors, const float* normals, const float* texcoords,
+                      int32_t numVertices, const int32_t* triangles, int32_t numTriangles),
                      (positions, motionVectors, normals, texcoords, numVertices, triangles, numTriangles)) {
   TriangleMesh* mesh = kernelNew<TriangleMesh>();
   if (!mesh) return nullptr;

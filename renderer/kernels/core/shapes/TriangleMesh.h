@@ -10,11 +10,11 @@ ZELVIN_KERNEL_BEGIN
 
 struct TriangleMesh {
   Shape base;
-  vec3fa* positions;      // numVertices; the fourth float is carried along
-  vec3fa* motionVectors;  // displacement at the end of the motion interval, or null
-  vec3fa* normals;        // shading normals (not necessarily unit), or null
-  vec2f* texcoords;       // or null
-  vec4i* triangles;       // numTriangles: vertex indices a, b, c and an unread int
+  vec3fa* positions;     // numVertices; the fourth float is carried along
+  vec3fa* motionVectors; // displacement at the end of the motion interval, or null
+  vec3fa* normals;       // shading normals (not necessarily unit), or null
+  vec2f* texcoords;      // or null
+  vec4i* triangles;      // numTriangles: vertex indices a, b, c and an unread int
   int32_t numVertices;
   int32_t numTriangles;
 };
@@ -50,10 +50,9 @@ bool TriangleMesh__Constructor(TriangleMesh* self, const vec3fa* positions, cons
 // own vector types: ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(...).
 // Null when memory is exhausted.
 ZELVIN_KERNEL_HIDDEN void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const float* positions,
-                                                                       const float* motionVectors,
-                                                                       const float* normals, const float* texcoords,
-                                                                       int32_t numVertices, const int32_t* triangles,
-                                                                       int32_t numTriangles);
+                                                                       const float* motionVectors, const float* normals,
+                                                                       const float* texcoords, int32_t numVertices,
+                                                                       const int32_t* triangles, int32_t numTriangles);
 inline void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const vec3fa* positions, const vec3fa* motionVectors,
                                                          const vec3fa* normals, const vec2f* texcoords,
                                                          int32_t numVertices, const vec4i* triangles,

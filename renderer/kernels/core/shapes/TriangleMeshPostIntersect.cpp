@@ -57,7 +57,7 @@ void applyMaps(const Material* material, const TexturedTriangle& t, const vvec3f
   maskedAssign(lanes, dg.Ns, Ns);
 }
 
-}  // namespace
+} // namespace
 
 void TriangleMesh__postIntersect(const Shape* self, const RTCRay& ray, DifferentialGeometry& dg, const vbool& active) {
   const TriangleMesh* mesh = reinterpret_cast<const TriangleMesh*>(self);

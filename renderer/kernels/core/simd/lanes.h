@@ -15,7 +15,7 @@ template <class T>
 struct NoDeduce {
   using type = T;
 };
-}  // namespace simd_detail
+} // namespace simd_detail
 
 // dst = src in the active lanes; the other lanes keep their values.
 template <class T>

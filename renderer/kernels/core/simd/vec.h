@@ -65,30 +65,30 @@ template <class S>
 using EnableIfScalar = std::enable_if_t<IsLaneScalar<S>::value>;
 
 // Component-wise arithmetic between vectors, and with scalars.
-#define ZELVIN_VEC_BINARY(op)                                                                    \
-  template <class A, class B>                                                                    \
-  inline auto operator op(const Vec2<A>& a, const Vec2<B>& b)->Vec2<decltype(a.x op b.x)> {      \
-    return {a.x op b.x, a.y op b.y};                                                             \
-  }                                                                                              \
-  template <class A, class B>                                                                    \
-  inline auto operator op(const Vec3<A>& a, const Vec3<B>& b)->Vec3<decltype(a.x op b.x)> {      \
-    return {a.x op b.x, a.y op b.y, a.z op b.z};                                                 \
-  }                                                                                              \
-  template <class A, class S, class = EnableIfScalar<S>>                                         \
-  inline auto operator op(const Vec2<A>& a, const S& s)->Vec2<decltype(a.x op s)> {              \
-    return {a.x op s, a.y op s};                                                                 \
-  }                                                                                              \
-  template <class A, class S, class = EnableIfScalar<S>>                                         \
-  inline auto operator op(const Vec3<A>& a, const S& s)->Vec3<decltype(a.x op s)> {              \
-    return {a.x op s, a.y op s, a.z op s};                                                       \
-  }                                                                                              \
-  template <class S, class A, class = EnableIfScalar<S>>                                         \
-  inline auto operator op(const S& s, const Vec2<A>& a)->Vec2<decltype(s op a.x)> {              \
-    return {s op a.x, s op a.y};                                                                 \
-  }                                                                                              \
-  template <class S, class A, class = EnableIfScalar<S>>                                         \
-  inline auto operator op(const S& s, const Vec3<A>& a)->Vec3<decltype(s op a.x)> {              \
-    return {s op a.x, s op a.y, s op a.z};                                                       \
+#define ZELVIN_VEC_BINARY(op)                                                               \
+  template <class A, class B>                                                               \
+  inline auto operator op(const Vec2<A>& a, const Vec2<B>& b)->Vec2<decltype(a.x op b.x)> { \
+    return {a.x op b.x, a.y op b.y};                                                        \
+  }                                                                                         \
+  template <class A, class B>                                                               \
+  inline auto operator op(const Vec3<A>& a, const Vec3<B>& b)->Vec3<decltype(a.x op b.x)> { \
+    return {a.x op b.x, a.y op b.y, a.z op b.z};                                            \
+  }                                                                                         \
+  template <class A, class S, class = EnableIfScalar<S>>                                    \
+  inline auto operator op(const Vec2<A>& a, const S& s)->Vec2<decltype(a.x op s)> {         \
+    return {a.x op s, a.y op s};                                                            \
+  }                                                                                         \
+  template <class A, class S, class = EnableIfScalar<S>>                                    \
+  inline auto operator op(const Vec3<A>& a, const S& s)->Vec3<decltype(a.x op s)> {         \
+    return {a.x op s, a.y op s, a.z op s};                                                  \
+  }                                                                                         \
+  template <class S, class A, class = EnableIfScalar<S>>                                    \
+  inline auto operator op(const S& s, const Vec2<A>& a)->Vec2<decltype(s op a.x)> {         \
+    return {s op a.x, s op a.y};                                                            \
+  }                                                                                         \
+  template <class S, class A, class = EnableIfScalar<S>>                                    \
+  inline auto operator op(const S& s, const Vec3<A>& a)->Vec3<decltype(s op a.x)> {         \
+    return {s op a.x, s op a.y, s op a.z};                                                  \
   }
 ZELVIN_VEC_BINARY(+)
 ZELVIN_VEC_BINARY(-)
@@ -173,9 +173,8 @@ inline vvec3f gather(const vbool& active, const vec3f* base, const vint& index) 
   });
 }
 inline vvec2f gather(const vbool& active, const vec2f* base, const vint& index) {
-  return gatherElements<vec2f, vvec2f>(active, base, index, [](vvec2f& r, int lane, const vec2f& e) {
-    r.x[lane] = e.x, r.y[lane] = e.y;
-  });
+  return gatherElements<vec2f, vvec2f>(active, base, index,
+                                       [](vvec2f& r, int lane, const vec2f& e) { r.x[lane] = e.x, r.y[lane] = e.y; });
 }
 
 ZELVIN_KERNEL_END

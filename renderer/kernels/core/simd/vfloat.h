@@ -84,7 +84,7 @@ namespace simd_detail {
 inline vbool fractional(const vfloat& a) { return abs(a) < vfloat(8388608.0f); }
 // Truncation toward zero for the fractional lanes.
 inline vfloat truncSmall(const vfloat& a) { return copysign(toFloat(truncToInt(a)), a); }
-}  // namespace simd_detail
+} // namespace simd_detail
 
 inline vfloat trunc(const vfloat& a) {
 #if defined(__SSE4_1__)

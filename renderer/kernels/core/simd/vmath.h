@@ -24,7 +24,7 @@ inline vfloat poly(const vfloat& x, float c0, C... rest) {
 
 // 2^n for integer n in [-126, 127].
 inline vfloat pow2i(const vint& n) { return asFloat((n + vint(127)) << 23); }
-}  // namespace simd_detail
+} // namespace simd_detail
 
 inline vfloat exp(const vfloat& x) {
   using namespace simd_detail;
@@ -68,9 +68,7 @@ inline vfloat log(const vfloat& x) {
   return select((x < vfloat(0.0f)) | isnan(x), vfloat(NAN), r);
 }
 
-inline vfloat pow(const vfloat& x, const vfloat& e) {
-  return select(x == vfloat(0.0f), vfloat(0.0f), exp(e * log(x)));
-}
+inline vfloat pow(const vfloat& x, const vfloat& e) { return select(x == vfloat(0.0f), vfloat(0.0f), exp(e * log(x))); }
 
 // Both at once; the sine and cosine of one reduced argument.
 inline void sincos(const vfloat& x, vfloat& s, vfloat& c) {
@@ -80,13 +78,12 @@ inline void sincos(const vfloat& x, vfloat& s, vfloat& c) {
   vint j = truncToInt(ax * vfloat(1.27323954473516f));
   j = (j + vint(1)) & vint(~1);
   const vfloat y = toFloat(j);
-  const vfloat z = ((ax - y * vfloat(0.78515625f)) - y * vfloat(2.4187564849853515625e-4f)) -
-                   y * vfloat(3.77489497744594108e-8f);
+  const vfloat z =
+      ((ax - y * vfloat(0.78515625f)) - y * vfloat(2.4187564849853515625e-4f)) - y * vfloat(3.77489497744594108e-8f);
   const vfloat zz = z * z;
   const vfloat ps = madd(poly(zz, -1.6666654611e-1f, 8.3321608736e-3f, -1.9515295891e-4f) * zz, z, z);
-  const vfloat pc =
-      madd(poly(zz, 4.166664568298827e-2f, -1.388731625493765e-3f, 2.443315711809948e-5f) * zz, zz,
-           madd(zz, vfloat(-0.5f), vfloat(1.0f)));
+  const vfloat pc = madd(poly(zz, 4.166664568298827e-2f, -1.388731625493765e-3f, 2.443315711809948e-5f) * zz, zz,
+                         madd(zz, vfloat(-0.5f), vfloat(1.0f)));
   // Octants 2 and 6 swap the polynomials; the sign follows the octant.
   const vbool swap = (j & vint(2)) != vint(0);
   const vfloat sinAbs = select(swap, pc, ps);
@@ -116,10 +113,10 @@ namespace simd_detail {
 // asin on [-0.5, 0.5].
 inline vfloat asinSmall(const vfloat& t) {
   const vfloat z = t * t;
-  return madd(poly(z, 1.6666752422e-1f, 7.4953002686e-2f, 4.5470025998e-2f, 2.4181311049e-2f, 4.2163199048e-2f) * z,
-              t, t);
+  return madd(poly(z, 1.6666752422e-1f, 7.4953002686e-2f, 4.5470025998e-2f, 2.4181311049e-2f, 4.2163199048e-2f) * z, t,
+              t);
 }
-}  // namespace simd_detail
+} // namespace simd_detail
 
 inline vfloat asin(const vfloat& x) {
   using namespace simd_detail;
@@ -136,8 +133,8 @@ inline vfloat acos(const vfloat& x) {
   using namespace simd_detail;
   const vbool upper = x > vfloat(0.5f);
   const vbool lower = x < vfloat(-0.5f);
-  const vfloat t = select(upper, sqrt(vfloat(0.5f) * (vfloat(1.0f) - x)),
-                          select(lower, sqrt(vfloat(0.5f) * (vfloat(1.0f) + x)), x));
+  const vfloat t =
+      select(upper, sqrt(vfloat(0.5f) * (vfloat(1.0f) - x)), select(lower, sqrt(vfloat(0.5f) * (vfloat(1.0f) + x)), x));
   const vfloat p = asinSmall(t);
   vfloat r = vfloat(kPiOver2) - p;
   r = select(upper, p + p, r);
@@ -148,13 +145,13 @@ inline vfloat acos(const vfloat& x) {
 inline vfloat atan(const vfloat& x) {
   using namespace simd_detail;
   const vfloat a = abs(x);
-  const vbool big = a > vfloat(2.414213562373095f);    // tan(3 pi / 8)
-  const vbool mid = a > vfloat(0.4142135623730950f);   // tan(pi / 8)
+  const vbool big = a > vfloat(2.414213562373095f);  // tan(3 pi / 8)
+  const vbool mid = a > vfloat(0.4142135623730950f); // tan(pi / 8)
   const vfloat t = select(big, vfloat(-1.0f) / a, select(mid, (a - vfloat(1.0f)) / (a + vfloat(1.0f)), a));
   const vfloat y0 = select(big, vfloat(kPiOver2), select(mid, vfloat(kPiOver4), vfloat(0.0f)));
   const vfloat z = t * t;
-  const vfloat y = madd(poly(z, -3.33329491539e-1f, 1.99777106478e-1f, -1.38776856032e-1f, 8.05374449538e-2f) * z, t,
-                        t) + y0;
+  const vfloat y =
+      madd(poly(z, -3.33329491539e-1f, 1.99777106478e-1f, -1.38776856032e-1f, 8.05374449538e-2f) * z, t, t) + y0;
   return select(isnan(x), x, copysign(y, x));
 }
 
@@ -166,8 +163,8 @@ inline vfloat atan2(const vfloat& y, const vfloat& x) {
   const vbool xNeg = x < vfloat(0.0f);
   r = r + select(xNeg & (y >= vfloat(0.0f)), vfloat(kPi), vfloat(0.0f));
   r = r - select(xNeg & (y < vfloat(0.0f)), vfloat(kPi), vfloat(0.0f));
-  const vfloat onAxis = select(y > vfloat(0.0f), vfloat(kPiOver2),
-                               select(y < vfloat(0.0f), vfloat(-kPiOver2), vfloat(0.0f)));
+  const vfloat onAxis =
+      select(y > vfloat(0.0f), vfloat(kPiOver2), select(y < vfloat(0.0f), vfloat(-kPiOver2), vfloat(0.0f)));
   return select(x == vfloat(0.0f), onAxis, r);
 }
 

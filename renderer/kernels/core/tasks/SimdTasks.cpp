@@ -59,13 +59,13 @@ tbb::task_arena& arena(long numThreads = 0) {
 // Flush-to-zero and denormals-are-zero while a task runs; the thread's own
 // setting comes back afterwards (the calling thread joins the arena too).
 class FlushDenormals {
- public:
+public:
   FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | _MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON); }
   ~FlushDenormals() { _mm_setcsr(saved_); }
   FlushDenormals(const FlushDenormals&) = delete;
   FlushDenormals& operator=(const FlushDenormals&) = delete;
 
- private:
+private:
   unsigned saved_;
 };
 
@@ -79,7 +79,7 @@ Launch& launchOf(void** handle) {
   return *static_cast<Launch*>(*handle);
 }
 
-}  // namespace
+} // namespace
 
 void SimdInitTasks(long numThreads) { arena(numThreads); }
 
@@ -129,4 +129,4 @@ void SimdSync(void* handle) {
   if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace zelvin
+} // namespace zelvin

@@ -42,4 +42,4 @@ void SimdLaunch(void** handle, SimdTaskFunc func, void* data, int countX, int co
 // handle itself. Null is accepted.
 void SimdSync(void* handle);
 
-}  // namespace zelvin
+} // namespace zelvin

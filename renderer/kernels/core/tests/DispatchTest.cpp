@@ -12,10 +12,10 @@ extern "C" void SeamTest__math(const float* in, float* out, int count);
 
 namespace {
 
-constexpr int kResults = 20;  // values per input of SeamTest__math
+constexpr int kResults = 20; // values per input of SeamTest__math
 
 class KernelDispatch : public ::testing::Test {
- protected:
+protected:
   void TearDown() override { zelvin::forceKernelLevel(-1); }
 };
 
@@ -36,14 +36,30 @@ TEST_F(KernelDispatch, EveryLevelFromOneRunsTheSse41Build) {
     zelvin::forceKernelLevel(c.level);
     EXPECT_EQ(SeamTest__buildLevel(), c.build) << "level " << c.level;
   }
-  zelvin::forceKernelLevel(-1);  // detect again
+  zelvin::forceKernelLevel(-1); // detect again
   EXPECT_EQ(SeamTest__buildLevel(), zelvin::detectKernelLevel() >= 1 ? 1 : 0);
 }
 
 TEST_F(KernelDispatch, BothBuildsComputeTheSameBits) {
-  std::vector<float> in = {0.0f,   -0.0f, 1.0f,    -1.0f,  0.5f,       -0.5f,    2.5f,   -2.5f, 3.75f,
-                           1e-30f, 1e-40f, -1e-40f, 1e10f, -1e10f,     8388607.5f, 0.99f, -0.99f,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+  std::vector<float> in = {0.0f,
+                           -0.0f,
+                           1.0f,
+                           -1.0f,
+                           0.5f,
+                           -0.5f,
+                           2.5f,
+                           -2.5f,
+                           3.75f,
+                           1e-30f,
+                           1e-40f,
+                           -1e-40f,
+                           1e10f,
+                           -1e10f,
+                           8388607.5f,
+                           0.99f,
+                           -0.99f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
                            std::numeric_limits<float>::quiet_NaN()};
   for (int i = 0; i < 2000; ++i) in.push_back(std::ldexp(float(i % 97) - 48.0f, i % 41 - 20) * 1.37f);
   std::vector<float> sse2(in.size() * kResults), sse41(in.size() * kResults);
@@ -65,4 +81,4 @@ TEST_F(KernelDispatch, NoUsableLevelAborts) {
       "no usable instruction set");
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@ namespace {
 
 // Two large triangles facing the rays: geometry 0 at z = 5, geometry 1 at z = 8.
 class ZELVIN_ISA_SUITE(EmbreeAdapter) : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite() { device = rtcNewDevice(nullptr); }
   static void TearDownTestSuite() { rtcReleaseDevice(device); }
 
@@ -56,7 +56,7 @@ struct FilterLog {
   int calls = 0;
   RTCRay seen;
   vbool seenLanes = false;
-  vbool reject = false;  // lanes to reject
+  vbool reject = false; // lanes to reject
 };
 
 void logAndReject(void* user, RTCRay& ray, const vbool& active) {
@@ -98,20 +98,20 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), IntersectWritesHitLanesOnly) {
     EXPECT_EQ(ray.u[lane], 7.0f) << lane;
     EXPECT_EQ(ray.Ng.z[lane], 7.0f) << lane;
   }
-  EXPECT_EQ(ray.mask[0], 0);  // the path depth is the caller's, untouched
+  EXPECT_EQ(ray.mask[0], 0); // the path depth is the caller's, untouched
 }
 
 TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), DepthZeroShadowRayIsBlocked) {
   addTriangleAt(5.0f);
   rtcCommitScene(scene);
   RTCRay ray = packet(vint(0));
-  ray.tfar = vfloat(100.0f, 4.0f, 100.0f, 100.0f);  // lane 1 stops short of the triangle
+  ray.tfar = vfloat(100.0f, 4.0f, 100.0f, 100.0f); // lane 1 stops short of the triangle
   rtcOccluded4(vbool(true, true, false, true), scene, ray);
-  EXPECT_EQ(ray.geomID[0], 0);  // occluded: no longer negative
+  EXPECT_EQ(ray.geomID[0], 0); // occluded: no longer negative
   EXPECT_EQ(ray.geomID[1], -1);
-  EXPECT_EQ(ray.geomID[2], -1);  // inactive
-  EXPECT_EQ(ray.geomID[3], -1);  // misses
-  EXPECT_EQ(ray.tfar[0], 100.0f);  // not Embree 3's -inf
+  EXPECT_EQ(ray.geomID[2], -1);   // inactive
+  EXPECT_EQ(ray.geomID[3], -1);   // misses
+  EXPECT_EQ(ray.tfar[0], 100.0f); // not Embree 3's -inf
   EXPECT_EQ(ray.primID[0], -7);
 }
 
@@ -120,10 +120,10 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), RaysEmbreeCannotTraceMissInsteadOfAborti
   rtcCommitScene(scene);
   RTCRay ray = packet(vint(0));
   ray.org.x = 0.0f;
-  ray.dir.x = vfloat(NAN, 0.0f, 0.0f, 0.0f);        // a degenerate camera
+  ray.dir.x = vfloat(NAN, 0.0f, 0.0f, 0.0f); // a degenerate camera
   ray.org.y = vfloat(0.0f, INFINITY, 0.0f, 0.0f);
   ray.tfar = vfloat(100.0f, 100.0f, NAN, 100.0f);
-  ray.tnear = vfloat(0.0f, 0.0f, 0.0f, -1.0f);      // starts at the origin
+  ray.tnear = vfloat(0.0f, 0.0f, 0.0f, -1.0f); // starts at the origin
   RTCRay shadow = ray;
   rtcIntersect4(vbool(true), scene, ray);
   rtcOccluded4(vbool(true), scene, shadow);
@@ -148,7 +148,7 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), FilterSeesThePathDataAndRejectsCandidate
 
   const vint masks(-1, 1, 2, 7);
   RTCRay ray = packet(masks);
-  ray.org.x = 0.0f;  // all four lanes reach both triangles
+  ray.org.x = 0.0f; // all four lanes reach both triangles
   rtcIntersect4(vbool(true), scene, ray);
   EXPECT_GT(log.calls, 0);
   EXPECT_EQ(movemask(log.seenLanes), 0xf);
@@ -156,7 +156,7 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), FilterSeesThePathDataAndRejectsCandidate
     SCOPED_TRACE(lane);
     EXPECT_EQ(log.seen.mask[lane], masks[lane]);
     EXPECT_EQ(log.seen.time[lane], 0.25f * lane);
-    EXPECT_FLOAT_EQ(log.seen.tfar[lane], 5.0f);  // the candidate's distance
+    EXPECT_FLOAT_EQ(log.seen.tfar[lane], 5.0f); // the candidate's distance
     EXPECT_EQ(log.seen.geomID[lane], int32_t(front));
   }
   // Rejected lanes continue to the triangle behind.
@@ -187,5 +187,5 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), FilterSeesThePathDataAndRejectsCandidate
   for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(again.geomID[lane], int32_t(front)) << lane;
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

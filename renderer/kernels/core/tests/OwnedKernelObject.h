@@ -12,7 +12,7 @@ namespace testing_kernels {
 
 template <class T>
 class Owned {
- public:
+public:
   explicit Owned(void* object) : object_(static_cast<T*>(object)) { RefCount__incref(object_); }
   ~Owned() { RefCount__decref(object_); }
   Owned(const Owned&) = delete;
@@ -21,13 +21,15 @@ class Owned {
   T* get() const { return object_; }
   // The same object seen through its base record (e.g. a Camera).
   template <class Base>
-  Base* as() const { return reinterpret_cast<Base*>(object_); }
+  Base* as() const {
+    return reinterpret_cast<Base*>(object_);
+  }
 
- private:
+private:
   T* object_;
 };
 
 inline int32_t countOf(const void* object) { return static_cast<const RefCount*>(object)->count; }
 
-}  // namespace testing_kernels
+} // namespace testing_kernels
 ZELVIN_KERNEL_END

@@ -22,7 +22,7 @@ std::vector<uint32_t> referenceDraws(int64_t seed, int count) {
   int64_t s = seed;
   for (int i = 0; i < 40 + count; ++i) raw.push_back(s = referenceStep(s));
   int64_t table[32];
-  for (int i = 0; i < 32; ++i) table[i] = raw[39 - i];  // step 40 in entry 0
+  for (int i = 0; i < 32; ++i) table[i] = raw[39 - i]; // step 40 in entry 0
   int64_t last = table[0];
   std::vector<uint32_t> out;
   for (int i = 0; i < count; ++i) {
@@ -83,12 +83,12 @@ TEST(ZELVIN_ISA_SUITE(RandomGenerator), FloatDrawIsScaledAndCapped) {
   b.seed(5741);
   for (int i = 0; i < 1000; ++i) {
     const float u = a.drawFloat();
-    const float want = float(b.draw()) * 4.656612873077393e-10f;  // 2^-31
+    const float want = float(b.draw()) * 4.656612873077393e-10f; // 2^-31
     EXPECT_EQ(u, want < 1.0f ? want : 1.0f);
     EXPECT_GE(u, 0.0f);
     EXPECT_LE(u, 1.0f);
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

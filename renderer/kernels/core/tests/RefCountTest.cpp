@@ -32,7 +32,7 @@ Counted* Counted__new(std::atomic<int>* destroyed) {
 }
 
 class ZELVIN_ISA_SUITE(RefCount) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::atomic<int> destroyed{0};
 };
@@ -59,7 +59,7 @@ TEST_F(ZELVIN_ISA_SUITE(RefCount), NewObjectHasCountAndTypeZero) {
 struct ReleaseCase {
   const char* name;
   int increfs;
-  std::vector<bool> releases;  // result of each RefCount__decref
+  std::vector<bool> releases; // result of each RefCount__decref
 };
 
 TEST_F(ZELVIN_ISA_SUITE(RefCount), ReleaseTable) {
@@ -87,7 +87,7 @@ TEST_F(ZELVIN_ISA_SUITE(RefCount), ReleaseTable) {
 
 TEST_F(ZELVIN_ISA_SUITE(RefCount), ReleaseWithoutReferenceChangesNothing) {
   Counted* c = Counted__new(&destroyed);
-  EXPECT_FALSE(RefCount__decref(c));  // count 0: never destroyed by a release
+  EXPECT_FALSE(RefCount__decref(c)); // count 0: never destroyed by a release
   EXPECT_EQ(c->header.count, 0);
   c->header.count = -1;
   EXPECT_FALSE(RefCount__decref(c));
@@ -103,7 +103,7 @@ TEST_F(ZELVIN_ISA_SUITE(RefCount), SentinelsAreAcceptedAndIgnored) {
     EXPECT_TRUE(RefCount__decref(reinterpret_cast<void*>(sentinel)));
     RefCount* p = reinterpret_cast<RefCount*>(sentinel);
     EXPECT_TRUE(RefCount__DecRef(p));
-    EXPECT_EQ(reinterpret_cast<uint64_t>(p), sentinel);  // left as it was
+    EXPECT_EQ(reinterpret_cast<uint64_t>(p), sentinel); // left as it was
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(ZELVIN_ISA_SUITE(RefCount), NullDestructorSlotStillFreesTheRecord) {
   RefCount* r = kernelNew<RefCount>();
   RefCount__Constructor(r, nullptr);
   RefCount__incref(r);
-  EXPECT_TRUE(RefCount__decref(r));  // the leak check of a sanitizer build sees the free
+  EXPECT_TRUE(RefCount__decref(r)); // the leak check of a sanitizer build sees the free
 }
 
 TEST_F(ZELVIN_ISA_SUITE(RefCount), ConcurrentHoldersDestroyOnce) {
@@ -144,5 +144,5 @@ TEST_F(ZELVIN_ISA_SUITE(RefCount), ConcurrentHoldersDestroyOnce) {
   EXPECT_EQ(destroyed.load(), 1);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

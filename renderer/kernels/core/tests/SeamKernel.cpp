@@ -14,10 +14,26 @@ ZELVIN_KERNEL_EXPORT(void, SeamTest__math, (const float* in, float* out, int cou
     const vfloat x = gather(active, in + i, vint::laneIndex());
     const vint xi = truncToInt(clamp(x, vfloat(-1e6f), vfloat(1e6f)));
     const vfloat results[] = {
-        rcp(x),   rsqrt(x), sqrt(x),   floor(x),         ceil(x),       trunc(x),
-        round(x), frac(x),  exp(x),    log(x),           pow(x, 2.5f),  sin(x),
-        cos(x),   tan(x),   asin(x),   acos(x),          atan(x),       atan2(x, vfloat(-0.5f)),
-        clamp(x, -1.0f, 1.0f),         asFloat(xi * vint(7919) + min(xi, vint(3)) - max(xi, vint(-3))),
+        rcp(x),
+        rsqrt(x),
+        sqrt(x),
+        floor(x),
+        ceil(x),
+        trunc(x),
+        round(x),
+        frac(x),
+        exp(x),
+        log(x),
+        pow(x, 2.5f),
+        sin(x),
+        cos(x),
+        tan(x),
+        asin(x),
+        acos(x),
+        atan(x),
+        atan2(x, vfloat(-0.5f)),
+        clamp(x, -1.0f, 1.0f),
+        asFloat(xi * vint(7919) + min(xi, vint(3)) - max(xi, vint(-3))),
     };
     const int k = int(sizeof(results) / sizeof(results[0]));
     for (int r = 0; r < k; ++r)

@@ -14,8 +14,8 @@ struct Accuracy {
   const char* name;
   std::function<vfloat(const vfloat&)> approx;
   double (*exact)(double);
-  double lo, hi;   // sampled range
-  double relTol;   // relative to max(|exact|, absFloor)
+  double lo, hi; // sampled range
+  double relTol; // relative to max(|exact|, absFloor)
   double absFloor;
 };
 
@@ -106,5 +106,5 @@ TEST(ZELVIN_ISA_SUITE(SimdMath), SpecialValues) {
   EXPECT_EQ(c, cos(0.5f));
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

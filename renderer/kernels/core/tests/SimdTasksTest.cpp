@@ -15,15 +15,15 @@ constexpr long kExtraThreads = 3;
 
 // Sizes the arena before any test uses it, as the device's create() does.
 class TaskArenaEnvironment : public ::testing::Environment {
- public:
+public:
   void SetUp() override { zelvin::SimdInitTasks(kExtraThreads); }
 };
 ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new TaskArenaEnvironment);
 
 struct TileArgs {
-  std::atomic<int>* runs;         // per task
-  std::atomic<int>* badThread;    // thread index or count out of range
-  std::atomic<int>* noFlush;      // FTZ or DAZ not set
+  std::atomic<int>* runs;      // per task
+  std::atomic<int>* badThread; // thread index or count out of range
+  std::atomic<int>* noFlush;   // FTZ or DAZ not set
   int expectedCount;
 };
 
@@ -34,7 +34,8 @@ void countTile(void* data, int threadIndex, int threadCount, int taskIndex, int 
     args->badThread->fetch_add(1);
   if (taskCount != args->expectedCount) args->badThread->fetch_add(1);
   const unsigned csr = _mm_getcsr();
-  if ((csr & (_MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON)) != (_MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON)) args->noFlush->fetch_add(1);
+  if ((csr & (_MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON)) != (_MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON))
+    args->noFlush->fetch_add(1);
   // Some work, so that several workers take part.
   volatile float sink = 0;
   for (int i = 0; i < 2000; ++i) sink = sink + float(i);
@@ -43,7 +44,7 @@ void countTile(void* data, int threadIndex, int threadCount, int taskIndex, int 
 TEST(SimdTasks, ArenaHasLogicalProcessorsPlusExtraThreads) {
   const int logical = int(std::thread::hardware_concurrency());
   EXPECT_EQ(zelvin::SimdThreadCount(), logical + kExtraThreads);
-  zelvin::SimdInitTasks(100);  // later calls keep the size
+  zelvin::SimdInitTasks(100); // later calls keep the size
   EXPECT_EQ(zelvin::SimdThreadCount(), logical + kExtraThreads);
 }
 
@@ -64,7 +65,7 @@ TEST(SimdTasks, EachTaskRunsOnceOnAValidThread) {
   for (int t = 0; t < count; ++t) EXPECT_EQ(runs[t].load(), 1) << "task " << t;
   EXPECT_EQ(badThread.load(), 0);
   EXPECT_EQ(noFlush.load(), 0);
-  EXPECT_EQ(_mm_getcsr(), callerCsr);  // the calling thread's own mode is back
+  EXPECT_EQ(_mm_getcsr(), callerCsr); // the calling thread's own mode is back
 }
 
 TEST(SimdTasks, SyncWaitsForEveryLaunchOnTheHandle) {
@@ -79,7 +80,7 @@ TEST(SimdTasks, SyncWaitsForEveryLaunchOnTheHandle) {
   *b = TileArgs{runsB.data(), &badThread, &noFlush, second};
   zelvin::SimdLaunch(&handle, &countTile, a, first, 1, 1);
   zelvin::SimdLaunch(&handle, &countTile, b, 2, 3, 4);
-  zelvin::SimdLaunch(&handle, &countTile, b, 0, 5, 1);  // an empty grid starts nothing
+  zelvin::SimdLaunch(&handle, &countTile, b, 0, 5, 1); // an empty grid starts nothing
   zelvin::SimdSync(handle);
   for (auto& r : runsA) EXPECT_EQ(r.load(), 1);
   for (auto& r : runsB) EXPECT_EQ(r.load(), 1);
@@ -97,4 +98,4 @@ TEST(SimdTasks, AllocatedBlocksAreZeroed) {
   zelvin::SimdSync(handle);
 }
 
-}  // namespace
+} // namespace

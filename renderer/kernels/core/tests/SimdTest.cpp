@@ -56,7 +56,7 @@ TEST(ZELVIN_ISA_SUITE(SimdMask), Reductions) {
 
 TEST(ZELVIN_ISA_SUITE(SimdInt), ArithmeticAndCompare) {
   const vint a(7, -3, 0x40000001, -2147483647 - 1), b(6, 5, 4, -1);
-  expectLanes(a * b, 42, -15, 4, -2147483647 - 1);  // low 32 bits, wrapping
+  expectLanes(a * b, 42, -15, 4, -2147483647 - 1); // low 32 bits, wrapping
   expectLanes(a + b, 13, 2, 0x40000005, 2147483647);
   expectLanes(min(a, b), 6, -3, 4, -2147483647 - 1);
   expectLanes(max(a, b), 7, 5, 0x40000001, -1);
@@ -72,19 +72,19 @@ TEST(ZELVIN_ISA_SUITE(SimdFloat), SelectAndCompareWithNaN) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const vfloat a(1.0f, nan, 3.0f, -0.0f), b(2.0f, 2.0f, 3.0f, 0.0f);
   EXPECT_EQ(movemask(a < b), 0x1);
-  EXPECT_EQ(movemask(a == b), 0xc);  // -0 == 0
+  EXPECT_EQ(movemask(a == b), 0xc); // -0 == 0
   EXPECT_EQ(movemask(a != b), 0x3);
   EXPECT_EQ(movemask(isnan(a)), 0x2);
-  EXPECT_EQ(clamp(a, vfloat(0.0f), vfloat(2.5f))[1], 0.0f);  // NaN clamps to lo
+  EXPECT_EQ(clamp(a, vfloat(0.0f), vfloat(2.5f))[1], 0.0f); // NaN clamps to lo
   expectLanes(select(vbool(false, true, false, true), vfloat(9.0f), b), 2.0f, 9.0f, 3.0f, 9.0f);
   expectLanes(truncToInt(vfloat(1.9f, -1.9f, 2.5f, -2.5f)), 1, -1, 2, -2);
   expectLanes(roundToInt(vfloat(1.5f, -1.5f, 2.5f, 0.4f)), 2, -2, 2, 0);
 }
 
 TEST(ZELVIN_ISA_SUITE(SimdFloat), RoundingMatchesTheCLibrary) {
-  const float inputs[] = {0.0f,   -0.0f,  0.5f,      -0.5f,     1.0f,       -1.0f,     1.5f,       -1.5f,
-                          2.5f,   -2.5f,  0.49999997f, -3.75f,  1e-30f,     -1e-30f,   8388607.5f, -8388607.5f,
-                          8388608.0f, 1e20f, -1e20f, INFINITY, -INFINITY, 123456.789f, -98765.4321f, 0.999999f};
+  const float inputs[] = {0.0f,       -0.0f, 0.5f,        -0.5f,    1.0f,      -1.0f,       1.5f,         -1.5f,
+                          2.5f,       -2.5f, 0.49999997f, -3.75f,   1e-30f,    -1e-30f,     8388607.5f,   -8388607.5f,
+                          8388608.0f, 1e20f, -1e20f,      INFINITY, -INFINITY, 123456.789f, -98765.4321f, 0.999999f};
   for (float x : inputs) {
     SCOPED_TRACE(x);
     EXPECT_EQ(bits(floor(vfloat(x))[0]), bits(std::floor(x)));
@@ -104,7 +104,7 @@ TEST(ZELVIN_ISA_SUITE(SimdFloat), ReciprocalsAreExactIeeeOperations) {
     for (float s : {x, -x}) EXPECT_EQ(rcp(vfloat(s))[0], 1.0f / s);
     EXPECT_EQ(rsqrt(vfloat(x))[0], 1.0f / std::sqrt(x));
   }
-  EXPECT_EQ(rcp(2.0f), rcp(vfloat(2.0f))[0]);  // uniform form = lane form
+  EXPECT_EQ(rcp(2.0f), rcp(vfloat(2.0f))[0]); // uniform form = lane form
   EXPECT_EQ(rcp(vfloat(0.0f))[0], INFINITY);
   EXPECT_EQ(rsqrt(vfloat(0.0f))[0], INFINITY);
   EXPECT_TRUE(std::isnan(rsqrt(vfloat(-1.0f))[0]));
@@ -164,13 +164,14 @@ TEST(ZELVIN_ISA_SUITE(SimdLanes), UniqueValuesInOrderOfTheirLowestLane) {
     int lanes;
   };
   std::vector<Visit> visits;
-  foreachUnique(vbool(true, true, true, false), vint(5, 2, 5, 2),
-                [&](int32_t value, const vbool& lanes) { visits.push_back({value, movemask(lanes)}); });
+  foreachUnique(vbool(true, true, true, false), vint(5, 2, 5, 2), [&](int32_t value, const vbool& lanes) {
+    visits.push_back({value, movemask(lanes)});
+  });
   ASSERT_EQ(visits.size(), 2u);
   EXPECT_EQ(visits[0].value, 5);
   EXPECT_EQ(visits[0].lanes, 0x5);
   EXPECT_EQ(visits[1].value, 2);
-  EXPECT_EQ(visits[1].lanes, 0x2);  // lane 3 is not active
+  EXPECT_EQ(visits[1].lanes, 0x2); // lane 3 is not active
 
   int a = 0, b = 0;
   vptr<int> ptrs(&a);
@@ -218,5 +219,5 @@ TEST(ZELVIN_ISA_SUITE(SimdVec), AffineSpaceMapsPointsDirectionsAndNormals) {
   EXPECT_EQ(dot(tangent, xfmNormal(xfm, vec3f(1, 1, 0))), 0.0f);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

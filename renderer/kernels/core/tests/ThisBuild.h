@@ -8,12 +8,12 @@ namespace zelvin {
 namespace ZELVIN_ISA {
 
 class ForceThisBuild {
- public:
+public:
   ForceThisBuild() { forceKernelLevel(ZELVIN_ISA_LEVEL); }
   ~ForceThisBuild() { forceKernelLevel(-1); }
   ForceThisBuild(const ForceThisBuild&) = delete;
   ForceThisBuild& operator=(const ForceThisBuild&) = delete;
 };
 
-}  // namespace ZELVIN_ISA
-}  // namespace zelvin
+} // namespace ZELVIN_ISA
+} // namespace zelvin

@@ -47,7 +47,7 @@ void bump(const Texture* self, const vvec2f& uv, vfloat& du, vfloat& dv, const v
   self->image->get_bump_bilinear_varying(self->image, uv.x, uv.y, du, dv, active);
 }
 
-}  // namespace
+} // namespace
 
 vvec3f Bilinear__get(const Texture* self, const vvec2f& uv, const vbool& active) {
   if (!self->image) return vvec3f(vfloat(0.0f));

@@ -19,8 +19,8 @@ struct Texture {
   RefCount header;
   Texture_GetFunc get;
   Texture_GetBumpFunc get_bump;
-  uint32_t width, height;  // the image's, copied at construction
-  Image* image;            // one reference held
+  uint32_t width, height; // the image's, copied at construction
+  Image* image;           // one reference held
   vec3f scale;
 };
 

@@ -15,7 +15,7 @@ vfloat gammaPower(const vfloat& c, const vfloat& e) {
   return select(c > vfloat(0.0f), select(p < largest, p, largest), vfloat(0.0f));
 }
 
-}  // namespace
+} // namespace
 
 vvec3f ToneMapper__gammaAndVignetting(const ToneMapper* self, const vvec3f& colour, const vint& x, const vint& y,
                                       const vec2ui& size) {
@@ -51,10 +51,9 @@ void DefaultToneMapper__init(ToneMapper* self, float gamma, bool vignetting) {
   self->vignetting = vignetting;
 }
 
-}  // namespace
+} // namespace
 
-ZELVIN_KERNEL_EXPORT(void*, DefaultToneMapper__new, (const float* gamma, const bool* vignetting),
-                     (gamma, vignetting)) {
+ZELVIN_KERNEL_EXPORT(void*, DefaultToneMapper__new, (const float* gamma, const bool* vignetting), (gamma, vignetting)) {
   DefaultToneMapper* self = kernelNew<DefaultToneMapper>();
   RefCount__Constructor(&self->base.header, &ToneMapper__Destructor);
   DefaultToneMapper__init(&self->base, *gamma, *vignetting);

@@ -24,15 +24,14 @@ struct ToneMapper;
 // colour: the pixel's linear colour (sum / weight); weight and alpha: its
 // accumulated weight and alpha sum (0 and 0 without accumulation); x, y:
 // the pixel; size: the frame's width and height.
-typedef vvec3f (*ToneMapFunc)(const ToneMapper* self, const vvec3f& colour, const vfloat& weight,
-                              const vfloat& alpha, const vint& x, const vint& y, const vec2ui& size,
-                              const vbool& active);
+typedef vvec3f (*ToneMapFunc)(const ToneMapper* self, const vvec3f& colour, const vfloat& weight, const vfloat& alpha,
+                              const vint& x, const vint& y, const vec2ui& size, const vbool& active);
 
 struct ToneMapper {
   RefCount header;
   ToneMapFunc ToneMap;
-  float gamma;     // exactly 1 switches the gamma step off
-  float invGamma;  // 1 / gamma
+  float gamma;    // exactly 1 switches the gamma step off
+  float invGamma; // 1 / gamma
   bool vignetting;
 };
 
@@ -44,13 +43,13 @@ struct Uncharted2ToneMapper {
   ToneMapper base;
   bool blend;
   float exposure;
-  vec3f whiteScale;  // 1 / F(11.2)
-  vec3f A;           // shoulder strength
-  vec3f B;           // linear strength
-  vec3f DE;          // toe strength * toe numerator
-  vec3f DF;          // toe strength * toe denominator
-  vec3f CB;          // linear angle * linear strength
-  vec3f EF;          // toe numerator / toe denominator
+  vec3f whiteScale; // 1 / F(11.2)
+  vec3f A;          // shoulder strength
+  vec3f B;          // linear strength
+  vec3f DE;         // toe strength * toe numerator
+  vec3f DF;         // toe strength * toe denominator
+  vec3f CB;         // linear angle * linear strength
+  vec3f EF;         // toe numerator / toe denominator
 };
 
 // The base destructor of both kinds: they hold nothing.

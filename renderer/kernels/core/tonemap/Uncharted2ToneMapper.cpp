@@ -10,13 +10,12 @@ vfloat curveQuotient(const vfloat& x, const vfloat& num, const vfloat& den) {
   return select(x < vfloat(1e18f), num * rcp(den), vfloat(1.0f));
 }
 
-}  // namespace
+} // namespace
 
 vvec3f Uncharted2ToneMapper__calculate(const Uncharted2ToneMapper* self, const vvec3f& x) {
   const vvec3f num = x * (self->A * x + self->CB) + self->DE;
   const vvec3f den = x * (self->A * x + self->B) + self->DF;
-  return vvec3f(curveQuotient(x.x, num.x, den.x), curveQuotient(x.y, num.y, den.y),
-                curveQuotient(x.z, num.z, den.z)) -
+  return vvec3f(curveQuotient(x.x, num.x, den.x), curveQuotient(x.y, num.y, den.y), curveQuotient(x.z, num.z, den.z)) -
          self->EF;
 }
 
@@ -49,8 +48,7 @@ vvec3f Uncharted2ToneMapper__ToneMap(const ToneMapper* base, const vvec3f& colou
   return ToneMapper__gammaAndVignetting(base, result, x, y, size);
 }
 
-void Uncharted2ToneMapper__init(Uncharted2ToneMapper* self, float gamma, bool vignetting, float exposure,
-                                bool blend) {
+void Uncharted2ToneMapper__init(Uncharted2ToneMapper* self, float gamma, bool vignetting, float exposure, bool blend) {
   self->base.ToneMap = &Uncharted2ToneMapper__ToneMap;
   self->A = vec3f(0.15f);
   self->B = vec3f(0.5f);
@@ -67,7 +65,7 @@ void Uncharted2ToneMapper__init(Uncharted2ToneMapper* self, float gamma, bool vi
   self->exposure = exposure;
 }
 
-}  // namespace
+} // namespace
 
 ZELVIN_KERNEL_EXPORT(void*, Uncharted2ToneMapper__new,
                      (const float* gamma, const bool* vignetting, const float* exposure, const bool* blend),

@@ -15,7 +15,7 @@ namespace {
 using Device = zelvin::Device;
 
 class DeviceElementTracer : public ::testing::Test {
- protected:
+protected:
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
   Device::__RTShape* triangle = nullptr;
@@ -46,12 +46,13 @@ class DeviceElementTracer : public ::testing::Test {
     d.rtCommit(camera);
     fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
     linear = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
-    d.rtSetFloat1(linear, zelvin::key::Gamma, 1.0f);  // gamma 1: the pass's values
+    d.rtSetFloat1(linear, zelvin::key::Gamma, 1.0f); // gamma 1: the pass's values
     d.rtSetBool1(linear, zelvin::key::Vignetting, false);
     d.rtCommit(linear);
   }
   void TearDown() override {
-    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{primitive, triangle, scene, camera, fb, linear})
+    for (Device::__RTHandle* h :
+         std::initializer_list<Device::__RTHandle*>{primitive, triangle, scene, camera, fb, linear})
       d.rtDecRef(h);
   }
   // The centre and the top-left corner pixel of one pass.
@@ -101,4 +102,4 @@ TEST_F(DeviceElementTracer, TheFastPathTracerRendersItsPasses) {
   d.rtDecRef(r);
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ using testing_frame::newFlatScene;
 using namespace testing_fixed;
 
 class ZELVIN_ISA_SUITE(ElementSurfacePass) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   static constexpr float kPi = 3.14159265f;
   const float grey[3] = {0.5f, 0.5f, 0.5f}, zero[2] = {0, 0}, one[2] = {1, 1};
@@ -51,9 +51,10 @@ TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), ModesKeepTheirPartOfTheEstimate) {
     int mode;
     float expected;
   };
-  for (const Case c : {Case{ELEMENT_LIGHTING, 2.0f}, Case{ELEMENT_OVER_RANGE, 2.0f}, Case{ELEMENT_CLAMPED_OVER_RANGE, 1.0f},
-                       Case{ELEMENT_LIGHT_SAMPLING, 2.0f}, Case{ELEMENT_BRDF_SAMPLING, 2.0f},
-                       Case{ELEMENT_SPECULAR_PATH, 0.0f}, Case{ELEMENT_CAUSTIC, 0.0f}, Case{ELEMENT_REFLECTED_ID, 2.0f}}) {
+  for (const Case c :
+       {Case{ELEMENT_LIGHTING, 2.0f}, Case{ELEMENT_OVER_RANGE, 2.0f}, Case{ELEMENT_CLAMPED_OVER_RANGE, 1.0f},
+        Case{ELEMENT_LIGHT_SAMPLING, 2.0f}, Case{ELEMENT_BRDF_SAMPLING, 2.0f}, Case{ELEMENT_SPECULAR_PATH, 0.0f},
+        Case{ELEMENT_CAUSTIC, 0.0f}, Case{ELEMENT_REFLECTED_ID, 2.0f}}) {
     const vec3f v = centre(c.mode);
     EXPECT_NEAR(v.x, c.expected, 0.04f) << c.mode;
     EXPECT_NEAR(v.z, c.expected, 0.04f) << c.mode;
@@ -64,7 +65,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), ModesKeepTheirPartOfTheEstimate) {
   const vec3f pdf = centre(ELEMENT_SAMPLE_PDF);
   EXPECT_GT(pdf.x, 0.0f);
   EXPECT_LE(pdf.x, 1.0f / kPi + 1e-6f);
-  EXPECT_NEAR(pdf.x, (2 * direction.z - 1) / kPi, 1e-5f);  // cos / pi
+  EXPECT_NEAR(pdf.x, (2 * direction.z - 1) / kPi, 1e-5f); // cos / pi
 }
 
 TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), WithoutLightsOnlyTheBounceModesSeeAnything) {
@@ -101,20 +102,20 @@ TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), SpecularPathAndCausticModesWithAnAr
   // 2) with value 0.5: a specular bounce shows 1 in the specular-path mode,
   // a diffuse one nothing; the caustic mode takes no light at the first bounce.
   const float h = 0.70710677f;
-  const vec3f a(3, 10, 0), b(3, -10, 0), c(3, 0, 20);  // facing -x, towards the floor
+  const vec3f a(3, 10, 0), b(3, -10, 0), c(3, 0, 20); // facing -x, towards the floor
   Owned<TriangleLight> emitter(TriangleLight__New(a, b, c, vec3f(2, 2, 2)));
   struct Case {
     uint32_t kind;
     int mode;
     float expected;
   };
-  for (const Case k : {Case{SPECULAR_REFLECTION, ELEMENT_SPECULAR_PATH, 1},
-                       Case{SPECULAR_REFLECTION, ELEMENT_CAUSTIC, 0}, Case{DIFFUSE_REFLECTION, ELEMENT_SPECULAR_PATH, 0},
-                       Case{SPECULAR_REFLECTION, ELEMENT_LIGHTING, 1}}) {
+  for (const Case k :
+       {Case{SPECULAR_REFLECTION, ELEMENT_SPECULAR_PATH, 1}, Case{SPECULAR_REFLECTION, ELEMENT_CAUSTIC, 0},
+        Case{DIFFUSE_REFLECTION, ELEMENT_SPECULAR_PATH, 0}, Case{SPECULAR_REFLECTION, ELEMENT_LIGHTING, 1}}) {
     const FixedBRDF towardsWall = fixedSpecular(vec3f(h, 0, h), vec3f(0.5f, 0.5f, 0.5f), 1.0f, k.kind);
     Owned<Material> floor(newFixedMaterial(towardsWall, 1));
-    Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
-                                     {a, b, c, nullptr, &emitter->base}}));
+    Owned<Scene> scene(newFlatScene(
+        {{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()}, {a, b, c, nullptr, &emitter->base}}));
     Scene__AddLight(scene.get(), &emitter->base.base);
     Settings s;
     s.mode = k.mode;
@@ -124,5 +125,5 @@ TEST_F(ZELVIN_ISA_SUITE(ElementSurfacePass), SpecularPathAndCausticModesWithAnAr
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

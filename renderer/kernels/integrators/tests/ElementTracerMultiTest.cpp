@@ -31,7 +31,7 @@ Camera* newBlindCamera() {
 }
 
 class ZELVIN_ISA_SUITE(ElementTracerMulti) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<Scene> cover{newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), nullptr}})};
   Owned<MultiCamera> multi{MultiCamera__new()};
@@ -58,9 +58,9 @@ class ZELVIN_ISA_SUITE(ElementTracerMulti) : public ::testing::Test {
 TEST_F(ZELVIN_ISA_SUITE(ElementTracerMulti), ViewportsClaimTheirEdgesAndTheLowestWins) {
   Owned<Camera> main(newCamera()), blind(newBlindCamera()), seeing(newCamera()), empty(newBlindCamera());
   add(main.get(), vec2f(0, 0), vec2f(16, 8));
-  add(blind.get(), vec2f(4, 2), vec2f(4, 3));     // columns 4 to 8, rows 2 to 5
-  add(seeing.get(), vec2f(6, 2), vec2f(4, 3));    // under camera 1 up to column 8
-  add(empty.get(), vec2f(12, 0), vec2f(0, 8));    // claims nothing
+  add(blind.get(), vec2f(4, 2), vec2f(4, 3));  // columns 4 to 8, rows 2 to 5
+  add(seeing.get(), vec2f(6, 2), vec2f(4, 3)); // under camera 1 up to column 8
+  add(empty.get(), vec2f(12, 0), vec2f(0, 8)); // claims nothing
   const Frame f = pass(0);
   EXPECT_EQ(f.rays, 16u * 8u);
   struct Case {
@@ -98,5 +98,5 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracerMulti), NoCameraRendersNothing) {
   EXPECT_EQ(tracer->base.iteration, 1);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

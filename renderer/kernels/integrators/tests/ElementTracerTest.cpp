@@ -23,7 +23,7 @@ using testing_frame::Triangle;
 using testing_host::Servers;
 
 class ZELVIN_ISA_SUITE(ElementTracer) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<Scene> empty{newFlatScene({})};
   // Geometry 0 covers the left half of the image, geometry 1 the right.
@@ -192,7 +192,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), TilesCoverTheFrameAndAccumulate) {
   s.mode = ELEMENT_COVERAGE;
   Owned<ElementTracer> t(newTracer(s));
   Owned<Camera> camera(newCamera());
-  Owned<SwapChain> chain(newFloatChain(20, 12));  // 3 x 2 tiles
+  Owned<SwapChain> chain(newFloatChain(20, 12)); // 3 x 2 tiles
   Frame f = renderPass(t.get(), camera.get(), halves.get(), chain.get());
   EXPECT_EQ(f.rays, 240u);
   for (int y = 0; y < 12; ++y)
@@ -204,7 +204,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), TilesCoverTheFrameAndAccumulate) {
   for (uint32_t i = 0; i < 240; ++i) {
     ASSERT_EQ(accu->sums[i].weight, 3.0f) << i;
     ASSERT_EQ(accu->sums[i].r, 3.0f) << i;
-    ASSERT_EQ(accu->alphaSums[i], 3.0f) << i;  // alpha 1 per pass
+    ASSERT_EQ(accu->alphaSums[i], 3.0f) << i; // alpha 1 per pass
   }
 }
 
@@ -238,7 +238,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), FirstHitPasses) {
   s.image = image.get();
   const Frame coverage = renderOnce(s, left.get(), 8, 8);
   expectColour(coverage.at(1, 3), 1, 1, 1, 0);
-  expectColour(coverage.at(6, 3), 0, 0, 0, 0);  // the background never shows
+  expectColour(coverage.at(6, 3), 0, 0, 0, 0); // the background never shows
 }
 
 TEST_F(ZELVIN_ISA_SUITE(ElementTracer), DepthPassMapsTheHitDistance) {
@@ -247,7 +247,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), DepthPassMapsTheHitDistance) {
   };
   for (const Case c : {Case{500, 700, 1.0f / 300, 0}, Case{700, 700, 1.0f / 300, 0}, Case{850, 700, 1.0f / 300, 0.5f},
                        Case{1300, 700, 1.0f / 300, 1}, Case{750, 700, 0.01f, 0.5f}, Case{900, 700, 0.01f, 1}}) {
-    const float z = 1 - c.distance;  // the camera starts at z = 1
+    const float z = 1 - c.distance; // the camera starts at z = 1
     Owned<Scene> plane(newFlatScene({{vec3f(-10, -10, z), vec3f(10, -10, z), vec3f(0, 10, z), nullptr}}));
     Settings s;
     s.mode = ELEMENT_DEPTH;
@@ -284,5 +284,5 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), DepthZeroRendersBlackWithoutRays) {
   expectColour(f.at(1, 1), 0, 0, 0, 0);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -45,8 +45,8 @@ struct Settings {
 };
 
 inline ElementTracer* newTracer(const Settings& s) {
-  return static_cast<ElementTracer*>(ElementTracer__new(&s.depth, &s.minContribution, &s.epsilon, &s.depthScale,
-                                                        &s.mode, s.image, &s.nearDistance));
+  return static_cast<ElementTracer*>(
+      ElementTracer__new(&s.depth, &s.minContribution, &s.epsilon, &s.depthScale, &s.mode, s.image, &s.nearDistance));
 }
 
 // A float frame of width x height: three floats per pixel.
@@ -92,5 +92,5 @@ inline void expectLane(const vvec3f& c, int lane, float r, float g, float b, flo
   expectColour(rgb, r, g, b, tolerance);
 }
 
-}  // namespace testing_element
+} // namespace testing_element
 ZELVIN_KERNEL_END

@@ -102,10 +102,10 @@ struct Stage {
   Device::__RTRenderer* tracer(uint16_t type, int samples = 1) {
     Device::__RTRenderer* r = d.rtNewRenderer(type);
     d.rtSetInt1(r, zelvin::key::MaxDepth, 4);
-    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 4);  // light and camera path depths of the VPL
+    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 4); // light and camera path depths of the VPL
     d.rtSetInt1(r, zelvin::key::VplSecondDepth, 4);
     d.rtSetInt1(r, zelvin::key::SamplesPerPixel, samples);
-    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1);  // no ground plane
+    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1); // no ground plane
     d.rtSetFloat3(r, zelvin::key::GroundColourB, 0, 0, 0);
     d.rtCommit(r);
     return r;
@@ -166,8 +166,8 @@ TEST(EveryTracer, LightsTheFloorFromTheTriangleLightsFrontOnly) {
       }
       EXPECT_GT(found[i].mean, 0.01) << "tracer " << i;
       EXPECT_LE(std::fabs(found[i].mean - pt.mean), 4 * std::hypot(found[i].error, pt.error) + 1e-9)
-          << "tracer " << i << ": " << found[i].mean << " +- " << found[i].error << " against " << pt.mean
-          << " +- " << pt.error;
+          << "tracer " << i << ": " << found[i].mean << " +- " << found[i].error << " against " << pt.mean << " +- "
+          << pt.error;
     }
   }
 }
@@ -261,4 +261,4 @@ TEST(EveryTracer, ShowsALightPrimitiveWithoutAMaterialStraightOnAndInAMirror) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -77,4 +77,4 @@ TEST(FastPathTracerRoom, AgreesWithTheMisPathTracer) {
     d.rtDecRef(h);
 }
 
-}  // namespace
+} // namespace

@@ -29,8 +29,8 @@ void* AmbientLight__new(const float* L);
 void* TriangleLight__new(const float* a, const float* b, const float* c, const float* L);
 void* Matte__new(const float* colour, void* texture, const float* offset, const float* scale, float roughness);
 void* MultiCamera__new();
-bool MultiCamera__addCamera(void* object, const float* position, const float* size, const int* id,
-                            const float* colour, void* camera);
+bool MultiCamera__addCamera(void* object, const float* position, const float* size, const int* id, const float* colour,
+                            void* camera);
 void* MatteObject__new(const float* diffuse, const float* ior, const float* reflection, const float* roughness);
 }
 
@@ -53,14 +53,13 @@ struct FastSettings {
 };
 
 FastPathTracer* newFast(const FastSettings& s) {
-  return static_cast<FastPathTracer*>(FastPathTracer__new(&s.depth, &s.minContribution, &s.epsilon, &s.samples,
-                                                          &s.filter, &s.groundActive, &s.shadowsOnly,
-                                                          &s.reflectsEnvironment, s.image, nullptr, s.groundMaterial,
-                                                          s.cropStart, s.cropEnd));
+  return static_cast<FastPathTracer*>(FastPathTracer__new(
+      &s.depth, &s.minContribution, &s.epsilon, &s.samples, &s.filter, &s.groundActive, &s.shadowsOnly,
+      &s.reflectsEnvironment, s.image, nullptr, s.groundMaterial, s.cropStart, s.cropEnd));
 }
 
 class ZELVIN_ISA_SUITE(FastPathTracer) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<Scene> empty{newFlatScene({})};
   Owned<Camera> camera{newCamera()};
@@ -190,8 +189,8 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheContinuationIsClampedAfterItsSelecti
     int copies, iteration;
     float expected[3];
   };
-  for (const Case& c : {Case{1, 0, {25, 5, 0}}, Case{1, 100, {30, 5, 0}}, Case{2, 0, {25, 10, 0}},
-                       Case{3, 0, {25, 15, 0}}}) {
+  for (const Case& c :
+       {Case{1, 0, {25, 5, 0}}, Case{1, 100, {30, 5, 0}}, Case{2, 0, {25, 10, 0}}, Case{3, 0, {25, 15, 0}}}) {
     Owned<Material> floor(newFixedMaterial(towardsWall, c.copies));
     Owned<Scene> scene(newFlatScene({{vec3f(-10, -10, 0), vec3f(10, -10, 0), vec3f(0, 10, 0), floor.get()},
                                      {vec3f(3, -10, 0), vec3f(3, 10, 0), vec3f(3, 0, 20), wall.get()}}));
@@ -262,7 +261,7 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), ContinuationsOntoTheGroundTakeItsRadian
   const float sky[3] = {1, 1, 1};
   struct Case {
     bool groundActive;
-    int copies;  // of the floor's component: each sees the sky, the ground weighs 1 / copies
+    int copies; // of the floor's component: each sees the sky, the ground weighs 1 / copies
     float expected[3];
   };
   for (const Case& c : {Case{false, 1, {2, 2, 2}}, Case{true, 1, {4, 3, 2}}, Case{true, 2, {8, 6, 4}}}) {
@@ -299,7 +298,7 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), TheGroundMirrorsTheEnvironmentOnlyWhenA
       EXPECT_GT(f.at(1, 1)[0], 0.5f);
       EXPECT_EQ(alpha, 1.0f);
     } else {
-      EXPECT_NEAR(f.at(1, 1)[0], 0.5f, 1e-6f);  // the background alone
+      EXPECT_NEAR(f.at(1, 1)[0], 0.5f, 1e-6f); // the background alone
       EXPECT_EQ(alpha, 0.0f);
     }
   }
@@ -317,10 +316,10 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), MultiCameraPassesWaitForLaggingPixelsAn
   };
   EXPECT_EQ(pass(0), 64u);
   int32_t* counts = SwapChain__get_sppcounter(chain.get())->counts;
-  t->base.iteration = 128;  // generates block 128
+  t->base.iteration = 128; // generates block 128
   counts[0] = 5;
   counts[1] = 129;
-  EXPECT_EQ(pass(1), 63u);  // the pixel sampled 129 times waits
+  EXPECT_EQ(pass(1), 63u); // the pixel sampled 129 times waits
   EXPECT_EQ(t->previousIteration, 128);
   // The counter falls to 5: block 0 is generated again, as a fresh tracer has it.
   t->base.iteration = 5;
@@ -344,10 +343,8 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutACameraGeneratesItsBlock) {
   Owned<MultiCamera> none(MultiCamera__new());
   for (MultiCamera* multi : {static_cast<MultiCamera*>(nullptr), none.get()}) {
     Owned<FastPathTracer> t(newFast(FastSettings{}));
-    if (multi)
-      EXPECT_EQ(t->base.renderFrameMulti(&t->base, multi, empty.get(), nullptr, chain.get(), 0), 0u);
-    else
-      EXPECT_EQ(t->base.renderFrame(&t->base, nullptr, empty.get(), nullptr, chain.get(), 0), 0u);
+    if (multi) EXPECT_EQ(t->base.renderFrameMulti(&t->base, multi, empty.get(), nullptr, chain.get(), 0), 0u);
+    else EXPECT_EQ(t->base.renderFrame(&t->base, nullptr, empty.get(), nullptr, chain.get(), 0), 0u);
     ASSERT_TRUE(t->sampler.ready);
     EXPECT_EQ(std::memcmp(t->sampler.sets, seen->sampler.sets, bytes), 0) << (multi ? "multi" : "single");
   }
@@ -358,7 +355,7 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutACameraGeneratesItsBlock) {
 // pass traces and writes nothing and still counts.
 TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutSamplerStorageRendersNothing) {
   std::vector<int> counts{1 << 25};
-#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+#if !defined(__SANITIZE_ADDRESS__) // which aborts on the oversized request
   if (hugeRequestsAreRefused()) counts.push_back(1 << 24);
 #endif
   for (const int samples : counts) {
@@ -374,5 +371,5 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), APassWithoutSamplerStorageRendersNothin
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -81,5 +81,5 @@ inline Material* newFixedMaterial(const FixedBRDF& component, int copies, const 
   return &m->base;
 }
 
-}  // namespace testing_fixed
+} // namespace testing_fixed
 ZELVIN_KERNEL_END

@@ -26,7 +26,7 @@ struct Furnace {
   Device::__RTScene* scene = nullptr;
   Device::__RTCamera* camera = nullptr;
   Device::__RTToneMapper* toneMapper = nullptr;
-  double share = 0;  // F
+  double share = 0; // F
 
   Furnace() {
     constexpr int rings = 48, segments = 96;
@@ -35,8 +35,8 @@ struct Furnace {
     for (int i = 0; i <= rings; ++i)
       for (int j = 0; j < segments; ++j) {
         const double t = M_PI * i / rings, p = 2 * M_PI * j / segments;
-        positions.insert(positions.end(), {float(std::sin(t) * std::cos(p)), float(std::sin(t) * std::sin(p)),
-                                           float(std::cos(t))});
+        positions.insert(positions.end(),
+                         {float(std::sin(t) * std::cos(p)), float(std::sin(t) * std::sin(p)), float(std::cos(t))});
       }
     std::vector<int32_t> wall, cap;
     double wallArea = 0, capArea = 0;
@@ -52,7 +52,7 @@ struct Furnace {
       const bool outward = n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2] > 0;
       std::vector<int32_t>& to = centre[2] > capZ ? cap : wall;
       (centre[2] > capZ ? capArea : wallArea) += area;
-      to.insert(to.end(), {a, outward ? c : b, outward ? b : c});  // facing inwards
+      to.insert(to.end(), {a, outward ? c : b, outward ? b : c}); // facing inwards
     };
     for (int i = 0; i < rings; ++i)
       for (int j = 0; j < segments; ++j) {
@@ -69,7 +69,7 @@ struct Furnace {
     d.rtCommit(matte);
     Device::__RTMaterial* emitter = d.rtNewMaterial(zelvin::kind::EmitterMaterial);
     d.rtSetFloat3(emitter, zelvin::key::EmitterRadiance, 1, 1, 1);
-    d.rtSetFloat1(emitter, zelvin::key::EmitterValue3, 1);  // what it lights, besides what the camera sees
+    d.rtSetFloat1(emitter, zelvin::key::EmitterValue3, 1); // what it lights, besides what the camera sees
     d.rtCommit(emitter);
     uint32_t slot = 0;
     for (auto* part : {&wall, &cap}) {
@@ -88,7 +88,7 @@ struct Furnace {
     d.rtDecRef(emitter);
     d.rtCommit(scene);
 
-    camera = d.rtNewCamera(zelvin::kind::PinholeCamera);  // from the centre, away from the cap
+    camera = d.rtNewCamera(zelvin::kind::PinholeCamera); // from the centre, away from the cap
     d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
     d.rtSetFloat3(camera, zelvin::key::CameraTarget, 0, 0, -1);
     d.rtSetFloat3(camera, zelvin::key::CameraEye, 0, 0, 0);
@@ -157,15 +157,14 @@ void imageMean(Furnace& f, uint16_t type, int depth, int passes, double& m, doub
 TEST(PathTracerFurnace, WallRadianceAfterEachDepth) {
   for (int level : {0, 1}) {
     Build build(level);
-    Furnace f;  // made by the build that renders it
+    Furnace f; // made by the build that renders it
     for (uint16_t type : {zelvin::kind::MisPathTracer, zelvin::kind::PathTracer})
       for (int depth : {1, 3}) {
         double m, error;
         imageMean(f, type, depth, 48, m, error);
         const double expected = 1 - std::pow(1 - f.share, depth);
-        EXPECT_NEAR(m, expected, 3 * error)
-            << "mean " << m << " expected " << expected << " type " << std::hex << type << std::dec << " depth "
-            << depth << " build " << level;
+        EXPECT_NEAR(m, expected, 3 * error) << "mean " << m << " expected " << expected << " type " << std::hex << type
+                                            << std::dec << " depth " << depth << " build " << level;
       }
   }
 }
@@ -190,4 +189,4 @@ TEST(PathTracerFurnace, ErrorFallsAsOneOverRootPasses) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -32,9 +32,9 @@ struct GroundStage {
     Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
     d.rtSetFloat3(matte, zelvin::key::Colour, 0.5f, 0.5f, 0.5f);
     d.rtCommit(matte);
-    zelvin_host::QuadMesh top;  // a square lid at z = 1 over [-0.5, 0.5]^2, facing up
+    zelvin_host::QuadMesh top; // a square lid at z = 1 over [-0.5, 0.5]^2, facing up
     top.positions = {-0.5f, -0.5f, 1, 0.5f, -0.5f, 1, 0.5f, 0.5f, 1, -0.5f, 0.5f, 1};
-    zelvin_host::QuadMesh bottom = top;  // and its underside at z = 0.5
+    zelvin_host::QuadMesh bottom = top; // and its underside at z = 0.5
     bottom.positions = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     bottom.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
     uint32_t slot = 0;
@@ -105,4 +105,4 @@ TEST(PathTracerGround, CatchesTheShadowAndStaysFiniteAtFullDepth) {
   }
 }
 
-}  // namespace
+} // namespace

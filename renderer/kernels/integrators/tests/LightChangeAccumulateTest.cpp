@@ -49,7 +49,7 @@ struct Rig {
     Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
     d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     Device::__RTMaterial* m = d.rtNewMaterial(zelvin::kind::MatteMaterial);
-    d.rtSetFloat3(m, zelvin::key::Colour, 0.75f, 0.75f, 0.75f);  // diffuse colour
+    d.rtSetFloat3(m, zelvin::key::Colour, 0.75f, 0.75f, 0.75f); // diffuse colour
     d.rtCommit(m);
     zelvin_host::QuadMesh floor;
     floor.positions = {-3, -3, 0, 3, -3, 0, 3, 3, 0, -3, 3, 0};
@@ -84,10 +84,10 @@ struct Rig {
   Device::__RTRenderer* tracer(uint16_t type) {
     Device::__RTRenderer* r = d.rtNewRenderer(type);
     d.rtSetInt1(r, zelvin::key::MaxDepth, 2);
-    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 2);  // the VPL's light and camera path depths
+    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 2); // the VPL's light and camera path depths
     d.rtSetInt1(r, zelvin::key::VplSecondDepth, 2);
     d.rtSetInt1(r, zelvin::key::SamplesPerPixel, 1);
-    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1);  // no ground plane
+    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1); // no ground plane
     d.rtSetFloat3(r, zelvin::key::GroundColourB, 0, 0, 0);
     d.rtCommit(r);
     return r;
@@ -161,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(EveryTracer, LightChangeAccumulate,
                                            zelvin::kind::ElementTracer),
                          tracerName);
 
-}  // namespace
+} // namespace

@@ -33,4 +33,4 @@ INSTANTIATE_TEST_SUITE_P(EveryTracer, NonFinitePixels,
                            return std::string(name);
                          });
 
-}  // namespace
+} // namespace

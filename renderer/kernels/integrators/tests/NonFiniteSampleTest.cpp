@@ -126,5 +126,5 @@ TEST(ZELVIN_ISA_SUITE(NonFiniteSamples), HugeFiniteSamplesAccumulateToFinitePixe
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -16,8 +16,8 @@
 
 namespace {
 
-using zelvin::Device;
 using pathtrace_room::Room;
+using zelvin::Device;
 
 constexpr int kWidth = 64, kHeight = 48;
 
@@ -32,8 +32,8 @@ struct RoomStage {
     frame = device->rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
   }
   ~RoomStage() {
-    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frame, room.toneMapper, room.camera,
-                                                                            room.scene})
+    for (Device::__RTHandle* h :
+         std::initializer_list<Device::__RTHandle*>{frame, room.toneMapper, room.camera, room.scene})
       device->rtDecRef(h);
   }
   std::vector<float> pixels() {
@@ -92,7 +92,7 @@ BlockStats blocks(const std::vector<std::vector<double>>& passes) {
 TEST(PathTracerRoom, TracersAgreeBlockByBlock) {
   pathtrace_room::RoomOptions options;
   options.roughPlastic = true;
-  options.panel = false;  // its caustics through the glass are fireflies of the MIS tracer alone
+  options.panel = false; // its caustics through the glass are fireflies of the MIS tracer alone
   RoomStage stage(options);
   Device& d = *stage.device;
   Device::__RTRenderer* mis = pathtrace_room::newTracer(d, zelvin::kind::MisPathTracer, 8, 1);
@@ -215,4 +215,4 @@ TEST(PathTracerRoom, OneThreadRendersTheSameBytesAsAll) {
   EXPECT_TRUE(images[0] == images[1]);
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,7 @@ TEST(SkyPortalVpl, LightsTheFloorThroughThePortalFinitely) {
   Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
   d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
   Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
-  d.rtSetFloat3(matte, zelvin::key::Colour, 0.75f, 0.75f, 0.75f);  // diffuse colour
+  d.rtSetFloat3(matte, zelvin::key::Colour, 0.75f, 0.75f, 0.75f); // diffuse colour
   d.rtCommit(matte);
   Device::__RTShape* floor = quadAt(d, 0, false);
   uint32_t id = 0;
@@ -64,7 +64,7 @@ TEST(SkyPortalVpl, LightsTheFloorThroughThePortalFinitely) {
   Device::__RTFrameBuffer* frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kSize, kSize, 1, nullptr, nullptr);
   Device::__RTRenderer* vpl = d.rtNewRenderer(zelvin::kind::VplRenderer);
   d.rtSetInt1(vpl, zelvin::key::VplFirstDepth, 3);  // light path depth
-  d.rtSetInt1(vpl, zelvin::key::VplSecondDepth, 3);  // camera path depth
+  d.rtSetInt1(vpl, zelvin::key::VplSecondDepth, 3); // camera path depth
   d.rtCommit(vpl);
 
   // Past the first cycle of the pre-pass, so that it runs more than once.
@@ -82,14 +82,15 @@ TEST(SkyPortalVpl, LightsTheFloorThroughThePortalFinitely) {
   EXPECT_GT(mean, 0.0);
   EXPECT_EQ(d.rtGetDroppedSampleCount(vpl), 0);
 
-  for (Device::__RTHandle* h : {static_cast<Device::__RTHandle*>(vpl), static_cast<Device::__RTHandle*>(frame),
-                                static_cast<Device::__RTHandle*>(toneMapper), static_cast<Device::__RTHandle*>(camera),
-                                static_cast<Device::__RTHandle*>(scene), static_cast<Device::__RTHandle*>(portal),
-                                static_cast<Device::__RTHandle*>(windowPrimitive),
-                                static_cast<Device::__RTHandle*>(window), static_cast<Device::__RTHandle*>(skyPrimitive),
-                                static_cast<Device::__RTHandle*>(sky), static_cast<Device::__RTHandle*>(floorPrimitive),
-                                static_cast<Device::__RTHandle*>(floor), static_cast<Device::__RTHandle*>(matte)})
+  for (Device::__RTHandle* h :
+       {static_cast<Device::__RTHandle*>(vpl), static_cast<Device::__RTHandle*>(frame),
+        static_cast<Device::__RTHandle*>(toneMapper), static_cast<Device::__RTHandle*>(camera),
+        static_cast<Device::__RTHandle*>(scene), static_cast<Device::__RTHandle*>(portal),
+        static_cast<Device::__RTHandle*>(windowPrimitive), static_cast<Device::__RTHandle*>(window),
+        static_cast<Device::__RTHandle*>(skyPrimitive), static_cast<Device::__RTHandle*>(sky),
+        static_cast<Device::__RTHandle*>(floorPrimitive), static_cast<Device::__RTHandle*>(floor),
+        static_cast<Device::__RTHandle*>(matte)})
     d.rtDecRef(h);
 }
 
-}  // namespace
+} // namespace

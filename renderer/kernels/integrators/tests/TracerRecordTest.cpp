@@ -104,7 +104,7 @@ TEST(ZELVIN_ISA_SUITE(PathTracerRecords), APassWithoutSamplerStorageRendersNothi
   testing_frame::Owned<Scene> scene(testing_frame::newFlatScene({}));
   testing_frame::Owned<Camera> camera(testing_element::newCamera());
   std::vector<TracerCommon*> tracers{&overflowing.mis->common};
-#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+#if !defined(__SANITIZE_ADDRESS__) // which aborts on the oversized request
   if (hugeRequestsAreRefused()) tracers.push_back(&t.pt->common);
 #endif
   for (TracerCommon* common : tracers) {
@@ -203,7 +203,7 @@ TEST(ZELVIN_ISA_SUITE(TileOrder), EveryPixelOnceInBothOrders) {
   EXPECT_EQ(mis.size(), 64u);
   EXPECT_EQ(pt.size(), 64u);
   EXPECT_EQ(kMisTileGroups[13].sampleClass, 2);
-  const TileGroup g9 = pathTileGroup(9);  // group 1 shifted down by 4
+  const TileGroup g9 = pathTileGroup(9); // group 1 shifted down by 4
   EXPECT_EQ(g9.x[1], 3);
   EXPECT_EQ(g9.y[2], 6);
 }
@@ -241,12 +241,12 @@ struct LaneStage {
 
 TEST(ZELVIN_ISA_SUITE(TileLanes), EdgesBandsAndCrop) {
   {
-    LaneStage s(9, 6, 0, 1);  // the second tile column holds one pixel column
+    LaneStage s(9, 6, 0, 1); // the second tile column holds one pixel column
     EXPECT_EQ(s.lanes(8, 0).size(), 6u);
     EXPECT_EQ(s.lanes(0, 0).size(), 48u);
   }
   {
-    LaneStage s(8, 16, 1, 2);  // rows 4-7 and 12-15 to rows 0-3 and 4-7
+    LaneStage s(8, 16, 1, 2); // rows 4-7 and 12-15 to rows 0-3 and 4-7
     for (const auto& l : s.lanes(0, 0)) EXPECT_EQ(l[2], l[1] - 4);
     for (const auto& l : s.lanes(0, 8)) EXPECT_EQ(l[2], l[1] - 8);
     EXPECT_EQ(s.lanes(0, 0).size() + s.lanes(0, 8).size(), 64u);
@@ -256,7 +256,7 @@ TEST(ZELVIN_ISA_SUITE(TileLanes), EdgesBandsAndCrop) {
     s.common.base.cropMin = vec2f(2, 2);
     s.common.base.cropMax = vec2f(5, 5);
     const auto lanes = s.lanes(0, 0);
-    EXPECT_EQ(lanes.size(), 16u);  // both bounds inclusive
+    EXPECT_EQ(lanes.size(), 16u); // both bounds inclusive
     for (const auto& l : lanes) EXPECT_TRUE(l[0] >= 2 && l[0] <= 5 && l[1] >= 2 && l[1] <= 5);
     s.common.base.cropMin = vec2f(NAN, 0);
     EXPECT_TRUE(s.lanes(0, 0).empty());
@@ -267,7 +267,7 @@ TEST(ZELVIN_ISA_SUITE(TileLanes), SampleCountsAboveIterationWait) {
   LaneStage s(8, 8, 0, 1);
   SPPCounter counter{};
   std::vector<int32_t> counts(64, 3);
-  counts[9] = 4;  // pixel (1, 1)
+  counts[9] = 4; // pixel (1, 1)
   counter.width = counter.height = 8;
   counter.counts = counts.data();
   s.args.counter = &counter;
@@ -294,7 +294,7 @@ TEST(ZELVIN_ISA_SUITE(TileLanes), EachTracerKeepsItsCropAndBandRules) {
     EXPECT_EQ(s.lanes(0, 0).size(), c.lanesUnderNaNCrop);
     LaneStage bands(8, 8, 0, 2);
     bands.args.rules = c.rules;
-    const GroupLanes l = groupLanes(bands.args, kMisTileGroups[10], 0, 0);  // rows 3, 4, 4, 6
+    const GroupLanes l = groupLanes(bands.args, kMisTileGroups[10], 0, 0); // rows 3, 4, 4, 6
     EXPECT_EQ(movemask(l.active), 0x1);
     EXPECT_EQ(movemask(l.traced), c.tracedOfStraddlingGroup);
   }
@@ -356,5 +356,5 @@ TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

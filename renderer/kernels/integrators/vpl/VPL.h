@@ -24,31 +24,31 @@ struct Backplate;
 
 constexpr int32_t kVplMaxLightPathDepth = 61;
 constexpr int32_t kVplMaxCameraPathDepth = 36;
-constexpr int32_t kVplSlots = 256;        // light paths of one pre-pass
-constexpr int32_t kVplPerSlot = 64;       // virtual lights one path may store
+constexpr int32_t kVplSlots = 256;  // light paths of one pre-pass
+constexpr int32_t kVplPerSlot = 64; // virtual lights one path may store
 constexpr float kVplClampWeight = 0.3f;
 
 struct VirtualLight {
   vec3f position;
-  vec3f normal;  // unit; the side into which the deposited component scatters
+  vec3f normal; // unit; the side into which the deposited component scatters
   vec3f power;
-  float shortening;   // the surface's ray offset length
+  float shortening; // the surface's ray offset length
   float clampWeight;
 };
 static_assert(sizeof(VirtualLight) == 11 * sizeof(float), "eleven floats");
 
 struct VPL {
-  Renderer base;  // ground flags and material, iteration counter, crop window
-  uint32_t rayCount;  // rays of the current frame pass
-  int32_t lightPathDepth;   // at most 61
-  int32_t cameraPathDepth;  // at most 36
+  Renderer base;           // ground flags and material, iteration counter, crop window
+  uint32_t rayCount;       // rays of the current frame pass
+  int32_t lightPathDepth;  // at most 61
+  int32_t cameraPathDepth; // at most 36
   float minContribution;
   float epsilon;
   int32_t spp;
   Filter* filter;          // counted
   Image* backgroundImage;  // counted, may be null
   Backplate* backplate;    // counted, may be null
-  ScratchPad* scratchPads;  // two per task thread
+  ScratchPad* scratchPads; // two per task thread
   int32_t numScratchPads;
   int32_t gatherSample2D;
   int32_t gatherSample1D;
@@ -60,22 +60,22 @@ struct VPL {
   int32_t lightPathSample1D;
   int32_t portalSelectSample1D;
   int32_t portalEmitSample1D;
-  int32_t numSelectableLights;  // entries of lightPdf
-  float* lightPdf;  // owned; selection probability per light
-  float* lightCdf;  // owned; numSelectableLights + 1 entries
-  int32_t fillIndex;  // one above the highest slot the current frame gathers
+  int32_t numSelectableLights; // entries of lightPdf
+  float* lightPdf;             // owned; selection probability per light
+  float* lightCdf;             // owned; numSelectableLights + 1 entries
+  int32_t fillIndex;           // one above the highest slot the current frame gathers
   PrecomputedSampler cameraSampler;
   PrecomputedSampler lightSampler;
   VirtualLight virtualLights[kVplSlots][kVplPerSlot];
   int32_t virtualLightCounts[kVplSlots];
-  int32_t lastCounter;  // iteration counter of the previous frame
+  int32_t lastCounter; // iteration counter of the previous frame
 };
 
 void VirtualLight_Constructor(VirtualLight& light, const vec3f& position, const vec3f& normal, const vec3f& power,
                               float shortening, float clampWeight);
 
-void VPL__Constructor(VPL* self, int32_t lightPathDepth, int32_t cameraPathDepth, float minContribution,
-                      float epsilon, int32_t spp, int32_t filterType, bool groundActive, bool environmentShadowsOnly,
+void VPL__Constructor(VPL* self, int32_t lightPathDepth, int32_t cameraPathDepth, float minContribution, float epsilon,
+                      int32_t spp, int32_t filterType, bool groundActive, bool environmentShadowsOnly,
                       bool reflectEnvironment, Image* backgroundImage, Backplate* backplate, Material* groundMaterial,
                       const vec2f& cropLower, const vec2f& cropUpper);
 void VPL__Destructor(RefCount* self, const vbool& active);

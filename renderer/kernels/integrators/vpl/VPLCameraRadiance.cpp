@@ -12,8 +12,7 @@
 
 ZELVIN_KERNEL_BEGIN
 
-vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, const RTCRay& ray,
-                      const vbool& lanes) {
+vvec3f VPL_background(const VPL* self, const Scene* scene, const vvec2f& pixel, const RTCRay& ray, const vbool& lanes) {
   const vvec3f wo = -ray.dir;
   if (self->backplate) {
     vbool covered(false);
@@ -39,9 +38,9 @@ vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, LightPath& path, const Scene
     L = select(escaped, VPL_background(self, scene, pixel, path.ray, escaped), L);
     // Only escaped rays from above going down reach the ground: it never
     // hides geometry.
-    const vbool ground = self->base.groundActive ? escaped & (path.ray.org.z > vfloat(0.0f)) &
-                                                       (path.ray.dir.z < vfloat(0.0f))
-                                                 : vbool(false);
+    const vbool ground = self->base.groundActive
+                             ? escaped & (path.ray.org.z > vfloat(0.0f)) & (path.ray.dir.z < vfloat(0.0f))
+                             : vbool(false);
     if (any(ground)) {
       const DifferentialGeometry dg = VPL_groundPoint(self, path.ray.org, path.ray.dir);
       path.depth = 1;
@@ -52,8 +51,7 @@ vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, LightPath& path, const Scene
   if (none(surface)) return L;
   DifferentialGeometry dg{};
   scene->postIntersect(scene, path.ray, dg, surface);
-  const vbool emitter =
-      surface & (dg.light != vptr<AreaLight>(nullptr)) & !(dot(dg.Ng, path.ray.dir) >= vfloat(0.0f));
+  const vbool emitter = surface & (dg.light != vptr<AreaLight>(nullptr)) & !(dot(dg.Ng, path.ray.dir) >= vfloat(0.0f));
   const vvec3f wo = -path.ray.dir;
   foreachUnique(emitter, dg.light, [&](AreaLight* light, const vbool& same) {
     L = select(same, light->Le(light, dg, wo, vbool(true), same), L);

@@ -32,13 +32,13 @@ void VPL_launchPreprocess(void* data, int threadIndex, int, int t, int) {
     sets[0] = self->lightSampler.sets + (t * self->lightSampler.samplesPerPixel + s);
     const PrecomputedSample* aux = self->auxLightSampler.sets ? self->auxLightSampler.sets : sets[0];
     for (int j = 0; j < kVplProposals; ++j)
-      sets[1 + j] = self->auxLightSampler.sets ? aux + (t * self->auxLightSampler.samplesPerPixel + 8 * s + j)
-                                              : sets[0];
+      sets[1 + j] =
+          self->auxLightSampler.sets ? aux + (t * self->auxLightSampler.samplesPerPixel + 8 * s + j) : sets[0];
     VPL_preprocess(self, args->scene, sets, slots, pad, vbool(true));
   }
 }
 
-}  // namespace
+} // namespace
 
 bool VPL_canRender(const VPL* self) { return self->cameraSampler.ready && self->scratchPads; }
 

@@ -51,7 +51,7 @@ struct Gathering {
   vvec3f L = vvec3f(vfloat(0.0f));
 };
 
-}  // namespace
+} // namespace
 
 vfloat VPL_portalDensity(const Scene* scene, const RTCRay& ray, const vbool& lanes) {
   vfloat density(0.0f);
@@ -456,8 +456,8 @@ void continuePath(Gathering& g, const Visited& v, const vbool& lanes) {
   DifferentialGeometry dg{};
   g.scene->postIntersect(g.scene, v.ray, dg, next);
   LightPath path = g.path;
-  path.ray = vplRay(dg.P, v.dir, vfloat(self->epsilon) * dg.epsScale, v.ray.tfar, g.path.ray.time,
-                    vint(int32_t(g.depth) + 1));
+  path.ray =
+      vplRay(dg.P, v.dir, vfloat(self->epsilon) * dg.epsScale, v.ray.tfar, g.path.ray.time, vint(int32_t(g.depth) + 1));
   path.ray.geomID = v.ray.geomID;
   path.depth = g.depth + 1;
   path.throughput = g.path.throughput * v.value;
@@ -494,7 +494,7 @@ void visitSamples(Gathering& g, const vbool& active) {
   }
 }
 
-}  // namespace
+} // namespace
 
 vvec3f VPL_Li(const VPL* self, const vvec2f& pixel, DifferentialGeometry dg, LightPath& path, const Scene* scene,
               const PrecomputedSample* const* samples, vint& rayCount, ScratchPad* pad, const vbool& valid) {

@@ -18,8 +18,8 @@
 
 ZELVIN_KERNEL_BEGIN
 
-constexpr float kVplDeltaFactor = 0.95f;   // delta lights light only components rougher than this
-constexpr float kVplGatherFactor = 0.95f;  // samples at least this rough gather virtual lights
+constexpr float kVplDeltaFactor = 0.95f;  // delta lights light only components rougher than this
+constexpr float kVplGatherFactor = 0.95f; // samples at least this rough gather virtual lights
 
 // The depth from which camera paths no longer continue: cameraPathDepth
 // + 1, a negative depth counting as 0 (unsigned, it would never stop).

@@ -14,13 +14,12 @@ ZELVIN_KERNEL_BEGIN
 
 namespace {
 
-constexpr int kGroundBrdf = 4;  // the pad's fifth composite
+constexpr int kGroundBrdf = 4; // the pad's fifth composite
 constexpr float kGrey = 0.333f;
 
 vfloat largest(const vvec3f& c) { return max(c.x, max(c.y, c.z)); }
 
-
-}  // namespace
+} // namespace
 
 DifferentialGeometry VPL_groundPoint(const VPL* self, const vvec3f& origin, const vvec3f& dir) {
   DifferentialGeometry dg{};
@@ -54,8 +53,8 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
     d.v = vvec3f(vfloat(0.0f));
     d.pdf = vfloat(0.0f);
     const vvec3f c = brdf->sample(brdf, wo, dg, d, s, active);
-    const vbool valid = active & vplNotBlack(c) & (d.pdf > vfloat(0.0f)) & (d.v.y > vfloat(-1.0f)) &
-                        (d.v.y < vfloat(1.0f));
+    const vbool valid =
+        active & vplNotBlack(c) & (d.pdf > vfloat(0.0f)) & (d.v.y > vfloat(-1.0f)) & (d.v.y < vfloat(1.0f));
     if (none(valid)) continue;
     if (brdf->type & BRDF_DIFFUSE) {
       // Light-sample shadows.

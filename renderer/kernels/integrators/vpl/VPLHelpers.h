@@ -20,8 +20,8 @@ inline vbool vplNotBlack(const vvec3f& c) {
 inline vbool vplNonZero(const vfloat& p) { return (p > vfloat(0.0f)) | (p < vfloat(0.0f)); }
 
 // A ray from org along dir between tnear and tfar with no hit.
-inline RTCRay vplRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
-                     const vfloat& time, const vint& mask) {
+inline RTCRay vplRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar, const vfloat& time,
+                     const vint& mask) {
   RTCRay ray;
   integrator_math::setSegment(ray, org, dir, tnear, tfar, time, mask);
   return ray;

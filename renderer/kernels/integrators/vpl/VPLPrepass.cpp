@@ -19,9 +19,7 @@ ZELVIN_KERNEL_BEGIN
 namespace {
 
 // Some channel is not 0 (NaN counts as not 0).
-vbool carriesPower(const vvec3f& c) {
-  return (c.x != vfloat(0.0f)) | (c.y != vfloat(0.0f)) | (c.z != vfloat(0.0f));
-}
+vbool carriesPower(const vvec3f& c) { return (c.x != vfloat(0.0f)) | (c.y != vfloat(0.0f)) | (c.z != vfloat(0.0f)); }
 
 vec3f lane3(const vvec3f& v, int lane) { return vec3f(v.x[lane], v.y[lane], v.z[lane]); }
 
@@ -36,8 +34,7 @@ PortalLight* filledPortal(const Scene* scene, int32_t k) {
 // direction through it resampled from eight proposals. The density
 // includes the 1 / numPortals of the portal choice.
 vvec3f emitThroughPortals(const VPL* self, const Scene* scene, const PrecomputedSample* const* sets,
-                          const vptr<Light>& lights, RTCRay& ray, vfloat& cosine, vfloat& density,
-                          const vbool& lanes) {
+                          const vptr<Light>& lights, RTCRay& ray, vfloat& cosine, vfloat& density, const vbool& lanes) {
   const PrecomputedSample& set = *sets[0];
   const int32_t numPortals = scene->numPortals;
   vptr<PortalLight> portals;
@@ -77,7 +74,7 @@ vvec3f emitThroughPortals(const VPL* self, const Scene* scene, const Precomputed
   return Le;
 }
 
-}  // namespace
+} // namespace
 
 void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* const* sets, const vint& slots,
                     ScratchPad* pad, const vbool& valid) {
@@ -91,8 +88,8 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
   // Light choice; a light of probability 0 starts no path.
   vint index;
   vfloat choiceProbability;
-  Distribution1D__sampleDiscrete(set.samples1D[self->lightSelectSample1D], 0, numLights, self->lightCdf,
-                                 self->lightPdf, index, choiceProbability, valid);
+  Distribution1D__sampleDiscrete(set.samples1D[self->lightSelectSample1D], 0, numLights, self->lightCdf, self->lightPdf,
+                                 index, choiceProbability, valid);
   vbool active = valid & (choiceProbability > vfloat(0.0f));
   if (none(active)) return;
   vptr<Light> lights;
@@ -104,8 +101,8 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
   const vbool environment = (lightTypes & vint(8)) != vint(0);
 
   // Emission.
-  RTCRay ray = vplRay(vvec3f(vfloat(0.0f)), vvec3f(vfloat(0.0f)), vfloat(0.0f), vfloat(kVplInfinity), vfloat(0.0f),
-                      vint(-1));
+  RTCRay ray =
+      vplRay(vvec3f(vfloat(0.0f)), vvec3f(vfloat(0.0f)), vfloat(0.0f), vfloat(kVplInfinity), vfloat(0.0f), vint(-1));
   vfloat cosine(0.0f), density(0.0f);
   vvec3f Le(vfloat(0.0f));
   const vbool portalLanes = scene->numPortals > 0 ? active & environment : vbool(false);
@@ -117,8 +114,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
   const vbool plainLanes = active & !portalLanes;
   foreachUnique(plainLanes, lights, [&](Light* light, const vbool& same) {
     const vvec3f c = light->emit(light, sphere, set.samples2D[0], set.samples2D[1],
-                                 set.samples1D[self->portalPositionSample1D], vfloat(0.0f), ray, cosine, density,
-                                 same);
+                                 set.samples1D[self->portalPositionSample1D], vfloat(0.0f), ray, cosine, density, same);
     maskedAssign(same, Le, c);
   });
   // Offset by the origin's magnitude: a fixed epsilon self-hits far out.
@@ -182,9 +178,8 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
               continue;
             }
             const vec3f n = lane3(unitNormal, lane);
-            VirtualLight_Constructor(self->virtualLights[slots[lane]][count], lane3(dg.P, lane),
-                                     transmits ? -n : n, lane3(deposit, lane),
-                                     self->epsilon * dg.epsScale[lane], kVplClampWeight);
+            VirtualLight_Constructor(self->virtualLights[slots[lane]][count], lane3(dg.P, lane), transmits ? -n : n,
+                                     lane3(deposit, lane), self->epsilon * dg.epsScale[lane], kVplClampWeight);
             count += 1;
           }
         }
@@ -238,8 +233,8 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
     active = active & !(share == vfloat(0.0f)) & !isnan(share);
     if (none(active)) return;
 
-    RTCRay bounce = vplRay(dg.P, chosenDir, vfloat(self->epsilon) * dg.epsScale, vfloat(kVplInfinity),
-                           vfloat(0.0f), vint(-1));
+    RTCRay bounce =
+        vplRay(dg.P, chosenDir, vfloat(self->epsilon) * dg.epsScale, vfloat(kVplInfinity), vfloat(0.0f), vint(-1));
     rtcIntersect4(active, scene->scene, bounce);
     active = active & (bounce.geomID >= vint(0)) & vplNotBlack(chosenValue) & (chosenPdf > vfloat(0.0f));
     if (none(active)) return;
@@ -248,8 +243,7 @@ void VPL_preprocess(VPL* self, const Scene* scene, const PrecomputedSample* cons
     const vbool crossing = active & ((chosenKind & vint(int32_t(BRDF_TRANSMISSION))) != vint(0));
     foreachUnique(crossing, bounce.geomID, [&](int32_t id, const vbool& lanes) {
       const Instance* geometry = scene->getGeometry(scene, uint32_t(id));
-      if (geometry && geometry->material)
-        geometry->material->selectNextMedium(geometry->material, path.medium, lanes);
+      if (geometry && geometry->material) geometry->material->selectNextMedium(geometry->material, path.medium, lanes);
     });
     scene->postIntersect(scene, bounce, dg, active);
 

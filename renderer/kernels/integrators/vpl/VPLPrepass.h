@@ -14,7 +14,7 @@ ZELVIN_KERNEL_BEGIN
 
 struct Scene;
 
-constexpr float kVplPowerScale = 0.15915494f;  // 1 / (2 pi)
+constexpr float kVplPowerScale = 0.15915494f; // 1 / (2 pi)
 constexpr float kVplRoughFactor = 0.5f;
 constexpr int kVplProposals = 8;
 

@@ -18,7 +18,7 @@ void replaceReference(T*& field, T* value) {
   RefCount__IncRef(field);
 }
 
-}  // namespace
+} // namespace
 
 void VirtualLight_Constructor(VirtualLight& light, const vec3f& position, const vec3f& normal, const vec3f& power,
                               float shortening, float clampWeight) {
@@ -29,8 +29,8 @@ void VirtualLight_Constructor(VirtualLight& light, const vec3f& position, const 
   light.clampWeight = clampWeight;
 }
 
-void VPL__Constructor(VPL* self, int32_t lightPathDepth, int32_t cameraPathDepth, float minContribution,
-                      float epsilon, int32_t spp, int32_t filterType, bool groundActive, bool environmentShadowsOnly,
+void VPL__Constructor(VPL* self, int32_t lightPathDepth, int32_t cameraPathDepth, float minContribution, float epsilon,
+                      int32_t spp, int32_t filterType, bool groundActive, bool environmentShadowsOnly,
                       bool reflectEnvironment, Image* backgroundImage, Backplate* backplate, Material* groundMaterial,
                       const vec2f& cropLower, const vec2f& cropUpper) {
   Renderer__Constructor(&self->base, &VPL__Destructor, &VPL_renderFrame, &VPL_renderFrameMulti,
@@ -68,7 +68,7 @@ void VPL__Destructor(RefCount* object, const vbool& active) {
   VPL* self = reinterpret_cast<VPL*>(object);
   PrecomputedSampler__reset(&self->cameraSampler);
   PrecomputedSampler__reset(&self->lightSampler);
-  PrecomputedSampler__reset(&self->auxLightSampler);  // chained to the light table only with portals
+  PrecomputedSampler__reset(&self->auxLightSampler); // chained to the light table only with portals
   RefCount__DecRef(self->filter);
   RefCount__DecRef(self->backgroundImage);
   RefCount__DecRef(self->backplate);
@@ -104,7 +104,7 @@ ZELVIN_KERNEL_EXPORT(void, VPL__update,
                       void* backplate, const float* cropLower, const float* cropUpper),
                      (renderer, filterType, groundActive, environmentShadowsOnly, reflectEnvironment, backgroundImage,
                       backplate, cropLower, cropUpper)) {
-  (void)filterType;  // the filter stays the one made at creation
+  (void)filterType; // the filter stays the one made at creation
   VPL* self = static_cast<VPL*>(renderer);
   replaceReference(self->backgroundImage, static_cast<Image*>(backgroundImage));
   replaceReference(self->backplate, static_cast<Backplate*>(backplate));

@@ -32,7 +32,7 @@ int32_t nonNegative(int32_t depth) { return depth < 0 ? 0 : depth; }
 // The proposals' stride, saturated: past int32 the storage is refused.
 int32_t proposalStride(int32_t spp) { return spp > INT32_MAX / 8 ? INT32_MAX : 8 * spp; }
 
-}  // namespace
+} // namespace
 
 int32_t VPL_lightPathLimit(const VPL* self, const Scene* scene) {
   const int32_t limit = scene->numPortals > 0 ? kSamplerMaxDims - 3 - kPortalDims1D : kVplMaxLightPathDepth;
@@ -77,8 +77,8 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   VPL__initLightSampler(self, scene);
   // Without the storage of every table the passes render nothing.
   camera->lightStamp = Scene__lightStampOf(scene);
-  camera->ready = lightsHeld && PrecomputedSampler__hasStorage(*camera) && PrecomputedSampler__hasStorage(self->auxCameraSampler) &&
-                  self->lightSampler.ready;
+  camera->ready = lightsHeld && PrecomputedSampler__hasStorage(*camera) &&
+                  PrecomputedSampler__hasStorage(self->auxCameraSampler) && self->lightSampler.ready;
 }
 
 void VPL__initLightSampler(VPL* self, const Scene* scene) {

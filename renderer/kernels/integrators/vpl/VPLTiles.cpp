@@ -21,13 +21,13 @@ constexpr int32_t kVplTileSize = 8;
 
 struct TileArgs {
   VPL* self;
-  Camera* camera;       // single-camera frames
-  MultiCamera* multi;   // multi-camera frames
+  Camera* camera;     // single-camera frames
+  MultiCamera* multi; // multi-camera frames
   const Scene* scene;
   const ToneMapper* toneMapper;
   FrameBuffer* frameBuffer;
   AccuBuffer* accu;
-  SPPCounter* counter;  // multi-camera frames
+  SPPCounter* counter; // multi-camera frames
   int32_t accumulate;
   int32_t tilesX;
   ServerRows servers;
@@ -193,7 +193,8 @@ uint32_t runTiles(VPL* self, TileArgs& tile, SwapChain* swapChain, bool multi) {
   tile.counter = SwapChain__get_sppcounter(swapChain);
   tile.tilesX = tilesX;
   tile.servers = currentServerRows();
-  if (VPL_canRender(self) && tilesX > 0 && tilesY > 0 && tile.accu && (!multi || (tile.counter && tile.multi->count > 0))) {
+  if (VPL_canRender(self) && tilesX > 0 && tilesY > 0 && tile.accu &&
+      (!multi || (tile.counter && tile.multi->count > 0))) {
     void* handle = nullptr;
     TileArgs* args = static_cast<TileArgs*>(SimdAlloc(&handle, sizeof(TileArgs), 16));
     *args = tile;
@@ -203,7 +204,7 @@ uint32_t runTiles(VPL* self, TileArgs& tile, SwapChain* swapChain, bool multi) {
   return self->rayCount;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t VPL_renderFrame(Renderer* base, Camera* camera, Scene* scene, ToneMapper* toneMapper, SwapChain* swapChain,
                          int32_t accumulate) {

@@ -14,7 +14,7 @@ namespace {
 constexpr int kSide = 256;
 
 class ZELVIN_ISA_SUITE(Backplate) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<Image> image{image3f(kSide, kSide, [](int x, int y) { return vec3f(float(x) / kSide, float(y) / kSide, 1); })};
 
@@ -32,7 +32,7 @@ TEST_F(ZELVIN_ISA_SUITE(Backplate), TextureCoordinates) {
     bool hemispherical, dome;
     vec3f org, travel;
     bool hit;
-    float u, v;  // NaN: not checked
+    float u, v; // NaN: not checked
   } cases[] = {
       // v = 1 at the top pole, which the lookup's period of 1 reads as 0.
       {"sphere, up", 1000, false, true, vec3f(0), vec3f(0, 0, 1), true, NAN, 0.0f},
@@ -49,8 +49,8 @@ TEST_F(ZELVIN_ISA_SUITE(Backplate), TextureCoordinates) {
     SCOPED_TRACE(c.name);
     Owned<Spherical> b(make(c.radius, c.hemispherical, kIdentity));
     vbool hit(false);
-    const vvec3f L = b->base.eval(&b->base, vvec3f(c.org), -vvec3f(normalize(c.travel)), vbool(c.dome), hit,
-                                  vbool(true));
+    const vvec3f L =
+        b->base.eval(&b->base, vvec3f(c.org), -vvec3f(normalize(c.travel)), vbool(c.dome), hit, vbool(true));
     EXPECT_EQ(hit[0], c.hit);
     if (!c.hit) {
       EXPECT_EQ(L.x[0] + L.y[0] + L.z[0], 0.0f);
@@ -71,8 +71,8 @@ TEST_F(ZELVIN_ISA_SUITE(Backplate), TransformsTurnTheMappingAndKeepTheRest) {
   Backplate* turned = b->base.transform(&b->base, turn);
   RefCount__IncRef(turned);
   vbool hit(false);
-  const vvec3f L = turned->eval(turned, vvec3f(vfloat(0.0f)), vvec3f(vfloat(0), vfloat(1), vfloat(0)), vbool(true),
-                                hit, vbool(true));
+  const vvec3f L = turned->eval(turned, vvec3f(vfloat(0.0f)), vvec3f(vfloat(0), vfloat(1), vfloat(0)), vbool(true), hit,
+                                vbool(true));
   EXPECT_NEAR(L.x[0], 0.0f, 1.5f / kSide);
   EXPECT_NEAR(L.y[0], 0.5f, 1.5f / kSide);
   EXPECT_EQ(reinterpret_cast<Spherical*>(turned)->radius, 1000.0f);
@@ -82,6 +82,6 @@ TEST_F(ZELVIN_ISA_SUITE(Backplate), TransformsTurnTheMappingAndKeepTheRest) {
   EXPECT_EQ(countOf(image.get()), 2);
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

@@ -22,7 +22,7 @@ namespace {
 using Device = zelvin::Device;
 
 class DeviceLights : public ::testing::Test {
- protected:
+protected:
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
   std::vector<Device::__RTHandle*> held;
@@ -168,4 +168,4 @@ TEST_F(DeviceLights, ScenesListTheLightsTheEmitterAndThePortal) {
   }
 }
 
-}  // namespace
+} // namespace

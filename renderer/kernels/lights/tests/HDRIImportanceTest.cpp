@@ -18,7 +18,7 @@ constexpr double kPiD = 3.14159265358979323846;
 float pixelValue(int x, int y) { return (x >= 40 && x < 48 && y >= 44 && y < 48) ? 2000.0f : 0.1f; }
 
 class ZELVIN_ISA_SUITE(HDRIImportance) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 
   HDRILight* make(bool hemisphere) {
@@ -39,7 +39,7 @@ double quadrature() {
       double cell = 0;
       for (int j = 0; j < sub; ++j) {
         const double theta = kPiD * (y + (j + 0.5) / sub) / H;
-        const double cosUp = -std::cos(theta);  // towards the light's z
+        const double cosUp = -std::cos(theta); // towards the light's z
         if (cosUp > 0) cell += cosUp * std::sin(theta);
       }
       sum += pixelValue(x, y) * cell / sub * (2 * kPiD / W) * (kPiD / H);
@@ -134,6 +134,6 @@ TEST_F(ZELVIN_ISA_SUITE(HDRIImportance), DrawnCellsFollowTheWeightsAndSkipTheFla
   }
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

@@ -11,7 +11,7 @@ namespace testing_lights {
 namespace {
 
 class ZELVIN_ISA_SUITE(Irradiance) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -43,20 +43,23 @@ TEST_F(ZELVIN_ISA_SUITE(Irradiance), ClosedForms) {
   {
     SCOPED_TRACE("ambient");
     Owned<Light> ambient(&AmbientLight__New(vec3f(0.7f, 0, 0))->base.base);
-    expectWithin(irradiance(P, N, [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
-                   vfloat dist;
-                   return ambient->sample(ambient.get(), dg, wi, dist, rng.pairs(), rng.lanes(), vbool(true));
-                 }),
+    expectWithin(irradiance(P, N,
+                            [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
+                              vfloat dist;
+                              return ambient->sample(ambient.get(), dg, wi, dist, rng.pairs(), rng.lanes(),
+                                                     vbool(true));
+                            }),
                  3.14159265 * 0.7);
   }
   const std::vector<vec3f> triangle = {vec3f(-1, -1, 2), vec3f(1.5f, 0, 2), vec3f(-1, 1.5f, 2)};
   {
     SCOPED_TRACE("triangle");
     Owned<Light> light(&TriangleLight__New(triangle[0], triangle[1], triangle[2], vec3f(1, 0, 0))->base.base);
-    expectWithin(irradiance(P, N, [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
-                   vfloat dist;
-                   return light->sample(light.get(), dg, wi, dist, rng.pairs(), rng.lanes(), vbool(true));
-                 }),
+    expectWithin(irradiance(P, N,
+                            [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
+                              vfloat dist;
+                              return light->sample(light.get(), dg, wi, dist, rng.pairs(), rng.lanes(), vbool(true));
+                            }),
                  polygonIrradiance(triangle, P, N));
   }
   const std::vector<vec3f> square = squareAt(1.5f, 0.8f);
@@ -65,10 +68,11 @@ TEST_F(ZELVIN_ISA_SUITE(Irradiance), ClosedForms) {
     MeshEmitterParams p{vec3f(1, 1, 1), nullptr, vec2f(0), vec2f(1), nullptr, vec2f(0), vec2f(1), 1.0f, 1.0f};
     // Wound towards -z (the shading point's side) without vertex normals.
     Owned<Light> light(&MeshEmitterLight__New(mesh(square, {0, 2, 1, 0, 3, 2}), p)->base.base);
-    expectWithin(irradiance(P, N, [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
-                   vfloat dist;
-                   return light->sample(light.get(), dg, wi, dist, rng.pairs(), rng.lanes(), vbool(true));
-                 }),
+    expectWithin(irradiance(P, N,
+                            [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
+                              vfloat dist;
+                              return light->sample(light.get(), dg, wi, dist, rng.pairs(), rng.lanes(), vbool(true));
+                            }),
                  polygonIrradiance(square, P, N));
   }
   {
@@ -77,16 +81,17 @@ TEST_F(ZELVIN_ISA_SUITE(Irradiance), ClosedForms) {
     Owned<PortalLight> portal(PortalLight__New(mesh(square, {0, 2, 1, 0, 3, 2})));
     EnvironmentLight* env[1] = {reinterpret_cast<EnvironmentLight*>(sky.get())};
     const Light* l = &portal->base;
-    expectWithin(irradiance(P, N, [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
-                   Step1Sample step{};
-                   vfloat u = rng.lanes(), dist, envPdf;
-                   l->sampleS1(l, step, rng.pairs(), u, vbool(true));
-                   return l->sampleS2p(l, dg, wi, dist, step, env, 1, envPdf, vbool(true));
-                 }),
+    expectWithin(irradiance(P, N,
+                            [&](const DifferentialGeometry& dg, Sample3f& wi, Stream& rng) {
+                              Step1Sample step{};
+                              vfloat u = rng.lanes(), dist, envPdf;
+                              l->sampleS1(l, step, rng.pairs(), u, vbool(true));
+                              return l->sampleS2p(l, dg, wi, dist, step, env, 1, envPdf, vbool(true));
+                            }),
                  0.6 * polygonIrradiance(square, P, N));
   }
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

@@ -24,8 +24,8 @@ void* MeshEmitterLight__new(void* shape, const float* color, void* texture, cons
                             void* opacity, const float* opacityOffset, const float* opacityScale,
                             const float* intensity, const float* cameraIntensity);
 void MeshEmitterLight__Update(void* light, void* shape, const float* color, void* texture, const float* offset,
-                              const float* scale, void* opacity, const float* opacityOffset,
-                              const float* opacityScale, const float* intensity, const float* cameraIntensity);
+                              const float* scale, void* opacity, const float* opacityOffset, const float* opacityScale,
+                              const float* intensity, const float* cameraIntensity);
 }
 
 ZELVIN_KERNEL_BEGIN
@@ -33,7 +33,7 @@ namespace testing_lights {
 namespace {
 
 class ZELVIN_ISA_SUITE(LightFaults) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -65,8 +65,8 @@ void expectFiniteEverywhere(const Light* l, bool dark) {
     vfloat dist(0.0f), cosine(0.0f), density(0.0f);
     const vvec3f L = l->sample(l, dg, wi, dist, rng.pairs(), rng.lanes(), vbool(true));
     RTCRay ray{};
-    const vvec3f E = l->emit(l, sphere, rng.pairs(), rng.pairs(), rng.lanes(), rng.lanes(), ray, cosine, density,
-                             vbool(true));
+    const vvec3f E =
+        l->emit(l, sphere, rng.pairs(), rng.pairs(), rng.lanes(), rng.lanes(), ray, cosine, density, vbool(true));
     ASSERT_TRUE(finite(L) && finite(wi.pdf) && finite(E) && finite(density) && finite(cosine) && finite(wi.v));
     if (dark) {
       ASSERT_EQ(sum(L) + sum(E), 0.0f);
@@ -104,17 +104,15 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), DegenerateInputsAreBlackNeverNaN) {
       {"emitter triangle without area",
        [&] {
          MeshEmitterParams p{L, nullptr, vec2f(0), vec2f(1), nullptr, vec2f(0), vec2f(1), 1, 1};
-         return &MeshEmitterLight__New(mesh({vec3f(0, 0, 1), vec3f(1, 0, 1), vec3f(2, 0, 1)}, {0, 1, 2}), p)
-                     ->base.base;
+         return &MeshEmitterLight__New(mesh({vec3f(0, 0, 1), vec3f(1, 0, 1), vec3f(2, 0, 1)}, {0, 1, 2}), p)->base.base;
        },
        true},
       {"portal without triangles", [&] { return &PortalLight__New(mesh(squareAt(1, 1), {}))->base; }, true},
       {"hdri of negative and NaN pixels",
        [&] {
          const AffineSpace3f f = identityFrame();
-         Image* image = image3f(8, 4, [](int x, int y) {
-           return x == 2 ? vec3f(NAN) : (y == 1 ? vec3f(-5.0f) : vec3f(0.5f));
-         });
+         Image* image =
+             image3f(8, 4, [](int x, int y) { return x == 2 ? vec3f(NAN) : (y == 1 ? vec3f(-5.0f) : vec3f(0.5f)); });
          return static_cast<Light*>(HDRILight__new(&f.vx.x, &f.vy.x, &f.vz.x, &f.p.x, &L.x, image, false));
        },
        false},
@@ -155,7 +153,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), PortalPositionsCarryTheirAreaDensity) {
   vvec3f normal;
   const Sample3f at =
       PortalLight__samplePosition(portal.get(), vvec2f(vfloat(0.3f)), vfloat(0.2f, 0.4f, 0.6f, 0.9f), normal);
-  EXPECT_NEAR(at.pdf[0], 1.0f, 1e-6);  // 1 / (2 · 0.5)
+  EXPECT_NEAR(at.pdf[0], 1.0f, 1e-6); // 1 / (2 · 0.5)
   EXPECT_NEAR(at.pdf[2], 1.0f / 9.0f, 1e-6);
   EXPECT_NEAR(normal.z[3], 9.0f, 1e-5);
   EXPECT_LT(at.v.x[1], 1.0f);
@@ -164,7 +162,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), PortalPositionsCarryTheirAreaDensity) {
 
 TEST_F(ZELVIN_ISA_SUITE(LightFaults), PoleDrawsOfAnIesProfileStartNoPath) {
   std::vector<float> intensity(size_t(kIESWidth) * kIESHeight, 1.0f), weights(intensity.size(), 0.0f);
-  for (int x = 0; x < kIESWidth; ++x) weights[size_t(x)] = 1.0f;  // all weight in row 0
+  for (int x = 0; x < kIESWidth; ++x) weights[size_t(x)] = 1.0f; // all weight in row 0
   void* image = FloattImage__new(kIESWidth, kIESHeight, intensity.data(), true);
   const float factor = 1, angle = 3.14159265f;
   Owned<IESPointLight> light(IESPointLight__New(
@@ -179,7 +177,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), PoleDrawsOfAnIesProfileStartNoPath) {
   EXPECT_EQ(E.x[0], 0.0f);
   EXPECT_EQ(density[0], 0.0f);
   EXPECT_GT(density[2], 0.0f);
-  EXPECT_LT(ray.dir.z[2], -0.99f);  // row 0 sends light down -z
+  EXPECT_LT(ray.dir.z[2], -0.99f); // row 0 sends light down -z
 }
 
 TEST_F(ZELVIN_ISA_SUITE(LightFaults), IesHelpersAreHeldByEveryLightThatUsesThem) {
@@ -202,7 +200,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), IesHelpersAreHeldByEveryLightThatUsesThem)
     IESPointLight__Update(a, &f.vx.x, &f.vy.x, &f.vz.x, &f.p.x, &p.x, &I.x, second);
     EXPECT_EQ(countOf(first), 1);
     EXPECT_EQ(countOf(second), 1);
-    EXPECT_EQ(countOf(image.get()), 3);  // the test and both helpers
+    EXPECT_EQ(countOf(image.get()), 3); // the test and both helpers
     if (order == 0) {
       RefCount__DecRef(a);
       RefCount__DecRef(b);
@@ -250,7 +248,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), TheEmitterGivesBackTheLightsItForgets) {
   void* second = Emitter__AddLight(emitter.get(), b.get());
   EXPECT_NE(first, second);
   EXPECT_EQ(Emitter_GetLight(emitter.get()), second);
-  EXPECT_EQ(countOf(made), 1);  // only the test's
+  EXPECT_EQ(countOf(made), 1); // only the test's
   Emitter__Update(emitter.get(), &L.x, 2, 3, nullptr, &zero.x, &one.x);
   EXPECT_EQ(Emitter_GetLight(emitter.get()), nullptr);
   RefCount__DecRef(made);
@@ -273,8 +271,8 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), MeshEmitterUpdateRecomputesItsTriangles) {
   EXPECT_EQ(countOf(small.get()), 1);
   // Le weighs camera lanes by the second factor.
   const AreaLight* area = &light->base;
-  const vvec3f Le = area->Le(area, shadingPoint(vec3f(0), kUp), vvec3f(vfloat(0.0f)),
-                             vbool(true, false, true, false), vbool(true));
+  const vvec3f Le =
+      area->Le(area, shadingPoint(vec3f(0), kUp), vvec3f(vfloat(0.0f)), vbool(true, false, true, false), vbool(true));
   EXPECT_FLOAT_EQ(Le.x[0], 5.0f);
   EXPECT_FLOAT_EQ(Le.x[1], 2.0f);
 }
@@ -297,8 +295,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), PinnedValues) {
   }
   {
     Owned<Light> distant(&DistantLight__New(vec3f(0, 0, -1), vec3f(1), 0.5f)->base.base);
-    EXPECT_NEAR(distant->pdf(distant.get(), origin, vvec3f(vfloat(0), vfloat(0), vfloat(1)), vbool(true))[0], 4180,
-                2);
+    EXPECT_NEAR(distant->pdf(distant.get(), origin, vvec3f(vfloat(0), vfloat(0), vfloat(1)), vbool(true))[0], 4180, 2);
   }
   {
     // The sun half: 0.5 over the disc's solid angle, with the selection probability.
@@ -391,6 +388,6 @@ TEST_F(ZELVIN_ISA_SUITE(LightFaults), MoreThanSixteenProposalsAbort) {
   EXPECT_EXIT(call.run(&h->base.base, 17, ray, cosine, density), ::testing::KilledBySignal(SIGABRT), "");
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

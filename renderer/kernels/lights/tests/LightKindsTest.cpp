@@ -20,7 +20,7 @@ namespace testing_lights {
 namespace {
 
 class ZELVIN_ISA_SUITE(LightKinds) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -46,10 +46,10 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), IesProfileWrapsColumnsClampsRowsAndCutsOff)
   const float factor = 0.5f, angle = 3.14159265f / 2;
   IESHelper* helper = static_cast<IESHelper*>(IESPointLight__create_helper(image, weights.data(), &factor, &angle));
   Owned<IESPointLight> light(IESPointLight__New(identityFrame(), vec3f(0, 0, 5), vec3f(1), helper));
-  const vfloat I = IESHelper_getIntensity(helper, vfloat(1023.5f / 1024, 0.25f, 0.0f, 0.5f),
-                                          vfloat(0.2f, 1.0f, 0.0f, 0.5f));
-  EXPECT_NEAR(I[0], 0.5f * 1023, 1e-2);  // half column 1023, half column 0
-  EXPECT_NEAR(I[1], 5256, 1e-2);         // v = 1 reads row 511 only
+  const vfloat I =
+      IESHelper_getIntensity(helper, vfloat(1023.5f / 1024, 0.25f, 0.0f, 0.5f), vfloat(0.2f, 1.0f, 0.0f, 0.5f));
+  EXPECT_NEAR(I[0], 0.5f * 1023, 1e-2); // half column 1023, half column 0
+  EXPECT_NEAR(I[1], 5256, 1e-2);        // v = 1 reads row 511 only
   EXPECT_NEAR(I[2], 0, 1e-6);
   const Light* l = &light->base;
   EXPECT_NEAR(l->power(l, sphereOf(vec3f(0), 1)).x, 2 * 3.14159265f, 1e-5);
@@ -62,7 +62,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), IesProfileWrapsColumnsClampsRowsAndCutsOff)
   EXPECT_GE(L.x[0], 0.0f);
   EXPECT_NEAR(wi.v.z[0], 1.0f, 1e-6);
   EXPECT_EQ(L.x[1], 0.0f);
-  EXPECT_EQ(L.x[2], 0.0f);  // on the light: nothing, and nothing written
+  EXPECT_EQ(L.x[2], 0.0f); // on the light: nothing, and nothing written
   EXPECT_EQ(wi.pdf[2], 9.0f);
   EXPECT_EQ(dist[2], 9.0f);
 }
@@ -80,7 +80,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), TrianglesAreHitFromBothSidesAndSampledFromT
   vfloat dist(9.0f);
   EXPECT_EQ(sum(l->sample(l, dg, wi, dist, vvec2f(vfloat(0.3f)), vfloat(0), vbool(true))), 0.0f);
   EXPECT_EQ(wi.pdf[0], 9.0f);
-  EXPECT_LT(dist[0], 9.0f);  // the distance is written in every lane
+  EXPECT_LT(dist[0], 9.0f); // the distance is written in every lane
   DifferentialGeometry at = dg;
   at.P = vvec3f(vfloat(0), vfloat(0), vfloat(2));
   const AreaLight* area = &t->base;
@@ -153,7 +153,8 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), PortalHitsCarryTheSamplingDensityAndEnviron
   Owned<PortalLight> portal(PortalLight__New(mesh(squareAt(2, 1), {0, 2, 1, 0, 3, 2})));
   Owned<Light> a(&AmbientLight__New(vec3f(0.25f, 0, 0))->base.base);
   Owned<Light> b(&AmbientLight__New(vec3f(0.5f, 0, 0))->base.base);
-  EnvironmentLight* env[2] = {reinterpret_cast<EnvironmentLight*>(a.get()), reinterpret_cast<EnvironmentLight*>(b.get())};
+  EnvironmentLight* env[2] = {reinterpret_cast<EnvironmentLight*>(a.get()),
+                              reinterpret_cast<EnvironmentLight*>(b.get())};
   const Light* l = &portal->base;
   EXPECT_EQ(Light_getShape(l), nullptr);
   const DifferentialGeometry dg = shadingPoint(vec3f(0.1f, 0.2f, 0), kUp);
@@ -177,7 +178,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), PortalHitsCarryTheSamplingDensityAndEnviron
   ray.v = vfloat(0.25f);
   ray.Ng = vvec3f(vfloat(0), vfloat(0), vfloat(-1));
   const vvec3f hit = dg.P + wi.v * dist;
-  for (int k = 0; k < 4; ++k) ray.primID[k] = (hit.x[k] - hit.y[k] > 0.0f) ? 1 : 0;  // the diagonal splits them
+  for (int k = 0; k < 4; ++k) ray.primID[k] = (hit.x[k] - hit.y[k] > 0.0f) ? 1 : 0; // the diagonal splits them
   ray.geomID = vint(0);
   ray.instID = vint(-1);
   DifferentialGeometry h = dg;
@@ -225,8 +226,8 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), SkyConstantsAndUpdate) {
   const float t = 4, one = 1, e = 0.5f, az = 0;
   const vec3f albedo(1), sun(0, 0, -1), rad(10);
   const bool visible = false;
-  SkyModelLight_Update(s.get(), &f.vx.x, &f.vy.x, &f.vz.x, &f.p.x, &t, &albedo.x, &one, &one, &e, &az, &visible,
-                       &sun.x, second, &rad.x);
+  SkyModelLight_Update(s.get(), &f.vx.x, &f.vy.x, &f.vz.x, &f.p.x, &t, &albedo.x, &one, &one, &e, &az, &visible, &sun.x,
+                       second, &rad.x);
   EXPECT_EQ(s->width, 16);
   EXPECT_EQ(countOf(second), 2);
   EXPECT_NEAR(l->eval(l, shadingPoint(vec3f(0), kUp), down, vbool(true)).y[0], 2.0f, 1e-5);
@@ -234,6 +235,6 @@ TEST_F(ZELVIN_ISA_SUITE(LightKinds), SkyConstantsAndUpdate) {
   RefCount__DecRef(second);
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

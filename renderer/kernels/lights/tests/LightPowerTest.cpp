@@ -10,7 +10,7 @@ namespace testing_lights {
 namespace {
 
 class ZELVIN_ISA_SUITE(LightPower) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -55,6 +55,6 @@ TEST_F(ZELVIN_ISA_SUITE(LightPower), MeanEmittedFluxIsThePower) {
   for (const LightCase& c : lightCases()) checkPower(c, sphere);
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

@@ -12,11 +12,13 @@ namespace testing_lights {
 namespace {
 
 class ZELVIN_ISA_SUITE(LightSampling) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
-bool near(float a, float b, float rel) { return std::fabs(a - b) <= rel * std::max(std::fabs(a), std::fabs(b)) + 1e-6f; }
+bool near(float a, float b, float rel) {
+  return std::fabs(a - b) <= rel * std::max(std::fabs(a), std::fabs(b)) + 1e-6f;
+}
 
 void checkSamples(const LightCase& c) {
   SCOPED_TRACE(c.name);
@@ -64,7 +66,7 @@ void checkSamples(const LightCase& c) {
       if (!(wi.pdf[k] > 0.0f)) continue;
       ++checked;
       if (near(wi.pdf[k], expected[k], 2e-3f)) ++densityMatches;
-      if (c.density == Density::Area && c.name == "mesh emitter") continue;  // eval reads the hit's coordinates
+      if (c.density == Density::Area && c.name == "mesh emitter") continue; // eval reads the hit's coordinates
       ++radianceChecked;
       if (near(L.x[k], e.x[k], 1e-4f) && near(L.y[k], e.y[k], 1e-4f) && near(L.z[k], e.z[k], 1e-4f)) ++radianceMatches;
     }
@@ -86,6 +88,6 @@ TEST_F(ZELVIN_ISA_SUITE(LightSampling), DensityAndRadianceMatchPdfAndEval) {
   for (const LightCase& c : lightCases()) checkSamples(c);
 }
 
-}  // namespace
-}  // namespace testing_lights
+} // namespace
+} // namespace testing_lights
 ZELVIN_KERNEL_END

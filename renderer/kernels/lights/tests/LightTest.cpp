@@ -30,7 +30,7 @@ Light* moveDot(const Light* light, const AffineSpace3f& x) {
 Shape* someShape(const Light*) { return reinterpret_cast<Shape*>(uintptr_t(0x5a5a0)); }
 
 class ZELVIN_ISA_SUITE(LightBase) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -95,7 +95,7 @@ TEST_F(ZELVIN_ISA_SUITE(LightBase), TransformReturnsAMovedCopyAndLeavesTheLight)
   const vec3f vx(0, 1, 0), vy(-1, 0, 0), vz(0, 0, 1), p(10, 0, 0);
   auto* moved = static_cast<Dot*>(Light__transform(dot, &vx.x, &vy.x, &vz.x, &p.x));
   ASSERT_NE(moved, dot);
-  EXPECT_EQ(moved->position.x, 8.0f);  // 1 * vx + 2 * vy + 3 * vz + p
+  EXPECT_EQ(moved->position.x, 8.0f); // 1 * vx + 2 * vy + 3 * vz + p
   EXPECT_EQ(moved->position.y, 1.0f);
   EXPECT_EQ(moved->position.z, 3.0f);
   EXPECT_EQ(moved->base.header.count, 0);
@@ -104,5 +104,5 @@ TEST_F(ZELVIN_ISA_SUITE(LightBase), TransformReturnsAMovedCopyAndLeavesTheLight)
   kernelFree(dot);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -32,7 +32,7 @@ using testing_kernels::Owned;
 
 // xorshift64*: the same floats in [0, 1) on every machine.
 class Stream {
- public:
+public:
   explicit Stream(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
   float next() {
     state_ ^= state_ >> 12;
@@ -46,7 +46,7 @@ class Stream {
     return vvec2f(x, lanes());
   }
 
- private:
+private:
   uint64_t state_;
 };
 
@@ -88,7 +88,8 @@ inline Shape* mesh(const std::vector<vec3f>& positions, const std::vector<int32_
   for (const vec3f& v : positions) p.insert(p.end(), {v.x, v.y, v.z, 0.0f});
   for (const vec3f& v : normals) n.insert(n.end(), {v.x, v.y, v.z, 0.0f});
   std::vector<int32_t> t;
-  for (size_t i = 0; i + 2 < triangles.size(); i += 3) t.insert(t.end(), {triangles[i], triangles[i + 1], triangles[i + 2], 0});
+  for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+    t.insert(t.end(), {triangles[i], triangles[i + 1], triangles[i + 2], 0});
   return static_cast<Shape*>(TriangleMesh__new(p.data(), nullptr, normals.empty() ? nullptr : n.data(), nullptr,
                                                int32_t(positions.size()), t.data(), int32_t(triangles.size() / 3)));
 }
@@ -128,5 +129,5 @@ inline double polygonIrradiance(const std::vector<vec3f>& polygon, const vec3f& 
   return 0.5 * std::fabs(sum);
 }
 
-}  // namespace testing_lights
+} // namespace testing_lights
 ZELVIN_KERNEL_END

@@ -31,11 +31,11 @@ inline void* kernelScene(Device::__RTHandle* h) { return zelvin::committedScene(
 struct Key {
   uint16_t key;
   float x, y, z;
-  int arity;  // 1 or 3 floats
+  int arity; // 1 or 3 floats
 };
 
 class DeviceWorld {
- public:
+public:
   DeviceWorld() : device_(new zelvin::SimdDevice(1, nullptr)), d(*device_) {}
   ~DeviceWorld() {
     for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) d.rtDecRef(*it);
@@ -87,17 +87,17 @@ class DeviceWorld {
     return t;
   }
 
- private:
+private:
   std::unique_ptr<zelvin::SimdDevice> device_;
 
- public:
+public:
   Device& d;
 
- private:
+private:
   std::vector<Device::__RTHandle*> owned_;
 };
 
-}  // namespace testing_device
+} // namespace testing_device
 
 ZELVIN_KERNEL_BEGIN
 namespace testing_device {
@@ -137,8 +137,8 @@ inline const CompositedBRDF* brdfOfLane(const ShadedHits& h, int lane) {
 }
 
 struct Furnace {
-  uint32_t kinds = 0;  // of the lanes' composited BRDFs, ORed
-  float albedo = 0;    // mean value / density of the short form over the lanes, white light
+  uint32_t kinds = 0; // of the lanes' composited BRDFs, ORed
+  float albedo = 0;   // mean value / density of the short form over the lanes, white light
 };
 
 // The albedo for wo at `degrees` from the normal, over an n x n grid.
@@ -175,5 +175,5 @@ inline Furnace furnaceOf(void* scene, float degrees) {
   return furnace(h, degrees);
 }
 
-}  // namespace testing_device
+} // namespace testing_device
 ZELVIN_KERNEL_END

@@ -18,7 +18,7 @@ using namespace ::testing_device;
 using namespace testing_device;
 
 class ZELVIN_ISA_SUITE(DeviceMaterials) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   DeviceWorld world;
 };
@@ -28,7 +28,7 @@ TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), EveryCodeShadesASquareOfAFlatScene) {
     uint16_t code;
     std::vector<Key> keys;
     uint32_t kinds;        // every lane's, ORed
-    float lowest, highest;  // white-furnace albedo at normal incidence
+    float lowest, highest; // white-furnace albedo at normal incidence
   };
   const Case cases[] = {
       {zelvin::kind::MatteMaterial, {{zelvin::key::Colour, 0.5f, 0.5f, 0.5f, 3}}, DIFFUSE_REFLECTION, 0.49f, 0.51f},
@@ -90,5 +90,5 @@ TEST_F(ZELVIN_ISA_SUITE(DeviceMaterials), AnUpdateRebuildsTheKindAndKeepsTheMaps
   EXPECT_EQ(furnaceOf(kernelScene(scene), 0.0f).kinds, uint32_t(GLOSSY_REFLECTION));
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -27,7 +27,7 @@ const vec3f kGrey(0.5f), kWhite(1.0f), kBlack(0.0f);
 const float kZero2[2] = {0, 0}, kOne2[2] = {1, 1};
 
 class ZELVIN_ISA_SUITE(DiffuseKinds) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<FakeTexture> red{newTexture(vec3f(0.8f, 0.1f, 0.1f))};
   Owned<FakeTexture> other{newTexture(vec3f(0.0f))};
@@ -53,7 +53,7 @@ TEST_F(ZELVIN_ISA_SUITE(DiffuseKinds), MatteLobeByRoughnessAndTexture) {
     bool orenNayar;
     float A;
   };
-  const Case cases[] = {{0.0f, false, false, 0}, {NAN, false, false, 0}, {0.5f, false, true, 0.78448278f},
+  const Case cases[] = {{0.0f, false, false, 0},           {NAN, false, false, 0}, {0.5f, false, true, 0.78448278f},
                         {-0.5f, false, true, 0.78448278f}, {0.0f, true, false, 0}, {1.0f, true, true, 0.62406015f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.roughness);
@@ -118,12 +118,14 @@ TEST_F(ZELVIN_ISA_SUITE(DiffuseKinds), PlasticCoatBySlopeValue) {
     float exponent;
     float factor;
   };
-  const Case cases[] = {{0.0f, nullptr, false, 0, 0}, {NAN, nullptr, false, 0, 0}, {0.2f, nullptr, true, 48, 1},
+  const Case cases[] = {{0.0f, nullptr, false, 0, 0},
+                        {NAN, nullptr, false, 0, 0},
+                        {0.2f, nullptr, true, 48, 1},
                         {0.0f, black.get(), true, 19998, 0.05f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.r);
-    Owned<Material> plastic(Plastic__new(c3(kGrey), nullptr, kZero2, kOne2, c3(kWhite), 1.5f, c.r, c.roughness,
-                                         kZero2, kOne2));
+    Owned<Material> plastic(
+        Plastic__new(c3(kGrey), nullptr, kZero2, kOne2, c3(kWhite), 1.5f, c.r, c.roughness, kZero2, kOne2));
     const Shaded s = shade(plastic.get());
     ASSERT_EQ(s.count(), 2u);
     EXPECT_EQ(s.kind(0), uint32_t(DIFFUSE_REFLECTION));
@@ -142,8 +144,8 @@ TEST_F(ZELVIN_ISA_SUITE(DiffuseKinds), PlasticCoatBySlopeValue) {
   }
   // Both textures held once each, swapped on update, released at the end.
   {
-    Owned<Material> plastic(Plastic__new(c3(kGrey), red.get(), kZero2, kOne2, c3(kWhite), 1.5f, 0, black.get(),
-                                         kZero2, kOne2));
+    Owned<Material> plastic(
+        Plastic__new(c3(kGrey), red.get(), kZero2, kOne2, c3(kWhite), 1.5f, 0, black.get(), kZero2, kOne2));
     EXPECT_EQ(countOf(red.get()), 2);
     const Shaded s = shade(plastic.get());
     EXPECT_TRUE(s.perLane(0));
@@ -161,14 +163,13 @@ TEST_F(ZELVIN_ISA_SUITE(DiffuseKinds), MatteObjectComponentsByColoursAndRoughnes
     vec3f diffuse, reflection;
     float ior, roughness;
     uint32_t kinds;
-    float exponent;  // of the glossy lobe, 0 for the mirror
+    float exponent; // of the glossy lobe, 0 for the mirror
   };
   const vec3f nanColour(NAN, 0, 0);
   const Case cases[] = {
-      {kGrey, kWhite, 100.0f, 0.0f, 3, 0},  {kBlack, kWhite, 1.5f, 0.0f, 1, 0},
-      {nanColour, kWhite, 1.5f, 0.0f, 1, 0}, {kGrey, kBlack, 1.5f, 0.5f, 2, 0},
-      {kGrey, kWhite, 1.5f, 1.0f, 6, 48},    {kGrey, kWhite, 1.5f, 3.0f, 6, 48},
-      {kGrey, kWhite, 1.5f, -0.5f, 3, 0},    {kBlack, kBlack, 1.5f, 0.5f, 0, 0},
+      {kGrey, kWhite, 100.0f, 0.0f, 3, 0}, {kBlack, kWhite, 1.5f, 0.0f, 1, 0}, {nanColour, kWhite, 1.5f, 0.0f, 1, 0},
+      {kGrey, kBlack, 1.5f, 0.5f, 2, 0},   {kGrey, kWhite, 1.5f, 1.0f, 6, 48}, {kGrey, kWhite, 1.5f, 3.0f, 6, 48},
+      {kGrey, kWhite, 1.5f, -0.5f, 3, 0},  {kBlack, kBlack, 1.5f, 0.5f, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.roughness);
@@ -201,8 +202,8 @@ TEST_F(ZELVIN_ISA_SUITE(DiffuseKinds), ThinSSSReflectsAndTransmits) {
   for (const Case c : {Case{0.5f, 0.0f, 0.0f, false}, Case{0.5f, 99.0f, 1.0f, false}, Case{0.0f, 0.0f, 0.0f, false},
                        Case{0.5f, 0.0f, 1.0f, true}}) {
     SCOPED_TRACE(c.sigma);
-    Owned<Material> sheet(ThinSSS__new(c.reflectionWeight, c.unused, 0.25f, c3(kWhite), c.textured ? red.get() : nullptr,
-                                       kZero2, kOne2, c3(vec3f(0.4f)), c.sigma));
+    Owned<Material> sheet(ThinSSS__new(c.reflectionWeight, c.unused, 0.25f, c3(kWhite),
+                                       c.textured ? red.get() : nullptr, kZero2, kOne2, c3(vec3f(0.4f)), c.sigma));
     const Shaded s = shade(sheet.get());
     ASSERT_EQ(s.count(), 2u);
     EXPECT_EQ(s.kinds(), uint32_t(DIFFUSE_REFLECTION | DIFFUSE_TRANSMISSION));
@@ -271,5 +272,5 @@ TEST_F(ZELVIN_ISA_SUITE(DiffuseKinds), ObjComponentsByDissolveAndColours) {
   EXPECT_EQ(obj->bumpMap, nullptr);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

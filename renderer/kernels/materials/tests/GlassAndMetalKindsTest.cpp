@@ -26,7 +26,7 @@ const vec3f kWhite(1.0f), kGrey(0.5f), kBlack(0.0f);
 const float kZero2[2] = {0, 0}, kOne2[2] = {1, 1};
 
 class ZELVIN_ISA_SUITE(GlassAndMetalKinds) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<FakeTexture> tint{newTexture(vec3f(0.2f, 0.4f, 0.6f))};
 
@@ -45,7 +45,7 @@ TEST_F(ZELVIN_ISA_SUITE(GlassAndMetalKinds), DielectricComponentsByArrivingSide)
     float amount;
     bool textured;
     int32_t id;
-    std::vector<float> etas;  // reflection first
+    std::vector<float> etas; // reflection first
     bool perLane;
   };
   const float in = 1 / 1.4f;
@@ -74,7 +74,7 @@ TEST_F(ZELVIN_ISA_SUITE(GlassAndMetalKinds), DielectricComponentsByArrivingSide)
                                 : s.as<DielectricTransmission>(i).transmittance;
       const float eta = c.perLane ? s.as<VaryingDielectricTransmission>(i).eta[0] : s.as<DielectricTransmission>(i).eta;
       EXPECT_NEAR(eta, c.etas[i], 1e-6f) << i;
-      if (c.etas.size() == 4) {  // one channel each, red first
+      if (c.etas.size() == 4) { // one channel each, red first
         EXPECT_EQ((&T.x)[i - 1], c.perLane ? (&tint->colour.x)[i - 1] : 1.0f);
         EXPECT_EQ(T.x + T.y + T.z, (&T.x)[i - 1]);
       } else if (c.perLane) {
@@ -206,8 +206,8 @@ TEST_F(ZELVIN_ISA_SUITE(GlassAndMetalKinds), MetalMirrorOrLobeByRoughness) {
     }
   }
   {
-    Owned<Material> m(Metal__new(c3(kGrey), tint.get(), kZero2, kOne2, c3(eta), c3(k), 0.5f, redTwo.get(), kZero2,
-                                 kOne2));
+    Owned<Material> m(
+        Metal__new(c3(kGrey), tint.get(), kZero2, kOne2, c3(eta), c3(k), 0.5f, redTwo.get(), kZero2, kOne2));
     Metal__Update(m.get(), c3(kGrey), tint.get(), kZero2, kOne2, c3(eta), c3(k), 0.5f, redTwo.get(), kZero2, kOne2);
     EXPECT_EQ(countOf(tint.get()), 2);
     EXPECT_EQ(countOf(redTwo.get()), 2);
@@ -266,5 +266,5 @@ TEST_F(ZELVIN_ISA_SUITE(GlassAndMetalKinds), MetallicPaintFlakeCellsChooseTheSub
       << "threshold 0: no flakes";
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

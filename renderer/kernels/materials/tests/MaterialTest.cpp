@@ -18,8 +18,8 @@ RefCount* newObject() {
   return object;
 }
 
-void shadeNothing(const Material*, const RTCRay&, const DifferentialGeometry&, int32_t, CompositedBRDF&,
-                  const vbool&) {}
+void shadeNothing(const Material*, const RTCRay&, const DifferentialGeometry&, int32_t, CompositedBRDF&, const vbool&) {
+}
 
 Material* newMaterial() {
   Material* m = kernelNew<Material>();
@@ -28,7 +28,7 @@ Material* newMaterial() {
 }
 
 class ZELVIN_ISA_SUITE(MaterialBase) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   const float offset[2] = {0.25f, 0.5f};
   const float scale[2] = {2.0f, 3.0f};
@@ -103,5 +103,5 @@ TEST_F(ZELVIN_ISA_SUITE(MaterialBase), ReinitialisingKeepsHeaderAndReleasesMaps)
   EXPECT_EQ(countOf(map.get()), 1) << "the destructor released the map";
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

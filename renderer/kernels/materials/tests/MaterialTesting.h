@@ -80,5 +80,5 @@ inline Shaded shade(void* material, const DifferentialGeometry& dg = hitAt(0.25f
 
 inline const float* c3(const vec3f& v) { return &v.x; }
 
-}  // namespace testing_materials
+} // namespace testing_materials
 ZELVIN_KERNEL_END

@@ -53,11 +53,11 @@ int main() {
     for (int i = 0; i < size * size * 3; ++i) lit += pixels[i] != 0;
     d.rtUnmapFrameBuffer(frame, 0);
 
-    for (Device::__RTHandle* h : {static_cast<Device::__RTHandle*>(sphere), static_cast<Device::__RTHandle*>(matte),
-                                  static_cast<Device::__RTHandle*>(camera), static_cast<Device::__RTHandle*>(scene),
-                                  static_cast<Device::__RTHandle*>(primitive),
-                                  static_cast<Device::__RTHandle*>(renderer),
-                                  static_cast<Device::__RTHandle*>(toneMapper), static_cast<Device::__RTHandle*>(frame)})
+    for (Device::__RTHandle* h :
+         {static_cast<Device::__RTHandle*>(sphere), static_cast<Device::__RTHandle*>(matte),
+          static_cast<Device::__RTHandle*>(camera), static_cast<Device::__RTHandle*>(scene),
+          static_cast<Device::__RTHandle*>(primitive), static_cast<Device::__RTHandle*>(renderer),
+          static_cast<Device::__RTHandle*>(toneMapper), static_cast<Device::__RTHandle*>(frame)})
       d.rtDecRef(h);
 #ifdef ZELVIN_HOST_WITH_RAYKERNELS
     // The ray-kernel additions link: with no scheduler started yet the

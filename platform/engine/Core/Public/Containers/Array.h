@@ -26,12 +26,18 @@ public:
 	TArray(std::initializer_list<T> Init) : Items(Init) {}
 	TArray(const T* Ptr, int32 Count) : Items(Ptr, Ptr + Count) {}
 	template <typename OtherAllocator>
-	TArray(const TArray<T, OtherAllocator>& Other) : Items(Other.begin(), Other.end()) {}
+	TArray(const TArray<T, OtherAllocator>& Other) : Items(Other.begin(), Other.end())
+	{
+	}
 	TArray(const TArray&) = default;
 	TArray(TArray&&) noexcept = default;
 	TArray& operator=(const TArray&) = default;
 	TArray& operator=(TArray&&) noexcept = default;
-	TArray& operator=(std::initializer_list<T> Init) { Items = Init; return *this; }
+	TArray& operator=(std::initializer_list<T> Init)
+	{
+		Items = Init;
+		return *this;
+	}
 
 	int32 Num() const { return static_cast<int32>(Items.size()); }
 	int32 Max() const { return static_cast<int32>(Items.capacity()); }
@@ -39,24 +45,54 @@ public:
 	T* GetData() { return Items.data(); }
 	const T* GetData() const { return Items.data(); }
 
-	Reference operator[](int32 Index) { checkf(IsValidIndex(Index), TEXT("TArray index out of bounds")); return Items[Index]; }
-	ConstReference operator[](int32 Index) const { checkf(IsValidIndex(Index), TEXT("TArray index out of bounds")); return Items[Index]; }
+	Reference operator[](int32 Index)
+	{
+		checkf(IsValidIndex(Index), TEXT("TArray index out of bounds"));
+		return Items[Index];
+	}
+	ConstReference operator[](int32 Index) const
+	{
+		checkf(IsValidIndex(Index), TEXT("TArray index out of bounds"));
+		return Items[Index];
+	}
 	Reference Last(int32 IndexFromTheEnd = 0) { return (*this)[Num() - IndexFromTheEnd - 1]; }
 	ConstReference Last(int32 IndexFromTheEnd = 0) const { return (*this)[Num() - IndexFromTheEnd - 1]; }
 	Reference Top() { return Last(); }
 	ConstReference Top() const { return Last(); }
 
-	int32 Add(const T& Item) { Items.push_back(Item); return Num() - 1; }
-	int32 Add(T&& Item) { Items.push_back(std::move(Item)); return Num() - 1; }
+	int32 Add(const T& Item)
+	{
+		Items.push_back(Item);
+		return Num() - 1;
+	}
+	int32 Add(T&& Item)
+	{
+		Items.push_back(std::move(Item));
+		return Num() - 1;
+	}
 	template <typename... ArgTypes>
-	int32 Emplace(ArgTypes&&... Args) { Items.emplace_back(std::forward<ArgTypes>(Args)...); return Num() - 1; }
+	int32 Emplace(ArgTypes&&... Args)
+	{
+		Items.emplace_back(std::forward<ArgTypes>(Args)...);
+		return Num() - 1;
+	}
 	int32 AddUnique(const T& Item)
 	{
 		const int32 Existing = Find(Item);
 		return Existing != INDEX_NONE ? Existing : Add(Item);
 	}
-	int32 AddDefaulted(int32 Count = 1) { const int32 First = Num(); Items.resize(Items.size() + Count); return First; }
-	int32 AddZeroed(int32 Count = 1) { const int32 First = Num(); Items.resize(Items.size() + Count, T()); return First; }
+	int32 AddDefaulted(int32 Count = 1)
+	{
+		const int32 First = Num();
+		Items.resize(Items.size() + Count);
+		return First;
+	}
+	int32 AddZeroed(int32 Count = 1)
+	{
+		const int32 First = Num();
+		Items.resize(Items.size() + Count, T());
+		return First;
+	}
 	void Push(const T& Item) { Add(Item); }
 	void Push(T&& Item) { Add(std::move(Item)); }
 	T Pop(bool bAllowShrinking = true)
@@ -66,17 +102,37 @@ public:
 		if (bAllowShrinking) ShrinkIfSparse();
 		return Result;
 	}
-	int32 Insert(const T& Item, int32 Index) { CheckInsertIndex(Index); Items.insert(Items.begin() + Index, Item); return Index; }
-	int32 Insert(T&& Item, int32 Index) { CheckInsertIndex(Index); Items.insert(Items.begin() + Index, std::move(Item)); return Index; }
+	int32 Insert(const T& Item, int32 Index)
+	{
+		CheckInsertIndex(Index);
+		Items.insert(Items.begin() + Index, Item);
+		return Index;
+	}
+	int32 Insert(T&& Item, int32 Index)
+	{
+		CheckInsertIndex(Index);
+		Items.insert(Items.begin() + Index, std::move(Item));
+		return Index;
+	}
 
 	template <typename OtherAllocator>
-	void Append(const TArray<T, OtherAllocator>& Other) { Items.insert(Items.end(), Other.begin(), Other.end()); }
+	void Append(const TArray<T, OtherAllocator>& Other)
+	{
+		Items.insert(Items.end(), Other.begin(), Other.end());
+	}
 	void Append(const T* Ptr, int32 Count) { Items.insert(Items.end(), Ptr, Ptr + Count); }
 	void Append(std::initializer_list<T> Init) { Items.insert(Items.end(), Init); }
-	TArray& operator+=(const TArray& Other) { Append(Other); return *this; }
+	TArray& operator+=(const TArray& Other)
+	{
+		Append(Other);
+		return *this;
+	}
 
 	// Removes every element equal to Item; returns how many went.
-	int32 Remove(const T& Item) { return RemoveAll([&Item](const T& Element) { return Element == Item; }); }
+	int32 Remove(const T& Item)
+	{
+		return RemoveAll([&Item](const T& Element) { return Element == Item; });
+	}
 	// Removes the first element equal to Item, keeping the order of the rest.
 	int32 RemoveSingle(const T& Item)
 	{
@@ -113,8 +169,16 @@ public:
 		if (bAllowShrinking) ShrinkIfSparse();
 	}
 
-	void Empty(int32 Slack = 0) { Storage().swap(Items); Items.reserve(Slack); }
-	void Reset(int32 NewSize = 0) { Items.clear(); Items.reserve(NewSize); }
+	void Empty(int32 Slack = 0)
+	{
+		Storage().swap(Items);
+		Items.reserve(Slack);
+	}
+	void Reset(int32 NewSize = 0)
+	{
+		Items.clear();
+		Items.reserve(NewSize);
+	}
 	void SetNum(int32 NewNum, bool bAllowShrinking = true)
 	{
 		check(NewNum >= 0);
@@ -134,7 +198,11 @@ public:
 		}
 		return INDEX_NONE;
 	}
-	bool Find(const T& Item, int32& Index) const { Index = Find(Item); return Index != INDEX_NONE; }
+	bool Find(const T& Item, int32& Index) const
+	{
+		Index = Find(Item);
+		return Index != INDEX_NONE;
+	}
 	int32 FindLast(const T& Item) const
 	{
 		for (int32 I = Num() - 1; I >= 0; --I)
@@ -162,9 +230,17 @@ public:
 		return INDEX_NONE;
 	}
 	template <typename Predicate>
-	T* FindByPredicate(Predicate Pred) { const int32 I = IndexOfByPredicate(Pred); return I == INDEX_NONE ? nullptr : &Items[I]; }
+	T* FindByPredicate(Predicate Pred)
+	{
+		const int32 I = IndexOfByPredicate(Pred);
+		return I == INDEX_NONE ? nullptr : &Items[I];
+	}
 	template <typename Predicate>
-	const T* FindByPredicate(Predicate Pred) const { const int32 I = IndexOfByPredicate(Pred); return I == INDEX_NONE ? nullptr : &Items[I]; }
+	const T* FindByPredicate(Predicate Pred) const
+	{
+		const int32 I = IndexOfByPredicate(Pred);
+		return I == INDEX_NONE ? nullptr : &Items[I];
+	}
 	template <typename Predicate>
 	TArray FilterByPredicate(Predicate Pred) const
 	{
@@ -177,15 +253,24 @@ public:
 	}
 	bool Contains(const T& Item) const { return Find(Item) != INDEX_NONE; }
 	template <typename Predicate>
-	bool ContainsByPredicate(Predicate Pred) const { return IndexOfByPredicate(Pred) != INDEX_NONE; }
+	bool ContainsByPredicate(Predicate Pred) const
+	{
+		return IndexOfByPredicate(Pred) != INDEX_NONE;
+	}
 
 	// Sorts by the elements' operator< (pointers compare as addresses).
 	void Sort() { std::sort(Items.begin(), Items.end()); }
 	template <typename Predicate>
-	void Sort(Predicate Pred) { std::sort(Items.begin(), Items.end(), Pred); }
+	void Sort(Predicate Pred)
+	{
+		std::sort(Items.begin(), Items.end(), Pred);
+	}
 	void StableSort() { std::stable_sort(Items.begin(), Items.end()); }
 	template <typename Predicate>
-	void StableSort(Predicate Pred) { std::stable_sort(Items.begin(), Items.end(), Pred); }
+	void StableSort(Predicate Pred)
+	{
+		std::stable_sort(Items.begin(), Items.end(), Pred);
+	}
 
 	bool operator==(const TArray& Other) const { return Items == Other.Items; }
 	bool operator!=(const TArray& Other) const { return !(*this == Other); }

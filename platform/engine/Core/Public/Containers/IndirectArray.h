@@ -64,8 +64,13 @@ public:
 		explicit TIterator(T* const* InAt) : At(InAt) {}
 		T& operator*() const { return **At; }
 		T* operator->() const { return *At; }
-		TIterator& operator++() { ++At; return *this; }
+		TIterator& operator++()
+		{
+			++At;
+			return *this;
+		}
 		bool operator!=(const TIterator& Other) const { return At != Other.At; }
+
 	private:
 		T* const* At;
 	};

@@ -32,8 +32,16 @@ public:
 	T* GetData() { return bOnHeap ? Heap.data() : Inline; }
 	const T* GetData() const { return bOnHeap ? Heap.data() : Inline; }
 
-	T& operator[](int32 Index) { checkf(IsValidIndex(Index), TEXT("TArray index out of bounds")); return GetData()[Index]; }
-	const T& operator[](int32 Index) const { checkf(IsValidIndex(Index), TEXT("TArray index out of bounds")); return GetData()[Index]; }
+	T& operator[](int32 Index)
+	{
+		checkf(IsValidIndex(Index), TEXT("TArray index out of bounds"));
+		return GetData()[Index];
+	}
+	const T& operator[](int32 Index) const
+	{
+		checkf(IsValidIndex(Index), TEXT("TArray index out of bounds"));
+		return GetData()[Index];
+	}
 	T& Last(int32 IndexFromTheEnd = 0) { return (*this)[Num() - IndexFromTheEnd - 1]; }
 	const T& Last(int32 IndexFromTheEnd = 0) const { return (*this)[Num() - IndexFromTheEnd - 1]; }
 
@@ -113,8 +121,10 @@ private:
 	}
 	void RemoveLast()
 	{
-		if (bOnHeap) Heap.pop_back();
-		else Inline[--NumInline] = T();
+		if (bOnHeap)
+			Heap.pop_back();
+		else
+			Inline[--NumInline] = T();
 	}
 
 	T Inline[NumInlineElements] = {};

@@ -16,7 +16,10 @@ public:
 	using typename Base::ElementType;
 
 	TMap() = default;
-	TMap(std::initializer_list<ElementType> Init) { for (const ElementType& P : Init) Add(P.Key, P.Value); }
+	TMap(std::initializer_list<ElementType> Init)
+	{
+		for (const ElementType& P : Init) Add(P.Key, P.Value);
+	}
 
 	using Base::Num;
 

@@ -34,10 +34,7 @@ class TOrderedHashTable
 public:
 	int32 Num() const { return static_cast<int32>(Elements.size()) - NumHoles; }
 	// Whether Position holds an element (positions past a hole are not dense).
-	bool IsValidPosition(int32 Position) const
-	{
-		return Position >= 0 && static_cast<size_t>(Position) < Elements.size() && Alive[Position];
-	}
+	bool IsValidPosition(int32 Position) const { return Position >= 0 && static_cast<size_t>(Position) < Elements.size() && Alive[Position]; }
 
 	// Position of the first element with this key, or INDEX_NONE.
 	int32 FindIndex(const KeyType& Key) const

@@ -74,6 +74,6 @@ private:
 		return true;
 	}
 
-	FNode* Head;  // newest node, written by the producer only
-	FNode* Tail;  // sentinel before the oldest item, written by the consumer only
+	FNode* Head; // newest node, written by the producer only
+	FNode* Tail; // sentinel before the oldest item, written by the consumer only
 };

@@ -48,7 +48,10 @@ class TSet
 
 public:
 	TSet() = default;
-	TSet(std::initializer_list<ElementType> Init) { for (const ElementType& E : Init) Add(E); }
+	TSet(std::initializer_list<ElementType> Init)
+	{
+		for (const ElementType& E : Init) Add(E);
+	}
 
 	int32 Num() const { return Table.Num(); }
 
@@ -77,10 +80,7 @@ public:
 	}
 	bool Contains(KeyInitType Key) const { return Table.FindIndex(Key) != INDEX_NONE; }
 	// FindId with the key's hash known.
-	FSetElementId FindIdHashed(uint32 Hash, KeyInitType Key) const
-	{
-		return FSetElementId::FromInteger(Table.FindIndexHashed(Hash, Key));
-	}
+	FSetElementId FindIdHashed(uint32 Hash, KeyInitType Key) const { return FSetElementId::FromInteger(Table.FindIndexHashed(Hash, Key)); }
 	// Starts fetching what a look-up of a key of that hash reads first.
 	void PrefetchHashed(uint32 Hash) const { Table.Prefetch(Hash); }
 	// FindId for a key given in another form: Hash is GetTypeHash of the key

@@ -20,7 +20,7 @@ public:
 	int32 Length() const { return static_cast<int32>(Converted.size()); }
 
 private:
-	friend class FString;  // takes the converted text without a copy
+	friend class FString; // takes the converted text without a copy
 	std::wstring Converted;
 };
 

@@ -44,7 +44,11 @@ public:
 	FString(FString&&) noexcept = default;
 	FString& operator=(const FString&) = default;
 	FString& operator=(FString&&) noexcept = default;
-	FString& operator=(const TCHAR* Text) { Data = Text ? Text : L""; return *this; }
+	FString& operator=(const TCHAR* Text)
+	{
+		Data = Text ? Text : L"";
+		return *this;
+	}
 
 	const TCHAR* operator*() const { return Data.c_str(); }
 	int32 Len() const { return static_cast<int32>(Data.size()); }
@@ -52,16 +56,39 @@ public:
 	void Empty() { Data.clear(); }
 	void Reset() { Data.clear(); }
 	bool IsValidIndex(int32 Index) const { return Index >= 0 && Index < Len(); }
-	TCHAR& operator[](int32 Index) { checkf(IsValidIndex(Index), TEXT("FString index out of bounds")); return Data[Index]; }
-	const TCHAR& operator[](int32 Index) const { checkf(IsValidIndex(Index), TEXT("FString index out of bounds")); return Data[Index]; }
+	TCHAR& operator[](int32 Index)
+	{
+		checkf(IsValidIndex(Index), TEXT("FString index out of bounds"));
+		return Data[Index];
+	}
+	const TCHAR& operator[](int32 Index) const
+	{
+		checkf(IsValidIndex(Index), TEXT("FString index out of bounds"));
+		return Data[Index];
+	}
 
-	FString& AppendChar(TCHAR Char) { Data.push_back(Char); return *this; }
+	FString& AppendChar(TCHAR Char)
+	{
+		Data.push_back(Char);
+		return *this;
+	}
 	// Appends the decimal digits of Value, as FromInt writes them.
 	FString& AppendInt(int32 Value);
 	// Room for CharacterCount characters without growing again.
-	void Reserve(int32 CharacterCount) { if (CharacterCount > 0) Data.reserve(static_cast<size_t>(CharacterCount)); }
-	FString& Append(const FString& Text) { Data += Text.Data; return *this; }
-	FString& Append(const TCHAR* Text) { if (Text) Data += Text; return *this; }
+	void Reserve(int32 CharacterCount)
+	{
+		if (CharacterCount > 0) Data.reserve(static_cast<size_t>(CharacterCount));
+	}
+	FString& Append(const FString& Text)
+	{
+		Data += Text.Data;
+		return *this;
+	}
+	FString& Append(const TCHAR* Text)
+	{
+		if (Text) Data += Text;
+		return *this;
+	}
 	FString& operator+=(const FString& Text) { return Append(Text); }
 	FString& operator+=(const TCHAR* Text) { return Append(Text); }
 	FString& operator+=(TCHAR Char) { return AppendChar(Char); }
@@ -75,10 +102,10 @@ public:
 
 	// Position of SubStr, or INDEX_NONE. StartPosition (when not INDEX_NONE)
 	// is where a forward search begins, or where a backward search ends.
-	int32 Find(const FString& SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase,
-		ESearchDir::Type SearchDir = ESearchDir::FromStart, int32 StartPosition = INDEX_NONE) const;
-	bool Contains(const FString& SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase,
-		ESearchDir::Type SearchDir = ESearchDir::FromStart) const
+	int32 Find(const FString& SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart,
+		int32 StartPosition = INDEX_NONE) const;
+	bool Contains(
+		const FString& SubStr, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart) const
 	{
 		return Find(SubStr, SearchCase, SearchDir) != INDEX_NONE;
 	}
@@ -106,8 +133,8 @@ public:
 	int32 ReplaceInline(const TCHAR* From, const TCHAR* To, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase);
 
 	// Splits at the first (or last) occurrence of InS; false when it is absent.
-	bool Split(const FString& InS, FString* LeftS, FString* RightS,
-		ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart) const;
+	bool Split(const FString& InS, FString* LeftS, FString* RightS, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase,
+		ESearchDir::Type SearchDir = ESearchDir::FromStart) const;
 	// Splits at every occurrence of Delimiter (matched exactly); with
 	// bCullEmpty, empty pieces are dropped. Returns the number of pieces.
 	int32 ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delimiter, bool bCullEmpty = true) const;
@@ -119,7 +146,7 @@ public:
 	template <typename... ArgTypes>
 	static FString Printf(const TCHAR* Format, ArgTypes... Args)
 	{
-		static_assert(((std::is_arithmetic_v<ArgTypes> || std::is_pointer_v<ArgTypes> || std::is_enum_v<ArgTypes>) && ...),
+		static_assert(((std::is_arithmetic_v<ArgTypes> || std::is_pointer_v<ArgTypes> || std::is_enum_v<ArgTypes>)&&...),
 			"FString::Printf takes numbers and pointers; pass *Str for an FString");
 		return PrintfImpl(Format, Args...);
 	}
@@ -132,13 +159,46 @@ public:
 	friend bool operator==(const TCHAR* A, const FString& B) { return FString(A) == B; }
 	friend bool operator!=(const TCHAR* A, const FString& B) { return !(FString(A) == B); }
 
-	friend FString operator+(const FString& A, const FString& B) { FString R(A); R += B; return R; }
-	friend FString operator+(const FString& A, const TCHAR* B) { FString R(A); R += B; return R; }
-	friend FString operator+(const TCHAR* A, const FString& B) { FString R(A); R += B; return R; }
-	friend FString operator+(FString&& A, const FString& B) { A += B; return std::move(A); }
-	friend FString operator+(FString&& A, const TCHAR* B) { A += B; return std::move(A); }
-	friend FString operator/(const FString& A, const FString& B) { FString R(A); R /= B; return R; }
-	friend FString operator/(const FString& A, const TCHAR* B) { FString R(A); R /= FString(B); return R; }
+	friend FString operator+(const FString& A, const FString& B)
+	{
+		FString R(A);
+		R += B;
+		return R;
+	}
+	friend FString operator+(const FString& A, const TCHAR* B)
+	{
+		FString R(A);
+		R += B;
+		return R;
+	}
+	friend FString operator+(const TCHAR* A, const FString& B)
+	{
+		FString R(A);
+		R += B;
+		return R;
+	}
+	friend FString operator+(FString&& A, const FString& B)
+	{
+		A += B;
+		return std::move(A);
+	}
+	friend FString operator+(FString&& A, const TCHAR* B)
+	{
+		A += B;
+		return std::move(A);
+	}
+	friend FString operator/(const FString& A, const FString& B)
+	{
+		FString R(A);
+		R /= B;
+		return R;
+	}
+	friend FString operator/(const FString& A, const TCHAR* B)
+	{
+		FString R(A);
+		R /= FString(B);
+		return R;
+	}
 
 private:
 	static FString PrintfImpl(const TCHAR* Format, ...);

@@ -36,9 +36,8 @@ public:
 		TWeakObjectPtr<UserClass> Weak(Object);
 		Result.Bound = Object;
 		Result.IsAlive = [Weak]() { return Weak.IsValid(); };
-		Result.Call = [Weak, Method, Vars...](ParamTypes... Params) -> RetType {
-			return std::invoke(Method, Weak.Get(), std::forward<ParamTypes>(Params)..., Vars...);
-		};
+		Result.Call = [Weak, Method, Vars...](
+						  ParamTypes... Params) -> RetType { return std::invoke(Method, Weak.Get(), std::forward<ParamTypes>(Params)..., Vars...); };
 		return Result;
 	}
 	template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
@@ -64,9 +63,8 @@ public:
 	{
 		TDelegate Result;
 		Result.IsAlive = [] { return true; };
-		Result.Call = [Functor = std::forward<FunctorType>(Functor), Vars...](ParamTypes... Params) mutable -> RetType {
-			return Functor(std::forward<ParamTypes>(Params)..., Vars...);
-		};
+		Result.Call = [Functor = std::forward<FunctorType>(Functor), Vars...](
+						  ParamTypes... Params) mutable -> RetType { return Functor(std::forward<ParamTypes>(Params)..., Vars...); };
 		return Result;
 	}
 	template <typename FunctionType, typename... VarTypes>
@@ -76,9 +74,15 @@ public:
 	}
 
 	template <typename... ArgTypes>
-	void BindUObject(ArgTypes&&... Args) { *this = CreateUObject(std::forward<ArgTypes>(Args)...); }
+	void BindUObject(ArgTypes&&... Args)
+	{
+		*this = CreateUObject(std::forward<ArgTypes>(Args)...);
+	}
 	template <typename... ArgTypes>
-	void BindLambda(ArgTypes&&... Args) { *this = CreateLambda(std::forward<ArgTypes>(Args)...); }
+	void BindLambda(ArgTypes&&... Args)
+	{
+		*this = CreateLambda(std::forward<ArgTypes>(Args)...);
+	}
 
 	bool IsBound() const { return Call && IsAlive && IsAlive(); }
 	bool IsBoundToObject(const void* Object) const { return IsBound() && Bound == Object; }

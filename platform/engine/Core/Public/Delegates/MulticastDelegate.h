@@ -18,11 +18,20 @@ public:
 
 	FDelegateHandle Add(const FDelegate& Delegate) { return Bindings.Add(Delegate); }
 	template <typename... ArgTypes>
-	FDelegateHandle AddSP(ArgTypes&&... Args) { return Add(FDelegate::CreateSP(std::forward<ArgTypes>(Args)...)); }
+	FDelegateHandle AddSP(ArgTypes&&... Args)
+	{
+		return Add(FDelegate::CreateSP(std::forward<ArgTypes>(Args)...));
+	}
 	template <typename... ArgTypes>
-	FDelegateHandle AddLambda(ArgTypes&&... Args) { return Add(FDelegate::CreateLambda(std::forward<ArgTypes>(Args)...)); }
+	FDelegateHandle AddLambda(ArgTypes&&... Args)
+	{
+		return Add(FDelegate::CreateLambda(std::forward<ArgTypes>(Args)...));
+	}
 	template <typename... ArgTypes>
-	FDelegateHandle AddStatic(ArgTypes&&... Args) { return Add(FDelegate::CreateStatic(std::forward<ArgTypes>(Args)...)); }
+	FDelegateHandle AddStatic(ArgTypes&&... Args)
+	{
+		return Add(FDelegate::CreateStatic(std::forward<ArgTypes>(Args)...));
+	}
 
 	bool Remove(FDelegateHandle Handle)
 	{

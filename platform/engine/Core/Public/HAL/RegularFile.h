@@ -18,10 +18,10 @@
 enum class ERegularFileProblem : uint8_t
 {
 	None,
-	Missing,         // nothing at the path
+	Missing, // nothing at the path
 	NotARegularFile, // a folder, a pipe, a device
-	Unreadable,      // no permission, or reading failed part-way
-	TooLarge         // more bytes than the reader takes
+	Unreadable, // no permission, or reading failed part-way
+	TooLarge // more bytes than the reader takes
 };
 
 class FRegularFile

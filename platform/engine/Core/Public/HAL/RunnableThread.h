@@ -27,8 +27,8 @@ public:
 	// Null without a runnable or when the thread cannot start. The stack
 	// size, priority and affinity are accepted and left to the system
 	// (its default stack, normal priority, every processor).
-	static FRunnableThread* Create(FRunnable* InRunnable, const TCHAR* ThreadName, uint32 InStackSize = 0,
-		EThreadPriority InThreadPri = TPri_Normal, uint64 InThreadAffinityMask = ~uint64(0));
+	static FRunnableThread* Create(FRunnable* InRunnable, const TCHAR* ThreadName, uint32 InStackSize = 0, EThreadPriority InThreadPri = TPri_Normal,
+		uint64 InThreadAffinityMask = ~uint64(0));
 
 	~FRunnableThread();
 	FRunnableThread(const FRunnableThread&) = delete;

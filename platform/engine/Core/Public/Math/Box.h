@@ -23,15 +23,29 @@ struct FBox
 
 	FBox& operator+=(const FVector& Point);
 	FBox& operator+=(const FBox& Other);
-	FBox operator+(const FVector& Point) const { FBox R(*this); R += Point; return R; }
-	FBox operator+(const FBox& Other) const { FBox R(*this); R += Other; return R; }
+	FBox operator+(const FVector& Point) const
+	{
+		FBox R(*this);
+		R += Point;
+		return R;
+	}
+	FBox operator+(const FBox& Other) const
+	{
+		FBox R(*this);
+		R += Other;
+		return R;
+	}
 	bool operator==(const FBox& Other) const { return Min == Other.Min && Max == Other.Max && IsValid == Other.IsValid; }
 	bool operator!=(const FBox& Other) const { return !(*this == Other); }
 
 	FVector GetCenter() const { return (Min + Max) * 0.5f; }
 	FVector GetExtent() const { return (Max - Min) * 0.5f; }
 	FVector GetSize() const { return Max - Min; }
-	void GetCenterAndExtents(FVector& Center, FVector& Extents) const { Extents = GetExtent(); Center = Min + Extents; }
+	void GetCenterAndExtents(FVector& Center, FVector& Extents) const
+	{
+		Extents = GetExtent();
+		Center = Min + Extents;
+	}
 	// True when the boxes overlap or touch (on every axis neither minimum lies above the other maximum).
 	bool Intersect(const FBox& Other) const;
 	FBox ShiftBy(const FVector& Offset) const { return FBox(Min + Offset, Max + Offset); }

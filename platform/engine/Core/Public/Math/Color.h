@@ -38,13 +38,17 @@ struct FLinearColor
 	FLinearColor operator*(const FLinearColor& C) const { return {R * C.R, G * C.G, B * C.B, A * C.A}; }
 	FLinearColor operator*(float Scale) const { return {R * Scale, G * Scale, B * Scale, A * Scale}; }
 	FLinearColor operator/(float Scale) const { return {R / Scale, G / Scale, B / Scale, A / Scale}; }
-	FLinearColor& operator*=(float Scale) { *this = *this * Scale; return *this; }
+	FLinearColor& operator*=(float Scale)
+	{
+		*this = *this * Scale;
+		return *this;
+	}
 	bool operator==(const FLinearColor& C) const { return R == C.R && G == C.G && B == C.B && A == C.A; }
 	bool operator!=(const FLinearColor& C) const { return !(*this == C); }
 	bool Equals(const FLinearColor& C, float Tolerance = KINDA_SMALL_NUMBER) const
 	{
-		return FMath::Abs(R - C.R) <= Tolerance && FMath::Abs(G - C.G) <= Tolerance && FMath::Abs(B - C.B) <= Tolerance
-			&& FMath::Abs(A - C.A) <= Tolerance;
+		return FMath::Abs(R - C.R) <= Tolerance && FMath::Abs(G - C.G) <= Tolerance && FMath::Abs(B - C.B) <= Tolerance &&
+			FMath::Abs(A - C.A) <= Tolerance;
 	}
 	FLinearColor GetClamped(float Low = 0.0f, float High = 1.0f) const
 	{

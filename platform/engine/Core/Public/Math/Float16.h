@@ -13,7 +13,11 @@ struct FFloat16
 
 	FFloat16() = default;
 	FFloat16(float Value) { Set(Value); }
-	FFloat16& operator=(float Value) { Set(Value); return *this; }
+	FFloat16& operator=(float Value)
+	{
+		Set(Value);
+		return *this;
+	}
 
 	void Set(float Value);
 	float GetFloat() const;

@@ -17,15 +17,30 @@ constexpr float BIG_NUMBER = 3.4e+38f;
 struct FMath
 {
 	template <typename T>
-	static constexpr T Min(const T A, const T B) { return A < B ? A : B; }
+	static constexpr T Min(const T A, const T B)
+	{
+		return A < B ? A : B;
+	}
 	template <typename T>
-	static constexpr T Max(const T A, const T B) { return A < B ? B : A; }
+	static constexpr T Max(const T A, const T B)
+	{
+		return A < B ? B : A;
+	}
 	template <typename T>
-	static constexpr T Clamp(const T X, const T Low, const T High) { return X < Low ? Low : (X < High ? X : High); }
+	static constexpr T Clamp(const T X, const T Low, const T High)
+	{
+		return X < Low ? Low : (X < High ? X : High);
+	}
 	template <typename T>
-	static constexpr T Abs(const T A) { return A < T(0) ? -A : A; }
+	static constexpr T Abs(const T A)
+	{
+		return A < T(0) ? -A : A;
+	}
 	template <typename T>
-	static constexpr T Sign(const T A) { return A > T(0) ? T(1) : (A < T(0) ? T(-1) : T(0)); }
+	static constexpr T Sign(const T A)
+	{
+		return A > T(0) ? T(1) : (A < T(0) ? T(-1) : T(0));
+	}
 
 	static float Sqrt(float Value) { return std::sqrt(Value); }
 	static float InvSqrt(float Value) { return 1.0f / std::sqrt(Value); }
@@ -35,7 +50,11 @@ struct FMath
 	static float Asin(float Value) { return std::asin(Clamp(Value, -1.0f, 1.0f)); }
 	static float Acos(float Value) { return std::acos(Clamp(Value, -1.0f, 1.0f)); }
 	static float Atan2(float Y, float X) { return std::atan2(Y, X); }
-	static void SinCos(float* ScalarSin, float* ScalarCos, float Value) { *ScalarSin = std::sin(Value); *ScalarCos = std::cos(Value); }
+	static void SinCos(float* ScalarSin, float* ScalarCos, float Value)
+	{
+		*ScalarSin = std::sin(Value);
+		*ScalarCos = std::cos(Value);
+	}
 	static float Loge(float Value) { return std::log(Value); }
 	static float Pow(float A, float B) { return std::pow(A, B); }
 	static float Fmod(float X, float Y) { return Y == 0.0f ? 0.0f : std::fmod(X, Y); }

@@ -23,7 +23,11 @@ struct FMatrix
 	static const FMatrix Identity;
 
 	FMatrix operator*(const FMatrix& Other) const;
-	FMatrix& operator*=(const FMatrix& Other) { *this = *this * Other; return *this; }
+	FMatrix& operator*=(const FMatrix& Other)
+	{
+		*this = *this * Other;
+		return *this;
+	}
 	FMatrix operator*(float Scale) const;
 	FMatrix operator+(const FMatrix& Other) const;
 	bool operator==(const FMatrix& Other) const;
@@ -43,7 +47,12 @@ struct FMatrix
 	FMatrix Inverse() const;
 
 	FVector GetOrigin() const { return {M[3][0], M[3][1], M[3][2]}; }
-	void SetOrigin(const FVector& Origin) { M[3][0] = Origin.X; M[3][1] = Origin.Y; M[3][2] = Origin.Z; }
+	void SetOrigin(const FVector& Origin)
+	{
+		M[3][0] = Origin.X;
+		M[3][1] = Origin.Y;
+		M[3][2] = Origin.Z;
+	}
 	FVector GetScaledAxis(EAxis::Type Axis) const;
 	void GetScaledAxes(FVector& X, FVector& Y, FVector& Z) const;
 	FVector GetUnitAxis(EAxis::Type Axis) const { return GetScaledAxis(Axis).GetSafeNormal(); }

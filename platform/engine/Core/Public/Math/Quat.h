@@ -25,7 +25,11 @@ struct FQuat
 	static const FQuat Identity;
 
 	FQuat operator*(const FQuat& Q) const;
-	FQuat& operator*=(const FQuat& Q) { *this = *this * Q; return *this; }
+	FQuat& operator*=(const FQuat& Q)
+	{
+		*this = *this * Q;
+		return *this;
+	}
 	FVector operator*(const FVector& V) const { return RotateVector(V); }
 	bool operator==(const FQuat& Q) const { return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W; }
 	bool operator!=(const FQuat& Q) const { return !(*this == Q); }

@@ -25,8 +25,20 @@ struct FRotator
 	FRotator operator+(const FRotator& R) const { return {Pitch + R.Pitch, Yaw + R.Yaw, Roll + R.Roll}; }
 	FRotator operator-(const FRotator& R) const { return {Pitch - R.Pitch, Yaw - R.Yaw, Roll - R.Roll}; }
 	FRotator operator*(float Scale) const { return {Pitch * Scale, Yaw * Scale, Roll * Scale}; }
-	FRotator& operator+=(const FRotator& R) { Pitch += R.Pitch; Yaw += R.Yaw; Roll += R.Roll; return *this; }
-	FRotator& operator-=(const FRotator& R) { Pitch -= R.Pitch; Yaw -= R.Yaw; Roll -= R.Roll; return *this; }
+	FRotator& operator+=(const FRotator& R)
+	{
+		Pitch += R.Pitch;
+		Yaw += R.Yaw;
+		Roll += R.Roll;
+		return *this;
+	}
+	FRotator& operator-=(const FRotator& R)
+	{
+		Pitch -= R.Pitch;
+		Yaw -= R.Yaw;
+		Roll -= R.Roll;
+		return *this;
+	}
 	bool operator==(const FRotator& R) const { return Pitch == R.Pitch && Yaw == R.Yaw && Roll == R.Roll; }
 	bool operator!=(const FRotator& R) const { return !(*this == R); }
 

@@ -31,7 +31,11 @@ struct FTransform
 	FMatrix ToMatrixWithScale() const;
 
 	FTransform operator*(const FTransform& Other) const;
-	FTransform& operator*=(const FTransform& Other) { *this = *this * Other; return *this; }
+	FTransform& operator*=(const FTransform& Other)
+	{
+		*this = *this * Other;
+		return *this;
+	}
 	// The transform that, applied before Other, gives this one.
 	FTransform GetRelativeTransform(const FTransform& Other) const;
 	// This transform becomes its GetRelativeTransform(ParentTransform).

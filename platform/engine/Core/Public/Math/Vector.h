@@ -37,19 +37,57 @@ struct FVector
 	FVector operator*(float Scale) const { return {X * Scale, Y * Scale, Z * Scale}; }
 	FVector operator/(float Scale) const { return {X / Scale, Y / Scale, Z / Scale}; }
 	FVector operator-() const { return {-X, -Y, -Z}; }
-	FVector& operator+=(const FVector& V) { X += V.X; Y += V.Y; Z += V.Z; return *this; }
-	FVector& operator-=(const FVector& V) { X -= V.X; Y -= V.Y; Z -= V.Z; return *this; }
-	FVector& operator*=(const FVector& V) { X *= V.X; Y *= V.Y; Z *= V.Z; return *this; }
-	FVector& operator*=(float Scale) { X *= Scale; Y *= Scale; Z *= Scale; return *this; }
-	FVector& operator/=(float Scale) { X /= Scale; Y /= Scale; Z /= Scale; return *this; }
+	FVector& operator+=(const FVector& V)
+	{
+		X += V.X;
+		Y += V.Y;
+		Z += V.Z;
+		return *this;
+	}
+	FVector& operator-=(const FVector& V)
+	{
+		X -= V.X;
+		Y -= V.Y;
+		Z -= V.Z;
+		return *this;
+	}
+	FVector& operator*=(const FVector& V)
+	{
+		X *= V.X;
+		Y *= V.Y;
+		Z *= V.Z;
+		return *this;
+	}
+	FVector& operator*=(float Scale)
+	{
+		X *= Scale;
+		Y *= Scale;
+		Z *= Scale;
+		return *this;
+	}
+	FVector& operator/=(float Scale)
+	{
+		X /= Scale;
+		Y /= Scale;
+		Z /= Scale;
+		return *this;
+	}
 	// Dot product.
 	float operator|(const FVector& V) const { return X * V.X + Y * V.Y + Z * V.Z; }
 	// Cross product.
 	FVector operator^(const FVector& V) const { return {Y * V.Z - Z * V.Y, Z * V.X - X * V.Z, X * V.Y - Y * V.X}; }
 	bool operator==(const FVector& V) const { return X == V.X && Y == V.Y && Z == V.Z; }
 	bool operator!=(const FVector& V) const { return !(*this == V); }
-	float& operator[](int32 Index) { check(Index >= 0 && Index < 3); return Index == 0 ? X : (Index == 1 ? Y : Z); }
-	float operator[](int32 Index) const { check(Index >= 0 && Index < 3); return Index == 0 ? X : (Index == 1 ? Y : Z); }
+	float& operator[](int32 Index)
+	{
+		check(Index >= 0 && Index < 3);
+		return Index == 0 ? X : (Index == 1 ? Y : Z);
+	}
+	float operator[](int32 Index) const
+	{
+		check(Index >= 0 && Index < 3);
+		return Index == 0 ? X : (Index == 1 ? Y : Z);
+	}
 
 	static float DotProduct(const FVector& A, const FVector& B) { return A | B; }
 	static float Dist(const FVector& A, const FVector& B) { return (A - B).Size(); }

@@ -22,16 +22,44 @@ struct FVector2D
 	FVector2D operator*(float Scale) const { return {X * Scale, Y * Scale}; }
 	FVector2D operator/(float Scale) const { return {X / Scale, Y / Scale}; }
 	FVector2D operator-() const { return {-X, -Y}; }
-	FVector2D& operator+=(const FVector2D& V) { X += V.X; Y += V.Y; return *this; }
-	FVector2D& operator-=(const FVector2D& V) { X -= V.X; Y -= V.Y; return *this; }
-	FVector2D& operator*=(float Scale) { X *= Scale; Y *= Scale; return *this; }
-	FVector2D& operator/=(float Scale) { X /= Scale; Y /= Scale; return *this; }
+	FVector2D& operator+=(const FVector2D& V)
+	{
+		X += V.X;
+		Y += V.Y;
+		return *this;
+	}
+	FVector2D& operator-=(const FVector2D& V)
+	{
+		X -= V.X;
+		Y -= V.Y;
+		return *this;
+	}
+	FVector2D& operator*=(float Scale)
+	{
+		X *= Scale;
+		Y *= Scale;
+		return *this;
+	}
+	FVector2D& operator/=(float Scale)
+	{
+		X /= Scale;
+		Y /= Scale;
+		return *this;
+	}
 	float operator|(const FVector2D& V) const { return X * V.X + Y * V.Y; }
 	float operator^(const FVector2D& V) const { return X * V.Y - Y * V.X; }
 	bool operator==(const FVector2D& V) const { return X == V.X && Y == V.Y; }
 	bool operator!=(const FVector2D& V) const { return !(*this == V); }
-	float& operator[](int32 Index) { check(Index >= 0 && Index < 2); return Index == 0 ? X : Y; }
-	float operator[](int32 Index) const { check(Index >= 0 && Index < 2); return Index == 0 ? X : Y; }
+	float& operator[](int32 Index)
+	{
+		check(Index >= 0 && Index < 2);
+		return Index == 0 ? X : Y;
+	}
+	float operator[](int32 Index) const
+	{
+		check(Index >= 0 && Index < 2);
+		return Index == 0 ? X : Y;
+	}
 
 	static float Distance(const FVector2D& A, const FVector2D& B) { return (A - B).Size(); }
 

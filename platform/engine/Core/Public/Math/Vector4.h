@@ -18,7 +18,15 @@ struct FVector4
 	FVector4 operator*(float Scale) const { return {X * Scale, Y * Scale, Z * Scale, W * Scale}; }
 	bool operator==(const FVector4& V) const { return X == V.X && Y == V.Y && Z == V.Z && W == V.W; }
 	bool operator!=(const FVector4& V) const { return !(*this == V); }
-	float& operator[](int32 Index) { check(Index >= 0 && Index < 4); return (&X)[Index]; }
-	float operator[](int32 Index) const { check(Index >= 0 && Index < 4); return (&X)[Index]; }
+	float& operator[](int32 Index)
+	{
+		check(Index >= 0 && Index < 4);
+		return (&X)[Index];
+	}
+	float operator[](int32 Index) const
+	{
+		check(Index >= 0 && Index < 4);
+		return (&X)[Index];
+	}
 	FVector ToVector() const { return {X, Y, Z}; }
 };

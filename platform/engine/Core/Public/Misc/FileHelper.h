@@ -20,6 +20,5 @@ struct FFileHelper
 	static bool LoadFileToArray(TArray<uint8>& Result, const TCHAR* Filename, uint32 Flags = 0);
 	// Reads UTF-8 (with or without a byte-order mark) or UTF-16 with a byte-order mark.
 	static bool LoadFileToString(FString& Result, const TCHAR* Filename, uint32 Flags = 0);
-	static bool SaveStringToFile(const FString& String, const TCHAR* Filename,
-		EEncodingOptions EncodingOptions = EEncodingOptions::AutoDetect);
+	static bool SaveStringToFile(const FString& String, const TCHAR* Filename, EEncodingOptions EncodingOptions = EEncodingOptions::AutoDetect);
 };

@@ -45,9 +45,15 @@ public:
 
 private:
 	template <typename T>
-	static constexpr auto HasFactory(int) -> decltype(&T::CreateModuleInstance, bool()) { return true; }
+	static constexpr auto HasFactory(int) -> decltype(&T::CreateModuleInstance, bool())
+	{
+		return true;
+	}
 	template <typename T>
-	static constexpr bool HasFactory(...) { return false; }
+	static constexpr bool HasFactory(...)
+	{
+		return false;
+	}
 
 	FModuleManager() = default;
 	struct FImpl;
@@ -58,15 +64,11 @@ namespace StandIn
 {
 struct FModuleRegistrar
 {
-	FModuleRegistrar(const TCHAR* Name, FModuleManager::FModuleFactory Factory)
-	{
-		FModuleManager::Get().RegisterModule(FName(Name), Factory);
-	}
+	FModuleRegistrar(const TCHAR* Name, FModuleManager::FModuleFactory Factory) { FModuleManager::Get().RegisterModule(FName(Name), Factory); }
 };
 }
 
-#define IMPLEMENT_MODULE(ModuleImplClass, ModuleName) \
-	static ::StandIn::FModuleRegistrar ModuleRegistrar_##ModuleName( \
-		TEXT(#ModuleName), []() -> IModuleInterface* { return new ModuleImplClass(); });
+#define IMPLEMENT_MODULE(ModuleImplClass, ModuleName)                                                                                                \
+	static ::StandIn::FModuleRegistrar ModuleRegistrar_##ModuleName(TEXT(#ModuleName), []() -> IModuleInterface* { return new ModuleImplClass(); });
 #define IMPLEMENT_GAME_MODULE(ModuleImplClass, ModuleName) IMPLEMENT_MODULE(ModuleImplClass, ModuleName)
 #define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName) IMPLEMENT_MODULE(ModuleImplClass, ModuleName)

@@ -49,30 +49,58 @@ public:
 	TSharedPtr() = default;
 	TSharedPtr(std::nullptr_t) {}
 	template <typename U>
-	explicit TSharedPtr(U* Object) : Shared(Object) {}
+	explicit TSharedPtr(U* Object) : Shared(Object)
+	{
+	}
 	template <typename U>
-	TSharedPtr(StandIn::TRawPtrProxy<U> Proxy) : Shared(Proxy.Object) {}
+	TSharedPtr(StandIn::TRawPtrProxy<U> Proxy) : Shared(Proxy.Object)
+	{
+	}
 	template <typename U>
-	TSharedPtr(const TSharedPtr<U, Mode>& Other) : Shared(Other.Shared) {}
+	TSharedPtr(const TSharedPtr<U, Mode>& Other) : Shared(Other.Shared)
+	{
+	}
 	template <typename U>
-	TSharedPtr(TSharedPtr<U, Mode>&& Other) : Shared(std::move(Other.Shared)) {}
+	TSharedPtr(TSharedPtr<U, Mode>&& Other) : Shared(std::move(Other.Shared))
+	{
+	}
 	template <typename U>
-	TSharedPtr(const TSharedRef<U, Mode>& Other) : Shared(Other.Shared) {}
+	TSharedPtr(const TSharedRef<U, Mode>& Other) : Shared(Other.Shared)
+	{
+	}
 
 	T* Get() const { return Shared.get(); }
 	bool IsValid() const { return Shared != nullptr; }
 	explicit operator bool() const { return IsValid(); }
-	T* operator->() const { check(IsValid()); return Shared.get(); }
-	T& operator*() const { check(IsValid()); return *Shared; }
+	T* operator->() const
+	{
+		check(IsValid());
+		return Shared.get();
+	}
+	T& operator*() const
+	{
+		check(IsValid());
+		return *Shared;
+	}
 	void Reset() { Shared.reset(); }
 	int32 GetSharedReferenceCount() const { return static_cast<int32>(Shared.use_count()); }
 	bool IsUnique() const { return Shared.use_count() == 1; }
-	TSharedRef<T, Mode> ToSharedRef() const { check(IsValid()); return TSharedRef<T, Mode>(Shared); }
+	TSharedRef<T, Mode> ToSharedRef() const
+	{
+		check(IsValid());
+		return TSharedRef<T, Mode>(Shared);
+	}
 
 	template <typename U>
-	bool operator==(const TSharedPtr<U, Mode>& Other) const { return Shared == Other.Shared; }
+	bool operator==(const TSharedPtr<U, Mode>& Other) const
+	{
+		return Shared == Other.Shared;
+	}
 	template <typename U>
-	bool operator!=(const TSharedPtr<U, Mode>& Other) const { return Shared != Other.Shared; }
+	bool operator!=(const TSharedPtr<U, Mode>& Other) const
+	{
+		return Shared != Other.Shared;
+	}
 	bool operator==(std::nullptr_t) const { return !IsValid(); }
 	bool operator!=(std::nullptr_t) const { return IsValid(); }
 
@@ -99,11 +127,19 @@ class TSharedRef
 {
 public:
 	template <typename U>
-	explicit TSharedRef(U* Object) : Shared(Object) { check(Object); }
+	explicit TSharedRef(U* Object) : Shared(Object)
+	{
+		check(Object);
+	}
 	template <typename U>
-	TSharedRef(StandIn::TRawPtrProxy<U> Proxy) : Shared(Proxy.Object) { check(Proxy.Object); }
+	TSharedRef(StandIn::TRawPtrProxy<U> Proxy) : Shared(Proxy.Object)
+	{
+		check(Proxy.Object);
+	}
 	template <typename U>
-	TSharedRef(const TSharedRef<U, Mode>& Other) : Shared(Other.Shared) {}
+	TSharedRef(const TSharedRef<U, Mode>& Other) : Shared(Other.Shared)
+	{
+	}
 
 	T* Get() const { return Shared.get(); }
 	T* operator->() const { return Shared.get(); }
@@ -112,9 +148,15 @@ public:
 	int32 GetSharedReferenceCount() const { return static_cast<int32>(Shared.use_count()); }
 
 	template <typename U>
-	bool operator==(const TSharedRef<U, Mode>& Other) const { return Shared == Other.Shared; }
+	bool operator==(const TSharedRef<U, Mode>& Other) const
+	{
+		return Shared == Other.Shared;
+	}
 	template <typename U>
-	bool operator!=(const TSharedRef<U, Mode>& Other) const { return Shared != Other.Shared; }
+	bool operator!=(const TSharedRef<U, Mode>& Other) const
+	{
+		return Shared != Other.Shared;
+	}
 
 private:
 	template <typename, ESPMode>
@@ -142,11 +184,17 @@ public:
 	TWeakPtr() = default;
 	TWeakPtr(std::nullptr_t) {}
 	template <typename U>
-	TWeakPtr(const TSharedPtr<U, Mode>& Other) : Weak(Other.Shared) {}
+	TWeakPtr(const TSharedPtr<U, Mode>& Other) : Weak(Other.Shared)
+	{
+	}
 	template <typename U>
-	TWeakPtr(const TSharedRef<U, Mode>& Other) : Weak(Other.Shared) {}
+	TWeakPtr(const TSharedRef<U, Mode>& Other) : Weak(Other.Shared)
+	{
+	}
 	template <typename U>
-	TWeakPtr(const TWeakPtr<U, Mode>& Other) : Weak(Other.Weak) {}
+	TWeakPtr(const TWeakPtr<U, Mode>& Other) : Weak(Other.Weak)
+	{
+	}
 
 	TSharedPtr<T, Mode> Pin() const { return TSharedPtr<T, Mode>(Weak.lock()); }
 	bool IsValid() const { return !Weak.expired(); }
@@ -154,9 +202,15 @@ public:
 
 	// Two weak pointers are equal when they were made from the same object.
 	template <typename U>
-	bool operator==(const TWeakPtr<U, Mode>& Other) const { return !Weak.owner_before(Other.Weak) && !Other.Weak.owner_before(Weak); }
+	bool operator==(const TWeakPtr<U, Mode>& Other) const
+	{
+		return !Weak.owner_before(Other.Weak) && !Other.Weak.owner_before(Weak);
+	}
 	template <typename U>
-	bool operator!=(const TWeakPtr<U, Mode>& Other) const { return !(*this == Other); }
+	bool operator!=(const TWeakPtr<U, Mode>& Other) const
+	{
+		return !(*this == Other);
+	}
 
 private:
 	template <typename, ESPMode>

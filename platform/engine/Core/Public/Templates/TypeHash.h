@@ -13,17 +13,50 @@ inline uint32 HashCombine(uint32 A, uint32 B)
 	return A ^ (B + 0x9e3779b9u + (A << 6) + (A >> 2));
 }
 
-inline uint32 GetTypeHash(uint64 Value) { return static_cast<uint32>(Value) ^ static_cast<uint32>(Value >> 32) * 0x9e3779b9u; }
-inline uint32 GetTypeHash(int64 Value) { return GetTypeHash(static_cast<uint64>(Value)); }
-inline uint32 GetTypeHash(uint32 Value) { return Value; }
-inline uint32 GetTypeHash(int32 Value) { return static_cast<uint32>(Value); }
-inline uint32 GetTypeHash(uint16 Value) { return Value; }
-inline uint32 GetTypeHash(int16 Value) { return static_cast<uint32>(Value); }
-inline uint32 GetTypeHash(uint8 Value) { return Value; }
-inline uint32 GetTypeHash(int8 Value) { return static_cast<uint32>(Value); }
-inline uint32 GetTypeHash(bool Value) { return Value ? 1u : 0u; }
-inline uint32 GetTypeHash(wchar_t Value) { return static_cast<uint32>(Value); }
-inline uint32 GetTypeHash(char Value) { return static_cast<uint32>(Value); }
+inline uint32 GetTypeHash(uint64 Value)
+{
+	return static_cast<uint32>(Value) ^ static_cast<uint32>(Value >> 32) * 0x9e3779b9u;
+}
+inline uint32 GetTypeHash(int64 Value)
+{
+	return GetTypeHash(static_cast<uint64>(Value));
+}
+inline uint32 GetTypeHash(uint32 Value)
+{
+	return Value;
+}
+inline uint32 GetTypeHash(int32 Value)
+{
+	return static_cast<uint32>(Value);
+}
+inline uint32 GetTypeHash(uint16 Value)
+{
+	return Value;
+}
+inline uint32 GetTypeHash(int16 Value)
+{
+	return static_cast<uint32>(Value);
+}
+inline uint32 GetTypeHash(uint8 Value)
+{
+	return Value;
+}
+inline uint32 GetTypeHash(int8 Value)
+{
+	return static_cast<uint32>(Value);
+}
+inline uint32 GetTypeHash(bool Value)
+{
+	return Value ? 1u : 0u;
+}
+inline uint32 GetTypeHash(wchar_t Value)
+{
+	return static_cast<uint32>(Value);
+}
+inline uint32 GetTypeHash(char Value)
+{
+	return static_cast<uint32>(Value);
+}
 inline uint32 GetTypeHash(float Value)
 {
 	uint32 Bits;

@@ -115,14 +115,12 @@ public:
 	}
 	bool Contains(const UObject* Object, FName FunctionName) const
 	{
-		return Bindings.ContainsWhere(
-			[&](const FDelegate& D) { return D.GetUObject() == Object && D.GetFunctionName() == FunctionName; });
+		return Bindings.ContainsWhere([&](const FDelegate& D) { return D.GetUObject() == Object && D.GetFunctionName() == FunctionName; });
 	}
 	void Remove(const FDelegate& Delegate) { Remove(Delegate.GetUObject(), Delegate.GetFunctionName()); }
 	void Remove(const UObject* Object, FName FunctionName)
 	{
-		Bindings.RemoveWhere(
-			[&](const FDelegate& D, FDelegateHandle) { return D.GetUObject() == Object && D.GetFunctionName() == FunctionName; });
+		Bindings.RemoveWhere([&](const FDelegate& D, FDelegateHandle) { return D.GetUObject() == Object && D.GetFunctionName() == FunctionName; });
 	}
 	void RemoveAll(const UObject* Object)
 	{
@@ -148,13 +146,13 @@ private:
 
 // DECLARE_DYNAMIC_[MULTICAST_]DELEGATE_<N>Params(Name, Type1, Name1, ...):
 // a delegate type of its own; the parameter names document the signature.
-#define STANDIN_DYNAMIC(Name, ...) \
-	class Name : public TBaseDynamicDelegate<__VA_ARGS__> \
-	{ \
+#define STANDIN_DYNAMIC(Name, ...)                                                                                                                   \
+	class Name : public TBaseDynamicDelegate<__VA_ARGS__>                                                                                            \
+	{                                                                                                                                                \
 	}
-#define STANDIN_DYNAMIC_MULTICAST(Name, ...) \
-	class Name : public TBaseDynamicMulticastDelegate<__VA_ARGS__> \
-	{ \
+#define STANDIN_DYNAMIC_MULTICAST(Name, ...)                                                                                                         \
+	class Name : public TBaseDynamicMulticastDelegate<__VA_ARGS__>                                                                                   \
+	{                                                                                                                                                \
 	}
 
 #define DECLARE_DYNAMIC_DELEGATE(Name) STANDIN_DYNAMIC(Name, void())
@@ -168,15 +166,13 @@ private:
 #define DECLARE_DYNAMIC_MULTICAST_DELEGATE(Name) STANDIN_DYNAMIC_MULTICAST(Name, void())
 #define DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(Name, T1, N1) STANDIN_DYNAMIC_MULTICAST(Name, void(T1))
 #define DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(Name, T1, N1, T2, N2) STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2))
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(Name, T1, N1, T2, N2, T3, N3) \
-	STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3))
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(Name, T1, N1, T2, N2, T3, N3, T4, N4) \
-	STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3, T4))
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5) \
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(Name, T1, N1, T2, N2, T3, N3) STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3))
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(Name, T1, N1, T2, N2, T3, N3, T4, N4) STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3, T4))
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5)                                                  \
 	STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3, T4, T5))
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5, T6, N6) \
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5, T6, N6)                                           \
 	STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3, T4, T5, T6))
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_SevenParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5, T6, N6, T7, N7) \
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_SevenParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5, T6, N6, T7, N7)                                 \
 	STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3, T4, T5, T6, T7))
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_EightParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5, T6, N6, T7, N7, T8, N8) \
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_EightParams(Name, T1, N1, T2, N2, T3, N3, T4, N4, T5, N5, T6, N6, T7, N7, T8, N8)                         \
 	STANDIN_DYNAMIC_MULTICAST(Name, void(T1, T2, T3, T4, T5, T6, T7, T8))

@@ -18,8 +18,7 @@ class UFunction
 public:
 	using FInvoke = void (*)(const UFunction& Function, UObject* Target, FFunctionParmsBase& Parms);
 
-	UFunction(FName InName, UClass* InOwner, EFunctionFlags InFlags, std::type_index InSignature, FInvoke InInvoke,
-		std::shared_ptr<void> InTarget);
+	UFunction(FName InName, UClass* InOwner, EFunctionFlags InFlags, std::type_index InSignature, FInvoke InInvoke, std::shared_ptr<void> InTarget);
 
 	FName GetFName() const { return Name; }
 	FString GetName() const { return Name.ToString(); }
@@ -27,7 +26,10 @@ public:
 	bool HasAnyFunctionFlags(EFunctionFlags Test) const { return (Flags & Test) != 0; }
 	std::type_index GetSignature() const { return Signature; }
 	template <typename RetType, typename... ParamTypes>
-	bool HasSignature() const { return Signature == TFunctionParmsFor<RetType, ParamTypes...>::Signature(); }
+	bool HasSignature() const
+	{
+		return Signature == TFunctionParmsFor<RetType, ParamTypes...>::Signature();
+	}
 
 	// Calls the function on Target; false (nothing called) when Parms has another signature.
 	bool Invoke(UObject* Target, FFunctionParmsBase& Parms) const;
@@ -61,13 +63,19 @@ public:
 	UClass* GetSuperClass() const { return Super; }
 	bool IsChildOf(const UClass* SomeBase) const;
 	template <typename T>
-	bool IsChildOf() const { return IsChildOf(T::StaticClass()); }
+	bool IsChildOf() const
+	{
+		return IsChildOf(T::StaticClass());
+	}
 	bool IsAbstract() const { return Construct == nullptr; }
 
 	// The class default object, made on first request (null for abstract classes).
 	UObject* GetDefaultObject(bool bCreateIfNeeded = true) const;
 	template <typename T>
-	T* GetDefaultObject() const { return dynamic_cast<T*>(GetDefaultObject()); }
+	T* GetDefaultObject() const
+	{
+		return dynamic_cast<T*>(GetDefaultObject());
+	}
 
 	// This class's function of that name, or (with bIncludeSuper) the nearest base's.
 	UFunction* FindFunctionByName(FName FunctionName, bool bIncludeSuper = true) const;

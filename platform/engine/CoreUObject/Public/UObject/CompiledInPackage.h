@@ -28,5 +28,5 @@ bool IsCompiledInPackage(const UPackage* Package);
 // The registered signature names of the package, in registration order.
 TArray<FName> GetCompiledInDelegateSignatures(const UPackage* Package);
 
-#define DEFINE_COMPILED_IN_PACKAGE(...) \
+#define DEFINE_COMPILED_IN_PACKAGE(...)                                                                                                              \
 	static ::StandIn::FCompiledInPackageAutoRegister CompiledInPackageAutoRegister(TEXT(UE_MODULE_NAME), {__VA_ARGS__});

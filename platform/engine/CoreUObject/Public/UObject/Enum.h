@@ -45,13 +45,11 @@ private:
 
 namespace StandIn
 {
-UEnum* RegisterNativeEnum(const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped,
-	std::initializer_list<TPair<const TCHAR*, int64>> Entries);
+UEnum* RegisterNativeEnum(const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped, std::initializer_list<TPair<const TCHAR*, int64>> Entries);
 
 struct FEnumAutoRegister
 {
-	FEnumAutoRegister(const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped,
-		std::initializer_list<TPair<const TCHAR*, int64>> Entries)
+	FEnumAutoRegister(const TCHAR* EnumName, const TCHAR* ModuleName, bool bScoped, std::initializer_list<TPair<const TCHAR*, int64>> Entries)
 	{
 		RegisterNativeEnum(EnumName, ModuleName, bScoped, Entries);
 	}
@@ -61,6 +59,5 @@ struct FEnumAutoRegister
 // The enumeration registered under that name in the package, or null.
 UEnum* FindEnum(const TCHAR* PackageName, const TCHAR* EnumName);
 
-#define DEFINE_UENUM(TEnum, bScoped, ...) \
-	static ::StandIn::FEnumAutoRegister STANDIN_CONCAT(EnumAutoRegister_, TEnum)( \
-		TEXT(#TEnum), TEXT(UE_MODULE_NAME), bScoped, {__VA_ARGS__});
+#define DEFINE_UENUM(TEnum, bScoped, ...)                                                                                                            \
+	static ::StandIn::FEnumAutoRegister STANDIN_CONCAT(EnumAutoRegister_, TEnum)(TEXT(#TEnum), TEXT(UE_MODULE_NAME), bScoped, {__VA_ARGS__});

@@ -26,20 +26,30 @@ template <typename T>
 FString DescribeArgument(const T& Value)
 {
 	using Plain = std::decay_t<T>;
-	if constexpr (std::is_same_v<Plain, bool>) return Value ? FString(TEXT("true")) : FString(TEXT("false"));
-	else if constexpr (std::is_enum_v<Plain>) return FString::Printf(TEXT("%lld"), static_cast<long long>(Value));
-	else if constexpr (std::is_integral_v<Plain>) return FString::Printf(TEXT("%lld"), static_cast<long long>(Value));
-	else if constexpr (std::is_floating_point_v<Plain>) return FString::Printf(TEXT("%g"), static_cast<double>(Value));
-	else if constexpr (std::is_same_v<Plain, FString>) return Value;
-	else if constexpr (std::is_same_v<Plain, FText>) return Value.ToString();
-	else if constexpr (std::is_same_v<Plain, FName>) return Value.ToString();
+	if constexpr (std::is_same_v<Plain, bool>)
+		return Value ? FString(TEXT("true")) : FString(TEXT("false"));
+	else if constexpr (std::is_enum_v<Plain>)
+		return FString::Printf(TEXT("%lld"), static_cast<long long>(Value));
+	else if constexpr (std::is_integral_v<Plain>)
+		return FString::Printf(TEXT("%lld"), static_cast<long long>(Value));
+	else if constexpr (std::is_floating_point_v<Plain>)
+		return FString::Printf(TEXT("%g"), static_cast<double>(Value));
+	else if constexpr (std::is_same_v<Plain, FString>)
+		return Value;
+	else if constexpr (std::is_same_v<Plain, FText>)
+		return Value.ToString();
+	else if constexpr (std::is_same_v<Plain, FName>)
+		return Value.ToString();
 	else if constexpr (std::is_same_v<Plain, FLinearColor>)
 		return FString::Printf(TEXT("(%g, %g, %g, %g)"), Value.R, Value.G, Value.B, Value.A);
-	else if constexpr (std::is_same_v<Plain, FVector2D>) return FString::Printf(TEXT("(%g, %g)"), Value.X, Value.Y);
-	else if constexpr (std::is_same_v<Plain, FVector>) return FString::Printf(TEXT("(%g, %g, %g)"), Value.X, Value.Y, Value.Z);
+	else if constexpr (std::is_same_v<Plain, FVector2D>)
+		return FString::Printf(TEXT("(%g, %g)"), Value.X, Value.Y);
+	else if constexpr (std::is_same_v<Plain, FVector>)
+		return FString::Printf(TEXT("(%g, %g, %g)"), Value.X, Value.Y, Value.Z);
 	else if constexpr (std::is_pointer_v<Plain> && std::is_base_of_v<UObject, std::remove_cv_t<std::remove_pointer_t<Plain>>>)
 		return DescribeObject(Value);
-	else return FString(TEXT("?"));
+	else
+		return FString(TEXT("?"));
 }
 
 template <typename... ArgTypes>

@@ -51,8 +51,10 @@ RetType ProcessEventByName(UObject* Object, FName Name, ArgTypes&&... Args)
 	}
 	if (!Function || !ensureMsgf(Function->GetSignature() == FParms::Signature(), TEXT("function called with other parameter types")))
 	{
-		if constexpr (std::is_void_v<RetType>) return;
-		else return RetType();
+		if constexpr (std::is_void_v<RetType>)
+			return;
+		else
+			return RetType();
 	}
 	FParms Parms(std::forward<ArgTypes>(Args)...);
 	Object->ProcessEvent(Function, Parms);

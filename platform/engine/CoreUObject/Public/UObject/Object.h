@@ -64,7 +64,10 @@ public:
 
 	bool IsA(const UClass* SomeBase) const;
 	template <typename T>
-	bool IsA() const { return IsA(T::StaticClass()); }
+	bool IsA() const
+	{
+		return IsA(T::StaticClass());
+	}
 
 	// The world the object belongs to (through its outers); null outside a world.
 	virtual UWorld* GetWorld() const;

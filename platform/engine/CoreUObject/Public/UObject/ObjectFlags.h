@@ -14,11 +14,26 @@ enum EObjectFlags : uint32
 	RF_DefaultSubObject = 1u << 18,
 };
 
-inline constexpr EObjectFlags operator|(EObjectFlags A, EObjectFlags B) { return EObjectFlags(uint32(A) | uint32(B)); }
-inline constexpr EObjectFlags operator&(EObjectFlags A, EObjectFlags B) { return EObjectFlags(uint32(A) & uint32(B)); }
-inline constexpr EObjectFlags operator~(EObjectFlags A) { return EObjectFlags(~uint32(A)); }
-inline EObjectFlags& operator|=(EObjectFlags& A, EObjectFlags B) { return A = A | B; }
-inline EObjectFlags& operator&=(EObjectFlags& A, EObjectFlags B) { return A = A & B; }
+inline constexpr EObjectFlags operator|(EObjectFlags A, EObjectFlags B)
+{
+	return EObjectFlags(uint32(A) | uint32(B));
+}
+inline constexpr EObjectFlags operator&(EObjectFlags A, EObjectFlags B)
+{
+	return EObjectFlags(uint32(A) & uint32(B));
+}
+inline constexpr EObjectFlags operator~(EObjectFlags A)
+{
+	return EObjectFlags(~uint32(A));
+}
+inline EObjectFlags& operator|=(EObjectFlags& A, EObjectFlags B)
+{
+	return A = A | B;
+}
+inline EObjectFlags& operator&=(EObjectFlags& A, EObjectFlags B)
+{
+	return A = A & B;
+}
 
 using ERenameFlags = uint32;
 constexpr ERenameFlags REN_None = 0;
@@ -38,4 +53,7 @@ enum EFunctionFlags : uint32
 	FUNC_BlueprintEvent = 1u << 27,
 };
 
-inline constexpr EFunctionFlags operator|(EFunctionFlags A, EFunctionFlags B) { return EFunctionFlags(uint32(A) | uint32(B)); }
+inline constexpr EFunctionFlags operator|(EFunctionFlags A, EFunctionFlags B)
+{
+	return EFunctionFlags(uint32(A) | uint32(B));
+}

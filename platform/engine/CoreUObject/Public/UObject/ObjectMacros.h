@@ -51,23 +51,25 @@
 #define STANDIN_CONCAT_INNER(A, B) A##B
 #define STANDIN_CONCAT(A, B) STANDIN_CONCAT_INNER(A, B)
 #define STANDIN_SELECT_BODY(_1, _2, NAME, ...) NAME
-#define STANDIN_NO_BODY(...) \
-	static_assert(sizeof(#__VA_ARGS__) == 1, "GENERATED_BODY takes no arguments or (ThisClass, SuperClass)");
-#define STANDIN_CLASS_BODY(TClass, TSuperClass) \
-public: \
-	using ThisClass = TClass; \
-	using Super = TSuperClass; \
-	static UClass* StaticClass(); \
-	static UClass* GetPrivateStaticClass() { return StaticClass(); } \
-\
+#define STANDIN_NO_BODY(...) static_assert(sizeof(#__VA_ARGS__) == 1, "GENERATED_BODY takes no arguments or (ThisClass, SuperClass)");
+#define STANDIN_CLASS_BODY(TClass, TSuperClass)                                                                                                      \
+public:                                                                                                                                              \
+	using ThisClass = TClass;                                                                                                                        \
+	using Super = TSuperClass;                                                                                                                       \
+	static UClass* StaticClass();                                                                                                                    \
+	static UClass* GetPrivateStaticClass()                                                                                                           \
+	{                                                                                                                                                \
+		return StaticClass();                                                                                                                        \
+	}                                                                                                                                                \
+                                                                                                                                                     \
 private:
 
 #define GENERATED_BODY(...) STANDIN_SELECT_BODY(__VA_ARGS__, STANDIN_CLASS_BODY, STANDIN_NO_BODY, STANDIN_NO_BODY)(__VA_ARGS__)
-#define GENERATED_UCLASS_BODY(TClass, TSuperClass) \
-	STANDIN_CLASS_BODY(TClass, TSuperClass) \
-public: \
-	TClass(const FObjectInitializer& ObjectInitializer); \
-\
+#define GENERATED_UCLASS_BODY(TClass, TSuperClass)                                                                                                   \
+	STANDIN_CLASS_BODY(TClass, TSuperClass)                                                                                                          \
+public:                                                                                                                                              \
+	TClass(const FObjectInitializer& ObjectInitializer);                                                                                             \
+                                                                                                                                                     \
 private:
 #define GENERATED_USTRUCT_BODY(...)
 #define GENERATED_IINTERFACE_BODY(...)
@@ -89,8 +91,10 @@ UClass* RegisterNativeClass(const TCHAR* CppName, const TCHAR* ModuleName)
 	if constexpr (!std::is_abstract_v<T>)
 	{
 		Construct = [](const FObjectInitializer& Initializer) -> UObject* {
-			if constexpr (std::is_constructible_v<T, const FObjectInitializer&>) return new T(Initializer);
-			else return new T();
+			if constexpr (std::is_constructible_v<T, const FObjectInitializer&>)
+				return new T(Initializer);
+			else
+				return new T();
 		};
 	}
 	UClass::FDuplicateFn Duplicate = nullptr;
@@ -98,8 +102,8 @@ UClass* RegisterNativeClass(const TCHAR* CppName, const TCHAR* ModuleName)
 	{
 		Duplicate = [](const UObject& Source) -> UObject* { return new T(static_cast<const T&>(Source)); };
 	}
-	return UClass::RegisterClass(std::make_unique<UClass>(ClassNameFromCppName(CppName),
-		FString(TEXT("/Script/")) + ModuleName, SuperClass, Construct, Duplicate));
+	return UClass::RegisterClass(
+		std::make_unique<UClass>(ClassNameFromCppName(CppName), FString(TEXT("/Script/")) + ModuleName, SuperClass, Construct, Duplicate));
 }
 
 // Registers the class at start-up, so that it is found by name before first use.
@@ -119,8 +123,10 @@ std::unique_ptr<UFunction> MakeNativeFunction(UClass* Owner, FName Name, MethodT
 		ClassType* Self = static_cast<ClassType*>(Target);
 		std::apply(
 			[&](auto&... Args) {
-				if constexpr (std::is_void_v<RetType>) (Self->*Member)(Args...);
-				else Typed.Result = (Self->*Member)(Args...);
+				if constexpr (std::is_void_v<RetType>)
+					(Self->*Member)(Args...);
+				else
+					Typed.Result = (Self->*Member)(Args...);
 			},
 			Typed.Args);
 	};
@@ -144,18 +150,17 @@ struct FFunctionAutoRegister
 };
 }
 
-#define DEFINE_UCLASS(TClass) \
-	UClass* TClass::StaticClass() \
-	{ \
-		static UClass* const Class = ::StandIn::RegisterNativeClass<TClass>(TEXT(#TClass), TEXT(UE_MODULE_NAME)); \
-		return Class; \
-	} \
+#define DEFINE_UCLASS(TClass)                                                                                                                        \
+	UClass* TClass::StaticClass()                                                                                                                    \
+	{                                                                                                                                                \
+		static UClass* const Class = ::StandIn::RegisterNativeClass<TClass>(TEXT(#TClass), TEXT(UE_MODULE_NAME));                                    \
+		return Class;                                                                                                                                \
+	}                                                                                                                                                \
 	static ::StandIn::FClassAutoRegister STANDIN_CONCAT(ClassAutoRegister_, TClass)(&TClass::StaticClass);
 
-#define STANDIN_DEFINE_FUNCTION(TClass, Name, Method, Flags) \
-	static ::StandIn::FFunctionAutoRegister STANDIN_CONCAT(FunctionAutoRegister_, __LINE__)( \
-		&TClass::StaticClass, TEXT(Name), &TClass::Method, Flags);
+#define STANDIN_DEFINE_FUNCTION(TClass, Name, Method, Flags)                                                                                         \
+	static ::StandIn::FFunctionAutoRegister STANDIN_CONCAT(FunctionAutoRegister_, __LINE__)(&TClass::StaticClass, TEXT(Name), &TClass::Method, Flags);
 #define DEFINE_UFUNCTION(TClass, Func) STANDIN_DEFINE_FUNCTION(TClass, #Func, Func, FUNC_Native)
 #define DEFINE_UFUNCTION_EXEC(TClass, Func) STANDIN_DEFINE_FUNCTION(TClass, #Func, Func, FUNC_Native | FUNC_Exec)
-#define DEFINE_UFUNCTION_EVENT(TClass, Func) \
+#define DEFINE_UFUNCTION_EVENT(TClass, Func)                                                                                                         \
 	STANDIN_DEFINE_FUNCTION(TClass, #Func, Func##_Implementation, FUNC_Native | FUNC_Event | FUNC_BlueprintEvent)

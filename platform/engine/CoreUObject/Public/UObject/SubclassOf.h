@@ -18,9 +18,18 @@ public:
 
 	UClass* Get() const { return Class && Class->IsChildOf(T::StaticClass()) ? Class : nullptr; }
 	UClass* operator*() const { return Get(); }
-	UClass* operator->() const { UClass* C = Get(); check(C); return C; }
+	UClass* operator->() const
+	{
+		UClass* C = Get();
+		check(C);
+		return C;
+	}
 	operator UClass*() const { return Get(); }
-	T* GetDefaultObject() const { UClass* C = Get(); return C ? C->template GetDefaultObject<T>() : nullptr; }
+	T* GetDefaultObject() const
+	{
+		UClass* C = Get();
+		return C ? C->template GetDefaultObject<T>() : nullptr;
+	}
 
 private:
 	UClass* Class = nullptr;

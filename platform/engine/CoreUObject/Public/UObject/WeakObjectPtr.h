@@ -37,20 +37,32 @@ public:
 	}
 	bool IsValid(bool bEvenIfPendingKill = false) const { return Get(bEvenIfPendingKill) != nullptr; }
 	// Made from an object that is gone now (marked for destruction counts as gone unless asked otherwise).
-	bool IsStale(bool bIncludingIfPendingKill = true) const
-	{
-		return ObjectIndex != INDEX_NONE && !IsValid(!bIncludingIfPendingKill);
-	}
+	bool IsStale(bool bIncludingIfPendingKill = true) const { return ObjectIndex != INDEX_NONE && !IsValid(!bIncludingIfPendingKill); }
 	bool IsExplicitlyNull() const { return ObjectIndex == INDEX_NONE; }
-	void Reset() { ObjectIndex = INDEX_NONE; SerialNumber = 0; }
+	void Reset()
+	{
+		ObjectIndex = INDEX_NONE;
+		SerialNumber = 0;
+	}
 	explicit operator bool() const { return IsValid(); }
-	T* operator->() const { T* Object = Get(); check(Object); return Object; }
+	T* operator->() const
+	{
+		T* Object = Get();
+		check(Object);
+		return Object;
+	}
 	T& operator*() const { return *operator->(); }
 
 	template <typename U>
-	bool operator==(const TWeakObjectPtr<U>& Other) const { return ObjectIndex == Other.ObjectIndex && SerialNumber == Other.SerialNumber; }
+	bool operator==(const TWeakObjectPtr<U>& Other) const
+	{
+		return ObjectIndex == Other.ObjectIndex && SerialNumber == Other.SerialNumber;
+	}
 	template <typename U>
-	bool operator!=(const TWeakObjectPtr<U>& Other) const { return !(*this == Other); }
+	bool operator!=(const TWeakObjectPtr<U>& Other) const
+	{
+		return !(*this == Other);
+	}
 
 	int32 GetObjectIndex() const { return ObjectIndex; }
 	int32 GetSerialNumber() const { return SerialNumber; }

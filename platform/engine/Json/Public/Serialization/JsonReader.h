@@ -34,8 +34,5 @@ template <class CharType = TCHAR>
 class TJsonReaderFactory
 {
 public:
-	static TSharedRef<TJsonReader<CharType>> Create(const FString& JsonString)
-	{
-		return MakeShared<TJsonReader<CharType>>(JsonString);
-	}
+	static TSharedRef<TJsonReader<CharType>> Create(const FString& JsonString) { return MakeShared<TJsonReader<CharType>>(JsonString); }
 };

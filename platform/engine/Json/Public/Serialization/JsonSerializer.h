@@ -17,8 +17,8 @@ public:
 	static bool Deserialize(const TSharedRef<TJsonReader<TCHAR>>& Reader, TSharedPtr<FJsonObject>& OutObject);
 
 	template <class CharType, class PrintPolicy>
-	static bool Serialize(const TSharedRef<FJsonObject>& Object, const TSharedRef<TJsonWriter<CharType, PrintPolicy>>& Writer,
-		bool bCloseWriter = true)
+	static bool Serialize(
+		const TSharedRef<FJsonObject>& Object, const TSharedRef<TJsonWriter<CharType, PrintPolicy>>& Writer, bool bCloseWriter = true)
 	{
 		const bool bWritten = Writer->WriteObject(*Object);
 		return (bCloseWriter ? Writer->Close() : true) && bWritten;

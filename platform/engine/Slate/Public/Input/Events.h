@@ -11,7 +11,9 @@ class FPointerEvent
 public:
 	FPointerEvent() = default;
 	FPointerEvent(const FVector2D& InScreenSpacePosition, bool bInTouch, const FKey& InEffectingButton = FKey())
-		: ScreenSpacePosition(InScreenSpacePosition), bTouch(bInTouch), EffectingButton(InEffectingButton) {}
+		: ScreenSpacePosition(InScreenSpacePosition), bTouch(bInTouch), EffectingButton(InEffectingButton)
+	{
+	}
 
 	const FVector2D& GetScreenSpacePosition() const { return ScreenSpacePosition; }
 	bool IsTouchEvent() const { return bTouch; }

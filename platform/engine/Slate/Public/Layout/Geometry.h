@@ -12,9 +12,13 @@ struct FGeometry
 	FGeometry() = default;
 	// A root geometry: a uniform scale (layout and render alike) then a translation.
 	FGeometry(const FVector2D& InLocalSize, const FVector2D& InAbsolutePosition, float InScale = 1.0f, float InLayoutScale = 1.0f)
-		: LocalSize(InLocalSize), Transform(FVector2D(InScale, InScale), InAbsolutePosition), LayoutScale(InLayoutScale) {}
+		: LocalSize(InLocalSize), Transform(FVector2D(InScale, InScale), InAbsolutePosition), LayoutScale(InLayoutScale)
+	{
+	}
 	FGeometry(const FVector2D& InLocalSize, const FSlateRenderTransform& InTransform, float InLayoutScale)
-		: LocalSize(InLocalSize), Transform(InTransform), LayoutScale(InLayoutScale) {}
+		: LocalSize(InLocalSize), Transform(InTransform), LayoutScale(InLayoutScale)
+	{
+	}
 
 	// A child of ChildSize at ChildOffset in this geometry's local space;
 	// its render transform (if any) applies about Pivot, a fraction of its size.

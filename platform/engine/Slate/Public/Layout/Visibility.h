@@ -19,9 +19,21 @@ enum class ESlateVisibility : uint8
 
 namespace SlateVisibility
 {
-inline bool IsPainted(ESlateVisibility V) { return V != ESlateVisibility::Collapsed && V != ESlateVisibility::Hidden; }
-inline bool TakesSpace(ESlateVisibility V) { return V != ESlateVisibility::Collapsed; }
-inline bool IsHitTestable(ESlateVisibility V) { return V == ESlateVisibility::Visible; }
-inline bool AreChildrenHitTestable(ESlateVisibility V) { return IsPainted(V) && V != ESlateVisibility::HitTestInvisible; }
+inline bool IsPainted(ESlateVisibility V)
+{
+	return V != ESlateVisibility::Collapsed && V != ESlateVisibility::Hidden;
+}
+inline bool TakesSpace(ESlateVisibility V)
+{
+	return V != ESlateVisibility::Collapsed;
+}
+inline bool IsHitTestable(ESlateVisibility V)
+{
+	return V == ESlateVisibility::Visible;
+}
+inline bool AreChildrenHitTestable(ESlateVisibility V)
+{
+	return IsPainted(V) && V != ESlateVisibility::HitTestInvisible;
+}
 const TCHAR* ToString(ESlateVisibility V);
 }

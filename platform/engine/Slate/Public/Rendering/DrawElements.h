@@ -47,8 +47,10 @@ struct FSlateWindowElementList
 		Elements.Reset();
 		Frame = InFrame;
 	}
-	FSlateDrawElement& AddBox(int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FString& Resource, const FLinearColor& Tint);
-	FSlateDrawElement& AddText(int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FString& Text, const FLinearColor& Tint);
+	FSlateDrawElement& AddBox(
+		int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FString& Resource, const FLinearColor& Tint);
+	FSlateDrawElement& AddText(
+		int32 Layer, const FString& Widget, const FVector2D& Position, const FVector2D& Size, const FString& Text, const FLinearColor& Tint);
 
 	// One line per element: layer, kind, widget, rectangle, then the
 	// resource or the quoted text, and the tint; positions to 0.1.

@@ -57,10 +57,26 @@ struct FSlateBrush
 
 struct FButtonStyle
 {
-	FButtonStyle& SetNormal(const FSlateBrush& Brush) { Normal = Brush; return *this; }
-	FButtonStyle& SetHovered(const FSlateBrush& Brush) { Hovered = Brush; return *this; }
-	FButtonStyle& SetPressed(const FSlateBrush& Brush) { Pressed = Brush; return *this; }
-	FButtonStyle& SetDisabled(const FSlateBrush& Brush) { Disabled = Brush; return *this; }
+	FButtonStyle& SetNormal(const FSlateBrush& Brush)
+	{
+		Normal = Brush;
+		return *this;
+	}
+	FButtonStyle& SetHovered(const FSlateBrush& Brush)
+	{
+		Hovered = Brush;
+		return *this;
+	}
+	FButtonStyle& SetPressed(const FSlateBrush& Brush)
+	{
+		Pressed = Brush;
+		return *this;
+	}
+	FButtonStyle& SetDisabled(const FSlateBrush& Brush)
+	{
+		Disabled = Brush;
+		return *this;
+	}
 
 	FSlateBrush Normal;
 	FSlateBrush Hovered;

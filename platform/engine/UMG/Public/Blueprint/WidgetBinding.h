@@ -50,13 +50,13 @@ struct FWidgetBindingAutoRegister
 }
 
 // A class derived from TClass names a protected member too.
-#define DEFINE_WIDGET_BINDING(TClass, Member) \
-	namespace \
-	{ \
-	struct STANDIN_CONCAT(WidgetBindingAccess_, __LINE__) : TClass \
-	{ \
-		static auto Pointer() { return &STANDIN_CONCAT(WidgetBindingAccess_, __LINE__)::Member; } \
-	}; \
-	} \
-	static ::StandIn::FWidgetBindingAutoRegister STANDIN_CONCAT(WidgetBinding_, __LINE__)( \
+#define DEFINE_WIDGET_BINDING(TClass, Member)                                                                                                        \
+	namespace                                                                                                                                        \
+	{                                                                                                                                                \
+	struct STANDIN_CONCAT(WidgetBindingAccess_, __LINE__) : TClass                                                                                   \
+	{                                                                                                                                                \
+		static auto Pointer() { return &STANDIN_CONCAT(WidgetBindingAccess_, __LINE__)::Member; }                                                    \
+	};                                                                                                                                               \
+	}                                                                                                                                                \
+	static ::StandIn::FWidgetBindingAutoRegister STANDIN_CONCAT(WidgetBinding_, __LINE__)(                                                           \
 		&TClass::StaticClass, TEXT(#Member), STANDIN_CONCAT(WidgetBindingAccess_, __LINE__)::Pointer());

@@ -99,8 +99,8 @@ private:
 		TArray<UUserWidget*> Roots;
 		bool operator==(const FStamp& Other) const
 		{
-			return WidgetEpoch == Other.WidgetEpoch && WidgetChanges == Other.WidgetChanges && ObjectChanges == Other.ObjectChanges && FontId == Other.FontId &&
-				UWidget::SameBits(Size, Other.Size) && UWidget::SameBits(DPI, Other.DPI) && Roots == Other.Roots;
+			return WidgetEpoch == Other.WidgetEpoch && WidgetChanges == Other.WidgetChanges && ObjectChanges == Other.ObjectChanges &&
+				FontId == Other.FontId && UWidget::SameBits(Size, Other.Size) && UWidget::SameBits(DPI, Other.DPI) && Roots == Other.Roots;
 		}
 	};
 	FStamp LastPass;

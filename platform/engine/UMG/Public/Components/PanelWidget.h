@@ -35,7 +35,8 @@ public:
 
 	// Where a child of DesiredSize goes in an area of AreaSize: its offset
 	// and size after the slot's padding and alignment (Fill and none without a slot).
-	static void AlignChild(const FVector2D& AreaSize, const FVector2D& DesiredSize, const UPanelSlot* ChildSlot, FVector2D& OutOffset, FVector2D& OutSize);
+	static void AlignChild(
+		const FVector2D& AreaSize, const FVector2D& DesiredSize, const UPanelSlot* ChildSlot, FVector2D& OutOffset, FVector2D& OutSize);
 	static void AlignChild(const FVector2D& AreaSize, const FVector2D& DesiredSize, EHorizontalAlignment Horizontal, EVerticalAlignment Vertical,
 		const FMargin& Padding, FVector2D& OutOffset, FVector2D& OutSize);
 	// A child's geometry at Offset with Size, its render transform applied.

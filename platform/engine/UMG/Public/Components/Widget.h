@@ -133,7 +133,10 @@ public:
 	{
 		return SameBits(A.Left, B.Left) && SameBits(A.Top, B.Top) && SameBits(A.Right, B.Right) && SameBits(A.Bottom, B.Bottom);
 	}
-	static bool SameBits(const FSlateColor& A, const FSlateColor& B) { return SameBits(A.SpecifiedColor, B.SpecifiedColor) && A.bSpecified == B.bSpecified; }
+	static bool SameBits(const FSlateColor& A, const FSlateColor& B)
+	{
+		return SameBits(A.SpecifiedColor, B.SpecifiedColor) && A.bSpecified == B.bSpecified;
+	}
 	static bool SameBits(const FSlateBrush& A, const FSlateBrush& B)
 	{
 		return SameBits(A.ImageSize, B.ImageSize) && A.DrawAs == B.DrawAs && A.Tiling == B.Tiling && SameBits(A.TintColor, B.TintColor) &&

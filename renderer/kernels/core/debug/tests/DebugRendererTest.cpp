@@ -24,7 +24,7 @@ DebugRenderer* newDebugRenderer(int samplesPerPixel) {
 }
 
 class ZELVIN_ISA_SUITE(DebugRenderer) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<Camera> camera{newOrthoCamera()};
   Owned<Scene> empty{newFlatScene({})};
@@ -108,7 +108,7 @@ TEST_F(ZELVIN_ISA_SUITE(DebugRenderer), DistributedRows) {
   struct Case {
     const char* name;
     int id, count;
-    std::vector<int> sourceOfRow;  // per output row: the frame row drawn there, -1 none
+    std::vector<int> sourceOfRow; // per output row: the frame row drawn there, -1 none
   };
   const Case cases[] = {
       {"one_server", 0, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
@@ -157,5 +157,5 @@ TEST_F(ZELVIN_ISA_SUITE(DebugRenderer), RandomIdColours) {
   EXPECT_FLOAT_EQ(c.x[3], float((5083 - 391) % 256) / 255);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

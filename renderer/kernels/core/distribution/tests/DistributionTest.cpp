@@ -11,7 +11,7 @@ namespace {
 using testing_frame::Owned;
 
 class ZELVIN_ISA_SUITE(Distribution) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -89,5 +89,5 @@ TEST_F(ZELVIN_ISA_SUITE(Distribution), ZeroRowIsNeverSampledAndPdfsAgree) {
   EXPECT_NEAR(Distribution2D__pdf(d.get(), vvec2f(vfloat(0.75f), vfloat(0.1f)))[0], 1.5f * 1.5f, 1e-5f);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

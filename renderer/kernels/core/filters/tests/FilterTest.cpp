@@ -15,8 +15,8 @@ struct KernelCase {
   int32_t type;
   FilterEvalFunc evaluate;
   float extent;
-  float radius;  // support radius
-  float centre;  // value at r = 0
+  float radius; // support radius
+  float centre; // value at r = 0
 };
 
 const KernelCase kKernels[] = {
@@ -28,37 +28,37 @@ const KernelCase kKernels[] = {
 };
 
 class ZELVIN_ISA_SUITE(Filter) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
 TEST_F(ZELVIN_ISA_SUITE(Filter), KernelCentreSupportAndTable) {
   for (const KernelCase& c : kKernels) {
-  SCOPED_TRACE(c.name);
-  EXPECT_NEAR(c.evaluate(0.0f, 0.0f), c.centre, 1e-3f);
-  EXPECT_GT(c.evaluate(0.0f, c.radius * 0.999f), 0.0f);
-  EXPECT_EQ(c.evaluate(c.radius * 1.0001f, 0.0f), 0.0f);
-  EXPECT_EQ(c.evaluate(0.0f, -c.radius * 1.0001f), 0.0f);
-  // Radially symmetric.
-  EXPECT_FLOAT_EQ(c.evaluate(0.6f, 0.0f), c.evaluate(0.0f, -0.6f));
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(c.evaluate(0.0f, 0.0f), c.centre, 1e-3f);
+    EXPECT_GT(c.evaluate(0.0f, c.radius * 0.999f), 0.0f);
+    EXPECT_EQ(c.evaluate(c.radius * 1.0001f, 0.0f), 0.0f);
+    EXPECT_EQ(c.evaluate(0.0f, -c.radius * 1.0001f), 0.0f);
+    // Radially symmetric.
+    EXPECT_FLOAT_EQ(c.evaluate(0.6f, 0.0f), c.evaluate(0.0f, -0.6f));
 
-  Owned<Filter> f(Filter__new(c.type));
-  EXPECT_EQ(f->evaluate, c.evaluate);
-  EXPECT_EQ(f->width, c.extent);
-  EXPECT_EQ(f->height, c.extent);
-  ASSERT_NE(f->distribution, nullptr);
-  EXPECT_EQ(f->distribution->width, 256u);
-  EXPECT_EQ(f->distribution->height, 256u);
-  // Offsets stay within the extent.
-  for (float u = 0.0f; u < 1.0f; u += 1.0f / 32.0f) {
-    const vvec2f o = Filter__Sample(f.get(), vvec2f(vfloat(u, 1.0f - u - 1e-6f, 0.0f, 0.999999f), vfloat(u)));
-    for (int lane = 0; lane < 4; ++lane) {
-      EXPECT_GE(o.x[lane], -c.extent / 2);
-      EXPECT_LT(o.x[lane], c.extent / 2);
-      EXPECT_GE(o.y[lane], -c.extent / 2);
-      EXPECT_LT(o.y[lane], c.extent / 2);
+    Owned<Filter> f(Filter__new(c.type));
+    EXPECT_EQ(f->evaluate, c.evaluate);
+    EXPECT_EQ(f->width, c.extent);
+    EXPECT_EQ(f->height, c.extent);
+    ASSERT_NE(f->distribution, nullptr);
+    EXPECT_EQ(f->distribution->width, 256u);
+    EXPECT_EQ(f->distribution->height, 256u);
+    // Offsets stay within the extent.
+    for (float u = 0.0f; u < 1.0f; u += 1.0f / 32.0f) {
+      const vvec2f o = Filter__Sample(f.get(), vvec2f(vfloat(u, 1.0f - u - 1e-6f, 0.0f, 0.999999f), vfloat(u)));
+      for (int lane = 0; lane < 4; ++lane) {
+        EXPECT_GE(o.x[lane], -c.extent / 2);
+        EXPECT_LT(o.x[lane], c.extent / 2);
+        EXPECT_GE(o.y[lane], -c.extent / 2);
+        EXPECT_LT(o.y[lane], c.extent / 2);
+      }
     }
-  }
   }
 }
 
@@ -96,5 +96,5 @@ TEST_F(ZELVIN_ISA_SUITE(Filter), CentreSampleAndUnknownType) {
   EXPECT_EQ(unknown->width, 4.0f);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -39,22 +39,22 @@ const ByteCase kByteCases[] = {
 };
 
 class ZELVIN_ISA_SUITE(FrameBuffer) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
 TEST_F(ZELVIN_ISA_SUITE(FrameBuffer), RGB8AndRGBA8StoreTruncatedClampedChannels) {
   for (const ByteCase& c : kByteCases) {
-  SCOPED_TRACE(c.name);
-  const std::vector<uint8_t> rgb = writeOne<uint8_t>(&FrameBufferRGB8__new, 3, c.colour);
-  EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), std::vector<uint8_t>(3, 0)) << "pixel 0 untouched";
-  EXPECT_EQ(rgb[3], c.r);
-  EXPECT_EQ(rgb[4], c.g);
-  EXPECT_EQ(rgb[5], c.b);
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> rgb = writeOne<uint8_t>(&FrameBufferRGB8__new, 3, c.colour);
+    EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), std::vector<uint8_t>(3, 0)) << "pixel 0 untouched";
+    EXPECT_EQ(rgb[3], c.r);
+    EXPECT_EQ(rgb[4], c.g);
+    EXPECT_EQ(rgb[5], c.b);
 
-  const std::vector<uint32_t> rgba = writeOne<uint32_t>(&FrameBufferRGBA8__new, 1, c.colour);
-  EXPECT_EQ(rgba[0], 0u);
-  EXPECT_EQ(rgba[1], uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16) << "fourth byte 0";
+    const std::vector<uint32_t> rgba = writeOne<uint32_t>(&FrameBufferRGBA8__new, 1, c.colour);
+    EXPECT_EQ(rgba[0], 0u);
+    EXPECT_EQ(rgba[1], uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16) << "fourth byte 0";
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(ZELVIN_ISA_SUITE(FrameBuffer), StartsAtZeroAlsoOnCallerMemory) {
 }
 
 class ZELVIN_ISA_SUITE(SwapChain) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -114,11 +114,11 @@ TEST_F(ZELVIN_ISA_SUITE(SwapChain), ZeroBufferCountMakesOneBuffer) {
 
 TEST_F(ZELVIN_ISA_SUITE(SwapChain), AlphaIsAlphaSumOverWeightAndZeroWithoutWeight) {
   Owned<SwapChain> chain(SwapChainRGBFloat32__new(2, 1, 1, nullptr));
-  SwapChain__unmapAlpha(chain.get());  // without a map: nothing happens
+  SwapChain__unmapAlpha(chain.get()); // without a map: nothing happens
   AccuBuffer* accu = chain->accu;
   accu->sums[0].weight = 4.0f;
   accu->alphaSums[0] = 2.0f;
-  accu->alphaSums[1] = 3.0f;  // weight 0: no pass reached the pixel
+  accu->alphaSums[1] = 3.0f; // weight 0: no pass reached the pixel
   const float* alpha = SwapChain__mapAlpha(chain.get(), 0);
   ASSERT_NE(alpha, nullptr);
   EXPECT_EQ(accu->alphaOutput, alpha);
@@ -161,5 +161,5 @@ TEST_F(ZELVIN_ISA_SUITE(SwapChain), CountersStartAtZeroAndReset) {
   EXPECT_EQ(SwapChain__get_buffer(chain.get()), chain->buffers[0]);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -20,7 +20,7 @@ ZELVIN_KERNEL_BEGIN
 namespace {
 
 class ZELVIN_ISA_SUITE(KernelImage) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 
   // A float image whose red channel is `red` (row-major), green 10 * x and blue y.
@@ -51,7 +51,7 @@ class ZELVIN_ISA_SUITE(KernelImage) : public ::testing::Test {
 
 TEST_F(ZELVIN_ISA_SUITE(KernelImage), PixelFormatsReadAsLinearRGB) {
   vec3uc rgb[1] = {{255, 128, 0}};
-  uint32_t rgba[1] = {0x7f00ff80u};  // a 0x7f, b 0, g 0xff, r 0x80
+  uint32_t rgba[1] = {0x7f00ff80u}; // a 0x7f, b 0, g 0xff, r 0x80
   vec3f rgbf[1] = {vec3f(0.25f, 2.0f, -1.0f)};
   vec3fa rgbfa[1] = {vec3fa(0.5f, 0.75f, 3.0f, 99.0f)};
   struct Case {
@@ -98,15 +98,15 @@ TEST_F(ZELVIN_ISA_SUITE(KernelImage), BilinearWrapsWithPeriodOneAndHasNoHalfPixe
   struct Case {
     float u, v, red;
   } cases[] = {
-      {0.0f, 0.0f, 0.0f},     // v = 0 is row 0
-      {0.5f, 0.25f, 6.0f},    // pixel (2, 1) at (2 / 4, 1 / 4), unblended
-      {1.5f, 1.25f, 6.0f},    // the same, one period on
-      {-0.5f, -0.75f, 6.0f},  // and one period back
-      {0.125f, 0.0f, 0.5f},   // half a pixel: the mean of columns 0 and 1
-      {0.0f, 0.125f, 2.0f},   // half a pixel down: rows 0 and 1
-      {0.875f, 0.0f, 1.5f},   // the last column blends with column 0
-      {0.0f, 0.875f, 12.0f},  // the last row does not blend with row 0
-      {1e10f, 0.25f, 4.0f},   // no fraction left: u' = 0
+      {0.0f, 0.0f, 0.0f},    // v = 0 is row 0
+      {0.5f, 0.25f, 6.0f},   // pixel (2, 1) at (2 / 4, 1 / 4), unblended
+      {1.5f, 1.25f, 6.0f},   // the same, one period on
+      {-0.5f, -0.75f, 6.0f}, // and one period back
+      {0.125f, 0.0f, 0.5f},  // half a pixel: the mean of columns 0 and 1
+      {0.0f, 0.125f, 2.0f},  // half a pixel down: rows 0 and 1
+      {0.875f, 0.0f, 1.5f},  // the last column blends with column 0
+      {0.0f, 0.875f, 12.0f}, // the last row does not blend with row 0
+      {1e10f, 0.25f, 4.0f},  // no fraction left: u' = 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "u " << c.u << " v " << c.v);
@@ -141,7 +141,7 @@ TEST_F(ZELVIN_ISA_SUITE(KernelImage), BumpGivesHeightDifferencesPerPixelStep) {
   EXPECT_FLOAT_EQ(du[1], 0.25f);
   EXPECT_FLOAT_EQ(dv[0], 0.0f);
   EXPECT_FLOAT_EQ(du[2], 0.25f);
-  EXPECT_EQ(du[3], 9.0f);  // inactive
+  EXPECT_EQ(du[3], 9.0f); // inactive
   EXPECT_EQ(dv[3], 9.0f);
   // Both axes wrap: at column 2 the step after next is back at column 0.
   image->get_bump_bilinear_varying(image, vfloat(0.5f + 0.125f), vfloat(0.0f), du, dv, vbool(true));
@@ -190,5 +190,5 @@ TEST_F(ZELVIN_ISA_SUITE(KernelImage), FloatImageKeepsOneFloatPerPixel) {
   EXPECT_TRUE(RefCount__decref(image));
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -51,7 +51,7 @@ TEST(DeviceFinish, AFrameOfManyPassesEndsWhenAnotherThreadFinishesIt) {
   d.rtCommit(toneMapper);
   Device::__RTFrameBuffer* frameBuffer = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, 16, 16, 1, nullptr, nullptr);
 
-  constexpr int kPasses = 1 << 30;  // far more than the test could wait for
+  constexpr int kPasses = 1 << 30; // far more than the test could wait for
   std::future<void> frame = std::async(std::launch::async, [&] {
     Device::RenderFrameParams params{1, 0, kPasses};
     d.rtRenderFrame(renderer, camera, scene, toneMapper, frameBuffer, params);
@@ -66,9 +66,9 @@ TEST(DeviceFinish, AFrameOfManyPassesEndsWhenAnotherThreadFinishesIt) {
   frame.get();
   EXPECT_LT(d.rtGetLastIterationNumber(renderer), kPasses);
 
-  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
-           frameBuffer, toneMapper, renderer, camera, light, shape, scene, point, matte, floor})
+  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{frameBuffer, toneMapper, renderer, camera,
+                                                                          light, shape, scene, point, matte, floor})
     d.rtDecRef(h);
 }
 
-}  // namespace
+} // namespace

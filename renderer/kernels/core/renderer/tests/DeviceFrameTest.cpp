@@ -15,7 +15,7 @@ namespace {
 using Device = zelvin::Device;
 
 class DeviceFrame : public ::testing::Test {
- protected:
+protected:
   std::unique_ptr<Device> device{create(0, nullptr)};
   Device& d = *device;
 };
@@ -69,7 +69,7 @@ TEST_F(DeviceFrame, ToneMappersAndTheDebugRendererCommit) {
   d.rtSetInt1(r, 1306, 2);
   d.rtCommit(r);
   EXPECT_EQ(d.rtGetLastIterationNumber(r), 0);
-  d.rtPauseResumeRendering(r);  // no pause slot: nothing happens
+  d.rtPauseResumeRendering(r); // no pause slot: nothing happens
   d.rtFinishFrame(r);
   d.rtDecRef(r);
 }
@@ -99,7 +99,7 @@ TEST_F(DeviceFrame, DebugRendererDrawsATriangleThroughThePinholeCamera) {
   d.rtCommit(renderer);
   Device::__RTToneMapper* toneMapper = d.rtNewToneMapper(zelvin::kind::DefaultToneMapper);
   d.rtCommit(toneMapper);
-  const int size = 65;  // an odd size puts a pixel centre on the image centre
+  const int size = 65; // an odd size puts a pixel centre on the image centre
   Device::__RTFrameBuffer* fb = d.rtNewFrameBuffer(zelvin::kind::ImageRgb8, size, size, 1, nullptr, nullptr);
 
   Device::RenderFrameParams params{0, 0, 2};
@@ -123,9 +123,9 @@ TEST_F(DeviceFrame, DebugRendererDrawsATriangleThroughThePinholeCamera) {
   EXPECT_EQ(primID, 0);
   EXPECT_FALSE(d.rtPickObject(0.02f, 0.02f, camera, scene, geomID, primID, instID));
 
-  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{
-           primitive, triangle, scene, camera, renderer, toneMapper, fb})
+  for (Device::__RTHandle* h :
+       std::initializer_list<Device::__RTHandle*>{primitive, triangle, scene, camera, renderer, toneMapper, fb})
     d.rtDecRef(h);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ namespace zelvin {
 namespace testing_stage {
 
 class DeviceStage {
- public:
+public:
   using D = Device;
 
   explicit DeviceStage(unsigned long threads = 0, int width = 12, int height = 8)
@@ -40,8 +40,8 @@ class DeviceStage {
     frameBuffer_ = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, size_t(width), size_t(height), 1, nullptr, nullptr);
   }
   ~DeviceStage() {
-    for (D::__RTHandle* h : std::initializer_list<D::__RTHandle*>{primitive_, triangle_, scene_, renderer_,
-                                                                  toneMapper_, frameBuffer_})
+    for (D::__RTHandle* h :
+         std::initializer_list<D::__RTHandle*>{primitive_, triangle_, scene_, renderer_, toneMapper_, frameBuffer_})
       device_->rtDecRef(h);
   }
   DeviceStage(const DeviceStage&) = delete;
@@ -80,10 +80,10 @@ class DeviceStage {
     const std::vector<float> pixels = render(c);
     device_->rtDecRef(c);
     const size_t centre = size_t(3 * (width_ / 2 + height_ / 2 * width_));
-    return pixels[centre + 2] < 1.0f;  // blue is 1 - u - v: 1 only where nothing is hit
+    return pixels[centre + 2] < 1.0f; // blue is 1 - u - v: 1 only where nothing is hit
   }
 
- private:
+private:
   std::unique_ptr<D> device_;
   int width_, height_;
   D::__RTShape* triangle_;
@@ -94,5 +94,5 @@ class DeviceStage {
   D::__RTFrameBuffer* frameBuffer_;
 };
 
-}  // namespace testing_stage
-}  // namespace zelvin
+} // namespace testing_stage
+} // namespace zelvin

@@ -25,7 +25,7 @@ struct RecordingRenderer {
   std::vector<int>* passes;
   bool restarts;
   int pauses, finishes;
-  int finishInPass;  // 1-based pass during which the host asks to finish; 0 never
+  int finishInPass; // 1-based pass during which the host asks to finish; 0 never
 };
 
 RecordingRenderer* recorderOf(Renderer* r) { return reinterpret_cast<RecordingRenderer*>(r); }
@@ -67,7 +67,7 @@ struct PassCase {
   const char* name;
   int counter, first, accumulate, last;
   bool restarts;
-  std::vector<int> passes;  // accumulate value of each pass
+  std::vector<int> passes; // accumulate value of each pass
   int counterAfter;
 };
 
@@ -81,7 +81,7 @@ const PassCase kPassCases[] = {
 };
 
 class ZELVIN_ISA_SUITE(FrameLoop) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::vector<int> passes;
 };
@@ -103,10 +103,8 @@ TEST_F(ZELVIN_ISA_SUITE(FrameLoop), AFinishEndsTheLoopAfterItsPassAndTheNextCall
     SCOPED_TRACE(multi ? "multi-camera" : "camera");
     Owned<SwapChain> chain(SwapChainRGB8__new(1, 1, 1, nullptr));
     const auto render = [&](Renderer* r, int last) {
-      if (multi)
-        Renderer__renderFrameMulti(r, nullptr, nullptr, nullptr, chain.get(), 0, 0, last);
-      else
-        Renderer__renderFrame(r, nullptr, nullptr, nullptr, chain.get(), 0, 0, last);
+      if (multi) Renderer__renderFrameMulti(r, nullptr, nullptr, nullptr, chain.get(), 0, 0, last);
+      else Renderer__renderFrame(r, nullptr, nullptr, nullptr, chain.get(), 0, 0, last);
     };
     passes.clear();
     Owned<RecordingRenderer> r(newRecorder(&passes, true, false));
@@ -131,11 +129,11 @@ TEST_F(ZELVIN_ISA_SUITE(FrameLoop), MultiCameraCounterComesFromTheSampleCounts) 
     const char* name;
     vec2f cropMin, cropMax;
     int accumulate, last;
-    int counterBefore;  // what the first pass sees
+    int counterBefore; // what the first pass sees
   };
   const Case cases[] = {
       {"whole_frame", vec2f(0, 0), vec2f(0, 0), 1, 0, 3},
-      {"crop_window", vec2f(0.5f, -2), vec2f(2.9f, 1), 1, 0, 4},  // columns 0 and 1 of row 0
+      {"crop_window", vec2f(0.5f, -2), vec2f(2.9f, 1), 1, 0, 4}, // columns 0 and 1 of row 0
       {"crop_clamped_to_frame", vec2f(1, 1), vec2f(99, 99), 1, 0, 3},
       {"reset_without_accumulation", vec2f(0, 0), vec2f(0, 0), 0, 2, 0},
   };
@@ -160,7 +158,7 @@ TEST_F(ZELVIN_ISA_SUITE(FrameLoop), MultiCameraCounterComesFromTheSampleCounts) 
 TEST_F(ZELVIN_ISA_SUITE(FrameLoop), MinimumSamplesOverAWindow) {
   Owned<SwapChain> chain(SwapChainRGB8__new(3, 2, 1, nullptr));
   int32_t* counts = SwapChain__get_sppcounter(chain.get())->counts;
-  const int32_t values[6] = {4, -1, 5, 7, 3, 8};  // -1 is the largest unsigned count
+  const int32_t values[6] = {4, -1, 5, 7, 3, 8}; // -1 is the largest unsigned count
   std::copy(values, values + 6, counts);
   EXPECT_EQ(GetMinimumSPP(nullptr, chain.get(), 0, 0, 3, 2), 3u);
   EXPECT_EQ(GetMinimumSPP(nullptr, chain.get(), 1, 0, 2, 1), 0xffffffffu);
@@ -188,7 +186,7 @@ TEST_F(ZELVIN_ISA_SUITE(FrameLoop), PauseAndFinishReachTheKindsSlots) {
 
 // Frame accumulation of a 2 x 1 source into a 2 x 1 destination.
 class ZELVIN_ISA_SUITE(AccumulateFrame) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<SwapChain> a{SwapChainRGBFloat32__new(2, 1, 1, nullptr)};
   Owned<SwapChain> b{SwapChainRGBFloat32__new(2, 1, 1, nullptr)};
@@ -200,7 +198,7 @@ class ZELVIN_ISA_SUITE(AccumulateFrame) : public ::testing::Test {
     a->accu->sums[0] = AccuPixel{1, 1, 1, 1};
     b->accu->sums[0] = AccuPixel{2, 4, 6, 2};
     b->accu->alphaSums[0] = 1.0f;
-    a->accu->sums[1] = AccuPixel{3, 3, 3, 3};  // b's pixel 1 has no weight
+    a->accu->sums[1] = AccuPixel{3, 3, 3, 3}; // b's pixel 1 has no weight
     b->accu->sums[1] = AccuPixel{5, 5, 5, 0};
   }
   const float* pixels(SwapChain* chain) { return static_cast<const float*>(SwapChain__map(chain, -1)); }
@@ -238,5 +236,5 @@ TEST_F(ZELVIN_ISA_SUITE(AccumulateFrame), WithoutToneMapperOrOfAnotherSize) {
   EXPECT_EQ(pixels(a.get())[0], 0.0f);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -34,7 +34,7 @@ Refusal refusalOf(const std::function<void()>& call) {
 }
 
 class HostCallErrors : public ::testing::Test {
- protected:
+protected:
   DeviceStage stage;
   Device& d = stage.device();
 
@@ -105,8 +105,8 @@ TEST_F(HostCallErrors, PrimitiveIdsPastTheSlotLimit) {
                   zelvin::ERROR_INVALID_PRIMITIVE);
   }
   uint32_t last = (1u << 24) - 1;
-  d.rtSetPrimitive(scene, last, nullptr);  // the largest id still grows the table
+  d.rtSetPrimitive(scene, last, nullptr); // the largest id still grows the table
   d.rtDecRef(scene);
 }
 
-}  // namespace
+} // namespace

@@ -28,6 +28,6 @@ void* DynamicSceneGetInstance(void* handle, int kind, int id) {
 namespace zelvin {
 namespace testing_host {
 LookUp lookUp = nullptr;
-}  // namespace testing_host
-}  // namespace zelvin
+} // namespace testing_host
+} // namespace zelvin
 #endif

@@ -18,7 +18,7 @@ extern LookUp lookUp;
 
 // Sets the server globals for a scope.
 class Servers {
- public:
+public:
   Servers(int id, int count) : id_(g_serverID), count_(g_serverCount) {
     g_serverID = id;
     g_serverCount = count;
@@ -30,8 +30,8 @@ class Servers {
   Servers(const Servers&) = delete;
   Servers& operator=(const Servers&) = delete;
 
- private:
+private:
   int id_, count_;
 };
-}  // namespace testing_host
-}  // namespace zelvin
+} // namespace testing_host
+} // namespace zelvin

@@ -11,8 +11,8 @@
 ZELVIN_KERNEL_BEGIN
 namespace testing_frame {
 
-using testing_kernels::Owned;
 using testing_kernels::countOf;
+using testing_kernels::Owned;
 
-}  // namespace testing_frame
+} // namespace testing_frame
 ZELVIN_KERNEL_END

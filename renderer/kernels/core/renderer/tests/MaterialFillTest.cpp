@@ -20,7 +20,7 @@ using testing_frame::Owned;
 struct ShadeCall {
   const void* material;
   int subMaterial;
-  int lanes;  // movemask
+  int lanes; // movemask
   const CompositedBRDF* brdf;
 };
 
@@ -50,7 +50,7 @@ RecordingMaterial* newMaterial(std::vector<ShadeCall>* calls) {
 }
 
 class ZELVIN_ISA_SUITE(MaterialFill) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   std::vector<ShadeCall> calls;
   Owned<RecordingMaterial> red{newMaterial(&calls)}, blue{newMaterial(&calls)};
@@ -75,18 +75,30 @@ TEST_F(ZELVIN_ISA_SUITE(MaterialFill), OneRecordPerGeometryAndSubMaterial) {
     vint geomID;
     vfloat eta;
     vbool active;
-    std::vector<ShadeCall> expected;  // brdf as a pad index
+    std::vector<ShadeCall> expected; // brdf as a pad index
     vint padIndex;
   };
   auto at = [](int i) { return reinterpret_cast<const CompositedBRDF*>(intptr_t(i)); };
   const Case cases[] = {
       {"coherent", vint(0), vfloat(1.0f), vbool(true), {{red.get(), 0, 0xf, at(0)}}, vint(0)},
-      {"two_geometries_lowest_lane_first", vint(1, 0, 1, 0), vfloat(1.0f), vbool(true),
-       {{blue.get(), 0, 0x5, at(0)}, {red.get(), 0, 0xa, at(1)}}, vint(0, 1, 0, 1)},
-      {"sub_materials", vint(0), vfloat(1.0f, 2.0f, 2.0f, 1.0f), vbool(true),
-       {{red.get(), 0, 0x9, at(0)}, {red.get(), 1, 0x6, at(1)}}, vint(0, 1, 1, 0)},
-      {"misses_no_material_and_inactive_keep_index", vint(-1, 2, 7, 1), vfloat(1.0f),
-       vbool(true, true, true, false), {}, vint(-9)},
+      {"two_geometries_lowest_lane_first",
+       vint(1, 0, 1, 0),
+       vfloat(1.0f),
+       vbool(true),
+       {{blue.get(), 0, 0x5, at(0)}, {red.get(), 0, 0xa, at(1)}},
+       vint(0, 1, 0, 1)},
+      {"sub_materials",
+       vint(0),
+       vfloat(1.0f, 2.0f, 2.0f, 1.0f),
+       vbool(true),
+       {{red.get(), 0, 0x9, at(0)}, {red.get(), 1, 0x6, at(1)}},
+       vint(0, 1, 1, 0)},
+      {"misses_no_material_and_inactive_keep_index",
+       vint(-1, 2, 7, 1),
+       vfloat(1.0f),
+       vbool(true, true, true, false),
+       {},
+       vint(-9)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +160,7 @@ TEST_F(ZELVIN_ISA_SUITE(MaterialFill), InstancedHitsResolveThroughThePlacedScene
   // which the host has no record of either.
   hits(vint(0), vint(3, 5, 3, -1));
   vint padIndex(-9);
-  int32_t count = 2;  // the caller's running index
+  int32_t count = 2; // the caller's running index
   renderer_fill_materials(pad.get(), scene.get(), *path, dg, padIndex, count, vbool(true));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].material, blue.get());
@@ -162,5 +174,5 @@ TEST_F(ZELVIN_ISA_SUITE(MaterialFill), InstancedHitsResolveThroughThePlacedScene
   rtcReleaseDevice(device);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -11,7 +11,7 @@ using testing_frame::newOrthoCamera;
 using testing_frame::Owned;
 
 class ZELVIN_ISA_SUITE(Pick) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
   Owned<Camera> camera{newOrthoCamera()};
   // A triangle over the top-left quarter of the image, in z = 0, and one
@@ -44,5 +44,5 @@ TEST_F(ZELVIN_ISA_SUITE(Pick), ObjectIdsAndBackgroundKeepsOutputs) {
   EXPECT_EQ(instID, 42);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -38,7 +38,7 @@ constexpr float kMargin = 5e-6f;
 
 struct CameraCase {
   const char* name;
-  std::function<Device::__RTCamera*(Device&)> camera;  // null for the multi-camera
+  std::function<Device::__RTCamera*(Device&)> camera; // null for the multi-camera
   uint64_t checksum;
 };
 
@@ -99,8 +99,8 @@ Device::__RTCamera* baking(Device& d) {
   d.rtSetArray(c, zelvin::key::BakeNormals, zelvin::data::Float3, n, count, size_t(-1), 0);
   d.rtSetArray(c, zelvin::key::BakeValid, zelvin::data::Bool1, v, count, size_t(-1), 0);
   d.rtCommit(c);
-  for (Device::__RTHandle* h : {static_cast<Device::__RTHandle*>(p), static_cast<Device::__RTHandle*>(n),
-                                static_cast<Device::__RTHandle*>(v)})
+  for (Device::__RTHandle* h :
+       {static_cast<Device::__RTHandle*>(p), static_cast<Device::__RTHandle*>(n), static_cast<Device::__RTHandle*>(v)})
     d.rtDecRef(h);
   return c;
 }
@@ -175,9 +175,9 @@ std::string hex(uint64_t value) {
 // multi-camera frame is the pinhole one) and asks a camera's ray slot,
 // which the baking camera leaves empty (so its rays miss).
 const CameraCase kCameras[] = {
-    {"pinhole", &pinhole, 0x38e47eacd799707aull},   {"thin_lens", &thinLens, 0xdbe6db999132344eull},
+    {"pinhole", &pinhole, 0x38e47eacd799707aull},     {"thin_lens", &thinLens, 0xdbe6db999132344eull},
     {"spherical", &spherical, 0xf612caf91002004aull}, {"parallel", &parallel, 0x703b5668624d2023ull},
-    {"baking", &baking, 0x2b20d83c8eacc803ull},      {"multi_camera", nullptr, 0x38e47eacd799707aull},
+    {"baking", &baking, 0x2b20d83c8eacc803ull},       {"multi_camera", nullptr, 0x38e47eacd799707aull},
 };
 
 TEST(ReproducibleFrame, EveryCameraKindRendersTheSameBytesInBothBuildsAtOneAndEveryThread) {
@@ -186,7 +186,7 @@ TEST(ReproducibleFrame, EveryCameraKindRendersTheSameBytesInBothBuildsAtOneAndEv
   std::vector<std::vector<Frame>> frames(std::size(kCameras));
   for (int level : levels) {
     zelvin::forceKernelLevel(level);
-    DeviceStage stage(0, kWidth, kHeight);  // every object made by this build
+    DeviceStage stage(0, kWidth, kHeight); // every object made by this build
     for (size_t i = 0; i < std::size(kCameras); ++i) {
       frames[i].push_back(renderWith(stage, kCameras[i]));
       tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
@@ -200,11 +200,11 @@ TEST(ReproducibleFrame, EveryCameraKindRendersTheSameBytesInBothBuildsAtOneAndEv
     SCOPED_TRACE(c.name);
     const Frame& first = frames[i][0];
     for (size_t k = 1; k < frames[i].size(); ++k)
-      EXPECT_EQ(bits(frames[i][k]), bits(first)) << "build " << levels[k / 2] << ", " << (k % 2 ? "one" : "every")
-                                                 << " thread";
+      EXPECT_EQ(bits(frames[i][k]), bits(first))
+          << "build " << levels[k / 2] << ", " << (k % 2 ? "one" : "every") << " thread";
     EXPECT_GE(margin(first), kMargin) << "the scene lets processor differences through";
     EXPECT_EQ(hex(checksum(first)), hex(c.checksum));
   }
 }
 
-}  // namespace
+} // namespace

@@ -25,8 +25,9 @@ namespace testing_frame {
 
 inline void OrthoCamera__ray(Camera*, RTCRay& ray, const vvec2f& position, const vvec2f&, const vbool& active) {
   Camera__setRayDefaults(ray, active);
-  maskedAssign(active, ray.org, vvec3f(position.x * vfloat(2.0f) - vfloat(1.0f),
-                                       vfloat(1.0f) - position.y * vfloat(2.0f), vfloat(1.0f)));
+  maskedAssign(
+      active, ray.org,
+      vvec3f(position.x * vfloat(2.0f) - vfloat(1.0f), vfloat(1.0f) - position.y * vfloat(2.0f), vfloat(1.0f)));
   maskedAssign(active, ray.dir, vvec3f(vfloat(0.0f), vfloat(0.0f), vfloat(-1.0f)));
 }
 
@@ -51,7 +52,7 @@ struct Triangle {
 inline Scene* newFlatScene(const std::vector<Triangle>& triangles) {
   RTCDevice device = rtcNewDevice(nullptr);
   RTCScene scene = rtcNewScene(device);
-  rtcReleaseDevice(device);  // the scene keeps it
+  rtcReleaseDevice(device); // the scene keeps it
   void** instances = static_cast<void**>(kernelAlloc((triangles.size() + 1) * sizeof(void*)));
   for (size_t i = 0; i < triangles.size(); ++i) {
     const Triangle& t = triangles[i];
@@ -67,11 +68,11 @@ inline Scene* newFlatScene(const std::vector<Triangle>& triangles) {
     instances[i] = instance;
   }
   rtcCommitScene(scene);
-  void* flat = FlatScene__new(scene, 0, nullptr, nullptr, 0, nullptr, 0, nullptr, uint32_t(triangles.size()),
-                              instances);
-  rtcReleaseScene(scene);  // the flat scene keeps it
+  void* flat =
+      FlatScene__new(scene, 0, nullptr, nullptr, 0, nullptr, 0, nullptr, uint32_t(triangles.size()), instances);
+  rtcReleaseScene(scene); // the flat scene keeps it
   return static_cast<Scene*>(flat);
 }
 
-}  // namespace testing_frame
+} // namespace testing_frame
 ZELVIN_KERNEL_END

@@ -64,7 +64,7 @@ std::vector<float> radicalInverses(uint32_t base, uint32_t n) {
 }
 
 class ZELVIN_ISA_SUITE(PrecomputedSampler) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -99,7 +99,7 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), SequenceHelpers) {
 }
 
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), OneSamplePerPixelUsesEveryGridCellOnce) {
-  Configured s(3, 1, 2, 3);  // n = 64, an 8 x 8 grid
+  Configured s(3, 1, 2, 3); // n = 64, an 8 x 8 grid
   EXPECT_EQ(s->setsPerClass, 64);
   PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
   for (int dim = 0; dim < 3; ++dim) {
@@ -120,7 +120,8 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), OneSamplePerPixelUsesEveryGridCellO
       ASSERT_TRUE(all(set.samples2D[d].x < vfloat(1.0f)) && all(set.samples2D[d].y < vfloat(1.0f)));
       ASSERT_TRUE(all(set.samples2D[d].x == vfloat(set.samples2D[d].x[0]))) << "the same in every lane";
     }
-    for (int d = 0; d < 2; ++d) ASSERT_TRUE(all(set.samples1D[d] < vfloat(1.0f)) && all(set.samples1D[d] >= vfloat(0.0f)));
+    for (int d = 0; d < 2; ++d)
+      ASSERT_TRUE(all(set.samples1D[d] < vfloat(1.0f)) && all(set.samples1D[d] >= vfloat(0.0f)));
   }
   // The 1D values of class 0 are the unscrambled second Sobol' dimension.
   std::vector<float> sobol;
@@ -132,7 +133,7 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), OneSamplePerPixelUsesEveryGridCellO
 }
 
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ThreeSamplesPerPixelChooseAmongTheFirstCells) {
-  Configured s(1, 3, 1, 1);  // n = 192, a 14 x 14 grid of which 192 cells are used
+  Configured s(1, 3, 1, 1); // n = 192, a 14 x 14 grid of which 192 cells are used
   PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
   EXPECT_EQ(sorted(s.column(0, true, 0)), radicalInverses(0, 192));
 }
@@ -153,7 +154,7 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), RegeneratesEvery64Frames) {
 }
 
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FilterShapesOnlyThePixelDimension) {
-  Owned<Filter> filter(Filter__new(0x2006));  // extent 2
+  Owned<Filter> filter(Filter__new(0x2006)); // extent 2
   Configured s(1, 2, 1, 2);
   s->filter = filter.get();
   PrecomputedSampler__prepareSamples(s.sampler.get(), 0, 0);
@@ -190,7 +191,7 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), PerLaneSequencesDrawFourStretches) 
   Configured s(1, 1, 1, 1);
   s->variantScheme = true;
   s->filter = filter.get();
-  PrecomputedSampler__prepareSamples(s.sampler.get(), 64, 0);  // L = 1
+  PrecomputedSampler__prepareSamples(s.sampler.get(), 64, 0); // L = 1
   for (int lane = 0; lane < 4; ++lane) {
     std::vector<float> sobol;
     for (uint32_t j = 0; j < 64; ++j)
@@ -265,5 +266,5 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FewLightsKeepTheirSlots) {
   EXPECT_EQ(s->sets[64].lights[0], nullptr) << "the spare set stays empty";
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

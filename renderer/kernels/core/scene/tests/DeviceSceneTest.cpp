@@ -17,7 +17,7 @@ namespace {
 using Device = zelvin::Device;
 
 class DeviceScenes : public ::testing::Test {
- protected:
+protected:
   void TearDown() override {
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) d.rtDecRef(*it);
   }
@@ -102,7 +102,7 @@ TEST_F(DeviceScenes, FlatSlotsBecomeGeometriesInOrder) {
   EXPECT_EQ(commitFailure([&] { d.rtCommit(s); }), "");
   const Pick p = pickCentre(s);
   EXPECT_TRUE(p.hit);
-  EXPECT_EQ(p.geomID, 3);  // the highest square, nearest to the camera
+  EXPECT_EQ(p.geomID, 3); // the highest square, nearest to the camera
   EXPECT_EQ(p.instID, -1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(DeviceScenes, InstancingScenePlacesPrimitivesAndChildScenes) {
   uint32_t own0 = 99, own1 = 99;
   d.rtSetPrimitive(parent, own0, at(mesh, -5.0f));
   d.rtSetPrimitive(parent, own1, at(mesh, -6.0f));
-  EXPECT_EQ(own0, 0u);  // the Embree geometry ids
+  EXPECT_EQ(own0, 0u); // the Embree geometry ids
   EXPECT_EQ(own1, 1u);
   d.rtCommit(parent);
   Pick p = pickCentre(parent);
@@ -132,7 +132,7 @@ TEST_F(DeviceScenes, InstancingScenePlacesPrimitivesAndChildScenes) {
   p = pickCentre(parent);
   EXPECT_TRUE(p.hit);
   EXPECT_EQ(p.instID, int(placed));
-  EXPECT_EQ(p.geomID, 0);  // the child's geometry
+  EXPECT_EQ(p.geomID, 0); // the child's geometry
 }
 
 TEST_F(DeviceScenes, ImagesAndTexturesCommit) {
@@ -148,4 +148,4 @@ TEST_F(DeviceScenes, ImagesAndTexturesCommit) {
   }
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ using test::Held;
 using test::TestLight;
 
 class ZELVIN_ISA_SUITE(DynamicScene) : public test::EmbreeTest {
- protected:
+protected:
   void SetUp() override {
     embree = rtcNewScene(device);
     scene = Held<DynamicScene>(DynamicScene__new(&host, embree, nullptr, "default"));
@@ -78,7 +78,7 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), InstancedHitsGetWorldSpaceNormals) {
   // The square's plane z = 0 is stood up as the plane y = 1, stretched.
   const AffineSpace3f transforms[] = {
       {vec3f(2, 0, 0), vec3f(0, 0, 1), vec3f(0, -0.5f, 0), vec3f(0, 1, 0)},
-      {vec3f(-2, 0, 0), vec3f(0, 0, 1), vec3f(0, -0.5f, 0), vec3f(0, 1, 0)},  // mirrored
+      {vec3f(-2, 0, 0), vec3f(0, 0, 1), vec3f(0, -0.5f, 0), vec3f(0, 1, 0)}, // mirrored
       {vec3f(1.5f, 0, 0.5f), vec3f(0.3f, 0, 1), vec3f(0, -3, 0), vec3f(0.1f, 1, 0.2f)},
   };
   for (const AffineSpace3f& x : transforms) {
@@ -153,9 +153,9 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), FiltersFollowOpacityMapsAndTheDepthCap) {
   test::setMap(mapped->opacityMap, test::constantTexture(vec3f(0, 0, 0)));
 
   const uint32_t g = addPrimitive(&mesh->base, cap.get());
-  EXPECT_TRUE(filtered(g));  // the cap alone installs them
+  EXPECT_TRUE(filtered(g)); // the cap alone installs them
   DynamicScene__RemoveMaterial(scene.get(), int32_t(g));
-  EXPECT_TRUE(filtered(g));  // no opacity map: left for the update that follows
+  EXPECT_TRUE(filtered(g)); // no opacity map: left for the update that follows
   Instance* instance = instances.back().get();
   Instance__update(instance, &mesh->base, plain.get(), nullptr);
   DynamicScene__updateGeometry(scene.get(), instance, g);
@@ -167,7 +167,7 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), FiltersFollowOpacityMapsAndTheDepthCap) {
   rtcCommitScene(embree);
   RTCRay ray = downwards(vfloat(0.1f), vfloat(0.2f));
   rtcIntersect4(vbool(true), embree, ray);
-  EXPECT_TRUE(all(ray.geomID < vint(0)));  // the black map lets everything through
+  EXPECT_TRUE(all(ray.geomID < vint(0))); // the black map lets everything through
   DynamicScene__RemoveMaterial(scene.get(), int32_t(g));
   EXPECT_FALSE(filtered(g));
 
@@ -229,7 +229,7 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), PacketSplitsBetweenPlacedChildrenAndOwnPr
   EXPECT_EQ(shapeLog[0].lanes, 0x4);
   EXPECT_EQ(dg.material, material.get());
   EXPECT_EQ(dg.light[2], nullptr);
-  EXPECT_EQ(dg.light[3], reinterpret_cast<AreaLight*>(uintptr_t(0x77)));  // unanswered
+  EXPECT_EQ(dg.light[3], reinterpret_cast<AreaLight*>(uintptr_t(0x77))); // unanswered
   EXPECT_EQ(dg.P.x[3], 7.0f);
 }
 
@@ -240,7 +240,7 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), LightQueriesReachIntoPlacedChildren) {
   childBuilder.add({&mesh->base, nullptr, &lamp->base});
   const Held<FlatScene> child = childBuilder.build();
   host.scenes[2] = child.get();
-  addPrimitive(&mesh->base, nullptr);  // geometry 0 of this scene, not emitting
+  addPrimitive(&mesh->base, nullptr); // geometry 0 of this scene, not emitting
 
   const RTCRay ray = test::hitPacket(vint(0, 0, 0, -1), vint(2, 2, -1, 2));
   const vbool all(true);
@@ -263,7 +263,7 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), LightArraysAndMaterialUpdatesBelongToTheH
   EXPECT_EQ(base()->numLights, 2u);
   EXPECT_EQ(base()->lights[1], test::asLight(b));
   EXPECT_EQ(base()->numEnvLights, 1u);
-  EXPECT_EQ(a.count(), 1);  // pointed at, not held
+  EXPECT_EQ(a.count(), 1); // pointed at, not held
   for (int32_t count : {0, -4}) {
     DynamicScene__updateLight(scene.get(), lights, count);
     EXPECT_EQ(base()->numLights, 0u);
@@ -275,5 +275,5 @@ TEST_F(ZELVIN_ISA_SUITE(DynamicScene), LightArraysAndMaterialUpdatesBelongToTheH
   EXPECT_EQ(host.materialUpdates[0], std::make_pair(12, static_cast<void*>(material.get())));
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct FakeSceneHost {
-  std::map<int, void*> scenes;     // kind 0: the kernel scene placed as instance id
-  std::map<int, void*> instances;  // kind 1: the Instance of geometry id
+  std::map<int, void*> scenes;    // kind 0: the kernel scene placed as instance id
+  std::map<int, void*> instances; // kind 1: the Instance of geometry id
   std::vector<std::pair<int, void*>> materialUpdates;
 };

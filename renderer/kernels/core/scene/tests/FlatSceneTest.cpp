@@ -28,7 +28,7 @@ using test::Held;
 using test::TestLight;
 
 class ZELVIN_ISA_SUITE(FlatScene) : public test::EmbreeTest {
- protected:
+protected:
   // Geometry 0: a square at height 5 with `front` as material; geometry 1: a
   // plain square at height 0 below it.
   Held<FlatScene> twoLayers(Material* front) {
@@ -83,14 +83,14 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), PostIntersectServesEachHitGeometryOnceWithIt
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].tag, 5);
   EXPECT_EQ(log[0].lanes, 0x3);
-  EXPECT_EQ(log[0].material, m5.get());  // set before the shape is called
+  EXPECT_EQ(log[0].material, m5.get()); // set before the shape is called
   EXPECT_EQ(log[1].tag, 2);
   EXPECT_EQ(log[1].lanes, 0x4);
-  EXPECT_EQ(dg.material, m2.get());  // the geometry handled last
+  EXPECT_EQ(dg.material, m2.get()); // the geometry handled last
   EXPECT_EQ(dg.light[0], &light5->base);
   EXPECT_EQ(dg.light[1], &light5->base);
   EXPECT_EQ(dg.light[2], nullptr);
-  EXPECT_EQ(dg.light[3], reinterpret_cast<AreaLight*>(uintptr_t(0x77)));  // no hit: untouched
+  EXPECT_EQ(dg.light[3], reinterpret_cast<AreaLight*>(uintptr_t(0x77))); // no hit: untouched
 }
 
 TEST_F(ZELVIN_ISA_SUITE(FlatScene), OpacityMapRejectsHitsBelowTheRayThreshold) {
@@ -98,7 +98,7 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), OpacityMapRejectsHitsBelowTheRayThreshold) {
     const char* name;
     vec3f texel;
     vfloat time;
-    vint expected;  // geometry each lane stops at: 0 the front square, 1 the back one
+    vint expected; // geometry each lane stops at: 0 the front square, 1 the back one
   } cases[] = {
       {"black map: every ray passes", vec3f(0, 0, 0), vfloat(0.0f), vint(1)},
       {"mean 0.5: thresholds 0, 0.4 and 0.5 stop, 0.6 passes", vec3f(0.9f, 0.3f, 0.3f), vfloat(0.0f, 0.4f, 0.5f, 0.6f),
@@ -139,13 +139,13 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), MaterialUpdatesMoveTheOpacityFilters) {
   FlatScene* s = scene.get();
   const auto frontIs = [&](int geometry) { EXPECT_EQ(stops(s, vfloat(0.0f))[0], geometry); };
   frontIs(0);
-  EXPECT_TRUE(Scene_UpdateMaterial(s, 0, black.get()));  // filters installed
+  EXPECT_TRUE(Scene_UpdateMaterial(s, 0, black.get())); // filters installed
   frontIs(1);
-  EXPECT_TRUE(Scene_UpdateMaterial(s, 0, white.get()));  // map to map: filters stay
+  EXPECT_TRUE(Scene_UpdateMaterial(s, 0, white.get())); // map to map: filters stay
   frontIs(0);
   EXPECT_TRUE(Scene_UpdateMaterial(s, 0, black.get()));
   frontIs(1);
-  EXPECT_TRUE(Scene_UpdateMaterial(s, 0, plain.get()));  // filters removed
+  EXPECT_TRUE(Scene_UpdateMaterial(s, 0, plain.get())); // filters removed
   frontIs(0);
   // From no material to a mapped one the map must take effect as well.
   EXPECT_TRUE(Scene_UpdateMaterial(s, 0, nullptr));
@@ -163,7 +163,7 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), EmittingMaterialsKeepTheLightListInStep) {
   const Held<Material> first = test::testEmitter(), second = test::testEmitter(), plain = test::bareMaterial();
   FlatSceneBuilder builder(device);
   builder.add({&frontMesh->base, first.get(), nullptr});
-  const Held<TestLight> lamp = test::testLight(LIGHT_AREA, &backMesh->base);  // a light primitive
+  const Held<TestLight> lamp = test::testLight(LIGHT_AREA, &backMesh->base); // a light primitive
   builder.add({&backMesh->base, plain.get(), &lamp->base});
   builder.addLight(test::asLight(lamp));
   // The host adds the emitter's light for primitive 0 at commit.
@@ -177,14 +177,14 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), EmittingMaterialsKeepTheLightListInStep) {
   ASSERT_EQ(s->numLights, 2u);
   EXPECT_EQ(s->lights[0], test::asLight(lamp));
   EXPECT_EQ(s->lights[1], test::testEmitterLight(second.get()));
-  EXPECT_EQ(test::testEmitterLight(second.get())->header.count, 2);  // the emitter's and the list's
+  EXPECT_EQ(test::testEmitterLight(second.get())->header.count, 2); // the emitter's and the list's
 
   // A light primitive given a plain material leaves the list; its instance keeps the light.
   EXPECT_TRUE(Scene_UpdateMaterial(s, 1, test::bareMaterial().get()));
   ASSERT_EQ(s->numLights, 1u);
   EXPECT_EQ(s->lights[0], test::testEmitterLight(second.get()));
   EXPECT_EQ(scene->instances[1]->light, &lamp->base);
-  EXPECT_EQ(lamp.count(), 2);  // ours and the instance's
+  EXPECT_EQ(lamp.count(), 2); // ours and the instance's
 }
 
 TEST_F(ZELVIN_ISA_SUITE(FlatScene), LightQueriesAnswerPerHitGeometry) {
@@ -206,11 +206,11 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), LightQueriesAnswerPerHitGeometry) {
   vvec3f colour(vfloat(9.0f));
   const DifferentialGeometry dg = test::markedRecord();
   EXPECT_EQ(movemask(s->getLightLe(s, ray, dg, colour, vbool(true, true, false, true))), 0x2);
-  EXPECT_EQ(colour.x[0], 9.0f);  // non-emitting geometry
+  EXPECT_EQ(colour.x[0], 9.0f); // non-emitting geometry
   EXPECT_EQ(colour.x[1], 4.0f);
   EXPECT_EQ(colour.z[1], 6.0f);
-  EXPECT_EQ(colour.x[2], 9.0f);  // inactive
-  EXPECT_EQ(colour.x[3], 9.0f);  // no hit
+  EXPECT_EQ(colour.x[2], 9.0f); // inactive
+  EXPECT_EQ(colour.x[3], 9.0f); // no hit
 
   EXPECT_EQ(s->getGeometry(s, 1), scene->instances[1]);
   EXPECT_EQ(s->getGeometry(s, 2), nullptr);
@@ -243,7 +243,7 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), DestructionReleasesInstancesAndLights) {
     builder.addLight(test::asLight(lamp));
     const Held<FlatScene> scene = builder.build();
     kept = scene->base.scene;
-    rtcRetainScene(kept);  // as an instancing scene placing it would
+    rtcRetainScene(kept); // as an instancing scene placing it would
     EXPECT_EQ(lamp.count(), 3);
     EXPECT_EQ(material.count(), 2);
   }
@@ -259,5 +259,5 @@ TEST_F(ZELVIN_ISA_SUITE(FlatScene), DestructionReleasesInstancesAndLights) {
   rtcReleaseScene(kept);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

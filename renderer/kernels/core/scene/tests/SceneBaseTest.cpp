@@ -16,7 +16,7 @@ using test::Held;
 using test::TestLight;
 
 class ZELVIN_ISA_SUITE(SceneBase) : public test::EmbreeTest {
- protected:
+protected:
   // An empty flat scene: the lists start empty.
   Held<FlatScene> emptyScene() { return test::FlatSceneBuilder(device).build(); }
 
@@ -43,7 +43,7 @@ TEST_F(ZELVIN_ISA_SUITE(SceneBase), LightListsKeepInsertionOrderAndCountReferenc
   EXPECT_EQ(list(s->lights, s->numLights), (std::vector<Light*>{L1, L4, L2, L12}));
   // Only a light of type exactly 4 is a light at infinity here.
   EXPECT_EQ(list(s->envLights, s->numEnvLights), (std::vector<Light*>{L4}));
-  EXPECT_EQ(ambient.count(), 3);  // ours and one per list
+  EXPECT_EQ(ambient.count(), 3); // ours and one per list
   EXPECT_EQ(hdri.count(), 2);
   EXPECT_EQ(first.count(), 2);
 
@@ -61,7 +61,7 @@ TEST_F(ZELVIN_ISA_SUITE(SceneBase), RemovingALightDropsEveryEntryWithItsShape) {
   Scene* s = &scene->base;
   const Held<TriangleMesh> mesh = test::square(0.0f).build(), other = test::square(1.0f).build();
   const Held<TestLight> made = test::testLight(LIGHT_AREA, &mesh->base);
-  const Held<TestLight> twin = test::testLight(LIGHT_AREA, &mesh->base);  // another light over the same mesh
+  const Held<TestLight> twin = test::testLight(LIGHT_AREA, &mesh->base); // another light over the same mesh
   const Held<TestLight> elsewhere = test::testLight(LIGHT_AREA, &other->base);
   const Held<TestLight> point = test::testLight(LIGHT_POINT);
   for (const Held<TestLight>* l : {&made, &point, &twin, &elsewhere}) Scene__AddLight(s, test::asLight(*l));
@@ -82,7 +82,7 @@ TEST_F(ZELVIN_ISA_SUITE(SceneBase), PortalSlotsAreIndexedByTheMeshGeometryId) {
   Scene__AddPortalLight(s, portal7, 7);
   EXPECT_EQ(s->numPortals, 2);
   EXPECT_EQ(s->portals[3], portal3);
-  EXPECT_EQ(p3.count(), 1);  // the slots hold no references
+  EXPECT_EQ(p3.count(), 1); // the slots hold no references
 
   EXPECT_EQ(Scene__RemovePortalLight(s, portal7), 7);
   EXPECT_EQ(s->portals[7], nullptr);
@@ -152,5 +152,5 @@ TEST_F(ZELVIN_ISA_SUITE(SceneBase), InstanceHoldsOneReferencePerObject) {
   EXPECT_EQ(full->id, 0u);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

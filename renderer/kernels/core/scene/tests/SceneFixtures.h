@@ -53,11 +53,11 @@ inline Light* asLight(const Held<TestLight>& light) { return &light->base.base; 
 // Records every postIntersect call: the shape's tag and the lanes.
 struct PostIntersectCall {
   int tag;
-  int lanes;  // movemask
+  int lanes; // movemask
   const Material* material;
 };
 struct RecordingShape {
-  TriangleMesh mesh;  // a real mesh underneath, so that it can also be traced
+  TriangleMesh mesh; // a real mesh underneath, so that it can also be traced
   int tag;
   std::vector<PostIntersectCall>* log;
 };
@@ -82,7 +82,7 @@ inline Held<RecordingShape> recordingShape(int tag, std::vector<PostIntersectCal
 // the light it made through Emitter__AddNewLight (defined by the tests).
 struct TestEmitter {
   Material base;
-  TestLight* light;  // counted
+  TestLight* light; // counted
 };
 
 inline Light* testEmitterLight(const Material* material) {
@@ -114,7 +114,7 @@ struct Primitive {
 // A flat scene over a new Embree scene, primitive i as geometry i, with
 // the lights the host would pass.
 class FlatSceneBuilder {
- public:
+public:
   explicit FlatSceneBuilder(RTCDevice device) : embree_(rtcNewScene(device)) {}
   ~FlatSceneBuilder() { rtcReleaseScene(embree_); }
 
@@ -139,7 +139,7 @@ class FlatSceneBuilder {
 
   RTCScene embree() const { return embree_; }
 
- private:
+private:
   // Kernel memory with one reference per entry, as the scene keeps it.
   template <class T>
   static void** handOver(const std::vector<T*>& objects) {
@@ -180,5 +180,5 @@ inline DifferentialGeometry markedRecord() {
   return dg;
 }
 
-}  // namespace test
+} // namespace test
 ZELVIN_KERNEL_END

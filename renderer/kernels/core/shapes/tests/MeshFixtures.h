@@ -29,7 +29,7 @@ namespace test {
 // One reference to a kernel object.
 template <class T>
 class Held {
- public:
+public:
   Held() = default;
   explicit Held(void* object) : p_(static_cast<T*>(object)) { RefCount__incref(p_); }
   Held(const Held& o) : Held(static_cast<void*>(o.p_)) {}
@@ -45,7 +45,7 @@ class Held {
   T* operator->() const { return p_; }
   int32_t count() const { return reinterpret_cast<const RefCount*>(p_)->count; }
 
- private:
+private:
   T* p_ = nullptr;
 };
 
@@ -78,7 +78,7 @@ inline Held<Texture> constantTexture(const vec3f& colour) {
   vec3f pixel[1] = {colour};
   void* image = Image3f__new(1, 1, pixel, true);
   const vec3f one(1.0f, 1.0f, 1.0f);
-  return Held<Texture>(Bilinear__new(image, &one.x));  // the texture keeps the image
+  return Held<Texture>(Bilinear__new(image, &one.x)); // the texture keeps the image
 }
 
 inline void releaseMaps(RefCount* header, const vbool&) {
@@ -104,7 +104,7 @@ inline void setMap(Texture*& map, const Held<Texture>& texture) {
 }
 
 class EmbreeTest : public ::testing::Test {
- public:
+public:
   static void SetUpTestSuite() { device = rtcNewDevice(nullptr); }
   static void TearDownTestSuite() {
     rtcReleaseDevice(device);
@@ -127,11 +127,11 @@ class EmbreeTest : public ::testing::Test {
     return ray;
   }
 
- protected:
+protected:
   ForceThisBuild build;
   static RTCDevice device;
 };
 inline RTCDevice EmbreeTest::device = nullptr;
 
-}  // namespace test
+} // namespace test
 ZELVIN_KERNEL_END

@@ -12,7 +12,7 @@ using test::Held;
 using test::MeshData;
 
 class ZELVIN_ISA_SUITE(MeshPostIntersect) : public test::EmbreeTest {
- protected:
+protected:
   void TearDown() override {
     if (scene) rtcReleaseScene(scene);
   }
@@ -53,7 +53,7 @@ TEST_F(ZELVIN_ISA_SUITE(MeshPostIntersect), BareMeshGivesGeometricNormalAndBaryc
   MeshData data = test::square(2.0f);
   data.texcoords.clear();
   RTCRay ray = downwards(kX, kY);
-  ray.org.z = vfloat(10.0f, 10.0f, 10.0f, -30.0f);  // lane 3 comes from below
+  ray.org.z = vfloat(10.0f, 10.0f, 10.0f, -30.0f); // lane 3 comes from below
   ray.dir.z = vfloat(-1.0f, -1.0f, -1.0f, 1.0f);
   hit(data, ray);
   for (int lane = 0; lane < 4; ++lane) {
@@ -67,16 +67,16 @@ TEST_F(ZELVIN_ISA_SUITE(MeshPostIntersect), BareMeshGivesGeometricNormalAndBaryc
     EXPECT_EQ(dg.Ns.z[lane], dg.Ng.z[lane]);
     EXPECT_EQ(dg.st.x[lane], ray.u[lane]);
     EXPECT_EQ(dg.st.y[lane], ray.v[lane]);
-    EXPECT_FLOAT_EQ(dg.epsScale[lane], lane == 3 ? 32.0f : 8.0f);  // |tfar|
+    EXPECT_FLOAT_EQ(dg.epsScale[lane], lane == 3 ? 32.0f : 8.0f); // |tfar|
     EXPECT_EQ(dg.portalPdf[lane], 7.0f);
   }
-  EXPECT_GT(dg.Ng.z[3] * ray.dir.z[3], 0.0f);  // pointing away from lane 3's origin side
+  EXPECT_GT(dg.Ng.z[3] * ray.dir.z[3], 0.0f); // pointing away from lane 3's origin side
 }
 
 TEST_F(ZELVIN_ISA_SUITE(MeshPostIntersect), ShadingNormalIsInterpolatedAndKeptOnTheGeometricSide) {
   struct Case {
     const char* name;
-    vec3fa normal;  // the same at every vertex
+    vec3fa normal; // the same at every vertex
     vec3f expected;
   } cases[] = {
       {"tilted", vec3fa(1, 0, 1), vec3f(0.70710677f, 0, 0.70710677f)},
@@ -138,14 +138,14 @@ TEST_F(ZELVIN_ISA_SUITE(MeshPostIntersect), NormalAndBumpMapsPerturbInTheTangent
 
 TEST_F(ZELVIN_ISA_SUITE(MeshPostIntersect), TriangleWithoutTextureSpanKeepsItsNormal) {
   MeshData data = test::square(0.0f);
-  data.texcoords[3] = data.texcoords[2];  // triangle 1's texture coordinates lie on a line
+  data.texcoords[3] = data.texcoords[2]; // triangle 1's texture coordinates lie on a line
   Held<Material> material = test::bareMaterial();
   test::setMap(material->normalMap, test::constantTexture(vec3f(1.0f, 0.5f, 0.5f)));
   RTCRay ray = downwards(kX, kY);
   hit(data, ray, material.get());
-  expectNs(0, vec3f(1, 0, 0));  // triangle 0 is mapped: turned to its tangent
+  expectNs(0, vec3f(1, 0, 0)); // triangle 0 is mapped: turned to its tangent
   expectNs(1, vec3f(1, 0, 0));
-  expectNs(2, vec3f(0, 0, 1));  // triangle 1 keeps the interpolated normal
+  expectNs(2, vec3f(0, 0, 1)); // triangle 1 keeps the interpolated normal
   expectNs(3, vec3f(0, 0, 1));
 }
 
@@ -166,5 +166,5 @@ TEST_F(ZELVIN_ISA_SUITE(MeshPostIntersect), InactiveLanesKeepEveryField) {
   expectNs(3, vec3f(1, 0, 0));
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

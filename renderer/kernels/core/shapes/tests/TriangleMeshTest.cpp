@@ -16,7 +16,7 @@ using test::Held;
 using test::MeshData;
 
 class ZELVIN_ISA_SUITE(TriangleMesh) : public test::EmbreeTest {
- protected:
+protected:
   void SetUp() override { scene = rtcNewScene(device); }
   void TearDown() override { rtcReleaseScene(scene); }
 
@@ -37,7 +37,7 @@ MeshData withEverything() {
   MeshData m = test::square(1.0f);
   m.motionVectors = {vec3fa(0, 0, 1, 9), vec3fa(0, 1, 0, 9), vec3fa(1, 0, 0, 9), vec3fa(1, 1, 1, 9)};
   m.normals = {vec3fa(0, 0, 2, 9), vec3fa(0, 1, 1, 9), vec3fa(1, 0, 1, 9), vec3fa(0, 0, 1, 9)};
-  m.triangles[1].w = 42;  // carried along
+  m.triangles[1].w = 42; // carried along
   return m;
 }
 
@@ -67,7 +67,7 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), BaseShapeWithoutOptionalQueriesGetsDefaul
 TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), CreationCopiesEveryArrayWhole) {
   MeshData data = withEverything();
   Held<TriangleMesh> mesh = data.build();
-  data.positions[0].x = 99.0f;  // the caller's arrays are the caller's
+  data.positions[0].x = 99.0f; // the caller's arrays are the caller's
   EXPECT_EQ(mesh->positions[0].x, -1.0f);
   EXPECT_EQ(mesh->positions[0].a, 0.0f);
   EXPECT_EQ(mesh->motionVectors[1].a, 9.0f);
@@ -82,7 +82,7 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), TransformBakesPositionsMotionAndNormals) 
   const Held<TriangleMesh> mesh = withEverything().build();
   const AffineSpace3f identity{vec3f(1, 0, 0), vec3f(0, 1, 0), vec3f(0, 0, 1), vec3f(0, 0, 0)};
   EXPECT_EQ(transformed(mesh, identity).get(), mesh.get());
-  EXPECT_EQ(mesh.count(), 1);  // the caller's reference came back
+  EXPECT_EQ(mesh.count(), 1); // the caller's reference came back
 
   const AffineSpace3f move{vec3f(1, 0, 0), vec3f(0, 1, 0), vec3f(0, 0, 1), vec3f(5, 6, 7)};
   const Held<TriangleMesh> moved = transformed(mesh, move);
@@ -98,18 +98,18 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), TransformBakesPositionsMotionAndNormals) 
     EXPECT_EQ(moved->texcoords[j].y, mesh->texcoords[j].y);
   }
   EXPECT_EQ(moved->triangles[1].w, 42);
-  EXPECT_EQ(mesh->positions[0].x, -1.0f);  // the source stays
+  EXPECT_EQ(mesh->positions[0].x, -1.0f); // the source stays
 
   const AffineSpace3f scale{vec3f(2, 0, 0), vec3f(0, 2, 0), vec3f(0, 0, 2), vec3f(0, 0, 0)};
   const Held<TriangleMesh> scaled = transformed(mesh, scale);
-  expectVec(scaled->normals[0], vec3f(0, 0, 1));  // (0, 0, 2) / 2, not renormalised
+  expectVec(scaled->normals[0], vec3f(0, 0, 1)); // (0, 0, 2) / 2, not renormalised
   expectVec(scaled->motionVectors[0], vec3f(0, 0, 2));
 
   // A quarter turn about z keeps unit normals unit.
   const AffineSpace3f turn{vec3f(0, 1, 0), vec3f(-1, 0, 0), vec3f(0, 0, 1), vec3f(0, 0, 0)};
   const Held<TriangleMesh> turned = transformed(mesh, turn);
   expectVec(turned->normals[3], vec3f(0, 0, 1));
-  expectVec(turned->positions[1], vec3f(1, 1, 1));  // (1, -1, 1) turned
+  expectVec(turned->positions[1], vec3f(1, 1, 1)); // (1, -1, 1) turned
 }
 
 TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), AddFillsEmbreeBuffersAndBoundsThePositions) {
@@ -125,7 +125,7 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), AddFillsEmbreeBuffersAndBoundsThePosition
   EXPECT_EQ(first, 0u);
   EXPECT_EQ(second, 1u);
   expectVec(vec3fa(lower), vec3f(0, -6, 0));
-  expectVec(vec3fa(upper), vec3f(6, 0, 2));  // the moved vertices do not count
+  expectVec(vec3fa(upper), vec3f(6, 0, 2)); // the moved vertices do not count
 
   RTCGeometry geometry = rtcGetGeometry(scene, first);
   ASSERT_NE(geometry, nullptr);
@@ -161,13 +161,13 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), EmptyMeshIsAddedWithEmptyBounds) {
 TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), AttributeQueriesAnswerForTrianglesThatExist) {
   const Held<TriangleMesh> mesh = withEverything().build();
   const Shape* shape = &mesh->base;
-  const vint primID(0, 1, 2, -1);  // the last two lanes name no triangle
+  const vint primID(0, 1, 2, -1); // the last two lanes name no triangle
   const vfloat u(0.25f), v(0.5f);
   const vvec2f st = shape->getUVcoordinates(shape, primID, u, v, vbool(true));
   // Triangle 0 = vertices 0, 1, 2 with (0, 0), (1, 0), (1, 1).
   EXPECT_FLOAT_EQ(st.x[0], 0.75f);
   EXPECT_FLOAT_EQ(st.y[0], 0.5f);
-  EXPECT_FLOAT_EQ(st.x[1], 0.25f);  // triangle 1 = vertices 0, 2, 3
+  EXPECT_FLOAT_EQ(st.x[1], 0.25f); // triangle 1 = vertices 0, 2, 3
   EXPECT_FLOAT_EQ(st.y[1], 0.75f);
   for (int lane : {2, 3}) {
     EXPECT_EQ(st.x[lane], 0.25f);
@@ -176,8 +176,8 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), AttributeQueriesAnswerForTrianglesThatExi
 
   vvec3f a(vfloat(7.0f)), b(vfloat(7.0f)), c(vfloat(7.0f));
   const vbool written = shape->getNormals(shape, primID, a, b, c, vbool(true, false, true, true));
-  EXPECT_EQ(movemask(written), 0x1);  // lane 1 inactive, lanes 2 and 3 out of range
-  EXPECT_EQ(c.x[0], 1.0f);            // normal of vertex 2
+  EXPECT_EQ(movemask(written), 0x1); // lane 1 inactive, lanes 2 and 3 out of range
+  EXPECT_EQ(c.x[0], 1.0f);           // normal of vertex 2
   EXPECT_EQ(a.z[1], 7.0f);
   EXPECT_EQ(b.z[2], 7.0f);
 
@@ -193,7 +193,7 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), AttributeQueriesAnswerForTrianglesThatExi
   const vvec2f uv = p->getUVcoordinates(p, vint(0), u, v, vbool(true));
   EXPECT_EQ(uv.x[0], 0.25f);
   EXPECT_EQ(movemask(p->getPositions(p, vint(1), a, b, c, vbool(true))), 0xf);
-  EXPECT_EQ(c.x[2], -1.0f);  // vertex 3 = (-1, 1, 0)
+  EXPECT_EQ(c.x[2], -1.0f); // vertex 3 = (-1, 1, 0)
   EXPECT_EQ(c.y[2], 1.0f);
 }
 
@@ -241,5 +241,5 @@ TEST_F(ZELVIN_ISA_SUITE(TriangleMesh), CountsAndIndicesAreHeldToTheData) {
   EXPECT_EQ(rtcGetDeviceError(device), RTC_ERROR_NONE);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -22,7 +22,7 @@ namespace {
 vec3f kPixels[4] = {vec3f(1, 0, 0), vec3f(0, 1, 0), vec3f(0, 0, 1), vec3f(0.5f, 0.5f, 0.5f)};
 
 class ZELVIN_ISA_SUITE(KernelTexture) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 
   void SetUp() override {
@@ -112,7 +112,7 @@ TEST_F(ZELVIN_ISA_SUITE(KernelTexture), UpdateSwapsTheImageAndKeepsTheHeader) {
   for (const Kind& kind : kinds) {
     Texture* texture = make(kind.create, image, vec3f(1, 1, 1));
     RefCount__SetType(texture, 0x5001);
-    EXPECT_EQ(image->header.count, 2);  // ours and the texture's
+    EXPECT_EQ(image->header.count, 2); // ours and the texture's
     Image* other = static_cast<Image*>(Image3f__new(3, 2, wide, true));
     RefCount__incref(other);
     const vec3f scale(4, 4, 4);
@@ -121,7 +121,7 @@ TEST_F(ZELVIN_ISA_SUITE(KernelTexture), UpdateSwapsTheImageAndKeepsTheHeader) {
     EXPECT_EQ(texture->height, 2u);
     EXPECT_EQ(texture->header.count, 1);
     EXPECT_EQ(RefCount__GetType(texture), 0x5001);
-    EXPECT_EQ(image->header.count, 1);  // released
+    EXPECT_EQ(image->header.count, 1); // released
     EXPECT_EQ(other->header.count, 2);
     expectColour(at(texture, 0.4f, 0.6f), vec3f(1, 0, 0));
     // Updating with the image it already holds keeps that image alive.
@@ -129,7 +129,7 @@ TEST_F(ZELVIN_ISA_SUITE(KernelTexture), UpdateSwapsTheImageAndKeepsTheHeader) {
     kind.update(texture, other, &scale.x);
     EXPECT_EQ(other->header.count, 1);
     expectColour(at(texture, 0.4f, 0.6f), vec3f(1, 0, 0));
-    EXPECT_TRUE(RefCount__decref(texture));  // and the image with it
+    EXPECT_TRUE(RefCount__decref(texture)); // and the image with it
   }
 }
 
@@ -147,5 +147,5 @@ TEST_F(ZELVIN_ISA_SUITE(KernelTexture), TextureWithoutImageReadsBlack) {
   }
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

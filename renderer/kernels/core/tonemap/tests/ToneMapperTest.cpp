@@ -21,8 +21,8 @@ struct Pixel {
 };
 
 vec3f map(const ToneMapper* t, const Pixel& p, vec2ui size = vec2ui(640, 480)) {
-  const vvec3f r = t->ToneMap(t, vvec3f(vfloat(p.colour.x), vfloat(p.colour.y), vfloat(p.colour.z)),
-                              vfloat(p.weight), vfloat(p.alpha), vint(p.x), vint(p.y), size, vbool(true));
+  const vvec3f r = t->ToneMap(t, vvec3f(vfloat(p.colour.x), vfloat(p.colour.y), vfloat(p.colour.z)), vfloat(p.weight),
+                              vfloat(p.alpha), vint(p.x), vint(p.y), size, vbool(true));
   return vec3f(r.x[0], r.y[0], r.z[0]);
 }
 
@@ -41,7 +41,7 @@ ToneMapper* makeFilmic(float gamma, bool vignetting, float exposure, bool blend)
 }
 
 class ZELVIN_ISA_SUITE(ToneMapper) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build;
 };
 
@@ -73,7 +73,7 @@ TEST_F(ZELVIN_ISA_SUITE(ToneMapper), DefaultGammaAndVignetting) {
 TEST_F(ZELVIN_ISA_SUITE(ToneMapper), GammaZeroIsAnInfiniteExponentRatherThanACrash) {
   Owned<ToneMapper> t(makeDefault(0.0f, false));
   EXPECT_EQ(t->invGamma, INFINITY);
-  EXPECT_EQ(map(t.get(), {vec3f(0.5f), 0, 0, 0, 0}).x, 0.0f);  // exp(inf * ln 0.5)
+  EXPECT_EQ(map(t.get(), {vec3f(0.5f), 0, 0, 0, 0}).x, 0.0f); // exp(inf * ln 0.5)
 }
 
 TEST_F(ZELVIN_ISA_SUITE(ToneMapper), FilmicConstantsAndCurve) {
@@ -95,7 +95,7 @@ struct FilmicCase {
   vec3f expected;
 };
 
-const float T1 = 0.4929f;  // whiteScale * F(2 * 1)
+const float T1 = 0.4929f; // whiteScale * F(2 * 1)
 const FilmicCase kFilmicCases[] = {
     {"uncovered_gets_curve", true, {vec3f(1.0f), 0, 0, 0, 0}, vec3f(T1)},
     {"black_stays_black", true, {vec3f(0.0f), 0, 0, 0, 0}, vec3f(0.0f)},
@@ -136,5 +136,5 @@ TEST_F(ZELVIN_ISA_SUITE(ToneMapper), UpdatesKeepHeader) {
   EXPECT_FALSE(reinterpret_cast<Uncharted2ToneMapper*>(filmic.get())->blend);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

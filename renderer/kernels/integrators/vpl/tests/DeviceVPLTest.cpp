@@ -41,7 +41,7 @@ TEST(ZELVIN_ISA_SUITE(DeviceVPL), KeysReachTheRecordAndUpdateKeepsItsState) {
   record->virtualLightCounts[7] = 5;
   record->base.iteration = 9;
   d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 2);  // read at commit only
-  d.rtSetFloat2(renderer, zelvin::key::CropStart, 1, 2);  // crop window start: changeable
+  d.rtSetFloat2(renderer, zelvin::key::CropStart, 1, 2); // crop window start: changeable
   d.rtUpdate(renderer, nullptr, 0);
   EXPECT_EQ(recordOf(renderer), record);
   EXPECT_EQ(record->virtualLightCounts[7], 5);
@@ -52,5 +52,5 @@ TEST(ZELVIN_ISA_SUITE(DeviceVPL), KeysReachTheRecordAndUpdateKeepsItsState) {
   d.rtDecRef(renderer);
 }
 
-}  // namespace
+} // namespace
 ZELVIN_KERNEL_END

@@ -42,4 +42,4 @@ std::vector<T> renderInFreshProcess(const std::string& name, Render render) {
   return values;
 }
 
-}  // namespace testing_fresh_process
+} // namespace testing_fresh_process

@@ -160,5 +160,5 @@ inline VPL* newRecord(const RecordParams& p) {
                                     p.groundMaterial, &p.cropLower.x, &p.cropUpper.x));
 }
 
-}  // namespace testing_vpl
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

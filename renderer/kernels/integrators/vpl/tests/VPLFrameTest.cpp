@@ -19,7 +19,7 @@ namespace testing_vpl {
 namespace {
 
 class ZELVIN_ISA_SUITE(VPLFrame) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build_;
 };
 
@@ -36,7 +36,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLFrame), ScheduleOfPrepassesAndGatheredSlots) {
   // The fill index a frame gathers from (slots fill - 1 and fill - 2).
   auto gathered = [&](int accumulate) {
     frame(record.get(), camera.get(), scene.get(), chain.get(), accumulate);
-    return record->fillIndex + 2;  // the frame leaves the next frame's value
+    return record->fillIndex + 2; // the frame leaves the next frame's value
   };
   EXPECT_EQ(gathered(0), 256);
   EXPECT_EQ(record->virtualLightCounts[0], 3) << "the first frame ran a pre-pass";
@@ -111,8 +111,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLFrame), CropWindowAndOddSizes) {
     vec2f lower, upper;
     int rendered;
   };
-  const Case cases[] = {{13, 9, {0, 0}, {0, 0}, 13 * 9}, {24, 24, {10, 10}, {20, 20}, 11 * 11},
-                        {24, 24, {3, 4}, {3, 4}, 1}};
+  const Case cases[] = {
+      {13, 9, {0, 0}, {0, 0}, 13 * 9}, {24, 24, {10, 10}, {20, 20}, 11 * 11}, {24, 24, {3, 4}, {3, 4}, 1}};
   for (const Case& c : cases) {
     Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(c.width, c.height, 1, nullptr)));
     RecordParams p;
@@ -127,8 +127,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLFrame), CropWindowAndOddSizes) {
   }
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END
 
 ZELVIN_KERNEL_BEGIN
@@ -138,7 +138,7 @@ namespace {
 // A square at z = 0.5 shadows the ground from a point light off to the
 // side; the camera looks straight down onto the ground plane.
 class ZELVIN_ISA_SUITE(VPLGround) : public ::testing::Test {
- protected:
+protected:
   struct Image {
     std::vector<float> green, alpha;
   };
@@ -173,7 +173,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGround), CatchesTheShadowOnly) {
   int shadowed = 0, open = 0, objects = 0;
   for (int i = 0; i < 64; ++i) {
     const int x = i % 8;
-    if (off.alpha[i] != 0.0f) {  // the camera ray hit the square
+    if (off.alpha[i] != 0.0f) { // the camera ray hit the square
       EXPECT_EQ(on.alpha[i], off.alpha[i]);
       EXPECT_EQ(on.green[i], off.green[i]) << "the ground never hides geometry";
       ++objects;
@@ -196,8 +196,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGround), CatchesTheShadowOnly) {
   EXPECT_GE(open, 30);
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END
 
 ZELVIN_KERNEL_BEGIN
@@ -205,7 +205,7 @@ namespace testing_vpl {
 namespace {
 
 class ZELVIN_ISA_SUITE(VPLMultiFrame) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build_;
 };
 
@@ -246,7 +246,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), APassWithoutSampleTablesRendersNothing) 
   const int id = 0;
   ASSERT_TRUE(MultiCamera__addCamera(multi.get(), origin, whole, &id, colour, camera.get()));
   std::vector<int> counts{1 << 25};
-#if !defined(__SANITIZE_ADDRESS__)  // which aborts on the oversized request
+#if !defined(__SANITIZE_ADDRESS__) // which aborts on the oversized request
   if (hugeRequestsAreRefused()) counts.push_back(1 << 24);
 #endif
   for (const int spp : counts) {
@@ -265,8 +265,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiFrame), APassWithoutSampleTablesRendersNothing) 
   }
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END
 
 // Each build's image, called from either build's test: the fixtures are
@@ -276,14 +276,14 @@ namespace zelvin {
 namespace sse2 {
 namespace testing_vpl {
 std::vector<float> sphereImageOfThisBuild();
-}  // namespace testing_vpl
-}  // namespace sse2
+} // namespace testing_vpl
+} // namespace sse2
 namespace sse41 {
 namespace testing_vpl {
 std::vector<float> sphereImageOfThisBuild();
-}  // namespace testing_vpl
-}  // namespace sse41
-}  // namespace zelvin
+} // namespace testing_vpl
+} // namespace sse41
+} // namespace zelvin
 
 ZELVIN_KERNEL_BEGIN
 namespace testing_vpl {
@@ -295,8 +295,8 @@ std::vector<float> sphereImageOfThisBuild() {
   std::vector<AccuPixel> pixels;
   {
     Owned<Material> matte(newMatte(0.6f));
-    Owned<Scene> scene(newScene(sphereFaces(3.0f, 16, 32), matte.get(),
-                                {newPointLight(vec3f(0.5f, 0, 0), vec3f(1, 1, 1))}));
+    Owned<Scene> scene(
+        newScene(sphereFaces(3.0f, 16, 32), matte.get(), {newPointLight(vec3f(0.5f, 0, 0), vec3f(1, 1, 1))}));
     Owned<Camera> camera(newTileCamera());
     Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(8, 8, 1, nullptr)));
     RecordParams p;
@@ -321,9 +321,9 @@ TEST(ZELVIN_ISA_SUITE(VPLBuilds), SameImageInBothBuilds) {
   const std::vector<float> sse41 = ::zelvin::sse41::testing_vpl::sphereImageOfThisBuild();
   ASSERT_EQ(sse2.size(), sse41.size());
   EXPECT_EQ(0, std::memcmp(sse2.data(), sse41.data(), sse2.size() * sizeof(float)));
-  EXPECT_GT(sse2[27 * sizeof(AccuPixel) / sizeof(float) + 1], 0.0f);  // pixel 27's green sum
+  EXPECT_GT(sse2[27 * sizeof(AccuPixel) / sizeof(float) + 1], 0.0f); // pixel 27's green sum
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

@@ -22,7 +22,7 @@ namespace testing_vpl {
 namespace {
 
 class ZELVIN_ISA_SUITE(VPLGather) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build_;
 };
 
@@ -75,7 +75,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGather), DirectLightOfAPointLight) {
   EXPECT_EQ(rays, 256u * 3u) << "camera ray, BRDF sample ray and shadow ray per pixel";
   const AccuBuffer* accu = SwapChain__get_accu(chain.get());
   const float expected = 1.0f / (16.0f * float(M_PI));
-  for (int i : {7 * 16 + 7, 7 * 16 + 8, 8 * 16 + 7, 8 * 16 + 8}) EXPECT_NEAR(accu->sums[i].g, expected, 0.01f * expected);
+  for (int i : {7 * 16 + 7, 7 * 16 + 8, 8 * 16 + 7, 8 * 16 + 8})
+    EXPECT_NEAR(accu->sums[i].g, expected, 0.01f * expected);
 }
 
 // A white Lambertian lobe that claims the given roughness factor.
@@ -162,6 +163,6 @@ TEST_F(ZELVIN_ISA_SUITE(VPLGather), BackgroundImageRowsFlippedAndClamped) {
   }
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

@@ -34,8 +34,8 @@ Camera* newPinhole(View view) {
   const float frontTo[3] = {0, 0, 1}, frontFrom[3] = {0, 0, -1.5f};
   const float sideTo[3] = {-1, 0, 0}, sideFrom[3] = {1.5f, 0.2f, 0};
   const bool front = view == View::Front;
-  return static_cast<Camera*>(PinHoleCamera__new(up, front ? frontTo : sideTo, front ? frontFrom : sideFrom,
-                                                 &distance, &aspect, &fov, &lens));
+  return static_cast<Camera*>(
+      PinHoleCamera__new(up, front ? frontTo : sideTo, front ? frontFrom : sideFrom, &distance, &aspect, &fov, &lens));
 }
 
 // The accumulation sums of three frames, every object made afresh: the
@@ -53,10 +53,8 @@ std::vector<AccuPixel> render(View main, View inset, bool single = false) {
   Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(kSize, kSize, 1, nullptr)));
   Owned<VPL> record(newRecord(RecordParams()));
   for (int f = 0; f < 3; ++f) {
-    if (single)
-      record->base.renderFrame(&record->base, first.get(), scene.get(), nullptr, chain.get(), f == 0 ? 0 : 1);
-    else
-      record->base.renderFrameMulti(&record->base, multi.get(), scene.get(), nullptr, chain.get(), f == 0 ? 0 : 1);
+    if (single) record->base.renderFrame(&record->base, first.get(), scene.get(), nullptr, chain.get(), f == 0 ? 0 : 1);
+    else record->base.renderFrameMulti(&record->base, multi.get(), scene.get(), nullptr, chain.get(), f == 0 ? 0 : 1);
   }
   const AccuPixel* sums = SwapChain__get_accu(chain.get())->sums;
   return std::vector<AccuPixel>(sums, sums + kSize * kSize);
@@ -80,7 +78,7 @@ void expectClose(const AccuPixel& a, const AccuPixel& b, int x, int y) {
 }
 
 class ZELVIN_ISA_SUITE(VPLMultiCamera) : public ::testing::Test {
- protected:
+protected:
   ForceThisBuild build_;
 };
 
@@ -126,6 +124,6 @@ TEST_F(ZELVIN_ISA_SUITE(VPLMultiCamera), NoCameraRendersNothing) {
   EXPECT_EQ(SwapChain__get_sppcounter(chain.get())->counts[0], 0);
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

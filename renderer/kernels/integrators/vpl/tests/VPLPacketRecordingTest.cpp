@@ -15,7 +15,7 @@ namespace testing_vpl {
 namespace {
 
 class ZELVIN_ISA_SUITE(VPLPacketRecording) : public ::testing::Test {
- protected:
+protected:
   struct Run {
     std::vector<AccuPixel> pixels;
     uint64_t rays = 0;
@@ -23,8 +23,7 @@ class ZELVIN_ISA_SUITE(VPLPacketRecording) : public ::testing::Test {
   // Two frames of a lit closed box, recorded into `recording` when given.
   Run render(PacketRecording* recording) {
     Owned<Material> matte(newMatte(0.5f));
-    Owned<Scene> scene(
-        newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
+    Owned<Scene> scene(newScene(boxFaces(2.0f), matte.get(), {newPointLight(vec3f(0.1f, 0.2f, 0.3f), vec3f(1, 1, 1))}));
     Owned<Camera> camera(newTileCamera());
     Owned<SwapChain> chain(static_cast<SwapChain*>(SwapChainRGBFloat32__new(8, 8, 1, nullptr)));
     Owned<VPL> record(newRecord(RecordParams()));
@@ -33,7 +32,7 @@ class ZELVIN_ISA_SUITE(VPLPacketRecording) : public ::testing::Test {
       run.rays += record->base.renderFrame(&record->base, camera.get(), scene.get(), nullptr, chain.get(), f);
     if (recording) {
       recording->stop();
-      recording->replay(scene->scene);  // through the scene's filters, with the recorded packets
+      recording->replay(scene->scene); // through the scene's filters, with the recorded packets
     }
     const AccuBuffer* accu = SwapChain__get_accu(chain.get());
     run.pixels.assign(accu->sums, accu->sums + 64);
@@ -58,6 +57,6 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPacketRecording), RecordsEveryRayAndChangesNothing) {
   EXPECT_LT(occluded, recording.packets().size());
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

@@ -13,8 +13,8 @@
 
 extern "C" {
 void* Image3f__new(int32_t width, int32_t height, void* data, bool copy);
-void* HDRILight__new(const float* vx, const float* vy, const float* vz, const float* p, const float* scale,
-                     void* image, bool hemisphere);
+void* HDRILight__new(const float* vx, const float* vy, const float* vz, const float* p, const float* scale, void* image,
+                     bool hemisphere);
 void Scene__AddPortalLight(void* scene, void* portal, int32_t slot);
 }
 
@@ -29,7 +29,7 @@ const vec3f kLightPosition(0.1f, 0.2f, 0.3f);
 // triangles of the square [-1, 1]^2 at z = 1.9 (normals down, into the
 // box), and the environment lights (uniform images of the radiances).
 class PortalBox {
- public:
+public:
   PortalBox(const std::vector<std::vector<Face>>& portals, const std::vector<float>& radiances)
       : matte_(newMatte(0.5f)) {
     RTCDevice device = rtcNewDevice(nullptr);
@@ -50,12 +50,12 @@ class PortalBox {
       const float x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, origin[3] = {0, 0, 0}, scale[3] = {1, 1, 1};
       lights.push_back(static_cast<Light*>(HDRILight__new(x, y, z, origin, scale, image, false)));
     }
-    scene_ = std::make_unique<Owned<Scene>>(newScene(boxFaces(2.0f), std::vector<Material*>(12, matte_.get()),
-                                                     lights, portalScene));
+    scene_ = std::make_unique<Owned<Scene>>(
+        newScene(boxFaces(2.0f), std::vector<Material*>(12, matte_.get()), lights, portalScene));
     rtcReleaseScene(portalScene);
     for (size_t k = 0; k < slots.size(); ++k) Scene__AddPortalLight(scene(), portals_[k]->get(), int32_t(slots[k]));
   }
-  ~PortalBox() { scene_.reset(); }  // before the portals it points to
+  ~PortalBox() { scene_.reset(); } // before the portals it points to
   Scene* scene() const { return scene_->get(); }
 
   // The square's two triangles.
@@ -64,14 +64,14 @@ class PortalBox {
     return {{{-1, -1, z}, {1, 1, z}, {1, -1, z}}, {{-1, -1, z}, {-1, 1, z}, {1, 1, z}}};
   }
 
- private:
+private:
   Owned<Material> matte_;
   std::vector<std::unique_ptr<Owned<PortalLight>>> portals_;
   std::unique_ptr<Owned<Scene>> scene_;
 };
 
 class ZELVIN_ISA_SUITE(VPLPrepass) : public ::testing::Test {
- protected:
+protected:
   // Set-up and one pre-pass, as the first frame of a run does them.
   static void prepass(VPL* record, Scene* scene) {
     VPL__initSampler(record, scene);
@@ -92,8 +92,8 @@ class ZELVIN_ISA_SUITE(VPLPrepass) : public ::testing::Test {
 TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), ClosedBoxSlotsCarryTheLightsPower) {
   const float rho = 0.5f, intensity = 2.0f;
   Owned<Material> matte(newMatte(rho));
-  Owned<Scene> scene(newScene(boxFaces(1.0f), matte.get(),
-                              {newPointLight(kLightPosition, vec3f(intensity, intensity, intensity))}));
+  Owned<Scene> scene(
+      newScene(boxFaces(1.0f), matte.get(), {newPointLight(kLightPosition, vec3f(intensity, intensity, intensity))}));
   for (int depth : {1, 3, 7}) {
     Owned<VPL> record(recordOfDepth(depth));
     prepass(record.get(), scene.get());
@@ -128,7 +128,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), PathsThatCannotStartLeaveTheSlotsEmpty) {
   for (Case& c : cases) {
     Owned<Scene> scene(newScene(boxFaces(1.0f), matte.get(), c.lights));
     Owned<VPL> record(recordOfDepth(c.depth));
-    for (int s = 0; s < kVplSlots; ++s) record->virtualLightCounts[s] = 9;  // a previous pre-pass
+    for (int s = 0; s < kVplSlots; ++s) record->virtualLightCounts[s] = 9; // a previous pre-pass
     prepass(record.get(), scene.get());
     for (int s = 0; s < kVplSlots; ++s) ASSERT_EQ(record->virtualLightCounts[s], 0) << c.what;
   }
@@ -136,7 +136,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), PathsThatCannotStartLeaveTheSlotsEmpty) {
 
 // A light outside an open floor: paths that miss it deposit nothing.
 TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), EscapedPathsKeepWhatTheyDeposited) {
-  std::vector<Face> floor = {boxFaces(1.0f)[0], boxFaces(1.0f)[1]};  // z = -1
+  std::vector<Face> floor = {boxFaces(1.0f)[0], boxFaces(1.0f)[1]}; // z = -1
   Owned<Material> matte(newMatte(0.8f));
   Owned<Scene> scene(newScene(floor, matte.get(), {newPointLight(vec3f(0, 0, 0), vec3f(1, 1, 1))}));
   Owned<VPL> record(recordOfDepth(5));
@@ -161,8 +161,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), EscapedPathsKeepWhatTheyDeposited) {
 // Two rough lobes per hit at depth 61 would deposit 122 lights: the slot
 // takes 64 and the path ends.
 TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), SlotsTakeAtMost64) {
-  const float colour[3] = {0.9f, 0.9f, 0.9f}, specular[3] = {0.9f, 0.9f, 0.9f}, offset[2] = {0, 0},
-              scale[2] = {1, 1};
+  const float colour[3] = {0.9f, 0.9f, 0.9f}, specular[3] = {0.9f, 0.9f, 0.9f}, offset[2] = {0, 0}, scale[2] = {1, 1};
   Owned<Material> plastic(static_cast<Material*>(
       Plastic__new(colour, nullptr, offset, scale, specular, 1.5f, 1.0f, nullptr, offset, scale)));
   Owned<Scene> scene(newScene(boxFaces(1.0f), plastic.get(), {newPointLight(kLightPosition, vec3f(1, 1, 1))}));
@@ -219,11 +218,11 @@ TEST_F(ZELVIN_ISA_SUITE(VPLPrepass), SameSetsGiveTheSameLights) {
   Owned<VPL> a(recordOfDepth(4)), b(recordOfDepth(4));
   prepass(a.get(), scene.get());
   prepass(b.get(), scene.get());
-  prepass(b.get(), scene.get());  // a second pre-pass replaces the first
+  prepass(b.get(), scene.get()); // a second pre-pass replaces the first
   EXPECT_EQ(0, std::memcmp(a->virtualLightCounts, b->virtualLightCounts, sizeof(a->virtualLightCounts)));
   EXPECT_EQ(0, std::memcmp(a->virtualLights, b->virtualLights, sizeof(a->virtualLights)));
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

@@ -89,6 +89,6 @@ TEST_F(ZELVIN_ISA_SUITE(VPLRecord), UpdateChangesOnlyFlagsBackgroundAndCrop) {
   EXPECT_EQ(record->base.cropMax.y, 20.0f);
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

@@ -9,17 +9,16 @@
 #include "integrators/vpl/tests/VPLFixture.h"
 #include "materials/MaterialExports.h"
 
-extern "C" void* PathTracer__new(const int* depth, const float* minContribution, const float* epsilon,
-                                 const int* spp, const int* filterType, const bool* groundActive,
-                                 void* backgroundImage, void* backplate, void* groundMaterial, const float* cropMin,
-                                 const float* cropMax);
+extern "C" void* PathTracer__new(const int* depth, const float* minContribution, const float* epsilon, const int* spp,
+                                 const int* filterType, const bool* groundActive, void* backgroundImage,
+                                 void* backplate, void* groundMaterial, const float* cropMin, const float* cropMax);
 
 ZELVIN_KERNEL_BEGIN
 namespace testing_vpl {
 namespace {
 
 class ZELVIN_ISA_SUITE(VPLReference) : public ::testing::Test {
- protected:
+protected:
   static constexpr int kSize = 16;
   // The mean green radiance per pixel after `frames` frames.
   static std::vector<double> render(Renderer* renderer, Scene* scene, int frames) {
@@ -70,8 +69,8 @@ TEST_F(ZELVIN_ISA_SUITE(VPLReference), DiffuseBoxAgainstThePathTracer) {
   const int depth = bounces + 1, spp = 1, filter = 0x2002;
   const float minContribution = 0.0f, epsilon = 1.0f / 65536.0f, crop[2] = {0, 0};
   const bool off = false;
-  Owned<Renderer> tracer(static_cast<Renderer*>(PathTracer__new(&depth, &minContribution, &epsilon, &spp, &filter,
-                                                                &off, nullptr, nullptr, nullptr, crop, crop)));
+  Owned<Renderer> tracer(static_cast<Renderer*>(
+      PathTracer__new(&depth, &minContribution, &epsilon, &spp, &filter, &off, nullptr, nullptr, nullptr, crop, crop)));
   const std::vector<double> reference = render(tracer.get(), scene.get(), 2048);
 
   const double centre = ringMean(reference, 4, 8), border = ringMean(reference, 0, 1);
@@ -100,7 +99,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLReference), PlasticInAMirrorIsTheDirectViewTimesTheMi
   const vec3f light(1.5f, 0.2f, 0.3f);
   std::vector<Face> mirrored;
   for (const Face& f : floor) mirrored.push_back({swapped(f.a), swapped(f.c), swapped(f.b)});
-  const float g = 1.2f;  // the mirror, on z = x - 1, under the whole view
+  const float g = 1.2f; // the mirror, on z = x - 1, under the whole view
   mirrored.push_back({{-g, -h, -g - 1}, {g, -h, g - 1}, {g, h, g - 1}});
   mirrored.push_back({{-g, -h, -g - 1}, {g, h, g - 1}, {-g, h, -g - 1}});
   Owned<Scene> direct(newScene(floor, plastic.get(), {newPointLight(light, vec3f(1, 1, 1))}));
@@ -118,6 +117,6 @@ TEST_F(ZELVIN_ISA_SUITE(VPLReference), PlasticInAMirrorIsTheDirectViewTimesTheMi
   EXPECT_GT(lit, 0.0);
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END

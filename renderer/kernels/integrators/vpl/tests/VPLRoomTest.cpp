@@ -32,7 +32,7 @@ std::vector<float> render(long threads) {
       d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
   Device::__RTRenderer* renderer = d.rtNewRenderer(zelvin::kind::VplRenderer);
   d.rtSetInt1(renderer, zelvin::key::VplFirstDepth, 4);  // light path depth
-  d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 4);  // camera path depth
+  d.rtSetInt1(renderer, zelvin::key::VplSecondDepth, 4); // camera path depth
   d.rtCommit(renderer);
   for (int k = 1; k <= 3; ++k) {
     Device::RenderFrameParams params{k == 1 ? 0 : 1, 0, k};
@@ -41,8 +41,8 @@ std::vector<float> render(long threads) {
   const auto* rgb = static_cast<const float*>(d.rtMapFrameBuffer(frame, false, -1));
   std::vector<float> pixels(rgb, rgb + 3 * kWidth * kHeight);
   d.rtUnmapFrameBuffer(frame, 0);
-  for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{renderer, frame, room.toneMapper,
-                                                                          room.camera, room.scene})
+  for (Device::__RTHandle* h :
+       std::initializer_list<Device::__RTHandle*>{renderer, frame, room.toneMapper, room.camera, room.scene})
     d.rtDecRef(h);
   return pixels;
 }
@@ -67,4 +67,4 @@ TEST(VPLRoom, EightExtraThreadsRenderTheBytesOfOne) {
   EXPECT_GT(sum, 0.0);
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ namespace testing_vpl {
 namespace {
 
 class ZELVIN_ISA_SUITE(VPLSampling) : public ::testing::Test {
- protected:
+protected:
   // n point lights whose channel-sum powers are the given values.
   static std::vector<Light*> lightsOfPower(const std::vector<float>& powers) {
     std::vector<Light*> lights;
@@ -39,7 +39,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), SelectionWeightsAddTheLargestPower) {
 TEST_F(ZELVIN_ISA_SUITE(VPLSampling), CameraDimensionsAndSharesOf14Lights) {
   Owned<Material> matte(newMatte(0.5f));
   Owned<Scene> scene(newScene(boxFaces(1.0f), matte.get(), lightsOfPower(std::vector<float>(14, 1.0f))));
-  Owned<VPL> record(newRecord(RecordParams()));  // camera path depth 3
+  Owned<VPL> record(newRecord(RecordParams())); // camera path depth 3
   VPL__initSampler(record.get(), scene.get());
   const PrecomputedSampler& camera = record->cameraSampler;
   EXPECT_EQ(camera.numLights, 14u);
@@ -90,7 +90,7 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), LightSamplerDimensions) {
     RecordParams p;
     p.lightPathDepth = c.depth;
     Owned<VPL> record(newRecord(p));
-    scene->numPortals = c.portals;  // only counted here, never traced
+    scene->numPortals = c.portals; // only counted here, never traced
     VPL__initSampler(record.get(), scene.get());
     scene->numPortals = 0;
     const PrecomputedSampler& light = record->lightSampler;
@@ -134,6 +134,6 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), BoundingSphereOfTheSceneBounds) {
   EXPECT_NEAR(sphere.invArea, 1.0f / (float(M_PI) * 12.0f), 1e-6f);
 }
 
-}  // namespace
-}  // namespace testing_vpl
+} // namespace
+} // namespace testing_vpl
 ZELVIN_KERNEL_END
