@@ -218,7 +218,7 @@ public:
 			Error = "the context is older than OpenGL 4.5 (" + Context.Describe() + ")";
 			return false;
 		}
-		if (!Program.Build(Error)) return false;
+		if (!Clipping.Build(true, Error) || !Unclipped.Build(false, Error)) return false;
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
 		return true;
@@ -311,7 +311,10 @@ private:
 	void ReleaseTextures();
 
 	FGLContext Context;
-	FGLProgram Program;
+	FGLProgram Clipping;
+	FGLProgram Unclipped;
+	// The variant this picture draws with.
+	const FGLProgram* Program = &Clipping;
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
@@ -386,10 +389,10 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_STENCIL_TEST);
-	glUniform1i(Program.NumClipPlanes, NumViewPlanes);
-	glUniform1f(Program.AlphaCut, -1.0f);
-	glUniform1i(Program.HasTexture, 0);
-	glUniform4fv(Program.Outline, 1, GLShading::OutlineColor);
+	glUniform1i(Program->NumClipPlanes, NumViewPlanes);
+	glUniform1f(Program->AlphaCut, -1.0f);
+	glUniform1i(Program->HasTexture, 0);
+	glUniform4fv(Program->Outline, 1, GLShading::OutlineColor);
 	auto DrawAll = [&]() {
 		for (const auto& [Draw, Index] : Outlined)
 		{
@@ -416,12 +419,12 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 		for (int32 DY = -1; DY <= 1; ++DY)
 		{
 			if (DX == 0 && DY == 0) continue;
-			glUniform2f(Program.ScreenOffset, DX * StepX, DY * StepY);
+			glUniform2f(Program->ScreenOffset, DX * StepX, DY * StepY);
 			DrawAll();
 		}
 	}
-	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
-	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	glUniform2f(Program->ScreenOffset, 0.0f, 0.0f);
+	glUniform4f(Program->Outline, 0.0f, 0.0f, 0.0f, 0.0f);
 	glDisable(GL_STENCIL_TEST);
 	glEnable(GL_DEPTH_TEST);
 	glDepthMask(GL_TRUE);
@@ -627,21 +630,22 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 	Calls += 12;
 
-	glUseProgram(Program.Program);
-	glUniform3f(Program.Ambient, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
-	glUniform1i(Program.NumLights, Lights.Num);
-	if (Lights.Num > 0)
-	{
-		glUniform4fv(Program.LightPositions, Lights.Num, Lights.Positions.data());
-		glUniform4fv(Program.LightDirections, Lights.Num, Lights.Directions.data());
-		glUniform3fv(Program.LightColors, Lights.Num, Lights.Colors.data());
-		glUniform2fv(Program.LightShapes, Lights.Num, Lights.Shapes.data());
-	}
 	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
 	TArray<FVector4> AllPlanes = View.ClipPlanes;
 	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
 	AllPlanes.Append(GLClipPlanes::FromCollection(World));
 	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	Program = NumPlanes > 0 ? &Clipping : &Unclipped;
+	glUseProgram(Program->Program);
+	glUniform3f(Program->Ambient, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
+	glUniform1i(Program->NumLights, Lights.Num);
+	if (Lights.Num > 0)
+	{
+		glUniform4fv(Program->LightPositions, Lights.Num, Lights.Positions.data());
+		glUniform4fv(Program->LightDirections, Lights.Num, Lights.Directions.data());
+		glUniform3fv(Program->LightColors, Lights.Num, Lights.Colors.data());
+		glUniform2fv(Program->LightShapes, Lights.Num, Lights.Shapes.data());
+	}
 	std::vector<float> Planes;
 	for (int32 Index = 0; Index < NumPlanes; ++Index)
 	{
@@ -650,10 +654,10 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		glEnable(GL_CLIP_DISTANCE0 + Index);
 	}
 	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
-	if (NumPlanes > 0) glUniform4fv(Program.ClipPlanes, NumPlanes, Planes.data());
-	glUniform1i(Program.Texture, 0);
-	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
-	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	if (NumPlanes > 0) glUniform4fv(Program->ClipPlanes, NumPlanes, Planes.data());
+	glUniform1i(Program->Texture, 0);
+	glUniform2f(Program->ScreenOffset, 0.0f, 0.0f);
+	glUniform4f(Program->Outline, 0.0f, 0.0f, 0.0f, 0.0f);
 	glActiveTexture(GL_TEXTURE0);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
@@ -671,8 +675,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		float Matrix[16];
 		ViewProjection(Eye, View.Rotation, View.FOVDegrees, float(Width) / float(View.SizeY), Matrix);
 		glViewport(Left, 0, Width, View.SizeY);
-		glUniformMatrix4fv(Program.ViewProjection, 1, GL_FALSE, Matrix);
-		glUniform3f(Program.Eye, Eye.X, Eye.Y, Eye.Z);
+		glUniformMatrix4fv(Program->ViewProjection, 1, GL_FALSE, Matrix);
+		glUniform3f(Program->Eye, Eye.X, Eye.Y, Eye.Z);
 		Calls += 3;
 
 		int32 BoundCull = -1;
@@ -698,7 +702,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 					glDisable(GL_BLEND);
 					glDepthMask(GL_TRUE);
 				}
-				glUniform1f(Program.AlphaCut, Blend == 1 ? MaskedAlphaCut : -1.0f);
+				glUniform1f(Program->AlphaCut, Blend == 1 ? MaskedAlphaCut : -1.0f);
 				BoundBlend = Blend;
 				Calls += 3;
 			}
@@ -722,21 +726,21 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 			}
 			if (Draw.Texture != BoundTexture)
 			{
-				glUniform1i(Program.HasTexture, Draw.Texture ? 1 : 0);
+				glUniform1i(Program->HasTexture, Draw.Texture ? 1 : 0);
 				if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
 				BoundTexture = Draw.Texture;
 				Calls += 2;
 			}
 			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
 			{
-				glUniform4fv(Program.UVTransform, 1, Draw.Shading->UVTransform);
+				glUniform4fv(Program->UVTransform, 1, Draw.Shading->UVTransform);
 				BoundUV = Draw.Shading->UVTransform;
 				++Calls;
 			}
 			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
 			if (DrawPlanes != BoundPlanes)
 			{
-				glUniform1i(Program.NumClipPlanes, DrawPlanes);
+				glUniform1i(Program->NumClipPlanes, DrawPlanes);
 				BoundPlanes = DrawPlanes;
 				++Calls;
 			}

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one program every mesh is drawn with, compiled once when the backend
-// starts. The shading rule it follows (linear colour, then encoded as sRGB
+// The program every mesh is drawn with, compiled once when the backend
+// starts, in two variants: with clip distances, and without for pictures
+// that have no clipping plane (the same pixels, a cheaper vertex stage). The shading rule it follows (linear colour, then encoded as sRGB
 // by the framebuffer):
 //
 //   N the surface normal turned towards the eye, V towards the eye,
@@ -72,6 +73,6 @@ struct FGLProgram
 	GLint Outline = -1;
 
 	// False with Error naming the stage that failed and the compiler's first line.
-	bool Build(std::string& Error);
+	bool Build(bool bClipDistances, std::string& Error);
 	~FGLProgram();
 };
