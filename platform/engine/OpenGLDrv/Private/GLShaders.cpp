@@ -163,8 +163,8 @@ bool FGLProgram::Build(bool bClipDistances, std::string& Error)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
-	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances, Vertex, Error) &&
-		Compile(GL_FRAGMENT_SHADER, FragmentSource, false, Fragment, Error);
+	const bool bCompiled =
+		Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances, Vertex, Error) && Compile(GL_FRAGMENT_SHADER, FragmentSource, false, Fragment, Error);
 	if (bCompiled)
 	{
 		Program = glCreateProgram();
