@@ -218,7 +218,10 @@ public:
 			Error = "the context is older than OpenGL 4.5 (" + Context.Describe() + ")";
 			return false;
 		}
-		if (!Clipping.Build(true, Error) || !Unclipped.Build(false, Error)) return false;
+		for (int32 Variant = 0; Variant < 4; ++Variant)
+		{
+			if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error)) return false;
+		}
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
 		return true;
@@ -311,10 +314,19 @@ private:
 	void ReleaseTextures();
 
 	FGLContext Context;
-	FGLProgram Clipping;
-	FGLProgram Unclipped;
-	// The variant this picture draws with.
-	const FGLProgram* Program = &Clipping;
+	// By index: 1 with clip distances, 2 with the alpha cut.
+	FGLProgram Programs[4];
+	// The variants this picture draws with: masked materials with Masked, everything else with Plain.
+	const FGLProgram* Plain = &Programs[1];
+	const FGLProgram* Masked = &Programs[3];
+	// Sets a uniform of both variants, which keep the same values.
+	template <typename FSet, typename... FArgs>
+	void Uniform(GLint FGLProgram::*Location, FSet Set, FArgs... Args)
+	{
+		Set(Plain->Program, Plain->*Location, Args...);
+		Set(Masked->Program, Masked->*Location, Args...);
+		++Calls;
+	}
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
@@ -384,15 +396,18 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 		if (Draw.bCustomDepth) Outlined.emplace_back(&Draw, Command++);
 	}
 	if (Outlined.empty()) return 0;
+	// The outline cuts nothing: the variant without the alpha cut.
+	glUseProgram(Plain->Program);
+	++OutlineCalls;
 	glDisable(GL_BLEND);
 	glDisable(GL_CULL_FACE);
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_STENCIL_TEST);
-	glUniform1i(Program->NumClipPlanes, NumViewPlanes);
-	glUniform1f(Program->AlphaCut, -1.0f);
-	glUniform1i(Program->HasTexture, 0);
-	glUniform4fv(Program->Outline, 1, GLShading::OutlineColor);
+	Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, NumViewPlanes);
+	Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, -1.0f);
+	Uniform(&FGLProgram::HasTexture, glProgramUniform1i, 0);
+	Uniform(&FGLProgram::Outline, glProgramUniform4fv, 1, GLShading::OutlineColor);
 	auto DrawAll = [&]() {
 		for (const auto& [Draw, Index] : Outlined)
 		{
@@ -419,12 +434,12 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 		for (int32 DY = -1; DY <= 1; ++DY)
 		{
 			if (DX == 0 && DY == 0) continue;
-			glUniform2f(Program->ScreenOffset, DX * StepX, DY * StepY);
+			Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, DX * StepX, DY * StepY);
 			DrawAll();
 		}
 	}
-	glUniform2f(Program->ScreenOffset, 0.0f, 0.0f);
-	glUniform4f(Program->Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::Outline, glProgramUniform4f, 0.0f, 0.0f, 0.0f, 0.0f);
 	glDisable(GL_STENCIL_TEST);
 	glEnable(GL_DEPTH_TEST);
 	glDepthMask(GL_TRUE);
@@ -635,16 +650,17 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
 	AllPlanes.Append(GLClipPlanes::FromCollection(World));
 	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
-	Program = NumPlanes > 0 ? &Clipping : &Unclipped;
-	glUseProgram(Program->Program);
-	glUniform3f(Program->Ambient, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
-	glUniform1i(Program->NumLights, Lights.Num);
+	Plain = &Programs[NumPlanes > 0 ? 1 : 0];
+	Masked = &Programs[NumPlanes > 0 ? 3 : 2];
+	glUseProgram(Plain->Program);
+	Uniform(&FGLProgram::Ambient, glProgramUniform3f, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
+	Uniform(&FGLProgram::NumLights, glProgramUniform1i, Lights.Num);
 	if (Lights.Num > 0)
 	{
-		glUniform4fv(Program->LightPositions, Lights.Num, Lights.Positions.data());
-		glUniform4fv(Program->LightDirections, Lights.Num, Lights.Directions.data());
-		glUniform3fv(Program->LightColors, Lights.Num, Lights.Colors.data());
-		glUniform2fv(Program->LightShapes, Lights.Num, Lights.Shapes.data());
+		Uniform(&FGLProgram::LightPositions, glProgramUniform4fv, Lights.Num, Lights.Positions.data());
+		Uniform(&FGLProgram::LightDirections, glProgramUniform4fv, Lights.Num, Lights.Directions.data());
+		Uniform(&FGLProgram::LightColors, glProgramUniform3fv, Lights.Num, Lights.Colors.data());
+		Uniform(&FGLProgram::LightShapes, glProgramUniform2fv, Lights.Num, Lights.Shapes.data());
 	}
 	std::vector<float> Planes;
 	for (int32 Index = 0; Index < NumPlanes; ++Index)
@@ -654,10 +670,10 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		glEnable(GL_CLIP_DISTANCE0 + Index);
 	}
 	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
-	if (NumPlanes > 0) glUniform4fv(Program->ClipPlanes, NumPlanes, Planes.data());
-	glUniform1i(Program->Texture, 0);
-	glUniform2f(Program->ScreenOffset, 0.0f, 0.0f);
-	glUniform4f(Program->Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	if (NumPlanes > 0) Uniform(&FGLProgram::ClipPlanes, glProgramUniform4fv, NumPlanes, Planes.data());
+	Uniform(&FGLProgram::Texture, glProgramUniform1i, 0);
+	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::Outline, glProgramUniform4f, 0.0f, 0.0f, 0.0f, 0.0f);
 	glActiveTexture(GL_TEXTURE0);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
@@ -675,8 +691,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		float Matrix[16];
 		ViewProjection(Eye, View.Rotation, View.FOVDegrees, float(Width) / float(View.SizeY), Matrix);
 		glViewport(Left, 0, Width, View.SizeY);
-		glUniformMatrix4fv(Program->ViewProjection, 1, GL_FALSE, Matrix);
-		glUniform3f(Program->Eye, Eye.X, Eye.Y, Eye.Z);
+		Uniform(&FGLProgram::ViewProjection, glProgramUniformMatrix4fv, 1, GL_FALSE, Matrix);
+		Uniform(&FGLProgram::Eye, glProgramUniform3f, Eye.X, Eye.Y, Eye.Z);
 		Calls += 3;
 
 		int32 BoundCull = -1;
@@ -702,7 +718,9 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 					glDisable(GL_BLEND);
 					glDepthMask(GL_TRUE);
 				}
-				glUniform1f(Program->AlphaCut, Blend == 1 ? MaskedAlphaCut : -1.0f);
+				Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, Blend == 1 ? MaskedAlphaCut : -1.0f);
+				glUseProgram(Blend == 1 ? Masked->Program : Plain->Program);
+				++Calls;
 				BoundBlend = Blend;
 				Calls += 3;
 			}
@@ -726,21 +744,21 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 			}
 			if (Draw.Texture != BoundTexture)
 			{
-				glUniform1i(Program->HasTexture, Draw.Texture ? 1 : 0);
+				Uniform(&FGLProgram::HasTexture, glProgramUniform1i, Draw.Texture ? 1 : 0);
 				if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
 				BoundTexture = Draw.Texture;
 				Calls += 2;
 			}
 			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
 			{
-				glUniform4fv(Program->UVTransform, 1, Draw.Shading->UVTransform);
+				Uniform(&FGLProgram::UVTransform, glProgramUniform4fv, 1, Draw.Shading->UVTransform);
 				BoundUV = Draw.Shading->UVTransform;
 				++Calls;
 			}
 			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
 			if (DrawPlanes != BoundPlanes)
 			{
-				glUniform1i(Program->NumClipPlanes, DrawPlanes);
+				Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, DrawPlanes);
 				BoundPlanes = DrawPlanes;
 				++Calls;
 			}

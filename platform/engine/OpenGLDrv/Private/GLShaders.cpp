@@ -8,6 +8,9 @@ const char* const VersionLine = "#version 450 core\n";
 // Written clip distances cost llvmpipe's vertex stage even where every one is
 // disabled, so pictures without planes use a variant that writes none.
 const char* const ClipDistancesLine = "#define CLIP_DISTANCES 1\n";
+// A fragment shader that may discard gets no early depth test from llvmpipe (every covered fragment is shaded),
+// so only masked materials draw with the variant that cuts.
+const char* const AlphaCutLine = "#define ALPHA_CUT 1\n";
 
 const char* const VertexSource = R"GLSL(
 layout(location = 0) in vec3 aPosition;
@@ -100,7 +103,9 @@ void main()
 	vec4 Texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
 	vec3 Base = vBaseColor.rgb * Texel.rgb;
 	float Alpha = vBaseColor.a * Texel.a;
+#ifdef ALPHA_CUT
 	if (Alpha < uAlphaCut) discard;
+#endif
 	float Reflectivity = vEmission.a;
 	vec3 F0 = max(vSpecular.rgb, vec3(Reflectivity));
 	vec3 Diffuse = Base * (1.0 - Reflectivity);
@@ -141,10 +146,10 @@ void main()
 }
 )GLSL";
 
-bool Compile(GLenum Stage, const char* Source, bool bClipDistances, GLuint& OutShader, std::string& Error)
+bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutShader, std::string& Error)
 {
 	OutShader = glCreateShader(Stage);
-	const char* Parts[3] = {VersionLine, bClipDistances ? ClipDistancesLine : "", Source};
+	const char* Parts[3] = {VersionLine, Define, Source};
 	glShaderSource(OutShader, 3, Parts, nullptr);
 	glCompileShader(OutShader);
 	GLint Compiled = GL_FALSE;
@@ -159,12 +164,12 @@ bool Compile(GLenum Stage, const char* Source, bool bClipDistances, GLuint& OutS
 }
 }
 
-bool FGLProgram::Build(bool bClipDistances, std::string& Error)
+bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
-	const bool bCompiled =
-		Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances, Vertex, Error) && Compile(GL_FRAGMENT_SHADER, FragmentSource, false, Fragment, Error);
+	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", Vertex, Error) &&
+		Compile(GL_FRAGMENT_SHADER, FragmentSource, bAlphaCut ? AlphaCutLine : "", Fragment, Error);
 	if (bCompiled)
 	{
 		Program = glCreateProgram();
