@@ -333,6 +333,8 @@ private:
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
 	std::vector<FDraw> KeptDraws;
+	std::vector<FDraw> KeptSortedDraws;
+	std::vector<uint32> KeptOrder;
 	std::vector<FGLInstance> KeptInstances;
 	std::vector<FIndirectCommand> KeptCommands;
 	std::vector<FBatch> KeptBatches;
@@ -567,7 +569,15 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	Draws.clear();
 	CollectDraws(World, View, Draws);
 	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
-	std::stable_sort(Draws.begin(), Draws.end(), [](const FDraw& A, const FDraw& B) {
+	// What is drawn into custom depth only goes last, out of the main pass's commands. Every draw has its own
+	// Order, so the order is total: the draws' indices are sorted (records are large to move), then the draws.
+	std::vector<uint32>& Sorted = KeptOrder;
+	Sorted.resize(Draws.size());
+	for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
+	std::sort(Sorted.begin(), Sorted.end(), [&Draws](uint32 IndexA, uint32 IndexB) {
+		const FDraw& A = Draws[IndexA];
+		const FDraw& B = Draws[IndexB];
+		if (A.bMainPass != B.bMainPass) return A.bMainPass;
 		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
 		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
 		// State first (each change ends a multi-draw call), then the geometry (a run of one is one instanced command).
@@ -582,6 +592,11 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
 		return A.Order < B.Order;
 	});
+	std::vector<FDraw>& InOrder = KeptSortedDraws;
+	InOrder.clear();
+	InOrder.reserve(Draws.size());
+	for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
+	Draws.swap(InOrder);
 
 	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
 	// same state; translucent draws keep their order, as commands of a call run in order.
@@ -589,9 +604,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	std::vector<FBatch>& Batches = KeptBatches;
 	Commands.clear();
 	Batches.clear();
-	// What is drawn into custom depth only goes last, out of the main pass's commands.
-	const auto MainEnd = std::stable_partition(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; });
-	const size_t NumMain = size_t(MainEnd - Draws.begin());
+	const size_t NumMain = size_t(std::count_if(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; }));
 	auto SameState = [](const FDraw& A, const FDraw& B) {
 		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped && A.Texture == B.Texture &&
 			A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType &&
