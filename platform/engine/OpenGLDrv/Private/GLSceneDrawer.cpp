@@ -218,7 +218,10 @@ public:
 			Error = "the context is older than OpenGL 4.5 (" + Context.Describe() + ")";
 			return false;
 		}
-		if (!Program.Build(Error)) return false;
+		for (int32 Variant = 0; Variant < 4; ++Variant)
+		{
+			if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error)) return false;
+		}
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
 		return true;
@@ -311,13 +314,27 @@ private:
 	void ReleaseTextures();
 
 	FGLContext Context;
-	FGLProgram Program;
+	// By index: 1 with clip distances, 2 with the alpha cut.
+	FGLProgram Programs[4];
+	// The variants this picture draws with: masked materials with Masked, everything else with Plain.
+	const FGLProgram* Plain = &Programs[1];
+	const FGLProgram* Masked = &Programs[3];
+	// Sets a uniform of both variants, which keep the same values.
+	template <typename FSet, typename... FArgs>
+	void Uniform(GLint FGLProgram::*Location, FSet Set, FArgs... Args)
+	{
+		Set(Plain->Program, Plain->*Location, Args...);
+		Set(Masked->Program, Masked->*Location, Args...);
+		++Calls;
+	}
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
 	std::vector<FDraw> KeptDraws;
+	std::vector<FDraw> KeptSortedDraws;
+	std::vector<uint32> KeptOrder;
 	std::vector<FGLInstance> KeptInstances;
 	std::vector<FIndirectCommand> KeptCommands;
 	std::vector<FBatch> KeptBatches;
@@ -381,15 +398,18 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 		if (Draw.bCustomDepth) Outlined.emplace_back(&Draw, Command++);
 	}
 	if (Outlined.empty()) return 0;
+	// The outline cuts nothing: the variant without the alpha cut.
+	glUseProgram(Plain->Program);
+	++OutlineCalls;
 	glDisable(GL_BLEND);
 	glDisable(GL_CULL_FACE);
 	glDisable(GL_DEPTH_TEST);
 	glDepthMask(GL_FALSE);
 	glEnable(GL_STENCIL_TEST);
-	glUniform1i(Program.NumClipPlanes, NumViewPlanes);
-	glUniform1f(Program.AlphaCut, -1.0f);
-	glUniform1i(Program.HasTexture, 0);
-	glUniform4fv(Program.Outline, 1, GLShading::OutlineColor);
+	Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, NumViewPlanes);
+	Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, -1.0f);
+	Uniform(&FGLProgram::HasTexture, glProgramUniform1i, 0);
+	Uniform(&FGLProgram::Outline, glProgramUniform4fv, 1, GLShading::OutlineColor);
 	auto DrawAll = [&]() {
 		for (const auto& [Draw, Index] : Outlined)
 		{
@@ -416,12 +436,12 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 		for (int32 DY = -1; DY <= 1; ++DY)
 		{
 			if (DX == 0 && DY == 0) continue;
-			glUniform2f(Program.ScreenOffset, DX * StepX, DY * StepY);
+			Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, DX * StepX, DY * StepY);
 			DrawAll();
 		}
 	}
-	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
-	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::Outline, glProgramUniform4f, 0.0f, 0.0f, 0.0f, 0.0f);
 	glDisable(GL_STENCIL_TEST);
 	glEnable(GL_DEPTH_TEST);
 	glDepthMask(GL_TRUE);
@@ -549,7 +569,15 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	Draws.clear();
 	CollectDraws(World, View, Draws);
 	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
-	std::stable_sort(Draws.begin(), Draws.end(), [](const FDraw& A, const FDraw& B) {
+	// What is drawn into custom depth only goes last, out of the main pass's commands. Every draw has its own
+	// Order, so the order is total: the draws' indices are sorted (records are large to move), then the draws.
+	std::vector<uint32>& Sorted = KeptOrder;
+	Sorted.resize(Draws.size());
+	for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
+	std::sort(Sorted.begin(), Sorted.end(), [&Draws](uint32 IndexA, uint32 IndexB) {
+		const FDraw& A = Draws[IndexA];
+		const FDraw& B = Draws[IndexB];
+		if (A.bMainPass != B.bMainPass) return A.bMainPass;
 		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
 		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
 		// State first (each change ends a multi-draw call), then the geometry (a run of one is one instanced command).
@@ -564,6 +592,11 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
 		return A.Order < B.Order;
 	});
+	std::vector<FDraw>& InOrder = KeptSortedDraws;
+	InOrder.clear();
+	InOrder.reserve(Draws.size());
+	for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
+	Draws.swap(InOrder);
 
 	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
 	// same state; translucent draws keep their order, as commands of a call run in order.
@@ -571,9 +604,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	std::vector<FBatch>& Batches = KeptBatches;
 	Commands.clear();
 	Batches.clear();
-	// What is drawn into custom depth only goes last, out of the main pass's commands.
-	const auto MainEnd = std::stable_partition(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; });
-	const size_t NumMain = size_t(MainEnd - Draws.begin());
+	const size_t NumMain = size_t(std::count_if(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; }));
 	auto SameState = [](const FDraw& A, const FDraw& B) {
 		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped && A.Texture == B.Texture &&
 			A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType &&
@@ -627,21 +658,23 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 	Calls += 12;
 
-	glUseProgram(Program.Program);
-	glUniform3f(Program.Ambient, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
-	glUniform1i(Program.NumLights, Lights.Num);
-	if (Lights.Num > 0)
-	{
-		glUniform4fv(Program.LightPositions, Lights.Num, Lights.Positions.data());
-		glUniform4fv(Program.LightDirections, Lights.Num, Lights.Directions.data());
-		glUniform3fv(Program.LightColors, Lights.Num, Lights.Colors.data());
-		glUniform2fv(Program.LightShapes, Lights.Num, Lights.Shapes.data());
-	}
 	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
 	TArray<FVector4> AllPlanes = View.ClipPlanes;
 	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
 	AllPlanes.Append(GLClipPlanes::FromCollection(World));
 	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	Plain = &Programs[NumPlanes > 0 ? 1 : 0];
+	Masked = &Programs[NumPlanes > 0 ? 3 : 2];
+	glUseProgram(Plain->Program);
+	Uniform(&FGLProgram::Ambient, glProgramUniform3f, Lights.Ambient.R, Lights.Ambient.G, Lights.Ambient.B);
+	Uniform(&FGLProgram::NumLights, glProgramUniform1i, Lights.Num);
+	if (Lights.Num > 0)
+	{
+		Uniform(&FGLProgram::LightPositions, glProgramUniform4fv, Lights.Num, Lights.Positions.data());
+		Uniform(&FGLProgram::LightDirections, glProgramUniform4fv, Lights.Num, Lights.Directions.data());
+		Uniform(&FGLProgram::LightColors, glProgramUniform3fv, Lights.Num, Lights.Colors.data());
+		Uniform(&FGLProgram::LightShapes, glProgramUniform2fv, Lights.Num, Lights.Shapes.data());
+	}
 	std::vector<float> Planes;
 	for (int32 Index = 0; Index < NumPlanes; ++Index)
 	{
@@ -650,10 +683,10 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		glEnable(GL_CLIP_DISTANCE0 + Index);
 	}
 	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
-	if (NumPlanes > 0) glUniform4fv(Program.ClipPlanes, NumPlanes, Planes.data());
-	glUniform1i(Program.Texture, 0);
-	glUniform2f(Program.ScreenOffset, 0.0f, 0.0f);
-	glUniform4f(Program.Outline, 0.0f, 0.0f, 0.0f, 0.0f);
+	if (NumPlanes > 0) Uniform(&FGLProgram::ClipPlanes, glProgramUniform4fv, NumPlanes, Planes.data());
+	Uniform(&FGLProgram::Texture, glProgramUniform1i, 0);
+	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::Outline, glProgramUniform4f, 0.0f, 0.0f, 0.0f, 0.0f);
 	glActiveTexture(GL_TEXTURE0);
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GREATER);
@@ -671,8 +704,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		float Matrix[16];
 		ViewProjection(Eye, View.Rotation, View.FOVDegrees, float(Width) / float(View.SizeY), Matrix);
 		glViewport(Left, 0, Width, View.SizeY);
-		glUniformMatrix4fv(Program.ViewProjection, 1, GL_FALSE, Matrix);
-		glUniform3f(Program.Eye, Eye.X, Eye.Y, Eye.Z);
+		Uniform(&FGLProgram::ViewProjection, glProgramUniformMatrix4fv, 1, GL_FALSE, Matrix);
+		Uniform(&FGLProgram::Eye, glProgramUniform3f, Eye.X, Eye.Y, Eye.Z);
 		Calls += 3;
 
 		int32 BoundCull = -1;
@@ -698,7 +731,9 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 					glDisable(GL_BLEND);
 					glDepthMask(GL_TRUE);
 				}
-				glUniform1f(Program.AlphaCut, Blend == 1 ? MaskedAlphaCut : -1.0f);
+				Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, Blend == 1 ? MaskedAlphaCut : -1.0f);
+				glUseProgram(Blend == 1 ? Masked->Program : Plain->Program);
+				++Calls;
 				BoundBlend = Blend;
 				Calls += 3;
 			}
@@ -722,21 +757,21 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 			}
 			if (Draw.Texture != BoundTexture)
 			{
-				glUniform1i(Program.HasTexture, Draw.Texture ? 1 : 0);
+				Uniform(&FGLProgram::HasTexture, glProgramUniform1i, Draw.Texture ? 1 : 0);
 				if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
 				BoundTexture = Draw.Texture;
 				Calls += 2;
 			}
 			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
 			{
-				glUniform4fv(Program.UVTransform, 1, Draw.Shading->UVTransform);
+				Uniform(&FGLProgram::UVTransform, glProgramUniform4fv, 1, Draw.Shading->UVTransform);
 				BoundUV = Draw.Shading->UVTransform;
 				++Calls;
 			}
 			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
 			if (DrawPlanes != BoundPlanes)
 			{
-				glUniform1i(Program.NumClipPlanes, DrawPlanes);
+				Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, DrawPlanes);
 				BoundPlanes = DrawPlanes;
 				++Calls;
 			}

@@ -4,7 +4,15 @@
 
 namespace
 {
-const char* const VertexSource = R"GLSL(#version 450 core
+const char* const VersionLine = "#version 450 core\n";
+// Written clip distances cost llvmpipe's vertex stage even where every one is
+// disabled, so pictures without planes use a variant that writes none.
+const char* const ClipDistancesLine = "#define CLIP_DISTANCES 1\n";
+// A fragment shader that may discard gets no early depth test from llvmpipe (every covered fragment is shaded),
+// so only masked materials draw with the variant that cuts.
+const char* const AlphaCutLine = "#define ALPHA_CUT 1\n";
+
+const char* const VertexSource = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
 layout(location = 2) in vec2 aTexCoord;
@@ -29,7 +37,9 @@ out vec2 vTexCoord;
 flat out vec4 vBaseColor;
 flat out vec4 vSpecular;
 flat out vec4 vEmission;
+#ifdef CLIP_DISTANCES
 out float gl_ClipDistance[8];
+#endif
 
 void main()
 {
@@ -41,16 +51,18 @@ void main()
 	vBaseColor = iBaseColor;
 	vSpecular = iSpecular;
 	vEmission = iEmission;
+#ifdef CLIP_DISTANCES
 	for (int Plane = 0; Plane < 8; ++Plane)
 	{
 		gl_ClipDistance[Plane] = Plane < uNumClipPlanes ? uClipPlanes[Plane].w - dot(uClipPlanes[Plane].xyz, World.xyz) : 1.0;
 	}
+#endif
 	gl_Position = uViewProjection * World;
 	gl_Position.xy += uScreenOffset * gl_Position.w;
 }
 )GLSL";
 
-const char* const FragmentSource = R"GLSL(#version 450 core
+const char* const FragmentSource = R"GLSL(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vTexCoord;
@@ -91,7 +103,9 @@ void main()
 	vec4 Texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
 	vec3 Base = vBaseColor.rgb * Texel.rgb;
 	float Alpha = vBaseColor.a * Texel.a;
+#ifdef ALPHA_CUT
 	if (Alpha < uAlphaCut) discard;
+#endif
 	float Reflectivity = vEmission.a;
 	vec3 F0 = max(vSpecular.rgb, vec3(Reflectivity));
 	vec3 Diffuse = Base * (1.0 - Reflectivity);
@@ -132,10 +146,11 @@ void main()
 }
 )GLSL";
 
-bool Compile(GLenum Stage, const char* Source, GLuint& OutShader, std::string& Error)
+bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutShader, std::string& Error)
 {
 	OutShader = glCreateShader(Stage);
-	glShaderSource(OutShader, 1, &Source, nullptr);
+	const char* Parts[3] = {VersionLine, Define, Source};
+	glShaderSource(OutShader, 3, Parts, nullptr);
 	glCompileShader(OutShader);
 	GLint Compiled = GL_FALSE;
 	glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Compiled);
@@ -149,11 +164,12 @@ bool Compile(GLenum Stage, const char* Source, GLuint& OutShader, std::string& E
 }
 }
 
-bool FGLProgram::Build(std::string& Error)
+bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
-	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, Vertex, Error) && Compile(GL_FRAGMENT_SHADER, FragmentSource, Fragment, Error);
+	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", Vertex, Error) &&
+		Compile(GL_FRAGMENT_SHADER, FragmentSource, bAlphaCut ? AlphaCutLine : "", Fragment, Error);
 	if (bCompiled)
 	{
 		Program = glCreateProgram();

@@ -1,7 +1,9 @@
 #pragma once
 
-// The one program every mesh is drawn with, compiled once when the backend
-// starts. The shading rule it follows (linear colour, then encoded as sRGB
+// The program every mesh is drawn with, compiled once when the backend
+// starts, in variants of the same pixels: with clip distances or without
+// (pictures that have no clipping plane), and with the masked materials'
+// alpha cut or without (everything else keeps the early depth test). The shading rule it follows (linear colour, then encoded as sRGB
 // by the framebuffer):
 //
 //   N the surface normal turned towards the eye, V towards the eye,
@@ -72,6 +74,6 @@ struct FGLProgram
 	GLint Outline = -1;
 
 	// False with Error naming the stage that failed and the compiler's first line.
-	bool Build(std::string& Error);
+	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error);
 	~FGLProgram();
 };

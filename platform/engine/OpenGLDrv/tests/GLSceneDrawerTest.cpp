@@ -277,6 +277,38 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 	}
 }
 
+// Masked materials draw with a variant of their own (the others keep the early depth test): what is less
+// opaque than the cut leaves neither colour nor depth, what is more is drawn whole, beside opaque draws.
+TEST_F(GLSceneDrawerTest, AMaskedMaterialCutsWhatIsLessOpaqueThanItsCutAndKeepsTheRest)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Behind = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Behind->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.1f, 0.8f, 0.1f, 1.0f));
+	ASphereActor_GL* Back = SpawnSphere(Behind);
+	Back->SetActorLocation(FVector(900.0f, 0.0f, 0.0f));
+	World->Tick(0.1f);
+	const struct
+	{
+		float Alpha;
+		bool bKept;
+	} Cases[] = {{0.2f, false}, {0.9f, true}};
+	for (const auto& Case : Cases)
+	{
+		UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/MaskMaterial.MaskMaterial")), World);
+		Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.9f, 0.1f, 0.1f, Case.Alpha));
+		ASphereActor_GL* Front = SpawnSphere(Material);
+		TArray<FLinearColor> Pixels;
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+		const FLinearColor Centre = CentreOf(Pixels);
+		if (Case.bKept)
+			EXPECT_GT(Centre.R, Centre.G) << "alpha " << Case.Alpha;
+		else
+			EXPECT_GT(Centre.G, Centre.R) << "alpha " << Case.Alpha;
+		Front->Destroy();
+		World->Tick(0.1f);
+	}
+}
+
 TEST_F(GLSceneDrawerTest, ACaptureHoldsWhatTheSameViewShowsAtItsSize)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
