@@ -146,13 +146,8 @@ CQuarelDocument* CQuarelJTHandler::Import(const CQuarelString& fileName) {
         if (m_stopped) {
             // What was made before the stop is not the file's document; it
             // goes first, so what follows has memory again.
-            m_parts.clear();
-            m_assemblies.clear();
-            m_colorMaterials.clear();
-            m_textureMaterials.clear();
-            m_currentMaterial = m_previousMaterial = nullptr;
             delete m_document;
-            m_document = nullptr;
+            reset();
             if (outOfMemory) m_error = kOutOfMemory;
             m_document = CQuarelDocument::Create(true);
         }
