@@ -14,6 +14,7 @@
 #include "PngFile.h"
 #include "QuarelController.h"
 #include "QuarelHUD.h"
+#include "QuarelToolOptions.h"
 #include "QuarelViewerGameState.h"
 #include "QuarelViewerSceneManager.h"
 #include "Rendering/SceneDrawer.h"
@@ -82,11 +83,17 @@ int Capture(const FString& OutPath)
 }
 }
 
+const char* const ToolUsage = "usage: quarel_capture_demo <scene.vrzel> <out.png>\n"
+							  "  Opens the scene in AR mode, presses the AR view's capture button and writes the texture\n"
+							  "  its one-to-one button then shows as a PNG file.\n";
+
 int main(int ArgC, char* ArgV[])
 {
+	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
+	if (OptionStatus >= 0) return OptionStatus;
 	if (ArgC != 3)
 	{
-		std::fprintf(stderr, "usage: quarel_capture_demo <scene.vrzel> <out.png>\n");
+		std::fputs(ToolUsage, stderr);
 		return 2;
 	}
 	const FString CommandLine = FString(TEXT("-ARMode -scene=\"")) + UTF8_TO_TCHAR(ArgV[1]) + TEXT("\"");
