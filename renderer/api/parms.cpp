@@ -1,12 +1,16 @@
 #include "api/parms.h"
 
+#include <initializer_list>
+
 namespace zelvin {
 namespace {
 
 thread_local std::vector<ParmsRead>* readLog = nullptr;
 
-void note(uint16_t key, Variant::Type type, std::vector<float> fallback = {}) {
-  if (readLog) readLog->push_back({key, type, std::move(fallback)});
+// Every read of every commit passes here: the default's values become a
+// vector only while a test records the reads.
+void note(uint16_t key, Variant::Type type, std::initializer_list<float> fallback = {}) {
+  if (readLog) readLog->push_back({key, type, std::vector<float>(fallback)});
 }
 
 } // namespace
