@@ -29,7 +29,9 @@ using zelvin::Device;
 
 constexpr int kWidth = 320, kHeight = 240, kPasses = 16;
 
-// Writes width x height RGB bytes, the top row first, as an 8-bit PNG.
+// Writes width x height RGB bytes, the top row first, as an 8-bit PNG. A host
+// has only the installed headers, not the library's own image writer, so it
+// writes the file through libpng itself.
 bool writePng(const std::string &path, const uint8_t *rgb, int width,
               int height) {
   FILE *file = std::fopen(path.c_str(), "wb");

@@ -52,6 +52,8 @@ TEST_F(ZELVIN_ISA_SUITE(BakingCamera), SampleRaysLookBackAtTheSurface) {
   Owned<BakingCamera> camera(make(16));
   // Pixels (1, 2) = sample 9, (1, 1) = sample 5 (flag 0), (2, 1) = 6 (flag 2), (3, 3) = 15.
   const RTCRay r = pixelRays(camera.get(), vvec2f(vfloat(1, 1, 2, 3), vfloat(2, 1, 1, 3)));
+  // Exact on every x86-64 processor: the direction is the sample's normal
+  // negated and the origin one IEEE multiply and add away from its position.
   EXPECT_VEC3_NEAR(laneOf(r.org, 0), vec3f(1, 2, 3.0000238f), 0);
   EXPECT_VEC3_NEAR(laneOf(r.dir, 0), vec3f(0, 0, -2), 0); // not normalised
   expectCameraRayFields(r, 0);
