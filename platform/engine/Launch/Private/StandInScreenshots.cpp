@@ -20,17 +20,6 @@ bool ReadPositive(const FString& Text, int64 Largest, int64& Out)
 constexpr int64 LargestSide = 16384;
 }
 
-const TArray<FString>& FStandInScreenshots::DescribeSwitches()
-{
-	static const TArray<FString> Switches = {
-		TEXT("-Screenshot=<file.png>: write the viewport after the last frame (default: none)"),
-		TEXT("-ScreenshotFrames=N,M,...: also write <file>-<N>.png after those frames (default: none)"),
-		TEXT("-ResX=<pixels>: viewport width (default 1920)"),
-		TEXT("-ResY=<pixels>: viewport height (default 1080)"),
-	};
-	return Switches;
-}
-
 bool FStandInScreenshots::Parse(const FString& CommandLine, FString& Error)
 {
 	*this = FStandInScreenshots();

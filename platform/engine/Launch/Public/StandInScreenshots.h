@@ -5,14 +5,12 @@
 //   -ScreenshotFrames=N,M,...    also <file>-<N>.png after frame N (counted from 1), ...;
 //   -ResX=<pixels> -ResY=<pixels> the viewport's size (default 1920 by 1080).
 // A value that cannot be read is named in one line (Error) and the run does not start.
+// -help lists these switches with the engine loop's others (CommandLineSwitches.h).
 
 #include "CoreMinimal.h"
 
 struct FStandInScreenshots
 {
-	// The switches read here, with their defaults, for a help text.
-	static const TArray<FString>& DescribeSwitches();
-
 	FString Path;
 	TArray<int64> Frames;
 	int32 SizeX = 1920;
