@@ -391,8 +391,11 @@ TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
 	Window->LayOut();
 	const FSlateWindowElementList& Record = Window->GetPaintRecord();
 	const int32 Width = 1920, Height = 1080;
-	// Each element alone: a box covers its rectangle exactly, a text stays inside its box.
-	int32 Boxes = 0, Texts = 0;
+	// Each element alone: a box covers its rectangle exactly (a sector, drawn
+	// by its material, stays inside it), a text stays inside its box.
+	TArray<FString> SectorNames;
+	for (const TSharedPtr<FCircleMenuButton>& Button : Menu->GetButtons()) SectorNames.Add(Button->SectorBorder->GetPaintName());
+	int32 Boxes = 0, Sectors = 0, Texts = 0;
 	FPixelBounds All;
 	for (const FSlateDrawElement& Element : Record.Elements)
 	{
@@ -401,7 +404,15 @@ TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
 		const FPixelBounds Drawn = DrawnBounds(One, Width, Height);
 		const FPixelBounds Expected = RecordBounds(Element, Width, Height);
 		if (Drawn.X1 < 0) continue;
-		if (Element.Kind == ESlateDrawElementKind::Box)
+		if (SectorNames.Contains(Element.Widget))
+		{
+			++Sectors;
+			EXPECT_GE(Drawn.X0, Expected.X0) << *Element.Widget;
+			EXPECT_GE(Drawn.Y0, Expected.Y0) << *Element.Widget;
+			EXPECT_LE(Drawn.X1, Expected.X1) << *Element.Widget;
+			EXPECT_LE(Drawn.Y1, Expected.Y1) << *Element.Widget;
+		}
+		else if (Element.Kind == ESlateDrawElementKind::Box)
 		{
 			++Boxes;
 			EXPECT_TRUE(Drawn == Expected) << *Element.Widget;
@@ -418,7 +429,8 @@ TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
 		All.Add(Drawn.X0, Drawn.Y0);
 		All.Add(Drawn.X1, Drawn.Y1);
 	}
-	EXPECT_GE(Boxes, 3) << "the ring's sectors and the logo";
+	EXPECT_EQ(Sectors, 2);
+	EXPECT_EQ(Boxes, 2) << "the icons: the logo gives way to the hovered button's name";
 	EXPECT_EQ(Texts, 1) << "the hovered button's name";
 	// Together: the menu's 600 by 600 square about the viewport's centre holds it all.
 	EXPECT_TRUE(DrawnBounds(Record, Width, Height) == All);
@@ -426,4 +438,90 @@ TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
 	EXPECT_GE(All.Y0, 240);
 	EXPECT_LE(All.X1, 1259);
 	EXPECT_LE(All.Y1, 839);
+}
+
+namespace
+{
+// A colour as the painter leaves it over zeros (straight alpha "over").
+std::vector<uint8> OverZeros(const FColor& C)
+{
+	const auto Times = [&C](uint32 V) { return static_cast<uint8>((V * C.A + 127) / 255); };
+	return {Times(C.R), Times(C.G), Times(C.B), C.A};
+}
+
+// The record's elements of one widget drawn alone over zeros.
+std::vector<uint8> DrawnAlone(const FSlateWindowElementList& Record, const FString& Widget, int32 Width, int32 Height)
+{
+	FSlateWindowElementList Own;
+	for (const FSlateDrawElement& Element : Record.Elements)
+		if (Element.Widget == Widget) Own.Elements.Add(Element);
+	std::vector<uint8> Rgba(static_cast<size_t>(Width) * Height * 4, 0);
+	FSlatePaintRasterizer::Draw(Own, Rgba.data(), Width, Height, Width * 4);
+	return Rgba;
+}
+
+std::vector<uint8> At(const std::vector<uint8>& Rgba, int32 Width, const FVector2D& P)
+{
+	const size_t Index = (static_cast<size_t>(std::floor(P.Y)) * Width + static_cast<size_t>(std::floor(P.X))) * 4;
+	return {Rgba.begin() + Index, Rgba.begin() + Index + 4};
+}
+}
+
+TEST_F(CircleMenuTest, EachSectorIsPaintedWhereTheHitTestGivesItsButtonAndTheHoveredOneIsOutlined)
+{
+	// Up from an apex 30 px above the centre, right from the centre, down-left.
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, -0.05f), false},
+		{FVector2D(1.0f, 0.0f), 0.13f, FVector2D(0.0f, 0.0f), false}, {FVector2D(-0.6f, -0.8f), 0.2f, FVector2D(0.0f, 0.0f), false}});
+	Menu->ShowButtons(true, false);
+	ASSERT_EQ(HoverAt(Menu, MenuCentre + FVector2D(180.0f, 0.0f)), 1);
+	FWidgetWindow* Window = FWidgetWindow::ForViewport(World());
+	Window->LayOut();
+	const int32 Width = 1920, Height = 1080;
+	std::vector<std::vector<uint8>> Drawn;
+	for (const TSharedPtr<FCircleMenuButton>& Button : Menu->GetButtons())
+		Drawn.push_back(DrawnAlone(Window->GetPaintRecord(), Button->SectorBorder->GetPaintName(), Width, Height));
+
+	const std::vector<uint8> Clear{0, 0, 0, 0};
+	const std::vector<uint8> Normal = OverZeros(FLinearColor(1.0f, 1.0f, 1.0f, 0.45f).ToFColor(true));
+	const std::vector<uint8> Hovered = OverZeros(FLinearColor(1.0f, 1.0f, 1.0f, 0.7f).ToFColor(true));
+	const std::vector<uint8> Outline = OverZeros(FLinearColor(0.0f, 0.675116f, 1.0f, 1.0f).ToFColor(true));
+	struct FCase
+	{
+		const char* Name;
+		int32 Sector;
+		FVector2D Pixel;
+		const std::vector<uint8>& Expected;
+	};
+	const FCase Cases[] = {
+		{"the up sector's centre", 0, MenuCentre + FVector2D(0.5f, -0.66f * RingRadius), Normal},
+		{"near its outer edge, not hovered: no outline", 0, MenuCentre + FVector2D(0.5f, -0.945f * RingRadius), Normal},
+		{"between the ring and the centre", 0, MenuCentre + FVector2D(0.5f, -0.3f * RingRadius), Clear},
+		{"outside the ring", 0, MenuCentre + FVector2D(0.5f, -0.96f * RingRadius), Clear},
+		{"beside the cone", 0, Polar(MenuCentre, 0.66f * RingRadius, 40.0f), Clear},
+		{"the hovered sector's centre", 1, MenuCentre + FVector2D(0.66f * RingRadius, 0.5f), Hovered},
+		{"its outer arc", 1, MenuCentre + FVector2D(0.95f * RingRadius - 1.0f, 0.5f), Outline},
+		{"its inner arc", 1, MenuCentre + FVector2D(0.37f * RingRadius + 1.5f, 0.5f), Outline},
+		{"its side", 1, Polar(MenuCentre, 0.66f * RingRadius, 90.0f - 29.0f), Outline},
+		{"the down-left sector's centre", 2, Polar(MenuCentre, 0.66f * RingRadius, 180.0f + 36.87f), Normal},
+	};
+	for (const FCase& Case : Cases) EXPECT_EQ(At(Drawn[Case.Sector], Width, Case.Pixel), Case.Expected) << Case.Name;
+
+	// Across the whole menu, a sector covers exactly the pixels whose centres
+	// the hit test gives to its button.
+	int32 Covered = 0;
+	for (int32 Y = 245; Y < 840; Y += 9)
+	{
+		for (int32 X = 665; X < 1260; X += 9)
+		{
+			const FVector2D Centre(static_cast<float>(X) + 0.5f, static_cast<float>(Y) + 0.5f);
+			const int32 Hit = HoverAt(Menu, Centre);
+			for (int32 Sector = 0; Sector < 3; ++Sector)
+			{
+				const bool bPainted = At(Drawn[Sector], Width, Centre)[3] != 0;
+				EXPECT_EQ(bPainted, Hit == Sector) << "sector " << Sector << " at " << X << ", " << Y;
+				Covered += bPainted;
+			}
+		}
+	}
+	EXPECT_GT(Covered, 300);
 }

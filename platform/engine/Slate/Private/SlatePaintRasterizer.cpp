@@ -13,6 +13,12 @@ FSlateResourcePixelsReader& ResourceReader()
 	return Reader;
 }
 
+FSlateResourceShaderMaker& ResourceShader()
+{
+	static FSlateResourceShaderMaker Maker;
+	return Maker;
+}
+
 struct FPixelRect
 {
 	int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
@@ -84,6 +90,18 @@ void DrawImage(const FSlateDrawElement& E, const FColor& Tint, const FSlateImage
 	}
 }
 
+void DrawShaded(const FColor& Tint, const FSlateBrushShader& Shade, const FPixelRect& Area, const FTarget& Target)
+{
+	for (int32 Y = Area.Y0; Y < Area.Y1; ++Y)
+	{
+		for (int32 X = Area.X0; X < Area.X1; ++X)
+		{
+			const FColor C = Shade(static_cast<float>(X) + 0.5f, static_cast<float>(Y) + 0.5f);
+			Blend(Target.At(X, Y), Scale255(C.R, Tint.R), Scale255(C.G, Tint.G), Scale255(C.B, Tint.B), Scale255(C.A, Tint.A));
+		}
+	}
+}
+
 void DrawBox(const FSlateDrawElement& E, const FTarget& Target)
 {
 	const FPixelRect Area = ClipOf(E, Target);
@@ -92,6 +110,9 @@ void DrawBox(const FSlateDrawElement& E, const FTarget& Target)
 	UObject* Resource = E.ResourceObject.Get();
 	const FSlateResourcePixelsReader& Reader = ResourceReader();
 	if (Resource && Reader && Reader(*Resource, [&](const FSlateImagePixels& Image) { DrawImage(E, Tint, Image, Area, Target); })) return;
+	const FSlateResourceShaderMaker& Shader = ResourceShader();
+	if (Resource && Shader && Shader(*Resource, E.Position, E.Size, [&](const FSlateBrushShader& Shade) { DrawShaded(Tint, Shade, Area, Target); }))
+		return;
 	for (int32 Y = Area.Y0; Y < Area.Y1; ++Y)
 	{
 		for (int32 X = Area.X0; X < Area.X1; ++X) Blend(Target.At(X, Y), Tint.R, Tint.G, Tint.B, Tint.A);
@@ -130,6 +151,11 @@ void DrawText(const FSlateDrawElement& E, const FTarget& Target)
 void FSlatePaintRasterizer::SetResourceReader(FSlateResourcePixelsReader Reader)
 {
 	ResourceReader() = std::move(Reader);
+}
+
+void FSlatePaintRasterizer::SetResourceShader(FSlateResourceShaderMaker Maker)
+{
+	ResourceShader() = std::move(Maker);
 }
 
 void FSlatePaintRasterizer::Draw(const FSlateWindowElementList& Elements, uint8* Rgba, int32 Width, int32 Height, int32 Stride)

@@ -1,13 +1,12 @@
 // Brushes show a texture's own pixels: its first level, when it is held as
 // 8-bit colour.
 
-#include "Rendering/SlatePaintRasterizer.h"
+#include "BrushPixels.h"
+
 #include "UObject/Casts.h"
 #include "Textures/Texture2D.h"
 
-namespace
-{
-bool ReadTexturePixels(UObject& Resource, const std::function<void(const FSlateImagePixels&)>& Visit)
+bool StandIn::ReadTexturePixels(UObject& Resource, const std::function<void(const FSlateImagePixels&)>& Visit)
 {
 	const UTexture2D* Texture = Cast<UTexture2D>(&Resource);
 	const FTexturePlatformData* Data = Texture ? Texture->PlatformData : nullptr;
@@ -25,8 +24,10 @@ bool ReadTexturePixels(UObject& Resource, const std::function<void(const FSlateI
 	return true;
 }
 
+namespace
+{
 const bool bReaderSet = [] {
-	FSlatePaintRasterizer::SetResourceReader(&ReadTexturePixels);
+	FSlatePaintRasterizer::SetResourceReader(&StandIn::ReadTexturePixels);
 	return true;
 }();
 }

@@ -1,6 +1,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/WidgetBinding.h"
 #include "Blueprint/WidgetLayoutInputs.h"
+#include "Components/Border.h"
 #include "Components/ContentWidget.h"
 #include "Components/TextBlock.h"
 #include "Components/UniformGridSlot.h"
@@ -88,6 +89,16 @@ void ReadVisibility(const nlohmann::json& Object, UWidget& Widget)
 	}
 }
 
+// "brushColor": [r, g, b, a] (linear), what a border's background is drawn with.
+void ReadBrushColor(const nlohmann::json& Object, UBorder& Border)
+{
+	const nlohmann::json* Color = Member(Object, "brushColor");
+	if (!Color || !Color->is_array() || Color->size() != 4 ||
+		!std::all_of(Color->begin(), Color->end(), [](const nlohmann::json& V) { return V.is_number(); }))
+		return;
+	Border.SetBrushColor(FLinearColor((*Color)[0].get<float>(), (*Color)[1].get<float>(), (*Color)[2].get<float>(), (*Color)[3].get<float>()));
+}
+
 void ApplySlotData(const nlohmann::json& Element, UPanelSlot& Slot)
 {
 	EHorizontalAlignment Horizontal = Slot.GetHorizontalAlignment();
@@ -148,6 +159,7 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		if (UUserWidget* Nested = Cast<UUserWidget>(Widget)) Nested->Initialize();
 		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
 		ReadVisibility(Element, *Widget);
+		if (UBorder* Frame = Cast<UBorder>(Widget)) ReadBrushColor(Element, *Frame);
 		if (UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Member(Element, "text"))
 			Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
 		LayoutWidgets.Add(Widget);

@@ -1,5 +1,7 @@
 #include "Blueprint/WidgetRecord.h"
 
+#include "ContentWidgetEvents.h"
+
 #include "Components/Widget.h"
 #include "World/World.h"
 
@@ -31,6 +33,8 @@ void RecordWidgetEvent(UObject* Object, FName Name, const TArray<FString>& Argum
 	if (!Cast<UWidget>(Object)) return;
 	const UWorld* World = Object->GetWorld();
 	FWidgetRecord::Get().Add(FRaisedWidgetEvent{Object, Object->GetName(), Name, Arguments, World ? World->GetTimeSeconds() : 0.0f});
+	// Content cannot run code: what its blueprints do for an event is what they set.
+	StandIn::ApplyContentWidgetEvent(Object, Name, Arguments);
 }
 
 const bool bRecordingWidgetEvents = (StandIn::SetEventObserver(&RecordWidgetEvent), true);
