@@ -3,11 +3,14 @@
 #include "Components/Border.h"
 #include "Components/CameraComponent.h"
 #include "Blueprint/WidgetRecord.h"
+#include "Blueprint/WidgetWindow.h"
 #include "Components/WidgetInteractionComponent.h"
 #include "QuickAccessFixture.h"
+#include "Rendering/SlatePaintRasterizer.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -121,6 +124,52 @@ TEST_F(GazeAtThePanelTest, GazingAtTheTeleportButtonForTwoSecondsTogglesTeleport
 	Tick(126);
 	EXPECT_TRUE(Pawn->IsTeleportActive());
 	EXPECT_EQ(Presses(), 1);
+}
+
+TEST_F(GazeAtThePanelTest, ThePawnsScreenShowsTheCursorAndABarOfTheDwellProgress)
+{
+	UUserWidget* Screen = Pawn->GetHUDWidgetComponent()->GetUserWidgetObject();
+	ASSERT_NE(Screen, nullptr);
+	FWidgetWindow* Window = FWidgetWindow::ForWidget(Screen);
+	ASSERT_EQ(Window->GetSize(), FVector2D(128.0f, 128.0f));
+	const auto Painted = [&](const TCHAR* Name) -> const FSlateDrawElement* {
+		Window->LayOut();
+		for (const FSlateDrawElement& Element : Window->GetPaintRecord().Elements)
+			if (Element.Widget == Screen->GetName() + TEXT(".") + Name) return &Element;
+		return nullptr;
+	};
+	const auto ShownProgress = [&] { return std::stof(TCHAR_TO_UTF8(*FWidgetRecord::Get().FindLast(Screen, TEXT("ShowProgress"))->Arguments[1])); };
+	EXPECT_EQ(Painted(TEXT("GazeProgress")), nullptr) << "nothing gazed at yet";
+
+	Gaze(OnButton(1, 0.6f));
+	Tick(60);
+	const FSlateDrawElement* Cursor = Painted(TEXT("GazeCursor"));
+	ASSERT_NE(Cursor, nullptr) << "shown since the pawn started";
+	EXPECT_EQ(Cursor->Position, FVector2D(60.0f, 60.0f));
+	EXPECT_EQ(Cursor->Size, FVector2D(8.0f, 8.0f));
+	// Below the cursor, 48 wide, filled as far as the progress the pawn shows.
+	float Widths[2];
+	for (float& Width : Widths)
+	{
+		const FSlateDrawElement* Bar = Painted(TEXT("GazeProgress"));
+		ASSERT_NE(Bar, nullptr);
+		EXPECT_EQ(Bar->Position, FVector2D(40.0f, 73.0f));
+		EXPECT_EQ(Bar->Size.Y, 6.0f);
+		EXPECT_NEAR(Bar->Size.X, 48.0f * ShownProgress(), 1e-3f);
+		Width = Bar->Size.X;
+		std::vector<uint8> Rgba(128 * 128 * 4, 0);
+		FSlatePaintRasterizer::Draw(Window->GetPaintRecord(), Rgba.data(), 128, 128, 128 * 4);
+		EXPECT_EQ(Rgba[(75 * 128 + 40) * 4 + 3], 255) << "the bar's filled left end";
+		EXPECT_EQ(Rgba[(75 * 128 + 87) * 4 + 3], 0) << "its unfilled right end";
+		Tick(20);
+	}
+	EXPECT_GT(Widths[1], Widths[0]) << "it grows with the dwell";
+
+	// Selected: the progress drops to 0 and the bar goes.
+	Tick(126);
+	ASSERT_TRUE(Pawn->IsTeleportActive());
+	EXPECT_EQ(Painted(TEXT("GazeProgress")), nullptr);
+	EXPECT_NE(Painted(TEXT("GazeCursor")), nullptr);
 }
 
 TEST_F(GazeAtThePanelTest, LookingAwayFromTheRingEndsTheDwell)
