@@ -1,6 +1,6 @@
 // The paint record drawn into RGBA8 pixels: which pixels each element
 // covers, its clip, "over" blending in whole numbers, brush pixels
-// stretched over their box, and text inside its own box.
+// stretched over their box, brushes drawn by rule, and text inside its own box.
 #include "Fonts/SlateFont.h"
 #include "Rendering/SlatePaintRasterizer.h"
 #include "UObject/Package.h"
@@ -158,6 +158,43 @@ TEST(SlatePaintRasterizer, ABrushShowsItsResourcesPixelsStretchedOverItsBoxAndTi
 	Gone.Draw(Half);
 	EXPECT_EQ(std::vector<uint8>(Gone.At(1, 1), Gone.At(1, 1) + 4), (std::vector<uint8>{128, 255, 255, 255}));
 	FSlatePaintRasterizer::SetResourceReader(nullptr);
+}
+
+TEST(SlatePaintRasterizer, ABrushDrawnByRuleGetsEachPixelCentreAndItsBoxTintedWithinItsClip)
+{
+	UObject* Ruled = NewObject<UObject>(GetTransientPackage(), UObject::StaticClass(), FName(TEXT("Ruled")));
+	UObject* Other = NewObject<UObject>(GetTransientPackage(), UObject::StaticClass(), FName(TEXT("Other")));
+	TArray<FVector2D> Boxes;
+	// Green left of x = 4, half-transparent blue right of it.
+	FSlatePaintRasterizer::SetResourceShader(
+		[&](UObject& Resource, const FVector2D& Position, const FVector2D& Size, const std::function<void(const FSlateBrushShader&)>& Visit) {
+			if (&Resource != Ruled) return false;
+			Boxes.Add(Position);
+			Boxes.Add(Size);
+			Visit([](float X, float) { return X < 4.0f ? FColor(0, 255, 0, 255) : FColor(0, 0, 255, 128); });
+			return true;
+		});
+	FImage Image(8, 2);
+	FSlateWindowElementList List = OneBox({1, 0}, {6, 2}, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+	List.Elements[0].ResourceObject = Ruled;
+	List.Elements[0].ClipMax = FVector2D(6.0f, 1.0f);
+	List.AddBox(2, TEXT("W.Other"), {7, 0}, {1, 2}, TEXT("Other"), Red).ResourceObject = Other;
+	Image.Draw(List);
+	const auto Pixel = [&](int32 X, int32 Y) { return std::vector<uint8>(Image.At(X, Y), Image.At(X, Y) + 4); };
+	EXPECT_EQ(Boxes, (TArray<FVector2D>{FVector2D(1.0f, 0.0f), FVector2D(6.0f, 2.0f)}));
+	EXPECT_EQ(Pixel(0, 0), (std::vector<uint8>{0, 0, 0, 0})) << "outside the box";
+	EXPECT_EQ(Pixel(3, 0), (std::vector<uint8>{0, 255, 0, 255})) << "centre 3.5";
+	EXPECT_EQ(Pixel(4, 0), (std::vector<uint8>{0, 0, 128, 128})) << "centre 4.5, over zeros";
+	EXPECT_EQ(Pixel(6, 0), (std::vector<uint8>{0, 0, 0, 0})) << "outside the clip";
+	EXPECT_EQ(Pixel(3, 1), (std::vector<uint8>{0, 0, 0, 0})) << "below the clip";
+	EXPECT_EQ(Pixel(7, 0), (std::vector<uint8>{255, 0, 0, 255})) << "a resource of no rule is its tint";
+
+	// Tinted: green times 128 of 255.
+	FImage Tinted(8, 2);
+	List.Elements[0].Tint = FLinearColor(1.0f, 0.217f, 1.0f, 1.0f);
+	Tinted.Draw(List);
+	EXPECT_EQ(std::vector<uint8>(Tinted.At(2, 0), Tinted.At(2, 0) + 4), (std::vector<uint8>{0, 128, 0, 255}));
+	FSlatePaintRasterizer::SetResourceShader(nullptr);
 }
 
 TEST(SlatePaintRasterizer, TextIsDrawnInItsTintInsideItsBoxOnly)
