@@ -106,12 +106,12 @@ ZELVIN_HANDLE_KINDS(ZELVIN_KIND_IS_NOT_SHARED)
 } // namespace shared_table
 
 #define ZELVIN_UNPAREN(...) __VA_ARGS__
-#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                          \
+#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                               \
   KeyRow{#name,        key::name, ValueType::type, countOf({ZELVIN_UNPAREN fallback}), {ZELVIN_UNPAREN fallback}, \
          Check::check, range,     refused},
-#define ZELVIN_TABLE_ROWS(Table, code)                               \
-  template <>                                                        \
-  struct Rows<code> {                                                \
+#define ZELVIN_TABLE_ROWS(Table, code)                                         \
+  template <>                                                                  \
+  struct Rows<code> {                                                          \
     static constexpr KeyRow rows[] = {ZELVIN_KEYS_OF_##Table(ZELVIN_KEY_ROW)}; \
   };
 #define ZELVIN_KIND_ROWS(K) ZELVIN_TABLE_ROWS(K, kind::K)

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   }
   std::string host = "127.0.0.1";
   int port = 0;
-  if (mode.empty() || scriptPath.empty() || !splitEndpoint(endpoint, host, port) || timeoutSeconds <= 0) return quarel_tools::usageError(kUsage);
+  if (mode.empty() || scriptPath.empty() || !splitEndpoint(endpoint, host, port) || timeoutSeconds <= 0)
+    return quarel_tools::usageError(kUsage);
 
   std::vector<quarel_link::ScriptStep> steps;
   try {

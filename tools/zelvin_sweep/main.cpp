@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     } else {
       char* end = nullptr;
       const long type = std::strtol(a.c_str(), &end, 0);
-      if (*end || type < zelvin::kind::PathTracer || type > zelvin::kind::ElementTracer) return quarel_tools::usageError(kUsage);
+      if (*end || type < zelvin::kind::PathTracer || type > zelvin::kind::ElementTracer)
+        return quarel_tools::usageError(kUsage);
       tracers.push_back(uint16_t(type));
     }
   }
