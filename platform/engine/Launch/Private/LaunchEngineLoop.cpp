@@ -8,9 +8,9 @@
 #include "Rendering/RenderingThread.h"
 #include "Rendering/SceneDrawer.h"
 #include "StandInHeadMountedDisplay.h"
+#include "WholeNumberOption.h"
 #include "World/Engine.h"
 #include "World/GameMapsSettings.h"
-#include "WholeNumberOption.h"
 
 #include <nlohmann/json.hpp>
 
