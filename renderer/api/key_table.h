@@ -1,11 +1,14 @@
 #pragma once
 // The device's lists of kinds and keys (core/dispatch/ParameterKeys.h) as
-// data to walk: what the key-table tests, the sweep and the key reference
-// are made from.
+// data: the rows the bridges read through at compile time, and the tables
+// the key-table tests, the sweep and the key reference walk.
 
 #include "core/dispatch/ParameterKeys.h"
+#include "zelvin/keys.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace zelvin {
@@ -34,16 +37,20 @@ struct KeyInfo {
   const char* meaning;
 };
 
-// One key as one kind reads it.
+// One key as one kind reads it: what the bridges read through at compile
+// time (table_read.h) and the tools walk.
 struct KeyRow {
   const char* name;
   uint16_t key;
   ValueType type;
-  std::vector<float> fallback; // empty: none, or found as `range` says
+  int count;          // floats in the default; 0: none, or found as `range` says
+  float fallback[12]; // the first `count` are the default
   Check check;
   const char* range;
   const char* refused; // beyond the check
 };
+
+inline std::vector<float> fallbackOf(const KeyRow& row) { return {row.fallback, row.fallback + row.count}; }
 
 // What the check refuses, for a value of the row's type.
 inline const char* checkText(const KeyRow& row) {
@@ -83,30 +90,46 @@ inline const std::vector<KeyInfo>& keys() {
   return all;
 }
 
-namespace detail {
-#define ZELVIN_KEY_CODE(name, code, type, meaning) constexpr uint16_t name = code;
-ZELVIN_PARAMETER_KEYS(ZELVIN_KEY_CODE)
-#undef ZELVIN_KEY_CODE
-namespace kind {
-#define ZELVIN_KIND_CODE(name, code, maker, what) constexpr uint16_t name = code;
-ZELVIN_HANDLE_KINDS(ZELVIN_KIND_CODE)
-#undef ZELVIN_KIND_CODE
-} // namespace kind
-} // namespace detail
+constexpr int countOf(std::initializer_list<float> values) { return int(values.size()); }
+
+// The rows of a kind's table, or of a table several kinds share.
+template <uint16_t Table>
+struct Rows;
+
+namespace shared_table {
+// A code no kind has.
+constexpr uint16_t TracerShared = 0;
+#define ZELVIN_KIND_IS_NOT_SHARED(name, code, maker, what) \
+  static_assert(code != TracerShared, "a kind has the code of a shared table");
+ZELVIN_HANDLE_KINDS(ZELVIN_KIND_IS_NOT_SHARED)
+#undef ZELVIN_KIND_IS_NOT_SHARED
+} // namespace shared_table
 
 #define ZELVIN_UNPAREN(...) __VA_ARGS__
+#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                               \
+  KeyRow{#name,        key::name, ValueType::type, countOf({ZELVIN_UNPAREN fallback}), {ZELVIN_UNPAREN fallback}, \
+         Check::check, range,     refused},
+#define ZELVIN_TABLE_ROWS(Table, code)                                         \
+  template <>                                                                  \
+  struct Rows<code> {                                                          \
+    static constexpr KeyRow rows[] = {ZELVIN_KEYS_OF_##Table(ZELVIN_KEY_ROW)}; \
+  };
+#define ZELVIN_KIND_ROWS(K) ZELVIN_TABLE_ROWS(K, kind::K)
+ZELVIN_KINDS_WITH_KEYS(ZELVIN_KIND_ROWS)
+ZELVIN_TABLE_ROWS(TracerShared, shared_table::TracerShared)
+#undef ZELVIN_KIND_ROWS
+#undef ZELVIN_TABLE_ROWS
+#undef ZELVIN_KEY_ROW
+#undef ZELVIN_UNPAREN
+
 // Every kind's table, in the order of ZELVIN_KINDS_WITH_KEYS.
 inline const std::vector<KindTable>& kindTables() {
-#define ZELVIN_KEY_ROW(name, type, fallback, check, range, refused)                                \
-  KeyRow{#name,        detail::name, ValueType::type, std::vector<float>{ZELVIN_UNPAREN fallback}, \
-         Check::check, range,        refused},
-#define ZELVIN_KIND_TABLE(K) KindTable{#K, detail::kind::K, {ZELVIN_KEYS_OF_##K(ZELVIN_KEY_ROW)}},
+#define ZELVIN_KIND_TABLE(K) \
+  KindTable{#K, kind::K, std::vector<KeyRow>(std::begin(Rows<kind::K>::rows), std::end(Rows<kind::K>::rows))},
   static const std::vector<KindTable> all = {ZELVIN_KINDS_WITH_KEYS(ZELVIN_KIND_TABLE)};
 #undef ZELVIN_KIND_TABLE
-#undef ZELVIN_KEY_ROW
   return all;
 }
-#undef ZELVIN_UNPAREN
 
 } // namespace key_table
 } // namespace zelvin

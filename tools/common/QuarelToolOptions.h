@@ -2,7 +2,8 @@
 // The options every tool reads alike: -h or --help prints the tool's usage on
 // stdout and ends it with status 0; an option the tool does not know is named
 // in one line on stderr and ends it with status 2, before the tool touches
-// anything (so no "--help" folder or file is ever made).
+// anything (so no "--help" folder or file is ever made). Arguments the tool
+// cannot run with print the same usage on stderr, with status 2.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -41,6 +42,13 @@ inline int checkToolOptions(int argc, char** argv, const char* usage, std::initi
     if (known->takesValue) ++i;
   }
   return -1;
+}
+
+// What main returns for arguments the tool cannot run with: the usage that
+// --help prints, on stderr, and status 2.
+inline int usageError(const char* usage) {
+  std::fputs(usage, stderr);
+  return 2;
 }
 
 } // namespace quarel_tools

@@ -109,10 +109,7 @@ const char* const kUsage =
 int main(int argc, char** argv) {
     const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
     if (optionStatus >= 0) return optionStatus;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: jttk_samples <folder>\n");
-        return 2;
-    }
+    if (argc != 2) return quarel_tools::usageError(kUsage);
     std::string out = argv[1];
     mkdir(out.c_str(), 0755);
     JtkEntityFactory::init(0, 0, nullptr);

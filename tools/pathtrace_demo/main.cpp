@@ -184,12 +184,7 @@ int main(int argc, char** argv) {
   try {
     if (argc > 1 && std::strcmp(argv[1], "--combine") == 0) return combine(argc, argv);
     Options o;
-    if (!parse(argc, argv, o)) {
-      std::cerr << "usage: pathtrace_demo [--tracer mis|pt] [--passes N] [--samples S] [--depth D] [--size WxH]\n"
-                   "       [--threads N] [--server ID/COUNT] [--png out.png] [--pfm out.pfm] [--library path]\n"
-                   "       pathtrace_demo --combine whole.pfm part0.pfm ... [--tolerance T | --mean-tolerance T]\n";
-      return 2;
-    }
+    if (!parse(argc, argv, o)) return quarel_tools::usageError(kUsage);
     return render(o);
   } catch (const std::exception& e) {
     std::cout.flush();

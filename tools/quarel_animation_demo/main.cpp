@@ -83,11 +83,7 @@ int main(int ArgC, char** ArgV)
 {
 	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
 	if (OptionStatus >= 0) return OptionStatus;
-	if (ArgC != 2)
-	{
-		std::fprintf(stderr, "usage: %s <actions sample>\n", ArgV[0]);
-		return 2;
-	}
+	if (ArgC != 2) return quarel_tools::usageError(ToolUsage);
 	GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	GEngine->Init();
 	FString Error;

@@ -91,11 +91,7 @@ int main(int ArgC, char* ArgV[])
 {
 	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
 	if (OptionStatus >= 0) return OptionStatus;
-	if (ArgC != 3)
-	{
-		std::fputs(ToolUsage, stderr);
-		return 2;
-	}
+	if (ArgC != 3) return quarel_tools::usageError(ToolUsage);
 	const FString CommandLine = FString(TEXT("-ARMode -scene=\"")) + UTF8_TO_TCHAR(ArgV[1]) + TEXT("\"");
 	if (const int32 Status = GEngineLoop.PreInit(*CommandLine)) return Status;
 	if (GEngineLoop.Init() != 0)

@@ -107,11 +107,7 @@ int main(int argc, char** argv) {
     if (optionStatus >= 0) return optionStatus;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4 && argc != 7) {
-        std::cerr << "usage: quarel_jt_host <import plug-in> <file.jt> <texture folder>"
-                     " [--export <export plug-in> <output folder>]\n";
-        return 2;
-    }
+    if (argc != 4 && argc != 7) return quarel_tools::usageError(kUsage);
     const bool polylines = true;
     QPluginLoader readerLoader;
     QObject* reader = loadPlugin(readerLoader, argv[1]);

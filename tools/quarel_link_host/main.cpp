@@ -20,12 +20,6 @@
 #include <thread>
 
 namespace {
-int usage() {
-  std::fprintf(stderr,
-               "usage: quarel_link_host (--connect HOST:PORT | --listen [ADDRESS:]PORT) [--timeout S] SCRIPT\n");
-  return 2;
-}
-
 bool splitEndpoint(const std::string& text, std::string& host, int& port) {
   const std::size_t colon = text.rfind(':');
   const std::string portText = colon == std::string::npos ? text : text.substr(colon + 1);
@@ -58,12 +52,13 @@ int main(int argc, char** argv) {
     } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
       scriptPath = arg;
     } else {
-      return usage();
+      return quarel_tools::usageError(kUsage);
     }
   }
   std::string host = "127.0.0.1";
   int port = 0;
-  if (mode.empty() || scriptPath.empty() || !splitEndpoint(endpoint, host, port) || timeoutSeconds <= 0) return usage();
+  if (mode.empty() || scriptPath.empty() || !splitEndpoint(endpoint, host, port) || timeoutSeconds <= 0)
+    return quarel_tools::usageError(kUsage);
 
   std::vector<quarel_link::ScriptStep> steps;
   try {

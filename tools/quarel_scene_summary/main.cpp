@@ -17,11 +17,7 @@ int main(int argc, char** argv)
 {
 	const int OptionStatus = quarel_tools::checkToolOptions(argc, argv, ToolUsage);
 	if (OptionStatus >= 0) return OptionStatus;
-	if (argc < 2)
-	{
-		std::cerr << "usage: " << argv[0] << " <scene file>...\n";
-		return 2;
-	}
+	if (argc < 2) return quarel_tools::usageError(ToolUsage);
 	int Failures = 0;
 	for (int I = 1; I < argc; ++I)
 	{

@@ -16,10 +16,7 @@ const char* const kUsage =
 int main(int argc, char** argv) {
   const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
   if (optionStatus >= 0) return optionStatus;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-    return 2;
-  }
+  if (argc != 2) return quarel_tools::usageError(kUsage);
   const std::filesystem::path folder = argv[1];
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -148,13 +148,7 @@ int main(int argc, char** argv)
 	if (Name == TEXT("mobilevr")) return RunMobileVRDemo();
 	const FDemoMode* Mode = nullptr;
 	for (const FDemoMode& Each : Modes) Mode = Name == Each.Name ? &Each : Mode;
-	if (!Mode)
-	{
-		FString Names;
-		for (const FDemoMode& Each : Modes) Names += FString(Each.Name) + TEXT("|");
-		Print(TEXT("usage: quarel_widgets_demo [") + Names + TEXT("mobilevr]"));
-		return 2;
-	}
+	if (!Mode) return quarel_tools::usageError(ToolUsage);
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	GEngine->Init();
 	FString Error;

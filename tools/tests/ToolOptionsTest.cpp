@@ -98,6 +98,41 @@ TEST_F(ToolOptions, AnUnknownOptionIsNamedInOneLineWithStatusTwo) {
   }
 }
 
+const char* pathOf(const std::string& name) {
+  for (const ToolProgram& tool : kToolPrograms)
+    if (name == tool.name) return tool.path;
+  return "";
+}
+
+TEST_F(ToolOptions, ArgumentsAToolCannotRunWithPrintItsOneUsageOnStandardErrorWithStatusTwo) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"jttk_samples", {}},
+      {"pathtrace_demo", {"--tracer", "none"}},
+      {"quarel_actions_demo", {}},
+      {"quarel_animation_demo", {"a", "b"}},
+      {"quarel_capture_demo", {"scene.vrzel"}},
+      {"quarel_jt_host", {"reader.so"}},
+      {"quarel_link_host", {"script"}},
+      {"quarel_scene_summary", {}},
+      {"quarel_scene_writer", {}},
+      {"quarel_widgets_demo", {"nosuchmode"}},
+      {"zelvin_sweep", {}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun help = runIn(folder, pathOf(c.name), {"--help"});
+    const ToolRun run = runIn(folder, pathOf(c.name), c.arguments);
+    EXPECT_EQ(run.status, 2) << c.name << ": " << run.out << run.err;
+    // (Qt may add a line of its own about the runtime folder before it.)
+    const size_t at = run.err.find("usage: ");
+    EXPECT_EQ(at == std::string::npos ? run.err : run.err.substr(at), help.out) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_TRUE(folderIsEmpty()) << c.name << " wrote into its folder";
+  }
+}
+
 const char* jtHost() {
   for (const ToolProgram& tool : kToolPrograms)
     if (std::string(tool.name) == "quarel_jt_host") return tool.path;

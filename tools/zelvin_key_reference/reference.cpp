@@ -41,15 +41,16 @@ std::string fallbackText(const KeyRow& row) {
     default:
       break;
   }
-  if (row.fallback.empty()) return "see range";
-  if (row.type == ValueType::Bool1) return row.fallback[0] != 0 ? "true" : "false";
+  const std::vector<float> fallback = fallbackOf(row);
+  if (fallback.empty()) return "see range";
+  if (row.type == ValueType::Bool1) return fallback[0] != 0 ? "true" : "false";
   if (row.type == ValueType::Transform) {
     const std::vector<float> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    if (row.fallback == identity) return "identity";
+    if (fallback == identity) return "identity";
   }
-  std::string text = row.fallback.size() > 1 ? "(" : "";
-  for (size_t i = 0; i < row.fallback.size(); ++i) text += (i ? ", " : "") + number(row.fallback[i]);
-  return row.fallback.size() > 1 ? text + ")" : text;
+  std::string text = fallback.size() > 1 ? "(" : "";
+  for (size_t i = 0; i < fallback.size(); ++i) text += (i ? ", " : "") + number(fallback[i]);
+  return fallback.size() > 1 ? text + ")" : text;
 }
 
 std::string refusedText(const KeyRow& row) {

@@ -17,16 +17,6 @@
 #include "host.h"
 #include "sweep.h"
 
-namespace {
-
-int usage() {
-  std::fprintf(
-      stderr, "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n");
-  return 2;
-}
-
-} // namespace
-
 const char* const kUsage =
     "usage: zelvin_sweep <libzelvin.so> [--together] [--kind 0x7000] [--size n] [--passes n] [0x9001 ...]\n"
     "  Sweeps odd input values through each tracer; status 1 when a case has non-finite pixels.\n";
@@ -35,7 +25,7 @@ int main(int argc, char** argv) {
   const int optionStatus = quarel_tools::checkToolOptions(
       argc, argv, kUsage, {{"--together", false}, {"--kind", true}, {"--size", true}, {"--passes", true}});
   if (optionStatus >= 0) return optionStatus;
-  if (argc < 2) return usage();
+  if (argc < 2) return quarel_tools::usageError(kUsage);
   bool together = false;
   long kind = -1, size = 8, passes = 2;
   std::vector<uint16_t> tracers;
@@ -48,11 +38,12 @@ int main(int argc, char** argv) {
     } else {
       char* end = nullptr;
       const long type = std::strtol(a.c_str(), &end, 0);
-      if (*end || type < zelvin::kind::PathTracer || type > zelvin::kind::ElementTracer) return usage();
+      if (*end || type < zelvin::kind::PathTracer || type > zelvin::kind::ElementTracer)
+        return quarel_tools::usageError(kUsage);
       tracers.push_back(uint16_t(type));
     }
   }
-  if (size < 1 || size > 256 || passes < 1 || passes > 4096) return usage();
+  if (size < 1 || size > 256 || passes < 1 || passes > 4096) return quarel_tools::usageError(kUsage);
   if (tracers.empty())
     tracers = {zelvin::kind::PathTracer, zelvin::kind::MisPathTracer, zelvin::kind::FastPathTracer,
                zelvin::kind::VplRenderer, zelvin::kind::ElementTracer};

@@ -8,8 +8,8 @@ namespace {
 
 // These conversions serve several tracers, whose tables list the keys
 // alike (the key-table test holds each tracer to its own): they read
-// through the table of one that reads them all.
-constexpr uint16_t kShared = kind::MisPathTracer;
+// through the table of the rows the tracers share.
+constexpr uint16_t kShared = key_table::shared_table::TracerShared;
 constexpr uint16_t kElement = kind::ElementTracer;
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "zelvin/keys.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <type_traits>
 
 namespace zelvin {
@@ -21,38 +20,12 @@ namespace table_read {
 
 using Type = key_table::ValueType;
 using Check = key_table::Check;
-
-// A row of key_table::KindTable, known at compile time.
-struct Row {
-  uint16_t key;
-  Type type;
-  Check check;
-  int count; // floats in the default; 0 when there is none
-  float fallback[12];
-};
-
-constexpr int countOf(std::initializer_list<float> values) { return int(values.size()); }
-
-template <uint16_t Kind>
-struct Rows;
-
-#define ZELVIN_TABLE_UNPAREN(...) __VA_ARGS__
-#define ZELVIN_TABLE_ROW(name, type, fallback, check, range, refused) \
-  Row{key::name, Type::type, Check::check, countOf({ZELVIN_TABLE_UNPAREN fallback}), {ZELVIN_TABLE_UNPAREN fallback}},
-#define ZELVIN_TABLE_ROWS(K)                                              \
-  template <>                                                             \
-  struct Rows<kind::K> {                                                  \
-    static constexpr Row rows[] = {ZELVIN_KEYS_OF_##K(ZELVIN_TABLE_ROW)}; \
-  };
-ZELVIN_KINDS_WITH_KEYS(ZELVIN_TABLE_ROWS)
-#undef ZELVIN_TABLE_ROWS
-#undef ZELVIN_TABLE_ROW
-#undef ZELVIN_TABLE_UNPAREN
+using Row = key_table::KeyRow;
 
 template <uint16_t Kind>
 constexpr int indexOf(uint16_t key) {
   int i = 0;
-  for (const Row& r : Rows<Kind>::rows) {
+  for (const Row& r : key_table::Rows<Kind>::rows) {
     if (r.key == key) return i;
     ++i;
   }
@@ -62,7 +35,7 @@ constexpr int indexOf(uint16_t key) {
 template <uint16_t Kind, uint16_t Key>
 constexpr const Row& rowOf() {
   static_assert(indexOf<Kind>(Key) >= 0, "the kind's key table does not list this key");
-  return Rows<Kind>::rows[indexOf<Kind>(Key)];
+  return key_table::Rows<Kind>::rows[indexOf<Kind>(Key)];
 }
 
 // The value type each C++ type is read as, and how it is read.

@@ -237,8 +237,8 @@ TEST_F(KeyTables, EveryBridgeReadsExactlyItsTablesKeysAsTheirTypeWithTheirDefaul
       for (const ParmsRead& r : it->second) {
         EXPECT_EQ(r.type, variantType(row.type)) << row.name << " is read as another type";
         // A constant default is the table's; presence checks carry none.
-        if (!row.fallback.empty() && !r.fallback.empty()) {
-          EXPECT_EQ(r.fallback, row.fallback) << row.name;
+        if (row.count > 0 && !r.fallback.empty()) {
+          EXPECT_EQ(r.fallback, key_table::fallbackOf(row)) << row.name;
         }
       }
     }

@@ -8,6 +8,7 @@
 #include "Rendering/RenderingThread.h"
 #include "Rendering/SceneDrawer.h"
 #include "StandInHeadMountedDisplay.h"
+#include "WholeNumberOption.h"
 #include "World/Engine.h"
 #include "World/GameMapsSettings.h"
 
@@ -15,7 +16,6 @@
 
 #include <signal.h>
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <csignal>
@@ -87,19 +87,6 @@ bool ParseFiniteFloat(const FString& Text, float& Out)
 	return true;
 }
 
-// A whole number as written in an option, within an int32.
-bool ParseWholeNumber(const FString& Text, int32& Out)
-{
-	const std::string Written = TCHAR_TO_UTF8(*Text.TrimStartAndEnd());
-	if (Written.empty()) return false;
-	char* End = nullptr;
-	errno = 0;
-	const long long Value = std::strtoll(Written.c_str(), &End, 10);
-	if (*End != '\0' || errno == ERANGE || Value < INT32_MIN || Value > INT32_MAX) return false;
-	Out = static_cast<int32>(Value);
-	return true;
-}
-
 void ReportBadValue(const char* Option, const FString& Value, const FString& Part, const char* Wanted)
 {
 	std::fprintf(stderr, "%s%s: \"%s\" is not %s\n", Option, TCHAR_TO_UTF8(*Value), TCHAR_TO_UTF8(*Part), Wanted);
@@ -130,15 +117,7 @@ int32 FEngineLoop::ReadFrameBound(const FString& CommandLine)
 	MaxFrames = 0;
 	FString Frames;
 	if (!FParse::Value(*CommandLine, TEXT("-Frames="), Frames)) return 0;
-	const std::string Digits(TCHAR_TO_UTF8(*Frames));
-	char* End = nullptr;
-	errno = 0;
-	const long long Bound = Digits.empty() || Digits[0] == '-' || Digits[0] == '+' ? 0 : std::strtoll(Digits.c_str(), &End, 10);
-	if (Bound > 0 && errno == 0 && End && *End == '\0')
-	{
-		MaxFrames = Bound;
-		return 0;
-	}
+	if (ParseWholeNumber(Frames, 1, INT64_MAX, MaxFrames)) return 0;
 	const FString Prefix = ProgramName.IsEmpty() ? FString() : ProgramName + TEXT(": ");
 	std::fprintf(stderr, "%s-Frames=%s: the frame bound must be a positive integer\n", TCHAR_TO_UTF8(*Prefix), TCHAR_TO_UTF8(*Frames));
 	return CommandLineFailedStatus;
@@ -188,19 +167,19 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		FString Type = Display;
 		FString Sensors;
 		const bool bSensors = Display.Split(TEXT(","), &Type, &Sensors);
-		int32 TypeValue = 0;
-		int32 SensorsValue = StandInDisplaySensors;
+		int64 TypeValue = 0;
+		int64 SensorsValue = StandInDisplaySensors;
 		for (const FString* Part : {&Type, &Sensors})
 		{
 			if (Part == &Sensors && !bSensors) continue;
-			if (!ParseWholeNumber(*Part, Part == &Type ? TypeValue : SensorsValue))
+			if (!ParseWholeNumber(*Part, INT32_MIN, INT32_MAX, Part == &Type ? TypeValue : SensorsValue))
 			{
 				ReportBadValue("-StandInHMD=", Display, *Part, "a whole number");
 				return BadOptionStatus;
 			}
 		}
-		StandInDisplaySensors = FMath::Max(SensorsValue, 0);
-		StandInDisplayType = FMath::Max(TypeValue, 0);
+		StandInDisplaySensors = static_cast<int32>(FMath::Max<int64>(SensorsValue, 0));
+		StandInDisplayType = static_cast<int32>(FMath::Max<int64>(TypeValue, 0));
 	}
 	bStandInHands = false;
 	FString Hands;

@@ -1,22 +1,9 @@
 #include "StandInScreenshots.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "WholeNumberOption.h"
 
 namespace
 {
-// A whole positive number, at most Largest.
-bool ReadPositive(const FString& Text, int64 Largest, int64& Out)
-{
-	const std::string Utf8(TCHAR_TO_UTF8(*Text.TrimStartAndEnd()));
-	if (Utf8.empty() || Utf8.find_first_not_of("0123456789") != std::string::npos) return false;
-	errno = 0;
-	const long long Value = std::strtoll(Utf8.c_str(), nullptr, 10);
-	if (errno != 0 || Value < 1 || Value > Largest) return false;
-	Out = Value;
-	return true;
-}
-
 constexpr int64 LargestSide = 16384;
 }
 
@@ -32,7 +19,7 @@ bool FStandInScreenshots::Parse(const FString& CommandLine, FString& Error)
 		for (const FString& Part : Parts)
 		{
 			int64 Frame = 0;
-			if (!ReadPositive(Part, INT64_MAX, Frame))
+			if (!ParseWholeNumber(Part, 1, INT64_MAX, Frame))
 			{
 				Error = FString::Printf(TEXT("-ScreenshotFrames=%s: \"%s\" is not a frame number (1 or more)"), *List, *Part);
 				return false;
@@ -57,7 +44,7 @@ bool FStandInScreenshots::Parse(const FString& CommandLine, FString& Error)
 		FString Text;
 		if (!FParse::Value(*CommandLine, SizeSwitches[Index], Text)) continue;
 		int64 Size = 0;
-		if (!ReadPositive(Text, LargestSide, Size))
+		if (!ParseWholeNumber(Text, 1, LargestSide, Size))
 		{
 			Error = FString::Printf(TEXT("%s%s: not a size in pixels (1 to %lld)"), SizeSwitches[Index], *Text, static_cast<long long>(LargestSide));
 			return false;

@@ -70,10 +70,9 @@ FVector2D UPanelWidget::ComputeDesiredSize() const
 	for (const UPanelSlot* Each : Slots)
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
-		const FVector2D Child = Each->Content->GetDesiredSize();
-		const FMargin& Padding = Each->GetPadding();
-		Size.X = std::max(Size.X, Child.X + Padding.Left + Padding.Right);
-		Size.Y = std::max(Size.Y, Child.Y + Padding.Top + Padding.Bottom);
+		const FVector2D Padded = Each->Content->GetDesiredSize() + Each->GetPadding().GetDesiredSize();
+		Size.X = std::max(Size.X, Padded.X);
+		Size.Y = std::max(Size.Y, Padded.Y);
 	}
 	return Size;
 }

@@ -104,10 +104,9 @@ FVector2D UScrollBox::ComputeDesiredSize() const
 	for (const UPanelSlot* Each : GetSlots())
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
-		const FVector2D Child = Each->Content->GetDesiredSize();
-		const FMargin& Padding = Each->GetPadding();
-		Size.X = std::max(Size.X, Child.X + Padding.Left + Padding.Right);
-		Size.Y += Child.Y + Padding.Top + Padding.Bottom;
+		const FVector2D Padded = Each->Content->GetDesiredSize() + Each->GetPadding().GetDesiredSize();
+		Size.X = std::max(Size.X, Padded.X);
+		Size.Y += Padded.Y;
 	}
 	return Size;
 }
@@ -120,7 +119,7 @@ void UScrollBox::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArrangedWi
 	for (const UPanelSlot* Each : GetSlots())
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
-		const float Height = Each->Content->GetDesiredSize().Y + Each->GetPadding().Top + Each->GetPadding().Bottom;
+		const float Height = Each->Content->GetDesiredSize().Y + Each->GetPadding().GetDesiredSize().Y;
 		FVector2D Offset, Size;
 		AlignChild(FVector2D(Area.X, Height), Each->Content->GetDesiredSize(), Each, Offset, Size);
 		// Children wholly outside the box are left out.
@@ -167,8 +166,9 @@ FVector2D UUniformGridPanel::ComputeDesiredSize() const
 	for (const UPanelSlot* Each : GetSlots())
 	{
 		if (!Each->Content || !SlateVisibility::TakesSpace(Each->Content->GetVisibility())) continue;
-		Cell.X = std::max(Cell.X, Each->Content->GetDesiredSize().X + SlotPadding.Left + SlotPadding.Right);
-		Cell.Y = std::max(Cell.Y, Each->Content->GetDesiredSize().Y + SlotPadding.Top + SlotPadding.Bottom);
+		const FVector2D Padded = Each->Content->GetDesiredSize() + SlotPadding.GetDesiredSize();
+		Cell.X = std::max(Cell.X, Padded.X);
+		Cell.Y = std::max(Cell.Y, Padded.Y);
 	}
 	return FVector2D(Cell.X * static_cast<float>(Columns), Cell.Y * static_cast<float>(Rows));
 }
@@ -185,8 +185,8 @@ void UUniformGridPanel::ArrangeChildren(const FGeometry& MyGeometry, TArray<FArr
 		if (!GridSlot || !Each->Content) continue;
 		// The slot padding of the grid around every cell, then the cell slot's own alignment.
 		FVector2D Offset, Size;
-		const FVector2D Inner(
-			std::max(0.0f, Cell.X - SlotPadding.Left - SlotPadding.Right), std::max(0.0f, Cell.Y - SlotPadding.Top - SlotPadding.Bottom));
+		const FVector2D Padded = Cell - SlotPadding.GetDesiredSize();
+		const FVector2D Inner(std::max(0.0f, Padded.X), std::max(0.0f, Padded.Y));
 		AlignChild(Inner, Each->Content->GetDesiredSize(), Each, Offset, Size);
 		const FVector2D Origin(Cell.X * static_cast<float>(std::max(0, GridSlot->GetColumn())) + SlotPadding.Left,
 			Cell.Y * static_cast<float>(std::max(0, GridSlot->GetRow())) + SlotPadding.Top);

@@ -21,7 +21,10 @@
 //     with a finite inverse), refused names the values the bridge refuses
 //     beyond it (from what it computes). A refused commit leaves the handle
 //     as it was. Beyond these, every commit refuses any float that is not
-//     finite.
+//     finite. Kinds that read alike share one list: a table is then the
+//     other's, or is made of the shared row lists.
+//   ZELVIN_KEYS_OF_TracerShared(X): the rows the tracers read through one
+//     table of their own, which no kind has.
 
 // clang-format off
 #define ZELVIN_HANDLE_KINDS(X) \
@@ -301,6 +304,70 @@
   K(DefaultToneMapper) \
   K(FilmicToneMapper)
 
+// Rows that several tables list alike, each written once; a table lists
+// them where its commit reads them. ZELVIN_NO_KEYS fills a slot a table
+// leaves empty.
+#define ZELVIN_NO_KEYS(X)
+
+#define ZELVIN_OPACITY_MAP_KEYS(X) \
+  X(OpacityMap, Texture, (), Any, "", "") \
+  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "")
+
+// What every material but the OBJ-style one and the emitter reads last.
+#define ZELVIN_GENERIC_MATERIAL_KEYS(X) \
+  ZELVIN_OPACITY_MAP_KEYS(X) \
+  X(BumpMap, Texture, (), Any, "", "") \
+  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(BumpMapStrength, Float1, (2), Any, "", "") \
+  X(NormalMap, Texture, (), Any, "", "") \
+  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
+  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
+  X(NormalMapStrength, Float1, (2), Any, "", "") \
+  X(LightDepthCap, Bool1, (0), Any, "", "")
+
+#define ZELVIN_RAY_EPSILON_KEY(X) \
+  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "")
+
+#define ZELVIN_TRACER_DEPTH_KEYS(X) \
+  X(MaxDepth, Int1, (1e+01), Any, "", "") \
+  X(MinContribution, Float1, (0.01), Any, "", "") \
+  ZELVIN_RAY_EPSILON_KEY(X)
+
+#define ZELVIN_GROUND_KEYS(X) \
+  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
+  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
+  X(GroundStrengthA, Float1, (1), Any, "", "") \
+  X(GroundStrengthB, Float1, (1), Any, "", "") \
+  X(GroundValue4, Float1, (0), Any, "", "") \
+  X(GroundUsesShininess, Bool1, (0), Any, "", "")
+
+#define ZELVIN_GROUND_SHININESS_KEY(X) \
+  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "")
+
+// The path tracers' and the VPL integrator's rows; the path tracer leaves
+// the shininess slot empty, its ground keeps a fixed shininess.
+#define ZELVIN_TRACER_KEYS(X, SHININESS) \
+  ZELVIN_TRACER_DEPTH_KEYS(X) \
+  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
+  X(PixelFilter, Int1, (8194), Any, "", "") \
+  X(BackgroundImage, Image, (), Any, "", "") \
+  X(Backplate, Backplate, (), Any, "", "") \
+  ZELVIN_GROUND_KEYS(X) \
+  SHININESS(X) \
+  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
+  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
+  X(CropStart, Float2, (0, 0), Any, "", "") \
+  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
+
+// The epsilon and ground rows, which the tracers' bridges read through
+// this one table, not through a tracer's own.
+#define ZELVIN_KEYS_OF_TracerShared(X) \
+  ZELVIN_RAY_EPSILON_KEY(X) \
+  ZELVIN_GROUND_KEYS(X) \
+  ZELVIN_GROUND_SHININESS_KEY(X)
+
 #define ZELVIN_KEYS_OF_SphericalBackplate(X) \
   X(BackplateFrame, Transform, (1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), Invertible, "", "") \
   X(BackplateColourScale, Float3, (1, 1, 1), Any, "", "") \
@@ -329,22 +396,13 @@
   X(BakeNormals, Array, (), Any, "", "not an array of float3, or fewer elements than the positions") \
   X(BakeValid, Array, (), Any, "", "not an array of bool1, or fewer elements than the positions")
 
-#define ZELVIN_KEYS_OF_SphericalCamera(X) \
-  X(CameraUp, Float3, (0, 0, 0), Any, "", "") \
-  X(CameraTarget, Float3, (0, 0, 0), Any, "", "") \
-  X(CameraEye, Float3, (0, 0, 0), Any, "", "") \
-  X(CameraAspect, Float1, (1), Any, "", "") \
-  X(CameraFieldOfView, Float1, (64), Any, "", "") \
-  X(CameraLensRadius, Float1, (0), Any, "negative becomes 0", "") \
-  X(CameraFocalDistance, Float1, (), Any, "unset: the distance from eye to target", "")
+#define ZELVIN_KEYS_OF_SphericalCamera(X) ZELVIN_KEYS_OF_PinholeCamera(X)
 
 #define ZELVIN_KEYS_OF_NearestTexture(X) \
   X(TextureImage, Image, (), Any, "", "") \
   X(TextureColourScale, Float3, (1, 1, 1), Any, "", "")
 
-#define ZELVIN_KEYS_OF_BilinearTexture(X) \
-  X(TextureImage, Image, (), Any, "", "") \
-  X(TextureColourScale, Float3, (1, 1, 1), Any, "", "")
+#define ZELVIN_KEYS_OF_BilinearTexture(X) ZELVIN_KEYS_OF_NearestTexture(X)
 
 #define ZELVIN_KEYS_OF_MatteMaterial(X) \
   X(Colour, Float3, (1, 1, 1), Any, "", "") \
@@ -352,18 +410,7 @@
   X(ColourUvOffset, Float2, (0, 0), Any, "", "") \
   X(ColourUvScale, Float2, (1, 1), Any, "", "") \
   X(MatteRoughness, Float1, (0), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_PlasticMaterial(X) \
   X(PlasticColour, Float3, (0.85, 0.85, 0.85), Any, "", "") \
@@ -376,18 +423,7 @@
   X(RoughnessTexture, Texture, (), Any, "", "") \
   X(RoughnessUvOffset, Float2, (0, 0), Any, "", "") \
   X(RoughnessUvScale, Float2, (1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_DielectricMaterial(X) \
   X(OuterRefractiveIndex, Float1, (1), Positive, "", "") \
@@ -399,18 +435,7 @@
   X(MediumTexture, Texture, (), Any, "", "") \
   X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
   X(MediumUvScale, Float2, (1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_RoughDielectricMaterial(X) \
   X(OuterRefractiveIndex, Float1, (1), Positive, "", "") \
@@ -423,58 +448,15 @@
   X(MediumTexture, Texture, (), Any, "", "") \
   X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
   X(MediumUvScale, Float2, (1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
-#define ZELVIN_KEYS_OF_DielectricMaterial2(X) \
-  X(OuterRefractiveIndex, Float1, (1), Positive, "", "") \
-  X(InnerRefractiveIndex, Float1, (1.4), Positive, "", "") \
-  X(OuterTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
-  X(InnerTransmission, Float3, (1, 1, 1), WithinUnit, "", "") \
-  X(DielectricFraction, Float1, (0.5), Any, "min(v, 1), then at least 0", "") \
-  X(DielectricFlag, Bool1, (0), Any, "in effect only when min(fraction, 1) > 0", "") \
-  X(MediumTexture, Texture, (), Any, "", "") \
-  X(MediumUvOffset, Float2, (0, 0), Any, "", "") \
-  X(MediumUvScale, Float2, (1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+#define ZELVIN_KEYS_OF_DielectricMaterial2(X) ZELVIN_KEYS_OF_DielectricMaterial(X)
 
 #define ZELVIN_KEYS_OF_ThinDielectricMaterial(X) \
   X(InnerTransmission, Float3, (1, 1, 1), Any, "", "") \
   X(Thickness, Float1, (0.1), Any, "", "") \
   X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_ThinSubsurfaceMaterial(X) \
   X(SubsurfaceWeightA, Float1, (0.6), Any, "divided by the sum of the three weights", "a zero sum of the weights; a non-finite quotient") \
@@ -486,33 +468,11 @@
   X(ColourUvScale, Float2, (1, 1), Any, "", "") \
   X(SubsurfaceSecondColour, Float3, (0.5, 0.5, 1), Any, "", "") \
   X(MatteRoughness, Float1, (0), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_MirrorMaterial(X) \
   X(Colour, Float3, (1, 1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_MetalMaterial(X) \
   X(Colour, Float3, (0.90091, 0.91537, 0.92006), Any, "", "") \
@@ -525,18 +485,7 @@
   X(RoughnessTexture, Texture, (), Any, "", "") \
   X(RoughnessUvOffset, Float2, (0, 0), Any, "", "") \
   X(RoughnessUvScale, Float2, (1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_MetallicPaintMaterial(X) \
   X(PaintBaseColour, Float3, (0.95, 0.95, 0.95), Any, "", "a channel above 1 with a positive coat thickness") \
@@ -549,53 +498,20 @@
   X(PaintValue8, Float1, (1), Any, "", "") \
   X(PaintValue9, Float1, (1), Any, "", "") \
   X(PaintCoatColour, Float3, (1, 0, 0), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_ShinyMetalMaterial(X) \
   X(ShinyColour, Float3, (0.5, 0.42, 0.35), Any, "passed halved", "") \
   X(ShinySecondColour, Float3, (0.5, 0.44, 0.42), Any, "passed halved", "") \
   X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
   X(ShinyRoughness, Float1, (0.5), Any, "0.4 × min(v, 1) when min(v, 1) > 0, else 0", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_TexturedMatteMaterial(X) \
   X(TexturedMatteTexture, Texture, (), Any, "", "") \
   X(TexturedMatteUvOffset, Float2, (0, 0), Any, "", "") \
   X(TexturedMatteUvScale, Float2, (1, 1), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_ObjMaterial(X) \
   X(ObjTexture1, Texture, (), Any, "", "") \
@@ -613,18 +529,7 @@
   X(VelvetHorizonColour, Float3, (1, 1, 1), Any, "", "") \
   X(VelvetValue4, Float1, (0), Any, "", "") \
   X(VelvetValue3, Float1, (0), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+  ZELVIN_GENERIC_MATERIAL_KEYS(X)
 
 #define ZELVIN_KEYS_OF_EmitterMaterial(X) \
   X(EmitterRadiance, Float3, (1, 1, 1), Any, "", "") \
@@ -634,26 +539,9 @@
   X(EmitterValue4, Float1, (1), Any, "", "") \
   X(EmitterValue3, Float1, (0), Any, "", "") \
   X(LightDepthCap, Bool1, (0), Any, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "")
+  ZELVIN_OPACITY_MAP_KEYS(X)
 
-#define ZELVIN_KEYS_OF_ThinDielectricMaterial2(X) \
-  X(InnerTransmission, Float3, (1, 1, 1), Any, "", "") \
-  X(Thickness, Float1, (0.1), Any, "", "") \
-  X(RefractiveIndex, Float1, (1.4), Positive, "", "") \
-  X(OpacityMap, Texture, (), Any, "", "") \
-  X(OpacityMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(OpacityMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMap, Texture, (), Any, "", "") \
-  X(BumpMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(BumpMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(BumpMapStrength, Float1, (2), Any, "", "") \
-  X(NormalMap, Texture, (), Any, "", "") \
-  X(NormalMapUvOffset, Float2, (0, 0), Any, "", "") \
-  X(NormalMapUvScale, Float2, (1, 1), Any, "", "") \
-  X(NormalMapStrength, Float1, (2), Any, "", "") \
-  X(LightDepthCap, Bool1, (0), Any, "", "")
+#define ZELVIN_KEYS_OF_ThinDielectricMaterial2(X) ZELVIN_KEYS_OF_ThinDielectricMaterial(X)
 
 #define ZELVIN_KEYS_OF_TriangleMesh(X) \
   X(MeshPositions, Array, (), Any, "", "missing or not an array of float3") \
@@ -679,96 +567,23 @@
   X(MaxDepth, Int1, (1), Any, "", "") \
   X(SamplesPerPixel, Int1, (1), Any, "", "")
 
-#define ZELVIN_KEYS_OF_PathTracer(X) \
-  X(MaxDepth, Int1, (1e+01), Any, "", "") \
-  X(MinContribution, Float1, (0.01), Any, "", "") \
-  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), Any, "", "") \
-  X(BackgroundImage, Image, (), Any, "", "") \
-  X(Backplate, Backplate, (), Any, "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
-  X(GroundStrengthA, Float1, (1), Any, "", "") \
-  X(GroundStrengthB, Float1, (1), Any, "", "") \
-  X(GroundValue4, Float1, (0), Any, "", "") \
-  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
-  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
-  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
-  X(CropStart, Float2, (0, 0), Any, "", "") \
-  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
+#define ZELVIN_KEYS_OF_PathTracer(X) ZELVIN_TRACER_KEYS(X, ZELVIN_NO_KEYS)
 
-#define ZELVIN_KEYS_OF_MisPathTracer(X) \
-  X(MaxDepth, Int1, (1e+01), Any, "", "") \
-  X(MinContribution, Float1, (0.01), Any, "", "") \
-  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), Any, "", "") \
-  X(BackgroundImage, Image, (), Any, "", "") \
-  X(Backplate, Backplate, (), Any, "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
-  X(GroundStrengthA, Float1, (1), Any, "", "") \
-  X(GroundStrengthB, Float1, (1), Any, "", "") \
-  X(GroundValue4, Float1, (0), Any, "", "") \
-  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
-  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "") \
-  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
-  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
-  X(CropStart, Float2, (0, 0), Any, "", "") \
-  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
+#define ZELVIN_KEYS_OF_MisPathTracer(X) ZELVIN_TRACER_KEYS(X, ZELVIN_GROUND_SHININESS_KEY)
 
-#define ZELVIN_KEYS_OF_FastPathTracer(X) \
-  X(MaxDepth, Int1, (1e+01), Any, "", "") \
-  X(MinContribution, Float1, (0.01), Any, "", "") \
-  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), Any, "", "") \
-  X(BackgroundImage, Image, (), Any, "", "") \
-  X(Backplate, Backplate, (), Any, "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
-  X(GroundStrengthA, Float1, (1), Any, "", "") \
-  X(GroundStrengthB, Float1, (1), Any, "", "") \
-  X(GroundValue4, Float1, (0), Any, "", "") \
-  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
-  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "") \
-  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
-  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
-  X(CropStart, Float2, (0, 0), Any, "", "") \
-  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
+#define ZELVIN_KEYS_OF_FastPathTracer(X) ZELVIN_KEYS_OF_MisPathTracer(X)
 
 #define ZELVIN_KEYS_OF_VplRenderer(X) \
   X(VplFirstDepth, Int1, (3), Any, "", "") \
   X(VplSecondDepth, Int1, (3), Any, "", "") \
-  X(MaxDepth, Int1, (1e+01), Any, "", "") \
-  X(MinContribution, Float1, (0.01), Any, "", "") \
-  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
-  X(SamplesPerPixel, Int1, (1), Any, "not above 0 becomes 1", "") \
-  X(PixelFilter, Int1, (8194), Any, "", "") \
-  X(BackgroundImage, Image, (), Any, "", "") \
-  X(Backplate, Backplate, (), Any, "", "") \
-  X(GroundColourA, Float3, (0.85, 0.85, 0.85), Any, "enters as its complement times strength A", "") \
-  X(GroundColourB, Float3, (0.85, 0.85, 0.85), Any, "", "") \
-  X(GroundStrengthA, Float1, (1), Any, "", "") \
-  X(GroundStrengthB, Float1, (1), Any, "", "") \
-  X(GroundValue4, Float1, (0), Any, "", "") \
-  X(GroundUsesShininess, Bool1, (0), Any, "", "") \
-  X(RefractiveIndex, Float1, (1.4), Any, "ground shininess when GroundUsesShininess is set", "") \
-  X(IntegratorFlagA, Bool1, (1), Any, "", "") \
-  X(IntegratorFlagB, Bool1, (0), Any, "", "") \
-  X(CropStart, Float2, (0, 0), Any, "", "") \
-  X(CropSize, Float2, (0, 0), Any, "converted to the crop window end", "")
+  ZELVIN_KEYS_OF_MisPathTracer(X)
 
 #define ZELVIN_KEYS_OF_ElementTracer(X) \
-  X(MaxDepth, Int1, (1e+01), Any, "", "") \
-  X(MinContribution, Float1, (0.01), Any, "", "") \
-  X(RayEpsilon, Float1, (), Any, "a set value v becomes v × 2^-23; unset: 2^-18 (VPL: 2^-16)", "") \
+  ZELVIN_TRACER_DEPTH_KEYS(X) \
   X(DepthNear, Float1, (7e+02), Any, "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
   X(DepthFar, Float1, (1e+03), Any, "depth scale 1 / (far - near) when far > near > 0, else 0.01", "") \
   X(ElementMode, Int1, (), Any, "0xc000 to 0xc007 become 0 to 7, 0xf000 to 0xf005 become 9 to 14, any other or unset 8", "") \
   X(BackgroundImage, Image, (), Any, "", "")
-
 #define ZELVIN_KEYS_OF_AmbientLight(X) \
   X(LightIntensity, Float1, (1), Any, "multiplied into the colour", "a non-finite product with the colour") \
   X(LightColour, Float3, (0, 0, 0), Any, "", "")

@@ -12,4 +12,7 @@ struct FMargin
 	float Top = 0.0f;
 	float Right = 0.0f;
 	float Bottom = 0.0f;
+
+	// The room the margin takes along each axis, beyond what it pads.
+	FVector2D GetDesiredSize() const { return FVector2D(Left + Right, Top + Bottom); }
 };
