@@ -17,7 +17,8 @@ namespace Quarel {
 
 class CQuarelJTHandler : public CQuarelNodeVisitor {
 public:
-    // One handler per export; Export walks the document it is given.
+    // One handler per export of a document; Export walks the document it is given.
+    explicit CQuarelJTHandler(CQuarelDocument*) {}
     void setExportMethod(int method) { m_exportMethod = method; }
     // Builds and writes the document's JT tree; true when the toolkit's
     // export reports success.

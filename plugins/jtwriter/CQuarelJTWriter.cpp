@@ -15,7 +15,7 @@ bool CQuarelJTWriter::Export(CQuarelDocument* document, CQuarelString file, CQua
     }
     CQuarelMatrix matrix;
     if (transform) matrix = transform->Matrix();
-    CQuarelJTHandler handler;
+    CQuarelJTHandler handler(document);
     if (m_exportMethod == 0 || m_exportMethod == 1) handler.setExportMethod(m_exportMethod);
     const bool written = handler.Export(document, file, matrix);
     m_lastError = CQuarelString(handler.lastError().c_str());

@@ -73,7 +73,7 @@ struct Export : ::testing::Test {
     std::string target() const { return dir.filePath("engine.jt").toStdString(); }
 
     bool run(CQuarelDocument* doc, int method = 0) {
-        CQuarelJTHandler handler;
+        CQuarelJTHandler handler(doc);
         handler.setExportMethod(method);
         return handler.Export(doc, CQuarelString(target().c_str()), CQuarelMatrix());
     }
@@ -386,7 +386,7 @@ TEST_F(Export, FailuresKeepTheOldFileAndFinaliseTheToolkit) {
     f.open(QIODevice::ReadOnly);
     const QByteArray before = f.readAll();
     f.close();
-    CQuarelJTHandler handler;
+    CQuarelJTHandler handler(d.doc.get());
     EXPECT_FALSE(handler.Export(d.doc.get(), CQuarelString(dir.filePath("missing/engine.jt").toUtf8().constData()),
                                 CQuarelMatrix()));
     EXPECT_FALSE(JtkEntityFactory::isInitialized());
@@ -412,7 +412,7 @@ TEST_F(Export, TreesDeeperThanTheReaderTakesAreRefusedWithAReason) {
         Doc d;
         CQuarelSceneNode* parent = nullptr;
         for (int i = 0; i < c.depth; ++i) parent = d.assembly("a", parent);
-        CQuarelJTHandler handler;
+        CQuarelJTHandler handler(d.doc.get());
         handler.setExportMethod(0);
         EXPECT_EQ(handler.Export(d.doc.get(), CQuarelString(target().c_str()), CQuarelMatrix()), c.written);
         EXPECT_EQ(
