@@ -93,8 +93,8 @@ struct FSectorLook
 	FVector2D Sides[2];
 };
 
-bool ShadeSector(const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size,
-	const std::function<void(const FSlateBrushShader&)>& Visit)
+bool ShadeSector(
+	const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size, const std::function<void(const FSlateBrushShader&)>& Visit)
 {
 	const FSectorLook Look(Material, Position, Size);
 	Visit([&Look](float X, float Y) { return Look.Shade(X, Y); });
@@ -127,8 +127,8 @@ bool ShadeTextured(const UMaterialInterface& Material, const TCHAR* TextureName,
 	return true;
 }
 
-using FLookRule = bool (*)(const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size,
-	const std::function<void(const FSlateBrushShader&)>& Visit);
+using FLookRule = bool (*)(
+	const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size, const std::function<void(const FSlateBrushShader&)>& Visit);
 
 struct FMaterialLook
 {
@@ -139,11 +139,13 @@ struct FMaterialLook
 const FMaterialLook Looks[] = {
 	{TEXT("/Game/QuarelGUI/GUIMaterials/M_QuickAccessBG.M_QuickAccessBG"), &ShadeSector},
 	{TEXT("/Game/QuarelGUI/GUIMat.GUIMat"),
-		[](const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size, const std::function<void(const FSlateBrushShader&)>& Visit) {
+		[](const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size,
+			const std::function<void(const FSlateBrushShader&)>& Visit) {
 			return ShadeTextured(Material, TEXT("DiffuseTexture"), Scalar(Material, TEXT("Opacity"), 1.0f), Position, Size, Visit);
 		}},
 	{TEXT("/Game/QuarelGUI/GUIMaterials/M_WidgetMaterial.M_WidgetMaterial"),
-		[](const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size, const std::function<void(const FSlateBrushShader&)>& Visit) {
+		[](const UMaterialInterface& Material, const FVector2D& Position, const FVector2D& Size,
+			const std::function<void(const FSlateBrushShader&)>& Visit) {
 			return ShadeTextured(Material, TEXT("SlateUI"), 1.0f, Position, Size, Visit);
 		}},
 };

@@ -129,7 +129,8 @@ TEST_F(BrushPixelsTest, AMaterialBrushIsDrawnByItsBaseMaterialsRule)
 
 	// A material of no rule, and an instance without a base: the brush's tint.
 	Image->SetBrushTintColor(FSlateColor(FLinearColor(0.0f, 0.0f, 1.0f, 1.0f)));
-	for (UObject* Unknown : {static_cast<UObject*>(NewObject<UMaterial>(World)), static_cast<UObject*>(UMaterialInstanceDynamic::Create(nullptr, World))})
+	for (UObject* Unknown :
+		{static_cast<UObject*>(NewObject<UMaterial>(World)), static_cast<UObject*>(UMaterialInstanceDynamic::Create(nullptr, World))})
 	{
 		FSlateBrush Brush = Image->GetBrush();
 		Brush.SetResourceObject(Unknown);
@@ -169,7 +170,8 @@ TEST_F(BrushPixelsTest, AProgressBarFillsTheFractionOfItsBoxFromTheLeft)
 		for (int32 X = 0; X < 16; ++X)
 		{
 			const bool bFilled = X >= 4 && X < 4 + Case.FilledPixels;
-			EXPECT_EQ(Pixel(Drawn, X, 5), bFilled ? (std::vector<uint8>{255, 0, 0, 255}) : (std::vector<uint8>{0, 0, 0, 0})) << Case.Percent << " at " << X;
+			EXPECT_EQ(Pixel(Drawn, X, 5), bFilled ? (std::vector<uint8>{255, 0, 0, 255}) : (std::vector<uint8>{0, 0, 0, 0}))
+				<< Case.Percent << " at " << X;
 			EXPECT_EQ(Pixel(Drawn, X, 7), (std::vector<uint8>{0, 0, 0, 0})) << "below the bar";
 		}
 	}
