@@ -4,10 +4,13 @@
 
 #include "Components/Border.h"
 #include "Components/OverlaySlot.h"
+#include "Components/SceneCaptureComponent2D.h"
 #include "Components/WidgetComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "OpenGLDrv.h"
+#include "GameFramework/EnvironmentActors.h"
 #include "Textures/Texture2D.h"
+#include "Textures/TextureRenderTarget2D.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <cstdlib>
@@ -209,4 +212,21 @@ TEST_F(WidgetComponentPictureTest, TheBackFaceDrawsOnlyWhenTwoSided)
 	World->Tick(0.1f);
 	ExpectPicture(
 		Picture(Behind, Back), Screen(0.0f, 50.0f, 100.0f, 0.0f), Painted(Red), Screen(-100.0f, 50.0f, 100.0f, -50.0f), Background.ToFColor(true));
+}
+
+// A scene capture is a picture too: the panel is painted for it and drawn in it.
+TEST_F(WidgetComponentPictureTest, ASceneCaptureShowsThePanel)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	ASceneCapture2D* Capture = World->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	USceneCaptureComponent2D* Component = Capture->GetCaptureComponent2D();
+	auto* Target = NewObject<UTextureRenderTarget2D>(World);
+	Target->ClearColor = Background;
+	Target->InitAutoFormat(SizeX, SizeY);
+	Component->TextureTarget = Target;
+	Component->FOVAngle = 90.0f;
+	Component->CaptureScene();
+	TArray<FColor> Captured;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Captured));
+	ExpectPicture(Captured, Screen(-100.0f, 50.0f, 0.0f, 0.0f), Painted(Red), Screen(-100.0f, 50.0f, 100.0f, -50.0f), Background.ToFColor(true));
 }
