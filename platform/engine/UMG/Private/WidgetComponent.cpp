@@ -163,6 +163,9 @@ void UWidgetComponent::DrawWidgetToTexture()
 		bMade = true;
 		// Goes with the component.
 		Drawn.Texture->Rename(nullptr, this);
+		// The quad's edges show the widget's own edges, not the opposite ones.
+		Drawn.Texture->AddressX = TA_Clamp;
+		Drawn.Texture->AddressY = TA_Clamp;
 		if (IsValid(Drawn.Material)) Drawn.Material->SetTextureParameterValue(SlateUIParameter, Drawn.Texture);
 	}
 	const size_t NumBytes = static_cast<size_t>(Size.X) * Size.Y * 4;

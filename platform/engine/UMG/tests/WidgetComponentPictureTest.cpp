@@ -230,3 +230,17 @@ TEST_F(WidgetComponentPictureTest, ASceneCaptureShowsThePanel)
 	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Captured));
 	ExpectPicture(Captured, Screen(-100.0f, 50.0f, 0.0f, 0.0f), Painted(Red), Screen(-100.0f, 50.0f, 100.0f, -50.0f), Background.ToFColor(true));
 }
+
+// A new draw size makes the quad again around the pivot, and the texture at the new size.
+TEST_F(WidgetComponentPictureTest, ANewDrawSizeGivesANewQuadAndTexture)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	Picture();
+	Panel->SetDrawSize(FVector2D(400.0f, 60.0f));
+	World->Tick(0.1f);
+	ExpectPicture(
+		Picture(), Screen(-200.0f, 30.0f, -100.0f, -20.0f), Painted(Red), Screen(-200.0f, 30.0f, 200.0f, -30.0f), Background.ToFColor(true));
+	ASSERT_NE(Panel->GetWidgetTexture(), nullptr);
+	EXPECT_EQ(Panel->GetWidgetTexture()->GetSizeX(), 400);
+	EXPECT_EQ(Panel->GetWidgetTexture()->GetSizeY(), 60);
+}
