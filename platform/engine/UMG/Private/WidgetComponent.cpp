@@ -1,6 +1,7 @@
 #include "Components/WidgetComponent.h"
 
 #include "Blueprint/WidgetWindow.h"
+#include "Fonts/SlateFont.h"
 #include "Materials/Material.h"
 #include "Math/IntPoint.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -41,6 +42,34 @@ UMaterial* GetEngineWidgetMaterial(EWidgetBlendMode Mode)
 		Material->AddToRoot();
 	}
 	return Material;
+}
+
+// Two paint records draw the same pixels when their elements are the same, field by field.
+bool SamePaint(const TArray<FSlateDrawElement>& A, const TArray<FSlateDrawElement>& B)
+{
+	if (A.Num() != B.Num()) return false;
+	for (int32 Index = 0; Index < A.Num(); ++Index)
+	{
+		const FSlateDrawElement& X = A[Index];
+		const FSlateDrawElement& Y = B[Index];
+		const bool bSame = X.Kind == Y.Kind && X.Layer == Y.Layer && X.Position == Y.Position && X.Size == Y.Size &&
+			X.ResourceObject == Y.ResourceObject && X.Tint == Y.Tint && X.Text == Y.Text && X.FontSize == Y.FontSize && X.ClipMin == Y.ClipMin &&
+			X.ClipMax == Y.ClipMax;
+		if (!bSame) return false;
+	}
+	return true;
+}
+
+// How often each texture a record's brushes show was updated: their pixels change with it.
+TArray<int32> ResourceUpdatesOf(const FSlateWindowElementList& Record)
+{
+	TArray<int32> Updates;
+	for (const FSlateDrawElement& Element : Record.Elements)
+	{
+		const UTexture* Texture = Cast<UTexture>(Element.ResourceObject.Get());
+		Updates.Add(Texture ? Texture->GetResourceUpdateCount() : -1);
+	}
+	return Updates;
 }
 
 // The texture's size for a draw size: a texel per widget unit, at least one
@@ -168,18 +197,32 @@ void UWidgetComponent::DrawWidgetToTexture()
 		Drawn.Texture->AddressY = TA_Clamp;
 		if (IsValid(Drawn.Material)) Drawn.Material->SetTextureParameterValue(SlateUIParameter, Drawn.Texture);
 	}
+	// What the painter reads: a picture of the same is the texture as it is.
+	const FSlateWindowElementList& Record = Window->GetPaintRecord();
+	TArray<int32> ResourceUpdates = ResourceUpdatesOf(Record);
+	const uint64 FontId = FSlateFont::Get().GetId();
+	if (!bMade && Drawn.bPainted && Drawn.FontId == FontId && Drawn.ResourceUpdates == ResourceUpdates && SamePaint(Drawn.Elements, Record.Elements))
+		return;
+	Drawn.bPainted = true;
+	Drawn.FontId = FontId;
+	Drawn.ResourceUpdates = std::move(ResourceUpdates);
+	Drawn.Elements = Record.Elements;
+
 	const size_t NumBytes = static_cast<size_t>(Size.X) * Size.Y * 4;
 	std::vector<uint8> Painted(NumBytes, 0);
-	FSlatePaintRasterizer::Draw(Window->GetPaintRecord(), Painted.data(), Size.X, Size.Y, Size.X * 4);
+	FSlatePaintRasterizer::Draw(Record, Painted.data(), Size.X, Size.Y, Size.X * 4);
 	// Painted over transparent black, the colours hold their alpha already (premultiplied): the texture
 	// keeps straight alpha, as translucent drawing blends it, blue first.
 	for (size_t At = 0; At < NumBytes; At += 4)
 	{
 		uint8* Pixel = &Painted[At];
 		const uint32 Alpha = Pixel[3];
-		const auto Straight = [Alpha](uint32 Value) {
-			return static_cast<uint8>(Alpha == 0 ? 0 : std::min<uint32>(255, (Value * 255 + Alpha / 2) / Alpha));
-		};
+		if (Alpha == 255 || Alpha == 0)
+		{
+			std::swap(Pixel[0], Pixel[2]);
+			continue;
+		}
+		const auto Straight = [Alpha](uint32 Value) { return static_cast<uint8>(std::min<uint32>(255, (Value * 255 + Alpha / 2) / Alpha)); };
 		const uint8 Red = Straight(Pixel[0]);
 		Pixel[0] = Straight(Pixel[2]);
 		Pixel[1] = Straight(Pixel[1]);

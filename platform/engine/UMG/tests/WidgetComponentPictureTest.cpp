@@ -244,3 +244,27 @@ TEST_F(WidgetComponentPictureTest, ANewDrawSizeGivesANewQuadAndTexture)
 	EXPECT_EQ(Panel->GetWidgetTexture()->GetSizeX(), 400);
 	EXPECT_EQ(Panel->GetWidgetTexture()->GetSizeY(), 60);
 }
+
+// The record may stay the same while a brush's texture changes: its new pixels are painted after its update.
+TEST_F(WidgetComponentPictureTest, ANewPictureOfABrushTextureIsPaintedAfterItsUpdate)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UTexture2D* Brush = UTexture2D::CreateTransient(1, 1, PF_B8G8R8A8);
+	const auto Fill = [Brush](const FLinearColor& Color) {
+		FByteBulkData& Level = Brush->PlatformData->Mips[0].BulkData;
+		*static_cast<FColor*>(Level.Lock(LOCK_READ_WRITE)) = Color.ToFColor(true);
+		Level.Unlock();
+		Brush->UpdateResource();
+	};
+	Fill(Green);
+	FSlateBrush Textured;
+	Textured.SetResourceObject(Brush);
+	Border->SetBrush(Textured);
+	Border->SetBrushColor(FLinearColor::White);
+	const FArea Quad = Screen(-100.0f, 50.0f, 100.0f, -50.0f);
+	const FArea Covered = Screen(-100.0f, 50.0f, 0.0f, 0.0f);
+	const FColor Clear = Background.ToFColor(true);
+	ExpectPicture(Picture(), Covered, Painted(Green), Quad, Clear);
+	Fill(Red);
+	ExpectPicture(Picture(), Covered, Painted(Red), Quad, Clear);
+}

@@ -73,8 +73,9 @@ public:
 	UMaterialInstanceDynamic* GetMaterialInstance() const { return Drawn.Material; }
 	UTexture2D* GetWidgetTexture() const { return Drawn.Texture; }
 	// Paints the widget into the texture (made again when the draw size
-	// changed), uploading it only when a pixel changed; the picture path
-	// calls it before each picture of the world.
+	// changed) unless its paint record, font and brush textures are those
+	// it was last painted from, uploading it only when a pixel changed; the
+	// picture path calls it before each picture of the world.
 	void DrawWidgetToTexture();
 
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
@@ -96,6 +97,11 @@ private:
 		UMaterialInstanceDynamic* Material = nullptr;
 		// The material the instance was made of.
 		UMaterialInterface* Parent = nullptr;
+		// What the texture was last painted from.
+		bool bPainted = false;
+		TArray<FSlateDrawElement> Elements;
+		TArray<int32> ResourceUpdates;
+		uint64 FontId = 0;
 	};
 
 	UPROPERTY()
