@@ -15,6 +15,7 @@ struct FDrawerState
 	std::unique_ptr<ISceneDrawer> Drawer;
 	bool bTried = false;
 	FViewportOverlayPainter Overlay = nullptr;
+	FScenePicturePreparer Preparer = nullptr;
 };
 
 FDrawerState& State()
@@ -22,6 +23,38 @@ FDrawerState& State()
 	static FDrawerState Instance;
 	return Instance;
 }
+
+// The backend's drawer behind one that prepares each picture first: every
+// way to a picture (viewport, captures, tests, tools) goes through it.
+class FPreparingSceneDrawer final : public ISceneDrawer
+{
+public:
+	explicit FPreparingSceneDrawer(std::unique_ptr<ISceneDrawer> InDrawer) : Drawer(std::move(InDrawer)) {}
+
+	bool DrawColors(const UWorld& World, const FScenePictureView& View, TArray<FColor>& OutPixels) override
+	{
+		Prepare(World);
+		return Drawer->DrawColors(World, View, OutPixels);
+	}
+	bool DrawLinear(const UWorld& World, const FScenePictureView& View, TArray<FLinearColor>& OutPixels) override
+	{
+		Prepare(World);
+		return Drawer->DrawLinear(World, View, OutPixels);
+	}
+	bool DrawDepth(const UWorld& World, const FScenePictureView& View, TArray<float>& OutDepths) override
+	{
+		Prepare(World);
+		return Drawer->DrawDepth(World, View, OutDepths);
+	}
+	int64 GetLastCallCount() const override { return Drawer->GetLastCallCount(); }
+
+private:
+	static void Prepare(const UWorld& World)
+	{
+		if (FScenePicturePreparer Preparer = State().Preparer) Preparer(World);
+	}
+	std::unique_ptr<ISceneDrawer> Drawer;
+};
 
 // What the viewport shows where no geometry is: a dim grey-blue, so that
 // dark parts stand out against it.
@@ -44,7 +77,7 @@ ISceneDrawer* GetSceneDrawer()
 	if (!S.bTried)
 	{
 		S.bTried = true;
-		if (S.Maker) S.Drawer = S.Maker();
+		if (std::unique_ptr<ISceneDrawer> Made = S.Maker ? S.Maker() : nullptr) S.Drawer = std::make_unique<FPreparingSceneDrawer>(std::move(Made));
 	}
 	return S.Drawer.get();
 }
@@ -65,6 +98,11 @@ void ReleaseSceneDrawer()
 void SetViewportOverlayPainter(FViewportOverlayPainter Painter)
 {
 	State().Overlay = Painter;
+}
+
+void SetScenePicturePreparer(FScenePicturePreparer Preparer)
+{
+	State().Preparer = Preparer;
 }
 
 FScenePictureView GetViewportPictureView(const UWorld& World)

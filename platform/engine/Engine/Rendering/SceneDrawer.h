@@ -5,6 +5,10 @@
 // run that never asks for one never starts a graphics context. Without a
 // backend, or when it could not start, there is no drawer and the engine
 // stays headless: captures keep their record only.
+//
+// Whatever is drawn only for pictures (the textures of in-world widgets) is
+// brought up to date by the picture preparer right before each picture the
+// drawer takes, so frames without pictures never pay for it.
 
 #include "CoreMinimal.h"
 
@@ -53,6 +57,9 @@ public:
 // picture before it is written: Pixels are SizeX by SizeY 8-bit sRGB, rows
 // top to bottom.
 using FViewportOverlayPainter = void (*)(const UWorld& World, int32 SizeX, int32 SizeY, TArray<FColor>& Pixels);
+// Runs on the game thread before each picture of World is drawn (colours,
+// linear or depth), with what the picture will read still free to change.
+using FScenePicturePreparer = void (*)(const UWorld& World);
 
 namespace StandIn
 {
@@ -68,6 +75,8 @@ bool SceneDrawerFailed();
 void ReleaseSceneDrawer();
 
 void SetViewportOverlayPainter(FViewportOverlayPainter Painter);
+// Null: none. The drawer GetSceneDrawer gives runs it before each picture.
+void SetScenePicturePreparer(FScenePicturePreparer Preparer);
 // The first player's view (both eyes while a head-mounted display is on or
 // shows stereo) at the game viewport's size, with the overlays; false without a drawer.
 bool TakeViewportPicture(const UWorld& World, TArray<FColor>& OutPixels, int32& OutSizeX, int32& OutSizeY);

@@ -72,6 +72,19 @@ FGLMaterialShading FGLMaterialShading::From(const UMaterialInterface* Material)
 	Shading.UVTransform[1] = Scalar(*Material, TEXT("DiffuseScaleV"), 1.0f);
 	Shading.UVTransform[2] = Scalar(*Material, TEXT("DiffuseOffsetU"), 0.0f);
 	Shading.UVTransform[3] = Scalar(*Material, TEXT("DiffuseOffsetV"), 0.0f);
+	UTexture* Widget = nullptr;
+	if (Material->GetTextureParameterValue(FName(TEXT("SlateUI")), Widget))
+	{
+		// The widget's pixels as its painter made them: white base, nothing added, no light.
+		Shading.BaseColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+		Shading.Specular = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+		Shading.Emission = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+		Shading.Reflectivity = 0.0f;
+		Shading.Roughness = -1.0f;
+		Shading.DiffuseTexture = Cast<UTexture2D>(Widget);
+		for (float& Value : Shading.UVTransform) Value = 0.0f;
+		Shading.UVTransform[0] = Shading.UVTransform[1] = 1.0f;
+	}
 	// A parent chain is short and has no loop (an instance refuses to become its own ancestor); bounded all the same.
 	const UMaterialInterface* Link = Material;
 	for (int32 Depth = 0; Link && Depth < 64 && !Shading.bClipped; ++Depth)

@@ -10,7 +10,10 @@
 // roughness 0.05. The diffuse texture is DiffuseTexture, its coordinates
 // scaled and offset by DiffuseScaleU/V and DiffuseOffsetU/V. A material
 // whose chain holds a clipping variant ("..._Clipping") is cut by the
-// clipping nodes' planes (GLClipPlanes.h).
+// clipping nodes' planes (GLClipPlanes.h). A widget material (one with a
+// "SlateUI" texture parameter, the picture of an in-world widget) is unlit:
+// it shows that texture, as painted, instead of the diffuse one; the shader
+// knows it by a negative roughness.
 
 #include "CoreMinimal.h"
 #include "Materials/MaterialTypes.h"
@@ -24,6 +27,7 @@ struct FGLMaterialShading
 	FLinearColor Specular = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
 	FLinearColor Emission = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
 	float Reflectivity = 0.0f;
+	// Negative: unlit.
 	float Roughness = 0.5f;
 	EBlendMode BlendMode = BLEND_Opaque;
 	const UTexture2D* DiffuseTexture = nullptr;

@@ -106,6 +106,12 @@ void main()
 #ifdef ALPHA_CUT
 	if (Alpha < uAlphaCut) discard;
 #endif
+	// A negative roughness: unlit (an in-world widget shows its picture as painted).
+	if (vSpecular.a < 0.0)
+	{
+		oColor = vec4(Base, Alpha);
+		return;
+	}
 	float Reflectivity = vEmission.a;
 	vec3 F0 = max(vSpecular.rgb, vec3(Reflectivity));
 	vec3 Diffuse = Base * (1.0 - Reflectivity);
