@@ -2,6 +2,7 @@
 
 #include "Rendering/RenderingThread.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -19,6 +20,16 @@ FRHIVertexBuffer* MakeVertexBuffer(const std::vector<ElementType>& Elements)
 std::shared_ptr<const FMeshRenderGeometry> FMeshRenderGeometry::Make(const FMeshShape& Shape)
 {
 	if (Shape.NumTriangles() == 0 || Shape.Normals.size() != Shape.Positions.size() || Shape.UVs.size() != Shape.Positions.size()) return nullptr;
+	// A segment or bounds that is not finite would give bounds that no culling can place.
+	for (const FVector& Position : Shape.Positions)
+	{
+		if (!std::isfinite(Position.X) || !std::isfinite(Position.Y) || !std::isfinite(Position.Z)) return nullptr;
+	}
+	const uint32 NumVertices = static_cast<uint32>(Shape.Positions.size());
+	for (const uint32 Index : Shape.Indices)
+	{
+		if (Index >= NumVertices) return nullptr;
+	}
 	return std::make_shared<const FMeshRenderGeometry>(Shape);
 }
 

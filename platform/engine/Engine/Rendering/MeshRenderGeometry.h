@@ -17,7 +17,7 @@
 class FMeshRenderGeometry
 {
 public:
-	// Null for a shape without a triangle.
+	// Null for a shape without a triangle, or with a position that is not finite or an index beyond its vertices.
 	static std::shared_ptr<const FMeshRenderGeometry> Make(const FMeshShape& Shape);
 
 	explicit FMeshRenderGeometry(const FMeshShape& Shape);

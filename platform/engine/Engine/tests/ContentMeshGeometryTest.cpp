@@ -108,6 +108,15 @@ TEST(SplineMeshBendTest, TheCrossSectionFollowsTheCurveAndItsScale)
 	}
 }
 
+TEST(SplineMeshBendTest, ASegmentThatIsNotFiniteGivesNoGeometry)
+{
+	const FMeshShape Beam = MeshShapes::Make(EMeshShapeKind::BoundsBox, FBox(FVector(0.0f, -5.0f, -5.0f), FVector(100.0f, 5.0f, 5.0f)), 16);
+	FSplineMeshSegment Segment;
+	Segment.EndPosition = FVector(std::nanf(""), 0.0f, 0.0f);
+	EXPECT_EQ(FMeshRenderGeometry::Make(SplineMeshBend::Bend(Beam, Segment)), nullptr);
+	EXPECT_NE(FMeshRenderGeometry::Make(Beam), nullptr);
+}
+
 TEST(SplineMeshBendTest, AZeroLengthSegmentWithoutTangentsStaysFinite)
 {
 	const FMeshShape Beam = MeshShapes::Make(EMeshShapeKind::BoundsBox, FBox(FVector(0.0f, -5.0f, -5.0f), FVector(100.0f, 5.0f, 5.0f)), 16);
