@@ -249,4 +249,43 @@ TEST_F(ContentMeshPictureTest, ASplineMeshIsDrawnAlongItsCurveAndAgainWhenItsSeg
 	EXPECT_TRUE(Covered(Widened, PixelOf(End + FVector(12.0f, -2.0f, 0.0f))));
 	EXPECT_FALSE(Covered(Widened, PixelOf(Start + FVector(12.0f, 2.0f, 0.0f))));
 }
+
+// Every change gives new geometry and the old goes: over many pictures the
+// backend lets go of what was drawn before (and packs what is left) and
+// still draws each picture's own segment.
+TEST_F(ContentMeshPictureTest, ASegmentChangedEveryPictureIsDrawnAsItIsEachTime)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	View.Location = FVector(50.0f, 0.0f, 300.0f);
+	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+	UStaticMesh* BeamMesh = LoadObject<UStaticMesh>(nullptr, TEXT("/Game/VRContent/VirtualReality/Meshes/BeamMesh.BeamMesh"));
+	UMaterialInterface* Material = Glowing(FLinearColor(1.0f, 0.3f, 0.2f, 1.0f));
+	// A steady beam beside the changing one, so that the backend keeps geometry it must not lose.
+	auto* Steady = World->SpawnActor<ASplineMeshActor_Picture>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	Steady->Beam->SetStaticMesh(BeamMesh);
+	Steady->Beam->SetMaterial(0, Material);
+	Steady->Beam->SetStartAndEnd(FVector(-30.0f, -50.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f), FVector(-30.0f, 50.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f));
+	auto* Changing = World->SpawnActor<ASplineMeshActor_Picture>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	Changing->Beam->SetStaticMesh(BeamMesh);
+	Changing->Beam->SetMaterial(0, Material);
+	const FVector Start(0.0f, -100.0f, 0.0f);
+	const FVector End(0.0f, 100.0f, 0.0f);
+	const FIntPoint CurveMiddle = PixelOf(FVector(100.0f, 0.0f, 0.0f));
+	const FIntPoint ChordMiddle = PixelOf(FVector(0.0f, 0.0f, 0.0f));
+	const FIntPoint SteadyMiddle = PixelOf(FVector(-30.0f, 0.0f, 0.0f));
+	for (int32 Picture = 0; Picture < 12; ++Picture)
+	{
+		const bool bBent = Picture % 2 == 0;
+		if (bBent)
+			Changing->Beam->SetStartAndEnd(Start, FVector(400.0f, 200.0f, 0.0f), End, FVector(-400.0f, 200.0f, 0.0f));
+		else
+			Changing->Beam->SetStartAndEnd(Start, End - Start, End, End - Start);
+		World->Tick(0.1f);
+		TArray<FLinearColor> Pixels;
+		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+		EXPECT_EQ(Covered(Pixels, CurveMiddle), bBent) << "picture " << Picture;
+		EXPECT_EQ(Covered(Pixels, ChordMiddle), !bBent) << "picture " << Picture;
+		EXPECT_TRUE(Covered(Pixels, SteadyMiddle)) << "picture " << Picture;
+	}
+}
 }
