@@ -46,7 +46,7 @@ const std::shared_ptr<const FMeshRenderGeometry>& USplineMeshComponent::GetBentG
 		BentGeometry.reset();
 		if (IsValid(StaticMesh) && StaticMesh->GetRenderGeometry())
 		{
-			BentGeometry = FMeshRenderGeometry::Make(SplineMeshBend::Bend(StaticMesh->MakeShape(BendSlices), UpdatedSegment));
+			BentGeometry = FMeshRenderGeometry::Make(SplineMeshBend::Bend(StaticMesh->GetShape(BendSlices), UpdatedSegment));
 		}
 		bBentGeometryMade = true;
 	}

@@ -21,6 +21,16 @@ const std::shared_ptr<const FMeshRenderGeometry>& UStaticMesh::GetRenderGeometry
 	return RenderGeometry;
 }
 
+const FMeshShape& UStaticMesh::GetShape(int32 SlicesAlongX) const
+{
+	if (SlicedShapeSlices != SlicesAlongX)
+	{
+		SlicedShape = MakeShape(SlicesAlongX);
+		SlicedShapeSlices = SlicesAlongX;
+	}
+	return SlicedShape;
+}
+
 EMeshShapeKind UStaticMesh::ShapeKindOf(const FString& ObjectPath)
 {
 	const struct

@@ -46,6 +46,8 @@ public:
 	UBodySetup* GetBodySetup() const { return BodySetup; }
 	// The mesh's triangles in its local space; SlicesAlongX as in MeshShapes::Make.
 	FMeshShape MakeShape(int32 SlicesAlongX = 1) const { return MeshShapes::Make(ShapeKind, LocalBounds, SlicesAlongX); }
+	// The same, made once for the last slice count asked for (spline meshes bend it at every change of their segment).
+	const FMeshShape& GetShape(int32 SlicesAlongX) const;
 	// Made once (game thread), then shared; null when the bounds hold no area.
 	const std::shared_ptr<const FMeshRenderGeometry>& GetRenderGeometry() const;
 	// The basic shape an asset path names, else the bounds box.
@@ -54,4 +56,6 @@ public:
 private:
 	mutable std::shared_ptr<const FMeshRenderGeometry> RenderGeometry;
 	mutable bool bRenderGeometryMade = false;
+	mutable FMeshShape SlicedShape;
+	mutable int32 SlicedShapeSlices = 0;
 };

@@ -1,5 +1,8 @@
 #include "Rendering/SplineMeshBend.h"
 
+#include <algorithm>
+#include <vector>
+
 FVector FSplineMeshSegment::PositionAt(float A) const
 {
 	const float A2 = A * A;
@@ -46,13 +49,22 @@ FSlice SliceAt(const FSplineMeshSegment& Segment, float Alpha)
 FMeshShape SplineMeshBend::Bend(const FMeshShape& Straight, const FSplineMeshSegment& Segment)
 {
 	FMeshShape Bent = Straight;
-	const FBox Box = Straight.GetBox();
-	const float Length = Box.Max.X - Box.Min.X;
+	if (Straight.Positions.empty()) return Bent;
+	// Most vertices share their X with others (the strips' edges): one slice per distinct X.
+	std::vector<float> Xs;
+	Xs.reserve(Straight.Positions.size());
+	for (const FVector& Position : Straight.Positions) Xs.push_back(Position.X);
+	std::sort(Xs.begin(), Xs.end());
+	Xs.erase(std::unique(Xs.begin(), Xs.end()), Xs.end());
+	const float MinX = Xs.front();
+	const float Length = Xs.back() - MinX;
+	std::vector<FSlice> Slices;
+	Slices.reserve(Xs.size());
+	for (const float X : Xs) Slices.push_back(SliceAt(Segment, Length > 0.0f ? (X - MinX) / Length : 0.0f));
 	for (size_t Index = 0; Index < Straight.Positions.size(); ++Index)
 	{
 		const FVector& Position = Straight.Positions[Index];
-		const float Alpha = Length > 0.0f ? (Position.X - Box.Min.X) / Length : 0.0f;
-		const FSlice Slice = SliceAt(Segment, Alpha);
+		const FSlice& Slice = Slices[size_t(std::lower_bound(Xs.begin(), Xs.end(), Position.X) - Xs.begin())];
 		Bent.Positions[Index] = Slice.Location + Slice.Right * (Position.Y * Slice.Scale.X) + Slice.Up * (Position.Z * Slice.Scale.Y);
 		// The cross-section's scale taken back out of the normal (inverse transpose), the curve's stretch left out.
 		const FVector& Normal = Straight.Normals[Index];
