@@ -24,6 +24,8 @@ void USplineMeshComponent::SetEndScale(FVector2D EndScale, bool bUpdateMesh)
 void USplineMeshComponent::UpdateMesh()
 {
 	++MeshUpdates;
+	// The same segment again (the preview lines set theirs every tick): the mesh drawn is the one it would make.
+	if (Segment == UpdatedSegment) return;
 	UpdatedSegment = Segment;
 	BentGeometry.reset();
 	bBentGeometryMade = false;

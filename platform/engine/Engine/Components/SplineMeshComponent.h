@@ -6,7 +6,8 @@
 // across it, scaled from the start's scale (1, 1) to the end scale. The bent
 // geometry is made again when the segment or the mesh changes with the mesh
 // to be updated (bUpdateMesh), and the component then draws it and takes its
-// bounds; the segment set without updating is drawn at the next update.
+// bounds; the segment set without updating is drawn at the next update, and
+// an update to the segment already drawn changes nothing.
 
 #include "Components/StaticMeshComponent.h"
 #include "Rendering/SplineMeshBend.h"

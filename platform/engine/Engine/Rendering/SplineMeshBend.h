@@ -21,6 +21,13 @@ struct FSplineMeshSegment
 	FVector2D StartScale = FVector2D(1.0f, 1.0f);
 	FVector2D EndScale = FVector2D(1.0f, 1.0f);
 
+	bool operator==(const FSplineMeshSegment& Other) const
+	{
+		return StartPosition == Other.StartPosition && StartTangent == Other.StartTangent && EndPosition == Other.EndPosition &&
+			EndTangent == Other.EndTangent && StartScale == Other.StartScale && EndScale == Other.EndScale;
+	}
+	bool operator!=(const FSplineMeshSegment& Other) const { return !(*this == Other); }
+
 	// The curve's point and its derivative at Alpha in [0, 1].
 	FVector PositionAt(float Alpha) const;
 	FVector DerivativeAt(float Alpha) const;

@@ -186,6 +186,14 @@ TEST_F(ContentMeshGeometryTest, ComponentsOfOneMeshDrawOneGeometryAndASplineMesh
 	EXPECT_NE(GeometryDrawnBy(First->Beam), nullptr);
 	EXPECT_TRUE(Holds(First->Beam->Bounds, FVector(99.0f, 0.0f, 9.0f)));
 	EXPECT_FALSE(Holds(First->Beam->Bounds, FVector(100.0f, 0.0f, -60.0f)));
+	// The same segment once more changes nothing: the geometry stays (held here, a new one could not take its address).
+	const std::shared_ptr<const FMeshRenderGeometry> Widened = First->Beam->GetBentGeometry();
+	First->Beam->SetEndScale(FVector2D(2.0f, 2.0f), true);
+	World->Tick(0.1f);
+	EXPECT_EQ(First->Beam->GetBentGeometry(), Widened);
+	EXPECT_EQ(GeometryDrawnBy(First->Beam), Widened.get());
+	First->Beam->SetEndScale(FVector2D(2.5f, 2.0f), true);
+	EXPECT_NE(First->Beam->GetBentGeometry(), Widened);
 }
 
 TEST_F(ContentMeshGeometryTest, AMeshWithoutAreaDrawsNothing)
