@@ -64,6 +64,29 @@ TEST(ContentMeshShape, EachKindFillsItsBoundsAndFacesOutwardsClockwise)
 	EXPECT_EQ(MeshShapes::Make(EMeshShapeKind::BoundsBox, Bounds, 16).NumTriangles(), 4 * 16 * 2 + 2 * 2);
 }
 
+// The preview plane's mesh has no thickness: its box is two faces in one
+// plane, one facing each side, so it is seen from either.
+TEST(ContentMeshShape, AFlatMeshKeepsAFaceTowardsEachSide)
+{
+	const FMeshShape Shape = MeshShapes::Make(EMeshShapeKind::BoundsBox, FBox(FVector(-50.0f, -50.0f, 0.0f), FVector(50.0f, 50.0f, 0.0f)));
+	int32 Up = 0;
+	int32 Down = 0;
+	for (int32 Triangle = 0; Triangle < Shape.NumTriangles(); ++Triangle)
+	{
+		const FVector& A = Shape.Positions[Shape.Indices[Triangle * 3]];
+		const FVector Face = (Shape.Positions[Shape.Indices[Triangle * 3 + 1]] - A) ^ (Shape.Positions[Shape.Indices[Triangle * 3 + 2]] - A);
+		if (Face.SizeSquared() < 1e-6f) continue;
+		// Clockwise as seen from the side it faces: the face normal points away from it.
+		const FVector& Normal = Shape.Normals[Shape.Indices[Triangle * 3]];
+		EXPECT_LT(Face | Normal, 0.0f);
+		EXPECT_NEAR(FMath::Abs(Normal.Z), 1.0f, 1e-6f);
+		(Normal.Z > 0.0f ? Up : Down) += 1;
+	}
+	EXPECT_EQ(Up, 2);
+	EXPECT_EQ(Down, 2);
+	for (const FVector& Normal : Shape.Normals) EXPECT_NEAR(Normal.Size(), 1.0f, 1e-4f);
+}
+
 TEST(ContentMeshShape, BasicShapesAreKnownByTheirPathsAndEveryOtherMeshIsItsBox)
 {
 	EXPECT_EQ(UStaticMesh::ShapeKindOf(TEXT("/Engine/BasicShapes/Sphere.Sphere")), EMeshShapeKind::Sphere);
