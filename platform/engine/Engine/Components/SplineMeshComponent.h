@@ -32,7 +32,7 @@ public:
 	// The mesh's cross-section scale at the segment's end.
 	void SetEndScale(FVector2D EndScale = FVector2D(1.0f, 1.0f), bool bUpdateMesh = true);
 	FVector2D GetEndScale() const { return Segment.EndScale; }
-	// How often the mesh was rebuilt for a new segment.
+	// How often an update of the mesh was asked for (bUpdateMesh).
 	int32 GetMeshUpdates() const { return MeshUpdates; }
 
 	bool SetStaticMesh(UStaticMesh* NewMesh) override;
