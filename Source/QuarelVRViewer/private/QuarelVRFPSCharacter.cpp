@@ -51,6 +51,9 @@ AQuarelVRFPSCharacter::AQuarelVRFPSCharacter()
 	if (Sphere.Object) Occlusion->SetStaticMesh(Sphere.Object);
 	Occlusion->SetupAttachment(SphereTargetComponent);
 	Occlusion->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+	// Never in the picture (no main pass, no shadow): attached after the target was hidden, it keeps its own visibility.
+	Occlusion->SetCastShadow(false);
+	Occlusion->SetRenderInMainPass(false);
 
 	CylinderTargetComponent = CreateDefaultSubobject<UStaticMeshComponent>(TEXT("CylinderTargetComponent"));
 	CylinderTargetComponent->SetWorldScale3D(FVector(0.3f, 0.3f, 0.3f));

@@ -75,6 +75,14 @@ TEST_F(SeatedVRCharacterTest, StartsWithTheDisplayOnAtEyeLevelAndSlowerSpeeds)
 	EXPECT_FLOAT_EQ(Controller()->InputPitchScale, -0.4375f);
 	EXPECT_TRUE(Pawn->GetCamera()->bLockToHmd);
 	EXPECT_FALSE(Pawn->GetCamera()->bUsePawnControlRotation);
+	// The occlusion sphere under the hidden target sphere is never in the picture.
+	TArray<UStaticMeshComponent*> Meshes;
+	Pawn->GetComponents(Meshes);
+	UStaticMeshComponent* const* Occlusion =
+		Meshes.FindByPredicate([](const UStaticMeshComponent* Mesh) { return Mesh->GetName() == TEXT("OcclusionSphereComponent"); });
+	ASSERT_NE(Occlusion, nullptr);
+	EXPECT_FALSE((*Occlusion)->bRenderInMainPass);
+	EXPECT_FALSE((*Occlusion)->CastShadow);
 }
 
 TEST_F(SeatedVRCharacterTest, TurningMovesTheDisplaysBaseYaw)

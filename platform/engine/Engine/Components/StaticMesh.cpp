@@ -4,8 +4,47 @@
 #include "Materials/MaterialInterface.h"
 #include "Physics/BodySetup.h"
 #include "Rendering/ContentAssetProperties.h"
+#include "Rendering/MeshRenderGeometry.h"
 
 DEFINE_UCLASS(UStaticMesh)
+
+const std::shared_ptr<const FMeshRenderGeometry>& UStaticMesh::GetRenderGeometry() const
+{
+	if (!bRenderGeometryMade)
+	{
+		// A point or a line of a mesh covers no pixel.
+		const FVector Size = LocalBounds.GetSize();
+		const int32 FlatAxes = (Size.X > 0.0f ? 0 : 1) + (Size.Y > 0.0f ? 0 : 1) + (Size.Z > 0.0f ? 0 : 1);
+		if (FlatAxes <= 1) RenderGeometry = FMeshRenderGeometry::Make(MakeShape());
+		bRenderGeometryMade = true;
+	}
+	return RenderGeometry;
+}
+
+const FMeshShape& UStaticMesh::GetShape(int32 SlicesAlongX) const
+{
+	if (SlicedShapeSlices != SlicesAlongX)
+	{
+		SlicedShape = MakeShape(SlicesAlongX);
+		SlicedShapeSlices = SlicesAlongX;
+	}
+	return SlicedShape;
+}
+
+EMeshShapeKind UStaticMesh::ShapeKindOf(const FString& ObjectPath)
+{
+	const struct
+	{
+		const TCHAR* Path;
+		EMeshShapeKind Kind;
+	} BasicShapes[] = {{TEXT("/Engine/BasicShapes/Cube.Cube"), EMeshShapeKind::Cube}, {TEXT("/Engine/BasicShapes/Sphere.Sphere"), EMeshShapeKind::Sphere},
+		{TEXT("/Engine/BasicShapes/Cylinder.Cylinder"), EMeshShapeKind::Cylinder}};
+	for (const auto& Shape : BasicShapes)
+	{
+		if (ObjectPath.Equals(Shape.Path, ESearchCase::IgnoreCase)) return Shape.Kind;
+	}
+	return EMeshShapeKind::BoundsBox;
+}
 
 namespace
 {
@@ -24,6 +63,7 @@ bool ReadVector(const nlohmann::json& Properties, const char* Key, FVector& Out)
 UObject* MakeStaticMesh(const FContentAsset& Asset, UObject* Package, FName Name)
 {
 	UStaticMesh* Mesh = NewObject<UStaticMesh>(Package, Name, RF_Public);
+	Mesh->ShapeKind = UStaticMesh::ShapeKindOf(Asset.ObjectPath);
 	const nlohmann::json& Properties = Asset.GetProperties();
 	const auto Bounds = Properties.find("bounds");
 	FVector Origin, Extent;

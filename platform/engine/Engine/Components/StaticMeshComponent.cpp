@@ -1,7 +1,7 @@
 #include "Components/StaticMeshComponent.h"
 
 #include "Components/StaticMesh.h"
-#include "Rendering/PrimitiveSceneProxy.h"
+#include "Rendering/StaticMeshSceneProxy.h"
 
 DEFINE_UCLASS(UStaticMeshComponent)
 
@@ -47,5 +47,5 @@ bool UStaticMeshComponent::LineTraceComponent(FHitResult& OutHit, const FVector 
 FPrimitiveSceneProxy* UStaticMeshComponent::CreateSceneProxy()
 {
 	if (!IsValid(StaticMesh)) return nullptr;
-	return new FPrimitiveSceneProxy(this);
+	return new FStaticMeshSceneProxy(this, StaticMesh->GetRenderGeometry());
 }
