@@ -37,7 +37,8 @@ EMeshShapeKind UStaticMesh::ShapeKindOf(const FString& ObjectPath)
 	{
 		const TCHAR* Path;
 		EMeshShapeKind Kind;
-	} BasicShapes[] = {{TEXT("/Engine/BasicShapes/Cube.Cube"), EMeshShapeKind::Cube}, {TEXT("/Engine/BasicShapes/Sphere.Sphere"), EMeshShapeKind::Sphere},
+	} BasicShapes[] = {{TEXT("/Engine/BasicShapes/Cube.Cube"), EMeshShapeKind::Cube},
+		{TEXT("/Engine/BasicShapes/Sphere.Sphere"), EMeshShapeKind::Sphere},
 		{TEXT("/Engine/BasicShapes/Cylinder.Cylinder"), EMeshShapeKind::Cylinder}};
 	for (const auto& Shape : BasicShapes)
 	{

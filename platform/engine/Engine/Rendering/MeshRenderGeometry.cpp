@@ -34,8 +34,8 @@ std::shared_ptr<const FMeshRenderGeometry> FMeshRenderGeometry::Make(const FMesh
 }
 
 FMeshRenderGeometry::FMeshRenderGeometry(const FMeshShape& Shape)
-	: Resources(new FResources()), NumIndices(static_cast<uint32>(Shape.Indices.size())),
-	  NumVertices(static_cast<uint32>(Shape.Positions.size())), LocalBox(Shape.GetBox())
+	: Resources(new FResources()), NumIndices(static_cast<uint32>(Shape.Indices.size())), NumVertices(static_cast<uint32>(Shape.Positions.size())),
+	  LocalBox(Shape.GetBox())
 {
 	static_assert(sizeof(FVector) == 12 && sizeof(FVector2D) == 8 && sizeof(FPackedNormal) == 4, "the vertex streams rely on these widths");
 	std::vector<FPackedNormal> Packed;
@@ -60,7 +60,8 @@ FMeshRenderGeometry::FMeshRenderGeometry(const FMeshShape& Shape)
 	else
 	{
 		// Queued ahead of any draw of a proxy made with it.
-		ENQUEUE_RENDER_COMMAND(InitMeshRenderGeometry)([Target = Resources, Data = std::move(Data)]() mutable { Target->Factory.SetData(std::move(Data)); });
+		ENQUEUE_RENDER_COMMAND(InitMeshRenderGeometry)
+		([Target = Resources, Data = std::move(Data)]() mutable { Target->Factory.SetData(std::move(Data)); });
 	}
 }
 

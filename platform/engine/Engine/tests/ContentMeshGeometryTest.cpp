@@ -21,7 +21,8 @@ UStaticMesh* LoadMesh(const TCHAR* Path)
 bool Holds(const FBoxSphereBounds& Bounds, const FVector& Point)
 {
 	const FBox Box = Bounds.GetBox();
-	return Point.X >= Box.Min.X && Point.Y >= Box.Min.Y && Point.Z >= Box.Min.Z && Point.X <= Box.Max.X && Point.Y <= Box.Max.Y && Point.Z <= Box.Max.Z;
+	return Point.X >= Box.Min.X && Point.Y >= Box.Min.Y && Point.Z >= Box.Min.Z && Point.X <= Box.Max.X && Point.Y <= Box.Max.Y &&
+		Point.Z <= Box.Max.Z;
 }
 
 bool IsFinite(const FVector& V)
@@ -187,7 +188,8 @@ TEST_F(ContentMeshGeometryTest, ComponentsOfOneMeshDrawOneGeometryAndASplineMesh
 	First->Mesh->SetStaticMesh(Sphere);
 	Second->Mesh->SetStaticMesh(Sphere);
 	First->Beam->SetStaticMesh(BeamMesh);
-	First->Beam->SetStartAndEnd(FVector(0.0f, -100.0f, 0.0f), FVector(400.0f, 200.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f), FVector(-400.0f, 200.0f, 0.0f));
+	First->Beam->SetStartAndEnd(
+		FVector(0.0f, -100.0f, 0.0f), FVector(400.0f, 200.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f), FVector(-400.0f, 200.0f, 0.0f));
 	World->Tick(0.1f);
 	ASSERT_NE(GeometryDrawnBy(First->Mesh), nullptr);
 	EXPECT_EQ(GeometryDrawnBy(First->Mesh), GeometryDrawnBy(Second->Mesh));

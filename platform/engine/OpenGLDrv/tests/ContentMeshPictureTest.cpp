@@ -145,11 +145,13 @@ TEST_F(ContentMeshPictureTest, EachContentMeshFillsItsBoundsAsItsShape)
 		std::vector<std::tuple<int32, int32, bool>> Probes;
 	} Cases[] = {
 		{TEXT("/Engine/BasicShapes/Cube.Cube"), {{0, 0, true}, {30, 30, true}, {-30, -30, true}, {-30, 30, true}, {40, 0, false}, {0, -40, false}}},
-		{TEXT("/Engine/BasicShapes/Sphere.Sphere"), {{0, 0, true}, {0, 27, true}, {-18, -18, true}, {24, 24, false}, {-24, 24, false}, {34, 0, false}}},
+		{TEXT("/Engine/BasicShapes/Sphere.Sphere"),
+			{{0, 0, true}, {0, 27, true}, {-18, -18, true}, {24, 24, false}, {-24, 24, false}, {34, 0, false}}},
 		// Seen from the side, the cylinder standing on Z is its square.
 		{TEXT("/Engine/BasicShapes/Cylinder.Cylinder"), {{0, 0, true}, {25, 32, true}, {-25, -32, true}, {0, 40, false}}},
 		// Only its bounds are known (100 by 100 by 20): drawn as that box.
-		{TEXT("/Game/VRContent/VirtualReality/Meshes/BeaconDirection.BeaconDirection"), {{30, 0, true}, {-30, 5, true}, {0, -10, false}, {40, 0, false}}},
+		{TEXT("/Game/VRContent/VirtualReality/Meshes/BeaconDirection.BeaconDirection"),
+			{{30, 0, true}, {-30, 5, true}, {0, -10, false}, {40, 0, false}}},
 	};
 	for (const auto& Case : Cases)
 	{
@@ -264,7 +266,8 @@ TEST_F(ContentMeshPictureTest, ASegmentChangedEveryPictureIsDrawnAsItIsEachTime)
 	auto* Steady = World->SpawnActor<ASplineMeshActor_Picture>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
 	Steady->Beam->SetStaticMesh(BeamMesh);
 	Steady->Beam->SetMaterial(0, Material);
-	Steady->Beam->SetStartAndEnd(FVector(-30.0f, -50.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f), FVector(-30.0f, 50.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f));
+	Steady->Beam->SetStartAndEnd(
+		FVector(-30.0f, -50.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f), FVector(-30.0f, 50.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f));
 	auto* Changing = World->SpawnActor<ASplineMeshActor_Picture>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
 	Changing->Beam->SetStaticMesh(BeamMesh);
 	Changing->Beam->SetMaterial(0, Material);
