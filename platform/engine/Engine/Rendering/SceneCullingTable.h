@@ -57,6 +57,13 @@ public:
 	// kept (where proxies are drawn on this thread); Epoch: the scene's
 	// (FSceneInterface::GetKeptDrawsEpoch).
 	void Update(bool bKeepDraws, uint32 Epoch);
+	// Whether Update with these would change nothing.
+	bool IsUpToDate(bool bKeepDraws, uint32 Epoch) const
+	{
+		return !bNeedsRebuild && ChangedSlots.empty() && bKeepDraws == bDrawsKept && Epoch == KeptEpoch;
+	}
+	// Whether the last Update kept the entries' draws.
+	bool AreDrawsKept() const { return bDrawsKept; }
 
 	// Valid after Update, until the slots change.
 	int32 NumEntries() const { return static_cast<int32>(EntryProxies.size()); }

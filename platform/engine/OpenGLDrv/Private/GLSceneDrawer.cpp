@@ -1,5 +1,5 @@
-// The scene drawer over GL: culls the world's primitives for the view,
-// gathers their draws as a frame does, and draws them into an offscreen
+// The scene drawer over GL: culls the world's kept render scene for the
+// view, records its draws as a frame does, and draws them into an offscreen
 // framebuffer: opaque and masked draws grouped by geometry and texture
 // (a multi-draw call per state, a command per geometry, instanced over the
 // meshes using it), then translucent ones back to front.
@@ -22,9 +22,12 @@
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInterface.h"
 #include "Rendering/LocalVertexFactory.h"
+#include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/ViewCulling.h"
+#include "Rendering/SceneCullingTable.h"
 #include "Textures/Texture2D.h"
+#include "UObject/WeakObjectPtr.h"
 #include "World/EngineUtils.h"
 #include "World/World.h"
 
@@ -32,7 +35,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -230,6 +232,10 @@ public:
 	~FGLSceneDrawer() override
 	{
 		if (!Context.MakeCurrent()) return;
+		for (const auto& [Key, Kept] : Textures)
+		{
+			if (Kept.Name) glDeleteTextures(1, &Kept.Name);
+		}
 		Geometry.reset();
 		Arena.reset();
 		if (InstanceBuffer) glDeleteBuffers(1, &InstanceBuffer);
@@ -310,7 +316,17 @@ private:
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
 	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
+	// The shading of a material and the GL texture of its diffuse texture (0 for none).
+	struct FMaterialDraw
+	{
+		FGLMaterialShading Shading;
+		GLuint Texture = 0;
+	};
+	const FMaterialDraw& MaterialFor(const FMaterialRenderProxy* Proxy);
 	GLuint TextureFor(const UTexture2D* Texture);
+	// Uploads the texels of Texture (mip 0, 8-bit BGRA) into a new texture; 0 when there are none.
+	GLuint Upload(const UTexture2D& Texture);
+	// After a picture: the textures of objects gone (or never kept) go.
 	void ReleaseTextures();
 
 	FGLContext Context;
@@ -339,52 +355,100 @@ private:
 	std::vector<FIndirectCommand> KeptCommands;
 	std::vector<FBatch> KeptBatches;
 	std::vector<uint8> KeptBytes;
-	// The textures of one picture (uploaded for it, let go after it).
-	std::unordered_map<const UTexture2D*, GLuint> Textures;
-	std::unordered_map<const FMaterialRenderProxy*, FGLMaterialShading> Materials;
+	// The picture's culling and draw record, their storage kept for the next one.
+	TArray<int32> SeenEntries;
+	FMeshElementCollector Collector{1};
+	// Textures stay uploaded between pictures, by the texture's weak handle (slot and serial): a freed
+	// texture's address and slot may be reused, the pair is not. One is uploaded again when its resource was
+	// made again (UpdateResource, as after a repaint), and goes when its object does.
+	struct FKeptTexture
+	{
+		TWeakObjectPtr<const UTexture2D> Texture;
+		GLuint Name = 0;
+		int32 UpdateCount = 0;
+	};
+	std::unordered_map<uint64, FKeptTexture> Textures;
+	// Textures of objects without a handle: uploaded for one picture, let go after it.
+	std::vector<GLuint> PictureTextures;
+	// Material parameters are read again for every picture.
+	std::unordered_map<const FMaterialRenderProxy*, FMaterialDraw> Materials;
 	int64 Calls = 0;
 };
+
+GLuint FGLSceneDrawer::Upload(const UTexture2D& Texture)
+{
+	GLuint Name = 0;
+	const FTexturePlatformData* Data = Texture.PlatformData;
+	const int32 SizeX = Texture.GetSizeX();
+	const int32 SizeY = Texture.GetSizeY();
+	if (!Data || Data->Mips.Num() == 0 || SizeX <= 0 || SizeY <= 0 || Texture.GetPixelFormat() != PF_B8G8R8A8) return 0;
+	const FByteBulkData& Bulk = Data->Mips[0].BulkData;
+	if (Bulk.GetBulkDataSize() < int64(SizeX) * SizeY * 4) return 0;
+	const void* Texels = Bulk.LockReadOnly();
+	if (Texels)
+	{
+		glGenTextures(1, &Name);
+		glBindTexture(GL_TEXTURE_2D, Name);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, SizeX, SizeY, 0, GL_BGRA, GL_UNSIGNED_BYTE, Texels);
+		glGenerateMipmap(GL_TEXTURE_2D);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		Calls += 5;
+	}
+	Bulk.Unlock();
+	return Name;
+}
 
 GLuint FGLSceneDrawer::TextureFor(const UTexture2D* Texture)
 {
 	if (!Texture) return 0;
-	auto Found = Textures.find(Texture);
-	if (Found != Textures.end()) return Found->second;
-	GLuint Name = 0;
-	const FTexturePlatformData* Data = Texture->PlatformData;
-	const int32 SizeX = Texture->GetSizeX();
-	const int32 SizeY = Texture->GetSizeY();
-	if (Data && Data->Mips.Num() > 0 && SizeX > 0 && SizeY > 0 && Texture->GetPixelFormat() == PF_B8G8R8A8)
+	const TWeakObjectPtr<const UTexture2D> Handle(Texture);
+	if (Handle.IsExplicitlyNull())
 	{
-		const FByteBulkData& Bulk = Data->Mips[0].BulkData;
-		if (Bulk.GetBulkDataSize() >= int64(SizeX) * SizeY * 4)
-		{
-			const void* Texels = Bulk.LockReadOnly();
-			if (Texels)
-			{
-				glGenTextures(1, &Name);
-				glBindTexture(GL_TEXTURE_2D, Name);
-				glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-				glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, SizeX, SizeY, 0, GL_BGRA, GL_UNSIGNED_BYTE, Texels);
-				glGenerateMipmap(GL_TEXTURE_2D);
-				glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-				glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-				Calls += 5;
-			}
-			Bulk.Unlock();
-		}
+		const GLuint Name = Upload(*Texture);
+		if (Name) PictureTextures.push_back(Name);
+		return Name;
 	}
-	Textures.emplace(Texture, Name);
-	return Name;
+	const uint64 Key = (uint64(uint32(Handle.GetObjectIndex())) << 32) | uint32(Handle.GetSerialNumber());
+	auto [Found, bNew] = Textures.try_emplace(Key);
+	FKeptTexture& Kept = Found->second;
+	const int32 UpdateCount = Texture->GetResourceUpdateCount();
+	if (bNew || Kept.UpdateCount != UpdateCount)
+	{
+		if (Kept.Name) glDeleteTextures(1, &Kept.Name);
+		Kept.Texture = Handle;
+		Kept.Name = Upload(*Texture);
+		Kept.UpdateCount = UpdateCount;
+	}
+	return Kept.Name;
+}
+
+const FGLSceneDrawer::FMaterialDraw& FGLSceneDrawer::MaterialFor(const FMaterialRenderProxy* Proxy)
+{
+	auto [Found, bNew] = Materials.try_emplace(Proxy);
+	if (bNew)
+	{
+		Found->second.Shading = FGLMaterialShading::From(Proxy->GetMaterialInterface());
+		Found->second.Texture = TextureFor(Found->second.Shading.DiffuseTexture);
+	}
+	return Found->second;
 }
 
 void FGLSceneDrawer::ReleaseTextures()
 {
-	for (auto& [Texture, Name] : Textures)
+	for (auto It = Textures.begin(); It != Textures.end();)
 	{
-		if (Name) glDeleteTextures(1, &Name);
+		if (It->second.Texture.IsValid())
+		{
+			++It;
+			continue;
+		}
+		if (It->second.Name) glDeleteTextures(1, &It->second.Name);
+		It = Textures.erase(It);
 	}
-	Textures.clear();
+	if (!PictureTextures.empty()) glDeleteTextures(GLsizei(PictureTextures.size()), PictureTextures.data());
+	PictureTextures.clear();
 	Materials.clear();
 }
 
@@ -450,22 +514,31 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 
 void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws)
 {
+	// The world's frames cull and record the same way: what a frame of this view would draw.
 	const float EyeAspect = float(View.bStereo ? FMath::Max(1, View.SizeX / 2) : View.SizeX) / float(View.SizeY);
-	TArray<const FPrimitiveSceneProxy*> Proxies;
-	FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, EyeAspect, View.bStereo)
-		.GatherSeenProxies(World.GetScenePrimitives(), Proxies);
+	const FSceneCullingTable& Table =
+		World.CullKeptScene(FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, EyeAspect, View.bStereo), SeenEntries);
 	FSceneViewFamily Family;
 	FSceneView SceneView;
 	SceneView.Family = &Family;
 	SceneView.ViewLocation = View.Location;
 	SceneView.ViewRotation = View.Rotation;
 	Family.Views.Add(&SceneView);
-	FMeshElementCollector Collector(1, Family.GetFeatureLevel());
-	StandIn::GatherDynamicMeshElements(Proxies, Family, Collector);
+	Collector.Reset(1, Family.GetFeatureLevel());
+	Table.RecordDraws(SeenEntries, Family, Collector);
 
-	std::unordered_map<GLuint, int32> ArrayOrders;
-	std::unordered_map<GLuint, int32> TextureOrders;
-	ArrayOrders.reserve(size_t(Collector.GetMeshBatches(0).Num()));
+	// Orders of first appearance: few distinct arrays and textures, most draws the same as the last one's.
+	std::vector<GLuint> ArrayOrders;
+	std::vector<GLuint> TextureOrders;
+	const auto OrderOf = [](std::vector<GLuint>& Orders, GLuint Name) {
+		if (!Orders.empty() && Orders.back() == Name) return int32(Orders.size() - 1);
+		const auto Found = std::find(Orders.begin(), Orders.end(), Name);
+		if (Found != Orders.end()) return int32(Found - Orders.begin());
+		Orders.push_back(Name);
+		return int32(Orders.size() - 1);
+	};
+	const FMaterialRenderProxy* LastMaterialProxy = nullptr;
+	const FMaterialDraw* LastMaterial = nullptr;
 	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
 	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
 	{
@@ -473,12 +546,12 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 		const auto* Factory = dynamic_cast<const FLocalVertexFactory*>(Mesh.VertexFactory);
 		const FPrimitiveSceneProxy* Proxy = Entry.PrimitiveSceneProxy;
 		if (!Factory || !Proxy || !Mesh.MaterialRenderProxy) continue;
-		auto Shading = Materials.find(Mesh.MaterialRenderProxy);
-		if (Shading == Materials.end())
+		if (Mesh.MaterialRenderProxy != LastMaterialProxy)
 		{
-			Shading = Materials.emplace(Mesh.MaterialRenderProxy, FGLMaterialShading::From(Mesh.MaterialRenderProxy->GetMaterialInterface())).first;
+			LastMaterialProxy = Mesh.MaterialRenderProxy;
+			LastMaterial = &MaterialFor(Mesh.MaterialRenderProxy);
 		}
-		const FGLMaterialShading& Material = Shading->second;
+		const FGLMaterialShading& Material = LastMaterial->Shading;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
 		{
 			const FPrimitiveUniformShaderParameters* Found = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(
@@ -523,7 +596,7 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 				Draw.FirstIndex = Element.FirstIndex;
 			}
 			Draw.Shading = &Material;
-			Draw.Texture = TextureFor(Material.DiffuseTexture);
+			Draw.Texture = LastMaterial->Texture;
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
 			Draw.bMasked = Material.BlendMode == BLEND_Masked;
 			Draw.bClipped = Material.bClipped;
@@ -545,8 +618,8 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			std::memcpy(Draw.Instance.Specular, Specular, sizeof(Specular));
 			std::memcpy(Draw.Instance.Emission, Emission, sizeof(Emission));
 			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
-			Draw.ArrayOrder = ArrayOrders.emplace(Draw.Array.VertexArray, int32(ArrayOrders.size())).first->second;
-			Draw.TextureOrder = TextureOrders.emplace(Draw.Texture, int32(TextureOrders.size())).first->second;
+			Draw.ArrayOrder = OrderOf(ArrayOrders, Draw.Array.VertexArray);
+			Draw.TextureOrder = OrderOf(TextureOrders, Draw.Texture);
 			Draw.Order = int32(OutDraws.size());
 			OutDraws.push_back(Draw);
 		}
