@@ -12,14 +12,10 @@
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
 #include "GLMaterialShading.h"
+#include "GLSceneLights.h"
 #include "GLShaders.h"
 
-#include "Components/DirectionalLightComponent.h"
-#include "Components/PointLightComponent.h"
 #include "Components/PrimitiveComponent.h"
-#include "Components/SkyLightComponent.h"
-#include "Components/SpotLightComponent.h"
-#include "GameFramework/Actor.h"
 #include "Materials/MaterialInterface.h"
 #include "Rendering/LocalVertexFactory.h"
 #include "Rendering/MeshElementCollector.h"
@@ -28,7 +24,6 @@
 #include "Rendering/SceneCullingTable.h"
 #include "Textures/Texture2D.h"
 #include "UObject/WeakObjectPtr.h"
-#include "World/EngineUtils.h"
 #include "World/World.h"
 
 #include <algorithm>
@@ -45,67 +40,6 @@ namespace
 constexpr float NearPlane = 10.0f;
 // Masked materials keep what is at least this opaque.
 constexpr float MaskedAlphaCut = 1.0f / 3.0f;
-
-struct FLightSet
-{
-	FLinearColor Ambient = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
-	std::vector<float> Positions;
-	std::vector<float> Directions;
-	std::vector<float> Colors;
-	std::vector<float> Shapes;
-	int32 Num = 0;
-
-	void Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner)
-	{
-		if (Num >= GLShading::MaxLights) return;
-		Positions.insert(Positions.end(), {Position.X, Position.Y, Position.Z, Kind});
-		Directions.insert(Directions.end(), {Direction.X, Direction.Y, Direction.Z, Radius});
-		Colors.insert(Colors.end(), {Energy.R, Energy.G, Energy.B});
-		Shapes.insert(Shapes.end(), {CosOuter, CosInner});
-		++Num;
-	}
-};
-
-FLightSet GatherLights(const UWorld& World)
-{
-	FLightSet Lights;
-	for (TActorIterator<AActor> It(&World); It; ++It)
-	{
-		const AActor* Actor = *It;
-		if (!Actor || Actor->IsHidden()) continue;
-		TArray<ULightComponentBase*> Components;
-		Actor->GetComponents(Components);
-		for (const ULightComponentBase* Light : Components)
-		{
-			if (!Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
-			const FLinearColor Color = Light->GetLightColor();
-			const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
-			const FVector Forward = Light->GetComponentRotation().Vector();
-			if (Cast<USkyLightComponent>(Light))
-			{
-				Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
-				Lights.Ambient.G += Energy.G * GLShading::AmbientShare;
-				Lights.Ambient.B += Energy.B * GLShading::AmbientShare;
-			}
-			else if (Cast<UDirectionalLightComponent>(Light))
-			{
-				Lights.Add(Forward, 0.0f, Forward, 0.0f, Energy, 0.0f, 0.0f);
-			}
-			else if (const auto* Spot = Cast<USpotLightComponent>(Light))
-			{
-				const float Outer = FMath::Clamp(Spot->OuterConeAngle, 0.0f, 89.0f);
-				const float Inner = FMath::Clamp(Spot->InnerConeAngle, 0.0f, Outer);
-				Lights.Add(Spot->GetComponentLocation(), 2.0f, Forward, Spot->AttenuationRadius, Energy, std::cos(FMath::DegreesToRadians(Outer)),
-					std::cos(FMath::DegreesToRadians(Inner)));
-			}
-			else if (const auto* Point = Cast<UPointLightComponent>(Light))
-			{
-				Lights.Add(Point->GetComponentLocation(), 1.0f, Forward, Point->AttenuationRadius, Energy, 0.0f, 0.0f);
-			}
-		}
-	}
-	return Lights;
-}
 
 // World to clip space for an eye at Eye looking along Rotation: reversed depth
 // with the far plane at infinity (1 at the near plane, 0 far away).
@@ -346,6 +280,7 @@ private:
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
+	FGLSceneLights SceneLights;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
 	std::vector<FDraw> KeptDraws;
@@ -716,7 +651,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
 	Calls += 4;
 
-	const FLightSet Lights = GatherLights(World);
+	const FGLLightSet Lights = SceneLights.Gather(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
 	if (bLinear)
 		glDisable(GL_FRAMEBUFFER_SRGB);
