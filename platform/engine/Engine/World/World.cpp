@@ -271,7 +271,6 @@ void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 	Primitive->ScenePrimitiveSlot = ScenePrimitives.Add(Primitive);
 	SceneCulling.Add(IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 	QueryIndex.Add(Primitive);
-	QueryIndex.SetSceneSlot(Primitive, Primitive->ScenePrimitiveSlot);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
@@ -297,7 +296,6 @@ void UWorld::CloseUpScenePrimitives() const
 		ScenePrimitives[Next] = Primitive;
 		SceneCulling.Move(Index, Next);
 		Primitive->ScenePrimitiveSlot = Next;
-		QueryIndex.SetSceneSlot(Primitive, Next);
 		++Next;
 	}
 	ScenePrimitives.SetNum(Next);
