@@ -286,7 +286,6 @@ private:
 	std::vector<FDraw> KeptDraws;
 	std::vector<FDraw> KeptSortedDraws;
 	std::vector<uint32> KeptOrder;
-	std::vector<FGLInstance> KeptInstances;
 	std::vector<FIndirectCommand> KeptCommands;
 	std::vector<FBatch> KeptBatches;
 	std::vector<uint8> KeptBytes;
@@ -579,12 +578,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
 	// What is drawn into custom depth only goes last, out of the main pass's commands. Every draw has its own
 	// Order, so the order is total: the draws' indices are sorted (records are large to move), then the draws.
-	std::vector<uint32>& Sorted = KeptOrder;
-	Sorted.resize(Draws.size());
-	for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
-	std::sort(Sorted.begin(), Sorted.end(), [&Draws](uint32 IndexA, uint32 IndexB) {
-		const FDraw& A = Draws[IndexA];
-		const FDraw& B = Draws[IndexB];
+	const auto Before = [](const FDraw& A, const FDraw& B) {
 		if (A.bMainPass != B.bMainPass) return A.bMainPass;
 		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
 		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
@@ -599,12 +593,20 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		if (A.Count != B.Count) return A.Count < B.Count;
 		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
 		return A.Order < B.Order;
-	});
-	std::vector<FDraw>& InOrder = KeptSortedDraws;
-	InOrder.clear();
-	InOrder.reserve(Draws.size());
-	for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
-	Draws.swap(InOrder);
+	};
+	// A scene's geometry goes into the arena in the order its draws come, so they mostly come in order already.
+	if (!std::is_sorted(Draws.begin(), Draws.end(), Before))
+	{
+		std::vector<uint32>& Sorted = KeptOrder;
+		Sorted.resize(Draws.size());
+		for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
+		std::sort(Sorted.begin(), Sorted.end(), [&](uint32 IndexA, uint32 IndexB) { return Before(Draws[IndexA], Draws[IndexB]); });
+		std::vector<FDraw>& InOrder = KeptSortedDraws;
+		InOrder.clear();
+		InOrder.reserve(Draws.size());
+		for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
+		Draws.swap(InOrder);
+	}
 
 	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
 	// same state; translucent draws keep their order, as commands of a call run in order.
@@ -642,11 +644,21 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		const FDraw& Draw = Draws[Index];
 		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
 	}
-	std::vector<FGLInstance>& Instances = KeptInstances;
-	Instances.clear();
-	for (const FDraw& Draw : Draws) Instances.push_back(Draw.Instance);
+	// Written straight into the buffer: a large scene's instances are many megabytes.
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Instances.size() * sizeof(FGLInstance)), Instances.data(), GL_STREAM_DRAW);
+	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Draws.size() * sizeof(FGLInstance)), nullptr, GL_STREAM_DRAW);
+	if (!Draws.empty())
+	{
+		auto* Instances = static_cast<FGLInstance*>(
+			glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(Draws.size() * sizeof(FGLInstance)), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+		// Not mapped: the error ends the picture, as any GL error does.
+		if (Instances)
+		{
+			for (size_t Index = 0; Index < Draws.size(); ++Index) Instances[Index] = Draws[Index].Instance;
+			glUnmapBuffer(GL_ARRAY_BUFFER);
+		}
+		Calls += 2;
+	}
 	glBindBuffer(GL_DRAW_INDIRECT_BUFFER, IndirectBuffer);
 	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
 	Calls += 4;
