@@ -429,6 +429,8 @@ void UWorld::DrawFrame()
 	}
 	if (!bReuseRecord)
 	{
+		// No longer the world's: whoever holds it keeps it as it is now.
+		KeepLastFrameDrawsAsTheyAre();
 		LastFrameDraws = MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 		LastFrameDrawn = std::make_shared<std::atomic<bool>>();
 	}
