@@ -283,6 +283,8 @@ private:
 	FGLSceneLights SceneLights;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
+	GLsizeiptr InstanceCapacity = 0;
+	GLsizeiptr IndirectCapacity = 0;
 	std::vector<FDraw> KeptDraws;
 	std::vector<FDraw> KeptSortedDraws;
 	std::vector<uint32> KeptOrder;
@@ -644,13 +646,19 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		const FDraw& Draw = Draws[Index];
 		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
 	}
-	// Written straight into the buffer: a large scene's instances are many megabytes.
+	// Written straight into the buffer: a large scene's instances are many megabytes. The buffers keep their
+	// storage while it is large enough: new storage for every picture is fresh memory every time (page faults).
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Draws.size() * sizeof(FGLInstance)), nullptr, GL_STREAM_DRAW);
-	if (!Draws.empty())
+	const GLsizeiptr InstanceBytes = GLsizeiptr(Draws.size() * sizeof(FGLInstance));
+	if (InstanceBytes > InstanceCapacity)
 	{
-		auto* Instances = static_cast<FGLInstance*>(
-			glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(Draws.size() * sizeof(FGLInstance)), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+		InstanceCapacity = std::max<GLsizeiptr>(InstanceBytes, InstanceCapacity + InstanceCapacity / 2);
+		glBufferData(GL_ARRAY_BUFFER, InstanceCapacity, nullptr, GL_STREAM_DRAW);
+		++Calls;
+	}
+	if (InstanceBytes > 0)
+	{
+		auto* Instances = static_cast<FGLInstance*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, InstanceBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
 		// Not mapped: the error ends the picture, as any GL error does.
 		if (Instances)
 		{
@@ -660,8 +668,15 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		Calls += 2;
 	}
 	glBindBuffer(GL_DRAW_INDIRECT_BUFFER, IndirectBuffer);
-	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
-	Calls += 4;
+	const GLsizeiptr CommandBytes = GLsizeiptr(Commands.size() * sizeof(FIndirectCommand));
+	if (CommandBytes > IndirectCapacity)
+	{
+		IndirectCapacity = std::max<GLsizeiptr>(CommandBytes, IndirectCapacity + IndirectCapacity / 2);
+		glBufferData(GL_DRAW_INDIRECT_BUFFER, IndirectCapacity, nullptr, GL_STREAM_DRAW);
+		++Calls;
+	}
+	if (CommandBytes > 0) glBufferSubData(GL_DRAW_INDIRECT_BUFFER, 0, CommandBytes, Commands.data());
+	Calls += 3;
 
 	const FGLLightSet Lights = SceneLights.Gather(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());

@@ -511,16 +511,17 @@ TEST_F(GLSceneDrawerTest, TexturesStayUploadedUntilTheirResourceIsMadeAgainOrThe
 	};
 
 	const FLinearColor Red = Centre();
-	const int64 UploadingCalls = Drawer->GetLastCallCount();
 	EXPECT_GT(Red.R, 10.0f * Red.B);
 	EXPECT_EQ(Centre(), Red);
-	EXPECT_LT(Drawer->GetLastCallCount(), UploadingCalls);
+	const int64 KeptCalls = Drawer->GetLastCallCount();
+	EXPECT_EQ(Centre(), Red);
+	EXPECT_EQ(Drawer->GetLastCallCount(), KeptCalls);
 
 	Fill(Texture, FColor(0, 0, 255, 255));
 	Texture->UpdateResource();
 	const FLinearColor Blue = Centre();
 	EXPECT_GT(Blue.B, 10.0f * Blue.R);
-	EXPECT_EQ(Drawer->GetLastCallCount(), UploadingCalls);
+	EXPECT_GT(Drawer->GetLastCallCount(), KeptCalls);
 
 	// The freed texture's slot (and likely its memory) goes to the next one made.
 	Texture->MarkPendingKill();
