@@ -67,15 +67,15 @@ void CloseLevel()
 // The world-space triangles the view's draws hold, three positions each.
 std::vector<float> SeenTriangles(const UWorld& World, const FScenePictureView& View)
 {
-	TArray<const FPrimitiveSceneProxy*> Proxies;
-	FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, float(View.SizeX) / float(View.SizeY), false)
-		.GatherSeenProxies(World.GetScenePrimitives(), Proxies);
+	TArray<int32> Seen;
+	const FSceneCullingTable& Table = World.CullKeptScene(
+		FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, float(View.SizeX) / float(View.SizeY), false), Seen);
 	FSceneViewFamily Family;
 	FSceneView SceneView;
 	SceneView.Family = &Family;
 	Family.Views.Add(&SceneView);
 	FMeshElementCollector Collector(1, Family.GetFeatureLevel());
-	StandIn::GatherDynamicMeshElements(Proxies, Family, Collector);
+	Table.RecordDraws(Seen, Family, Collector);
 	std::vector<float> Out;
 	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
 	{

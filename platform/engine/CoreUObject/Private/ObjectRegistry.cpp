@@ -28,6 +28,7 @@ int32 FObjectRegistry::AddSlot(UObject* Object)
 		Slots.emplace_back();
 	}
 	Slots[Index].Object = Object;
+	++Changes;
 	return Index;
 }
 
@@ -37,6 +38,7 @@ void FObjectRegistry::ReleaseSlot(int32 Index)
 	Slots[Index].Object = nullptr;
 	++Slots[Index].Serial;
 	FreeSlots.push_back(Index);
+	++Changes;
 }
 
 UObject* FObjectRegistry::Resolve(int32 Index, int32 Serial, bool bEvenIfPendingKill) const

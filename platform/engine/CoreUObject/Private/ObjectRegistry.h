@@ -21,6 +21,8 @@ struct FObjectRegistry
 	void ReleaseSlot(int32 Index);
 	UObject* Resolve(int32 Index, int32 Serial, bool bEvenIfPendingKill) const;
 	int32 GetSerial(int32 Index) const { return Slots[Index].Serial; }
+	// Counts every slot taken or freed.
+	uint64 GetChanges() const { return Changes; }
 
 	UObject* FindByName(const UObject* Outer, FName Name) const;
 	void AddName(UObject* Object);
@@ -73,6 +75,7 @@ private:
 
 	std::vector<FSlot, StandIn::TLargeTableAllocator<FSlot>> Slots;
 	std::vector<int32> FreeSlots;
+	uint64 Changes = 0;
 	// The named inners of the crowded outers (and the packages) by outer and
 	// name: one flat table (no node per name), since a large level holds
 	// hundreds of thousands of objects.

@@ -16,6 +16,11 @@ UObject* RunConstructor(FObjectInitializer& Initializer, const TFunction<UObject
 }
 }
 
+uint64 StandIn::GetObjectChanges()
+{
+	return FObjectRegistry::Get().GetChanges();
+}
+
 UObject* StandIn::ConstructObject(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags)
 {
 	if (!Class || Class->IsAbstract()) return nullptr;

@@ -46,10 +46,6 @@ public:
 	void SetNum(int32 Num);
 	void Reset();
 
-	// Null when the primitive has no proxy or its proxy draws nothing.
-	const FPrimitiveSceneProxy* GetProxy(int32 Slot) const { return SlotProxies[Slot]; }
-	// The bounds of the slot's proxy, when it has one to draw.
-	const FBoxSphereBounds& GetBounds(int32 Slot) const { return SlotBounds[Slot]; }
 	int32 Num() const { return static_cast<int32>(SlotProxies.size()); }
 
 	// Brings the entries, their blocks and their kept draws up to what the
@@ -57,6 +53,13 @@ public:
 	// kept (where proxies are drawn on this thread); Epoch: the scene's
 	// (FSceneInterface::GetKeptDrawsEpoch).
 	void Update(bool bKeepDraws, uint32 Epoch);
+	// Whether Update with these would change nothing.
+	bool IsUpToDate(bool bKeepDraws, uint32 Epoch) const
+	{
+		return !bNeedsRebuild && ChangedSlots.empty() && bKeepDraws == bDrawsKept && Epoch == KeptEpoch;
+	}
+	// Whether the last Update kept the entries' draws.
+	bool AreDrawsKept() const { return bDrawsKept; }
 
 	// Valid after Update, until the slots change.
 	int32 NumEntries() const { return static_cast<int32>(EntryProxies.size()); }
@@ -68,8 +71,6 @@ public:
 	// False for an entry whose slot lost its proxy: culling passes it by.
 	bool IsEntryShown(int32 Entry) const { return EntryShown[Entry] != 0; }
 	const FPrimitiveSceneProxy* GetEntryProxy(int32 Entry) const { return EntryProxies[Entry]; }
-	// Not kept (bKept false) where the proxy is asked for its draws every frame.
-	const FKeptMeshDraws& GetEntryDraws(int32 Entry) const { return EntryDraws[Entry]; }
 
 	// Draws the frame of the Entries seen, in their order, for the views of
 	// Family into Collector: what GatherDynamicMeshElements gives for their

@@ -116,22 +116,6 @@ void FFrameCulling::GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primit
 	for (const UPrimitiveComponent* Primitive : Primitives) AddIfSeen(Primitive, OutProxies);
 }
 
-void FFrameCulling::GatherSeenProxies(
-	const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
-{
-	const int32 Before = OutProxies.Num();
-	if (4 * Index.GetLastFoundCount() > Index.Num())
-	{
-		GatherSeenProxies(Primitives, OutProxies);
-		Index.SetLastFoundCount(OutProxies.Num() - Before);
-		return;
-	}
-	std::vector<std::pair<UPrimitiveComponent*, bool>> Candidates;
-	Index.GetWithin([this](const FDynamicBoxTree::FBounds& Box) { return Locate(Box); }, Candidates);
-	for (const auto& [Primitive, bInside] : Candidates) AddIfSeen(Primitive, OutProxies, bInside);
-	Index.SetLastFoundCount(OutProxies.Num() - Before);
-}
-
 void FFrameCulling::GatherSeenInTable(const FSceneCullingTable& Table, TArray<int32>& OutEntries) const
 {
 	const auto AddShown = [&](int32 First, int32 Last) {
@@ -195,9 +179,9 @@ FWorldQueryIndex::ERegion FFrameCulling::Locate(const FDynamicBoxTree::FBounds& 
 	return bTouching ? FWorldQueryIndex::ERegion::Touching : FWorldQueryIndex::ERegion::Outside;
 }
 
-void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen) const
+void FFrameCulling::AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies) const
 {
 	// The proxy first: a primitive's is there while the primitive is (if gone, not yet collected).
 	const FPrimitiveSceneProxy* Proxy = Primitive ? Primitive->SceneProxy : nullptr;
-	if (Proxy && !Proxy->DrawsNothing() && IsValid(Primitive) && (bSeen || IsSeen(Proxy->GetBounds()))) OutProxies.Add(Proxy);
+	if (Proxy && !Proxy->DrawsNothing() && IsValid(Primitive) && IsSeen(Proxy->GetBounds())) OutProxies.Add(Proxy);
 }

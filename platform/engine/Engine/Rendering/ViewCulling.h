@@ -47,17 +47,11 @@ public:
 
 	bool IsSeen(const FBoxSphereBounds& Bounds) const;
 	// Adds the proxies of the living primitives that are seen, in the order
-	// of Primitives; not those that draw nothing. These walks read each
-	// primitive: the world's frames walk its kept scene instead (below),
-	// which gives the same proxies but the hidden ones (which draw nothing).
+	// of Primitives; not those that draw nothing. This walk reads each
+	// primitive: the world's frames and pictures walk its kept scene instead
+	// (below, through UWorld::CullKeptScene), which gives the same proxies
+	// but the hidden ones (which draw nothing).
 	void GatherSeenProxies(const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
-	// The same from the index of those primitives (the world's, whose boxes
-	// hold the bounds of the primitives' proxies): only the parts of the
-	// index the views reach are visited.
-	// When the last frame saw much of the scene, Primitives (those of the
-	// index, in its order) are walked instead: the same proxies, for less.
-	void GatherSeenProxies(
-		const FWorldQueryIndex& Index, const TArray<UPrimitiveComponent*>& Primitives, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 	// The entries of the world's kept scene that are seen, in its order
 	// (that of the world's primitives): what the list walk above gives,
 	// reading no primitive. A group or block of entries out of view is passed
@@ -67,8 +61,7 @@ public:
 
 private:
 	FWorldQueryIndex::ERegion Locate(const FDynamicBoxTree::FBounds& Box) const;
-	// bSeen: the primitive's proxy is known to be seen.
-	void AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies, bool bSeen = false) const;
+	void AddIfSeen(const UPrimitiveComponent* Primitive, TArray<const FPrimitiveSceneProxy*>& OutProxies) const;
 
 	TArray<FViewFrustum> Frustums;
 };

@@ -271,7 +271,6 @@ void UWorld::AddScenePrimitive(UPrimitiveComponent* Primitive)
 	Primitive->ScenePrimitiveSlot = ScenePrimitives.Add(Primitive);
 	SceneCulling.Add(IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 	QueryIndex.Add(Primitive);
-	QueryIndex.SetSceneSlot(Primitive, Primitive->ScenePrimitiveSlot);
 }
 
 void UWorld::RemoveScenePrimitive(UPrimitiveComponent* Primitive)
@@ -297,7 +296,6 @@ void UWorld::CloseUpScenePrimitives() const
 		ScenePrimitives[Next] = Primitive;
 		SceneCulling.Move(Index, Next);
 		Primitive->ScenePrimitiveSlot = Next;
-		QueryIndex.SetSceneSlot(Primitive, Next);
 		++Next;
 	}
 	ScenePrimitives.SetNum(Next);
@@ -417,25 +415,22 @@ void UWorld::DrawFrame()
 		Frame->View.ViewRotation = Camera->GetCameraRotation();
 	}
 	Frame->Family.Views.Add(&Frame->View);
-	// Kept draws are made and read where proxies are drawn: here, unless a render thread draws them.
-	const bool bKeepDraws = !GIsThreadedRendering;
-	KeepLastFrameDrawsAsTheyAre();
-	SceneCulling.Update(bKeepDraws, FSceneInterface::GetDefault().GetKeptDrawsEpoch());
-	SeenEntries.Reset();
-	FFrameCulling::ForPlayerCamera(Camera).GatherSeenInTable(SceneCulling, SeenEntries);
+	// The last frame's command is done (what it wrote is seen here) and
+	// only the world holds the record: it is written again, and refers to
+	// no kept draw from here on.
+	const bool bReuseRecord = LastFrameDraws.IsValid() && LastFrameDrawn->load(std::memory_order_acquire) && LastFrameDraws.IsUnique();
+	if (bReuseRecord) LastFrameDraws->Reset(1, Frame->Family.GetFeatureLevel());
+	const FSceneCullingTable& Table = CullKeptScene(FFrameCulling::ForPlayerCamera(Camera), SeenEntries);
+	const bool bKeepDraws = Table.AreDrawsKept();
 	if (!bKeepDraws)
 	{
 		Frame->Proxies.Reserve(SeenEntries.Num());
-		for (const int32 Entry : SeenEntries) Frame->Proxies.Add(SceneCulling.GetEntryProxy(Entry));
+		for (const int32 Entry : SeenEntries) Frame->Proxies.Add(Table.GetEntryProxy(Entry));
 	}
-	// The last frame's command is done (what it wrote is seen here) and
-	// only the world holds the record: it is written again.
-	if (LastFrameDraws.IsValid() && LastFrameDrawn->load(std::memory_order_acquire) && LastFrameDraws.IsUnique())
+	if (!bReuseRecord)
 	{
-		LastFrameDraws->Reset(1, Frame->Family.GetFeatureLevel());
-	}
-	else
-	{
+		// No longer the world's: whoever holds it keeps it as it is now.
+		KeepLastFrameDrawsAsTheyAre();
 		LastFrameDraws = MakeShared<FMeshElementCollector, ESPMode::ThreadSafe>(1, Frame->Family.GetFeatureLevel());
 		LastFrameDrawn = std::make_shared<std::atomic<bool>>();
 	}
@@ -444,7 +439,6 @@ void UWorld::DrawFrame()
 	if (bKeepDraws)
 	{
 		// The command runs at once, here: it records from the table as it is now.
-		const FSceneCullingTable& Table = SceneCulling;
 		const TArray<int32>& Seen = SeenEntries;
 		ENQUEUE_RENDER_COMMAND(DrawSceneFrame)
 		([Frame, Draws, &Table, &Seen, Drawn = LastFrameDrawn]() {
@@ -460,7 +454,24 @@ void UWorld::DrawFrame()
 	});
 }
 
-void UWorld::KeepLastFrameDrawsAsTheyAre()
+const FSceneCullingTable& UWorld::CullKeptScene(const FFrameCulling& Culling, TArray<int32>& OutEntries) const
+{
+	// Kept draws are made and read where proxies are drawn: here, unless a render thread draws them.
+	const bool bKeepDraws = !GIsThreadedRendering;
+	const uint32 Epoch = FSceneInterface::GetDefault().GetKeptDrawsEpoch();
+	if (!SceneCulling.IsUpToDate(bKeepDraws, Epoch))
+	{
+		// The last frame's record stays the world's after this (a picture
+		// between frames): it keeps the kept draws it refers to as they were.
+		if (LastFrameDraws.IsValid()) LastFrameDraws->KeepOwnCopies();
+		SceneCulling.Update(bKeepDraws, Epoch);
+	}
+	OutEntries.Reset();
+	Culling.GatherSeenInTable(SceneCulling, OutEntries);
+	return SceneCulling;
+}
+
+void UWorld::KeepLastFrameDrawsAsTheyAre() const
 {
 	// Whoever else holds the last record keeps it as it was, after the kept
 	// draws it refers to change or go.

@@ -226,6 +226,13 @@ public:
 	// Null before the first frame. A record still held when the next frame
 	// is drawn stays as it was; one nobody holds is reused for that frame.
 	TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> GetLastFrameDraws() const { return LastFrameDraws; }
+	// The kept render scene brought up to what the primitives hold and culled
+	// for Culling's views: into OutEntries the entries seen, in the order of
+	// the primitives; the scene they index is returned (valid until the
+	// primitives next change). Its RecordDraws gives their draws: kept ones
+	// where proxies are drawn on this thread (no render thread), else what
+	// the proxies give when asked. Frames and pictures both cull through it.
+	const FSceneCullingTable& CullKeptScene(const class FFrameCulling& Culling, TArray<int32>& OutEntries) const;
 
 	// The registered tick functions in frame order (see World/TickLists.h).
 	FTickLists& GetTickLists() const { return *TickLists; }
@@ -240,7 +247,7 @@ private:
 	void CloseUpScenePrimitives() const;
 	// Before the kept render scene changes: a record of an earlier frame that
 	// someone holds copies the kept draws it refers to.
-	void KeepLastFrameDrawsAsTheyAre();
+	void KeepLastFrameDrawsAsTheyAre() const;
 	// Whether Primitive is in ScenePrimitives where it noted it is.
 	bool IsListedScenePrimitive(const UPrimitiveComponent* Primitive) const;
 	template <typename Predicate>

@@ -76,12 +76,6 @@ int32 FWorldQueryIndex::FindSlot(const UPrimitiveComponent* Primitive) const
 	return Found == Slots.end() ? -1 : Found->second;
 }
 
-void FWorldQueryIndex::SetSceneSlot(const UPrimitiveComponent* Primitive, int32 SceneSlot) const
-{
-	const int32 Slot = FindSlot(Primitive);
-	if (Slot >= 0) Entries[Slot].SceneSlot = SceneSlot;
-}
-
 void FWorldQueryIndex::NoteMoved(const UPrimitiveComponent* Primitive)
 {
 	// Before a layer's first query every primitive waits to be placed in it: no look-up per move while a level loads.
@@ -228,25 +222,4 @@ void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bound
 	std::sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
 	Out.reserve(Found.size());
 	for (const auto& Entry : Found) Out.push_back(Entry.second);
-}
-
-void FWorldQueryIndex::SortByOrder(std::vector<FWithin>& Found) const
-{
-	constexpr size_t ComparedBelow = 256;
-	if (Found.size() < ComparedBelow)
-	{
-		std::sort(Found.begin(), Found.end(), [](const FWithin& A, const FWithin& B) { return A.Order < B.Order; });
-		return;
-	}
-	// Least significant byte first, as many bytes as the largest order has; each pass keeps the order of the last.
-	std::vector<FWithin>& Spare = WithinSorted;
-	Spare.resize(Found.size());
-	for (int32 Shift = 0; Shift < 64 && (NextOrder >> Shift) != 0; Shift += 8)
-	{
-		size_t Starts[257] = {};
-		for (const FWithin& Entry : Found) ++Starts[((Entry.Order >> Shift) & 0xff) + 1];
-		for (int32 Digit = 0; Digit < 256; ++Digit) Starts[Digit + 1] += Starts[Digit];
-		for (const FWithin& Entry : Found) Spare[Starts[(Entry.Order >> Shift) & 0xff]++] = Entry;
-		Found.swap(Spare);
-	}
 }

@@ -66,30 +66,14 @@ public:
 	void GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 	bool AnyAnswersOverlap() const;
 
-	// Where a box lies against a region.
+	// Where a box lies against a region (frame culling's answer for a box of the kept scene).
 	enum class ERegion
 	{
 		Outside,
 		Touching,
 		Inside,
 	};
-	// The primitives whose boxes lie in or touch the region that
-	// Locate(const FDynamicBoxTree::FBounds&) describes, in the order they
-	// were added, each with whether its box lies wholly inside. A subtree
-	// whose box lies outside is skipped whole, and one inside is taken whole,
-	// so Locate must be a region's test (a box that holds one not outside is
-	// not outside, a box inside a box inside is inside).
-	template <typename BoxTest>
-	void GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const;
-	// The same as the slots the owner noted for those primitives (-1 where it noted none).
-	template <typename BoxTest>
-	void GetWithinSlots(BoxTest Locate, std::vector<std::pair<int32, bool>>& Out) const;
-	// Notes where the owner keeps the primitive in its own list.
-	void SetSceneSlot(const UPrimitiveComponent* Primitive, int32 SceneSlot) const;
 	int32 Num() const { return static_cast<int32>(Slots.size()); }
-	// What the last region query found, for callers choosing between it and a walk over every primitive.
-	int32 GetLastFoundCount() const { return LastFoundCount; }
-	void SetLastFoundCount(int32 Count) const { LastFoundCount = Count; }
 
 private:
 	// Where an entry stands in one of the trees.
@@ -118,7 +102,6 @@ private:
 	{
 		UPrimitiveComponent* Primitive = nullptr;
 		uint64 Order = 0;
-		int32 SceneSlot = -1;
 		FPlacement Placed[NumLayers];
 	};
 	struct FCandidate
@@ -131,9 +114,6 @@ private:
 
 	void Update(ELayer Layer = Everyone) const;
 	int32 FindSlot(const UPrimitiveComponent* Primitive) const;
-	// Fills WithinFound for GetWithin, in order.
-	template <typename BoxTest>
-	void FindWithin(BoxTest Locate) const;
 	void Note(ELayer Layer, int32 Slot) const;
 	void Place(ELayer Layer, int32 Slot) const;
 	void Unplace(ELayer Layer, int32 Slot) const;
@@ -149,20 +129,6 @@ private:
 	uint64 NextOrder = 0;
 	mutable std::vector<FCandidate> Heap;
 	mutable std::vector<std::pair<uint64, UPrimitiveComponent*>> TouchingScratch;
-	mutable std::vector<int32> WithinStack;
-	struct FWithin
-	{
-		uint64 Order;
-		UPrimitiveComponent* Primitive;
-		int32 SceneSlot;
-		bool bInside;
-	};
-	mutable std::vector<FWithin> WithinFound;
-	mutable std::vector<FWithin> WithinSorted;
-	mutable int32 LastFoundCount = 0;
-
-	// A view may hold most of a large scene: sorted by digits, not by comparisons.
-	void SortByOrder(std::vector<FWithin>& Found) const;
 };
 
 namespace WorldQueryIndex
@@ -256,56 +222,4 @@ void FWorldQueryIndex::ForEachAlongLine(const FVector& Start, const FVector& End
 	}
 	Queue.clear();
 	if (Heap.capacity() < Queue.capacity()) Heap.swap(Queue);
-}
-
-template <typename BoxTest>
-void FWorldQueryIndex::FindWithin(BoxTest Locate) const
-{
-	Update();
-	const FDynamicBoxTree& Tree = Layers[Everyone].Tree;
-	std::vector<FWithin>& Found = WithinFound;
-	Found.clear();
-	// Nodes to visit: >= 0 to test, < 0 (~Node) lying inside.
-	std::vector<int32>& Stack = WithinStack;
-	Stack.clear();
-	if (Tree.GetRoot() >= 0) Stack.push_back(Tree.GetRoot());
-	while (!Stack.empty())
-	{
-		int32 Node = Stack.back();
-		Stack.pop_back();
-		const bool bKnownInside = Node < 0;
-		if (bKnownInside) Node = ~Node;
-		const ERegion Where = bKnownInside ? ERegion::Inside : Locate(Tree.GetBounds(Node));
-		if (Where == ERegion::Outside) continue;
-		if (!Tree.IsLeaf(Node))
-		{
-			const bool bInside = Where == ERegion::Inside;
-			Stack.push_back(bInside ? ~Tree.GetChild(Node, 1) : Tree.GetChild(Node, 1));
-			Stack.push_back(bInside ? ~Tree.GetChild(Node, 0) : Tree.GetChild(Node, 0));
-			continue;
-		}
-		// The leaf's box may be wider than its entry's.
-		const FEntry& Entry = Entries[Tree.GetItem(Node)];
-		const ERegion EntryWhere = Where == ERegion::Inside ? ERegion::Inside : Locate(Entry.Placed[Everyone].Box);
-		if (EntryWhere != ERegion::Outside) Found.push_back({Entry.Order, Entry.Primitive, Entry.SceneSlot, EntryWhere == ERegion::Inside});
-	}
-	SortByOrder(Found);
-}
-
-template <typename BoxTest>
-void FWorldQueryIndex::GetWithin(BoxTest Locate, std::vector<std::pair<UPrimitiveComponent*, bool>>& Out) const
-{
-	Out.clear();
-	FindWithin(Locate);
-	Out.reserve(WithinFound.size());
-	for (const FWithin& Entry : WithinFound) Out.emplace_back(Entry.Primitive, Entry.bInside);
-}
-
-template <typename BoxTest>
-void FWorldQueryIndex::GetWithinSlots(BoxTest Locate, std::vector<std::pair<int32, bool>>& Out) const
-{
-	Out.clear();
-	FindWithin(Locate);
-	Out.reserve(WithinFound.size());
-	for (const FWithin& Entry : WithinFound) Out.emplace_back(Entry.SceneSlot, Entry.bInside);
 }

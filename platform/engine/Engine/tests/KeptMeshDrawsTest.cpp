@@ -6,6 +6,7 @@
 #include "Rendering/PrimitiveUniformShaderParameters.h"
 #include "Rendering/RenderingThread.h"
 #include "Rendering/UniformBuffer.h"
+#include "Rendering/ViewCulling.h"
 #include "WorldFixture.h"
 
 #include <vector>
@@ -180,6 +181,59 @@ TEST_F(KeptMeshDrawsTest, AHeldRecordStaysAsItWasWhileTheKeptDrawsChangeAndAfter
 	World->EndPlayAndCleanup(EEndPlayReason::Quit);
 	EXPECT_EQ(Read(*Last), (FDrawn{{200.0f, 1}, {200.0f, 3}}));
 	EXPECT_EQ(Read(*Held), (FDrawn{{100.0f, 1}, {200.0f, 1}}));
+}
+
+// The kept scene also changes between frames (a picture culls it) and a
+// frame may leave it as it was: a held record, or the world's last one,
+// keeps what it showed whenever the kept draws change afterwards.
+TEST_F(KeptMeshDrawsTest, ARecordStaysAsItWasWhenTheKeptDrawsChangeFramesOrAPictureLater)
+{
+	using FDrawn = std::vector<std::pair<float, uint32>>;
+	const auto Read = [](const FMeshElementCollector& Record) {
+		FDrawn Drawn;
+		for (const FMeshBatchAndRelevance& Batch : Record.GetMeshBatches(0))
+		{
+			const auto* Parameters = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Batch.Mesh.Elements[0].PrimitiveUniformBuffer);
+			Drawn.emplace_back(Parameters ? Parameters->LocalToWorld.M[3][0] : -1.0f, Batch.Mesh.Elements[0].NumPrimitives);
+		}
+		return Drawn;
+	};
+	const struct
+	{
+		const char* Name;
+		// Held by the test, with an unchanged frame after it; else the world's last, with a picture after it.
+		bool bHeld;
+	} Cases[] = {{"held, a frame unchanged", true}, {"the world's last, a picture", false}};
+	for (const auto& Case : Cases)
+	{
+		AKeptTestActor* First = Spawn<AKeptTestActor>(FVector(100.0f, 0.0f, 0.0f));
+		AKeptTestActor* Second = Spawn<AKeptTestActor>(FVector(200.0f, 0.0f, 0.0f));
+		GBatchesPerProxy = 1;
+		Frame();
+		TSharedPtr<const FMeshElementCollector, ESPMode::ThreadSafe> Record;
+		if (Case.bHeld)
+		{
+			Record = World->GetLastFrameDraws();
+			Frame();
+		}
+		GBatchesPerProxy = 3;
+		FSceneInterface::GetDefault().MarkKeptDrawsStale();
+		First->Destroy();
+		if (Case.bHeld)
+		{
+			Frame();
+		}
+		else
+		{
+			TArray<int32> Seen;
+			World->CullKeptScene(FFrameCulling::ForPlayerCamera(nullptr), Seen);
+			Record = World->GetLastFrameDraws();
+		}
+		EXPECT_EQ(Read(*Record), (FDrawn{{100.0f, 1}, {200.0f, 1}})) << Case.Name;
+		Record.Reset();
+		Second->Destroy();
+		Frame();
+	}
 }
 
 // A render thread draws the proxies there, frame by frame, as it always did.

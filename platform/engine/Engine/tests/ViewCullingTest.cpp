@@ -3,7 +3,6 @@
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/RenderingThread.h"
 #include "Rendering/ViewCulling.h"
-#include "World/WorldQueryIndex.h"
 #include "WorldFixture.h"
 
 #include <vector>
@@ -324,9 +323,9 @@ TEST_F(WorldCullingOrderTest, APrimitiveMarkedForDestructionIsNotDrawn)
 	}
 }
 
-// The index's boxes are tested against both eyes' views: what only one eye
-// sees at the edge of the other is kept.
-TEST_F(WorldCullingOrderTest, BothEyesSeeThroughTheIndexWhatAWalkOverTheListSees)
+// The kept scene's boxes are tested against both eyes' views: what only one
+// eye sees at the edge of the other is kept.
+TEST_F(WorldCullingOrderTest, BothEyesSeeThroughTheKeptSceneWhatAWalkOverTheListSees)
 {
 	// Along the left edge of the mono view and beyond, as far as the left eye sees.
 	for (int32 Step = 0; Step <= 40; ++Step)
@@ -338,13 +337,13 @@ TEST_F(WorldCullingOrderTest, BothEyesSeeThroughTheIndexWhatAWalkOverTheListSees
 	for (int32 Index = 0; Index < 200; ++Index) Add(Somewhere(), FVector(2.0f));
 	DrawFrame();
 	const FFrameCulling Stereo = FFrameCulling::ForCamera(FVector::ZeroVector, FRotator::ZeroRotator, 90.0f, 1.0f, true);
-	FWorldQueryIndex Index;
-	for (UPrimitiveComponent* Primitive : World->GetScenePrimitives()) Index.Add(Primitive);
-	TArray<const FPrimitiveSceneProxy*> ThroughIndex;
+	TArray<int32> Seen;
+	const FSceneCullingTable& Table = World->CullKeptScene(Stereo, Seen);
+	TArray<const FPrimitiveSceneProxy*> ThroughTable;
+	for (const int32 Entry : Seen) ThroughTable.Add(Table.GetEntryProxy(Entry));
 	TArray<const FPrimitiveSceneProxy*> Walked;
-	Stereo.GatherSeenProxies(Index, {}, ThroughIndex);
 	Stereo.GatherSeenProxies(World->GetScenePrimitives(), Walked);
-	EXPECT_EQ(ThroughIndex, Walked);
+	EXPECT_EQ(ThroughTable, Walked);
 	EXPECT_GT(Walked.Num(), 2 * 20) << "the points one eye sees past the mono edge";
 }
 }

@@ -169,13 +169,11 @@ FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, con
 	Key.Streams[2] = Data.TextureCoordinates.Num() > 0 ? StreamBuffer(Data.TextureCoordinates[0]) : nullptr;
 	Key.Indices = IndexBuffer.IndexBufferRHI.GetReference();
 	if (!Key.Streams[0] || !Key.Streams[1] || !Key.Indices) return {};
-	auto Found = Entries.find(Key);
-	if (Found != Entries.end())
+	const auto Found = Slots.find(Key);
+	if (Found != Slots.end())
 	{
-		FEntry& Entry = Found->second;
-		bool bChanging = false;
-		for (const auto& Source : Entry.Sources) bChanging = bChanging || IsChanging(Source.GetReference());
-		if (bChanging && Entry.UploadedInPicture != Picture) Upload(Entry);
+		FEntry& Entry = Entries[size_t(Found->second)];
+		if (Entry.bChanging && Entry.UploadedInPicture != Picture) Upload(Entry);
 		return Entry.Range;
 	}
 	const auto* Indices = static_cast<const FRHIIndexBuffer*>(Key.Indices);
@@ -196,27 +194,34 @@ FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, con
 	Entry.Range.FirstIndex = NumIndices;
 	for (int32 Stream = 0; Stream < 3; ++Stream) Entry.Sources[Stream] = const_cast<FRHIBuffer*>(Key.Streams[Stream]);
 	Entry.Sources[3] = const_cast<FRHIBuffer*>(Key.Indices);
+	for (const auto& Source : Entry.Sources) Entry.bChanging = Entry.bChanging || IsChanging(Source.GetReference());
 	NumVertices += Entry.NumVertices;
 	NumIndices += Entry.Range.NumIndices;
 	Upload(Entry);
-	return Entries.emplace(Key, std::move(Entry)).first->second.Range;
+	Slots.emplace(Key, int32(Entries.size()));
+	Entries.push_back(std::move(Entry));
+	return Entries.back().Range;
 }
 
 void FGLGeometryArena::Sweep()
 {
-	for (auto It = Entries.begin(); It != Entries.end();)
+	// Reading every entry's tables after every picture costs more than the
+	// picture's own look-ups in a large scene: a share of them at a time.
+	const size_t Share = std::max<size_t>(1024, (Entries.size() + SweepRounds - 1) / SweepRounds);
+	for (size_t Step = 0; Step < Share && Step < Entries.size(); ++Step)
 	{
+		if (SweepCursor >= Entries.size()) SweepCursor = 0;
+		FEntry& Entry = Entries[SweepCursor++];
+		if (!Entry.Sources[0].IsValid()) continue;
 		bool bLetGo = false;
-		for (const auto& Source : It->second.Sources) bLetGo = bLetGo || (Source.IsValid() && Source->GetRefCount() == 1);
-		if (bLetGo)
-		{
-			DeadVertices += It->second.NumVertices;
-			It = Entries.erase(It);
-		}
-		else
-		{
-			++It;
-		}
+		for (const auto& Source : Entry.Sources) bLetGo = bLetGo || (Source.IsValid() && Source->GetRefCount() == 1);
+		if (!bLetGo) continue;
+		FKey Key;
+		for (int32 Stream = 0; Stream < 3; ++Stream) Key.Streams[Stream] = Entry.Sources[Stream].GetReference();
+		Key.Indices = Entry.Sources[3].GetReference();
+		Slots.erase(Key);
+		for (auto& Source : Entry.Sources) Source = nullptr;
+		DeadVertices += Entry.NumVertices;
 	}
 	if (DeadVertices > 0 && DeadVertices * 2 > NumVertices) Repack();
 }
@@ -226,12 +231,23 @@ void FGLGeometryArena::Repack()
 	NumVertices = 0;
 	NumIndices = 0;
 	DeadVertices = 0;
-	for (auto& [Key, Entry] : Entries)
+	SweepCursor = 0;
+	std::vector<FEntry> Live;
+	Live.reserve(Slots.size());
+	Slots.clear();
+	for (FEntry& Entry : Entries)
 	{
+		if (!Entry.Sources[0].IsValid()) continue;
 		Entry.Range.BaseVertex = GLint(NumVertices);
 		Entry.Range.FirstIndex = NumIndices;
 		NumVertices += Entry.NumVertices;
 		NumIndices += Entry.Range.NumIndices;
 		Upload(Entry);
+		FKey Key;
+		for (int32 Stream = 0; Stream < 3; ++Stream) Key.Streams[Stream] = Entry.Sources[Stream].GetReference();
+		Key.Indices = Entry.Sources[3].GetReference();
+		Slots.emplace(Key, int32(Live.size()));
+		Live.push_back(std::move(Entry));
 	}
+	Entries = std::move(Live);
 }

@@ -7,14 +7,17 @@
 // call per mesh. Each distinct set of tables (positions, normals, texture
 // coordinates, indices) is uploaded once, at a base vertex and first index
 // of its own; indices are widened to 32 bits. Entries whose tables only
-// the arena still holds are let go at Sweep, and the arena is packed again
-// when they make up most of it.
+// the arena still holds are let go by Sweep, which looks at a share of the
+// entries after each picture (all of them every SweepRounds pictures), and
+// the arena is packed again, in the order the entries were made, when the
+// ones let go make up most of it.
 
 #include "Rendering/RHIResources.h"
 
 #include <epoxy/gl.h>
 
-#include <unordered_map>
+#include <absl/container/flat_hash_map.h>
+
 #include <vector>
 
 class FLocalVertexFactory;
@@ -44,6 +47,8 @@ public:
 	void BeginPicture() { ++Picture; }
 	void Sweep();
 
+	static constexpr int32 SweepRounds = 8;
+
 private:
 	struct FKey
 	{
@@ -57,10 +62,13 @@ private:
 	};
 	struct FEntry
 	{
+		// Empty once let go.
 		TRefCountPtr<FRHIBuffer> Sources[4];
 		FGLArenaRange Range;
 		GLuint NumVertices = 0;
 		uint64 UploadedInPicture = 0;
+		// A table may change in place (dynamic or volatile): uploaded again in every picture that draws it.
+		bool bChanging = false;
 	};
 
 	void Prepare(GLuint InstanceBuffer);
@@ -77,6 +85,9 @@ private:
 	GLuint NumVertices = 0;
 	GLuint NumIndices = 0;
 	GLuint DeadVertices = 0;
-	std::unordered_map<FKey, FEntry, FKeyHash> Entries;
+	// In the order they were made; Slots finds them by their tables.
+	std::vector<FEntry> Entries;
+	absl::flat_hash_map<FKey, int32, FKeyHash> Slots;
+	size_t SweepCursor = 0;
 	uint64 Picture = 0;
 };

@@ -1,5 +1,5 @@
-// The scene drawer over GL: culls the world's primitives for the view,
-// gathers their draws as a frame does, and draws them into an offscreen
+// The scene drawer over GL: culls the world's kept render scene for the
+// view, records its draws as a frame does, and draws them into an offscreen
 // framebuffer: opaque and masked draws grouped by geometry and texture
 // (a multi-draw call per state, a command per geometry, instanced over the
 // meshes using it), then translucent ones back to front.
@@ -12,27 +12,24 @@
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
 #include "GLMaterialShading.h"
+#include "GLSceneLights.h"
 #include "GLShaders.h"
 
-#include "Components/DirectionalLightComponent.h"
-#include "Components/PointLightComponent.h"
 #include "Components/PrimitiveComponent.h"
-#include "Components/SkyLightComponent.h"
-#include "Components/SpotLightComponent.h"
-#include "GameFramework/Actor.h"
 #include "Materials/MaterialInterface.h"
 #include "Rendering/LocalVertexFactory.h"
+#include "Rendering/MeshElementCollector.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/ViewCulling.h"
+#include "Rendering/SceneCullingTable.h"
 #include "Textures/Texture2D.h"
-#include "World/EngineUtils.h"
+#include "UObject/WeakObjectPtr.h"
 #include "World/World.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,67 +40,6 @@ namespace
 constexpr float NearPlane = 10.0f;
 // Masked materials keep what is at least this opaque.
 constexpr float MaskedAlphaCut = 1.0f / 3.0f;
-
-struct FLightSet
-{
-	FLinearColor Ambient = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
-	std::vector<float> Positions;
-	std::vector<float> Directions;
-	std::vector<float> Colors;
-	std::vector<float> Shapes;
-	int32 Num = 0;
-
-	void Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner)
-	{
-		if (Num >= GLShading::MaxLights) return;
-		Positions.insert(Positions.end(), {Position.X, Position.Y, Position.Z, Kind});
-		Directions.insert(Directions.end(), {Direction.X, Direction.Y, Direction.Z, Radius});
-		Colors.insert(Colors.end(), {Energy.R, Energy.G, Energy.B});
-		Shapes.insert(Shapes.end(), {CosOuter, CosInner});
-		++Num;
-	}
-};
-
-FLightSet GatherLights(const UWorld& World)
-{
-	FLightSet Lights;
-	for (TActorIterator<AActor> It(&World); It; ++It)
-	{
-		const AActor* Actor = *It;
-		if (!Actor || Actor->IsHidden()) continue;
-		TArray<ULightComponentBase*> Components;
-		Actor->GetComponents(Components);
-		for (const ULightComponentBase* Light : Components)
-		{
-			if (!Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
-			const FLinearColor Color = Light->GetLightColor();
-			const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
-			const FVector Forward = Light->GetComponentRotation().Vector();
-			if (Cast<USkyLightComponent>(Light))
-			{
-				Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
-				Lights.Ambient.G += Energy.G * GLShading::AmbientShare;
-				Lights.Ambient.B += Energy.B * GLShading::AmbientShare;
-			}
-			else if (Cast<UDirectionalLightComponent>(Light))
-			{
-				Lights.Add(Forward, 0.0f, Forward, 0.0f, Energy, 0.0f, 0.0f);
-			}
-			else if (const auto* Spot = Cast<USpotLightComponent>(Light))
-			{
-				const float Outer = FMath::Clamp(Spot->OuterConeAngle, 0.0f, 89.0f);
-				const float Inner = FMath::Clamp(Spot->InnerConeAngle, 0.0f, Outer);
-				Lights.Add(Spot->GetComponentLocation(), 2.0f, Forward, Spot->AttenuationRadius, Energy, std::cos(FMath::DegreesToRadians(Outer)),
-					std::cos(FMath::DegreesToRadians(Inner)));
-			}
-			else if (const auto* Point = Cast<UPointLightComponent>(Light))
-			{
-				Lights.Add(Point->GetComponentLocation(), 1.0f, Forward, Point->AttenuationRadius, Energy, 0.0f, 0.0f);
-			}
-		}
-	}
-	return Lights;
-}
 
 // World to clip space for an eye at Eye looking along Rotation: reversed depth
 // with the far plane at infinity (1 at the near plane, 0 far away).
@@ -230,6 +166,10 @@ public:
 	~FGLSceneDrawer() override
 	{
 		if (!Context.MakeCurrent()) return;
+		for (const auto& [Key, Kept] : Textures)
+		{
+			if (Kept.Name) glDeleteTextures(1, &Kept.Name);
+		}
 		Geometry.reset();
 		Arena.reset();
 		if (InstanceBuffer) glDeleteBuffers(1, &InstanceBuffer);
@@ -310,7 +250,17 @@ private:
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
 	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
+	// The shading of a material and the GL texture of its diffuse texture (0 for none).
+	struct FMaterialDraw
+	{
+		FGLMaterialShading Shading;
+		GLuint Texture = 0;
+	};
+	const FMaterialDraw& MaterialFor(const FMaterialRenderProxy* Proxy);
 	GLuint TextureFor(const UTexture2D* Texture);
+	// Uploads the texels of Texture (mip 0, 8-bit BGRA) into a new texture; 0 when there are none.
+	GLuint Upload(const UTexture2D& Texture);
+	// After a picture: the textures of objects gone (or never kept) go.
 	void ReleaseTextures();
 
 	FGLContext Context;
@@ -330,61 +280,111 @@ private:
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
+	FGLSceneLights SceneLights;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
+	GLsizeiptr InstanceCapacity = 0;
+	GLsizeiptr IndirectCapacity = 0;
 	std::vector<FDraw> KeptDraws;
 	std::vector<FDraw> KeptSortedDraws;
 	std::vector<uint32> KeptOrder;
-	std::vector<FGLInstance> KeptInstances;
 	std::vector<FIndirectCommand> KeptCommands;
 	std::vector<FBatch> KeptBatches;
 	std::vector<uint8> KeptBytes;
-	// The textures of one picture (uploaded for it, let go after it).
-	std::unordered_map<const UTexture2D*, GLuint> Textures;
-	std::unordered_map<const FMaterialRenderProxy*, FGLMaterialShading> Materials;
+	// The picture's culling and draw record, their storage kept for the next one.
+	TArray<int32> SeenEntries;
+	FMeshElementCollector Collector{1};
+	// Textures stay uploaded between pictures, by the texture's weak handle (slot and serial): a freed
+	// texture's address and slot may be reused, the pair is not. One is uploaded again when its resource was
+	// made again (UpdateResource, as after a repaint), and goes when its object does.
+	struct FKeptTexture
+	{
+		TWeakObjectPtr<const UTexture2D> Texture;
+		GLuint Name = 0;
+		int32 UpdateCount = 0;
+	};
+	std::unordered_map<uint64, FKeptTexture> Textures;
+	// Textures of objects without a handle: uploaded for one picture, let go after it.
+	std::vector<GLuint> PictureTextures;
+	// Material parameters are read again for every picture.
+	std::unordered_map<const FMaterialRenderProxy*, FMaterialDraw> Materials;
 	int64 Calls = 0;
 };
+
+GLuint FGLSceneDrawer::Upload(const UTexture2D& Texture)
+{
+	GLuint Name = 0;
+	const FTexturePlatformData* Data = Texture.PlatformData;
+	const int32 SizeX = Texture.GetSizeX();
+	const int32 SizeY = Texture.GetSizeY();
+	if (!Data || Data->Mips.Num() == 0 || SizeX <= 0 || SizeY <= 0 || Texture.GetPixelFormat() != PF_B8G8R8A8) return 0;
+	const FByteBulkData& Bulk = Data->Mips[0].BulkData;
+	if (Bulk.GetBulkDataSize() < int64(SizeX) * SizeY * 4) return 0;
+	const void* Texels = Bulk.LockReadOnly();
+	if (Texels)
+	{
+		glGenTextures(1, &Name);
+		glBindTexture(GL_TEXTURE_2D, Name);
+		glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, SizeX, SizeY, 0, GL_BGRA, GL_UNSIGNED_BYTE, Texels);
+		glGenerateMipmap(GL_TEXTURE_2D);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		Calls += 5;
+	}
+	Bulk.Unlock();
+	return Name;
+}
 
 GLuint FGLSceneDrawer::TextureFor(const UTexture2D* Texture)
 {
 	if (!Texture) return 0;
-	auto Found = Textures.find(Texture);
-	if (Found != Textures.end()) return Found->second;
-	GLuint Name = 0;
-	const FTexturePlatformData* Data = Texture->PlatformData;
-	const int32 SizeX = Texture->GetSizeX();
-	const int32 SizeY = Texture->GetSizeY();
-	if (Data && Data->Mips.Num() > 0 && SizeX > 0 && SizeY > 0 && Texture->GetPixelFormat() == PF_B8G8R8A8)
+	const TWeakObjectPtr<const UTexture2D> Handle(Texture);
+	if (Handle.IsExplicitlyNull())
 	{
-		const FByteBulkData& Bulk = Data->Mips[0].BulkData;
-		if (Bulk.GetBulkDataSize() >= int64(SizeX) * SizeY * 4)
-		{
-			const void* Texels = Bulk.LockReadOnly();
-			if (Texels)
-			{
-				glGenTextures(1, &Name);
-				glBindTexture(GL_TEXTURE_2D, Name);
-				glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-				glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, SizeX, SizeY, 0, GL_BGRA, GL_UNSIGNED_BYTE, Texels);
-				glGenerateMipmap(GL_TEXTURE_2D);
-				glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-				glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-				Calls += 5;
-			}
-			Bulk.Unlock();
-		}
+		const GLuint Name = Upload(*Texture);
+		if (Name) PictureTextures.push_back(Name);
+		return Name;
 	}
-	Textures.emplace(Texture, Name);
-	return Name;
+	const uint64 Key = (uint64(uint32(Handle.GetObjectIndex())) << 32) | uint32(Handle.GetSerialNumber());
+	auto [Found, bNew] = Textures.try_emplace(Key);
+	FKeptTexture& Kept = Found->second;
+	const int32 UpdateCount = Texture->GetResourceUpdateCount();
+	if (bNew || Kept.UpdateCount != UpdateCount)
+	{
+		if (Kept.Name) glDeleteTextures(1, &Kept.Name);
+		Kept.Texture = Handle;
+		Kept.Name = Upload(*Texture);
+		Kept.UpdateCount = UpdateCount;
+	}
+	return Kept.Name;
+}
+
+const FGLSceneDrawer::FMaterialDraw& FGLSceneDrawer::MaterialFor(const FMaterialRenderProxy* Proxy)
+{
+	auto [Found, bNew] = Materials.try_emplace(Proxy);
+	if (bNew)
+	{
+		Found->second.Shading = FGLMaterialShading::From(Proxy->GetMaterialInterface());
+		Found->second.Texture = TextureFor(Found->second.Shading.DiffuseTexture);
+	}
+	return Found->second;
 }
 
 void FGLSceneDrawer::ReleaseTextures()
 {
-	for (auto& [Texture, Name] : Textures)
+	for (auto It = Textures.begin(); It != Textures.end();)
 	{
-		if (Name) glDeleteTextures(1, &Name);
+		if (It->second.Texture.IsValid())
+		{
+			++It;
+			continue;
+		}
+		if (It->second.Name) glDeleteTextures(1, &It->second.Name);
+		It = Textures.erase(It);
 	}
-	Textures.clear();
+	if (!PictureTextures.empty()) glDeleteTextures(GLsizei(PictureTextures.size()), PictureTextures.data());
+	PictureTextures.clear();
 	Materials.clear();
 }
 
@@ -450,22 +450,31 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 
 void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws)
 {
+	// The world's frames cull and record the same way: what a frame of this view would draw.
 	const float EyeAspect = float(View.bStereo ? FMath::Max(1, View.SizeX / 2) : View.SizeX) / float(View.SizeY);
-	TArray<const FPrimitiveSceneProxy*> Proxies;
-	FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, EyeAspect, View.bStereo)
-		.GatherSeenProxies(World.GetScenePrimitives(), Proxies);
+	const FSceneCullingTable& Table =
+		World.CullKeptScene(FFrameCulling::ForCamera(View.Location, View.Rotation, View.FOVDegrees, EyeAspect, View.bStereo), SeenEntries);
 	FSceneViewFamily Family;
 	FSceneView SceneView;
 	SceneView.Family = &Family;
 	SceneView.ViewLocation = View.Location;
 	SceneView.ViewRotation = View.Rotation;
 	Family.Views.Add(&SceneView);
-	FMeshElementCollector Collector(1, Family.GetFeatureLevel());
-	StandIn::GatherDynamicMeshElements(Proxies, Family, Collector);
+	Collector.Reset(1, Family.GetFeatureLevel());
+	Table.RecordDraws(SeenEntries, Family, Collector);
 
-	std::unordered_map<GLuint, int32> ArrayOrders;
-	std::unordered_map<GLuint, int32> TextureOrders;
-	ArrayOrders.reserve(size_t(Collector.GetMeshBatches(0).Num()));
+	// Orders of first appearance: few distinct arrays and textures, most draws the same as the last one's.
+	std::vector<GLuint> ArrayOrders;
+	std::vector<GLuint> TextureOrders;
+	const auto OrderOf = [](std::vector<GLuint>& Orders, GLuint Name) {
+		if (!Orders.empty() && Orders.back() == Name) return int32(Orders.size() - 1);
+		const auto Found = std::find(Orders.begin(), Orders.end(), Name);
+		if (Found != Orders.end()) return int32(Found - Orders.begin());
+		Orders.push_back(Name);
+		return int32(Orders.size() - 1);
+	};
+	const FMaterialRenderProxy* LastMaterialProxy = nullptr;
+	const FMaterialDraw* LastMaterial = nullptr;
 	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
 	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
 	{
@@ -473,12 +482,12 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 		const auto* Factory = dynamic_cast<const FLocalVertexFactory*>(Mesh.VertexFactory);
 		const FPrimitiveSceneProxy* Proxy = Entry.PrimitiveSceneProxy;
 		if (!Factory || !Proxy || !Mesh.MaterialRenderProxy) continue;
-		auto Shading = Materials.find(Mesh.MaterialRenderProxy);
-		if (Shading == Materials.end())
+		if (Mesh.MaterialRenderProxy != LastMaterialProxy)
 		{
-			Shading = Materials.emplace(Mesh.MaterialRenderProxy, FGLMaterialShading::From(Mesh.MaterialRenderProxy->GetMaterialInterface())).first;
+			LastMaterialProxy = Mesh.MaterialRenderProxy;
+			LastMaterial = &MaterialFor(Mesh.MaterialRenderProxy);
 		}
-		const FGLMaterialShading& Material = Shading->second;
+		const FGLMaterialShading& Material = LastMaterial->Shading;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
 		{
 			const FPrimitiveUniformShaderParameters* Found = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(
@@ -523,7 +532,7 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 				Draw.FirstIndex = Element.FirstIndex;
 			}
 			Draw.Shading = &Material;
-			Draw.Texture = TextureFor(Material.DiffuseTexture);
+			Draw.Texture = LastMaterial->Texture;
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
 			Draw.bMasked = Material.BlendMode == BLEND_Masked;
 			Draw.bClipped = Material.bClipped;
@@ -545,8 +554,8 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			std::memcpy(Draw.Instance.Specular, Specular, sizeof(Specular));
 			std::memcpy(Draw.Instance.Emission, Emission, sizeof(Emission));
 			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
-			Draw.ArrayOrder = ArrayOrders.emplace(Draw.Array.VertexArray, int32(ArrayOrders.size())).first->second;
-			Draw.TextureOrder = TextureOrders.emplace(Draw.Texture, int32(TextureOrders.size())).first->second;
+			Draw.ArrayOrder = OrderOf(ArrayOrders, Draw.Array.VertexArray);
+			Draw.TextureOrder = OrderOf(TextureOrders, Draw.Texture);
 			Draw.Order = int32(OutDraws.size());
 			OutDraws.push_back(Draw);
 		}
@@ -571,12 +580,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
 	// What is drawn into custom depth only goes last, out of the main pass's commands. Every draw has its own
 	// Order, so the order is total: the draws' indices are sorted (records are large to move), then the draws.
-	std::vector<uint32>& Sorted = KeptOrder;
-	Sorted.resize(Draws.size());
-	for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
-	std::sort(Sorted.begin(), Sorted.end(), [&Draws](uint32 IndexA, uint32 IndexB) {
-		const FDraw& A = Draws[IndexA];
-		const FDraw& B = Draws[IndexB];
+	const auto Before = [](const FDraw& A, const FDraw& B) {
 		if (A.bMainPass != B.bMainPass) return A.bMainPass;
 		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
 		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
@@ -591,12 +595,20 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		if (A.Count != B.Count) return A.Count < B.Count;
 		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
 		return A.Order < B.Order;
-	});
-	std::vector<FDraw>& InOrder = KeptSortedDraws;
-	InOrder.clear();
-	InOrder.reserve(Draws.size());
-	for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
-	Draws.swap(InOrder);
+	};
+	// A scene's geometry goes into the arena in the order its draws come, so they mostly come in order already.
+	if (!std::is_sorted(Draws.begin(), Draws.end(), Before))
+	{
+		std::vector<uint32>& Sorted = KeptOrder;
+		Sorted.resize(Draws.size());
+		for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
+		std::sort(Sorted.begin(), Sorted.end(), [&](uint32 IndexA, uint32 IndexB) { return Before(Draws[IndexA], Draws[IndexB]); });
+		std::vector<FDraw>& InOrder = KeptSortedDraws;
+		InOrder.clear();
+		InOrder.reserve(Draws.size());
+		for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
+		Draws.swap(InOrder);
+	}
 
 	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
 	// same state; translucent draws keep their order, as commands of a call run in order.
@@ -634,16 +646,39 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		const FDraw& Draw = Draws[Index];
 		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
 	}
-	std::vector<FGLInstance>& Instances = KeptInstances;
-	Instances.clear();
-	for (const FDraw& Draw : Draws) Instances.push_back(Draw.Instance);
+	// Written straight into the buffer: a large scene's instances are many megabytes. The buffers keep their
+	// storage while it is large enough: new storage for every picture is fresh memory every time (page faults).
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
-	glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Instances.size() * sizeof(FGLInstance)), Instances.data(), GL_STREAM_DRAW);
+	const GLsizeiptr InstanceBytes = GLsizeiptr(Draws.size() * sizeof(FGLInstance));
+	if (InstanceBytes > InstanceCapacity)
+	{
+		InstanceCapacity = std::max<GLsizeiptr>(InstanceBytes, InstanceCapacity + InstanceCapacity / 2);
+		glBufferData(GL_ARRAY_BUFFER, InstanceCapacity, nullptr, GL_STREAM_DRAW);
+		++Calls;
+	}
+	if (InstanceBytes > 0)
+	{
+		auto* Instances = static_cast<FGLInstance*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, InstanceBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+		// Not mapped: the error ends the picture, as any GL error does.
+		if (Instances)
+		{
+			for (size_t Index = 0; Index < Draws.size(); ++Index) Instances[Index] = Draws[Index].Instance;
+			glUnmapBuffer(GL_ARRAY_BUFFER);
+		}
+		Calls += 2;
+	}
 	glBindBuffer(GL_DRAW_INDIRECT_BUFFER, IndirectBuffer);
-	glBufferData(GL_DRAW_INDIRECT_BUFFER, GLsizeiptr(Commands.size() * sizeof(FIndirectCommand)), Commands.data(), GL_STREAM_DRAW);
-	Calls += 4;
+	const GLsizeiptr CommandBytes = GLsizeiptr(Commands.size() * sizeof(FIndirectCommand));
+	if (CommandBytes > IndirectCapacity)
+	{
+		IndirectCapacity = std::max<GLsizeiptr>(CommandBytes, IndirectCapacity + IndirectCapacity / 2);
+		glBufferData(GL_DRAW_INDIRECT_BUFFER, IndirectCapacity, nullptr, GL_STREAM_DRAW);
+		++Calls;
+	}
+	if (CommandBytes > 0) glBufferSubData(GL_DRAW_INDIRECT_BUFFER, 0, CommandBytes, Commands.data());
+	Calls += 3;
 
-	const FLightSet Lights = GatherLights(World);
+	const FGLLightSet Lights = SceneLights.Gather(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
 	if (bLinear)
 		glDisable(GL_FRAMEBUFFER_SRGB);

@@ -10,6 +10,7 @@
 #include "Materials/MaterialParameterCollectionInstance.h"
 #include "Rendering/LocalVertexFactory.h"
 #include "Rendering/PrimitiveSceneProxy.h"
+#include "Textures/Texture2D.h"
 #include "Textures/TextureRenderTarget2D.h"
 #include "UObject/UObjectGlobals.h"
 #include "World/World.h"
@@ -470,6 +471,90 @@ TEST_F(GLSceneDrawerTest, StereoDrawsBothEyesSideBySide)
 	EXPECT_GT(FMath::Abs(Pixels[Row + 32].R - Background.R), 0.1f);
 	EXPECT_GT(FMath::Abs(Pixels[Row + 96].R - Background.R), 0.1f);
 	EXPECT_NEAR(Pixels[Row + 64].R, Background.R, 1e-3f);
+}
+
+void Fill(UTexture2D* Texture, const FColor& Color)
+{
+	FByteBulkData& Bulk = Texture->PlatformData->Mips[0].BulkData;
+	auto* Texels = static_cast<uint8*>(Bulk.Lock(LOCK_READ_WRITE));
+	for (int32 Texel = 0; Texel < 16; ++Texel)
+	{
+		const uint8 BGRA[4] = {Color.B, Color.G, Color.R, Color.A};
+		std::memcpy(Texels + Texel * 4, BGRA, 4);
+	}
+	Bulk.Unlock();
+}
+
+// A transient texture of one colour (8-bit BGRA).
+UTexture2D* MakeTexture(const FColor& Color)
+{
+	UTexture2D* Texture = UTexture2D::CreateTransient(4, 4);
+	Fill(Texture, Color);
+	return Texture;
+}
+
+// Textures stay uploaded between pictures (a picture that uploads none makes fewer GL calls); one whose
+// resource was made again (a repaint) is uploaded again, and a texture made after another one was freed
+// shows its own texels even where it takes the freed one's place.
+TEST_F(GLSceneDrawerTest, TexturesStayUploadedUntilTheirResourceIsMadeAgainOrTheyGo)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+	UTexture2D* Texture = MakeTexture(FColor(255, 0, 0, 255));
+	Material->SetTextureParameterValue(FName(TEXT("DiffuseTexture")), Texture);
+	ASphereActor_GL* Sphere = SpawnSphere(Material);
+	auto Centre = [&]() {
+		TArray<FLinearColor> Pixels;
+		EXPECT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+		return Pixels.Num() > 0 ? CentreOf(Pixels) : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	};
+
+	const FLinearColor Red = Centre();
+	EXPECT_GT(Red.R, 10.0f * Red.B);
+	EXPECT_EQ(Centre(), Red);
+	const int64 KeptCalls = Drawer->GetLastCallCount();
+	EXPECT_EQ(Centre(), Red);
+	EXPECT_EQ(Drawer->GetLastCallCount(), KeptCalls);
+
+	Fill(Texture, FColor(0, 0, 255, 255));
+	Texture->UpdateResource();
+	const FLinearColor Blue = Centre();
+	EXPECT_GT(Blue.B, 10.0f * Blue.R);
+	EXPECT_GT(Drawer->GetLastCallCount(), KeptCalls);
+
+	// The freed texture's slot (and likely its memory) goes to the next one made.
+	Texture->MarkPendingKill();
+	CollectGarbage();
+	UTexture2D* Green = MakeTexture(FColor(0, 255, 0, 255));
+	Material->SetTextureParameterValue(FName(TEXT("DiffuseTexture")), Green);
+	Sphere->Sphere->MarkRenderStateDirty();
+	World->Tick(0.1f);
+	const FLinearColor Now = Centre();
+	EXPECT_GT(Now.G, 10.0f * Now.R);
+	EXPECT_GT(Now.G, 10.0f * Now.B);
+}
+
+// The lights are found again among the actors once objects were made, and read again for every picture.
+TEST_F(GLSceneDrawerTest, ALightAddedBetweenPicturesLightsTheNextAndAHiddenOneNone)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	SpawnSphere(LoadMaterial(TEXT("/Game/Material/Default.Default")));
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Before = CentreOf(Pixels);
+
+	// Straight at the sphere's face towards the view.
+	ADirectionalLight* Front = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	Front->GetLightComponent()->SetIntensity(LightIntensity);
+	World->Tick(0.1f);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	EXPECT_GT(CentreOf(Pixels).R, Before.R + 0.1f);
+
+	Front->SetActorHiddenInGame(true);
+	World->Tick(0.1f);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	EXPECT_EQ(CentreOf(Pixels), Before);
 }
 
 TEST(GLSceneDrawerFailure, AForcedFailureSaysSoInOneLineAndCapturesKeepTheirRecordOnly)

@@ -11,6 +11,9 @@ namespace StandIn
 // a "_N" suffix that makes it free. Null for an abstract class.
 UObject* ConstructObject(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags);
 UObject* DuplicateObjectInternal(const UObject* Source, UObject* Outer, FName Name);
+// Grows whenever an object is made or freed: what was found among the
+// objects stays found while it does not change.
+uint64 GetObjectChanges();
 }
 
 template <typename T>

@@ -1,0 +1,81 @@
+#include "GLSceneLights.h"
+
+#include "GLShaders.h"
+
+#include "Components/DirectionalLightComponent.h"
+#include "Components/PointLightComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Components/SpotLightComponent.h"
+#include "GameFramework/Actor.h"
+#include "World/EngineUtils.h"
+#include "World/World.h"
+
+#include <cmath>
+
+void FGLLightSet::Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner)
+{
+	if (Num >= GLShading::MaxLights) return;
+	Positions.insert(Positions.end(), {Position.X, Position.Y, Position.Z, Kind});
+	Directions.insert(Directions.end(), {Direction.X, Direction.Y, Direction.Z, Radius});
+	Colors.insert(Colors.end(), {Energy.R, Energy.G, Energy.B});
+	Shapes.insert(Shapes.end(), {CosOuter, CosInner});
+	++Num;
+}
+
+void FGLSceneLights::FindLights(const UWorld& World)
+{
+	const uint64 Changes = StandIn::GetObjectChanges();
+	const TWeakObjectPtr<const UWorld> Handle(&World);
+	if (bFound && Changes == FoundAtChanges && Handle == FoundIn) return;
+	Found.clear();
+	TArray<ULightComponentBase*> Components;
+	for (TActorIterator<AActor> It(&World); It; ++It)
+	{
+		const AActor* Actor = *It;
+		if (!Actor) continue;
+		Actor->GetComponents(Components);
+		for (const ULightComponentBase* Light : Components) Found.push_back({Actor, Light});
+	}
+	FoundIn = Handle;
+	FoundAtChanges = Changes;
+	bFound = true;
+}
+
+FGLLightSet FGLSceneLights::Gather(const UWorld& World)
+{
+	FindLights(World);
+	FGLLightSet Lights;
+	for (const FFound& Entry : Found)
+	{
+		// Gone, or on its way (as the actor walk passes such actors by).
+		const AActor* Actor = Entry.Owner.Get();
+		const ULightComponentBase* Light = Entry.Light.Get();
+		if (!Actor || !Light || Actor->IsPendingKillPending() || Actor->IsHidden()) continue;
+		if (!Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
+		const FLinearColor Color = Light->GetLightColor();
+		const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
+		const FVector Forward = Light->GetComponentRotation().Vector();
+		if (Cast<USkyLightComponent>(Light))
+		{
+			Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
+			Lights.Ambient.G += Energy.G * GLShading::AmbientShare;
+			Lights.Ambient.B += Energy.B * GLShading::AmbientShare;
+		}
+		else if (Cast<UDirectionalLightComponent>(Light))
+		{
+			Lights.Add(Forward, 0.0f, Forward, 0.0f, Energy, 0.0f, 0.0f);
+		}
+		else if (const auto* Spot = Cast<USpotLightComponent>(Light))
+		{
+			const float Outer = FMath::Clamp(Spot->OuterConeAngle, 0.0f, 89.0f);
+			const float Inner = FMath::Clamp(Spot->InnerConeAngle, 0.0f, Outer);
+			Lights.Add(Spot->GetComponentLocation(), 2.0f, Forward, Spot->AttenuationRadius, Energy, std::cos(FMath::DegreesToRadians(Outer)),
+				std::cos(FMath::DegreesToRadians(Inner)));
+		}
+		else if (const auto* Point = Cast<UPointLightComponent>(Light))
+		{
+			Lights.Add(Point->GetComponentLocation(), 1.0f, Forward, Point->AttenuationRadius, Energy, 0.0f, 0.0f);
+		}
+	}
+	return Lights;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The lights a picture is shaded under, as the shader takes them: the
+// shown light components of the world's actors (spawn order, then the
+// order the components were made), sky lights as ambient, at most
+// GLShading::MaxLights of the others.
+
+#include "CoreMinimal.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <vector>
+
+class AActor;
+class ULightComponentBase;
+class UWorld;
+
+struct FGLLightSet
+{
+	FLinearColor Ambient = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	std::vector<float> Positions;
+	std::vector<float> Directions;
+	std::vector<float> Colors;
+	std::vector<float> Shapes;
+	int32 Num = 0;
+
+	void Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner);
+};
+
+class FGLSceneLights
+{
+public:
+	// The world's lights as they are now.
+	FGLLightSet Gather(const UWorld& World);
+
+private:
+	// A large scene has many actors and few lights: the light components are
+	// looked for among every actor's again only once objects were made or
+	// freed since (a light is an object of its own), or for another world.
+	void FindLights(const UWorld& World);
+
+	struct FFound
+	{
+		TWeakObjectPtr<const AActor> Owner;
+		TWeakObjectPtr<const ULightComponentBase> Light;
+	};
+	std::vector<FFound> Found;
+	TWeakObjectPtr<const UWorld> FoundIn;
+	uint64 FoundAtChanges = 0;
+	bool bFound = false;
+};
