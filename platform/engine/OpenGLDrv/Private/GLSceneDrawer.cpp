@@ -658,7 +658,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	}
 	if (InstanceBytes > 0)
 	{
-		auto* Instances = static_cast<FGLInstance*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, InstanceBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+		auto* Instances =
+			static_cast<FGLInstance*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, InstanceBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
 		// Not mapped: the error ends the picture, as any GL error does.
 		if (Instances)
 		{

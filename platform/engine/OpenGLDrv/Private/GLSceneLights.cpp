@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-void FGLLightSet::Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner)
+void FGLLightSet::Add(
+	const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner)
 {
 	if (Num >= GLShading::MaxLights) return;
 	Positions.insert(Positions.end(), {Position.X, Position.Y, Position.Z, Kind});
