@@ -87,28 +87,16 @@ void FGLGeometryArena::Prepare(GLuint InstanceBuffer)
 		glVertexArrayAttribBinding(VertexArray, Attributes[Stream], Stream);
 		glEnableVertexArrayAttrib(VertexArray, Attributes[Stream]);
 	}
-	for (GLuint Column = 0; Column < 4; ++Column)
-	{
-		const GLuint Attribute = GLShading::ModelAttribute + Column;
-		glVertexArrayAttribFormat(VertexArray, Attribute, 4, GL_FLOAT, GL_FALSE, GLuint(offsetof(FGLInstance, Model) + Column * 16));
-		glVertexArrayAttribBinding(VertexArray, Attribute, InstanceBinding);
-		glEnableVertexArrayAttrib(VertexArray, Attribute);
-	}
 	for (GLuint Row = 0; Row < 3; ++Row)
 	{
-		const GLuint Attribute = GLShading::NormalMatrixAttribute + Row;
-		glVertexArrayAttribFormat(VertexArray, Attribute, 3, GL_FLOAT, GL_FALSE, GLuint(offsetof(FGLInstance, NormalRows) + Row * 12));
+		const GLuint Attribute = GLShading::ModelAttribute + Row;
+		glVertexArrayAttribFormat(VertexArray, Attribute, 4, GL_FLOAT, GL_FALSE, GLuint(offsetof(FGLInstance, ModelRows) + Row * 16));
 		glVertexArrayAttribBinding(VertexArray, Attribute, InstanceBinding);
 		glEnableVertexArrayAttrib(VertexArray, Attribute);
 	}
-	const std::pair<GLuint, size_t> Material[] = {{GLShading::BaseColorAttribute, offsetof(FGLInstance, BaseColor)},
-		{GLShading::SpecularAttribute, offsetof(FGLInstance, Specular)}, {GLShading::EmissionAttribute, offsetof(FGLInstance, Emission)}};
-	for (const auto& [Attribute, Offset] : Material)
-	{
-		glVertexArrayAttribFormat(VertexArray, Attribute, 4, GL_FLOAT, GL_FALSE, GLuint(Offset));
-		glVertexArrayAttribBinding(VertexArray, Attribute, InstanceBinding);
-		glEnableVertexArrayAttrib(VertexArray, Attribute);
-	}
+	glVertexArrayAttribIFormat(VertexArray, GLShading::MaterialAttribute, 1, GL_UNSIGNED_INT, GLuint(offsetof(FGLInstance, Material)));
+	glVertexArrayAttribBinding(VertexArray, GLShading::MaterialAttribute, InstanceBinding);
+	glEnableVertexArrayAttrib(VertexArray, GLShading::MaterialAttribute);
 	glVertexArrayVertexBuffer(VertexArray, InstanceBinding, InstanceBuffer, 0, sizeof(FGLInstance));
 	glVertexArrayBindingDivisor(VertexArray, InstanceBinding, 1);
 	Reserve(1024, 4096);

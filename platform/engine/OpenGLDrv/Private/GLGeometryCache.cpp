@@ -52,28 +52,16 @@ void PointInstanceAttributes()
 {
 	const GLsizei Stride = sizeof(FGLInstance);
 	auto At = [](size_t Offset) { return reinterpret_cast<const void*>(Offset); };
-	for (GLuint Column = 0; Column < 4; ++Column)
-	{
-		const GLuint Attribute = GLShading::ModelAttribute + Column;
-		glVertexAttribPointer(Attribute, 4, GL_FLOAT, GL_FALSE, Stride, At(offsetof(FGLInstance, Model) + Column * 4 * sizeof(float)));
-		glVertexAttribDivisor(Attribute, 1);
-		glEnableVertexAttribArray(Attribute);
-	}
 	for (GLuint Row = 0; Row < 3; ++Row)
 	{
-		const GLuint Attribute = GLShading::NormalMatrixAttribute + Row;
-		glVertexAttribPointer(Attribute, 3, GL_FLOAT, GL_FALSE, Stride, At(offsetof(FGLInstance, NormalRows) + Row * 3 * sizeof(float)));
+		const GLuint Attribute = GLShading::ModelAttribute + Row;
+		glVertexAttribPointer(Attribute, 4, GL_FLOAT, GL_FALSE, Stride, At(offsetof(FGLInstance, ModelRows) + Row * 4 * sizeof(float)));
 		glVertexAttribDivisor(Attribute, 1);
 		glEnableVertexAttribArray(Attribute);
 	}
-	const std::pair<GLuint, size_t> Material[] = {{GLShading::BaseColorAttribute, offsetof(FGLInstance, BaseColor)},
-		{GLShading::SpecularAttribute, offsetof(FGLInstance, Specular)}, {GLShading::EmissionAttribute, offsetof(FGLInstance, Emission)}};
-	for (const auto& [Attribute, Offset] : Material)
-	{
-		glVertexAttribPointer(Attribute, 4, GL_FLOAT, GL_FALSE, Stride, At(Offset));
-		glVertexAttribDivisor(Attribute, 1);
-		glEnableVertexAttribArray(Attribute);
-	}
+	glVertexAttribIPointer(GLShading::MaterialAttribute, 1, GL_UNSIGNED_INT, Stride, At(offsetof(FGLInstance, Material)));
+	glVertexAttribDivisor(GLShading::MaterialAttribute, 1);
+	glEnableVertexAttribArray(GLShading::MaterialAttribute);
 }
 }
 

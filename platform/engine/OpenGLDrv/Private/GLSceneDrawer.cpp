@@ -160,6 +160,7 @@ public:
 		}
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
+		glGenBuffers(1, &MaterialBuffer);
 		return true;
 	}
 
@@ -174,6 +175,7 @@ public:
 		Arena.reset();
 		if (InstanceBuffer) glDeleteBuffers(1, &InstanceBuffer);
 		if (IndirectBuffer) glDeleteBuffers(1, &IndirectBuffer);
+		if (MaterialBuffer) glDeleteBuffers(1, &MaterialBuffer);
 	}
 
 	bool DrawColors(const UWorld& World, const FScenePictureView& View, TArray<FColor>& OutPixels) override
@@ -257,6 +259,8 @@ private:
 		GLuint Texture = 0;
 	};
 	const FMaterialDraw& MaterialFor(const FMaterialRenderProxy* Proxy);
+	// The row of the picture's material table that holds Shading's colours, added the first time it is drawn.
+	uint32 MaterialRowFor(const FGLMaterialShading& Shading);
 	GLuint TextureFor(const UTexture2D* Texture);
 	// Uploads the texels of Texture (mip 0, 8-bit BGRA) into a new texture; 0 when there are none.
 	GLuint Upload(const UTexture2D& Texture);
@@ -286,6 +290,11 @@ private:
 	GLsizeiptr InstanceCapacity = 0;
 	GLsizeiptr IndirectCapacity = 0;
 	std::vector<FDraw> KeptDraws;
+	// The picture's material table, and its row of each material drawn.
+	std::vector<FGLMaterialRow> MaterialRows;
+	std::unordered_map<const FGLMaterialShading*, uint32> MaterialRowOf;
+	GLuint MaterialBuffer = 0;
+	GLsizeiptr MaterialCapacity = 0;
 	std::vector<FDraw> KeptSortedDraws;
 	std::vector<uint32> KeptOrder;
 	std::vector<FIndirectCommand> KeptCommands;
@@ -367,6 +376,18 @@ const FGLSceneDrawer::FMaterialDraw& FGLSceneDrawer::MaterialFor(const FMaterial
 	{
 		Found->second.Shading = FGLMaterialShading::From(Proxy->GetMaterialInterface());
 		Found->second.Texture = TextureFor(Found->second.Shading.DiffuseTexture);
+	}
+	return Found->second;
+}
+
+uint32 FGLSceneDrawer::MaterialRowFor(const FGLMaterialShading& Shading)
+{
+	const auto [Found, bNew] = MaterialRowOf.try_emplace(&Shading, uint32(MaterialRows.size()));
+	if (bNew)
+	{
+		const FLinearColor& Base = Shading.BaseColor;
+		MaterialRows.push_back({{Base.R, Base.G, Base.B, Base.A}, {Shading.Specular.R, Shading.Specular.G, Shading.Specular.B, Shading.Roughness},
+			{Shading.Emission.R, Shading.Emission.G, Shading.Emission.B, Shading.Reflectivity}});
 	}
 	return Found->second;
 }
@@ -475,6 +496,9 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 	};
 	const FMaterialRenderProxy* LastMaterialProxy = nullptr;
 	const FMaterialDraw* LastMaterial = nullptr;
+	uint32 LastMaterialRow = 0;
+	MaterialRows.clear();
+	MaterialRowOf.clear();
 	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
 	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
 	{
@@ -486,6 +510,7 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 		{
 			LastMaterialProxy = Mesh.MaterialRenderProxy;
 			LastMaterial = &MaterialFor(Mesh.MaterialRenderProxy);
+			LastMaterialRow = MaterialRowFor(LastMaterial->Shading);
 		}
 		const FGLMaterialShading& Material = LastMaterial->Shading;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
@@ -541,18 +566,11 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			if (!Draw.bMainPass && !Draw.bCustomDepth) continue;
 			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
 			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
-			std::memcpy(Draw.Instance.Model, Parameters.LocalToWorld.M, sizeof(Draw.Instance.Model));
 			for (int32 Row = 0; Row < 3; ++Row)
 			{
-				for (int32 Column = 0; Column < 3; ++Column) Draw.Instance.NormalRows[Row * 3 + Column] = Parameters.WorldToLocal.M[Row][Column];
+				for (int32 Column = 0; Column < 4; ++Column) Draw.Instance.ModelRows[Row * 4 + Column] = Parameters.LocalToWorld.M[Column][Row];
 			}
-			const FLinearColor& Base = Material.BaseColor;
-			const float BaseColor[4] = {Base.R, Base.G, Base.B, Base.A};
-			const float Specular[4] = {Material.Specular.R, Material.Specular.G, Material.Specular.B, Material.Roughness};
-			const float Emission[4] = {Material.Emission.R, Material.Emission.G, Material.Emission.B, Material.Reflectivity};
-			std::memcpy(Draw.Instance.BaseColor, BaseColor, sizeof(BaseColor));
-			std::memcpy(Draw.Instance.Specular, Specular, sizeof(Specular));
-			std::memcpy(Draw.Instance.Emission, Emission, sizeof(Emission));
+			Draw.Instance.Material = LastMaterialRow;
 			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
 			Draw.ArrayOrder = OrderOf(ArrayOrders, Draw.Array.VertexArray);
 			Draw.TextureOrder = OrderOf(TextureOrders, Draw.Texture);
@@ -677,6 +695,19 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		++Calls;
 	}
 	if (CommandBytes > 0) glBufferSubData(GL_DRAW_INDIRECT_BUFFER, 0, CommandBytes, Commands.data());
+	Calls += 3;
+	glBindBuffer(GL_SHADER_STORAGE_BUFFER, MaterialBuffer);
+	// A row at least: the block has storage behind it in every picture, even one that reads none.
+	const GLsizeiptr MaterialBytes = GLsizeiptr(std::max<size_t>(MaterialRows.size(), 1) * sizeof(FGLMaterialRow));
+	if (MaterialBytes > MaterialCapacity)
+	{
+		MaterialCapacity = std::max<GLsizeiptr>(MaterialBytes, MaterialCapacity + MaterialCapacity / 2);
+		glBufferData(GL_SHADER_STORAGE_BUFFER, MaterialCapacity, nullptr, GL_STREAM_DRAW);
+		++Calls;
+	}
+	if (!MaterialRows.empty())
+		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(MaterialRows.size() * sizeof(FGLMaterialRow)), MaterialRows.data());
+	glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLShading::MaterialTableBinding, MaterialBuffer);
 	Calls += 3;
 
 	const FGLLightSet Lights = SceneLights.Gather(World);

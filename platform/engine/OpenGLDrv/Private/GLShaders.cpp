@@ -16,13 +16,10 @@ const char* const VertexSource = R"GLSL(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
 layout(location = 2) in vec2 aTexCoord;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in vec3 iNormalRow0;
-layout(location = 8) in vec3 iNormalRow1;
-layout(location = 9) in vec3 iNormalRow2;
-layout(location = 10) in vec4 iBaseColor;
-layout(location = 11) in vec4 iSpecular;
-layout(location = 12) in vec4 iEmission;
+layout(location = 3) in vec4 iModelRow0;
+layout(location = 4) in vec4 iModelRow1;
+layout(location = 5) in vec4 iModelRow2;
+layout(location = 6) in uint iMaterial;
 
 uniform mat4 uViewProjection;
 uniform int uNumClipPlanes;
@@ -34,23 +31,23 @@ uniform vec2 uScreenOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vTexCoord;
-flat out vec4 vBaseColor;
-flat out vec4 vSpecular;
-flat out vec4 vEmission;
+flat out uint vMaterial;
 #ifdef CLIP_DISTANCES
 out float gl_ClipDistance[8];
 #endif
 
 void main()
 {
-	vec4 World = iModel * vec4(aPosition, 1.0);
+	vec4 Local = vec4(aPosition, 1.0);
+	vec4 World = vec4(dot(iModelRow0, Local), dot(iModelRow1, Local), dot(iModelRow2, Local), 1.0);
 	vWorld = World.xyz;
 	vec3 LocalNormal = aNormal.xyz * 2.0 - 1.0;
-	vNormal = vec3(dot(iNormalRow0, LocalNormal), dot(iNormalRow1, LocalNormal), dot(iNormalRow2, LocalNormal));
+	vec3 AxisX = vec3(iModelRow0.x, iModelRow1.x, iModelRow2.x);
+	vec3 AxisY = vec3(iModelRow0.y, iModelRow1.y, iModelRow2.y);
+	vec3 AxisZ = vec3(iModelRow0.z, iModelRow1.z, iModelRow2.z);
+	vNormal = LocalNormal.x * cross(AxisY, AxisZ) + LocalNormal.y * cross(AxisZ, AxisX) + LocalNormal.z * cross(AxisX, AxisY);
 	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
-	vBaseColor = iBaseColor;
-	vSpecular = iSpecular;
-	vEmission = iEmission;
+	vMaterial = iMaterial;
 #ifdef CLIP_DISTANCES
 	for (int Plane = 0; Plane < 8; ++Plane)
 	{
@@ -66,9 +63,13 @@ const char* const FragmentSource = R"GLSL(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vTexCoord;
-flat in vec4 vBaseColor;
-flat in vec4 vSpecular;
-flat in vec4 vEmission;
+flat in uint vMaterial;
+
+// Per material: base colour, specular colour and roughness, emission and reflectivity.
+layout(std430, binding = 0) readonly buffer MaterialTable
+{
+	vec4 uMaterials[];
+};
 
 uniform vec3 uEye;
 uniform vec3 uAmbient;
@@ -100,6 +101,9 @@ void main()
 	vec3 V = normalize(uEye - vWorld);
 	vec3 N = normalize(vNormal);
 	if (dot(N, V) < 0.0) N = -N;
+	vec4 vBaseColor = uMaterials[vMaterial * 3u];
+	vec4 vSpecular = uMaterials[vMaterial * 3u + 1u];
+	vec4 vEmission = uMaterials[vMaterial * 3u + 2u];
 	vec4 Texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
 	vec3 Base = vBaseColor.rgb * Texel.rgb;
 	float Alpha = vBaseColor.a * Texel.a;

@@ -44,13 +44,12 @@ enum EAttribute : GLuint
 	PositionAttribute = 0,
 	NormalAttribute = 1,
 	TexCoordAttribute = 2,
-	// Per instance: the model matrix (4 columns), the normal matrix (3), then the material.
+	// Per instance: the model matrix's first 3 rows, then the material's row.
 	ModelAttribute = 3,
-	NormalMatrixAttribute = 7,
-	BaseColorAttribute = 10,
-	SpecularAttribute = 11,
-	EmissionAttribute = 12
+	MaterialAttribute = 6
 };
+// The storage block binding of the picture's material table.
+constexpr GLuint MaterialTableBinding = 0;
 }
 
 struct FGLProgram
