@@ -5,8 +5,9 @@
 // axis along the curve (the engine's default forward axis) and its Y and Z
 // across it, scaled from the start's scale (1, 1) to the end scale. The bent
 // geometry is made again when the segment or the mesh changes with the mesh
-// to be updated (bUpdateMesh), and the component then draws it and takes its
-// bounds; the segment set without updating is drawn at the next update, and
+// to be updated (bUpdateMesh), and the component then draws it (bent when a
+// picture first reads it) within bounds taken from the segment's control
+// points; the segment set without updating is drawn at the next update, and
 // an update to the segment already drawn changes nothing.
 
 #include "Components/StaticMeshComponent.h"
@@ -38,7 +39,7 @@ public:
 	bool SetStaticMesh(UStaticMesh* NewMesh) override;
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	FPrimitiveSceneProxy* CreateSceneProxy() override;
-	// The bent mesh as last updated (made at its first use); null without a mesh.
+	// The bent mesh as last updated (made at its first use, its buffers when first read); null without a mesh.
 	const std::shared_ptr<const FMeshRenderGeometry>& GetBentGeometry() const;
 
 private:

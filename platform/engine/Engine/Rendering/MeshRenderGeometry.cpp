@@ -15,29 +15,64 @@ FRHIVertexBuffer* MakeVertexBuffer(const std::vector<ElementType>& Elements)
 	std::memcpy(Buffer->GetWritableData(), Elements.data(), Size);
 	return Buffer;
 }
-}
 
-std::shared_ptr<const FMeshRenderGeometry> FMeshRenderGeometry::Make(const FMeshShape& Shape)
+bool IsDrawable(const FMeshShape& Shape)
 {
-	if (Shape.NumTriangles() == 0 || Shape.Normals.size() != Shape.Positions.size() || Shape.UVs.size() != Shape.Positions.size()) return nullptr;
+	if (Shape.NumTriangles() == 0 || Shape.Normals.size() != Shape.Positions.size() || Shape.UVs.size() != Shape.Positions.size()) return false;
 	// A segment or bounds that is not finite would give bounds that no culling can place.
 	for (const FVector& Position : Shape.Positions)
 	{
-		if (!std::isfinite(Position.X) || !std::isfinite(Position.Y) || !std::isfinite(Position.Z)) return nullptr;
+		if (!std::isfinite(Position.X) || !std::isfinite(Position.Y) || !std::isfinite(Position.Z)) return false;
 	}
 	const uint32 NumVertices = static_cast<uint32>(Shape.Positions.size());
 	for (const uint32 Index : Shape.Indices)
 	{
-		if (Index >= NumVertices) return nullptr;
+		if (Index >= NumVertices) return false;
 	}
+	return true;
+}
+}
+
+std::shared_ptr<const FMeshRenderGeometry> FMeshRenderGeometry::Make(const FMeshShape& Shape)
+{
+	if (!IsDrawable(Shape)) return nullptr;
 	return std::make_shared<const FMeshRenderGeometry>(Shape);
 }
 
+std::shared_ptr<const FMeshRenderGeometry> FMeshRenderGeometry::MakeDeferred(
+	uint32 NumVertices, uint32 NumIndices, std::function<FMeshShape()> MakeShape)
+{
+	if (NumVertices == 0 || NumIndices < 3 || !MakeShape) return nullptr;
+	return std::make_shared<const FMeshRenderGeometry>(NumVertices, NumIndices, std::move(MakeShape));
+}
+
 FMeshRenderGeometry::FMeshRenderGeometry(const FMeshShape& Shape)
-	: Resources(new FResources()), NumIndices(static_cast<uint32>(Shape.Indices.size())), NumVertices(static_cast<uint32>(Shape.Positions.size())),
-	  LocalBox(Shape.GetBox())
+	: Resources(new FResources()), NumIndices(static_cast<uint32>(Shape.Indices.size())), NumVertices(static_cast<uint32>(Shape.Positions.size()))
+{
+	FillBuffers(Shape);
+	SetFactoryData();
+}
+
+FMeshRenderGeometry::FMeshRenderGeometry(uint32 InNumVertices, uint32 InNumIndices, std::function<FMeshShape()> MakeShape)
+	: Resources(new FResources()), NumIndices(InNumIndices), NumVertices(InNumVertices), ShapeMaker(std::move(MakeShape))
+{
+	SetFactoryData();
+}
+
+void FMeshRenderGeometry::MakeBuffers() const
+{
+	if (!ShapeMaker) return;
+	const std::function<FMeshShape()> Maker = std::move(ShapeMaker);
+	ShapeMaker = nullptr;
+	const FMeshShape Shape = Maker();
+	if (Shape.Positions.size() != NumVertices || Shape.Indices.size() != NumIndices || !IsDrawable(Shape)) return;
+	FillBuffers(Shape);
+}
+
+void FMeshRenderGeometry::FillBuffers(const FMeshShape& Shape) const
 {
 	static_assert(sizeof(FVector) == 12 && sizeof(FVector2D) == 8 && sizeof(FPackedNormal) == 4, "the vertex streams rely on these widths");
+	LocalBox = Shape.GetBox();
 	std::vector<FPackedNormal> Packed;
 	Packed.reserve(Shape.Normals.size());
 	for (const FVector& Normal : Shape.Normals) Packed.emplace_back(Normal);
@@ -48,7 +83,11 @@ FMeshRenderGeometry::FMeshRenderGeometry(const FMeshShape& Shape)
 	FRHIIndexBuffer* Indices = FRHIIndexBuffer::Create(sizeof(uint32), IndexBytes, BUF_Static);
 	std::memcpy(Indices->GetWritableData(), Shape.Indices.data(), IndexBytes);
 	Resources->Indices.IndexBufferRHI = Indices;
+}
 
+void FMeshRenderGeometry::SetFactoryData()
+{
+	// The streams name the buffers, not their contents: a deferred geometry's draws can be recorded before they are made.
 	FLocalVertexFactory::FDataType Data;
 	Data.PositionComponent = FVertexStreamComponent(&Resources->Positions, 0, sizeof(FVector), VET_Float3);
 	Data.TangentBasisComponents[1] = FVertexStreamComponent(&Resources->Normals, 0, sizeof(FPackedNormal), VET_PackedNormal);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -153,6 +154,49 @@ TEST(SplineMeshBendTest, AZeroLengthSegmentWithoutTangentsStaysFinite)
 	}
 }
 
+TEST(MeshRenderGeometryTest, ADeferredGeometryMakesItsBuffersWhenFirstAskedAndRefusesAShapeOfOtherCounts)
+{
+	const FMeshShape Beam = MeshShapes::Make(EMeshShapeKind::BoundsBox, FBox(FVector(0.0f, -5.0f, -5.0f), FVector(100.0f, 5.0f, 5.0f)), 16);
+	const uint32 NumVertices = uint32(Beam.Positions.size());
+	const uint32 NumIndices = uint32(Beam.Indices.size());
+	int32 Made = 0;
+	const auto Deferred = FMeshRenderGeometry::MakeDeferred(NumVertices, NumIndices, [&]() {
+		++Made;
+		return Beam;
+	});
+	ASSERT_NE(Deferred, nullptr);
+	EXPECT_EQ(Deferred->GetNumVertices(), NumVertices);
+	EXPECT_EQ(Deferred->GetNumIndices(), NumIndices);
+	EXPECT_FALSE(Deferred->HasBuffers());
+	EXPECT_EQ(Made, 0);
+	Deferred->MakeBuffers();
+	Deferred->MakeBuffers();
+	EXPECT_EQ(Made, 1);
+	ASSERT_TRUE(Deferred->HasBuffers());
+	EXPECT_EQ(Deferred->GetLocalBox(), FMeshRenderGeometry::Make(Beam)->GetLocalBox());
+	EXPECT_EQ(Deferred->GetIndexBuffer().IndexBufferRHI->GetSize(), NumIndices * sizeof(uint32));
+
+	FSplineMeshSegment NotFinite;
+	NotFinite.EndPosition = FVector(std::nanf(""), 0.0f, 0.0f);
+	const struct
+	{
+		const char* Name;
+		std::function<FMeshShape()> Maker;
+	} Refused[] = {
+		{"fewer vertices", [&]() { return MeshShapes::Make(EMeshShapeKind::BoundsBox, Beam.GetBox(), 1); }},
+		{"not finite", [&]() { return SplineMeshBend::Bend(Beam, NotFinite); }},
+		{"empty", []() { return FMeshShape(); }},
+	};
+	for (const auto& Case : Refused)
+	{
+		const auto Geometry = FMeshRenderGeometry::MakeDeferred(NumVertices, NumIndices, Case.Maker);
+		ASSERT_NE(Geometry, nullptr) << Case.Name;
+		Geometry->MakeBuffers();
+		EXPECT_FALSE(Geometry->HasBuffers()) << Case.Name;
+	}
+	EXPECT_EQ(FMeshRenderGeometry::MakeDeferred(0, 0, []() { return FMeshShape(); }), nullptr);
+}
+
 class AContentMeshActor_Geometry : public AActor
 {
 	GENERATED_BODY(AContentMeshActor_Geometry, AActor)
@@ -219,6 +263,63 @@ TEST_F(ContentMeshGeometryTest, ComponentsOfOneMeshDrawOneGeometryAndASplineMesh
 	EXPECT_EQ(GeometryDrawnBy(First->Beam), Widened.get());
 	First->Beam->SetEndScale(FVector2D(2.5f, 2.0f), true);
 	EXPECT_NE(First->Beam->GetBentGeometry(), Widened);
+}
+
+// The bounds come from the segment, not from bending: they hold every vertex the bend makes of each kind of mesh,
+// and the bend waits for the first picture.
+TEST_F(ContentMeshGeometryTest, ASplineMeshsBoundsHoldItsBentMeshWhichIsMadeOnlyWhenRead)
+{
+	UStaticMesh* BeamMesh = LoadMesh(TEXT("/Game/VRContent/VirtualReality/Meshes/BeamMesh.BeamMesh"));
+	ASSERT_TRUE(BeamMesh);
+	const struct
+	{
+		FVector StartPosition, StartTangent, EndPosition, EndTangent;
+		FVector2D EndScale;
+	} Segments[] = {
+		{FVector(0.0f, -100.0f, 0.0f), FVector(400.0f, 200.0f, 0.0f), FVector(0.0f, 100.0f, 0.0f), FVector(-400.0f, 200.0f, 0.0f),
+			FVector2D(1.0f, 1.0f)},
+		{FVector::ZeroVector, FVector(100.0f, 0.0f, 0.0f), FVector(100.0f, 0.0f, 0.0f), FVector(100.0f, 0.0f, 0.0f), FVector2D(2.0f, 0.5f)},
+		// A teleporter's arc: falling, the end's tangent steeper than the start's.
+		{FVector(10.0f, 0.0f, 100.0f), FVector(300.0f, 50.0f, 200.0f), FVector(300.0f, 60.0f, -50.0f), FVector(250.0f, 40.0f, -400.0f),
+			FVector2D(1.0f, 1.0f)},
+		{FVector(0.0f, 0.0f, 0.0f), FVector(0.0f, 0.0f, 300.0f), FVector(0.0f, 0.0f, 200.0f), FVector(0.0f, 0.0f, 300.0f), FVector2D(-3.0f, 1.0f)},
+		{FVector(5.0f, 5.0f, 5.0f), FVector::ZeroVector, FVector(5.0f, 5.0f, 5.0f), FVector::ZeroVector, FVector2D(1.0f, 1.0f)},
+	};
+	const EMeshShapeKind ShapeKind = BeamMesh->ShapeKind;
+	for (EMeshShapeKind Kind : {EMeshShapeKind::BoundsBox, EMeshShapeKind::Sphere, EMeshShapeKind::Cylinder})
+	{
+		BeamMesh->ShapeKind = Kind;
+		for (const auto& Segment : Segments)
+		{
+			auto* Actor = Spawn<AContentMeshActor_Geometry>();
+			Actor->Beam->SetStaticMesh(BeamMesh);
+			Actor->Beam->SetStartAndEnd(Segment.StartPosition, Segment.StartTangent, Segment.EndPosition, Segment.EndTangent, false);
+			Actor->Beam->SetEndScale(Segment.EndScale, true);
+			World->Tick(0.1f);
+			const FMeshRenderGeometry* Bent = GeometryDrawnBy(Actor->Beam);
+			ASSERT_NE(Bent, nullptr);
+			EXPECT_FALSE(Bent->HasBuffers());
+			Bent->MakeBuffers();
+			ASSERT_TRUE(Bent->HasBuffers());
+			FSplineMeshSegment Expected;
+			Expected.StartPosition = Segment.StartPosition;
+			Expected.StartTangent = Segment.StartTangent;
+			Expected.EndPosition = Segment.EndPosition;
+			Expected.EndTangent = Segment.EndTangent;
+			Expected.EndScale = Segment.EndScale;
+			const auto Eager = FMeshRenderGeometry::Make(SplineMeshBend::Bend(BeamMesh->GetShape(USplineMeshComponent::BendSlices), Expected));
+			ASSERT_NE(Eager, nullptr);
+			EXPECT_EQ(Bent->GetLocalBox(), Eager->GetLocalBox());
+			const FBox& Box = Bent->GetLocalBox();
+			const FTransform& ToWorld = Actor->Beam->GetComponentTransform();
+			for (int32 Corner = 0; Corner < 8; ++Corner)
+			{
+				const FVector Local((Corner & 1) ? Box.Max.X : Box.Min.X, (Corner & 2) ? Box.Max.Y : Box.Min.Y, (Corner & 4) ? Box.Max.Z : Box.Min.Z);
+				EXPECT_TRUE(Holds(Actor->Beam->Bounds, ToWorld.TransformPosition(Local))) << int(Kind) << " " << Corner;
+			}
+		}
+	}
+	BeamMesh->ShapeKind = ShapeKind;
 }
 
 TEST_F(ContentMeshGeometryTest, AMeshWithoutAreaDrawsNothing)

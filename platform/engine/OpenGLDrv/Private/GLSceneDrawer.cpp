@@ -22,6 +22,7 @@
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/ViewCulling.h"
 #include "Rendering/SceneCullingTable.h"
+#include "Rendering/StaticMeshSceneProxy.h"
 #include "Textures/Texture2D.h"
 #include "UObject/WeakObjectPtr.h"
 #include "World/World.h"
@@ -517,6 +518,12 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 		{
 			const FPrimitiveUniformShaderParameters* Found = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(
 				Element.PrimitiveUniformBuffer.IsValid() ? Element.PrimitiveUniformBuffer.GetReference() : Proxy->GetUniformBuffer().GetReference());
+			if (Element.IndexBuffer && !Element.IndexBuffer->IndexBufferRHI.IsValid())
+			{
+				// Geometry made only for pictures (a spline mesh's bend): this is the first that reads it.
+				const auto* MeshProxy = dynamic_cast<const FStaticMeshSceneProxy*>(Proxy);
+				if (MeshProxy && MeshProxy->GetGeometry()) MeshProxy->GetGeometry()->MakeBuffers();
+			}
 			if (!Element.IndexBuffer || !Element.IndexBuffer->IndexBufferRHI.IsValid() || Element.NumPrimitives == 0 || !Found) continue;
 			const FPrimitiveUniformShaderParameters& Parameters = *Found;
 			FDraw Draw;
