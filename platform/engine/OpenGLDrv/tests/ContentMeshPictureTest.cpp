@@ -2,6 +2,7 @@
 // shape fills its bounds, a mesh known only by its bounds is its box, and a
 // spline mesh's pixels follow its curve, drawn anew when its segment changes.
 
+#include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
 
 #include "Components/DirectionalLightComponent.h"
@@ -53,21 +54,12 @@ DEFINE_UCLASS(ASplineMeshActor_Picture)
 
 const FLinearColor Background(0.05f, 0.1f, 0.2f, 1.0f);
 
-UMaterialInterface* LoadMaterial(const TCHAR* Path)
-{
-	return Cast<UMaterialInterface>(StaticLoadObject(UMaterialInterface::StaticClass(), nullptr, Path));
-}
-
-class ContentMeshPictureTest : public ::testing::Test
+class ContentMeshPictureTest : public GLPictureTest
 {
 protected:
 	void SetUp() override
 	{
-		World = NewObject<UWorld>(GetTransientPackage());
-		World->InitializeActorsForPlay(FURL());
-		World->BeginPlay();
-		OpenGLDrv::RegisterSceneDrawer();
-		Drawer = StandIn::GetSceneDrawer();
+		GLPictureTest::SetUp();
 		ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-60.0f, 0.0f, 0.0f), FActorSpawnParameters());
 		Sun->GetLightComponent()->SetIntensity(3.0f);
 		ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
@@ -77,13 +69,6 @@ protected:
 		View.SizeY = 129;
 		View.FOVDegrees = 40.0f;
 		View.ClearColor = Background;
-	}
-	void TearDown() override
-	{
-		StandIn::ReleaseSceneDrawer();
-		World->EndPlayAndCleanup(EEndPlayReason::Quit);
-		World->MarkPendingKill();
-		CollectGarbage();
 	}
 
 	UMaterialInterface* Glowing(const FLinearColor& Colour)
@@ -127,8 +112,6 @@ protected:
 		return Covered(Pixels, FIntPoint(View.SizeX / 2 + Right, View.SizeY / 2 + Down));
 	}
 
-	UWorld* World = nullptr;
-	ISceneDrawer* Drawer = nullptr;
 	FScenePictureView View;
 };
 

@@ -1,3 +1,4 @@
+#include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
 
 #include "Components/DirectionalLightComponent.h"
@@ -163,16 +164,12 @@ constexpr float LightIntensity = 3.0f;
 constexpr float SkyIntensity = 0.4f;
 const FLinearColor Background(0.05f, 0.1f, 0.2f, 1.0f);
 
-class GLSceneDrawerTest : public ::testing::Test
+class GLSceneDrawerTest : public GLPictureTest
 {
 protected:
 	void SetUp() override
 	{
-		World = NewObject<UWorld>(GetTransientPackage());
-		World->InitializeActorsForPlay(FURL());
-		World->BeginPlay();
-		OpenGLDrv::RegisterSceneDrawer();
-		Drawer = StandIn::GetSceneDrawer();
+		GLPictureTest::SetUp();
 		ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, LightRotation, FActorSpawnParameters());
 		Sun->GetLightComponent()->SetIntensity(LightIntensity);
 		ASkyLight* Sky = World->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
@@ -182,13 +179,6 @@ protected:
 		View.SizeY = 49;
 		View.FOVDegrees = 40.0f;
 		View.ClearColor = Background;
-	}
-	void TearDown() override
-	{
-		StandIn::ReleaseSceneDrawer();
-		World->EndPlayAndCleanup(EEndPlayReason::Quit);
-		World->MarkPendingKill();
-		CollectGarbage();
 	}
 
 	// A sphere 300 cm ahead of the view (the origin, looking along +X).
@@ -205,15 +195,8 @@ protected:
 
 	FLinearColor CentreOf(const TArray<FLinearColor>& Pixels) const { return Pixels[(View.SizeY / 2) * View.SizeX + View.SizeX / 2]; }
 
-	UWorld* World = nullptr;
-	ISceneDrawer* Drawer = nullptr;
 	FScenePictureView View;
 };
-
-UMaterialInterface* LoadMaterial(const TCHAR* Path)
-{
-	return Cast<UMaterialInterface>(StaticLoadObject(UMaterialInterface::StaticClass(), nullptr, Path));
-}
 
 struct FMaterialCase
 {

@@ -4,6 +4,7 @@
 // Z up); the tracer's camera frame is right-handed, so the scene crosses
 // over mirrored in Y, which shows the same picture.
 
+#include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
 #include "ZelvinElementPasses.h"
 
@@ -245,29 +246,13 @@ bool Smooth(const TArray<float>& Depths, int32 X, int32 Y)
 	return std::max(Across, Down) <= 1e-3 * Centre;
 }
 
-class RasterAgreesWithElementTracerTest : public ::testing::Test
+class RasterAgreesWithElementTracerTest : public GLPictureTest
 {
 protected:
-	void SetUp() override
-	{
-		World = NewObject<UWorld>(GetTransientPackage());
-		World->InitializeActorsForPlay(FURL());
-		World->BeginPlay();
-		OpenGLDrv::RegisterSceneDrawer();
-		Drawer = StandIn::GetSceneDrawer();
-	}
-	void TearDown() override
-	{
-		StandIn::ReleaseSceneDrawer();
-		World->EndPlayAndCleanup(EEndPlayReason::Quit);
-		World->MarkPendingKill();
-		CollectGarbage();
-	}
-
 	// An object of the flat colour Colour: the emitter material in a world without lights shows its colour only.
 	void Spawn(const FMesh& Mesh, const FLinearColor& Colour)
 	{
-		auto* Parent = Cast<UMaterialInterface>(StaticLoadObject(UMaterialInterface::StaticClass(), nullptr, TEXT("/Game/Material/Emitter.Emitter")));
+		UMaterialInterface* Parent = LoadMaterial(TEXT("/Game/Material/Emitter.Emitter"));
 		ASSERT_NE(Parent, nullptr);
 		UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Parent, World);
 		Material->SetVectorParameterValue(FName(TEXT("Color")), Colour);
@@ -277,9 +262,6 @@ protected:
 		Actor->Mesh->UpdateBounds();
 		Actor->Mesh->MarkRenderStateDirty();
 	}
-
-	UWorld* World = nullptr;
-	ISceneDrawer* Drawer = nullptr;
 };
 
 TEST_F(RasterAgreesWithElementTracerTest, ObjectIdsAndDepthsAgreeFromOneCamera)

@@ -1,6 +1,6 @@
 // Widget components in the world's pictures: the quad of the draw size
 // around the pivot, showing the widget as painted, per blend mode and side.
-#include "../../Engine/tests/WorldFixture.h"
+#include "../../OpenGLDrv/tests/GLPictureFixture.h"
 
 #include "Components/Border.h"
 #include "Components/OverlaySlot.h"
@@ -43,16 +43,12 @@ struct FArea
 	}
 };
 
-class WidgetComponentPictureTest : public WorldTest
+class WidgetComponentPictureTest : public GLPictureTest
 {
 public:
 	void SetUp() override
 	{
-		WorldTest::SetUp();
-		BeginPlay();
-		OpenGLDrv::RegisterSceneDrawer();
-		Drawer = StandIn::GetSceneDrawer();
-
+		GLPictureTest::SetUp();
 		// 200 by 100, centred on its origin, facing the view.
 		AActor* Actor = Spawn<AActor>();
 		Panel = NewObject<UWidgetComponent>(Actor, TEXT("Panel"));
@@ -70,11 +66,6 @@ public:
 		Slot->SetVerticalAlignment(VAlign_Top);
 		Panel->SetWidget(Widget);
 		World->Tick(0.1f);
-	}
-	void TearDown() override
-	{
-		StandIn::ReleaseSceneDrawer();
-		WorldTest::TearDown();
 	}
 
 protected:
@@ -121,7 +112,6 @@ protected:
 	}
 	static FColor Painted(const FLinearColor& Color) { return Color.ToFColor(true); }
 
-	ISceneDrawer* Drawer = nullptr;
 	UWidgetComponent* Panel = nullptr;
 	UUserWidget* Widget = nullptr;
 	UBorder* Border = nullptr;
@@ -156,8 +146,7 @@ TEST_F(WidgetComponentPictureTest, TheBorderCoversItsPlaceOnTheQuadInEachBlendMo
 TEST_F(WidgetComponentPictureTest, ASetMaterialShowsTheWidgetThroughItsSlateUITexture)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
-	auto* Material = Cast<UMaterialInterface>(
-		StaticLoadObject(UMaterialInterface::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/GUIMaterials/M_WidgetMaterial.M_WidgetMaterial")));
+	UMaterialInterface* Material = LoadMaterial(TEXT("/Game/QuarelGUI/GUIMaterials/M_WidgetMaterial.M_WidgetMaterial"));
 	ASSERT_NE(Material, nullptr);
 	Panel->SetMaterial(0, Material);
 	World->Tick(0.1f);
