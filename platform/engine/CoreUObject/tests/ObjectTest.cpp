@@ -194,6 +194,20 @@ TEST(FunctionTest, BlueprintEventsRunTheOverrideOrTheNativeDefault)
 	EXPECT_FALSE(Native->IsReady());
 }
 
+TEST(StringPropertyTest, ReadsARegisteredMemberAlongTheClassChainAndNothingElse)
+{
+	UTestThingChild* Child = NewObject<UTestThingChild>();
+	Child->Label = TEXT("shown");
+	Child->Hidden = TEXT("kept");
+	const FString* Label = StandIn::ReadStringProperty(Child, FName(TEXT("Label")));
+	ASSERT_TRUE(Label);
+	EXPECT_EQ(Label, &Child->Label) << "the member itself, so a later change reads through";
+	EXPECT_EQ(StandIn::ReadStringProperty(Child, FName(TEXT("Hidden"))), nullptr) << "not registered";
+	EXPECT_EQ(StandIn::ReadStringProperty(Child, FName(TEXT("Nothing"))), nullptr);
+	EXPECT_EQ(StandIn::ReadStringProperty(NewObject<UTestListener>(), FName(TEXT("Label"))), nullptr) << "another class chain";
+	EXPECT_EQ(StandIn::ReadStringProperty(nullptr, FName(TEXT("Label"))), nullptr);
+}
+
 TEST(DelegateTest, DynamicBindingsCallByMemberOrByName)
 {
 	UTestListener* Listener = NewObject<UTestListener>();

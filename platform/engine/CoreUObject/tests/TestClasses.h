@@ -25,6 +25,9 @@ public:
 
 	int32 Value = 0;
 	FString LastPing;
+	// Readable by name (registered); Hidden is not.
+	FString Label;
+	FString Hidden;
 	int32 Duplications = 0;
 	int32 BeginDestroyCalls = 0;
 };

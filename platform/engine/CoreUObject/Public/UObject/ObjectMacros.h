@@ -23,6 +23,7 @@
 //   DEFINE_UFUNCTION(AQuarelHUD, ShowHelp)    // callable by name ("ShowHelp")
 //   DEFINE_UFUNCTION_EVENT(AQuarelHUD, ShowDot)  // "ShowDot" runs ShowDot_Implementation
 //   DEFINE_UFUNCTION_EXEC(AGameMode, NavigationMode)  // also a console command
+//   DEFINE_UPROPERTY_STRING(UQuarelMessageBox, Title)  // FString member readable by name (UObject/StringProperty.h)
 //
 // GENERATED_BODY() without arguments (structs, I-interfaces) declares
 // nothing. GENERATED_UCLASS_BODY(ThisClass, SuperClass) also declares the
@@ -36,6 +37,7 @@
 // nothing when none is registered (UObject/FunctionCall.h).
 
 #include "UObject/Class.h"
+#include "UObject/StringProperty.h"
 
 #include <type_traits>
 
@@ -164,3 +166,6 @@ struct FFunctionAutoRegister
 #define DEFINE_UFUNCTION_EXEC(TClass, Func) STANDIN_DEFINE_FUNCTION(TClass, #Func, Func, FUNC_Native | FUNC_Exec)
 #define DEFINE_UFUNCTION_EVENT(TClass, Func)                                                                                                         \
 	STANDIN_DEFINE_FUNCTION(TClass, #Func, Func##_Implementation, FUNC_Native | FUNC_Event | FUNC_BlueprintEvent)
+#define DEFINE_UPROPERTY_STRING(TClass, Member)                                                                                                      \
+	static ::StandIn::FStringPropertyAutoRegister STANDIN_CONCAT(StringPropertyAutoRegister_, __LINE__)(                                             \
+		&TClass::StaticClass, TEXT(#Member), [](const UObject& Object) -> const FString& { return static_cast<const TClass&>(Object).Member; });
