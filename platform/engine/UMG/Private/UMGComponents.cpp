@@ -71,21 +71,68 @@ void UImage::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 	Inputs.AddPaintName(*this);
 }
 
+namespace
+{
+// Blocks that show a source's member; few (message panels), so each window pass looks at all of them.
+TArray<TWeakObjectPtr<UTextBlock>>& SourcedTextBlocks()
+{
+	static TArray<TWeakObjectPtr<UTextBlock>> Blocks;
+	return Blocks;
+}
+}
+
+void UTextBlock::SetTextFrom(const UObject* Source, FName Property)
+{
+	TextSource = Source;
+	TextProperty = Property;
+	NoticedText = ShownText();
+	TArray<TWeakObjectPtr<UTextBlock>>& Blocks = SourcedTextBlocks();
+	if (Source && !Blocks.Contains(TWeakObjectPtr<UTextBlock>(this))) Blocks.Add(this);
+	InvalidateLayout();
+}
+
+void UTextBlock::NoticeSourcedTextChanges()
+{
+	TArray<TWeakObjectPtr<UTextBlock>>& Blocks = SourcedTextBlocks();
+	Blocks.RemoveAll([](const TWeakObjectPtr<UTextBlock>& Block) { return !Block.IsValid(); });
+	for (const TWeakObjectPtr<UTextBlock>& Each : Blocks)
+	{
+		UTextBlock* Block = Each.Get();
+		const FString& Shown = Block->ShownText();
+		if (Shown.Equals(Block->NoticedText)) continue;
+		Block->NoticedText = Shown;
+		InvalidateLayout();
+	}
+}
+
+const FString& UTextBlock::ShownText() const
+{
+	if (const UObject* Source = TextSource.Get())
+	{
+		if (const FString* Read = StandIn::ReadStringProperty(Source, TextProperty)) return *Read;
+	}
+	return Text.ToString();
+}
+
 FVector2D UTextBlock::ComputeDesiredSize() const
 {
 	// Measuring walks the font's glyphs: a panel of many texts is measured once.
 	FSlateFont& Measure = FSlateFont::Get();
-	if (Measured.FontId != Measure.GetId() || Measured.TextVersion != TextVersion || Measured.FontSize != Font.Size)
-		Measured = FMeasure{TextVersion, Font.Size, Measure.GetId(), Measure.Measure(Text.ToString(), Font.Size)};
+	const FString& Shown = ShownText();
+	const bool bSourced = &Shown != &Text.ToString();
+	const bool bSameText =
+		bSourced ? Measured.bSourced && Measured.SourcedText.Equals(Shown) : !Measured.bSourced && Measured.TextVersion == TextVersion;
+	if (Measured.FontId != Measure.GetId() || !bSameText || Measured.FontSize != Font.Size)
+		Measured = FMeasure{TextVersion, bSourced ? Shown : FString(), bSourced, Font.Size, Measure.GetId(), Measure.Measure(Shown, Font.Size)};
 	return Measured.Size;
 }
 
 void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
-	if (Text.IsEmpty()) return;
+	const FString& Shown = ShownText();
+	if (Shown.IsEmpty()) return;
 	OutElements
-		.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Text.ToString(),
-			ColorAndOpacity.GetSpecifiedColor())
+		.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Shown, ColorAndOpacity.GetSpecifiedColor())
 		.FontSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
 }
 
@@ -93,6 +140,8 @@ void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 {
 	Super::AddLayoutInputs(Inputs);
 	Inputs.Add(TextVersion);
+	// A source's member changes without telling the block.
+	if (TextSource.IsValid()) Inputs.Add(ShownText());
 	Inputs.Add(Font.Size);
 	Inputs.Add(ColorAndOpacity.GetSpecifiedColor());
 	Inputs.AddPaintName(*this);

@@ -160,8 +160,13 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
 		ReadVisibility(Element, *Widget);
 		if (UBorder* Frame = Cast<UBorder>(Widget)) ReadBrushColor(Element, *Frame);
-		if (UTextBlock* Text = Cast<UTextBlock>(Widget); Text && Member(Element, "text"))
-			Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
+		if (UTextBlock* Text = Cast<UTextBlock>(Widget))
+		{
+			if (Member(Element, "text")) Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));
+			// The owner's member, read when the block is measured and painted:
+			// the owner may set it after the layout is made.
+			if (const nlohmann::json* From = Member(Element, "textFrom"); From && From->is_string()) Text->SetTextFrom(this, FName(StringOf(*From)));
+		}
 		LayoutWidgets.Add(Widget);
 		ByName.Add(ElementName, Widget);
 		Made.Add(TPair<UWidget*, const nlohmann::json*>(Widget, &Element));

@@ -1,5 +1,6 @@
 #include "Blueprint/WidgetWindow.h"
 
+#include "Components/TextBlock.h"
 #include "Engine/UserInterfaceSettings.h"
 #include "Fonts/SlateFont.h"
 #include "GameFramework/GameViewportClient.h"
@@ -188,6 +189,7 @@ void FWidgetWindow::LayOut()
 	const uint64 Frame = World ? World->GetFrameNumber() : 0;
 	const TArray<UUserWidget*> Roots = GetRoots();
 	const float DPI = GetDPIScale();
+	UTextBlock::NoticeSourcedTextChanges();
 	FStamp Stamp{
 		UWidget::GetLayoutEpoch(), UWidget::GetLayoutChanges(), UObject::GetNameOrLifeChanges(), FSlateFont::Get().GetId(), GetSize(), DPI, Roots};
 	if (bLaidOut && Stamp == LastPass)
