@@ -1,4 +1,5 @@
 #include "GUI/QuarelMessageBox.h"
+#include "Blueprint/WidgetWindow.h"
 #include "GameFramework/LocalPlayer.h"
 #include "GUI/QuarelUserWidget.h"
 #include "QuarelDesktopCharacter.h"
@@ -131,4 +132,54 @@ TEST_F(WidgetBaseTest, TheModeAtTheCallDecides)
 	EnterMode(ENavigationMode::eDesktop, EPawn::ModePawn);
 	Widget->HideWidget();
 	EXPECT_FALSE(Widget->IsInViewport());
+}
+
+TEST_F(WidgetBaseTest, AnOpenMessageBoxPaintsItsTitleAndTextOnACentredPanel)
+{
+	UClass* Class = StaticLoadClass(UQuarelMessageBox::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelMessageBoxUI"));
+	ASSERT_TRUE(Class);
+	auto* Box = CreateWidget<UQuarelMessageBox>(Controller(), Class);
+	ASSERT_TRUE(Box);
+	// As the owners do: the layout is made already when they fill the box.
+	Box->Title = TEXT("Package not deleted");
+	Box->Text = TEXT("the disk is full");
+	Box->ShowWidget();
+	ASSERT_TRUE(Box->IsInViewport());
+	UWidget* Panel = Box->GetWidgetFromName(TEXT("MessagePanel"));
+	ASSERT_TRUE(Panel);
+	FWidgetWindow* Window = FWidgetWindow::ForViewport(World());
+
+	const auto ExpectShown = [&](const FString& Title, const FString& Text) {
+		Window->LayOut();
+		const FSlateDrawElement* PanelBox = nullptr;
+		TArray<const FSlateDrawElement*> Texts;
+		for (const FSlateDrawElement& Element : Window->GetPaintRecord().Elements)
+		{
+			if (Element.Kind == ESlateDrawElementKind::Box && Element.Widget == Panel->GetPaintName()) PanelBox = &Element;
+			if (Element.Kind == ESlateDrawElementKind::Text && Element.Widget.StartsWith(Box->GetName() + TEXT("."))) Texts.Add(&Element);
+		}
+		ASSERT_TRUE(PanelBox) << "the panel's background is painted";
+		EXPECT_GT(PanelBox->Tint.A, 0.0f);
+		const FVector2D Centre = PanelBox->Position + PanelBox->Size * 0.5f;
+		EXPECT_NEAR(Centre.X, Window->GetSize().X * 0.5f, 1.0f);
+		EXPECT_NEAR(Centre.Y, Window->GetSize().Y * 0.5f, 1.0f);
+		EXPECT_GT(PanelBox->Size.X, 0.0f);
+		EXPECT_LT(PanelBox->Size.X, Window->GetSize().X) << "a panel, not the whole screen";
+		ASSERT_EQ(Texts.Num(), 2);
+		EXPECT_TRUE(Texts[0]->Text.Equals(Title)) << Texts[0]->Text;
+		EXPECT_TRUE(Texts[1]->Text.Equals(Text)) << Texts[1]->Text;
+		EXPECT_LT(Texts[0]->Position.Y, Texts[1]->Position.Y) << "the title above the text";
+		for (const FSlateDrawElement* Each : Texts)
+		{
+			EXPECT_GE(Each->Position.X, PanelBox->Position.X) << Each->Text;
+			EXPECT_GE(Each->Position.Y, PanelBox->Position.Y) << Each->Text;
+			EXPECT_LE(Each->Position.X + Each->Size.X, PanelBox->Position.X + PanelBox->Size.X) << Each->Text;
+			EXPECT_LE(Each->Position.Y + Each->Size.Y, PanelBox->Position.Y + PanelBox->Size.Y) << Each->Text;
+		}
+	};
+	ExpectShown(TEXT("Package not deleted"), TEXT("the disk is full"));
+	// The showroom fills an open box again for its next problem.
+	Box->Title = TEXT("Catalog not saved");
+	Box->Text = TEXT("no room left on the disk for the catalog");
+	ExpectShown(TEXT("Catalog not saved"), TEXT("no room left on the disk for the catalog"));
 }
