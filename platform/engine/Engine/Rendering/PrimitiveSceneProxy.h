@@ -26,6 +26,9 @@ public:
 	// Drawn when shown; dynamic; main pass and custom depth as the component had them.
 	virtual FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View) const;
 	virtual bool CanBeOccluded() const { return true; }
+	// Game thread, before a picture reads the contents of buffers this proxy's draws name: makes those made only
+	// when first read (deferred geometry). Nothing for a proxy whose buffers are made with it.
+	virtual void MakeDeferredBuffers() const {}
 	virtual uint32 GetMemoryFootprint() const { return sizeof(*this) + GetAllocatedSize(); }
 	uint32 GetAllocatedSize() const { return 0; }
 

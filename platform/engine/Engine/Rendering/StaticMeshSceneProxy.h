@@ -24,6 +24,10 @@ public:
 	FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View) const override;
 	bool CanBeOccluded() const override { return !MaterialRelevance.bDisableDepthTest; }
 	uint32 GetMemoryFootprint() const override { return sizeof(*this) + GetAllocatedSize(); }
+	void MakeDeferredBuffers() const override
+	{
+		if (Geometry) Geometry->MakeBuffers();
+	}
 
 	const FMeshRenderGeometry* GetGeometry() const { return Geometry.get(); }
 

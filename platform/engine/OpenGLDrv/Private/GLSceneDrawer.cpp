@@ -22,7 +22,6 @@
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Rendering/ViewCulling.h"
 #include "Rendering/SceneCullingTable.h"
-#include "Rendering/StaticMeshSceneProxy.h"
 #include "Textures/Texture2D.h"
 #include "UObject/WeakObjectPtr.h"
 #include "World/World.h"
@@ -521,8 +520,7 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			if (Element.IndexBuffer && !Element.IndexBuffer->IndexBufferRHI.IsValid())
 			{
 				// Geometry made only for pictures (a spline mesh's bend): this is the first that reads it.
-				const auto* MeshProxy = dynamic_cast<const FStaticMeshSceneProxy*>(Proxy);
-				if (MeshProxy && MeshProxy->GetGeometry()) MeshProxy->GetGeometry()->MakeBuffers();
+				Proxy->MakeDeferredBuffers();
 			}
 			if (!Element.IndexBuffer || !Element.IndexBuffer->IndexBufferRHI.IsValid() || Element.NumPrimitives == 0 || !Found) continue;
 			const FPrimitiveUniformShaderParameters& Parameters = *Found;
