@@ -80,6 +80,9 @@ private:
     JtkClientData* m_clientData = nullptr;
     std::vector<std::pair<JtkString, JtkProperty*>> m_properties;
     int m_setting = 0;
+    // The next node in the list of children an assembly's destructor still
+    // has to release (a node has one parent, so it is on one list at most).
+    JtkHierarchy* m_nextReleased = nullptr;
 };
 
 class JTK_API JtkAssembly : public JtkHierarchy {

@@ -111,20 +111,30 @@ StagedFile::StagedFile(std::string path, const std::string& bytes) : m_path(std:
         m_error = "cannot write " + m_path + ": " + std::strerror(errno);
         return;
     }
-    m_staged = pattern;
-    fchmod(fd, 0644);  // mkstemp makes the copy private to its owner
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+    m_staged = std::move(pattern);
+    // From here the staged copy is ours to remove, even when giving the
+    // reason runs out of memory (a destructor does not run for a
+    // constructor that throws).
+    try {
+        fchmod(fd, 0644);  // mkstemp makes the copy private to its owner
+        size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bool closed = ::close(fd) == 0;
+        fd = -1;
+        if (done != bytes.size() || !closed) {
+            m_error = "cannot write " + m_path;
+            return;
+        }
+        m_ok = true;
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(m_staged.c_str());
+        throw;
     }
-    bool closed = ::close(fd) == 0;
-    if (done != bytes.size() || !closed) {
-        m_error = "cannot write " + m_path;
-        return;
-    }
-    m_ok = true;
 }
 
 StagedFile::~StagedFile() {

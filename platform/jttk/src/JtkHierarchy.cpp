@@ -94,19 +94,23 @@ bool JtkAssembly::addChild(JtkHierarchy* child) {
 JtkAssembly::~JtkAssembly() {
     // Releasing a child may delete an assembly with children of its own. The
     // outermost destructor releases them all one after another, so a deep
-    // tree does not nest a destructor call per level.
-    static thread_local std::vector<JtkHierarchy*>* pending = nullptr;
-    std::vector<JtkHierarchy*> released;
+    // tree does not nest a destructor call per level. The list of children
+    // still to release runs through the children themselves: a destructor
+    // must not allocate, as it may run because memory ran out.
+    static thread_local JtkHierarchy** pending = nullptr;
+    JtkHierarchy* released = nullptr;
     const bool outermost = pending == nullptr;
     if (outermost) pending = &released;
     for (auto* c : m_children) {
         if (!factoryTearingDown()) c->m_parent = nullptr;
-        pending->push_back(c);
+        c->m_nextReleased = *pending;
+        *pending = c;
     }
     if (!outermost) return;
-    while (!released.empty()) {
-        JtkHierarchy* c = released.back();
-        released.pop_back();
+    while (released) {
+        JtkHierarchy* c = released;
+        released = c->m_nextReleased;
+        c->m_nextReleased = nullptr;
         release(c);
     }
     pending = nullptr;
