@@ -1,9 +1,6 @@
 #include "CQuarelJTHandler.h"
 
-#include <sys/resource.h>
-#include <sys/sysinfo.h>
-
-#include <unistd.h>
+#include "QuarelMemoryRoom.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,25 +27,11 @@ CQuarelJTHandler* CQuarelJTHandler::getInstance() {
 CQuarelImportBudget CQuarelJTHandler::defaultBudget() {
     CQuarelImportBudget budget;
     budget.m_entities = budget.m_triangles = static_cast<uint64_t>(std::numeric_limits<int>::max());
-    uint64_t bytes = std::numeric_limits<uint64_t>::max();
-    struct sysinfo info;
-    if (sysinfo(&info) == 0) bytes = (uint64_t(info.totalram) + info.totalswap) * info.mem_unit;
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        uint64_t used = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            unsigned long long pages = 0;
-            if (std::fscanf(f, "%llu", &pages) == 1) used = pages * uint64_t(sysconf(_SC_PAGESIZE));
-            std::fclose(f);
-        }
-        const uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-        bytes = std::min<uint64_t>(bytes, room);
-    }
     // The count is what the document keeps; on the way the document's lists
     // grow by copying (three times a list at its peak), each node's child
     // list and the allocator's own blocks come on top. Half of what is left
     // keeps room for them, so the budget, not the allocator, meets the limit.
-    budget.m_bytes = bytes / 2;
+    budget.m_bytes = QuarelMemoryRoom() / 2;
     return budget;
 }
 

@@ -40,9 +40,8 @@ public:
     void setBudget(const CQuarelImportBudget& budget) { m_requested = budget; }
     // The defaults, taken when the file has been read: as many entities and
     // triangles as the document's int indexes count, and as many bytes as
-    // the process can still take, halved for the growing and the
-    // allocator's overhead the count leaves out (its address-space limit
-    // less what it uses, at most the memory and swap there are).
+    // the process can still take (QuarelMemoryRoom), halved for the
+    // growing and the allocator's overhead the count leaves out.
     static CQuarelImportBudget defaultBudget();
     // Why the last import failed (empty when it did not), and its warnings.
     const std::string& lastError() const { return m_error; }

@@ -2,6 +2,7 @@
 // Small builders for toolkit trees, shared by tests and the sample writer.
 #include "JtkEntityFactory.h"
 
+#include <string>
 #include <vector>
 
 namespace jtk_build {
@@ -44,6 +45,42 @@ inline JtkPart* stripPart(const char* name, int strips, int trianglesPerStrip) {
     }
     part->addPolyShape(shape, 0);
     return part;
+}
+
+// One strip of `triangles` triangles with a normal per vertex.
+inline JtkShape* bigStrip(int triangles) {
+    JtkShape* s = JtkEntityFactory::createTriStripSet(1, 0, 0);
+    std::vector<float> xyz(3 * size_t(triangles + 2)), n(xyz.size(), 1.0f);
+    for (size_t i = 0; i < xyz.size(); ++i) xyz[i] = float(i % 1000);
+    s->addPrimitive(xyz.data(), triangles + 2, n.data(), triangles + 2);
+    return s;
+}
+
+// Instances doubling `levels` times over a part of `shapes` strips of
+// `triangles` triangles: each level shows the one below twice. A file of a
+// kilobyte or two that asks for millions of nodes.
+inline JtkHierarchy* doublingBomb(int levels, int shapes, int triangles) {
+    JtkAssembly* root = JtkEntityFactory::createAssembly("R");
+    JtkPart* leaf = JtkEntityFactory::createPart("L");
+    JtkShape* s = nullptr;
+    if (triangles <= 1) {
+        s = JtkEntityFactory::createTriStripSet(1, 0, 0);
+        const float xyz[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}, n[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+        const float uv[6] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+        s->addPrimitive(xyz, 3, n, 3, nullptr, 0, uv, 3);
+    } else {
+        s = bigStrip(triangles);
+    }
+    for (int i = 0; i < shapes; ++i) leaf->addPolyShape(s, 0);
+    root->addChild(leaf);
+    JtkHierarchy* below = leaf;
+    for (int level = 1; level <= levels; ++level) {
+        JtkAssembly* a = JtkEntityFactory::createAssembly(("A" + std::to_string(level)).c_str());
+        for (int k = 0; k < 2; ++k) a->addChild(JtkEntityFactory::createInstance(below));
+        root->addChild(a);
+        below = a;
+    }
+    return root;
 }
 
 }  // namespace jtk_build

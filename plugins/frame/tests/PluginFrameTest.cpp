@@ -1,6 +1,7 @@
 #include "CQuarelConvert.h"
 #include "CQuarelExtension.h"
 #include "CQuarelExtensionRoot.h"
+#include "QuarelMemoryRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -125,3 +126,24 @@ TEST(PluginFrame, Conversions) {
 }
 
 }  // namespace
+
+TEST(MemoryRoom, ReadsWhatTheSystemAndTheGroupLeave) {
+    using namespace Quarel::memory_room;
+    constexpr uint64_t kUnlimited = ~uint64_t(0);
+    EXPECT_EQ(systemAvailable("MemTotal:       24000000 kB\nMemFree:  100 kB\nMemAvailable:   2048 kB\n"),
+              2048u * 1024);
+    EXPECT_EQ(systemAvailable("MemTotal: 1 kB\n"), kUnlimited);  // a kernel too old to say
+    struct Case {
+        const char *max, *current;
+        uint64_t room;
+    } cases[] = {
+        {"max\n", "123\n", kUnlimited},                       // no limit set
+        {"", "", kUnlimited},                                 // no memory controller here
+        {"1000\n", "400\n", 600},                             // what the limit leaves
+        {"1000\n", "1200\n", 0},                              // already past it
+        {"9223372036854771712\n", "5", 9223372036854771707},  // the first kind's "no limit"
+        {"12abc", "0", kUnlimited},                           // not a number: no limit read
+    };
+    for (const Case& c : cases) EXPECT_EQ(groupRoom(c.max, c.current), c.room) << c.max << " / " << c.current;
+    EXPECT_GT(Quarel::QuarelMemoryRoom(), 0u);
+}

@@ -6,6 +6,7 @@
 #include "CQuarelGeometry.h"
 #include "CQuarelMaterial.h"
 #include "CQuarelTransform.h"
+#include "ChildProcess.h"
 #include "JtkBuild.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 using namespace Quarel;
+using jtk_build::bigStrip;
+using jtk_build::doublingBomb;
+using jtk_build::inChild;
+using jtk_build::kAddressSpaceLimitWorks;
 
 namespace {
 
@@ -82,29 +88,6 @@ struct Import : ::testing::Test {
         p.m_importPolyLines = polylines;
         p.m_budget = budget;
         return std::unique_ptr<CQuarelDocument>(importer()->Import(p));
-    }
-    // Runs `work` in a child process; what it reports, or what went wrong
-    // with the child.
-    static std::string inChild(const std::function<std::string()>& work) {
-        int out[2];
-        if (pipe(out) != 0) return "no pipe";
-        const pid_t child = fork();
-        if (child == 0) {
-            close(out[0]);
-            const std::string report = work();
-            const ssize_t written = ::write(out[1], report.data(), report.size());
-            _exit(written == ssize_t(report.size()) ? 0 : 1);
-        }
-        close(out[1]);
-        std::string report;
-        char buf[512];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (WIFSIGNALED(status)) return "the child died of signal " + std::to_string(WTERMSIG(status)) + ": " + report;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed: " + report;
-        return report;
     }
     // Imports `path` limited to `bytes` of address space; the importer's
     // reason, or why the child failed.
@@ -424,47 +407,6 @@ std::string container(const std::string& body) {
     return out + body;
 }
 
-// One strip of `triangles` triangles with a normal per vertex.
-JtkShape* bigStrip(int triangles) {
-    JtkShape* s = JtkEntityFactory::createTriStripSet(1, 0, 0);
-    std::vector<float> xyz(3 * size_t(triangles + 2)), n(xyz.size(), 1.0f);
-    for (size_t i = 0; i < xyz.size(); ++i) xyz[i] = float(i % 1000);
-    s->addPrimitive(xyz.data(), triangles + 2, n.data(), triangles + 2);
-    return s;
-}
-
-// AddressSanitizer reserves terabytes of shadow address space, so no child
-// can run under a 3 GB address-space limit in that build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceLimitWorks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSpaceLimitWorks = false;
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-#else
-constexpr bool kAddressSpaceLimitWorks = true;
-#endif
-
-// Instances doubling `levels` times over a part of `shapes` strips of
-// `triangles` triangles: each level shows the one below twice.
-JtkHierarchy* doublingBomb(int levels, int shapes, int triangles) {
-    JtkAssembly* root = JtkEntityFactory::createAssembly("R");
-    JtkPart* leaf = JtkEntityFactory::createPart("L");
-    JtkShape* s = triangles <= 1 ? triangleStrips(1, 0, {3}) : bigStrip(triangles);
-    for (int i = 0; i < shapes; ++i) leaf->addPolyShape(s, 0);
-    root->addChild(leaf);
-    JtkHierarchy* below = leaf;
-    for (int level = 1; level <= levels; ++level) {
-        JtkAssembly* a = JtkEntityFactory::createAssembly(("A" + std::to_string(level)).c_str());
-        for (int k = 0; k < 2; ++k) a->addChild(JtkEntityFactory::createInstance(below));
-        root->addChild(a);
-        below = a;
-    }
-    return root;
-}
-
 // One 100k-triangle shape used by 2,000 parts.
 JtkHierarchy* sharedShapeBomb() {
     JtkAssembly* root = JtkEntityFactory::createAssembly("R");
@@ -477,64 +419,81 @@ JtkHierarchy* sharedShapeBomb() {
     return root;
 }
 
-TEST_F(Import, FilesThatExpandPastMemoryStopWithTheirReason) {
-    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "an address-space limit cannot hold an AddressSanitizer build";
-    struct Bomb {
-        const char* name;
-        std::string path;
-        const char* reason;   // where the budget stops it
-        qint64 maxFileBytes;  // how small the file that asks for it is
-    };
-    std::vector<Bomb> bombs;
-    const auto single = [&](const char* name, const std::function<JtkHierarchy*()>& build) {
-        write(build);
-        const std::string path = dir.filePath(QString(name) + ".jt").toStdString();
-        std::rename(file.c_str(), path.c_str());
-        return path;
-    };
-    bombs.push_back({"instances doubling over eight small shapes",
-                     single("doubling8", [] { return doublingBomb(20, 8, 1); }), "the import stopped at instance",
-                     2048});
-    bombs.push_back({"instances doubling over one 2,000-triangle shape",
-                     single("doubling1", [] { return doublingBomb(22, 1, 2000); }), "the import stopped at instance",
-                     64 << 10});
-    bombs.push_back({"instances doubling over a bare part", single("doubling0", [] { return doublingBomb(30, 0, 1); }),
-                     "the import stopped at instance", 2048});
-    // One 100k-triangle shape used by 2,000 parts.
-    bombs.push_back({"one 100k-triangle shape shared by 2,000 parts", single("shared", sharedShapeBomb),
-                     "the import stopped at a shape of part \"P\"", 4 << 20});
+// A file a few kilobytes long that asks for more than memory holds.
+struct Bomb {
+    const char* name;
+    const char* reason;   // where the budget stops it
+    qint64 maxFileBytes;  // how small the file that asks for it is
+    // Writes the file with `single` (a tree written as one file) or by hand
+    // into `folder`; its path.
+    std::function<std::string(const std::function<std::string(const std::function<JtkHierarchy*()>&)>& single,
+                              const QString& folder)>
+        write;
+};
 
-    // A small assembly naming one multi-megabyte part file 3,000 times.
+// A small assembly naming one multi-megabyte part file 3,000 times.
+std::string partFileNamedThousandsOfTimes(const QString& folder) {
     JtkEntityFactory::init(0, 0, nullptr);
     JtkAssembly* holder = JtkEntityFactory::createAssembly("holder");
     JtkPart* big = JtkEntityFactory::createPart("big");
     big->addPolyShape(bigStrip(200000), 0);
     holder->addChild(big);
     JtkCADExporter* e = JtkEntityFactory::createCADExporter();
-    e->setOutputFolder(dir.path().toStdString().c_str());
+    e->setOutputFolder(folder.toStdString().c_str());
     e->setFileLayout(JtkCADExporter::MULTI_FILE);
-    ASSERT_EQ(e->exportTree(holder), 1) << e->lastError().getString();
+    EXPECT_EQ(e->exportTree(holder), 1) << e->lastError().getString();
     JtkEntityFactory::fini();
-    EXPECT_GT(QFileInfo(dir.filePath("big.jt")).size(), 4 << 20);
+    EXPECT_GT(QFileInfo(folder + "/big.jt").size(), 4 << 20);
     std::string children, nodes;
     for (int i = 1; i <= 3000; ++i) children += varint(unsigned(i));
     nodes += field(1, number(1, JtkASSEMBLY) + field(2, "R") + field(4, children));
     for (int i = 0; i < 3000; ++i) nodes += field(1, number(1, JtkPART) + field(2, "P") + field(8, "big.jt"));
-    const std::string many = dir.filePath("many.jt").toStdString();
+    const std::string many = (folder + "/many.jt").toStdString();
     FILE* f = std::fopen(many.c_str(), "wb");
     const std::string bytes = container(nodes);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    bombs.push_back({"one part file named 3,000 times", many, "the import stopped at a shape of part \"P\"", 100000});
-    for (const Bomb& b : bombs) EXPECT_LT(QFileInfo(QString::fromStdString(b.path)).size(), b.maxFileBytes) << b.name;
-
-    for (unsigned long long gb : {2ull, 3ull, 4ull})
-        for (const Bomb& b : bombs) {
-            const std::string reason = importUnder(gb << 30, b.path);
-            EXPECT_EQ(reason.rfind(b.reason, 0), 0u) << b.name << " under " << gb << " GB: " << reason;
-            EXPECT_NE(reason.find(" bytes"), std::string::npos) << b.name << " under " << gb << " GB: " << reason;
-        }
+    return many;
 }
+
+const Bomb kBombs[] = {
+    {"DoublingOverEightSmallShapes", "the import stopped at instance", 2048,
+     [](const auto& single, const QString&) { return single([] { return doublingBomb(20, 8, 1); }); }},
+    {"DoublingOverOne2000TriangleShape", "the import stopped at instance", 64 << 10,
+     [](const auto& single, const QString&) { return single([] { return doublingBomb(22, 1, 2000); }); }},
+    {"DoublingOverABarePart", "the import stopped at instance", 2048,
+     [](const auto& single, const QString&) { return single([] { return doublingBomb(30, 0, 1); }); }},
+    {"OneShapeSharedBy2000Parts", "the import stopped at a shape of part \"P\"", 4 << 20,
+     [](const auto& single, const QString&) { return single(sharedShapeBomb); }},
+    {"OnePartFileNamed3000Times", "the import stopped at a shape of part \"P\"", 100000,
+     [](const auto&, const QString& folder) { return partFileNamedThousandsOfTimes(folder); }},
+};
+
+// Each bomb under each address-space limit is a case of its own, so that
+// the cases run side by side.
+struct ImportBomb : Import, ::testing::WithParamInterface<std::tuple<Bomb, unsigned>> {};
+
+TEST_P(ImportBomb, StopsWithItsReason) {
+    if (!kAddressSpaceLimitWorks) GTEST_SKIP() << "an address-space limit cannot hold an AddressSanitizer build";
+    const Bomb& bomb = std::get<0>(GetParam());
+    const unsigned gb = std::get<1>(GetParam());
+    const auto single = [&](const std::function<JtkHierarchy*()>& build) {
+        write(build);
+        return file;
+    };
+    const std::string path = bomb.write(single, dir.path());
+    EXPECT_LT(QFileInfo(QString::fromStdString(path)).size(), bomb.maxFileBytes);
+    const std::string reason = importUnder((unsigned long long)gb << 30, path);
+    EXPECT_EQ(reason.rfind(bomb.reason, 0), 0u) << reason;
+    EXPECT_NE(reason.find(" bytes"), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderTwoThreeAndFourGigabytes, ImportBomb,
+                         ::testing::Combine(::testing::ValuesIn(kBombs), ::testing::Values(2u, 3u, 4u)),
+                         [](const ::testing::TestParamInfo<ImportBomb::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "GB";
+                         });
 
 TEST_F(Import, TheHostSetsTheBudget) {
     write([] {
