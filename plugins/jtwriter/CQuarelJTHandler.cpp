@@ -5,7 +5,10 @@
 
 #include <QImage>
 
+#include "QuarelMemoryRoom.h"
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,9 +50,20 @@ CQuarelString definitionKey(const CQuarel3DObject& object) {
     return CQuarelString(std::to_string(object.GeometyDefinitionID().Index()).c_str());
 }
 
+const char* const kOutOfMemory = "the export ran out of memory";
+
+// What one JT node of the tree takes besides its name: the node, its
+// transform attribute, its place in its parent's children and in the
+// handler's look-ups.
+constexpr uint64_t kNodeBytes = 512;
+// What one strip of a shape takes besides its corners.
+constexpr uint64_t kStripBytes = 64;
+
+}  // namespace
+
 // References the export holds, dropped (and the factory finalised) on every
 // way out once the factory is up.
-struct ToolkitSession {
+struct CQuarelJTHandler::ToolkitSession {
     JtkRefCounted* root = nullptr;
     JtkRefCounted* exporter = nullptr;
     ToolkitSession() { JtkEntityFactory::init(0, 0, nullptr); }
@@ -60,10 +74,45 @@ struct ToolkitSession {
     }
 };
 
-}  // namespace
+uint64_t CQuarelJTHandler::defaultBudget() {
+    // What the budget counts is the JT tree; writing it makes the file's
+    // records from the tree and then the file's bytes from the records, each
+    // about as large again, while the tree is still held.
+    return QuarelMemoryRoom() / 4;
+}
 
 bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQuarelMatrix matrix) {
-    ToolkitSession session;
+    m_lastError.clear();
+    // Room for the out-of-memory reason, so that giving it takes no memory.
+    m_lastError.reserve(std::strlen(kOutOfMemory));
+    m_budget = m_requestedBudget ? m_requestedBudget : defaultBudget();
+    m_spent = 0;
+    m_stopped = false;
+    bool written = false, outOfMemory = false;
+    {
+        ToolkitSession session;
+        try {
+            written = exportTree(session, document, file, matrix);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+        // The tree and its look-ups go before the reason is given, so that
+        // what follows has memory again.
+        m_geometries.clear();
+        m_nodes.clear();
+        m_materials.clear();
+        m_textures.clear();
+        m_absorbed.clear();
+        m_partShapes.clear();
+        m_rootNode = nullptr;
+        m_root = nullptr;
+    }
+    if (outOfMemory) m_lastError = kOutOfMemory;
+    return written && !outOfMemory;
+}
+
+bool CQuarelJTHandler::exportTree(ToolkitSession& session, CQuarelDocument* document, const CQuarelString& file,
+                                  const CQuarelMatrix& matrix) {
     const CQuarelString rootName = file.RemoveExt().RemovePath();
     const CQuarelString folder = file.Path('/');
     m_root = JtkEntityFactory::createAssembly(JtkString(rootName.Utf8()), 0, -1);
@@ -73,7 +122,6 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
     }
     m_root->ref();
     session.root = m_root;
-    m_lastError.clear();
 
     // A document under one root assembly (what an import makes) is written
     // with that assembly as the JT root, so a round trip adds no level.
@@ -84,37 +132,58 @@ bool CQuarelJTHandler::Export(CQuarelDocument* document, CQuarelString file, CQu
 
     if (document) m_nodes.reserve(document->EntityCount());
     TraverseDocument(document, matrix, nullptr);
+    if (m_stopped) return false;
 
     JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
-    int result = 0;
-    if (exporter) {
-        exporter->ref();
-        session.exporter = exporter;
-        exporter->setOutputFolder(JtkString(folder.Utf8()));
-        if (m_exportMethod == 0)
-            exporter->setFileLayout(JtkCADExporter::SINGLE_FILE);
-        else if (m_exportMethod == 1)
-            exporter->setFileLayout(JtkCADExporter::MULTI_FILE);
-        exporter->setWriteOption(1);
-        result = exporter->exportTree(m_root);
-        if (result != 1) m_lastError = exporter->lastError().str();
-    } else {
+    if (!exporter) {
         m_lastError = "the toolkit offers no CAD exporter";
+        return false;
     }
-    m_geometries.clear();
-    m_nodes.clear();
-    m_materials.clear();
-    m_textures.clear();
-    m_absorbed.clear();
-    m_partShapes.clear();
-    m_rootNode = nullptr;
-    m_root = nullptr;
+    exporter->ref();
+    session.exporter = exporter;
+    exporter->setOutputFolder(JtkString(folder.Utf8()));
+    if (m_exportMethod == 0)
+        exporter->setFileLayout(JtkCADExporter::SINGLE_FILE);
+    else if (m_exportMethod == 1)
+        exporter->setFileLayout(JtkCADExporter::MULTI_FILE);
+    exporter->setWriteOption(1);
+    const int result = exporter->exportTree(m_root);
+    if (result != 1) m_lastError = exporter->lastError().str();
     return result == 1;
+}
+
+bool CQuarelJTHandler::spend(const CQuarelSceneNode& node, uint64_t bytes) {
+    if (m_stopped) return false;
+    if (bytes <= m_budget - m_spent) {
+        m_spent += bytes;
+        return true;
+    }
+    m_stopped = true;
+    m_lastError = "the export stopped at node \"" + jtName(node) + "\": it would take more than its budget of " +
+                  std::to_string(m_budget) + " bytes";
+    return false;
+}
+
+uint64_t CQuarelJTHandler::shapeBytes(const CQuarel3DObject& object) {
+    // A strip keeps each corner's position, normal and coordinates as
+    // floats, and a polygon becomes a strip of its own.
+    const CQuarelGeometry* g = object.Geometry();
+    if (!g) return 0;
+    uint64_t corners = 0, strips = 0;
+    if (g->PolygonsTable()) {
+        for (const CQuarel3DPolygon& p : g->PolygonsTable()->Records()) corners += uint64_t(p.NumberOfCorners());
+        strips = g->PolygonsTable()->Records().size();
+    } else if (g->PolyLinesTable()) {
+        corners = 2 * g->PolyLinesTable()->Records().size();
+        strips = g->PolyLinesTable()->Records().size();
+    }
+    return corners * 8 * sizeof(float) + strips * kStripBytes;
 }
 
 bool CQuarelJTHandler::Apply(CQuarelSceneNode* node, CQuarelMatrix& matrix, CQuarelSceneNode* parent) {
     if (node->IsDeleted()) return false;
     if (m_absorbed.count(node)) return true;
+    if (!spend(*node, kNodeBytes + node->Name().Utf8().size())) return false;
     if (auto* object = dynamic_cast<CQuarel3DObject*>(node))
         create3DObject(object, matrix, parent);
     else if (node->IsAssembly() || node->IsPart())
@@ -213,6 +282,7 @@ void CQuarelJTHandler::createPartOfObjects(CQuarelSceneNode* node, const std::ve
     attach(part, parent);
     for (auto* object : objects) {
         JtkShape* set = shapeOf(object);
+        if (!set) return;
         if (!oneMaterial) processMaterial(object->Material(), set);
         part->addPolyShape(set, 0);
     }
@@ -221,6 +291,7 @@ void CQuarelJTHandler::createPartOfObjects(CQuarelSceneNode* node, const std::ve
 }
 
 JtkShape* CQuarelJTHandler::shapeOf(CQuarel3DObject* object) {
+    if (!spend(*object, shapeBytes(*object))) return nullptr;
     JtkShape* set;
     if (object->Geometry()->PolygonsTable()) {
         set = JtkEntityFactory::createTriStripSet(1, 0, object->TextureCoordinatesTable() ? 1 : 0);
@@ -256,7 +327,9 @@ bool CQuarelJTHandler::create3DObject(CQuarel3DObject* object, CQuarelMatrix&, C
     processMaterial(object->Material(), part);
     m_nodes[object] = part;
     attach(part, parent);
-    part->addPolyShape(shapeOf(object), 0);
+    JtkShape* set = shapeOf(object);
+    if (!set) return false;
+    part->addPolyShape(set, 0);
     m_geometries[key] = part;
     return true;
 }
