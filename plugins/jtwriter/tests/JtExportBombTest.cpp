@@ -90,11 +90,11 @@ TEST_P(ExportBomb, StopsWithTheWritersReason) {
     // The import may stop first under a tight limit (by its budget or by
     // running out), and an export that fits is written; what may not happen
     // is a crash, or a failed export without the writer's reason.
-    const bool stoppedByBudget = report.rfind("export: the export stopped at node \"", 0) == 0 &&
-                                 report.find("budget of") != std::string::npos;
+    const bool stoppedByBudget =
+        report.rfind("export: the export stopped at node \"", 0) == 0 && report.find("budget of") != std::string::npos;
     const bool outOfMemory = report == "export: the export ran out of memory";
-    const bool importStopped = report.rfind("import: the import stopped at", 0) == 0 ||
-                               report == "import: the import ran out of memory";
+    const bool importStopped =
+        report.rfind("import: the import stopped at", 0) == 0 || report == "import: the import ran out of memory";
     EXPECT_TRUE(stoppedByBudget || outOfMemory || importStopped || report == "written") << report;
     if (report != "written") {
         // Nothing half-written is left, under the target name or beside it.
