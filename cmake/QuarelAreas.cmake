@@ -1,11 +1,13 @@
-# quarel_add_children(): adds every sub-folder of the current folder that
-# holds a CMakeLists.txt, in name order. Used where each sub-folder is an
-# independent program or module (tools, benchmarks, platform layers).
+# quarel_add_children([EXCEPT <folder>...]): adds every sub-folder of the
+# current folder that holds a CMakeLists.txt, in name order, but those named
+# after EXCEPT. Used where each sub-folder is an independent program or
+# module (tools, benchmarks, platform layers).
 macro(quarel_add_children)
+  cmake_parse_arguments(_add "" "" "EXCEPT" ${ARGN})
   file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _children)
   foreach(_child IN LISTS _children)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt AND NOT _child IN_LIST _add_EXCEPT)
       add_subdirectory(${_child})
     endif()
   endforeach()

@@ -40,6 +40,8 @@ function(quarel_test name)
   endif()
   cmake_parse_arguments(T "" "WORKING_DIRECTORY;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # Marked, so that a list of a folder's programs can leave its tests out.
+  set_property(TARGET ${name} PROPERTY QUAREL_TEST_PROGRAM TRUE)
   quarel_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   _quarel_require_libraries(${name} ${T_LIBS})

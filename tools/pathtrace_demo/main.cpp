@@ -46,27 +46,53 @@ struct Options {
   std::string png, pfm, library = ZELVIN_LIBRARY_PATH;
 };
 
-bool parse(int argc, char** argv, Options& o) {
+// Splits "AxB" at `separator` into two whole numbers from `low` to `high`.
+bool pairIn(const char* text, char separator, long long low, long long high, int& a, int& b) {
+  const char* at = std::strchr(text, separator);
+  if (!at) return false;
+  long long first = 0, second = 0;
+  const std::string head(text, at);
+  if (!quarel_tools::wholeNumberIn(head.c_str(), low, high, first) ||
+      !quarel_tools::wholeNumberIn(at + 1, low, high, second))
+    return false;
+  a = int(first), b = int(second);
+  return true;
+}
+
+// -1 when the options can run, else the status main returns: 2 after one
+// line naming a value the tool cannot take, or after the usage.
+int parse(int argc, char** argv, Options& o, const char* usage) {
+  const char* tool = quarel_tools::toolName(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (i + 1 >= argc) return false;
+    if (i + 1 >= argc) return quarel_tools::usageError(usage);
     const char* v = argv[++i];
+    long long n = 0;
+    const auto whole = [&](long long low, long long high, int& into, const char* must) {
+      if (!quarel_tools::wholeNumberIn(v, low, high, n)) return quarel_tools::valueError(tool, a.c_str(), v, must);
+      into = int(n);
+      return -1;
+    };
+    int status = -1;
     if (a == "--tracer") o.tracer = v;
-    else if (a == "--passes") o.passes = std::atoi(v);
-    else if (a == "--samples") o.samples = std::atoi(v);
-    else if (a == "--depth") o.depth = std::atoi(v);
-    else if (a == "--threads") o.threads = std::atoi(v);
+    else if (a == "--passes") status = whole(1, 1000000, o.passes, "a whole number of passes from 1 to 1000000");
+    else if (a == "--samples") status = whole(1, 65536, o.samples, "a whole number of samples from 1 to 65536");
+    else if (a == "--depth") status = whole(1, 1024, o.depth, "a whole path depth from 1 to 1024");
+    else if (a == "--threads") status = whole(0, 4096, o.threads, "a whole number of threads from 0 to 4096");
     else if (a == "--png") o.png = v;
     else if (a == "--pfm") o.pfm = v;
     else if (a == "--library") o.library = v;
     else if (a == "--size") {
-      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
+      if (!pairIn(v, 'x', 1, 16384, o.width, o.height))
+        return quarel_tools::valueError(tool, "--size", v, "a size WxH of whole numbers from 1 to 16384");
     } else if (a == "--server") {
-      if (std::sscanf(v, "%d/%d", &o.serverID, &o.serverCount) != 2) return false;
-    } else return false;
+      if (!pairIn(v, '/', 0, 1024, o.serverID, o.serverCount) || o.serverCount < 1 || o.serverID >= o.serverCount)
+        return quarel_tools::valueError(tool, "--server", v, "ID/COUNT with 0 <= ID < COUNT <= 1024");
+    } else return quarel_tools::usageError(usage);
+    if (status >= 0) return status;
   }
-  return (o.tracer == "mis" || o.tracer == "pt") && o.passes >= 1 && o.width >= 1 && o.height >= 1 &&
-         o.serverCount >= 1 && o.serverID >= 0 && o.serverID < o.serverCount;
+  if (o.tracer != "mis" && o.tracer != "pt") return quarel_tools::usageError(usage);
+  return -1;
 }
 
 uint8_t display(float v) {
@@ -125,10 +151,16 @@ int combine(int argc, char** argv) {
   float tolerance = 0, meanTolerance = -1;
   std::vector<std::string> files;
   for (int i = 2; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--tolerance") == 0 && i + 1 < argc) tolerance = std::strtof(argv[++i], nullptr);
-    else if (std::strcmp(argv[i], "--mean-tolerance") == 0 && i + 1 < argc)
-      meanTolerance = std::strtof(argv[++i], nullptr);
-    else files.push_back(argv[i]);
+    const bool mean = std::strcmp(argv[i], "--mean-tolerance") == 0;
+    if ((mean || std::strcmp(argv[i], "--tolerance") == 0) && i + 1 < argc) {
+      double t = 0;
+      if (!quarel_tools::finiteNumberIn(argv[++i], 0, 1e30, t))
+        return quarel_tools::valueError(quarel_tools::toolName(argc, argv), argv[i - 1], argv[i],
+                                        "a finite tolerance of at least 0");
+      (mean ? meanTolerance : tolerance) = float(t);
+    } else {
+      files.push_back(argv[i]);
+    }
   }
   if (files.size() < 2) throw std::runtime_error("--combine needs the whole image and the parts");
   int w, h;
@@ -184,7 +216,7 @@ int main(int argc, char** argv) {
   try {
     if (argc > 1 && std::strcmp(argv[1], "--combine") == 0) return combine(argc, argv);
     Options o;
-    if (!parse(argc, argv, o)) return quarel_tools::usageError(kUsage);
+    if (const int status = parse(argc, argv, o, kUsage); status >= 0) return status;
     return render(o);
   } catch (const std::exception& e) {
     std::cout.flush();

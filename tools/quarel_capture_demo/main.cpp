@@ -13,6 +13,7 @@
 #include "LaunchEngineLoop.h"
 #include "PngFile.h"
 #include "QuarelController.h"
+#include "QuarelData.h"
 #include "QuarelHUD.h"
 #include "QuarelToolOptions.h"
 #include "QuarelViewerGameState.h"
@@ -51,6 +52,12 @@ int Capture(const FString& OutPath)
 	auto* HUD = Controller ? Cast<AQuarelHUD>(Controller->GetHUD()) : nullptr;
 	UQuarelARWidget* Widget = HUD ? HUD->GetARWidget() : nullptr;
 	auto* GameState = World ? World->GetGameState<AQuarelViewerGameState>() : nullptr;
+	if (GameState && GameState->GetQuarelData() && GameState->GetQuarelData()->GetLoadReport().FileFailed())
+	{
+		const FQuarelLoadReport& Report = GameState->GetQuarelData()->GetLoadReport();
+		std::fprintf(stderr, "AR capture: %s: %s\n", TCHAR_TO_UTF8(*Report.SceneFile), DescribeQuarelSceneFileProblem(Report.Problem));
+		return 2;
+	}
 	if (!Widget || !GameState || !GameState->GetSceneManager())
 	{
 		std::fprintf(stderr, "AR capture: the AR view is not open\n");

@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
       mode = arg;
       endpoint = argv[++i];
     } else if (arg == "--timeout" && i + 1 < argc) {
-      timeoutSeconds = std::atof(argv[++i]);
+      // A day bounds any run a script can ask for.
+      if (!quarel_tools::finiteNumberIn(argv[++i], 0.001, 86400, timeoutSeconds))
+        return quarel_tools::valueError(quarel_tools::toolName(argc, argv), "--timeout", argv[i],
+                                        "a number of seconds from 0.001 to 86400");
     } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
       scriptPath = arg;
     } else {

@@ -57,7 +57,11 @@ int main(int ArgC, char** ArgV)
 {
 	const int OptionStatus = quarel_tools::checkToolOptions(ArgC, ArgV, ToolUsage);
 	if (OptionStatus >= 0) return OptionStatus;
-	const float DPIScale = ArgC > 1 ? std::strtof(ArgV[1], nullptr) : 1.0f;
+	if (ArgC > 2) return quarel_tools::usageError(ToolUsage);
+	double Scale = 1.0;
+	if (ArgC > 1 && !quarel_tools::finiteNumberIn(ArgV[1], 0.25, 8.0, Scale))
+		return quarel_tools::valueError(quarel_tools::toolName(ArgC, ArgV), "DPI scale", ArgV[1], "a number from 0.25 to 8");
+	const float DPIScale = float(Scale);
 	UQuarelShowRoomWidget* Browser = OpenShowRoom();
 	if (!Browser)
 	{

@@ -120,6 +120,8 @@ TEST_F(ToolOptions, ArgumentsAToolCannotRunWithPrintItsOneUsageOnStandardErrorWi
       {"quarel_scene_writer", {}},
       {"quarel_widgets_demo", {"nosuchmode"}},
       {"zelvin_sweep", {}},
+      {"zelvin_key_reference", {"--check"}},
+      {"zelvin_vpl_demo", {"out.png", "16", "more"}},
   };
   for (const auto& c : cases) {
     const ToolRun help = runIn(folder, pathOf(c.name), {"--help"});
@@ -131,6 +133,51 @@ TEST_F(ToolOptions, ArgumentsAToolCannotRunWithPrintItsOneUsageOnStandardErrorWi
     EXPECT_EQ(run.out, "") << c.name;
     EXPECT_TRUE(folderIsEmpty()) << c.name << " wrote into its folder";
   }
+}
+
+TEST_F(ToolOptions, AValueAToolCannotTakeIsNamedInOneLineWithStatusTwo) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* value; // named in the line
+  } cases[] = {
+      {"pathtrace_demo", {"--depth", "99999999999"}, "99999999999"},
+      {"pathtrace_demo", {"--passes", "nan"}, "nan"},
+      {"pathtrace_demo", {"--samples", "0x10"}, "0x10"},
+      {"pathtrace_demo", {"--threads", "four"}, "four"},
+      {"pathtrace_demo", {"--size", "64xinf"}, "64xinf"},
+      {"pathtrace_demo", {"--server", "3/3"}, "3/3"},
+      {"pathtrace_demo", {"--combine", "a.pfm", "b.pfm", "--tolerance", "-inf"}, "-inf"},
+      {"zelvin_vpl_demo", {"out.png", "abc"}, "abc"},
+      {"zelvin_vpl_demo", {"out.png", "1e99"}, "1e99"},
+      {"quarel_link_host", {"--timeout", "nan", "--connect", "127.0.0.1:1", "script"}, "nan"},
+      {"quarel_link_host", {"--timeout", "inf", "--connect", "127.0.0.1:1", "script"}, "inf"},
+      {"quarel_link_host", {"--timeout", "1e99", "--connect", "127.0.0.1:1", "script"}, "1e99"},
+      {"zelvin_sweep", {"libzelvin.so", "--size", "1e3"}, "1e3"},
+      {"zelvin_sweep", {"libzelvin.so", "--passes", "99999999999999999999"}, "99999999999999999999"},
+      {"quarel_showroom_demo", {"nan"}, "nan"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = runIn(folder, pathOf(c.name), c.arguments);
+    const std::string said = std::string(c.name) + " " + c.arguments.back();
+    EXPECT_EQ(run.status, 2) << said << ": " << run.out << run.err;
+    // (Qt may add a line of its own about the runtime folder before it.)
+    const size_t at = run.err.rfind(std::string(c.name) + ": ");
+    ASSERT_NE(at, std::string::npos) << said << ": " << run.err;
+    const std::string line = run.err.substr(at);
+    EXPECT_NE(line.find(std::string("\"") + c.value + "\""), std::string::npos) << said << ": " << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << said << ": " << line;
+    EXPECT_EQ(run.out, "") << said;
+    EXPECT_TRUE(folderIsEmpty()) << said << " wrote into its folder";
+  }
+}
+
+TEST_F(ToolOptions, TheCaptureDemoFailsWhenItsSceneDoesNotLoad) {
+  const ToolRun run = runIn(folder, pathOf("quarel_capture_demo"), {"/nonexistent.vrzel", "out.png"});
+  EXPECT_EQ(run.status, 2) << run.out << run.err;
+  EXPECT_NE(run.err.find("AR capture: /nonexistent.vrzel: "), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("written"), std::string::npos) << run.out;
+  EXPECT_TRUE(folderIsEmpty());
 }
 
 const char* jtHost() {

@@ -4,6 +4,7 @@
 //   zelvin_key_reference --check <folder>   exits 1 naming the first page
 //                                           that is missing or differs
 
+#include "QuarelToolOptions.h"
 #include "reference.h"
 
 #include <cstdio>
@@ -11,12 +12,16 @@
 #include <fstream>
 #include <sstream>
 
+const char* const kUsage =
+    "usage: zelvin_key_reference [--check] <folder>\n"
+    "  Writes the key reference, one page per kind, into the folder; with --check,\n"
+    "  names the first page that is missing or differs and exits with status 1.\n";
+
 int main(int argc, char** argv) {
+  const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage, {{"--check", false}});
+  if (optionStatus >= 0) return optionStatus;
   const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-  if (argc != 2 && !check) {
-    std::fprintf(stderr, "usage: zelvin_key_reference [--check] <folder>\n");
-    return 2;
-  }
+  if ((argc != 2 && !check) || std::strcmp(argv[argc - 1], "--check") == 0) return quarel_tools::usageError(kUsage);
   const std::string folder = argv[argc - 1];
   for (const auto& page : zelvin_key_reference::pages()) {
     const std::string path = folder + "/" + page.first;

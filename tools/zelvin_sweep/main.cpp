@@ -34,7 +34,12 @@ int main(int argc, char** argv) {
     if (a == "--together") {
       together = true;
     } else if ((a == "--kind" || a == "--size" || a == "--passes") && i + 1 < argc) {
-      (a == "--kind" ? kind : a == "--size" ? size : passes) = std::strtol(argv[++i], nullptr, 0);
+      long long value = 0;
+      if (!quarel_tools::wholeNumberIn(argv[++i], a == "--kind" ? 0 : 1, a == "--kind" ? 0xFFFF : 4096, value, 0))
+        return quarel_tools::valueError(
+            quarel_tools::toolName(argc, argv), a.c_str(), argv[i],
+            a == "--kind" ? "a whole kind code from 0 to 65535" : "a whole number from 1 to 4096");
+      (a == "--kind" ? kind : a == "--size" ? size : passes) = long(value);
     } else {
       char* end = nullptr;
       const long type = std::strtol(a.c_str(), &end, 0);

@@ -56,7 +56,11 @@ int main(int argc, char** argv) {
   const int optionStatus = quarel_tools::checkToolOptions(argc, argv, kUsage);
   if (optionStatus >= 0) return optionStatus;
   const std::string output = argc > 1 ? argv[1] : "zelvin_vpl_demo.png";
-  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 16;
+  long long passes = 16;
+  if (argc > 3) return quarel_tools::usageError(kUsage);
+  if (argc > 2 && !quarel_tools::wholeNumberIn(argv[2], 1, 100000, passes))
+    return quarel_tools::valueError(quarel_tools::toolName(argc, argv), "passes", argv[2],
+                                    "a whole number from 1 to 100000");
   try {
     std::unique_ptr<Device> device(new zelvin::SimdDevice(0, nullptr));
     Device& d = *device;
