@@ -3,9 +3,9 @@
 ZELVIN_KERNEL_BEGIN
 
 template <class Propose>
-vvec3f resampleThroughPortal(const char* assertion, int32_t numProposals, const Sample3f& portalPoint,
-                             const vvec3f& N, const vfloat& u, RTCRay& ray, vfloat& cosine, vfloat& density,
-                             const vbool& active, Propose&& propose) {
+vvec3f resampleThroughPortal(const char* assertion, int32_t numProposals, const Sample3f& portalPoint, const vvec3f& N,
+                             const vfloat& u, RTCRay& ray, vfloat& cosine, vfloat& density, const vbool& active,
+                             Propose&& propose) {
   if (numProposals > maxNumRisLightProposals) failProposalLimit(assertion);
   maskedAssign(active, cosine, vfloat(1.0f));
   const int32_t n = numProposals > 0 ? numProposals : 0;
@@ -22,7 +22,8 @@ vvec3f resampleThroughPortal(const char* assertion, int32_t numProposals, const 
     const vvec3f c = p.radiance * (cosN * invN);
     const vfloat len = sqrt(dot(c, c));
     const vfloat w = len * rcp(p.pdf);
-    kept[k] = active & (cosN >= vfloat(0.0f)) & (len > vfloat(1e-6f)) & (p.pdf > vfloat(0.0f)) & (w < vfloat(kInfinity));
+    kept[k] =
+        active & (cosN >= vfloat(0.0f)) & (len > vfloat(1e-6f)) & (p.pdf > vfloat(0.0f)) & (w < vfloat(kInfinity));
     dirs[k] = dir;
     cs[k] = c;
     lengths[k] = len;
