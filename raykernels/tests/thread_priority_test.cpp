@@ -6,7 +6,11 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -35,9 +39,23 @@ std::set<std::thread::id> runOnWorkers(int slots) {
   return seen;
 }
 
-// CTest runs each case in a process of its own (and a plain run goes in
-// file order), so this one sees no scheduler yet.
+// Another case of the same run may have started the scheduler already, so
+// the case runs again in a fresh process of this program, alone.
 TEST(ThreadPriority, FalseBeforeAnyWorkerStarted) {
+  const char* const kFresh = "QUAREL_THREAD_PRIORITY_FRESH_PROCESS";
+  if (!std::getenv(kFresh)) {
+    const pid_t child = fork();
+    if (child == 0) {
+      setenv(kFresh, "1", 1);
+      execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=ThreadPriority.FalseBeforeAnyWorkerStarted",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the fresh run failed (status " << status << ")";
+    return;
+  }
   EXPECT_EQ(embree::TaskSchedulerTBB::instance(), nullptr);
   EXPECT_FALSE(rtcThreadPriority(0));
 }

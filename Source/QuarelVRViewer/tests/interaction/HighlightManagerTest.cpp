@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "InteractionWorld.h"
 
 namespace
@@ -78,7 +79,8 @@ TEST_P(DelayedClear, ClearsAfterTheLastRequestUnlessAHighlightCancelsIt)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayedClear,
 	::testing::Values(FDelayCase{"one request", -1.0f, -1.0f, 4.9f, 5.1f}, FDelayCase{"second request replaces the first", 1.0f, -1.0f, 5.9f, 6.1f},
-		FDelayCase{"highlight cancels the request", -1.0f, 2.0f, 4.9f, 8.0f}));
+		FDelayCase{"highlight cancels the request", -1.0f, 2.0f, 4.9f, 8.0f}),
+	FQuarelNamedCase());
 
 TEST_F(HighlightManager, RegistersOnceHoldsActionsWeaklyAndSkipsDestroyedOnes)
 {

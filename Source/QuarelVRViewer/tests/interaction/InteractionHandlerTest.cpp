@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "GUI/QuarelGUIActor.h"
 #include "InteractionWorld.h"
 
@@ -231,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GazeTeleport,
 	::testing::Values(FGroundCase{"flat surface, no ground nodes", false, false, 0.9f, true},
 		FGroundCase{"steep surface, no ground nodes", false, false, 0.8f, false},
 		FGroundCase{"flat surface without the attribute", false, true, 1.0f, false},
-		FGroundCase{"steep node with the attribute", true, true, 0.1f, true}));
+		FGroundCase{"steep node with the attribute", true, true, 0.1f, true}),
+	FQuarelNamedCase());
 
 // A GUI actor whose dwell progress grows by one per second.
 UCLASS()

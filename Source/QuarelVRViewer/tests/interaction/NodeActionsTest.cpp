@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "Blueprint/UserWidget.h"
 #include "GUI/QuarelItem.h"
 #include "GUI/QuarelList.h"
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Addresses, LinkAction,
 	::testing::Values(FURLCase{"http://example.com", true}, FURLCase{"HTTPS://Example.com:8080/a?b=c#d", true}, FURLCase{"", false},
 		FURLCase{"file:///etc/passwd", false}, FURLCase{"javascript:alert(1)", false}, FURLCase{"/usr/bin/xterm", false}, FURLCase{"http://", false},
 		FURLCase{"http:///etc/passwd", false}, FURLCase{"https://exa mple.com", false}, FURLCase{"https://example.com\n--flag", false},
-		FURLCase{"ftp://example.com", false}, FURLCase{" http://example.com", false}));
+		FURLCase{"ftp://example.com", false}, FURLCase{" http://example.com", false}),
+	[](const ::testing::TestParamInfo<FURLCase>& Info) { return QuarelCaseName(Info.param.Address); });
 
 struct FShapeCase
 {
@@ -152,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, AnswerShapes,
 		FShapeCase{"play sequence", &UQuarelActionPlaySequenceComponent::StaticClass, true, 4},
 		FShapeCase{"scene state", &UQuarelActionSceneStateComponent::StaticClass, true, 4},
 		FShapeCase{"scene-state list", &UQuarelActionSceneStateListComponent::StaticClass, false, 5},
-		FShapeCase{"multi-action", &UQuarelActionMultiActionComponent::StaticClass, true, 4}));
+		FShapeCase{"multi-action", &UQuarelActionMultiActionComponent::StaticClass, true, 4}),
+	FQuarelNamedCase());
 
 int32 CountViewportWidgets(UWorld* World)
 {
@@ -292,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Choices, SceneStateChoice,
 		FStateCase{"guid in any case", false, 0, TEXT("bb-22"), TEXT("Open"), 12.0f, 0},
 		FStateCase{"zero guid uses the name", false, 0, TEXT("00000000-0000-0000-0000-000000000000"), TEXT("OPEN"), 11.0f, 0},
 		FStateCase{"unmatched guid skips the name", false, 0, TEXT("CC-33"), TEXT("Open"), 0.0f, 0},
-		FStateCase{"nothing to choose by", false, 0, TEXT(""), TEXT(""), 0.0f, 0}));
+		FStateCase{"nothing to choose by", false, 0, TEXT(""), TEXT(""), 0.0f, 0}),
+	FQuarelNamedCase());
 
 TEST_F(NodeActions, SceneStateListGroupsListedStatesOnceInFirstOccurrenceOrder)
 {
@@ -390,5 +394,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, MultiAction,
 	::testing::Values(FMultiCase{"swing with one stays at it", M::SWING, 1, 3, {0, 0, 0}}, FMultiCase{"swing with two", M::SWING, 2, 4, {0, 1, 0, 1}},
 		FMultiCase{"swing with three", M::SWING, 3, 6, {0, 1, 2, 1, 0, 1}}, FMultiCase{"loop", M::LOOP, 3, 4, {0, 1, 2, 0}},
 		FMultiCase{"run all", M::RUNALL, 2, 2, {0, 1, 0, 1}}, FMultiCase{"zero runs nothing", M::ZERO, 2, 2, {}},
-		FMultiCase{"no sub-actions", M::RUNALL, 0, 2, {}}));
+		FMultiCase{"no sub-actions", M::RUNALL, 0, 2, {}}),
+	FQuarelNamedCase());
 }

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "Components/CameraComponent.h"
 #include "Components/SphereComponent.h"
 #include "PawnWorld.h"
@@ -60,7 +61,8 @@ TEST_P(EveryPawn, AnswersTheContract)
 INSTANTIATE_TEST_SUITE_P(Pawns, EveryPawn,
 	::testing::Values(FPawnCase{"desktop", &AQuarelDesktopCharacter::StaticClass, true},
 		FPawnCase{"seated VR", &AQuarelVRFPSCharacter::StaticClass, true}, FPawnCase{"mechanical", &AQuarelMechanicalCharacter::StaticClass, false},
-		FPawnCase{"360", &AQuarel360Character::StaticClass, false}, FPawnCase{"mobile VR", &AQuarelVRMobileCharacter::StaticClass, false}));
+		FPawnCase{"360 degree", &AQuarel360Character::StaticClass, false}, FPawnCase{"mobile VR", &AQuarelVRMobileCharacter::StaticClass, false}),
+	FQuarelNamedCase());
 
 TEST_F(PawnInterfaceTest, PawnsWithoutGrabbingShareOneEmptyMapPerClass)
 {

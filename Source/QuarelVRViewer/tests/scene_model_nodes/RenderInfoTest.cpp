@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "QuarelRenderInfo.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, RenderInfoQueries,
 		FBackgroundCase{0, 2, TEXT("sky/px.png"), false, true, true}, FBackgroundCase{0, 1, TEXT("sky/px.png"), false, true, true},
 		FBackgroundCase{0, 2, TEXT(""), false, false, false}, FBackgroundCase{1, 2, TEXT("sky/px.png"), true, false, false},
 		FBackgroundCase{2, 2, TEXT("sky/px.png"), false, false, false}, FBackgroundCase{-1, 3, TEXT(""), false, false, true},
-		FBackgroundCase{7, 0, TEXT(""), false, false, true}));
+		FBackgroundCase{7, 0, TEXT(""), false, false, true}),
+	FQuarelPrintedCase());
 
 TEST(RenderInfo, DefaultRecordPointsTheSunDownAt31Degrees)
 {

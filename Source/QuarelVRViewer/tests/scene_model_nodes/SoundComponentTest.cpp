@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "Components/AudioComponent.h"
 #include "QuarelSoundComponent.h"
 #include "SceneWorld.h"
@@ -75,7 +76,8 @@ TEST_P(WaveFiles, DecodeIntoTheWaveWithTheirHeaderValues)
 INSTANTIATE_TEST_SUITE_P(Headers, WaveFiles,
 	::testing::Values(FWaveCase{2, 16, 44100, 176400, 1.0f}, FWaveCase{1, 8, 8000, 4000, 0.5f},
 		// No samples per second: no duration rather than a division by zero.
-		FWaveCase{2, 16, 0, 400, 0.0f}));
+		FWaveCase{2, 16, 0, 400, 0.0f}),
+	FQuarelPrintedCase());
 
 TEST_F(SoundComponent, OggVorbisDecodesWholeAndStaysMusic)
 {
