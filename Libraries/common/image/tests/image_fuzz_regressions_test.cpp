@@ -24,6 +24,18 @@ std::string bigEndian32(uint32_t v) { return bigEndian16(v >> 16) + bigEndian16(
 
 enum class Outcome { Loaded, Nothing, Refused };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 std::string fromHex(const std::string& hex) {
   std::string out;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -43,9 +55,14 @@ std::string smallIcon() {
 // The exit code of a child that reads the file: 10 + the outcome, 1 for an
 // exception of another kind; a crash or an abort is a signal.
 int readInChild(const FileName& name, std::string& refusal, int pipeWrite) {
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = rlim_t(3) << 30;
-  if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  // AddressSanitizer reserves terabytes of shadow address space, so its
+  // build reads without the limit (its allocator reports what the limit
+  // would have refused).
+  if (!kAddressSanitizer) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(3) << 30;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  }
   try {
     const Ref<Image> image = loadFreeImage(name);
     if (image) image->get(image->width - 1, image->height - 1);

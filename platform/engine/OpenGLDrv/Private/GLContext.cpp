@@ -1,5 +1,7 @@
 #include "GLContext.h"
 
+#include "GLDriverResidency.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdlib>
@@ -49,6 +51,7 @@ FGLContext::~FGLContext()
 	if (Display == EGL_NO_DISPLAY) return;
 	eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 	if (Context != EGL_NO_CONTEXT) eglDestroyContext(Display, Context);
+	OpenGLDrv::KeepGLDriverLoadedForLeakChecks();
 	eglTerminate(Display);
 }
 
