@@ -41,6 +41,18 @@ void installEveryEntry() {
   install<&KernelTable::name>([](auto...) -> ret { return fakeResult<ret>(#name); });
   ZELVIN_KERNEL_ENTRIES(ZELVIN_FAKE_ENTRY)
 #undef ZELVIN_FAKE_ENTRY
+  // An IES helper starts without a reference, as the kernel's does: the
+  // light it is given to holds it, and an update's helper is held and let
+  // go at once here, so no helper outlives the test.
+  install<&KernelTable::IESPointLight__new>(
+      [](const float*, const float*, const float*, const float*, const float*, const float*, void* helper) -> void* {
+        return newFakeObject("IESPointLight__new", {helper});
+      });
+  install<&KernelTable::IESPointLight__Update>(
+      [](void*, const float*, const float*, const float*, const float*, const float*, const float*, void* helper) {
+        RefCount__incref(helper);
+        RefCount__decref(helper);
+      });
   KernelTable& t = kernels();
   t.skyModelStateAllocInit = [](double, double, double) -> void* { return new int(0); };
   t.skyModelStateFree = [](void* state) { delete static_cast<int*>(state); };
