@@ -26,8 +26,7 @@ void KeepGLDriverLoadedForLeakChecks()
 	// the loader's list is not to be changed while it is walked.
 	std::vector<std::string> Drivers;
 	dl_iterate_phdr(
-		[](dl_phdr_info* Info, size_t, void* Found)
-		{
+		[](dl_phdr_info* Info, size_t, void* Found) {
 			if (Info->dlpi_name && std::strstr(Info->dlpi_name, "/dri/"))
 				static_cast<std::vector<std::string>*>(Found)->emplace_back(Info->dlpi_name);
 			return 0;
