@@ -1,5 +1,6 @@
 #include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
+#include "ShadingRule.h"
 
 #include "Components/DirectionalLightComponent.h"
 #include "Components/PrimitiveComponent.h"
@@ -207,7 +208,8 @@ struct FMaterialCase
 	FLinearColor Base;
 	float Alpha;
 	float F0;
-	float Reflectivity;
+	float Metalness;
+	float Roughness;
 	FLinearColor Emission;
 };
 
@@ -217,19 +219,22 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 	const FLinearColor None(0.0f, 0.0f, 0.0f, 0.0f);
 	const std::vector<FMaterialCase> Cases = {
 		{TEXT("/Game/Material/Default.Default"), {{TEXT("Color"), FLinearColor(0.8f, 0.2f, 0.1f, 1.0f)}}, FLinearColor(0.8f, 0.2f, 0.1f), 1.0f, 0.0f,
-			0.0f, None},
+			0.0f, 0.5f, None},
 		{TEXT("/Game/Material/GeneralMaterial.GeneralMaterial"), {{TEXT("Color"), FLinearColor(0.1f, 0.5f, 0.3f, 1.0f)}},
-			FLinearColor(0.1f, 0.5f, 0.3f), 1.0f, 0.0f, 0.0f, None},
+			FLinearColor(0.1f, 0.5f, 0.3f), 1.0f, 0.0f, 0.0f, 0.5f, None},
 		{TEXT("/Game/Material/Emitter.Emitter"), {{TEXT("Color"), FLinearColor(0.2f, 0.3f, 0.5f, 1.0f)}}, FLinearColor(0.2f, 0.3f, 0.5f), 1.0f, 0.0f,
-			0.0f, FLinearColor(0.2f, 0.3f, 0.5f)},
-		{TEXT("/Game/Material/Mirror.Mirror"), {}, FLinearColor(1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 1.0f, None},
+			0.0f, 0.5f, FLinearColor(0.2f, 0.3f, 0.5f)},
+		// A metal tinted by its colour: no diffuse light, the sky behind the eye reflected.
+		{TEXT("/Game/Material/Mirror.Mirror"), {{TEXT("Color"), FLinearColor(0.9f, 0.6f, 0.3f, 1.0f)}}, FLinearColor(0.9f, 0.6f, 0.3f), 1.0f, 0.0f,
+			1.0f, 0.05f, None},
 		{TEXT("/Game/Material/Glass.Glass"), {{TEXT("Color"), FLinearColor(0.6f, 0.8f, 0.9f, 1.0f)}}, FLinearColor(0.6f, 0.8f, 0.9f), 0.65f,
-			1.0f / 9.0f, 0.0f, None},
+			1.0f / 9.0f, 0.0f, 0.03f, None},
 		{TEXT("/Game/Material/Subsurface.Subsurface"), {{TEXT("BaseColor"), FLinearColor(0.3f, 0.6f, 0.2f, 1.0f)}}, FLinearColor(0.3f, 0.6f, 0.2f),
-			1.0f, 0.0f, 0.0f, None},
+			1.0f, 0.0f, 0.0f, 0.5f, None},
+		// The water's colour is ColorA; ColorB (the crests) is not drawn.
 		{TEXT("/Game/Material/Water.Water"),
-			{{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f)}},
-			FLinearColor(0.1f, 0.3f, 0.7f), 1.0f, 0.0f, 0.0f, None},
+			{{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.9f, 0.9f, 0.9f, 1.0f)}},
+			FLinearColor(0.0f, 0.2f, 0.6f), 1.0f, 0.0f, 0.0f, 0.5f, None},
 	};
 	for (const FMaterialCase& Case : Cases)
 	{
@@ -242,16 +247,20 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 		TArray<FLinearColor> Pixels;
 		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 		const FLinearColor Centre = CentreOf(Pixels);
-		// Normal towards the eye, the light 60 degrees off it: N.L = 0.5; its
-		// highlight is far from the centre for these roughnesses.
+		// Normal towards the eye, the light 60 degrees off it: N.L = 0.5; its highlight is far from the
+		// centre for these roughnesses. The reflected ray runs level back past the eye: the sky at the horizon.
 		const float Ambient = SkyIntensity * 0.25f;
 		const float Direct = LightIntensity * 0.5f / Pi;
-		const float Diffuse = 1.0f - Case.Reflectivity;
+		const float HorizonSky = SkyIntensity * 0.5f;
+		const float GreenF0 = Case.F0 + (Case.Base.G - Case.F0) * Case.Metalness;
 		auto Expected = [&](float BaseChannel, float EmissionChannel, float BackgroundChannel) {
-			const float Lit = (BaseChannel * Diffuse + Case.F0) * Ambient + BaseChannel * Diffuse * Direct + EmissionChannel;
-			return Lit * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
+			const float F0 = Case.F0 + (BaseChannel - Case.F0) * Case.Metalness;
+			const float Taken = ShadingRule::SpecularAlbedo(F0, GreenF0, Case.Roughness, 1.0f);
+			const float Diffuse = BaseChannel * (1.0f - Case.Metalness) * (1.0f - Taken);
+			const float Lit = Diffuse * (Ambient + Direct) + Taken * HorizonSky + EmissionChannel;
+			return ShadingRule::ToneCurve(Lit) * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
 		};
-		const float Tolerance = 0.02f;
+		const float Tolerance = 0.01f;
 		EXPECT_NEAR(Centre.R, Expected(Case.Base.R, Case.Emission.R, Background.R), Tolerance) << TCHAR_TO_UTF8(Case.Path);
 		EXPECT_NEAR(Centre.G, Expected(Case.Base.G, Case.Emission.G, Background.G), Tolerance) << TCHAR_TO_UTF8(Case.Path);
 		EXPECT_NEAR(Centre.B, Expected(Case.Base.B, Case.Emission.B, Background.B), Tolerance) << TCHAR_TO_UTF8(Case.Path);
