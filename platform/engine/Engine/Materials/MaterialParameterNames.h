@@ -27,7 +27,6 @@ inline constexpr const TCHAR* Specular = TEXT("Specular");
 
 // Scalar parameters of material instances.
 inline constexpr const TCHAR* Alpha = TEXT("Alpha");
-inline constexpr const TCHAR* Opacity = TEXT("Opacity");
 inline constexpr const TCHAR* Reflectivity = TEXT("Reflectivity");
 inline constexpr const TCHAR* Roughness = TEXT("Roughness");
 // Spelt as the content spells it.
@@ -70,7 +69,8 @@ inline constexpr const TCHAR* OpacityOffsetU = TEXT("OpacityOffsetU");
 inline constexpr const TCHAR* OpacityOffsetV = TEXT("OpacityOffsetV");
 // A baked node's light map (read through the mesh's second texture-coordinate channel).
 inline constexpr const TCHAR* LightMap = TEXT("LightMap");
-// The picture of an in-world widget (the widget component's materials).
+// The picture of an in-world widget: set by the widget component on materials it makes in code, so not in
+// the table below.
 inline constexpr const TCHAR* SlateUI = TEXT("SlateUI");
 
 // Scalars of the general parameter collection ("GeneralMatParams").
@@ -92,7 +92,8 @@ struct FRow
 	const char* Drawn;
 };
 
-// Every name above that the drawer reads, and the ones the viewer sets that it does not show.
+// Every name above that the viewer sets, with what the drawer makes of it; each is declared by a base
+// material of the content (or by the general parameter collection).
 inline constexpr FRow Table[] = {
 	{Color, EKind::Vector, "base colour (the emission colour of an emitter)"},
 	{BaseColor, EKind::Vector, "base colour of a subsurface material"},
@@ -103,7 +104,6 @@ inline constexpr FRow Table[] = {
 	{Specular, EKind::Vector, "dielectric reflectance at normal incidence: 0.08 x its colour"},
 	{Specular, EKind::Scalar, "dielectric reflectance at normal incidence: 0.08 x it"},
 	{Alpha, EKind::Scalar, "opacity (masked and translucent)"},
-	{Opacity, EKind::Scalar, "opacity (masked and translucent)"},
 	{Reflectivity, EKind::Scalar, "mirror share of the reflectance"},
 	{Roughness, EKind::Scalar, "roughness of the specular lobe"},
 	{Metalic, EKind::Scalar, "metal share: reflectance tinted by the base colour, no diffuse"},
@@ -128,7 +128,6 @@ inline constexpr FRow Table[] = {
 	{OpacityOffsetU, EKind::Scalar, "placement of the opacity map"},
 	{OpacityOffsetV, EKind::Scalar, "placement of the opacity map"},
 	{LightMap, EKind::Texture, "baked light in place of the lights"},
-	{SlateUI, EKind::Texture, "an in-world widget's picture, unlit"},
 	{LightMapStrength, EKind::CollectionScalar, "strength of the baked light"},
 };
 }

@@ -32,6 +32,25 @@ bool Vector(const UMaterialInterface& Material, const TCHAR* Name, FLinearColor&
 	return Material.GetVectorParameterValue(FName(Name), Out);
 }
 
+// Whether an instance of the parent chain sets the vector (not only the base material's default).
+bool SetByInstance(const UMaterialInterface& Material, const TCHAR* Name)
+{
+	const FName Wanted(Name);
+	const UMaterialInterface* Link = &Material;
+	// Bounded as the clipping walk below is.
+	for (int32 Depth = 0; Depth < 64; ++Depth)
+	{
+		const auto* Instance = Cast<UMaterialInstance>(Link);
+		if (!Instance) return false;
+		for (const FVectorParameterValue& Value : Instance->VectorParameterValues)
+		{
+			if (Value.ParameterName == Wanted) return true;
+		}
+		Link = Instance->Parent;
+	}
+	return false;
+}
+
 const UTexture2D* Texture(const UMaterialInterface& Material, const TCHAR* Name)
 {
 	UTexture* Found = nullptr;
@@ -60,9 +79,21 @@ FGLMaterialShading FGLMaterialShading::From(const UMaterialInterface* Material)
 	const FString BaseName = Base ? Base->GetName() : FString();
 	Shading.BlendMode = Material->GetBlendMode();
 
+	// The base colour's name is the kind's: the one an instance of the chain sets (a light-mapped copy's base
+	// declares them all), else the first the base material declares.
+	const TCHAR* const ColorNames[3] = {Names::Color, Names::BaseColor, Names::ColorA};
+	const TCHAR* ColorName = nullptr;
+	for (const TCHAR* Name : ColorNames)
+	{
+		if (!ColorName && SetByInstance(*Material, Name)) ColorName = Name;
+	}
 	FLinearColor Color(1.0f, 1.0f, 1.0f, 1.0f);
-	if (!Vector(*Material, Names::Color, Color) && !Vector(*Material, Names::BaseColor, Color)) Vector(*Material, Names::ColorA, Color);
-	Color.A *= Scalar(*Material, Names::Alpha, 1.0f) * Scalar(*Material, Names::Opacity, 1.0f);
+	for (const TCHAR* Name : ColorNames)
+	{
+		if (!ColorName && Vector(*Material, Name, Color)) ColorName = Name;
+	}
+	if (ColorName) Vector(*Material, ColorName, Color);
+	Color.A *= Scalar(*Material, Names::Alpha, 1.0f);
 	if (Shading.BlendMode == BLEND_Opaque) Color.A = 1.0f;
 	Shading.BaseColor = Color;
 

@@ -4,8 +4,9 @@
 // parameter table (Materials/MaterialParameterNames.h) from the parameters
 // its base material (the root of its parent chain, named by the content
 // manifest) has:
-//   base colour: Color (BaseColor for Subsurface, ColorA for Water), its
-//     alpha times Alpha and Opacity (1 for opaque blend modes);
+//   base colour: Color (BaseColor for Subsurface, ColorA for Water: the one
+//     an instance of the chain sets, else the first the base declares), its
+//     alpha times Alpha (1 for opaque blend modes);
 //   dielectric reflectance F0 at normal incidence: 0.08 x Specular (the
 //     colour, or the scalar where the base material has one; the larger),
 //     for Glass the Fresnel reflectance of IOR where that is larger, then
