@@ -35,10 +35,14 @@ bool Declares(const UMaterialInterface& Material, const Names::FRow& Row)
 	UTexture* Texture = nullptr;
 	switch (Row.Kind)
 	{
-	case Names::EKind::Vector: return Material.GetVectorParameterValue(FName(Row.Name), Vector);
-	case Names::EKind::Scalar: return Material.GetScalarParameterValue(FName(Row.Name), Scalar);
-	case Names::EKind::Texture: return Material.GetTextureParameterValue(FName(Row.Name), Texture);
-	case Names::EKind::CollectionScalar: return false;
+	case Names::EKind::Vector:
+		return Material.GetVectorParameterValue(FName(Row.Name), Vector);
+	case Names::EKind::Scalar:
+		return Material.GetScalarParameterValue(FName(Row.Name), Scalar);
+	case Names::EKind::Texture:
+		return Material.GetTextureParameterValue(FName(Row.Name), Texture);
+	case Names::EKind::CollectionScalar:
+		return false;
 	}
 	return false;
 }
@@ -86,10 +90,17 @@ TEST_F(MaterialParameterTableTest, EveryNameIsDeclaredByTheContentAndEachDrawnOn
 		const FGLMaterialShading Before = FGLMaterialShading::From(Instance);
 		switch (Row.Kind)
 		{
-		case Names::EKind::Vector: Instance->SetVectorParameterValue(FName(Row.Name), FLinearColor(0.3f, 0.6f, 0.9f, 0.5f)); break;
-		case Names::EKind::Scalar: Instance->SetScalarParameterValue(FName(Row.Name), 0.7f); break;
-		case Names::EKind::Texture: Instance->SetTextureParameterValue(FName(Row.Name), Texture); break;
-		case Names::EKind::CollectionScalar: break;
+		case Names::EKind::Vector:
+			Instance->SetVectorParameterValue(FName(Row.Name), FLinearColor(0.3f, 0.6f, 0.9f, 0.5f));
+			break;
+		case Names::EKind::Scalar:
+			Instance->SetScalarParameterValue(FName(Row.Name), 0.7f);
+			break;
+		case Names::EKind::Texture:
+			Instance->SetTextureParameterValue(FName(Row.Name), Texture);
+			break;
+		case Names::EKind::CollectionScalar:
+			break;
 		}
 		EXPECT_FALSE(SameShading(Before, FGLMaterialShading::From(Instance))) << NameOf(Row) << " on " << TCHAR_TO_UTF8(*Base->GetName());
 	}
