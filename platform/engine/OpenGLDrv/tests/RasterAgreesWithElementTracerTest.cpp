@@ -217,18 +217,12 @@ std::array<float, 3> MirroredArray(const FVector& Vector)
 	return {Vector.X, -Vector.Y, Vector.Z};
 }
 
-// The tracer's camera for the view looking at Target, mirrored as the scene crosses over.
+// The tracer's camera for the view looking at Target.
 ZelvinElementPasses::FView TracerCamera(const FScenePictureView& View, const FVector& Target)
 {
-	const double TanHalfY = std::tan(HorizontalFOVDegrees * 0.5 * Pi / 180.0) * SizeY / SizeX;
-	ZelvinElementPasses::FView Camera;
-	Camera.Eye = MirroredArray(View.Location);
-	Camera.Target = MirroredArray(Target);
-	Camera.Up = MirroredArray(View.Rotation.Quaternion().GetAxisZ());
-	Camera.VerticalFOVDegrees = float(2.0 * std::atan(TanHalfY) * 180.0 / Pi);
-	Camera.SizeX = View.SizeX;
-	Camera.SizeY = View.SizeY;
-	return Camera;
+	const FVector Up = View.Rotation.Quaternion().GetAxisZ();
+	return ZelvinElementPasses::MirroredView({View.Location.X, View.Location.Y, View.Location.Z}, {Target.X, Target.Y, Target.Z}, {Up.X, Up.Y, Up.Z},
+		View.FOVDegrees, View.SizeX, View.SizeY);
 }
 
 // Each object's flat colour in the raster: far apart, so that one label a pixel is never in doubt.

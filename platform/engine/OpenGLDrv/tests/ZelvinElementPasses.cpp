@@ -78,6 +78,20 @@ std::vector<float> RenderElement(Device& Dev, FHandles& Handles, Device::__RTSce
 }
 }
 
+FView MirroredView(const std::array<float, 3>& Eye, const std::array<float, 3>& Target, const std::array<float, 3>& Up, float HorizontalFOVDegrees,
+	int32_t SizeX, int32_t SizeY)
+{
+	const double TanHalfY = std::tan(HorizontalFOVDegrees * 0.5 * 3.14159265358979323846 / 180.0) * SizeY / SizeX;
+	FView View;
+	View.Eye = {Eye[0], -Eye[1], Eye[2]};
+	View.Target = {Target[0], -Target[1], Target[2]};
+	View.Up = {Up[0], -Up[1], Up[2]};
+	View.VerticalFOVDegrees = float(2.0 * std::atan(TanHalfY) * 180.0 / 3.14159265358979323846);
+	View.SizeX = SizeX;
+	View.SizeY = SizeY;
+	return View;
+}
+
 std::array<float, 3> IdColour(int32_t Id)
 {
 	// One step of the one-at-a-time hash over the id's low byte (signed), in wrapping 32-bit arithmetic.

@@ -32,6 +32,11 @@ struct FView
 	int32_t SizeY = 240;
 };
 
+// The camera of a view given in the engine's left-handed frame (eye, target, up, horizontal field of view):
+// the scene crosses over mirrored in Y, which shows the same picture.
+FView MirroredView(const std::array<float, 3>& Eye, const std::array<float, 3>& Target, const std::array<float, 3>& Up, float HorizontalFOVDegrees,
+	int32_t SizeX, int32_t SizeY);
+
 // Per pixel, rows top to bottom.
 struct FPasses
 {
