@@ -4,12 +4,8 @@
 // which part libzelvin's element tracer sees where the tracer is given only
 // the map's opaque cells.
 
-#include "OpenGLDrv.h"
-#include "PngFile.h"
-#include "Rendering/SceneDrawer.h"
 #include "SceneBuilder.h"
-#include "SceneFixture.h"
-#include "ViewerLevelFixture.h"
+#include "ScenePictureFixture.h"
 #include "ZelvinElementPasses.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +51,7 @@ std::string WriteOpacityMap()
 			Texels.Add(FColor(Value, Value, Value, 255));
 		}
 	}
-	const std::string Path = ViewerFrameScenes::TempPath("checker-opacity.png");
-	FString Error;
-	return OpenGLDrv::WritePng(UTF8_TO_TCHAR(Path.c_str()), Side, Side, Texels, Error) ? Path : std::string();
+	return WriteTestPng("checker-opacity.png", Side, Side, Texels);
 }
 
 // A blue floor and, above it, a red sheet whose material has the opacity map.
@@ -134,14 +128,8 @@ bool Uniform(const FLabels& Labels, int32 X, int32 Y)
 	return true;
 }
 
-class MaskedPartAgreesWithElementTracerTest : public ViewerLevelTest
+class MaskedPartAgreesWithElementTracerTest : public ScenePictureTest
 {
-protected:
-	void TearDown() override
-	{
-		StandIn::ReleaseSceneDrawer();
-		ViewerLevelTest::TearDown();
-	}
 };
 
 TEST_F(MaskedPartAgreesWithElementTracerTest, TheOpacityMapCutsTheHolesTheTracerSees)
@@ -150,11 +138,8 @@ TEST_F(MaskedPartAgreesWithElementTracerTest, TheOpacityMapCutsTheHolesTheTracer
 	ASSERT_FALSE(Map.empty());
 	const std::string Scene = WriteScene(Map);
 	ASSERT_FALSE(Scene.empty());
-	OpenLevel(FString(), UTF8_TO_TCHAR(("-Mech -scene=" + Scene).c_str()));
+	ISceneDrawer* Drawer = OpenScene(Scene);
 	ASSERT_NE(World(), nullptr);
-	Tick(2);
-	OpenGLDrv::RegisterSceneDrawer();
-	ISceneDrawer* Drawer = StandIn::GetSceneDrawer();
 	if (!Drawer) GTEST_SKIP() << "no GL context could be made";
 
 	FScenePictureView View;

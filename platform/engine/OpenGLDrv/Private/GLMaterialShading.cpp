@@ -11,6 +11,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "World/World.h"
 
+#include <type_traits>
+
 namespace Names = MaterialParameterNames;
 
 namespace
@@ -21,49 +23,77 @@ constexpr float SpecularToF0 = 0.08f;
 // Sharper lobes than this are not resolved by a pixel's normal.
 constexpr float MinRoughness = 0.03f;
 
-float Scalar(const UMaterialInterface& Material, const TCHAR* Name, float Default)
+// Whether an instance of the parent chain sets the parameter, not only its base material's default.
+template <typename FValue>
+bool SetByInstance(const UMaterialInterface& Material, const FName& Name)
 {
-	float Value = Default;
-	return Material.GetScalarParameterValue(FName(Name), Value) ? Value : Default;
-}
-
-bool Vector(const UMaterialInterface& Material, const TCHAR* Name, FLinearColor& Out)
-{
-	return Material.GetVectorParameterValue(FName(Name), Out);
-}
-
-// Whether an instance of the parent chain sets the vector (not only the base material's default).
-bool SetByInstance(const UMaterialInterface& Material, const TCHAR* Name)
-{
-	const FName Wanted(Name);
 	const UMaterialInterface* Link = &Material;
 	// Bounded as the clipping walk below is.
 	for (int32 Depth = 0; Depth < 64; ++Depth)
 	{
 		const auto* Instance = Cast<UMaterialInstance>(Link);
 		if (!Instance) return false;
-		for (const FVectorParameterValue& Value : Instance->VectorParameterValues)
+		const auto& Values = [&]() -> const auto&
 		{
-			if (Value.ParameterName == Wanted) return true;
+			if constexpr (std::is_same_v<FValue, FScalarParameterValue>)
+				return Instance->ScalarParameterValues;
+			else if constexpr (std::is_same_v<FValue, FVectorParameterValue>)
+				return Instance->VectorParameterValues;
+			else
+				return Instance->TextureParameterValues;
+		}
+		();
+		for (const FValue& Value : Values)
+		{
+			if (Value.ParameterName == Name) return true;
 		}
 		Link = Instance->Parent;
 	}
 	return false;
 }
 
-const UTexture2D* Texture(const UMaterialInterface& Material, const TCHAR* Name)
+// A material's parameters as the drawer reads them. The light-mapped copies' base material declares every
+// kind's parameters (a copy takes whichever its source sets): there only what an instance sets counts, and
+// what none sets reads as the drawer's default, not as that base's.
+class FParameters
 {
-	UTexture* Found = nullptr;
-	return Material.GetTextureParameterValue(FName(Name), Found) ? Cast<UTexture2D>(Found) : nullptr;
-}
+public:
+	FParameters(const UMaterialInterface& InMaterial, bool bInSetOnly) : Material(InMaterial), bSetOnly(bInSetOnly) {}
 
-void Placement(const UMaterialInterface& Material, const TCHAR* ScaleU, const TCHAR* ScaleV, const TCHAR* OffsetU, const TCHAR* OffsetV, float Out[4])
-{
-	Out[0] = Scalar(Material, ScaleU, 1.0f);
-	Out[1] = Scalar(Material, ScaleV, 1.0f);
-	Out[2] = Scalar(Material, OffsetU, 0.0f);
-	Out[3] = Scalar(Material, OffsetV, 0.0f);
-}
+	bool Has(const TCHAR* Name, float& Out) const
+	{
+		const FName Key(Name);
+		return (!bSetOnly || SetByInstance<FScalarParameterValue>(Material, Key)) && Material.GetScalarParameterValue(Key, Out);
+	}
+	float Scalar(const TCHAR* Name, float Default) const
+	{
+		float Value = Default;
+		return Has(Name, Value) ? Value : Default;
+	}
+	bool Vector(const TCHAR* Name, FLinearColor& Out) const
+	{
+		const FName Key(Name);
+		return (!bSetOnly || SetByInstance<FVectorParameterValue>(Material, Key)) && Material.GetVectorParameterValue(Key, Out);
+	}
+	const UTexture2D* Texture(const TCHAR* Name) const
+	{
+		const FName Key(Name);
+		UTexture* Found = nullptr;
+		if (bSetOnly && !SetByInstance<FTextureParameterValue>(Material, Key)) return nullptr;
+		return Material.GetTextureParameterValue(Key, Found) ? Cast<UTexture2D>(Found) : nullptr;
+	}
+	void Placement(const TCHAR* ScaleU, const TCHAR* ScaleV, const TCHAR* OffsetU, const TCHAR* OffsetV, float Out[4]) const
+	{
+		Out[0] = Scalar(ScaleU, 1.0f);
+		Out[1] = Scalar(ScaleV, 1.0f);
+		Out[2] = Scalar(OffsetU, 0.0f);
+		Out[3] = Scalar(OffsetV, 0.0f);
+	}
+
+private:
+	const UMaterialInterface& Material;
+	bool bSetOnly;
+};
 
 float Fraction(float Value)
 {
@@ -78,40 +108,28 @@ FGLMaterialShading FGLMaterialShading::From(const UMaterialInterface* Material)
 	const UMaterial* Base = Material->GetMaterial();
 	const FString BaseName = Base ? Base->GetName() : FString();
 	Shading.BlendMode = Material->GetBlendMode();
+	const FParameters Parameters(*Material, BaseName == TEXT("LightMapMaterial"));
 
-	// The base colour's name is the kind's: the one an instance of the chain sets (a light-mapped copy's base
-	// declares them all), else the first the base material declares.
-	const TCHAR* const ColorNames[3] = {Names::Color, Names::BaseColor, Names::ColorA};
-	const TCHAR* ColorName = nullptr;
-	for (const TCHAR* Name : ColorNames)
-	{
-		if (!ColorName && SetByInstance(*Material, Name)) ColorName = Name;
-	}
 	FLinearColor Color(1.0f, 1.0f, 1.0f, 1.0f);
-	for (const TCHAR* Name : ColorNames)
-	{
-		if (!ColorName && Vector(*Material, Name, Color)) ColorName = Name;
-	}
-	if (ColorName) Vector(*Material, ColorName, Color);
-	Color.A *= Scalar(*Material, Names::Alpha, 1.0f);
+	if (!Parameters.Vector(Names::Color, Color) && !Parameters.Vector(Names::BaseColor, Color)) Parameters.Vector(Names::ColorA, Color);
+	Color.A *= Parameters.Scalar(Names::Alpha, 1.0f);
 	if (Shading.BlendMode == BLEND_Opaque) Color.A = 1.0f;
 	Shading.BaseColor = Color;
 
 	FLinearColor Specular(0.0f, 0.0f, 0.0f, 0.0f);
-	Vector(*Material, Names::Specular, Specular);
-	const float SpecularScalar = Scalar(*Material, Names::Specular, 0.0f);
+	Parameters.Vector(Names::Specular, Specular);
+	const float SpecularScalar = Parameters.Scalar(Names::Specular, 0.0f);
 	float IORFresnel = 0.0f;
 	float IOR = 0.0f;
-	if (Material->GetScalarParameterValue(FName(Names::IOR), IOR) && IOR > 0.0f)
-		IORFresnel = ((IOR - 1.0f) / (IOR + 1.0f)) * ((IOR - 1.0f) / (IOR + 1.0f));
-	const float Reflectivity = Fraction(Scalar(*Material, Names::Reflectivity, 0.0f));
+	if (Parameters.Has(Names::IOR, IOR) && IOR > 0.0f) IORFresnel = ((IOR - 1.0f) / (IOR + 1.0f)) * ((IOR - 1.0f) / (IOR + 1.0f));
+	const float Reflectivity = Fraction(Parameters.Scalar(Names::Reflectivity, 0.0f));
 	const auto Dielectric = [&](float Channel) {
 		const float F0 = FMath::Max(Fraction(SpecularToF0 * FMath::Max(Channel, SpecularScalar)), IORFresnel);
 		return F0 + (1.0f - F0) * Reflectivity;
 	};
 	Shading.F0 = FLinearColor(Dielectric(Specular.R), Dielectric(Specular.G), Dielectric(Specular.B), 0.0f);
-	Shading.Metalness = Fraction(Scalar(*Material, Names::Metalic, 0.0f));
-	Shading.Roughness = FMath::Max(Fraction(Scalar(*Material, Names::Roughness, 0.5f)), MinRoughness);
+	Shading.Metalness = Fraction(Parameters.Scalar(Names::Metalic, 0.0f));
+	Shading.Roughness = FMath::Max(Fraction(Parameters.Scalar(Names::Roughness, 0.5f)), MinRoughness);
 	if (BaseName == TEXT("Mirror"))
 	{
 		Shading.Metalness = 1.0f;
@@ -119,21 +137,21 @@ FGLMaterialShading FGLMaterialShading::From(const UMaterialInterface* Material)
 	}
 
 	FLinearColor Emission(0.0f, 0.0f, 0.0f, 0.0f);
-	Vector(*Material, Names::Emission, Emission);
+	Parameters.Vector(Names::Emission, Emission);
 	float Strength = 0.0f;
-	if (Material->GetScalarParameterValue(FName(Names::Strength), Strength))
+	if (Parameters.Has(Names::Strength, Strength))
 	{
-		const float Shown = Strength * Scalar(*Material, Names::VisibleStrenth, 1.0f);
+		const float Shown = Strength * Parameters.Scalar(Names::VisibleStrenth, 1.0f);
 		Emission = FLinearColor(Emission.R + Color.R * Shown, Emission.G + Color.G * Shown, Emission.B + Color.B * Shown, 0.0f);
 	}
 	Shading.Emission = Emission;
 
-	Shading.DiffuseTexture = Texture(*Material, Names::DiffuseTexture);
-	Placement(*Material, Names::DiffuseScaleU, Names::DiffuseScaleV, Names::DiffuseOffsetU, Names::DiffuseOffsetV, Shading.UVTransform);
-	Shading.OpacityTexture = Texture(*Material, Names::OpacityTexture);
-	Placement(*Material, Names::OpacityScaleU, Names::OpacityScaleV, Names::OpacityOffsetU, Names::OpacityOffsetV, Shading.OpacityUVTransform);
-	Shading.LightMap = Texture(*Material, Names::LightMap);
-	if (const UTexture2D* Widget = Texture(*Material, Names::SlateUI))
+	Shading.DiffuseTexture = Parameters.Texture(Names::DiffuseTexture);
+	Parameters.Placement(Names::DiffuseScaleU, Names::DiffuseScaleV, Names::DiffuseOffsetU, Names::DiffuseOffsetV, Shading.UVTransform);
+	Shading.OpacityTexture = Parameters.Texture(Names::OpacityTexture);
+	Parameters.Placement(Names::OpacityScaleU, Names::OpacityScaleV, Names::OpacityOffsetU, Names::OpacityOffsetV, Shading.OpacityUVTransform);
+	Shading.LightMap = Parameters.Texture(Names::LightMap);
+	if (const UTexture2D* Widget = Parameters.Texture(Names::SlateUI))
 	{
 		// The widget's pixels as its painter made them: white base, nothing added, no light, no other map.
 		Shading = FGLMaterialShading();

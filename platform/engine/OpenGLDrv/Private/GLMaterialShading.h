@@ -4,8 +4,7 @@
 // parameter table (Materials/MaterialParameterNames.h) from the parameters
 // its base material (the root of its parent chain, named by the content
 // manifest) has:
-//   base colour: Color (BaseColor for Subsurface, ColorA for Water: the one
-//     an instance of the chain sets, else the first the base declares), its
+//   base colour: Color (BaseColor for Subsurface, ColorA for Water), its
 //     alpha times Alpha (1 for opaque blend modes);
 //   dielectric reflectance F0 at normal incidence: 0.08 x Specular (the
 //     colour, or the scalar where the base material has one; the larger),
@@ -20,7 +19,10 @@
 //     DiffuseOffsetU/V (scaled, then offset); the opacity map
 //     OpacityTexture placed by the Opacity slot's parameters; the light map
 //     LightMap (a baked node's).
-// A material whose chain holds a clipping variant ("..._Clipping") is cut
+// The light-mapped copies' base (LightMapMaterial) declares every kind's
+// parameters, so that a copy takes whichever its source sets: on it only
+// what an instance of the chain sets counts, the rest reads as the
+// defaults above. A material whose chain holds a clipping variant ("..._Clipping") is cut
 // by the clipping nodes' planes (GLClipPlanes.h). A widget material (one
 // with a SlateUI texture parameter, the picture of an in-world widget) is
 // unlit: it shows that texture, as painted, instead of the diffuse one; the

@@ -379,9 +379,8 @@ const FGLSceneDrawer::FMaterialDraw& FGLSceneDrawer::MaterialFor(const FMaterial
 	{
 		Found->second.Shading = FGLMaterialShading::From(Proxy->GetMaterialInterface());
 		const FGLMaterialShading& Shading = Found->second.Shading;
-		// A light map needs the mesh's second texture-coordinate channel, which the geometry does not carry to the
-		// shader: baked nodes are lit as the others are.
-		Found->second.Texture = MaterialMaps.SetFor({TextureFor(Shading.DiffuseTexture), TextureFor(Shading.OpacityTexture), 0});
+		Found->second.Texture =
+			MaterialMaps.SetFor({TextureFor(Shading.DiffuseTexture), TextureFor(Shading.OpacityTexture), TextureFor(Shading.LightMap)});
 	}
 	return Found->second;
 }

@@ -116,10 +116,11 @@ struct FSurface
 	float Roughness;
 };
 
+// Schlick's, with the grazing rise off where the lobe is (F0 below 2%: no dielectric, as SpecularAlbedo).
 vec3 Fresnel(vec3 F0, float Cosine)
 {
 	float Weight = pow(1.0 - clamp(Cosine, 0.0, 1.0), 5.0);
-	return F0 + (1.0 - F0) * Weight;
+	return F0 + (clamp(50.0 * F0.g, 0.0, 1.0) - F0) * Weight;
 }
 
 // The share of light from every direction that the specular lobe reflects towards the eye: F0 x A + B.

@@ -22,7 +22,8 @@
 //   specular one leaves;
 //   specular(L) = D x G x F / (4 N.L N.V): GGX with a = roughness^2,
 //   D = a^2 / (pi ((N.H)^2 (a^2 - 1) + 1)^2), Smith's G in Schlick's form
-//   with k = a / 2, F = F0 + (1 - F0)(1 - L.H)^5;
+//   with k = a / 2, F = F0 + (clamp(50 x F0.g, 0, 1) - F0)(1 - L.H)^5
+//   (Schlick's; no lobe at all below 2%, as for taken);
 //   colour = diffuse x (Ambient + sum of E x N.L / pi)
 //          + taken x Sky(R) + sum of E x N.L x specular(L)
 //          + Emission,

@@ -106,8 +106,9 @@ TEST_F(MaterialParameterTableTest, EveryNameIsDeclaredByTheContentAndEachDrawnOn
 	}
 }
 
-// A light-mapped copy's base declares every kind's colour: the one its source set is the one drawn.
-TEST_F(MaterialParameterTableTest, ALightMappedCopyShowsTheColourItsKindSets)
+// A light-mapped copy's base declares every kind's parameters: the colour its source set is the one drawn,
+// and what its source does not set (the glass's IOR, the emitter's strength, a roughness) is not drawn.
+TEST_F(MaterialParameterTableTest, ALightMappedCopyShowsWhatItsSourceSetsOnly)
 {
 	UMaterialInterface* LightMapped = LoadMaterial(TEXT("/Game/Material/LightMapMaterial.LightMapMaterial"));
 	ASSERT_NE(LightMapped, nullptr);
@@ -117,6 +118,10 @@ TEST_F(MaterialParameterTableTest, ALightMappedCopyShowsTheColourItsKindSets)
 		Copy->SetVectorParameterValue(FName(Name), FLinearColor(0.1f, 0.2f, 0.3f, 1.0f));
 		const FLinearColor Drawn = FGLMaterialShading::From(Copy).BaseColor;
 		EXPECT_EQ(Drawn.G, 0.2f) << TCHAR_TO_UTF8(Name);
+		const FGLMaterialShading Shading = FGLMaterialShading::From(Copy);
+		EXPECT_EQ(Shading.F0.G, 0.0f) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Shading.Emission.G, 0.0f) << TCHAR_TO_UTF8(Name);
+		EXPECT_EQ(Shading.Roughness, 0.5f) << TCHAR_TO_UTF8(Name);
 	}
 }
 }
