@@ -107,7 +107,6 @@ TEST_P(LightMapTest, ABakedFloorShowsItsLightMapTimesTheStrength)
 	EXPECT_GT(Near[0] + Near[1], SizeX * SizeY * 9 / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strengths, LightMapTest, ::testing::Values(1.0f, 2.0f), [](const ::testing::TestParamInfo<float>& Info) {
-	return Info.param == 1.0f ? std::string("AsBaked") : std::string("TwiceAsStrong");
-});
+INSTANTIATE_TEST_SUITE_P(Strengths, LightMapTest, ::testing::Values(1.0f, 2.0f),
+	[](const ::testing::TestParamInfo<float>& Info) { return Info.param == 1.0f ? std::string("AsBaked") : std::string("TwiceAsStrong"); });
 }

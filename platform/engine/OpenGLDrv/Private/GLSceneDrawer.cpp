@@ -8,6 +8,7 @@
 
 #include "GLClipPlanes.h"
 #include "GLContext.h"
+#include "GLEnvironmentMap.h"
 #include "GLGeometryArena.h"
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
@@ -320,6 +321,7 @@ private:
 	// Material parameters are read again for every picture.
 	std::unordered_map<const FMaterialRenderProxy*, FMaterialDraw> Materials;
 	FGLMaterialMaps MaterialMaps;
+	FGLEnvironmentMap EnvironmentMap;
 	int64 Calls = 0;
 };
 
@@ -762,6 +764,9 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	Uniform(&FGLProgram::LightMap, glProgramUniform1i, GLShading::LightMapUnit);
 	Uniform(&FGLProgram::LightMapStrength, glProgramUniform1f, FGLMaterialShading::LightMapStrength(World));
 	Uniform(&FGLProgram::Exposure, glProgramUniform1f, GLShading::Exposure);
+	Uniform(&FGLProgram::Environment, glProgramUniform1i, GLShading::EnvironmentUnit);
+	const FLinearColor Environment = EnvironmentMap.Bind(Lights.Environment) ? Lights.EnvironmentColor : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::EnvironmentColor, glProgramUniform3f, Environment.R, Environment.G, Environment.B);
 	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
 	Uniform(&FGLProgram::Outline, glProgramUniform4f, 0.0f, 0.0f, 0.0f, 0.0f);
 	glActiveTexture(GL_TEXTURE0);

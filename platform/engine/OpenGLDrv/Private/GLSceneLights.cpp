@@ -61,6 +61,12 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 			Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
 			Lights.Ambient.G += Energy.G * GLShading::AmbientShare;
 			Lights.Ambient.B += Energy.B * GLShading::AmbientShare;
+			const auto* Sky = static_cast<const USkyLightComponent*>(Light);
+			if (!Lights.Environment && Sky->SourceType == SLS_SpecifiedCubemap && Sky->Cubemap)
+			{
+				Lights.Environment = Sky->Cubemap;
+				Lights.EnvironmentColor = Energy;
+			}
 		}
 		else if (Cast<UDirectionalLightComponent>(Light))
 		{

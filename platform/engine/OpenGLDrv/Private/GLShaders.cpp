@@ -99,6 +99,9 @@ uniform float uLightMapStrength;
 uniform float uAlphaCut;
 // The tone curve's exposure.
 uniform float uExposure;
+// The sky light's environment image and its colour x intensity (0: none).
+uniform samplerCube uEnvironment;
+uniform vec3 uEnvironmentColor;
 // Alpha above 0: the outline pass, a flat colour.
 uniform vec4 uOutline;
 
@@ -152,8 +155,13 @@ vec3 SpecularLobe(FSurface Surface, vec3 L, float NdotL)
 
 // The sky's light from a direction, as a multiple of the sky light's: brightest at the zenith, half at the
 // horizon, the darker ground below it.
-vec3 Sky(vec3 Direction)
+vec3 Sky(vec3 Direction, float Roughness)
 {
+	if (any(greaterThan(uEnvironmentColor, vec3(0.0))))
+	{
+		float Level = Roughness * float(textureQueryLevels(uEnvironment) - 1);
+		return textureLod(uEnvironment, Direction, Level).rgb * uEnvironmentColor;
+	}
 	float Shape = Direction.z >= 0.0 ? 0.5 + Direction.z : mix(0.5, 0.15, smoothstep(0.0, 0.2, -Direction.z));
 	return uAmbient / AmbientShare * Shape;
 }
@@ -239,7 +247,7 @@ void main()
 	Surface.Diffuse = Base * (1.0 - Metalness) * (1.0 - Taken);
 
 	vec3 DiffuseLight = uAmbient;
-	vec3 SpecularLight = Sky(reflect(-V, N)) * Taken;
+	vec3 SpecularLight = Sky(reflect(-V, N), Surface.Roughness) * Taken;
 	for (int Index = 0; Index < uNumLights; ++Index)
 	{
 		vec3 L;
@@ -317,6 +325,8 @@ bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
 	OpacityMap = glGetUniformLocation(Program, "uOpacityMap");
 	LightMap = glGetUniformLocation(Program, "uLightMap");
 	LightMapStrength = glGetUniformLocation(Program, "uLightMapStrength");
+	Environment = glGetUniformLocation(Program, "uEnvironment");
+	EnvironmentColor = glGetUniformLocation(Program, "uEnvironmentColor");
 	Exposure = glGetUniformLocation(Program, "uExposure");
 	UVTransform = glGetUniformLocation(Program, "uUVTransform");
 	AlphaCut = glGetUniformLocation(Program, "uAlphaCut");

@@ -36,7 +36,10 @@
 // AmbientShare; Sky(R) = S x (0.5 + R.z) above the horizon and S x
 // mix(0.5, 0.15, smoothstep(0, 0.2, -R.z)) below it, S the sky lights'
 // colour x intensity: the sky and the darker ground a metal or a mirror
-// shows. On a baked node (a
+// shows. A sky light that shows an environment image (its cube map) gives
+// Sky(R) = its colour x intensity x the image towards R (engine axes), from
+// the image's mip level roughness x its number of levels (a blurrier
+// reflection for a rougher surface). On a baked node (a
 // light map) the light map x "LightMapStrength" takes the place of the
 // diffuse light (Ambient and the lights' E x N.L / pi).
 //
@@ -87,7 +90,9 @@ enum ETextureUnit : GLint
 {
 	DiffuseUnit = 0,
 	OpacityUnit = 1,
-	LightMapUnit = 2
+	LightMapUnit = 2,
+	// The sky light's environment image (a cube map).
+	EnvironmentUnit = 3
 };
 // The storage block binding of the picture's material table.
 constexpr GLuint MaterialTableBinding = 0;
@@ -112,6 +117,8 @@ struct FGLProgram
 	GLint LightMap = -1;
 	GLint LightMapStrength = -1;
 	GLint Exposure = -1;
+	GLint Environment = -1;
+	GLint EnvironmentColor = -1;
 	GLint UVTransform = -1;
 	GLint AlphaCut = -1;
 	GLint ScreenOffset = -1;

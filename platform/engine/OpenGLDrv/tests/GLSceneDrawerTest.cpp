@@ -13,8 +13,10 @@
 #include "Rendering/LocalVertexFactory.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Textures/Texture2D.h"
+#include "Textures/TextureCube.h"
 #include "Textures/TextureRenderTarget2D.h"
 #include "UObject/UObjectGlobals.h"
+#include "World/EngineUtils.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>
@@ -483,6 +485,70 @@ UTexture2D* MakeTexture(const FColor& Color)
 	UTexture2D* Texture = UTexture2D::CreateTransient(4, 4);
 	Fill(Texture, Color);
 	return Texture;
+}
+
+// A translucent material's opacity map scales its opacity (the map's red times its alpha): half opaque, the
+// sphere's centre is half its own colour, half what lies behind.
+TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material =
+		UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/DefaultTranslucent.DefaultTranslucent")), World);
+	Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.9f, 0.8f, 0.1f, 1.0f));
+	SpawnSphere(Material);
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Whole = CentreOf(Pixels);
+	Material->SetTextureParameterValue(FName(TEXT("OpacityTexture")), MakeTexture(FColor(255, 255, 255, 128)));
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Half = CentreOf(Pixels);
+	const float Opacity = 128.0f / 255.0f;
+	EXPECT_NEAR(Half.R, Whole.R * Opacity + Background.R * (1.0f - Opacity), 0.01f);
+	EXPECT_NEAR(Half.G, Whole.G * Opacity + Background.G * (1.0f - Opacity), 0.01f);
+	EXPECT_NEAR(Half.B, Whole.B * Opacity + Background.B * (1.0f - Opacity), 0.01f);
+}
+
+// A sky light that shows an environment image: a mirror shows the image's face it looks into (the one
+// behind the eye, towards -X), times the light's intensity; without the image, the grey sky.
+TEST_F(GLSceneDrawerTest, AMirrorReflectsTheSkyLightsEnvironmentImage)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Mirror.Mirror")), World);
+	SpawnSphere(Material);
+	USkyLightComponent* Sky = nullptr;
+	for (TActorIterator<ASkyLight> It(World); It; ++It) Sky = Cast<USkyLightComponent>(It->GetLightComponent());
+	ASSERT_NE(Sky, nullptr);
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Grey = CentreOf(Pixels);
+	EXPECT_NEAR(Grey.R, Grey.G, 0.01f);
+
+	constexpr int32 Side = 8;
+	auto* Cube = NewObject<UTextureCube>(World);
+	Cube->PlatformData = new FTexturePlatformData();
+	Cube->PlatformData->SizeX = Cube->PlatformData->SizeY = Side;
+	Cube->PlatformData->NumSlices = 6;
+	Cube->PlatformData->PixelFormat = PF_B8G8R8A8;
+	FTexture2DMipMap* Mip = new FTexture2DMipMap();
+	Mip->SizeX = Mip->SizeY = Side;
+	Cube->PlatformData->Mips.Add(Mip);
+	Mip->BulkData.Lock(LOCK_READ_WRITE);
+	auto* Texels = static_cast<uint8*>(Mip->BulkData.Realloc(int64(Side) * Side * 4 * 6));
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		// +X, -X, +Y, -Y, +Z, -Z: green towards -X, red elsewhere (BGRA).
+		const uint8 BGRA[4] = {0, uint8(Face == 1 ? 255 : 0), uint8(Face == 1 ? 0 : 255), 255};
+		for (int32 Texel = 0; Texel < Side * Side; ++Texel) std::memcpy(Texels + (Face * Side * Side + Texel) * 4, BGRA, 4);
+	}
+	Mip->BulkData.Unlock();
+	Sky->SourceType = SLS_SpecifiedCubemap;
+	Sky->SetCubemap(Cube);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Reflected = CentreOf(Pixels);
+	// A white mirror reflects nearly all: the face's green at the light's intensity, no red.
+	const float Taken = ShadingRule::SpecularAlbedo(1.0f, 1.0f, 0.05f, 1.0f);
+	EXPECT_NEAR(Reflected.G, ShadingRule::ToneCurve(SkyIntensity * Taken), 0.01f);
+	EXPECT_LT(Reflected.R, 0.01f);
 }
 
 // Textures stay uploaded between pictures (a picture that uploads none makes fewer GL calls); one whose
