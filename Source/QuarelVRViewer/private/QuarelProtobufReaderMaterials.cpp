@@ -207,6 +207,7 @@ UQuarelBasicMaterial* QuarelProtobufReader::processSpecializedMaterial(const Qua
 	{
 		const auto& M = Data.water();
 		if (!Make(EMaterialType::MT_Water, 1.0f, false)) return nullptr;
+		// ColorA is the water's colour, the one drawn; ColorB the lighter colour of the wave crests (MaterialParameterNames.h).
 		const FLinearColor A = ConvertColor(M.color());
 		Color(Names::ColorA, A);
 		Color(Names::ColorB, FLinearColor(A.R * 1.2f, A.G * 1.2f, A.B * 1.2f, A.A * 1.2f));
