@@ -1,7 +1,7 @@
 #pragma once
 
 // The lights a picture is shaded under, as the shader takes them: the
-// shown light components of the world's actors (spawn order, then the
+// shown, registered light components of the world's actors (spawn order, then the
 // order the components were made), sky lights as ambient (and the first
 // one's environment image, where it shows one), at most
 // GLShading::MaxLights of the others.

@@ -6,6 +6,7 @@
 
 #include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
+#include "PartMeansAgree.h"
 #include "ShadingRule.h"
 #include "ZelvinElementPasses.h"
 
@@ -426,34 +427,8 @@ TEST_F(RasterAgreesWithElementTracerTest, MatteShadingAgreesWithThePathTracersDi
 	{
 		FAIL() << "libzelvin: " << Error.what();
 	}
-	// Away from silhouettes: the mean of each part's pixels in both pictures.
-	std::vector<std::array<double, 3>> ViewerSum(Meshes.size()), TracerSum(Meshes.size());
-	std::vector<int32> Count(Meshes.size(), 0);
-	for (int32 Y = 0; Y < SizeY; ++Y)
-	{
-		for (int32 X = 0; X < SizeX; ++X)
-		{
-			const int32 Pixel = Y * SizeX + X;
-			const int32 Part = Traced.Ids[Pixel];
-			if (Part < 0 || !Uniform(Traced.Ids, X, Y)) continue;
-			++Count[Part];
-			const float ViewerChannels[3] = {Shown[Pixel].R, Shown[Pixel].G, Shown[Pixel].B};
-			for (int32 Channel = 0; Channel < 3; ++Channel)
-			{
-				ViewerSum[Part][Channel] += ViewerChannels[Channel];
-				TracerSum[Part][Channel] += TracedColour[size_t(Pixel) * 3 + Channel];
-			}
-		}
-	}
-	for (size_t Part = 0; Part < Meshes.size(); ++Part)
-	{
-		ASSERT_GT(Count[Part], 300) << "part " << Part;
-		for (int32 Channel = 0; Channel < 3; ++Channel)
-		{
-			const double Viewer = ViewerSum[Part][Channel] / Count[Part];
-			const double Tracer = TracerSum[Part][Channel] / Count[Part];
-			EXPECT_NEAR(Viewer, Tracer, 0.05 * Tracer) << "part " << Part << ", channel " << Channel;
-		}
-	}
+	std::vector<float> Viewer;
+	for (const FLinearColor& Pixel : Shown) Viewer.insert(Viewer.end(), {Pixel.R, Pixel.G, Pixel.B});
+	ExpectPartMeansAgree(Traced.Ids, SizeX, SizeY, Viewer, TracedColour, Meshes.size(), 0.05);
 }
 }
