@@ -8,7 +8,7 @@
 //     alpha times Alpha (1 for opaque blend modes);
 //   dielectric reflectance F0 at normal incidence: 0.08 x Specular (the
 //     colour, or the scalar where the base material has one; the larger),
-//     for Glass the Fresnel reflectance of IOR where that is larger, then
+//     the Fresnel reflectance of IOR (Glass) where that is larger, then
 //     moved towards 1 by Reflectivity;
 //   Metalic (0 to 1); a Mirror is a metal tinted by its colour with
 //     roughness 0.05;
@@ -21,12 +21,12 @@
 //     LightMap (a baked node's).
 // The light-mapped copies' base (LightMapMaterial) declares every kind's
 // parameters, so that a copy takes whichever its source sets: on it only
-// what an instance of the chain sets counts, the rest reads as the
-// defaults above. A material whose chain holds a clipping variant ("..._Clipping") is cut
-// by the clipping nodes' planes (GLClipPlanes.h). A widget material (one
-// with a SlateUI texture parameter, the picture of an in-world widget) is
-// unlit: it shows that texture, as painted, instead of the diffuse one; the
-// shader knows it by a negative roughness.
+// what an instance of the chain sets counts, the rest reads as the defaults
+// above. A material whose chain holds a clipping variant ("..._Clipping")
+// is cut by the clipping nodes' planes (GLClipPlanes.h). A widget material
+// (one with a SlateUI texture parameter, the picture of an in-world widget)
+// is unlit: it shows that texture, as painted, instead of the diffuse one;
+// the shader knows it by a negative roughness.
 
 #include "CoreMinimal.h"
 #include "GLInstance.h"

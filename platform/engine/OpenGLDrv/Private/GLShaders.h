@@ -39,9 +39,9 @@
 // shows. A sky light that shows an environment image (its cube map) gives
 // Sky(R) = its colour x intensity x the image towards R (engine axes), from
 // the image's mip level roughness x its number of levels (a blurrier
-// reflection for a rougher surface). On a baked node (a
-// light map) the light map x "LightMapStrength" takes the place of the
-// diffuse light (Ambient and the lights' E x N.L / pi).
+// reflection for a rougher surface). On a baked node (a light map) the light
+// map x "LightMapStrength" takes the place of the diffuse light (Ambient and
+// the lights' E x N.L / pi).
 //
 // The lit colour then goes through a filmic tone curve, Hable's with the
 // white point 11.2 (the one libzelvin's filmic tone mapper applies):
@@ -67,7 +67,7 @@ constexpr int32_t MaxLights = 16;
 constexpr int32_t MaxClipPlanes = 8;
 // The share of the sky light's intensity that reaches every surface.
 constexpr float AmbientShare = 0.25f;
-// The tone curve's exposure in colour pictures.
+// The tone curve's exposure in every picture.
 constexpr float Exposure = 2.0f;
 // The highlight's outline (linear colour) and its width in pixels.
 constexpr float OutlineColor[4] = {1.0f, 0.45f, 0.0f, 1.0f};
