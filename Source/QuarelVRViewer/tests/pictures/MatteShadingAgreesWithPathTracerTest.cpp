@@ -95,8 +95,8 @@ std::vector<FMesh> TracedParts()
 			double Placed[3];
 			for (int32 Row = 0; Row < 3; ++Row)
 			{
-				Placed[Row] = M[4 * Row] * Box.positions[Vertex] + M[4 * Row + 1] * Box.positions[Vertex + 1] + M[4 * Row + 2] * Box.positions[Vertex + 2] +
-					M[4 * Row + 3];
+				Placed[Row] = M[4 * Row] * Box.positions[Vertex] + M[4 * Row + 1] * Box.positions[Vertex + 1] +
+					M[4 * Row + 2] * Box.positions[Vertex + 2] + M[4 * Row + 3];
 			}
 			Mesh.Positions.insert(Mesh.Positions.end(), {float(-100.0 * Placed[0]), float(-100.0 * Placed[1]), float(100.0 * Placed[2])});
 		}
@@ -161,8 +161,8 @@ TEST_F(MatteShadingAgreesWithPathTracerTest, EachPartsMeanColourIsThePathTracers
 	TArray<FLinearColor> Shown;
 	ASSERT_TRUE(Drawer->DrawLinear(*World(), View, Shown));
 	const FVector Up = View.Rotation.Quaternion().GetAxisZ();
-	const ZelvinElementPasses::FView Camera = ZelvinElementPasses::MirroredView({View.Location.X, View.Location.Y, View.Location.Z},
-		{Target.X, Target.Y, Target.Z}, {Up.X, Up.Y, Up.Z}, View.FOVDegrees, SizeX, SizeY);
+	const ZelvinElementPasses::FView Camera = ZelvinElementPasses::MirroredView(
+		{View.Location.X, View.Location.Y, View.Location.Z}, {Target.X, Target.Y, Target.Z}, {Up.X, Up.Y, Up.Z}, View.FOVDegrees, SizeX, SizeY);
 	const std::vector<FMesh> Meshes = TracedParts();
 	ZelvinElementPasses::FPasses Traced;
 	std::vector<float> TracedColour;
