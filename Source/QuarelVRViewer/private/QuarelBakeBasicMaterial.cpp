@@ -1,5 +1,6 @@
 #include "QuarelBakeBasicMaterial.h"
 
+#include "Materials/MaterialParameterNames.h"
 #include "World/World.h"
 #include "Quarel3DObjectNode.h"
 #include "QuarelData.h"
@@ -10,7 +11,7 @@ DEFINE_UCLASS(UQuarelBakeBasicMaterial)
 
 namespace
 {
-const FName LightMapParameter(TEXT("LightMap"));
+const FName LightMapParameter(MaterialParameterNames::LightMap);
 
 UMaterialInterface* FindLibraryMaterial(AQuarel3DObjectNode* Node, const TCHAR* Name)
 {

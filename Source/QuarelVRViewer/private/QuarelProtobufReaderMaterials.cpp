@@ -3,6 +3,7 @@
 #include "QuarelProtobufReader.h"
 
 #include "Materials.pb.h"
+#include "Materials/MaterialParameterNames.h"
 #include "QuarelData.h"
 #include "QuarelMaterial.h"
 #include "QuarelProtobufReaderConversions.h"
@@ -13,6 +14,7 @@
 
 using namespace QuarelReaderConversions;
 using EMaterialType = UQuarelBasicMaterial::EQuarelMaterialType;
+namespace Names = MaterialParameterNames;
 
 namespace
 {
@@ -56,11 +58,11 @@ UQuarelBasicMaterial* QuarelProtobufReader::processMaterialData(const QuarelProt
 		Instance = UQuarelBasicMaterial::Create(EMaterialType::MT_General, Base, GameState);
 		if (Instance)
 		{
-			Instance->SetVectorParameterValue(TEXT("Color"), OpaqueColor(General.diffuse()));
-			Instance->SetVectorParameterValue(TEXT("Emission"), OpaqueColor(General.emission()));
-			Instance->SetVectorParameterValue(TEXT("Specular"), OpaqueColor(General.specular()));
-			Instance->SetScalarParameterValue(TEXT("Alpha"), Alpha);
-			Instance->SetScalarParameterValue(TEXT("Reflectivity"), ToFloat(General.reflectivity()));
+			Instance->SetVectorParameterValue(Names::Color, OpaqueColor(General.diffuse()));
+			Instance->SetVectorParameterValue(Names::Emission, OpaqueColor(General.emission()));
+			Instance->SetVectorParameterValue(Names::Specular, OpaqueColor(General.specular()));
+			Instance->SetScalarParameterValue(Names::Alpha, Alpha);
+			Instance->SetScalarParameterValue(Names::Reflectivity, ToFloat(General.reflectivity()));
 		}
 	}
 	if (Instance) processTextureData(Instance, Data.textures());
@@ -97,12 +99,12 @@ UQuarelBasicMaterial* QuarelProtobufReader::processSpecializedMaterial(const Qua
 	const auto Roughness = [&](bool bHasMap, const QuarelProtoBuf::Texture& Map, double Value) {
 		if (bHasMap)
 		{
-			LoadUnrealTexture(Instance, Map, TEXT("Roughness"), true, false);
-			Scalar(TEXT("Roughness"), 1.0);
+			LoadUnrealTexture(Instance, Map, Names::RoughnessSlot, true, false);
+			Scalar(Names::Roughness, 1.0);
 		}
 		else
 		{
-			Scalar(TEXT("Roughness"), Value);
+			Scalar(Names::Roughness, Value);
 		}
 	};
 
@@ -112,8 +114,8 @@ UQuarelBasicMaterial* QuarelProtobufReader::processSpecializedMaterial(const Qua
 	{
 		const auto& M = Data.metal();
 		if (!Make(EMaterialType::MT_Metal, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.reflectance()));
-		Scalar(TEXT("Metalic"), 1.0);
+		Color(Names::Color, ConvertColor(M.reflectance()));
+		Scalar(Names::Metalic, 1.0);
 		Roughness(M.has_roughnessmap(), M.roughnessmap(), M.roughness());
 		break;
 	}
@@ -121,44 +123,44 @@ UQuarelBasicMaterial* QuarelProtobufReader::processSpecializedMaterial(const Qua
 	{
 		const auto& M = Data.plastic();
 		if (!Make(EMaterialType::MT_Plastic, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.pigmentcolor()));
-		Scalar(TEXT("Metalic"), 0.0);
+		Color(Names::Color, ConvertColor(M.pigmentcolor()));
+		Scalar(Names::Metalic, 0.0);
 		Roughness(M.has_roughnessmap(), M.roughnessmap(), M.roughness());
-		Scalar(TEXT("Specular"), std::min(1.0, M.eta() - 1.0));
+		Scalar(Names::Specular, std::min(1.0, M.eta() - 1.0));
 		break;
 	}
 	case MaterialData::kMatte:
 	{
 		const auto& M = Data.matte();
 		if (!Make(EMaterialType::MT_Matte, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.reflectance()));
-		Scalar(TEXT("Metalic"), 0.0);
-		Scalar(TEXT("Roughness"), 1.0);
+		Color(Names::Color, ConvertColor(M.reflectance()));
+		Scalar(Names::Metalic, 0.0);
+		Scalar(Names::Roughness, 1.0);
 		break;
 	}
 	case MaterialData::kMetallicPaint:
 	{
 		const auto& M = Data.metallicpaint();
 		if (!Make(EMaterialType::MT_MetallicPaint, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.basecolor()));
-		Scalar(TEXT("Metalic"), 1.0);
-		Scalar(TEXT("Roughness"), 0.2);
+		Color(Names::Color, ConvertColor(M.basecolor()));
+		Scalar(Names::Metalic, 1.0);
+		Scalar(Names::Roughness, 0.2);
 		break;
 	}
 	case MaterialData::kShinyMetal:
 	{
 		const auto& M = Data.shinymetal();
 		if (!Make(EMaterialType::MT_ShinyMetal, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.shadecolor()));
-		Scalar(TEXT("Metalic"), 1.0);
-		Scalar(TEXT("Roughness"), 0.2);
+		Color(Names::Color, ConvertColor(M.shadecolor()));
+		Scalar(Names::Metalic, 1.0);
+		Scalar(Names::Roughness, 0.2);
 		break;
 	}
 	case MaterialData::kMirror:
 	{
 		const auto& M = Data.mirror();
 		if (!Make(EMaterialType::MT_Mirror, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.reflectance()));
+		Color(Names::Color, ConvertColor(M.reflectance()));
 		break;
 	}
 	case MaterialData::kRoughDielectric:
@@ -166,75 +168,76 @@ UQuarelBasicMaterial* QuarelProtobufReader::processSpecializedMaterial(const Qua
 		const auto& M = Data.roughdielectric();
 		// Glass is always see-through at this strength, whatever the file says.
 		if (!Make(EMaterialType::MT_RoughDielectric, 0.65f, bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.transmission()));
-		Scalar(TEXT("Roughness"), M.roughness());
-		Scalar(TEXT("IOR"), std::max(M.etaoutside(), M.etainside()) - std::min(M.etaoutside(), M.etainside()));
+		Color(Names::Color, ConvertColor(M.transmission()));
+		Scalar(Names::Roughness, M.roughness());
+		Scalar(Names::IOR, std::max(M.etaoutside(), M.etainside()) - std::min(M.etaoutside(), M.etainside()));
 		break;
 	}
 	case MaterialData::kThinDielectric:
 	{
 		const auto& M = Data.thindielectric();
 		if (!Make(EMaterialType::MT_ThinDielectric, ToFloat(M.alpha()), bMask)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.transmission()));
+		Color(Names::Color, ConvertColor(M.transmission()));
 		// The base material takes the thickness in its roughness slot.
-		Scalar(TEXT("Roughness"), M.thickness());
-		Scalar(TEXT("IOR"), M.eta());
+		Scalar(Names::Roughness, M.thickness());
+		Scalar(Names::IOR, M.eta());
 		break;
 	}
 	case MaterialData::kThinSSS:
 	{
 		const auto& M = Data.thinsss();
 		if (!Make(EMaterialType::MT_ThinSubsurface, 1.0f, false)) return nullptr;
-		Color(TEXT("BaseColor"), ConvertColor(M.reflectance()));
-		Color(TEXT("SubsurfaceColor"), ConvertColor(M.translucence()));
-		Scalar(TEXT("SSSReflection"), M.reflectioncoeffecient());
-		Scalar(TEXT("SSSTransmition"), M.transmissioncoeffecient());
-		Scalar(TEXT("SSSAmount"), M.absorptioncoeffecient() * 0.5 + 0.5);
+		Color(Names::BaseColor, ConvertColor(M.reflectance()));
+		Color(Names::SubsurfaceColor, ConvertColor(M.translucence()));
+		Scalar(Names::SSSReflection, M.reflectioncoeffecient());
+		Scalar(Names::SSSTransmition, M.transmissioncoeffecient());
+		Scalar(Names::SSSAmount, M.absorptioncoeffecient() * 0.5 + 0.5);
 		break;
 	}
 	case MaterialData::kEmitter:
 	{
 		const auto& M = Data.emitter();
 		if (!Make(EMaterialType::MT_Emitter, 1.0f, false)) return nullptr;
-		Color(TEXT("Color"), ConvertColor(M.emissioncolor()));
-		Scalar(TEXT("VisibleStrenth"), M.visiblestrength());
-		Scalar(TEXT("Strength"), M.strength());
+		Color(Names::Color, ConvertColor(M.emissioncolor()));
+		Scalar(Names::VisibleStrenth, M.visiblestrength());
+		Scalar(Names::Strength, M.strength());
 		break;
 	}
 	case MaterialData::kWater:
 	{
 		const auto& M = Data.water();
 		if (!Make(EMaterialType::MT_Water, 1.0f, false)) return nullptr;
+		// ColorA is the water's colour, the one drawn; ColorB the lighter colour of the wave crests (MaterialParameterNames.h).
 		const FLinearColor A = ConvertColor(M.color());
-		Color(TEXT("ColorA"), A);
-		Color(TEXT("ColorB"), FLinearColor(A.R * 1.2f, A.G * 1.2f, A.B * 1.2f, A.A * 1.2f));
-		Scalar(TEXT("WaterDepth"), M.waterdepth());
-		Scalar(TEXT("WaveSpeed"), M.wavespeed());
+		Color(Names::ColorA, A);
+		Color(Names::ColorB, FLinearColor(A.R * 1.2f, A.G * 1.2f, A.B * 1.2f, A.A * 1.2f));
+		Scalar(Names::WaterDepth, M.waterdepth());
+		Scalar(Names::WaveSpeed, M.wavespeed());
 		break;
 	}
 	case MaterialData::kVelvet: // drawn as its general material
 	case MaterialData::SPECIALIZEDMATERIAL_NOT_SET:
 		return nullptr;
 	}
-	Instance->SetScalarParameterValue(TEXT("Alpha"), bTranslucent ? GivenAlpha : 1.0f);
+	Instance->SetScalarParameterValue(Names::Alpha, bTranslucent ? GivenAlpha : 1.0f);
 	return Instance;
 }
 
 void QuarelProtobufReader::processTextureData(UQuarelBasicMaterial* Instance, const QuarelProtoBuf::TextureData& Data)
 {
 	if (&Data == &QuarelProtoBuf::TextureData::default_instance()) return;
-	if (Data.has_diffusetexture()) LoadUnrealTexture(Instance, Data.diffusetexture(), TEXT("Diffuse"), false, false);
+	if (Data.has_diffusetexture()) LoadUnrealTexture(Instance, Data.diffusetexture(), Names::DiffuseSlot, false, false);
 	if (Data.has_bumptexture())
 	{
-		LoadUnrealTexture(Instance, Data.bumptexture(), TEXT("Bump"), true, false);
-		Instance->SetScalarParameterValue(TEXT("BumpStrength"), ToFloat(Data.bumpstrength()));
+		LoadUnrealTexture(Instance, Data.bumptexture(), Names::BumpSlot, true, false);
+		Instance->SetScalarParameterValue(Names::BumpStrength, ToFloat(Data.bumpstrength()));
 	}
 	if (Data.has_normaltexture())
 	{
-		LoadUnrealTexture(Instance, Data.normaltexture(), TEXT("Normal"), true, false);
-		Instance->SetScalarParameterValue(TEXT("NormalStrength"), ToFloat(Data.normalstrength()));
+		LoadUnrealTexture(Instance, Data.normaltexture(), Names::NormalSlot, true, false);
+		Instance->SetScalarParameterValue(Names::NormalStrength, ToFloat(Data.normalstrength()));
 	}
-	if (Data.has_opacitytexture()) LoadUnrealTexture(Instance, Data.opacitytexture(), TEXT("Opacity"), false, true);
+	if (Data.has_opacitytexture()) LoadUnrealTexture(Instance, Data.opacitytexture(), Names::OpacitySlot, false, true);
 }
 
 void QuarelProtobufReader::LoadUnrealTexture(
@@ -242,9 +245,9 @@ void QuarelProtobufReader::LoadUnrealTexture(
 {
 	UTexture2D* Loaded = LoadTexture(ToFString(Texture.file()), bFirstFlag, bSecondFlag);
 	if (!Loaded) return;
-	Instance->SetTextureParameterValue(FName(*(Slot + TEXT("Texture"))), Loaded);
-	Instance->SetScalarParameterValue(FName(*(Slot + TEXT("OffsetU"))), ToFloat(Texture.offset().u()));
-	Instance->SetScalarParameterValue(FName(*(Slot + TEXT("OffsetV"))), ToFloat(Texture.offset().v()));
-	Instance->SetScalarParameterValue(FName(*(Slot + TEXT("ScaleU"))), ToFloat(Texture.scale().u()));
-	Instance->SetScalarParameterValue(FName(*(Slot + TEXT("ScaleV"))), ToFloat(Texture.scale().v()));
+	Instance->SetTextureParameterValue(FName(*(Slot + Names::SlotTexture)), Loaded);
+	Instance->SetScalarParameterValue(FName(*(Slot + Names::SlotOffsetU)), ToFloat(Texture.offset().u()));
+	Instance->SetScalarParameterValue(FName(*(Slot + Names::SlotOffsetV)), ToFloat(Texture.offset().v()));
+	Instance->SetScalarParameterValue(FName(*(Slot + Names::SlotScaleU)), ToFloat(Texture.scale().u()));
+	Instance->SetScalarParameterValue(FName(*(Slot + Names::SlotScaleV)), ToFloat(Texture.scale().v()));
 }

@@ -10,6 +10,7 @@
 #include "Kismet/GameplayStatics.h"
 #include "Materials/KismetMaterialLibrary.h"
 #include "Materials/MaterialParameterCollection.h"
+#include "Materials/MaterialParameterNames.h"
 #include "QuarelAnimationManager.h"
 #include "QuarelController.h"
 #include "QuarelData.h"
@@ -41,7 +42,7 @@ constexpr float SunIntensityScale = 3.141f;
 // Where the sun stands when the scene sets neither sun nor HDR environment.
 const FRotator DefaultSunRotation(-31.0f, 0.0f, 0.0f);
 const TCHAR* const BasicLevel = TEXT("/Game/Maps/BasicLevel");
-const FName LightMapStrengthParameter(TEXT("LightMapStrength"));
+const FName LightMapStrengthParameter(MaterialParameterNames::LightMapStrength);
 }
 
 AQuarelViewerGameState::AQuarelViewerGameState()

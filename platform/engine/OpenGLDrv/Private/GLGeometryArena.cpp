@@ -4,17 +4,19 @@
 #include "GLShaders.h"
 #include "Rendering/LocalVertexFactory.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <functional>
 
 namespace
 {
-constexpr GLuint PositionBinding = 0;
-constexpr GLuint NormalBinding = 1;
-constexpr GLuint TexCoordBinding = 2;
-constexpr GLuint InstanceBinding = 3;
-constexpr GLsizei Strides[3] = {12, 4, 8};
+// Position, normal, texture coordinates, light-map coordinates: each stream at the binding of its number.
+constexpr int32 NumStreams = FGLGeometryArena::NumStreams;
+constexpr GLuint InstanceBinding = NumStreams;
+constexpr GLsizei Strides[NumStreams] = {12, 4, 8, 8};
+constexpr int32 IndexSlot = NumStreams;
 
 FRHIBuffer* StreamBuffer(const FVertexStreamComponent& Component)
 {
@@ -43,7 +45,7 @@ GLuint Grow(GLuint Old, GLsizeiptr Keep, GLsizeiptr Bytes)
 
 bool FGLGeometryArena::FKey::operator==(const FKey& Other) const
 {
-	return Streams[0] == Other.Streams[0] && Streams[1] == Other.Streams[1] && Streams[2] == Other.Streams[2] && Indices == Other.Indices;
+	return std::equal(std::begin(Streams), std::end(Streams), std::begin(Other.Streams)) && Indices == Other.Indices;
 }
 
 size_t FGLGeometryArena::FKeyHash::operator()(const FKey& Key) const
@@ -69,20 +71,25 @@ bool FGLGeometryArena::Fits(const FLocalVertexFactory& Factory)
 	const FVertexStreamComponent& Normal = Data.TangentBasisComponents[1];
 	if (!StreamBuffer(Position) || Position.Type != VET_Float3 || Position.Offset != 0 || Position.Stride != 12) return false;
 	if (!StreamBuffer(Normal) || Normal.Type != VET_PackedNormal || Normal.Offset != 0 || Normal.Stride != 4) return false;
-	if (Data.TextureCoordinates.Num() == 0) return true;
-	const FVertexStreamComponent& UV = Data.TextureCoordinates[0];
-	return !StreamBuffer(UV) || (UV.Type == VET_Float2 && UV.Offset == 0 && UV.Stride == 8);
+	for (int32 Channel = 0; Channel < 2 && Channel < Data.TextureCoordinates.Num(); ++Channel)
+	{
+		const FVertexStreamComponent& UV = Data.TextureCoordinates[Channel];
+		if (StreamBuffer(UV) && (UV.Type != VET_Float2 || UV.Offset != 0 || UV.Stride != 8)) return false;
+	}
+	return true;
 }
 
 void FGLGeometryArena::Prepare(GLuint InstanceBuffer)
 {
 	if (VertexArray) return;
 	glCreateVertexArrays(1, &VertexArray);
-	const GLuint Attributes[3] = {GLShading::PositionAttribute, GLShading::NormalAttribute, GLShading::TexCoordAttribute};
+	const GLuint Attributes[NumStreams] = {
+		GLShading::PositionAttribute, GLShading::NormalAttribute, GLShading::TexCoordAttribute, GLShading::LightMapCoordAttribute};
 	glVertexArrayAttribFormat(VertexArray, Attributes[0], 3, GL_FLOAT, GL_FALSE, 0);
 	glVertexArrayAttribFormat(VertexArray, Attributes[1], 4, GL_UNSIGNED_BYTE, GL_TRUE, 0);
 	glVertexArrayAttribFormat(VertexArray, Attributes[2], 2, GL_FLOAT, GL_FALSE, 0);
-	for (GLuint Stream = 0; Stream < 3; ++Stream)
+	glVertexArrayAttribFormat(VertexArray, Attributes[3], 2, GL_FLOAT, GL_FALSE, 0);
+	for (GLuint Stream = 0; Stream < GLuint(NumStreams); ++Stream)
 	{
 		glVertexArrayAttribBinding(VertexArray, Attributes[Stream], Stream);
 		glEnableVertexArrayAttrib(VertexArray, Attributes[Stream]);
@@ -107,18 +114,18 @@ void FGLGeometryArena::Reserve(GLuint Vertices, GLuint Indices)
 	if (NumVertices + Vertices > VertexCapacity || !Buffers[0])
 	{
 		const GLuint Capacity = std::max<GLuint>(NumVertices + Vertices, VertexCapacity * 2);
-		for (int32 Stream = 0; Stream < 3; ++Stream)
+		for (int32 Stream = 0; Stream < NumStreams; ++Stream)
 		{
 			Buffers[Stream] = Grow(Buffers[Stream], GLsizeiptr(NumVertices) * Strides[Stream], GLsizeiptr(Capacity) * Strides[Stream]);
 			glVertexArrayVertexBuffer(VertexArray, GLuint(Stream), Buffers[Stream], 0, Strides[Stream]);
 		}
 		VertexCapacity = Capacity;
 	}
-	if (NumIndices + Indices > IndexCapacity || !Buffers[3])
+	if (NumIndices + Indices > IndexCapacity || !Buffers[IndexSlot])
 	{
 		const GLuint Capacity = std::max<GLuint>(NumIndices + Indices, IndexCapacity * 2);
-		Buffers[3] = Grow(Buffers[3], GLsizeiptr(NumIndices) * 4, GLsizeiptr(Capacity) * 4);
-		glVertexArrayElementBuffer(VertexArray, Buffers[3]);
+		Buffers[IndexSlot] = Grow(Buffers[IndexSlot], GLsizeiptr(NumIndices) * 4, GLsizeiptr(Capacity) * 4);
+		glVertexArrayElementBuffer(VertexArray, Buffers[IndexSlot]);
 		IndexCapacity = Capacity;
 	}
 }
@@ -126,14 +133,14 @@ void FGLGeometryArena::Reserve(GLuint Vertices, GLuint Indices)
 void FGLGeometryArena::Upload(FEntry& Entry)
 {
 	const GLuint Base = GLuint(Entry.Range.BaseVertex);
-	for (int32 Stream = 0; Stream < 3; ++Stream)
+	for (int32 Stream = 0; Stream < NumStreams; ++Stream)
 	{
 		const FRHIBuffer* Source = Entry.Sources[Stream].GetReference();
 		if (!Source) continue;
 		const GLsizeiptr Bytes = std::min<GLsizeiptr>(Source->GetSize(), GLsizeiptr(Entry.NumVertices) * Strides[Stream]);
 		glNamedBufferSubData(Buffers[Stream], GLintptr(Base) * Strides[Stream], Bytes, Source->GetData());
 	}
-	const auto* Indices = static_cast<const FRHIIndexBuffer*>(Entry.Sources[3].GetReference());
+	const auto* Indices = static_cast<const FRHIIndexBuffer*>(Entry.Sources[IndexSlot].GetReference());
 	std::vector<uint32> Wide(Entry.Range.NumIndices);
 	if (Indices->GetStride() == 2)
 	{
@@ -144,7 +151,7 @@ void FGLGeometryArena::Upload(FEntry& Entry)
 	{
 		std::memcpy(Wide.data(), Indices->GetData(), Wide.size() * 4);
 	}
-	glNamedBufferSubData(Buffers[3], GLintptr(Entry.Range.FirstIndex) * 4, GLsizeiptr(Wide.size() * 4), Wide.data());
+	glNamedBufferSubData(Buffers[IndexSlot], GLintptr(Entry.Range.FirstIndex) * 4, GLsizeiptr(Wide.size() * 4), Wide.data());
 	Entry.UploadedInPicture = Picture;
 }
 
@@ -154,7 +161,10 @@ FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, con
 	FKey Key;
 	Key.Streams[0] = StreamBuffer(Data.PositionComponent);
 	Key.Streams[1] = StreamBuffer(Data.TangentBasisComponents[1]);
-	Key.Streams[2] = Data.TextureCoordinates.Num() > 0 ? StreamBuffer(Data.TextureCoordinates[0]) : nullptr;
+	for (int32 Channel = 0; Channel < 2; ++Channel)
+	{
+		Key.Streams[2 + Channel] = Data.TextureCoordinates.Num() > Channel ? StreamBuffer(Data.TextureCoordinates[Channel]) : nullptr;
+	}
 	Key.Indices = IndexBuffer.IndexBufferRHI.GetReference();
 	if (!Key.Streams[0] || !Key.Streams[1] || !Key.Indices) return {};
 	const auto Found = Slots.find(Key);
@@ -169,19 +179,20 @@ FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, con
 	FEntry Entry;
 	Entry.NumVertices = Key.Streams[0]->GetSize() / 12;
 	// Every stream must hold every vertex.
-	if (Entry.NumVertices == 0 || Key.Streams[1]->GetSize() / 4 < Entry.NumVertices ||
-		(Key.Streams[2] && Key.Streams[2]->GetSize() / 8 < Entry.NumVertices))
+	bool bShort = Entry.NumVertices == 0;
+	for (int32 Stream = 1; Stream < NumStreams; ++Stream)
 	{
-		return {};
+		bShort = bShort || (Key.Streams[Stream] && Key.Streams[Stream]->GetSize() / GLuint(Strides[Stream]) < Entry.NumVertices);
 	}
+	if (bShort) return {};
 	Prepare(InstanceBuffer);
 	Entry.Range.NumIndices = Indices->GetSize() / IndexStride;
 	Reserve(Entry.NumVertices, Entry.Range.NumIndices);
 	Entry.Range.bValid = true;
 	Entry.Range.BaseVertex = GLint(NumVertices);
 	Entry.Range.FirstIndex = NumIndices;
-	for (int32 Stream = 0; Stream < 3; ++Stream) Entry.Sources[Stream] = const_cast<FRHIBuffer*>(Key.Streams[Stream]);
-	Entry.Sources[3] = const_cast<FRHIBuffer*>(Key.Indices);
+	for (int32 Stream = 0; Stream < NumStreams; ++Stream) Entry.Sources[Stream] = const_cast<FRHIBuffer*>(Key.Streams[Stream]);
+	Entry.Sources[IndexSlot] = const_cast<FRHIBuffer*>(Key.Indices);
 	for (const auto& Source : Entry.Sources) Entry.bChanging = Entry.bChanging || IsChanging(Source.GetReference());
 	NumVertices += Entry.NumVertices;
 	NumIndices += Entry.Range.NumIndices;
@@ -189,6 +200,14 @@ FGLArenaRange FGLGeometryArena::RangeFor(const FLocalVertexFactory& Factory, con
 	Slots.emplace(Key, int32(Entries.size()));
 	Entries.push_back(std::move(Entry));
 	return Entries.back().Range;
+}
+
+FGLGeometryArena::FKey FGLGeometryArena::KeyOf(const FEntry& Entry)
+{
+	FKey Key;
+	for (int32 Stream = 0; Stream < NumStreams; ++Stream) Key.Streams[Stream] = Entry.Sources[Stream].GetReference();
+	Key.Indices = Entry.Sources[IndexSlot].GetReference();
+	return Key;
 }
 
 void FGLGeometryArena::Sweep()
@@ -204,9 +223,7 @@ void FGLGeometryArena::Sweep()
 		bool bLetGo = false;
 		for (const auto& Source : Entry.Sources) bLetGo = bLetGo || (Source.IsValid() && Source->GetRefCount() == 1);
 		if (!bLetGo) continue;
-		FKey Key;
-		for (int32 Stream = 0; Stream < 3; ++Stream) Key.Streams[Stream] = Entry.Sources[Stream].GetReference();
-		Key.Indices = Entry.Sources[3].GetReference();
+		const FKey Key = KeyOf(Entry);
 		Slots.erase(Key);
 		for (auto& Source : Entry.Sources) Source = nullptr;
 		DeadVertices += Entry.NumVertices;
@@ -231,9 +248,7 @@ void FGLGeometryArena::Repack()
 		NumVertices += Entry.NumVertices;
 		NumIndices += Entry.Range.NumIndices;
 		Upload(Entry);
-		FKey Key;
-		for (int32 Stream = 0; Stream < 3; ++Stream) Key.Streams[Stream] = Entry.Sources[Stream].GetReference();
-		Key.Indices = Entry.Sources[3].GetReference();
+		const FKey Key = KeyOf(Entry);
 		Slots.emplace(Key, int32(Live.size()));
 		Live.push_back(std::move(Entry));
 	}

@@ -1,8 +1,8 @@
 #pragma once
 
 // Geometry of the common layout (positions as 3 floats, normals packed,
-// optionally one texture-coordinate channel of 2 floats, each in a buffer
-// of its own) kept in a few large GL buffers read through one vertex
+// optionally two texture-coordinate channels of 2 floats, the second the
+// light map's, each in a buffer of its own) kept in a few large GL buffers read through one vertex
 // array, so that all of it is drawn with multi-draw calls instead of a
 // call per mesh. Each distinct set of tables (positions, normals, texture
 // coordinates, indices) is uploaded once, at a base vertex and first index
@@ -48,11 +48,13 @@ public:
 	void Sweep();
 
 	static constexpr int32 SweepRounds = 8;
+	// Positions, normals, texture coordinates, light-map coordinates.
+	static constexpr int32 NumStreams = 4;
 
 private:
 	struct FKey
 	{
-		const FRHIBuffer* Streams[3] = {};
+		const FRHIBuffer* Streams[NumStreams] = {};
 		const FRHIBuffer* Indices = nullptr;
 		bool operator==(const FKey& Other) const;
 	};
@@ -63,7 +65,8 @@ private:
 	struct FEntry
 	{
 		// Empty once let go.
-		TRefCountPtr<FRHIBuffer> Sources[4];
+		// The streams, then the indices.
+		TRefCountPtr<FRHIBuffer> Sources[NumStreams + 1];
 		FGLArenaRange Range;
 		GLuint NumVertices = 0;
 		uint64 UploadedInPicture = 0;
@@ -76,10 +79,11 @@ private:
 	void Reserve(GLuint Vertices, GLuint Indices);
 	void Upload(FEntry& Entry);
 	void Repack();
+	static FKey KeyOf(const FEntry& Entry);
 
 	GLuint VertexArray = 0;
-	// Positions, normals, texture coordinates, indices.
-	GLuint Buffers[4] = {};
+	// The streams, then the indices.
+	GLuint Buffers[NumStreams + 1] = {};
 	GLuint VertexCapacity = 0;
 	GLuint IndexCapacity = 0;
 	GLuint NumVertices = 0;

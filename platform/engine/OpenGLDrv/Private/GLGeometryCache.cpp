@@ -121,11 +121,13 @@ FGLVertexArray FGLGeometryCache::VertexArrayFor(const FLocalVertexFactory& Facto
 	FRHIBuffer* Indices = IndexBuffer.IndexBufferRHI.GetReference();
 	FRHIBuffer* Position = StreamBuffer(Data.PositionComponent);
 	if (!Indices || !Position || Indices->GetSize() == 0) return {};
-	const FVertexStreamComponent* Components[3] = {&Data.PositionComponent, &Data.TangentBasisComponents[1], nullptr};
-	if (Data.TextureCoordinates.Num() > 0) Components[2] = &Data.TextureCoordinates[0];
+	// The second texture-coordinate channel is the light map's.
+	const FVertexStreamComponent* Components[4] = {&Data.PositionComponent, &Data.TangentBasisComponents[1], nullptr, nullptr};
+	for (int32 Channel = 0; Channel < 2 && Channel < Data.TextureCoordinates.Num(); ++Channel)
+		Components[2 + Channel] = &Data.TextureCoordinates[Channel];
 	FArrayKey Key;
 	Key.Indices = Indices;
-	for (int32 Index = 0; Index < 3; ++Index)
+	for (int32 Index = 0; Index < 4; ++Index)
 	{
 		if (!Components[Index]) continue;
 		Key.Streams[Index] = StreamBuffer(*Components[Index]);
@@ -136,11 +138,11 @@ FGLVertexArray FGLGeometryCache::VertexArrayFor(const FLocalVertexFactory& Facto
 	if (Found != Arrays.end())
 	{
 		// Buffers made for change are uploaded again once per picture.
-		for (FRHIBuffer* Stream : {Position, Key.Streams[1] ? const_cast<FRHIBuffer*>(Key.Streams[1]) : nullptr,
-				 Key.Streams[2] ? const_cast<FRHIBuffer*>(Key.Streams[2]) : nullptr, Indices})
+		for (const FRHIBuffer* Stream : Key.Streams)
 		{
-			if (Stream && IsChanging(*Stream)) BufferFor(Stream, GL_ARRAY_BUFFER);
+			if (Stream && IsChanging(*Stream)) BufferFor(const_cast<FRHIBuffer*>(Stream), GL_ARRAY_BUFFER);
 		}
+		if (IsChanging(*Indices)) BufferFor(Indices, GL_ARRAY_BUFFER);
 		return Found->second;
 	}
 
@@ -149,8 +151,9 @@ FGLVertexArray FGLGeometryCache::VertexArrayFor(const FLocalVertexFactory& Facto
 	Array.IndexType = Array.IndexStride == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
 	glGenVertexArrays(1, &Array.VertexArray);
 	glBindVertexArray(Array.VertexArray);
-	const GLuint Attributes[3] = {GLShading::PositionAttribute, GLShading::NormalAttribute, GLShading::TexCoordAttribute};
-	for (int32 Index = 0; Index < 3; ++Index)
+	const GLuint Attributes[4] = {
+		GLShading::PositionAttribute, GLShading::NormalAttribute, GLShading::TexCoordAttribute, GLShading::LightMapCoordAttribute};
+	for (int32 Index = 0; Index < 4; ++Index)
 	{
 		FRHIBuffer* Stream = Components[Index] ? StreamBuffer(*Components[Index]) : nullptr;
 		if (!Stream) continue;

@@ -16,12 +16,15 @@ struct FGLInstance
 	uint32_t Material;
 };
 
-// A row of the picture's material table, as the shader's storage block reads it.
+// A row of the picture's material table, as the shader's storage block reads it (GLMaterialShading.h says
+// where each value comes from).
 struct FGLMaterialRow
 {
 	float BaseColor[4];
-	// Specular colour, roughness.
-	float Specular[4];
-	// Emission, reflectivity.
+	// Dielectric reflectance at normal incidence, roughness (negative: unlit).
+	float Reflectance[4];
+	// Emission, metalness.
 	float Emission[4];
+	// The opacity map's placement: scale U, V, offset U, V.
+	float OpacityPlacement[4];
 };

@@ -8,9 +8,11 @@
 
 #include "GLClipPlanes.h"
 #include "GLContext.h"
+#include "GLEnvironmentMap.h"
 #include "GLGeometryArena.h"
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
+#include "GLMaterialMaps.h"
 #include "GLMaterialShading.h"
 #include "GLSceneLights.h"
 #include "GLShaders.h"
@@ -85,6 +87,7 @@ struct FDraw
 	GLsizei Count = 0;
 	uint32 FirstIndex = 0;
 	GLint BaseVertex = 0;
+	// The set of the material's maps (FGLMaterialMaps).
 	GLuint Texture = 0;
 	const FGLMaterialShading* Shading = nullptr;
 	// Cull state: 0 none, 1 back faces, 2 front faces (a mirroring transform).
@@ -252,7 +255,7 @@ private:
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
 	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
-	// The shading of a material and the GL texture of its diffuse texture (0 for none).
+	// The shading of a material and the set of its maps (0 for none).
 	struct FMaterialDraw
 	{
 		FGLMaterialShading Shading;
@@ -317,6 +320,8 @@ private:
 	std::vector<GLuint> PictureTextures;
 	// Material parameters are read again for every picture.
 	std::unordered_map<const FMaterialRenderProxy*, FMaterialDraw> Materials;
+	FGLMaterialMaps MaterialMaps;
+	FGLEnvironmentMap EnvironmentMap;
 	int64 Calls = 0;
 };
 
@@ -375,7 +380,9 @@ const FGLSceneDrawer::FMaterialDraw& FGLSceneDrawer::MaterialFor(const FMaterial
 	if (bNew)
 	{
 		Found->second.Shading = FGLMaterialShading::From(Proxy->GetMaterialInterface());
-		Found->second.Texture = TextureFor(Found->second.Shading.DiffuseTexture);
+		const FGLMaterialShading& Shading = Found->second.Shading;
+		Found->second.Texture =
+			MaterialMaps.SetFor({TextureFor(Shading.DiffuseTexture), TextureFor(Shading.OpacityTexture), TextureFor(Shading.LightMap)});
 	}
 	return Found->second;
 }
@@ -383,12 +390,7 @@ const FGLSceneDrawer::FMaterialDraw& FGLSceneDrawer::MaterialFor(const FMaterial
 uint32 FGLSceneDrawer::MaterialRowFor(const FGLMaterialShading& Shading)
 {
 	const auto [Found, bNew] = MaterialRowOf.try_emplace(&Shading, uint32(MaterialRows.size()));
-	if (bNew)
-	{
-		const FLinearColor& Base = Shading.BaseColor;
-		MaterialRows.push_back({{Base.R, Base.G, Base.B, Base.A}, {Shading.Specular.R, Shading.Specular.G, Shading.Specular.B, Shading.Roughness},
-			{Shading.Emission.R, Shading.Emission.G, Shading.Emission.B, Shading.Reflectivity}});
-	}
+	if (bNew) MaterialRows.push_back(Shading.Row());
 	return Found->second;
 }
 
@@ -407,6 +409,7 @@ void FGLSceneDrawer::ReleaseTextures()
 	if (!PictureTextures.empty()) glDeleteTextures(GLsizei(PictureTextures.size()), PictureTextures.data());
 	PictureTextures.clear();
 	Materials.clear();
+	MaterialMaps.Clear();
 }
 
 int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes)
@@ -429,7 +432,7 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 	glEnable(GL_STENCIL_TEST);
 	Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, NumViewPlanes);
 	Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, -1.0f);
-	Uniform(&FGLProgram::HasTexture, glProgramUniform1i, 0);
+	Uniform(&FGLProgram::Maps, glProgramUniform1i, 0);
 	Uniform(&FGLProgram::Outline, glProgramUniform4fv, 1, GLShading::OutlineColor);
 	auto DrawAll = [&]() {
 		for (const auto& [Draw, Index] : Outlined)
@@ -756,7 +759,14 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	}
 	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
 	if (NumPlanes > 0) Uniform(&FGLProgram::ClipPlanes, glProgramUniform4fv, NumPlanes, Planes.data());
-	Uniform(&FGLProgram::Texture, glProgramUniform1i, 0);
+	Uniform(&FGLProgram::Texture, glProgramUniform1i, GLShading::DiffuseUnit);
+	Uniform(&FGLProgram::OpacityMap, glProgramUniform1i, GLShading::OpacityUnit);
+	Uniform(&FGLProgram::LightMap, glProgramUniform1i, GLShading::LightMapUnit);
+	Uniform(&FGLProgram::LightMapStrength, glProgramUniform1f, FGLMaterialShading::LightMapStrength(World));
+	Uniform(&FGLProgram::Exposure, glProgramUniform1f, GLShading::Exposure);
+	Uniform(&FGLProgram::Environment, glProgramUniform1i, GLShading::EnvironmentUnit);
+	const FLinearColor Environment = EnvironmentMap.Bind(Lights.Environment) ? Lights.EnvironmentColor : FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	Uniform(&FGLProgram::EnvironmentColor, glProgramUniform3f, Environment.R, Environment.G, Environment.B);
 	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
 	Uniform(&FGLProgram::Outline, glProgramUniform4f, 0.0f, 0.0f, 0.0f, 0.0f);
 	glActiveTexture(GL_TEXTURE0);
@@ -829,8 +839,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 			}
 			if (Draw.Texture != BoundTexture)
 			{
-				Uniform(&FGLProgram::HasTexture, glProgramUniform1i, Draw.Texture ? 1 : 0);
-				if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
+				Uniform(&FGLProgram::Maps, glProgramUniform1i, MaterialMaps.Bind(Draw.Texture));
 				BoundTexture = Draw.Texture;
 				Calls += 2;
 			}

@@ -52,7 +52,8 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 		const AActor* Actor = Entry.Owner.Get();
 		const ULightComponentBase* Light = Entry.Light.Get();
 		if (!Actor || !Light || Actor->IsPendingKillPending() || Actor->IsHidden()) continue;
-		if (!Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
+		// A light that is not registered is no light in the world (a shared light's template, which its nodes copy).
+		if (!Light->IsRegistered() || !Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
 		const FLinearColor Color = Light->GetLightColor();
 		const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
 		const FVector Forward = Light->GetComponentRotation().Vector();
@@ -61,6 +62,12 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 			Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
 			Lights.Ambient.G += Energy.G * GLShading::AmbientShare;
 			Lights.Ambient.B += Energy.B * GLShading::AmbientShare;
+			const auto* Sky = static_cast<const USkyLightComponent*>(Light);
+			if (!Lights.Environment && Sky->SourceType == SLS_SpecifiedCubemap && Sky->Cubemap)
+			{
+				Lights.Environment = Sky->Cubemap;
+				Lights.EnvironmentColor = Energy;
+			}
 		}
 		else if (Cast<UDirectionalLightComponent>(Light))
 		{

@@ -1,8 +1,9 @@
 #pragma once
 
 // The lights a picture is shaded under, as the shader takes them: the
-// shown light components of the world's actors (spawn order, then the
-// order the components were made), sky lights as ambient, at most
+// shown, registered light components of the world's actors (spawn order, then the
+// order the components were made), sky lights as ambient (and the first
+// one's environment image, where it shows one), at most
 // GLShading::MaxLights of the others.
 
 #include "CoreMinimal.h"
@@ -12,11 +13,15 @@
 
 class AActor;
 class ULightComponentBase;
+class UTextureCube;
 class UWorld;
 
 struct FGLLightSet
 {
 	FLinearColor Ambient = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+	// The environment image of the first sky light that shows one, and that light's colour x intensity.
+	const UTextureCube* Environment = nullptr;
+	FLinearColor EnvironmentColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
 	std::vector<float> Positions;
 	std::vector<float> Directions;
 	std::vector<float> Colors;

@@ -20,6 +20,7 @@ layout(location = 3) in vec4 iModelRow0;
 layout(location = 4) in vec4 iModelRow1;
 layout(location = 5) in vec4 iModelRow2;
 layout(location = 6) in uint iMaterial;
+layout(location = 7) in vec2 aLightMapCoord;
 
 uniform mat4 uViewProjection;
 uniform int uNumClipPlanes;
@@ -30,7 +31,10 @@ uniform vec2 uScreenOffset;
 
 out vec3 vWorld;
 out vec3 vNormal;
+// The diffuse map's coordinates (placed), the mesh's own, the light map's.
 out vec2 vTexCoord;
+out vec2 vMeshCoord;
+out vec2 vLightMapCoord;
 flat out uint vMaterial;
 #ifdef CLIP_DISTANCES
 out float gl_ClipDistance[8];
@@ -47,6 +51,8 @@ void main()
 	vec3 AxisZ = vec3(iModelRow0.z, iModelRow1.z, iModelRow2.z);
 	vNormal = LocalNormal.x * cross(AxisY, AxisZ) + LocalNormal.y * cross(AxisZ, AxisX) + LocalNormal.z * cross(AxisX, AxisY);
 	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
+	vMeshCoord = aTexCoord;
+	vLightMapCoord = aLightMapCoord;
 	vMaterial = iMaterial;
 #ifdef CLIP_DISTANCES
 	for (int Plane = 0; Plane < 8; ++Plane)
@@ -63,9 +69,12 @@ const char* const FragmentSource = R"GLSL(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vTexCoord;
+in vec2 vMeshCoord;
+in vec2 vLightMapCoord;
 flat in uint vMaterial;
 
-// Per material: base colour, specular colour and roughness, emission and reflectivity.
+// Per material, four rows: base colour and alpha; dielectric reflectance and roughness; emission and
+// metalness; the opacity map's placement.
 layout(std430, binding = 0) readonly buffer MaterialTable
 {
 	vec4 uMaterials[];
@@ -81,15 +90,120 @@ uniform vec4 uLightDirections[16];
 uniform vec3 uLightColors[16];
 // Spot cones: cos(outer), cos(inner).
 uniform vec2 uLightShapes[16];
-uniform bool uHasTexture;
+// The material's maps: 1 diffuse, 2 opacity, 4 light map.
+uniform int uMaps;
 uniform sampler2D uTexture;
+uniform sampler2D uOpacityMap;
+uniform sampler2D uLightMap;
+uniform float uLightMapStrength;
 uniform float uAlphaCut;
+// The tone curve's exposure.
+uniform float uExposure;
+// The sky light's environment image and its colour x intensity (0: none).
+uniform samplerCube uEnvironment;
+uniform vec3 uEnvironmentColor;
 // Alpha above 0: the outline pass, a flat colour.
 uniform vec4 uOutline;
 
 layout(location = 0) out vec4 oColor;
 
 const float Pi = 3.14159265358979;
+
+struct FSurface
+{
+	vec3 N;
+	vec3 V;
+	// Lambertian albedo (already reduced by what the specular lobe takes) and the reflectance at normal incidence.
+	vec3 Diffuse;
+	vec3 F0;
+	float Roughness;
+};
+
+// Schlick's, with the grazing rise off where the lobe is (F0 below 2%: no dielectric, as SpecularAlbedo).
+vec3 Fresnel(vec3 F0, float Cosine)
+{
+	float Weight = pow(1.0 - clamp(Cosine, 0.0, 1.0), 5.0);
+	return F0 + (clamp(50.0 * F0.g, 0.0, 1.0) - F0) * Weight;
+}
+
+// The share of light from every direction that the specular lobe reflects towards the eye: F0 x A + B.
+vec3 SpecularAlbedo(vec3 F0, float Roughness, float NdotV)
+{
+	const vec4 C0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+	const vec4 C1 = vec4(1.0, 0.0425, 1.04, -0.04);
+	vec4 R = Roughness * C0 + C1;
+	float A004 = min(R.x * R.x, exp2(-9.28 * NdotV)) * R.x + R.y;
+	vec2 AB = vec2(-1.04, 1.04) * A004 + R.zw;
+	// Below 2% is no dielectric: the lobe is off, as for a matte surface.
+	return F0 * AB.x + AB.y * clamp(50.0 * F0.g, 0.0, 1.0);
+}
+
+// The GGX lobe with Smith's masking (Schlick's form, k = a / 2) and Schlick's Fresnel.
+vec3 SpecularLobe(FSurface Surface, vec3 L, float NdotL)
+{
+	vec3 H = normalize(L + Surface.V);
+	float NdotH = max(dot(Surface.N, H), 0.0);
+	float NdotV = max(dot(Surface.N, Surface.V), 1e-4);
+	float A = Surface.Roughness * Surface.Roughness;
+	float A2 = A * A;
+	float Denominator = NdotH * NdotH * (A2 - 1.0) + 1.0;
+	float D = A2 / (Pi * Denominator * Denominator);
+	float K = A * 0.5;
+	float Visibility = 1.0 / ((NdotL * (1.0 - K) + K) * (NdotV * (1.0 - K) + K) * 4.0);
+	return D * Visibility * Fresnel(Surface.F0, dot(L, H));
+}
+
+// The sky's light from a direction, as a multiple of the sky light's: brightest at the zenith, half at the
+// horizon, the darker ground below it.
+vec3 Sky(vec3 Direction, float Roughness)
+{
+	if (any(greaterThan(uEnvironmentColor, vec3(0.0))))
+	{
+		float Level = Roughness * float(textureQueryLevels(uEnvironment) - 1);
+		return textureLod(uEnvironment, Direction, Level).rgb * uEnvironmentColor;
+	}
+	float Shape = Direction.z >= 0.0 ? 0.5 + Direction.z : mix(0.5, 0.15, smoothstep(0.0, 0.2, -Direction.z));
+	return uAmbient / AmbientShare * Shape;
+}
+
+// What a light gives the surface (colour x intensity, for point and spot lights falling off with distance,
+// spot lights within their cone) and the direction towards it.
+vec3 LightEnergy(int Index, out vec3 L)
+{
+	vec4 Light = uLightPositions[Index];
+	vec3 E = uLightColors[Index];
+	if (Light.w == 0.0)
+	{
+		L = -Light.xyz;
+		return E;
+	}
+	vec3 ToLight = Light.xyz - vWorld;
+	float Distance = length(ToLight);
+	L = ToLight / max(Distance, 1e-6);
+	float Centimetres = max(Distance, 1.0);
+	float Radius = uLightDirections[Index].w;
+	float Ratio = Distance / max(Radius, 1e-6);
+	float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
+	E *= Window * Window * 16.0 / (Centimetres * Centimetres);
+	if (Light.w == 2.0)
+	{
+		float CosAngle = dot(-L, uLightDirections[Index].xyz);
+		E *= smoothstep(uLightShapes[Index].x, max(uLightShapes[Index].y, uLightShapes[Index].x + 1e-4), CosAngle);
+	}
+	return E;
+}
+
+// Hable's filmic curve, white at 11.2.
+vec3 Filmic(vec3 X)
+{
+	const float A = 0.15, B = 0.5, CB = 0.05, DE = 0.004, DF = 0.06, EF = 0.02 / 0.3;
+	return (X * (A * X + CB) + DE) / (X * (A * X + B) + DF) - EF;
+}
+
+vec3 ToneCurve(vec3 Color)
+{
+	return Filmic(uExposure * max(Color, vec3(0.0))) / Filmic(vec3(11.2));
+}
 
 void main()
 {
@@ -101,66 +215,62 @@ void main()
 	vec3 V = normalize(uEye - vWorld);
 	vec3 N = normalize(vNormal);
 	if (dot(N, V) < 0.0) N = -N;
-	vec4 vBaseColor = uMaterials[vMaterial * 3u];
-	vec4 vSpecular = uMaterials[vMaterial * 3u + 1u];
-	vec4 vEmission = uMaterials[vMaterial * 3u + 2u];
-	vec4 Texel = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
-	vec3 Base = vBaseColor.rgb * Texel.rgb;
-	float Alpha = vBaseColor.a * Texel.a;
+	vec4 BaseColor = uMaterials[vMaterial * 4u];
+	vec4 Reflectance = uMaterials[vMaterial * 4u + 1u];
+	vec4 Emission = uMaterials[vMaterial * 4u + 2u];
+	vec4 OpacityPlacement = uMaterials[vMaterial * 4u + 3u];
+	vec4 Texel = (uMaps & 1) != 0 ? texture(uTexture, vTexCoord) : vec4(1.0);
+	vec3 Base = BaseColor.rgb * Texel.rgb;
+	float Alpha = BaseColor.a * Texel.a;
+	if ((uMaps & 2) != 0)
+	{
+		vec4 Opacity = texture(uOpacityMap, vMeshCoord * OpacityPlacement.xy + OpacityPlacement.zw);
+		Alpha *= Opacity.r * Opacity.a;
+	}
 #ifdef ALPHA_CUT
 	if (Alpha < uAlphaCut) discard;
 #endif
 	// A negative roughness: unlit (an in-world widget shows its picture as painted).
-	if (vSpecular.a < 0.0)
+	if (Reflectance.a < 0.0)
 	{
 		oColor = vec4(Base, Alpha);
 		return;
 	}
-	float Reflectivity = vEmission.a;
-	vec3 F0 = max(vSpecular.rgb, vec3(Reflectivity));
-	vec3 Diffuse = Base * (1.0 - Reflectivity);
-	float R2 = vSpecular.a * vSpecular.a;
-	float Shininess = 2.0 / max(R2 * R2, 1e-4) - 2.0;
-	vec3 Color = (Diffuse + F0) * uAmbient + vEmission.rgb;
+	float Metalness = Emission.a;
+	FSurface Surface;
+	Surface.N = N;
+	Surface.V = V;
+	Surface.Roughness = Reflectance.a;
+	Surface.F0 = mix(Reflectance.rgb, Base, Metalness);
+	float NdotV = max(dot(N, V), 0.0);
+	vec3 Taken = SpecularAlbedo(Surface.F0, Surface.Roughness, NdotV);
+	Surface.Diffuse = Base * (1.0 - Metalness) * (1.0 - Taken);
+
+	vec3 DiffuseLight = uAmbient;
+	vec3 SpecularLight = Sky(reflect(-V, N), Surface.Roughness) * Taken;
 	for (int Index = 0; Index < uNumLights; ++Index)
 	{
-		vec4 Light = uLightPositions[Index];
 		vec3 L;
-		vec3 E = uLightColors[Index];
-		if (Light.w == 0.0)
-		{
-			L = -Light.xyz;
-		}
-		else
-		{
-			vec3 ToLight = Light.xyz - vWorld;
-			float Distance = length(ToLight);
-			L = ToLight / max(Distance, 1e-6);
-			float Centimetres = max(Distance, 1.0);
-			float Radius = uLightDirections[Index].w;
-			float Ratio = Distance / max(Radius, 1e-6);
-			float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
-			E *= Window * Window * 16.0 / (Centimetres * Centimetres);
-			if (Light.w == 2.0)
-			{
-				float CosAngle = dot(-L, uLightDirections[Index].xyz);
-				E *= smoothstep(uLightShapes[Index].x, max(uLightShapes[Index].y, uLightShapes[Index].x + 1e-4), CosAngle);
-			}
-		}
+		vec3 E = LightEnergy(Index, L);
 		float NdotL = max(dot(N, L), 0.0);
-		vec3 H = normalize(L + V);
-		float Specular = (Shininess + 8.0) / (8.0 * Pi) * pow(max(dot(N, H), 0.0), Shininess);
-		Color += E * NdotL * (Diffuse / Pi + F0 * Specular);
+		if (NdotL <= 0.0) continue;
+		DiffuseLight += E * NdotL / Pi;
+		SpecularLight += E * NdotL * SpecularLobe(Surface, L, NdotL);
 	}
-	oColor = vec4(Color, Alpha);
+	// A baked node: its light map holds the light that reaches it, in place of the lights' and the sky's.
+	if ((uMaps & 4) != 0) DiffuseLight = texture(uLightMap, vLightMapCoord).rgb * uLightMapStrength;
+	vec3 Color = Surface.Diffuse * DiffuseLight + SpecularLight + Emission.rgb;
+	oColor = vec4(ToneCurve(Color), Alpha);
 }
 )GLSL";
 
 bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutShader, std::string& Error)
 {
 	OutShader = glCreateShader(Stage);
-	const char* Parts[3] = {VersionLine, Define, Source};
-	glShaderSource(OutShader, 3, Parts, nullptr);
+	// The constants the C++ side shares with the shader.
+	const std::string Shared = "const float AmbientShare = " + std::to_string(GLShading::AmbientShare) + ";\n";
+	const char* Parts[4] = {VersionLine, Define, Shared.c_str(), Source};
+	glShaderSource(OutShader, 4, Parts, nullptr);
 	glCompileShader(OutShader);
 	GLint Compiled = GL_FALSE;
 	glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Compiled);
@@ -210,8 +320,14 @@ bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
 	LightShapes = glGetUniformLocation(Program, "uLightShapes");
 	NumClipPlanes = glGetUniformLocation(Program, "uNumClipPlanes");
 	ClipPlanes = glGetUniformLocation(Program, "uClipPlanes");
-	HasTexture = glGetUniformLocation(Program, "uHasTexture");
+	Maps = glGetUniformLocation(Program, "uMaps");
 	Texture = glGetUniformLocation(Program, "uTexture");
+	OpacityMap = glGetUniformLocation(Program, "uOpacityMap");
+	LightMap = glGetUniformLocation(Program, "uLightMap");
+	LightMapStrength = glGetUniformLocation(Program, "uLightMapStrength");
+	Environment = glGetUniformLocation(Program, "uEnvironment");
+	EnvironmentColor = glGetUniformLocation(Program, "uEnvironmentColor");
+	Exposure = glGetUniformLocation(Program, "uExposure");
 	UVTransform = glGetUniformLocation(Program, "uUVTransform");
 	AlphaCut = glGetUniformLocation(Program, "uAlphaCut");
 	ScreenOffset = glGetUniformLocation(Program, "uScreenOffset");

@@ -1,5 +1,6 @@
 #include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
+#include "ShadingRule.h"
 
 #include "Components/DirectionalLightComponent.h"
 #include "Components/PrimitiveComponent.h"
@@ -12,8 +13,10 @@
 #include "Rendering/LocalVertexFactory.h"
 #include "Rendering/PrimitiveSceneProxy.h"
 #include "Textures/Texture2D.h"
+#include "Textures/TextureCube.h"
 #include "Textures/TextureRenderTarget2D.h"
 #include "UObject/UObjectGlobals.h"
+#include "World/EngineUtils.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +210,8 @@ struct FMaterialCase
 	FLinearColor Base;
 	float Alpha;
 	float F0;
-	float Reflectivity;
+	float Metalness;
+	float Roughness;
 	FLinearColor Emission;
 };
 
@@ -217,19 +221,22 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 	const FLinearColor None(0.0f, 0.0f, 0.0f, 0.0f);
 	const std::vector<FMaterialCase> Cases = {
 		{TEXT("/Game/Material/Default.Default"), {{TEXT("Color"), FLinearColor(0.8f, 0.2f, 0.1f, 1.0f)}}, FLinearColor(0.8f, 0.2f, 0.1f), 1.0f, 0.0f,
-			0.0f, None},
+			0.0f, 0.5f, None},
 		{TEXT("/Game/Material/GeneralMaterial.GeneralMaterial"), {{TEXT("Color"), FLinearColor(0.1f, 0.5f, 0.3f, 1.0f)}},
-			FLinearColor(0.1f, 0.5f, 0.3f), 1.0f, 0.0f, 0.0f, None},
+			FLinearColor(0.1f, 0.5f, 0.3f), 1.0f, 0.0f, 0.0f, 0.5f, None},
 		{TEXT("/Game/Material/Emitter.Emitter"), {{TEXT("Color"), FLinearColor(0.2f, 0.3f, 0.5f, 1.0f)}}, FLinearColor(0.2f, 0.3f, 0.5f), 1.0f, 0.0f,
-			0.0f, FLinearColor(0.2f, 0.3f, 0.5f)},
-		{TEXT("/Game/Material/Mirror.Mirror"), {}, FLinearColor(1.0f, 1.0f, 1.0f), 1.0f, 1.0f, 1.0f, None},
+			0.0f, 0.5f, FLinearColor(0.2f, 0.3f, 0.5f)},
+		// A metal tinted by its colour: no diffuse light, the sky behind the eye reflected.
+		{TEXT("/Game/Material/Mirror.Mirror"), {{TEXT("Color"), FLinearColor(0.9f, 0.6f, 0.3f, 1.0f)}}, FLinearColor(0.9f, 0.6f, 0.3f), 1.0f, 0.0f,
+			1.0f, 0.05f, None},
 		{TEXT("/Game/Material/Glass.Glass"), {{TEXT("Color"), FLinearColor(0.6f, 0.8f, 0.9f, 1.0f)}}, FLinearColor(0.6f, 0.8f, 0.9f), 0.65f,
-			1.0f / 9.0f, 0.0f, None},
+			1.0f / 9.0f, 0.0f, 0.03f, None},
 		{TEXT("/Game/Material/Subsurface.Subsurface"), {{TEXT("BaseColor"), FLinearColor(0.3f, 0.6f, 0.2f, 1.0f)}}, FLinearColor(0.3f, 0.6f, 0.2f),
-			1.0f, 0.0f, 0.0f, None},
+			1.0f, 0.0f, 0.0f, 0.5f, None},
+		// The water's colour is ColorA; ColorB (the crests) is not drawn.
 		{TEXT("/Game/Material/Water.Water"),
-			{{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f)}},
-			FLinearColor(0.1f, 0.3f, 0.7f), 1.0f, 0.0f, 0.0f, None},
+			{{TEXT("ColorA"), FLinearColor(0.0f, 0.2f, 0.6f, 1.0f)}, {TEXT("ColorB"), FLinearColor(0.9f, 0.9f, 0.9f, 1.0f)}},
+			FLinearColor(0.0f, 0.2f, 0.6f), 1.0f, 0.0f, 0.0f, 0.5f, None},
 	};
 	for (const FMaterialCase& Case : Cases)
 	{
@@ -242,16 +249,20 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 		TArray<FLinearColor> Pixels;
 		ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 		const FLinearColor Centre = CentreOf(Pixels);
-		// Normal towards the eye, the light 60 degrees off it: N.L = 0.5; its
-		// highlight is far from the centre for these roughnesses.
+		// Normal towards the eye, the light 60 degrees off it: N.L = 0.5; its highlight is far from the
+		// centre for these roughnesses. The reflected ray runs level back past the eye: the sky at the horizon.
 		const float Ambient = SkyIntensity * 0.25f;
 		const float Direct = LightIntensity * 0.5f / Pi;
-		const float Diffuse = 1.0f - Case.Reflectivity;
+		const float HorizonSky = SkyIntensity * 0.5f;
+		const float GreenF0 = Case.F0 + (Case.Base.G - Case.F0) * Case.Metalness;
 		auto Expected = [&](float BaseChannel, float EmissionChannel, float BackgroundChannel) {
-			const float Lit = (BaseChannel * Diffuse + Case.F0) * Ambient + BaseChannel * Diffuse * Direct + EmissionChannel;
-			return Lit * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
+			const float F0 = Case.F0 + (BaseChannel - Case.F0) * Case.Metalness;
+			const float Taken = ShadingRule::SpecularAlbedo(F0, GreenF0, Case.Roughness, 1.0f);
+			const float Diffuse = BaseChannel * (1.0f - Case.Metalness) * (1.0f - Taken);
+			const float Lit = Diffuse * (Ambient + Direct) + Taken * HorizonSky + EmissionChannel;
+			return ShadingRule::ToneCurve(Lit) * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
 		};
-		const float Tolerance = 0.02f;
+		const float Tolerance = 0.01f;
 		EXPECT_NEAR(Centre.R, Expected(Case.Base.R, Case.Emission.R, Background.R), Tolerance) << TCHAR_TO_UTF8(Case.Path);
 		EXPECT_NEAR(Centre.G, Expected(Case.Base.G, Case.Emission.G, Background.G), Tolerance) << TCHAR_TO_UTF8(Case.Path);
 		EXPECT_NEAR(Centre.B, Expected(Case.Base.B, Case.Emission.B, Background.B), Tolerance) << TCHAR_TO_UTF8(Case.Path);
@@ -474,6 +485,70 @@ UTexture2D* MakeTexture(const FColor& Color)
 	UTexture2D* Texture = UTexture2D::CreateTransient(4, 4);
 	Fill(Texture, Color);
 	return Texture;
+}
+
+// A translucent material's opacity map scales its opacity (the map's red times its alpha): half opaque, the
+// sphere's centre is half its own colour, half what lies behind.
+TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material =
+		UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/DefaultTranslucent.DefaultTranslucent")), World);
+	Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.9f, 0.8f, 0.1f, 1.0f));
+	SpawnSphere(Material);
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Whole = CentreOf(Pixels);
+	Material->SetTextureParameterValue(FName(TEXT("OpacityTexture")), MakeTexture(FColor(255, 255, 255, 128)));
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Half = CentreOf(Pixels);
+	const float Opacity = 128.0f / 255.0f;
+	EXPECT_NEAR(Half.R, Whole.R * Opacity + Background.R * (1.0f - Opacity), 0.01f);
+	EXPECT_NEAR(Half.G, Whole.G * Opacity + Background.G * (1.0f - Opacity), 0.01f);
+	EXPECT_NEAR(Half.B, Whole.B * Opacity + Background.B * (1.0f - Opacity), 0.01f);
+}
+
+// A sky light that shows an environment image: a mirror shows the image's face it looks into (the one
+// behind the eye, towards -X), times the light's intensity; without the image, the grey sky.
+TEST_F(GLSceneDrawerTest, AMirrorReflectsTheSkyLightsEnvironmentImage)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Mirror.Mirror")), World);
+	SpawnSphere(Material);
+	USkyLightComponent* Sky = nullptr;
+	for (TActorIterator<ASkyLight> It(World); It; ++It) Sky = Cast<USkyLightComponent>(It->GetLightComponent());
+	ASSERT_NE(Sky, nullptr);
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Grey = CentreOf(Pixels);
+	EXPECT_NEAR(Grey.R, Grey.G, 0.01f);
+
+	constexpr int32 Side = 8;
+	auto* Cube = NewObject<UTextureCube>(World);
+	Cube->PlatformData = new FTexturePlatformData();
+	Cube->PlatformData->SizeX = Cube->PlatformData->SizeY = Side;
+	Cube->PlatformData->NumSlices = 6;
+	Cube->PlatformData->PixelFormat = PF_B8G8R8A8;
+	FTexture2DMipMap* Mip = new FTexture2DMipMap();
+	Mip->SizeX = Mip->SizeY = Side;
+	Cube->PlatformData->Mips.Add(Mip);
+	Mip->BulkData.Lock(LOCK_READ_WRITE);
+	auto* Texels = static_cast<uint8*>(Mip->BulkData.Realloc(int64(Side) * Side * 4 * 6));
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		// +X, -X, +Y, -Y, +Z, -Z: green towards -X, red elsewhere (BGRA).
+		const uint8 BGRA[4] = {0, uint8(Face == 1 ? 255 : 0), uint8(Face == 1 ? 0 : 255), 255};
+		for (int32 Texel = 0; Texel < Side * Side; ++Texel) std::memcpy(Texels + (Face * Side * Side + Texel) * 4, BGRA, 4);
+	}
+	Mip->BulkData.Unlock();
+	Sky->SourceType = SLS_SpecifiedCubemap;
+	Sky->SetCubemap(Cube);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Reflected = CentreOf(Pixels);
+	// A white mirror reflects nearly all: the face's green at the light's intensity, no red.
+	const float Taken = ShadingRule::SpecularAlbedo(1.0f, 1.0f, 0.05f, 1.0f);
+	EXPECT_NEAR(Reflected.G, ShadingRule::ToneCurve(SkyIntensity * Taken), 0.01f);
+	EXPECT_LT(Reflected.R, 0.01f);
 }
 
 // Textures stay uploaded between pictures (a picture that uploads none makes fewer GL calls); one whose

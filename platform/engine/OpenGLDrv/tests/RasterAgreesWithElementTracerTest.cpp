@@ -6,9 +6,13 @@
 
 #include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
+#include "PartMeansAgree.h"
+#include "ShadingRule.h"
 #include "ZelvinElementPasses.h"
 
+#include "Components/PointLightComponent.h"
 #include "Components/PrimitiveComponent.h"
+#include "GameFramework/EnvironmentActors.h"
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Rendering/LocalVertexFactory.h"
@@ -49,9 +53,19 @@ public:
 			Positions.emplace_back(Mesh.Positions[Vertex * 3], Mesh.Positions[Vertex * 3 + 1], Mesh.Positions[Vertex * 3 + 2]);
 			Centre += Positions.back() / float(NumVertices);
 		}
-		// The material is unlit: any outward normal does.
+		// Outward from the centre, or the face's normal where a triangle gives its vertices one (a box's
+		// faces have their own vertices): what lit pictures shade by.
 		std::vector<FPackedNormal> Normals;
 		for (const FVector& Position : Positions) Normals.push_back(FPackedNormal((Position - Centre).GetSafeNormal()));
+		if (Mesh.bFaceNormals)
+		{
+			for (size_t Index = 0; Index + 2 < Mesh.Triangles.size(); Index += 3)
+			{
+				const FVector& A = Positions[Mesh.Triangles[Index]];
+				const FVector Normal = ((Positions[Mesh.Triangles[Index + 1]] - A) ^ (Positions[Mesh.Triangles[Index + 2]] - A)).GetSafeNormal();
+				for (int32 Corner = 0; Corner < 3; ++Corner) Normals[Mesh.Triangles[Index + Corner]] = FPackedNormal(Normal);
+			}
+		}
 		const std::vector<uint32> Indices(Mesh.Triangles.begin(), Mesh.Triangles.end());
 		PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Positions);
 		NormalBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Normals);
@@ -204,6 +218,14 @@ std::array<float, 3> MirroredArray(const FVector& Vector)
 	return {Vector.X, -Vector.Y, Vector.Z};
 }
 
+// The tracer's camera for the view looking at Target.
+ZelvinElementPasses::FView TracerCamera(const FScenePictureView& View, const FVector& Target)
+{
+	const FVector Up = View.Rotation.Quaternion().GetAxisZ();
+	return ZelvinElementPasses::MirroredView({View.Location.X, View.Location.Y, View.Location.Z}, {Target.X, Target.Y, Target.Z}, {Up.X, Up.Y, Up.Z},
+		View.FOVDegrees, View.SizeX, View.SizeY);
+}
+
 // Each object's flat colour in the raster: far apart, so that one label a pixel is never in doubt.
 const FLinearColor ObjectColours[] = {FLinearColor(1.0f, 0.0f, 0.0f), FLinearColor(0.0f, 1.0f, 0.0f), FLinearColor(0.0f, 0.0f, 1.0f),
 	FLinearColor(1.0f, 1.0f, 0.0f), FLinearColor(0.0f, 1.0f, 1.0f)};
@@ -214,7 +236,9 @@ int32 RasterLabel(const FLinearColor& Pixel)
 	for (int32 Index = 0; Index < int32(std::size(ObjectColours)); ++Index)
 	{
 		const FLinearColor& Colour = ObjectColours[Index];
-		if (std::fabs(Pixel.R - Colour.R) < 0.02f && std::fabs(Pixel.G - Colour.G) < 0.02f && std::fabs(Pixel.B - Colour.B) < 0.02f) return Index;
+		// Emitted light goes through the tone curve as all light does.
+		const float R = ShadingRule::ToneCurve(Colour.R), G = ShadingRule::ToneCurve(Colour.G), B = ShadingRule::ToneCurve(Colour.B);
+		if (std::fabs(Pixel.R - R) < 0.02f && std::fabs(Pixel.G - G) < 0.02f && std::fabs(Pixel.B - B) < 0.02f) return Index;
 	}
 	return -2;
 }
@@ -250,9 +274,9 @@ class RasterAgreesWithElementTracerTest : public GLPictureTest
 {
 protected:
 	// An object of the flat colour Colour: the emitter material in a world without lights shows its colour only.
-	void Spawn(const FMesh& Mesh, const FLinearColor& Colour)
+	void Spawn(const FMesh& Mesh, const FLinearColor& Colour, const TCHAR* Base = TEXT("/Game/Material/Emitter.Emitter"))
 	{
-		UMaterialInterface* Parent = LoadMaterial(TEXT("/Game/Material/Emitter.Emitter"));
+		UMaterialInterface* Parent = LoadMaterial(Base);
 		ASSERT_NE(Parent, nullptr);
 		UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(Parent, World);
 		Material->SetVectorParameterValue(FName(TEXT("Color")), Colour);
@@ -288,13 +312,7 @@ TEST_F(RasterAgreesWithElementTracerTest, ObjectIdsAndDepthsAgreeFromOneCamera)
 
 	const double TanHalfX = std::tan(HorizontalFOVDegrees * 0.5 * Pi / 180.0);
 	const double TanHalfY = TanHalfX * SizeY / SizeX;
-	ZelvinElementPasses::FView Camera;
-	Camera.Eye = MirroredArray(View.Location);
-	Camera.Target = MirroredArray(Target);
-	Camera.Up = MirroredArray(View.Rotation.Quaternion().GetAxisZ());
-	Camera.VerticalFOVDegrees = float(2.0 * std::atan(TanHalfY) * 180.0 / Pi);
-	Camera.SizeX = SizeX;
-	Camera.SizeY = SizeY;
+	const ZelvinElementPasses::FView Camera = TracerCamera(View, Target);
 	std::vector<FMesh> MirroredMeshes;
 	for (const FMesh& Mesh : Meshes) MirroredMeshes.push_back(Mirrored(Mesh));
 	ZelvinElementPasses::FPasses Traced;
@@ -342,5 +360,75 @@ TEST_F(RasterAgreesWithElementTracerTest, ObjectIdsAndDepthsAgreeFromOneCamera)
 	ASSERT_GT(Compared, SizeX * SizeY / 2);
 	EXPECT_GE(double(Agreeing), 0.99 * Compared) << Agreeing << " of " << Compared << " pixels away from silhouettes agree";
 	EXPECT_EQ(DepthsOff, 0) << "of " << DepthsCompared << " depths; the worst is off by " << WorstDepth << " relative";
+}
+
+// Matte parts (the general base material as the scene reader makes a matte one: no metal, roughness 1, no
+// specular) under a directional and a point light, in the viewer's drawer and in libzelvin's MIS path tracer
+// at depth 1 (direct light), both through the same filmic tone curve: per part, the mean colour agrees. The
+// parts stand apart and the lights shine from above and in front, so that no part shadows another (the
+// drawer draws no shadows; the tracer would).
+TEST_F(RasterAgreesWithElementTracerTest, MatteShadingAgreesWithThePathTracersDirectLight)
+{
+	if (!Drawer) GTEST_SKIP() << "no GL context could be made";
+	std::vector<FMesh> Meshes = {Box(FVector(600.0f, -160.0f, 0.0f), FVector(50.0f, 50.0f, 50.0f), 30.0f),
+		Box(FVector(600.0f, 0.0f, -20.0f), FVector(40.0f, 40.0f, 70.0f), -20.0f),
+		Box(FVector(600.0f, 160.0f, 10.0f), FVector(45.0f, 60.0f, 45.0f), 10.0f)};
+	for (FMesh& Mesh : Meshes) Mesh.bFaceNormals = true;
+	const FLinearColor Colours[] = {FLinearColor(0.8f, 0.1f, 0.1f), FLinearColor(0.5f, 0.5f, 0.5f), FLinearColor(0.2f, 0.4f, 0.7f)};
+	for (size_t Index = 0; Index < Meshes.size(); ++Index)
+	{
+		Spawn(Meshes[Index], Colours[Index], TEXT("/Game/Material/GeneralMaterial.GeneralMaterial"));
+	}
+	const FRotator SunRotation(-50.0f, 20.0f, 0.0f);
+	constexpr float SunIntensity = 2.5f;
+	ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, SunRotation, FActorSpawnParameters());
+	Sun->GetLightComponent()->SetIntensity(SunIntensity);
+	const FVector LampAt(250.0f, 40.0f, 250.0f);
+	constexpr float LampIntensity = 5000.0f;
+	AActor* Lamp = World->SpawnActor<AActor>(LampAt, FRotator::ZeroRotator, FActorSpawnParameters());
+	UPointLightComponent* Point = NewObject<UPointLightComponent>(Lamp);
+	Lamp->SetRootComponent(Point);
+	Point->SetWorldLocation(LampAt);
+	Point->SetIntensity(LampIntensity);
+	Point->AttenuationRadius = 1.0e6f;
+	Point->RegisterComponent();
+	World->Tick(0.1f);
+
+	FScenePictureView View;
+	View.Location = FVector(0.0f, 0.0f, 150.0f);
+	const FVector Target(600.0f, 0.0f, 0.0f);
+	View.Rotation = (Target - View.Location).Rotation();
+	View.FOVDegrees = HorizontalFOVDegrees;
+	View.SizeX = SizeX;
+	View.SizeY = SizeY;
+	TArray<FLinearColor> Shown;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Shown));
+
+	const ZelvinElementPasses::FView Camera = TracerCamera(View, Target);
+	std::vector<FMesh> MirroredMeshes;
+	for (const FMesh& Mesh : Meshes) MirroredMeshes.push_back(Mirrored(Mesh));
+	// The drawer's rule in the tracer's terms: a directional light brings its intensity per unit area facing it;
+	// a point light 16 x its intensity over the squared distance in centimetres.
+	ZelvinElementPasses::FDirectLight Light;
+	for (const FLinearColor& Colour : Colours) Light.Colours.push_back({Colour.R, Colour.G, Colour.B});
+	Light.Direction = MirroredArray(SunRotation.Vector());
+	Light.Irradiance = {SunIntensity, SunIntensity, SunIntensity};
+	Light.Position = MirroredArray(LampAt);
+	Light.Intensity = {16.0f * LampIntensity, 16.0f * LampIntensity, 16.0f * LampIntensity};
+	Light.Exposure = ShadingRule::Exposure;
+	ZelvinElementPasses::FPasses Traced;
+	std::vector<float> TracedColour;
+	try
+	{
+		Traced = ZelvinElementPasses::Render(MirroredMeshes, Camera, 50.0f, 2000.0f, 16);
+		TracedColour = ZelvinElementPasses::RenderDirectLight(MirroredMeshes, Light, Camera, 64);
+	}
+	catch (const std::exception& Error)
+	{
+		FAIL() << "libzelvin: " << Error.what();
+	}
+	std::vector<float> Viewer;
+	for (const FLinearColor& Pixel : Shown) Viewer.insert(Viewer.end(), {Pixel.R, Pixel.G, Pixel.B});
+	ExpectPartMeansAgree(Traced.Ids, SizeX, SizeY, Viewer, TracedColour, Meshes.size(), 0.05);
 }
 }
