@@ -103,7 +103,9 @@ public:
   // element tracer. [S]
   virtual __RTRenderer* rtNewRenderer(uint16_t type) = 0;
   // A swap chain of `count` frame buffers: 0x4000 RGB8, 0x4001 RGBA8, 0x4002 RGB float; refuses a zero size or count
-  // and sizes past 32-bit bytes. [S]
+  // and sizes past 32-bit bytes ("invalid framebuffer size"), and a chain whose buffers, records and 24 bytes per pixel
+  // of accumulation, alpha and pass count exceed the address-space limit or cannot be allocated ("not enough memory
+  // for the framebuffer: N bytes"); no handle is made then. [S]
   virtual __RTFrameBuffer* rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count, void** memory,
                                             float** unused) = 0;
   // Not supported: null. [-]
@@ -241,7 +243,9 @@ public:
   virtual void rtDisableObject(uint32_t id, __RTScene* scene) = 0;
   // Removes instance `id` from an instancing scene (an unknown id or a flat scene: nothing). [S]
   virtual void rtDeleteObject(uint32_t id, __RTScene* scene) = 0;
-  // Adds the committed scene `source` into `target` as an instance with a transform; its id written back. [S]
+  // Adds the committed scene `source` into `target` as an instance with a transform; its id written back. Only a flat
+  // scene is placed: an instancing scene (the target itself among them) is refused, as rays follow one instance
+  // level. [S]
   virtual void rtAddInstance(__RTScene* target, __RTScene* source, uint32_t& id, Transform transform) = 0;
   // Sets instance `id`'s transform. [S]
   virtual void rtInstanceTransform(__RTScene* scene, uint32_t id, Transform transform) = 0;
