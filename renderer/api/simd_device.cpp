@@ -17,6 +17,7 @@
 
 #include "core/tasks/SimdTasks.h"
 
+#include <sys/resource.h>
 #include <xmmintrin.h>
 
 #include <climits>
@@ -68,6 +69,30 @@ bool fitsKernelSize(size_t width, size_t height, size_t bytesPerPixel) {
   if (width > size_t(INT_MAX) || height > size_t(INT_MAX)) return false;
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * bytesPerPixel;
   return bytes <= uint64_t(INT_MAX);
+}
+
+// Everything a swap chain allocates: the pixels of each buffer not on
+// caller memory, each buffer's record, and per pixel the accumulated sums
+// (four floats), alpha sum and pass count. Sizes already checked by
+// fitsKernelSize keep every product well inside 64 bits.
+uint64_t swapChainBytes(size_t width, size_t height, size_t count, size_t bytesPerPixel, void* const* memory) {
+  constexpr uint64_t kRecordBytes = 64 + sizeof(void*), kAccumulationBytes = 16 + 4 + 4;
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  uint64_t owned = 0;
+  for (size_t i = 0; i < count; ++i) owned += !memory || !memory[i];
+  return owned * pixels * bytesPerPixel + uint64_t(count) * kRecordBytes + pixels * kAccumulationBytes;
+}
+
+// The process's address-space limit: a chain larger than the whole of it
+// is refused before its first buffer is made.
+uint64_t addressSpaceLimit() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return uint64_t(limit.rlim_cur);
+}
+
+std::string outOfMemory(uint64_t bytes) {
+  return "not enough memory for the framebuffer: " + std::to_string(bytes) + " bytes";
 }
 
 } // namespace
@@ -368,6 +393,8 @@ Device::__RTFrameBuffer* SimdDevice::rtNewFrameBuffer(uint16_t type, size_t widt
   if (width == 0 || height == 0 || count == 0 || count > size_t(INT_MAX) ||
       !fitsKernelSize(width, height, kBytesPerPixel[type - kind::ImageRgb8]))
     throw std::runtime_error("invalid framebuffer size");
+  const uint64_t bytes = swapChainBytes(width, height, count, kBytesPerPixel[type - kind::ImageRgb8], memory);
+  if (bytes > addressSpaceLimit()) throw std::runtime_error(outOfMemory(bytes));
   void* chain = nullptr;
   try {
     switch (type) {
@@ -383,6 +410,8 @@ Device::__RTFrameBuffer* SimdDevice::rtNewFrameBuffer(uint16_t type, size_t widt
     }
   } catch (const MissingKernelEntry&) {
     unknown("framebuffer", type);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(outOfMemory(bytes));
   }
   return opaque<__RTFrameBuffer>(new SimdConstHandle(SimdRef(chain), type, SimdConstHandle::FRAMEBUFFER));
 }
