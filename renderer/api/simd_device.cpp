@@ -197,6 +197,8 @@ Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t heig
     }
   } catch (const MissingKernelEntry&) {
     unknown("image", type);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("not enough memory for the image");
   }
   return opaque<__RTImage>(new SimdConstHandle(SimdRef(image), type, SimdConstHandle::IMAGE));
 }

@@ -104,16 +104,15 @@ TEST_P(FrameBufferLimit, IsRefusedBeforeAHandleExists) {
   EXPECT_EQ(refusalInChild(c), "not enough memory for the framebuffer: " + std::to_string(bytes) + " bytes");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UnderAnAddressSpaceLimit, FrameBufferLimit,
-    ::testing::Values(
-        // 1.2 GB of pixels and 9.6 GB of accumulation in one buffer.
-        LimitCase{"OneLargeBuffer", 20000, 20000, 1, 0},
-        // A hundred million one-pixel buffers: their records alone.
-        LimitCase{"ALargeCount", 1, 1, 100000000, 0},
-        // Within the limit as a whole, but the memory held first leaves too
-        // little: the allocation itself fails.
-        LimitCase{"MoreThanIsLeft", 4000, 4000, 4, 800 * kMiB}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(UnderAnAddressSpaceLimit, FrameBufferLimit,
+                         ::testing::Values(
+                             // 1.2 GB of pixels and 9.6 GB of accumulation in one buffer.
+                             LimitCase{"OneLargeBuffer", 20000, 20000, 1, 0},
+                             // A hundred million one-pixel buffers: their records alone.
+                             LimitCase{"ALargeCount", 1, 1, 100000000, 0},
+                             // Within the limit as a whole, but the memory held first leaves too
+                             // little: the allocation itself fails.
+                             LimitCase{"MoreThanIsLeft", 4000, 4000, 4, 800 * kMiB}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 } // namespace
