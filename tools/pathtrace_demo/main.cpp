@@ -29,94 +29,18 @@
 #include <string>
 #include <vector>
 
-#include "image/image.h"
 #include "pfm.h"
 #include "room.h"
+#include "room_render.h"
 #include "zelvin/keys.h"
 
 using namespace pathtrace_room;
 
 namespace {
 
-struct Options {
-  std::string tracer = "mis";
-  int passes = 8, samples = 1, depth = 6, width = 320, height = 240;
-  int threads = 0; // 0: the device's default
-  int serverID = 0, serverCount = 1;
-  std::string png, pfm, library = ZELVIN_LIBRARY_PATH;
-};
-
-bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) return false;
-    const char* v = argv[++i];
-    if (a == "--tracer") o.tracer = v;
-    else if (a == "--passes") o.passes = std::atoi(v);
-    else if (a == "--samples") o.samples = std::atoi(v);
-    else if (a == "--depth") o.depth = std::atoi(v);
-    else if (a == "--threads") o.threads = std::atoi(v);
-    else if (a == "--png") o.png = v;
-    else if (a == "--pfm") o.pfm = v;
-    else if (a == "--library") o.library = v;
-    else if (a == "--size") {
-      if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
-    } else if (a == "--server") {
-      if (std::sscanf(v, "%d/%d", &o.serverID, &o.serverCount) != 2) return false;
-    } else return false;
-  }
-  return (o.tracer == "mis" || o.tracer == "pt") && o.passes >= 1 && o.width >= 1 && o.height >= 1 &&
-         o.serverCount >= 1 && o.serverID >= 0 && o.serverID < o.serverCount;
-}
-
-uint8_t display(float v) {
-  const float c = std::min(1.0f, std::max(0.0f, v));
-  return uint8_t(std::lround(std::pow(c, 1.0f / 2.2f) * 255.0f));
-}
-
-void writePng(const std::string& path, const std::vector<float>& rgb, int width, int height) {
-  std::vector<uint8_t> bytes(rgb.size());
-  std::transform(rgb.begin(), rgb.end(), bytes.begin(), display);
-  zelvin::Ref<zelvin::Image> image(
-      new zelvin::Image3c(width, height, reinterpret_cast<zelvin::Col3uc*>(bytes.data()), true, path));
-  std::remove(path.c_str());
-  zelvin::storeImage(image, zelvin::FileName(path));
-  if (!std::ifstream(path).good()) throw std::runtime_error("cannot write " + path);
-}
-
-int render(const Options& o) {
-  zelvin_host::Library library(o.library);
-  const long logical = sysconf(_SC_NPROCESSORS_CONF);
-  std::unique_ptr<zelvin::Device> device(library.createDevice(o.threads > 0 ? o.threads - logical : 0, nullptr));
-  zelvin::Device& d = *device;
-  d.rtSetInt1(nullptr, zelvin::key::RenderServerIndex, o.serverID);
-  d.rtSetInt1(nullptr, zelvin::key::RenderServerCount, o.serverCount);
-  const Room room = buildRoom(d, o.width, o.height);
-  Device::__RTRenderer* tracer =
-      newTracer(d, o.tracer == "mis" ? zelvin::kind::MisPathTracer : zelvin::kind::PathTracer, o.depth, o.samples);
-  Device::__RTFrameBuffer* frame =
-      d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, o.width, o.height, 1, nullptr, nullptr);
-  std::printf("%s path tracer, %d x %d, %d sample(s) a pass, depth %d, server %d of %d\n",
-              o.tracer == "mis" ? "MIS" : "plain", o.width, o.height, o.samples, o.depth, o.serverID, o.serverCount);
-  for (int pass = 0; pass < o.passes; ++pass) {
-    Device::RenderFrameParams params{pass == 0 ? 0 : 1, 0, pass + 1};
-    const auto start = std::chrono::steady_clock::now();
-    d.rtRenderFrame(tracer, room.camera, room.scene, room.toneMapper, frame, params);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("pass %d of %d: %.1f ms\n", d.rtGetLastIterationNumber(tracer), o.passes, ms);
-    std::fflush(stdout);
-  }
-  const auto* pixels = static_cast<const float*>(d.rtMapFrameBuffer(frame, false, -1));
-  const std::vector<float> rgb(pixels, pixels + size_t(o.width) * size_t(o.height) * 3);
-  d.rtUnmapFrameBuffer(frame, 0);
-  double sum = 0;
-  for (float v : rgb) sum += v;
-  std::printf("mean radiance %.4f\n", sum / double(rgb.size()));
-  if (!o.png.empty()) writePng(o.png, rgb, o.width, o.height), std::printf("wrote %s\n", o.png.c_str());
-  if (!o.pfm.empty()) pfm::write(o.pfm, rgb, o.width, o.height), std::printf("wrote %s\n", o.pfm.c_str());
-  for (Device::__RTHandle* h :
-       std::initializer_list<Device::__RTHandle*>{frame, tracer, room.toneMapper, room.camera, room.scene})
-    d.rtDecRef(h);
+int render(RenderOptions o) {
+  if (o.library.empty()) o.library = ZELVIN_LIBRARY_PATH;
+  writeRoomImages(o, renderRoom(o));
   return 0;
 }
 
@@ -183,8 +107,8 @@ int main(int argc, char** argv) {
   if (optionStatus >= 0) return optionStatus;
   try {
     if (argc > 1 && std::strcmp(argv[1], "--combine") == 0) return combine(argc, argv);
-    Options o;
-    if (!parse(argc, argv, o)) return quarel_tools::usageError(kUsage);
+    RenderOptions o;
+    if (!parseRenderOptions(argc, argv, o, true)) return quarel_tools::usageError(kUsage);
     return render(o);
   } catch (const std::exception& e) {
     std::cout.flush();
