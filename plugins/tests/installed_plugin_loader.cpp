@@ -7,16 +7,16 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  int status = 0;
-  for (int i = 1; i < argc; ++i) {
-    QPluginLoader loader(QString::fromLocal8Bit(argv[i]));
-    if (!loader.instance()) {
-      std::cerr << "cannot load " << argv[i] << ": " << loader.errorString().toStdString() << "\n";
-      status = 1;
-      continue;
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        QPluginLoader loader(QString::fromLocal8Bit(argv[i]));
+        if (!loader.instance()) {
+            std::cerr << "cannot load " << argv[i] << ": " << loader.errorString().toStdString() << "\n";
+            status = 1;
+            continue;
+        }
+        std::cout << "loaded " << argv[i] << "\n";
     }
-    std::cout << "loaded " << argv[i] << "\n";
-  }
-  return argc > 1 ? status : 2;
+    return argc > 1 ? status : 2;
 }

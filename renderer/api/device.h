@@ -73,7 +73,8 @@ public:
   // 32-bit bytes and null data. [S]
   virtual __RTImage* rtNewImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) = 0;
   // An image decoded from a file; refuses a path that is not a readable regular file; a file it cannot decode or
-  // refuses (size, PSD, TGA) gives a white pixel and a line on stderr. [S]
+  // refuses (size, PSD, TGA) gives a white pixel, "cannot read file <path>: <reason>" on stdout and "cannot read image
+  // file <path>: using a white pixel" on stderr. [S]
   virtual __RTImage* rtNewImageFromFile(const char* path) = 0;
   // A texture: 0x5000 nearest neighbour, 0x5001 bilinear. [S]
   virtual __RTTexture* rtNewTexture(uint16_t type) = 0;

@@ -43,8 +43,8 @@ std::vector<float> gatherBands(const std::vector<float>& frame, const RenderOpti
     total += counts[size_t(r)];
   }
   std::vector<float> bands(rank == 0 ? size_t(total) : 0);
-  MPI_Gatherv(frame.data(), int(size_t(ownRows) * rowFloats), MPI_FLOAT, bands.data(), counts.data(),
-              offsets.data(), MPI_FLOAT, 0, MPI_COMM_WORLD);
+  MPI_Gatherv(frame.data(), int(size_t(ownRows) * rowFloats), MPI_FLOAT, bands.data(), counts.data(), offsets.data(),
+              MPI_FLOAT, 0, MPI_COMM_WORLD);
   if (rank != 0) return {};
   std::vector<float> image(size_t(o.height) * rowFloats);
   for (int r = 0; r < ranks; ++r) {

@@ -560,8 +560,8 @@
   X(SphereCentre, Float3, (0, 0, 0), Any, "", "") \
   X(SphereMotion, Float3, (0, 0, 0), Any, "", "") \
   X(SphereRadius, Float1, (0), Any, "", "") \
-  X(SphereRings, Int1, (0), Any, "", "below 1, or a vertex count past the int range") \
-  X(SphereSegments, Int1, (0), Any, "", "below 1, or a vertex count past the int range")
+  X(SphereRings, Int1, (0), Any, "", "below 1 (the default too: set it, e.g. 48), or a vertex count past the int range") \
+  X(SphereSegments, Int1, (0), Any, "", "below 1 (the default too: set it, e.g. 96), or a vertex count past the int range")
 
 #define ZELVIN_KEYS_OF_DebugRenderer(X) \
   X(MaxDepth, Int1, (1), Any, "", "") \
