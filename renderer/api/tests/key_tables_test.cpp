@@ -220,6 +220,37 @@ TEST_F(KeyTables, EveryKindWithABridgeHasATableAndEveryTableABridge) {
   for (const auto& entry : bridges()) EXPECT_TRUE(tabled.count(entry.first)) << std::hex << entry.first;
 }
 
+// The device makes each kind through the bridge its list names: every kind
+// that an operation with a list makes is in that list once, and its bridge
+// is the one above.
+TEST_F(KeyTables, TheKindListsNameEveryKindOfTheirOperationOnceWithItsBridge) {
+  std::map<std::string, std::multiset<uint16_t>> listed;
+  std::map<uint16_t, const void*> listedBridge;
+#define ZELVIN_LISTED_KIND(operation, kind_, bridge_, ...) \
+  listed[operation].insert(kind::kind_);                   \
+  listedBridge[kind::kind_] = reinterpret_cast<const void*>(&bridge_::create);
+  ZELVIN_CAMERA_KINDS(ZELVIN_LISTED_KIND, "rtNewCamera")
+  ZELVIN_TEXTURE_KINDS(ZELVIN_LISTED_KIND, "rtNewTexture")
+  ZELVIN_MATERIAL_KINDS(ZELVIN_LISTED_KIND, "rtNewMaterial")
+  ZELVIN_MATERIAL_ALIASES(ZELVIN_LISTED_KIND, "rtNewMaterial")
+  ZELVIN_SHAPE_KINDS(ZELVIN_LISTED_KIND, "rtNewShape")
+  ZELVIN_LIGHT_KINDS(ZELVIN_LISTED_KIND, "rtNewLight")
+  ZELVIN_TONEMAPPER_KINDS(ZELVIN_LISTED_KIND, "rtNewToneMapper")
+  ZELVIN_RENDERER_KINDS(ZELVIN_LISTED_KIND, "rtNewRenderer")
+#undef ZELVIN_LISTED_KIND
+  std::map<std::string, std::multiset<uint16_t>> made;
+#define ZELVIN_MADE_KIND(name, code, maker, what) \
+  if (listed.count(maker)) made[maker].insert(code);
+  ZELVIN_HANDLE_KINDS(ZELVIN_MADE_KIND)
+#undef ZELVIN_MADE_KIND
+  EXPECT_EQ(listed, made);
+  for (const auto& [code, create] : listedBridge) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(bridges().count(code));
+    EXPECT_EQ(reinterpret_cast<const void*>(*bridges().at(code).create.target<SimdRef (*)(const Parms&)>()), create);
+  }
+}
+
 TEST_F(KeyTables, EveryBridgeReadsExactlyItsTablesKeysAsTheirTypeWithTheirDefaults) {
   for (const KindTable& t : key_table::kindTables()) {
     SCOPED_TRACE(t.name);
