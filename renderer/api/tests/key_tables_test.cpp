@@ -60,51 +60,20 @@ Bridge bridge() {
 
 // The bridge of every kind that has a key table.
 const std::map<uint16_t, Bridge>& bridges() {
-  static const std::map<uint16_t, Bridge> all = {
-      {kind::PinholeCamera, bridge<PinHoleCamera>()},
-      {kind::ParallelCamera, bridge<ParallelCamera>()},
-      {kind::BakingCamera, bridge<BakingCamera>()},
-      {kind::SphericalCamera, bridge<SphericalCamera>()},
-      {kind::NearestTexture, bridge<NearestNeighborTexture>()},
-      {kind::BilinearTexture, bridge<BilinearTexture>()},
-      {kind::SphericalBackplate, bridge<Spherical>()},
-      {kind::MatteMaterial, bridge<Matte>()},
-      {kind::PlasticMaterial, bridge<Plastic>()},
-      {kind::DielectricMaterial, bridge<Dielectric>()},
-      {kind::RoughDielectricMaterial, bridge<RoughDielectric>()},
-      {kind::DielectricMaterial2, bridge<Dielectric>()},
-      {kind::ThinDielectricMaterial, bridge<ThinDielectric>()},
-      {kind::ThinSubsurfaceMaterial, bridge<ThinSSS>()},
-      {kind::MirrorMaterial, bridge<Mirror>()},
-      {kind::MetalMaterial, bridge<Metal>()},
-      {kind::MetallicPaintMaterial, bridge<MetallicPaint>()},
-      {kind::ShinyMetalMaterial, bridge<ShinyMetal>()},
-      {kind::TexturedMatteMaterial, bridge<MatteTextured>()},
-      {kind::ObjMaterial, bridge<Obj>()},
-      {kind::VelvetMaterial, bridge<Velvet>()},
-      {kind::EmitterMaterial, bridge<Emitter>()},
-      {kind::ThinDielectricMaterial2, bridge<ThinDielectric>()},
-      {kind::TriangleMesh, bridge<SimdTriangleMesh>()},
-      {kind::SingleTriangle, bridge<Triangle>()},
-      {kind::Sphere, bridge<Sphere>()},
-      {kind::DebugRenderer, bridge<DebugRenderer>()},
-      {kind::PathTracer, bridge<PathTracer>()},
-      {kind::MisPathTracer, bridge<MisPathTracer>()},
-      {kind::FastPathTracer, bridge<FastPathTracer>()},
-      {kind::VplRenderer, bridge<VPL>()},
-      {kind::ElementTracer, bridge<ElementTracer>()},
-      {kind::AmbientLight, bridge<AmbientLight>()},
-      {kind::PointLight, bridge<PointLight>()},
-      {kind::SpotLight, bridge<SpotLight>()},
-      {kind::DirectionalLight, bridge<DirectionalLight>()},
-      {kind::DistantLight, bridge<DistantLight>()},
-      {kind::HdriLight, bridge<HDRILight>()},
-      {kind::TriangleLight, bridge<TriangleLight>()},
-      {kind::SkyModelLight, bridge<SkyModelLight>()},
-      {kind::IesPointLight, bridge<IESPointLight>()},
-      {kind::DefaultToneMapper, bridge<DefaultToneMapper>()},
-      {kind::FilmicToneMapper, bridge<Uncharted2ToneMapper>()},
-  };
+  static const std::map<uint16_t, Bridge> all = [] {
+    std::map<uint16_t, Bridge> made = {{kind::SphericalBackplate, bridge<Spherical>()}};
+#define ZELVIN_LISTED_BRIDGE_OF(X, kind_, bridge_, ...) made.emplace(kind::kind_, bridge<bridge_>());
+    ZELVIN_CAMERA_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_TEXTURE_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_MATERIAL_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_MATERIAL_ALIASES(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_SHAPE_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_LIGHT_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_TONEMAPPER_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_RENDERER_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+#undef ZELVIN_LISTED_BRIDGE_OF
+    return made;
+  }();
   return all;
 }
 
@@ -220,15 +189,11 @@ TEST_F(KeyTables, EveryKindWithABridgeHasATableAndEveryTableABridge) {
   for (const auto& entry : bridges()) EXPECT_TRUE(tabled.count(entry.first)) << std::hex << entry.first;
 }
 
-// The device makes each kind through the bridge its list names: every kind
-// that an operation with a list makes is in that list once, and its bridge
-// is the one above.
-TEST_F(KeyTables, TheKindListsNameEveryKindOfTheirOperationOnceWithItsBridge) {
+// Every kind that an operation with a kind list makes is in that list,
+// once: the device's switch and the bridges above come from the lists.
+TEST_F(KeyTables, TheKindListsNameEveryKindOfTheirOperationOnce) {
   std::map<std::string, std::multiset<uint16_t>> listed;
-  std::map<uint16_t, const void*> listedBridge;
-#define ZELVIN_LISTED_KIND(operation, kind_, bridge_, ...) \
-  listed[operation].insert(kind::kind_);                   \
-  listedBridge[kind::kind_] = reinterpret_cast<const void*>(&bridge_::create);
+#define ZELVIN_LISTED_KIND(operation, kind_, ...) listed[operation].insert(kind::kind_);
   ZELVIN_CAMERA_KINDS(ZELVIN_LISTED_KIND, "rtNewCamera")
   ZELVIN_TEXTURE_KINDS(ZELVIN_LISTED_KIND, "rtNewTexture")
   ZELVIN_MATERIAL_KINDS(ZELVIN_LISTED_KIND, "rtNewMaterial")
@@ -244,11 +209,6 @@ TEST_F(KeyTables, TheKindListsNameEveryKindOfTheirOperationOnceWithItsBridge) {
   ZELVIN_HANDLE_KINDS(ZELVIN_MADE_KIND)
 #undef ZELVIN_MADE_KIND
   EXPECT_EQ(listed, made);
-  for (const auto& [code, create] : listedBridge) {
-    SCOPED_TRACE(code);
-    ASSERT_TRUE(bridges().count(code));
-    EXPECT_EQ(reinterpret_cast<const void*>(*bridges().at(code).create.target<SimdRef (*)(const Parms&)>()), create);
-  }
 }
 
 TEST_F(KeyTables, EveryBridgeReadsExactlyItsTablesKeysAsTheirTypeWithTheirDefaults) {
