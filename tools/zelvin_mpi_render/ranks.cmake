@@ -9,6 +9,9 @@ file(MAKE_DIRECTORY ${DIR})
 # ranks share fewer cores than they ask for.
 set(ENV{OMPI_ALLOW_RUN_AS_ROOT} 1)
 set(ENV{OMPI_ALLOW_RUN_AS_ROOT_CONFIRM} 1)
+# In a sanitizer build the ranks report leaks of their own, not Open MPI's.
+get_filename_component(here ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
+set(ENV{LSAN_OPTIONS} "suppressions=${here}/lsan.supp")
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
