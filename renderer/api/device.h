@@ -73,7 +73,8 @@ public:
   // 32-bit bytes and null data. [S]
   virtual __RTImage* rtNewImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) = 0;
   // An image decoded from a file; refuses a path that is not a readable regular file; a file it cannot decode or
-  // refuses (size, PSD, TGA) gives a white pixel and a line on stderr. [S]
+  // refuses (size, PSD, TGA) gives a white pixel, "cannot read file <path>: <reason>" on stdout and "cannot read image
+  // file <path>: using a white pixel" on stderr. [S]
   virtual __RTImage* rtNewImageFromFile(const char* path) = 0;
   // A texture: 0x5000 nearest neighbour, 0x5001 bilinear. [S]
   virtual __RTTexture* rtNewTexture(uint16_t type) = 0;
@@ -103,7 +104,9 @@ public:
   // element tracer. [S]
   virtual __RTRenderer* rtNewRenderer(uint16_t type) = 0;
   // A swap chain of `count` frame buffers: 0x4000 RGB8, 0x4001 RGBA8, 0x4002 RGB float; refuses a zero size or count
-  // and sizes past 32-bit bytes. [S]
+  // and sizes past 32-bit bytes ("invalid framebuffer size"), and a chain whose buffers, records and 24 bytes per pixel
+  // of accumulation, alpha and pass count exceed the address-space limit or cannot be allocated ("not enough memory
+  // for the framebuffer: N bytes"); no handle is made then. [S]
   virtual __RTFrameBuffer* rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count, void** memory,
                                             float** unused) = 0;
   // Not supported: null. [-]
@@ -241,7 +244,9 @@ public:
   virtual void rtDisableObject(uint32_t id, __RTScene* scene) = 0;
   // Removes instance `id` from an instancing scene (an unknown id or a flat scene: nothing). [S]
   virtual void rtDeleteObject(uint32_t id, __RTScene* scene) = 0;
-  // Adds the committed scene `source` into `target` as an instance with a transform; its id written back. [S]
+  // Adds the committed scene `source` into `target` as an instance with a transform; its id written back. Only a flat
+  // scene is placed: an instancing scene (the target itself among them) is refused, as rays follow one instance
+  // level. [S]
   virtual void rtAddInstance(__RTScene* target, __RTScene* source, uint32_t& id, Transform transform) = 0;
   // Sets instance `id`'s transform. [S]
   virtual void rtInstanceTransform(__RTScene* scene, uint32_t id, Transform transform) = 0;

@@ -123,6 +123,11 @@ void InstancingSceneHandle::deleteObject(size_t id) {
 void InstancingSceneHandle::addInstance(uint32_t& id, SceneHandle* child, const AffineSpace3f& transform) {
   requireBuilt();
   if (!child || !child->mainScene()) throw std::runtime_error("instanced scene not built");
+  // Embree keeps one instance level: a ray that reaches a second one
+  // overruns its instance stack and aborts the process.
+  if (child == this) throw ZelvinException(ERROR_INVALID_PRIMITIVE, "a scene cannot be placed in itself");
+  if (dynamic_cast<InstancingSceneHandle*>(child))
+    throw ZelvinException(ERROR_INVALID_PRIMITIVE, "an instancing scene cannot be placed in another scene");
   id = embree::newInstance(mainScene_, child->mainScene());
   child->incRef();
   SceneHandle*& entry = children_[id];

@@ -1,9 +1,9 @@
 #pragma once
-// The device's lists of kinds and keys (core/dispatch/ParameterKeys.h) as
+// The device's lists of kinds and keys (zelvin/ParameterKeys.h) as
 // data: the rows the bridges read through at compile time, and the tables
 // the key-table tests, the sweep and the key reference walk.
 
-#include "core/dispatch/ParameterKeys.h"
+#include "zelvin/ParameterKeys.h"
 #include "zelvin/keys.h"
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 
 #include "core/tasks/SimdTasks.h"
 
+#include <sys/resource.h>
 #include <xmmintrin.h>
 
 #include <climits>
@@ -40,6 +41,26 @@ template <typename T>
 _RTHandle* make(uint16_t type) {
   return new SimdCreateHandle<T>(type);
 }
+
+// A case of a device operation's switch, from its kind list: the handle of
+// the kind's bridge.
+#define ZELVIN_NEW_CASE(Handle, kind_, bridge, ...) \
+  case kind::kind_:                                 \
+    return opaque<Handle>(make<bridge>(type));
+
+// Bytes per pixel of an image or swap chain kind, 0 for another code.
+#define ZELVIN_BYTES_PER_PIXEL_CASE(X, kind_, creator, bytes) \
+  case kind::kind_:                                           \
+    return bytes;
+size_t imageBytesPerPixel(uint16_t type) {
+  switch (type) { ZELVIN_IMAGE_KINDS(ZELVIN_BYTES_PER_PIXEL_CASE, ~) }
+  return 0;
+}
+size_t frameBufferBytesPerPixel(uint16_t type) {
+  switch (type) { ZELVIN_FRAMEBUFFER_KINDS(ZELVIN_BYTES_PER_PIXEL_CASE, ~) }
+  return 0;
+}
+#undef ZELVIN_BYTES_PER_PIXEL_CASE
 
 // The kernel header as every kernel object begins (destructor slot,
 // count, type), read only to adopt a creator's reference.
@@ -68,6 +89,30 @@ bool fitsKernelSize(size_t width, size_t height, size_t bytesPerPixel) {
   if (width > size_t(INT_MAX) || height > size_t(INT_MAX)) return false;
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * bytesPerPixel;
   return bytes <= uint64_t(INT_MAX);
+}
+
+// Everything a swap chain allocates: the pixels of each buffer not on
+// caller memory, each buffer's record, and per pixel the accumulated sums
+// (four floats), alpha sum and pass count. Sizes already checked by
+// fitsKernelSize keep every product well inside 64 bits.
+uint64_t swapChainBytes(size_t width, size_t height, size_t count, size_t bytesPerPixel, void* const* memory) {
+  constexpr uint64_t kRecordBytes = 64 + sizeof(void*), kAccumulationBytes = 16 + 4 + 4;
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  uint64_t owned = 0;
+  for (size_t i = 0; i < count; ++i) owned += !memory || !memory[i];
+  return owned * pixels * bytesPerPixel + uint64_t(count) * kRecordBytes + pixels * kAccumulationBytes;
+}
+
+// The process's address-space limit: a chain larger than the whole of it
+// is refused before its first buffer is made.
+uint64_t addressSpaceLimit() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return uint64_t(limit.rlim_cur);
+}
+
+std::string outOfMemory(uint64_t bytes) {
+  return "not enough memory for the framebuffer: " + std::to_string(bytes) + " bytes";
 }
 
 } // namespace
@@ -108,16 +153,7 @@ Device::__RTMultiCamera* SimdDevice::rtNewMultiCamera() {
 
 Device::__RTCamera* SimdDevice::rtNewCamera(uint16_t type) {
   Lock lock(mutex_);
-  switch (type) {
-    case kind::PinholeCamera:
-      return opaque<__RTCamera>(make<PinHoleCamera>(type));
-    case kind::ParallelCamera:
-      return opaque<__RTCamera>(make<ParallelCamera>(type));
-    case kind::BakingCamera:
-      return opaque<__RTCamera>(make<BakingCamera>(type));
-    case kind::SphericalCamera:
-      return opaque<__RTCamera>(make<SphericalCamera>(type));
-  }
+  switch (type) { ZELVIN_CAMERA_KINDS(ZELVIN_NEW_CASE, __RTCamera) }
   unknown("camera", type);
 }
 
@@ -148,134 +184,53 @@ Device::__RTImage* SimdDevice::rtNewImage(uint16_t type, size_t width, size_t he
 }
 
 Device::__RTImage* SimdDevice::newImage(uint16_t type, size_t width, size_t height, const void* data, bool copy) {
-  static const size_t kBytesPerPixel[] = {3, 4, 12, 16};
-  if (type < kind::ImageRgb8 || type > kind::ImageRgbaFloat) unknown("image", type);
-  if (!fitsKernelSize(width, height, kBytesPerPixel[type - kind::ImageRgb8]))
-    throw std::runtime_error("invalid image size");
+  const size_t bytesPerPixel = imageBytesPerPixel(type);
+  if (bytesPerPixel == 0) unknown("image", type);
+  if (!fitsKernelSize(width, height, bytesPerPixel)) throw std::runtime_error("invalid image size");
   if (!data && width * height != 0) throw std::runtime_error("invalid image data");
   void* pixels = const_cast<void*>(data);
   void* image = nullptr;
   try {
     switch (type) {
-      case kind::ImageRgb8:
-        image = ZELVIN_CALL(Image3c__new, int(width), int(height), pixels, copy);
-        break;
-      case kind::ImageRgba8:
-        image = ZELVIN_CALL(Image3ca__new, int(width), int(height), pixels, copy);
-        break;
-      case kind::ImageRgbFloat:
-        image = ZELVIN_CALL(Image3f__new, int(width), int(height), pixels, copy);
-        break;
-      case kind::ImageRgbaFloat:
-        image = ZELVIN_CALL(Image3fa__new, int(width), int(height), pixels, copy);
-        break;
+#define ZELVIN_IMAGE_CASE(X, kind_, creator, bytes)                      \
+  case kind::kind_:                                                      \
+    image = ZELVIN_CALL(creator, int(width), int(height), pixels, copy); \
+    break;
+      ZELVIN_IMAGE_KINDS(ZELVIN_IMAGE_CASE, ~)
+#undef ZELVIN_IMAGE_CASE
     }
   } catch (const MissingKernelEntry&) {
     unknown("image", type);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("not enough memory for the image");
   }
   return opaque<__RTImage>(new SimdConstHandle(SimdRef(image), type, SimdConstHandle::IMAGE));
 }
 
 Device::__RTTexture* SimdDevice::rtNewTexture(uint16_t type) {
   Lock lock(mutex_);
-  switch (type) {
-    case kind::NearestTexture:
-      return opaque<__RTTexture>(make<NearestNeighborTexture>(type));
-    case kind::BilinearTexture:
-      return opaque<__RTTexture>(make<BilinearTexture>(type));
-  }
+  switch (type) { ZELVIN_TEXTURE_KINDS(ZELVIN_NEW_CASE, __RTTexture) }
   unknown("texture", type);
 }
 
 Device::__RTMaterial* SimdDevice::rtNewMaterial(uint16_t type) {
   Lock lock(mutex_);
-  _RTHandle* h = nullptr;
   switch (type) {
-    case kind::MatteMaterial:
-      h = make<Matte>(type);
-      break;
-    case kind::PlasticMaterial:
-      h = make<Plastic>(type);
-      break;
-    case kind::DielectricMaterial:
-    case kind::DielectricMaterial2:
-      h = make<Dielectric>(type);
-      break;
-    case kind::RoughDielectricMaterial:
-      h = make<RoughDielectric>(type);
-      break;
-    case kind::ThinDielectricMaterial:
-    case kind::ThinDielectricMaterial2:
-      h = make<ThinDielectric>(type);
-      break;
-    case kind::ThinSubsurfaceMaterial:
-      h = make<ThinSSS>(type);
-      break;
-    case kind::MirrorMaterial:
-      h = make<Mirror>(type);
-      break;
-    case kind::MetalMaterial:
-      h = make<Metal>(type);
-      break;
-    case kind::MetallicPaintMaterial:
-      h = make<MetallicPaint>(type);
-      break;
-    case kind::ShinyMetalMaterial:
-      h = make<ShinyMetal>(type);
-      break;
-    case kind::TexturedMatteMaterial:
-      h = make<MatteTextured>(type);
-      break;
-    case kind::ObjMaterial:
-      h = make<Obj>(type);
-      break;
-    case kind::VelvetMaterial:
-      h = make<Velvet>(type);
-      break;
-    case kind::EmitterMaterial:
-      h = make<Emitter>(type);
-      break;
-    default:
-      unknown("material", type);
+    ZELVIN_MATERIAL_KINDS(ZELVIN_NEW_CASE, __RTMaterial)
+    ZELVIN_MATERIAL_ALIASES(ZELVIN_NEW_CASE, __RTMaterial)
   }
-  return opaque<__RTMaterial>(h);
+  unknown("material", type);
 }
 
 Device::__RTShape* SimdDevice::rtNewShape(uint16_t type) {
   Lock lock(mutex_);
-  switch (type) {
-    case kind::TriangleMesh:
-      return opaque<__RTShape>(make<SimdTriangleMesh>(type));
-    case kind::SingleTriangle:
-      return opaque<__RTShape>(make<Triangle>(type));
-    case kind::Sphere:
-      return opaque<__RTShape>(make<Sphere>(type));
-  }
+  switch (type) { ZELVIN_SHAPE_KINDS(ZELVIN_NEW_CASE, __RTShape) }
   unknown("shape", type);
 }
 
 Device::__RTLight* SimdDevice::rtNewLight(uint16_t type) {
   Lock lock(mutex_);
-  switch (type) {
-    case kind::AmbientLight:
-      return opaque<__RTLight>(make<AmbientLight>(type));
-    case kind::PointLight:
-      return opaque<__RTLight>(make<PointLight>(type));
-    case kind::SpotLight:
-      return opaque<__RTLight>(make<SpotLight>(type));
-    case kind::DirectionalLight:
-      return opaque<__RTLight>(make<DirectionalLight>(type));
-    case kind::DistantLight:
-      return opaque<__RTLight>(make<DistantLight>(type));
-    case kind::HdriLight:
-      return opaque<__RTLight>(make<HDRILight>(type));
-    case kind::TriangleLight:
-      return opaque<__RTLight>(make<TriangleLight>(type));
-    case kind::SkyModelLight:
-      return opaque<__RTLight>(make<SkyModelLight>(type));
-    case kind::IesPointLight:
-      return opaque<__RTLight>(make<IESPointLight>(type));
-  }
+  switch (type) { ZELVIN_LIGHT_KINDS(ZELVIN_NEW_CASE, __RTLight) }
   unknown("light", type);
 }
 
@@ -330,8 +285,7 @@ void SimdDevice::rtSetPrimitive(__RTScene* scene, uint32_t& id, __RTPrimitive* p
 
 Device::__RTToneMapper* SimdDevice::rtNewToneMapper(uint16_t type) {
   Lock lock(mutex_);
-  if (type == kind::DefaultToneMapper) return opaque<__RTToneMapper>(make<DefaultToneMapper>(type));
-  if (type == kind::FilmicToneMapper) return opaque<__RTToneMapper>(make<Uncharted2ToneMapper>(type));
+  switch (type) { ZELVIN_TONEMAPPER_KINDS(ZELVIN_NEW_CASE, __RTToneMapper) }
   unknown("tonemapper", type);
 }
 
@@ -342,47 +296,35 @@ Device::__RTBackplate* SimdDevice::rtNewSpherical() {
 
 Device::__RTRenderer* SimdDevice::rtNewRenderer(uint16_t type) {
   Lock lock(mutex_);
-  switch (type) {
-    case kind::DebugRenderer:
-      return opaque<__RTRenderer>(make<DebugRenderer>(type));
-    case kind::PathTracer:
-      return opaque<__RTRenderer>(make<PathTracer>(type));
-    case kind::MisPathTracer:
-      return opaque<__RTRenderer>(make<MisPathTracer>(type));
-    case kind::FastPathTracer:
-      return opaque<__RTRenderer>(make<FastPathTracer>(type));
-    case kind::VplRenderer:
-      return opaque<__RTRenderer>(make<VPL>(type));
-    case kind::ElementTracer:
-      return opaque<__RTRenderer>(make<ElementTracer>(type));
-  }
+  switch (type) { ZELVIN_RENDERER_KINDS(ZELVIN_NEW_CASE, __RTRenderer) }
   unknown("renderer", type);
 }
 
 Device::__RTFrameBuffer* SimdDevice::rtNewFrameBuffer(uint16_t type, size_t width, size_t height, size_t count,
                                                       void** memory, float**) {
   Lock lock(mutex_);
-  static const size_t kBytesPerPixel[] = {3, 4, 12};
-  if (type < kind::ImageRgb8 || type > kind::ImageRgbFloat) unknown("framebuffer", type);
+  const size_t bytesPerPixel = frameBufferBytesPerPixel(type);
+  if (bytesPerPixel == 0) unknown("framebuffer", type);
   // The swap chain cycles through count buffers and sizes them in 32 bits.
   if (width == 0 || height == 0 || count == 0 || count > size_t(INT_MAX) ||
-      !fitsKernelSize(width, height, kBytesPerPixel[type - kind::ImageRgb8]))
+      !fitsKernelSize(width, height, bytesPerPixel))
     throw std::runtime_error("invalid framebuffer size");
+  const uint64_t bytes = swapChainBytes(width, height, count, bytesPerPixel, memory);
+  if (bytes > addressSpaceLimit()) throw std::runtime_error(outOfMemory(bytes));
   void* chain = nullptr;
   try {
     switch (type) {
-      case kind::ImageRgb8:
-        chain = ZELVIN_CALL(SwapChainRGB8__new, int(width), int(height), int(count), memory);
-        break;
-      case kind::ImageRgba8:
-        chain = ZELVIN_CALL(SwapChainRGBA8__new, int(width), int(height), int(count), memory);
-        break;
-      case kind::ImageRgbFloat:
-        chain = ZELVIN_CALL(SwapChainRGBFloat32__new, int(width), int(height), int(count), memory);
-        break;
+#define ZELVIN_SWAP_CHAIN_CASE(X, kind_, creator, bytes)                       \
+  case kind::kind_:                                                            \
+    chain = ZELVIN_CALL(creator, int(width), int(height), int(count), memory); \
+    break;
+      ZELVIN_FRAMEBUFFER_KINDS(ZELVIN_SWAP_CHAIN_CASE, ~)
+#undef ZELVIN_SWAP_CHAIN_CASE
     }
   } catch (const MissingKernelEntry&) {
     unknown("framebuffer", type);
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(outOfMemory(bytes));
   }
   return opaque<__RTFrameBuffer>(new SimdConstHandle(SimdRef(chain), type, SimdConstHandle::FRAMEBUFFER));
 }

@@ -213,7 +213,8 @@ FREE_IMAGE_FORMAT readableFormat(const FileName& fileName, FileBytes& bytes) {
 // FreeImage keeps the bottom row of the picture first in memory.
 BYTE* scanline(FIBITMAP* bitmap, size_t row) { return FreeImage_GetBits(bitmap) + row * FreeImage_GetPitch(bitmap); }
 
-bool isFloatFormat(FREE_IMAGE_FORMAT format) { return format == FIF_HDR || format == FIF_EXR; }
+// Formats that store floats (a portable float map holds nothing else).
+bool isFloatFormat(FREE_IMAGE_FORMAT format) { return format == FIF_HDR || format == FIF_EXR || format == FIF_PFM; }
 
 // Alpha goes into the file only where the format can hold it; otherwise
 // the colours are stored alone rather than nothing at all. JPEG's 32 bits
@@ -308,7 +309,9 @@ void storeFreeImage(const Ref<Image>& image, const FileName& fileName, const flo
   if (alpha && !formatTakesAlpha(format)) alpha = nullptr;
   const Bitmap bitmap = isFloatFormat(format) ? floatBitmap(*image, alpha) : byteBitmap(*image, alpha);
   if (!bitmap) return;
-  FreeImage_Save(format, bitmap.get(), fileName.c_str(), 0);
+  // A format that refuses the picture (an icon's size, say) leaves no empty
+  // file behind.
+  if (!FreeImage_Save(format, bitmap.get(), fileName.c_str(), 0)) std::remove(fileName.c_str());
 }
 
 } // namespace zelvin

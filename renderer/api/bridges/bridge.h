@@ -22,6 +22,20 @@
     static void updateParms(void* object, const ::zelvin::Parms& parms); \
   }
 
+// ZELVIN_LISTED_BRIDGE(Name, kind, role): a bridge of a kind list
+// (zelvin/ParameterKeys.h), declared as above unless its group's header
+// writes it out because it says more: such bridges are named here.
+#define ZELVIN_BRIDGE_WRITTEN_OUT_IESPointLight ~, 1
+#define ZELVIN_BRIDGE_WRITTEN_OUT_SkyModelLight ~, 1
+#define ZELVIN_BRIDGE_SECOND_(a, b, ...) b
+#define ZELVIN_BRIDGE_SECOND(...) ZELVIN_BRIDGE_SECOND_(__VA_ARGS__, 0, ~)
+#define ZELVIN_BRIDGE_JOIN_(a, b) a##b
+#define ZELVIN_BRIDGE_JOIN(a, b) ZELVIN_BRIDGE_JOIN_(a, b)
+#define ZELVIN_BRIDGE_UNLESS_0(Name, kind, role) ZELVIN_BRIDGE(Name, kind, role);
+#define ZELVIN_BRIDGE_UNLESS_1(Name, kind, role)
+#define ZELVIN_LISTED_BRIDGE(Name, kind, role) \
+  ZELVIN_BRIDGE_JOIN(ZELVIN_BRIDGE_UNLESS_, ZELVIN_BRIDGE_SECOND(ZELVIN_BRIDGE_WRITTEN_OUT_##Name))(Name, kind, role)
+
 namespace zelvin {
 
 constexpr int kRoleShape = 1, kRoleLight = 2, kRoleOther = 8;

@@ -6,9 +6,8 @@
 
 namespace zelvin {
 
-ZELVIN_BRIDGE(PinHoleCamera, "camera", kRoleOther);
-ZELVIN_BRIDGE(ParallelCamera, "camera", kRoleOther);
-ZELVIN_BRIDGE(BakingCamera, "camera", kRoleOther);
-ZELVIN_BRIDGE(SphericalCamera, "camera", kRoleOther);
+#define ZELVIN_CAMERA_BRIDGE(X, kind, bridge, ...) ZELVIN_LISTED_BRIDGE(bridge, "camera", kRoleOther)
+ZELVIN_CAMERA_KINDS(ZELVIN_CAMERA_BRIDGE, ~)
+#undef ZELVIN_CAMERA_BRIDGE
 
 } // namespace zelvin

@@ -8,13 +8,9 @@
 
 namespace zelvin {
 
-ZELVIN_BRIDGE(AmbientLight, "light", kRoleLight);
-ZELVIN_BRIDGE(PointLight, "light", kRoleLight);
-ZELVIN_BRIDGE(SpotLight, "light", kRoleLight);
-ZELVIN_BRIDGE(DirectionalLight, "light", kRoleLight);
-ZELVIN_BRIDGE(DistantLight, "light", kRoleLight);
-ZELVIN_BRIDGE(HDRILight, "light", kRoleLight);
-ZELVIN_BRIDGE(TriangleLight, "light", kRoleLight);
+#define ZELVIN_LIGHT_BRIDGE(X, kind, bridge, ...) ZELVIN_LISTED_BRIDGE(bridge, "light", kRoleLight)
+ZELVIN_LIGHT_KINDS(ZELVIN_LIGHT_BRIDGE, ~)
+#undef ZELVIN_LIGHT_BRIDGE
 ZELVIN_BRIDGE(Spherical, "backplate", kRoleOther);
 
 struct IESPointLight {

@@ -1,23 +1,13 @@
 #pragma once
-// Material bridges, one per kind (codes 0x7000 to 0x700f).
+// Material bridges, one per kind (codes 0x7000 to 0x700f), declared from the
+// device's material list.
 
 #include "api/bridges/bridge.h"
 
 namespace zelvin {
 
-ZELVIN_BRIDGE(Matte, "material", kRoleOther);
-ZELVIN_BRIDGE(Plastic, "material", kRoleOther);
-ZELVIN_BRIDGE(Dielectric, "material", kRoleOther); // 0x7002 and 0x7004
-ZELVIN_BRIDGE(RoughDielectric, "material", kRoleOther);
-ZELVIN_BRIDGE(ThinDielectric, "material", kRoleOther); // 0x7005 and 0x700f
-ZELVIN_BRIDGE(ThinSSS, "material", kRoleOther);
-ZELVIN_BRIDGE(Mirror, "material", kRoleOther);
-ZELVIN_BRIDGE(Metal, "material", kRoleOther);
-ZELVIN_BRIDGE(MetallicPaint, "material", kRoleOther);
-ZELVIN_BRIDGE(ShinyMetal, "material", kRoleOther);
-ZELVIN_BRIDGE(MatteTextured, "material", kRoleOther);
-ZELVIN_BRIDGE(Obj, "material", kRoleOther);
-ZELVIN_BRIDGE(Velvet, "material", kRoleOther);
-ZELVIN_BRIDGE(Emitter, "material", kRoleOther);
+#define ZELVIN_MATERIAL_BRIDGE(X, kind, bridge, ...) ZELVIN_LISTED_BRIDGE(bridge, "material", kRoleOther)
+ZELVIN_MATERIAL_KINDS(ZELVIN_MATERIAL_BRIDGE, ~)
+#undef ZELVIN_MATERIAL_BRIDGE
 
 } // namespace zelvin

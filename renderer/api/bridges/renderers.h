@@ -6,12 +6,9 @@
 
 namespace zelvin {
 
-ZELVIN_BRIDGE(DebugRenderer, "renderer", kRoleOther);
-ZELVIN_BRIDGE(PathTracer, "renderer", kRoleOther);
-ZELVIN_BRIDGE(MisPathTracer, "renderer", kRoleOther);
-ZELVIN_BRIDGE(FastPathTracer, "renderer", kRoleOther);
-ZELVIN_BRIDGE(VPL, "renderer", kRoleOther);
-ZELVIN_BRIDGE(ElementTracer, "renderer", kRoleOther);
+#define ZELVIN_RENDERER_BRIDGE(X, kind, bridge) ZELVIN_LISTED_BRIDGE(bridge, "renderer", kRoleOther)
+ZELVIN_RENDERER_KINDS(ZELVIN_RENDERER_BRIDGE, ~)
+#undef ZELVIN_RENDERER_BRIDGE
 
 namespace renderer_keys {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A bridge reads a key of its kind through the kind's key table
-// (core/dispatch/ParameterKeys.h): read<Kind, Key, T>(parms) fails to
+// (zelvin/ParameterKeys.h): read<Kind, Key, T>(parms) fails to
 // compile unless the table lists the key for the kind with the type T is
 // read as, and falls back to the table's default; a key the table gives a
 // check is read only with checked<>, which refuses what the check refuses.

@@ -5,7 +5,8 @@
 
 namespace zelvin {
 
-ZELVIN_BRIDGE(NearestNeighborTexture, "texture", kRoleOther);
-ZELVIN_BRIDGE(BilinearTexture, "texture", kRoleOther);
+#define ZELVIN_TEXTURE_BRIDGE(X, kind, bridge, ...) ZELVIN_LISTED_BRIDGE(bridge, "texture", kRoleOther)
+ZELVIN_TEXTURE_KINDS(ZELVIN_TEXTURE_BRIDGE, ~)
+#undef ZELVIN_TEXTURE_BRIDGE
 
 } // namespace zelvin

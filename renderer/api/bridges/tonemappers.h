@@ -5,7 +5,8 @@
 
 namespace zelvin {
 
-ZELVIN_BRIDGE(DefaultToneMapper, "tonemapper", kRoleOther);
-ZELVIN_BRIDGE(Uncharted2ToneMapper, "tonemapper", kRoleOther);
+#define ZELVIN_TONEMAPPER_BRIDGE(X, kind, bridge, ...) ZELVIN_LISTED_BRIDGE(bridge, "tonemapper", kRoleOther)
+ZELVIN_TONEMAPPER_KINDS(ZELVIN_TONEMAPPER_BRIDGE, ~)
+#undef ZELVIN_TONEMAPPER_BRIDGE
 
 } // namespace zelvin

@@ -72,51 +72,20 @@ Bridge bridge() {
 
 // The bridge of every kind that has a key table.
 const std::map<uint16_t, Bridge>& bridges() {
-  static const std::map<uint16_t, Bridge> all = {
-      {kind::PinholeCamera, bridge<PinHoleCamera>()},
-      {kind::ParallelCamera, bridge<ParallelCamera>()},
-      {kind::BakingCamera, bridge<BakingCamera>()},
-      {kind::SphericalCamera, bridge<SphericalCamera>()},
-      {kind::NearestTexture, bridge<NearestNeighborTexture>()},
-      {kind::BilinearTexture, bridge<BilinearTexture>()},
-      {kind::SphericalBackplate, bridge<Spherical>()},
-      {kind::MatteMaterial, bridge<Matte>()},
-      {kind::PlasticMaterial, bridge<Plastic>()},
-      {kind::DielectricMaterial, bridge<Dielectric>()},
-      {kind::RoughDielectricMaterial, bridge<RoughDielectric>()},
-      {kind::DielectricMaterial2, bridge<Dielectric>()},
-      {kind::ThinDielectricMaterial, bridge<ThinDielectric>()},
-      {kind::ThinSubsurfaceMaterial, bridge<ThinSSS>()},
-      {kind::MirrorMaterial, bridge<Mirror>()},
-      {kind::MetalMaterial, bridge<Metal>()},
-      {kind::MetallicPaintMaterial, bridge<MetallicPaint>()},
-      {kind::ShinyMetalMaterial, bridge<ShinyMetal>()},
-      {kind::TexturedMatteMaterial, bridge<MatteTextured>()},
-      {kind::ObjMaterial, bridge<Obj>()},
-      {kind::VelvetMaterial, bridge<Velvet>()},
-      {kind::EmitterMaterial, bridge<Emitter>()},
-      {kind::ThinDielectricMaterial2, bridge<ThinDielectric>()},
-      {kind::TriangleMesh, bridge<SimdTriangleMesh>()},
-      {kind::SingleTriangle, bridge<Triangle>()},
-      {kind::Sphere, bridge<Sphere>()},
-      {kind::DebugRenderer, bridge<DebugRenderer>()},
-      {kind::PathTracer, bridge<PathTracer>()},
-      {kind::MisPathTracer, bridge<MisPathTracer>()},
-      {kind::FastPathTracer, bridge<FastPathTracer>()},
-      {kind::VplRenderer, bridge<VPL>()},
-      {kind::ElementTracer, bridge<ElementTracer>()},
-      {kind::AmbientLight, bridge<AmbientLight>()},
-      {kind::PointLight, bridge<PointLight>()},
-      {kind::SpotLight, bridge<SpotLight>()},
-      {kind::DirectionalLight, bridge<DirectionalLight>()},
-      {kind::DistantLight, bridge<DistantLight>()},
-      {kind::HdriLight, bridge<HDRILight>()},
-      {kind::TriangleLight, bridge<TriangleLight>()},
-      {kind::SkyModelLight, bridge<SkyModelLight>()},
-      {kind::IesPointLight, bridge<IESPointLight>()},
-      {kind::DefaultToneMapper, bridge<DefaultToneMapper>()},
-      {kind::FilmicToneMapper, bridge<Uncharted2ToneMapper>()},
-  };
+  static const std::map<uint16_t, Bridge> all = [] {
+    std::map<uint16_t, Bridge> made = {{kind::SphericalBackplate, bridge<Spherical>()}};
+#define ZELVIN_LISTED_BRIDGE_OF(X, kind_, bridge_, ...) made.emplace(kind::kind_, bridge<bridge_>());
+    ZELVIN_CAMERA_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_TEXTURE_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_MATERIAL_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_MATERIAL_ALIASES(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_SHAPE_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_LIGHT_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_TONEMAPPER_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+    ZELVIN_RENDERER_KINDS(ZELVIN_LISTED_BRIDGE_OF, ~)
+#undef ZELVIN_LISTED_BRIDGE_OF
+    return made;
+  }();
   return all;
 }
 
@@ -230,6 +199,28 @@ TEST_F(KeyTables, EveryKindWithABridgeHasATableAndEveryTableABridge) {
     EXPECT_TRUE(tabled.insert(t.kind).second) << t.name << " has two tables";
   }
   for (const auto& entry : bridges()) EXPECT_TRUE(tabled.count(entry.first)) << std::hex << entry.first;
+}
+
+// Every kind that an operation with a kind list makes is in that list,
+// once: the device's switch and the bridges above come from the lists.
+TEST_F(KeyTables, TheKindListsNameEveryKindOfTheirOperationOnce) {
+  std::map<std::string, std::multiset<uint16_t>> listed;
+#define ZELVIN_LISTED_KIND(operation, kind_, ...) listed[operation].insert(kind::kind_);
+  ZELVIN_CAMERA_KINDS(ZELVIN_LISTED_KIND, "rtNewCamera")
+  ZELVIN_TEXTURE_KINDS(ZELVIN_LISTED_KIND, "rtNewTexture")
+  ZELVIN_MATERIAL_KINDS(ZELVIN_LISTED_KIND, "rtNewMaterial")
+  ZELVIN_MATERIAL_ALIASES(ZELVIN_LISTED_KIND, "rtNewMaterial")
+  ZELVIN_SHAPE_KINDS(ZELVIN_LISTED_KIND, "rtNewShape")
+  ZELVIN_LIGHT_KINDS(ZELVIN_LISTED_KIND, "rtNewLight")
+  ZELVIN_TONEMAPPER_KINDS(ZELVIN_LISTED_KIND, "rtNewToneMapper")
+  ZELVIN_RENDERER_KINDS(ZELVIN_LISTED_KIND, "rtNewRenderer")
+#undef ZELVIN_LISTED_KIND
+  std::map<std::string, std::multiset<uint16_t>> made;
+#define ZELVIN_MADE_KIND(name, code, maker, what) \
+  if (listed.count(maker)) made[maker].insert(code);
+  ZELVIN_HANDLE_KINDS(ZELVIN_MADE_KIND)
+#undef ZELVIN_MADE_KIND
+  EXPECT_EQ(listed, made);
 }
 
 TEST_F(KeyTables, EveryBridgeReadsExactlyItsTablesKeysAsTheirTypeWithTheirDefaults) {

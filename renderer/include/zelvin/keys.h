@@ -7,7 +7,7 @@
 //   device.rtNewMaterial(zelvin::kind::MatteMaterial);
 //   device.rtSetFloat3(material, zelvin::key::Colour, 0.8f, 0.2f, 0.2f);
 
-#include "core/dispatch/ParameterKeys.h"
+#include "zelvin/ParameterKeys.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,8 +15,8 @@ template <class T>
 T* copyArray(const T* source, int32_t count) {
   if (!source || count <= 0) return nullptr;
   const size_t bytes = size_t(count) * sizeof(T);
-  T* copy = static_cast<T*>(kernelAlloc(bytes));
-  if (copy) std::memcpy(copy, source, bytes);
+  T* copy = kernelArray<T>(size_t(count));
+  std::memcpy(copy, source, bytes);
   return copy;
 }
 
@@ -64,11 +64,14 @@ void rayWithSize(Camera* camera, RTCRay& ray, const vvec2f& /*rcpSize*/, const v
 void BakingCamera__Load(BakingCamera* c, const vec2f& size, const vec3f* positions, const vec3f* normals,
                         const int32_t* valid, int32_t count) {
   freeArrays(c);
-  c->count = count;
+  // No point counts until every array is there: an allocation that fails
+  // leaves a camera without points, not one that reads a null array.
+  c->count = 0;
   c->size = size;
   c->positions = copyArray(positions, count);
   c->normals = copyArray(normals, count);
   c->valid = copyArray(valid, count);
+  c->count = count;
 }
 
 void BakingCamera__Constructor(BakingCamera* c) {
@@ -80,11 +83,11 @@ ZELVIN_KERNEL_EXPORT(void*, BakingCamera__new,
                      (const float* size, const float* positions, const float* normals, const int* valid, int count),
                      (size, positions, normals, valid, count)) {
   BakingCamera* c = kernelNew<BakingCamera>();
-  if (!c) return nullptr;
   BakingCamera__Constructor(c);
-  BakingCamera__Load(c, vec2fAt(size), reinterpret_cast<const vec3f*>(positions),
-                     reinterpret_cast<const vec3f*>(normals), valid, count);
-  return c;
+  return RefCount__Complete(c, [&] {
+    BakingCamera__Load(c, vec2fAt(size), reinterpret_cast<const vec3f*>(positions),
+                       reinterpret_cast<const vec3f*>(normals), valid, count);
+  });
 }
 
 ZELVIN_KERNEL_EXPORT(void, BakingCamera__Update,

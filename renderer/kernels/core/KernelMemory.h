@@ -4,6 +4,7 @@
 // field starts out undefined. Compiled once, outside the two kernel builds.
 
 #include <cstddef>
+#include <new>
 
 namespace zelvin {
 
@@ -11,5 +12,19 @@ namespace zelvin {
 void* kernelAlloc(std::size_t bytes);
 // Accepts null.
 void kernelFree(void* memory);
+
+// For memory a kernel cannot go on without: raises std::bad_alloc instead
+// of returning null, so that no kernel writes through a failed allocation.
+// The device turns it into the refusal of the host call that asked.
+void* kernelAllocOrThrow(std::size_t bytes);
+
+// `count` zero-filled elements; a count whose bytes overflow fails as an
+// allocation does.
+template <class T>
+T* kernelArray(std::size_t count) {
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(count, sizeof(T), &bytes)) throw std::bad_alloc();
+  return static_cast<T*>(kernelAllocOrThrow(bytes));
+}
 
 } // namespace zelvin

@@ -26,6 +26,12 @@ bool RefCount__DecRef(RefCount*& object) {
   return true;
 }
 
+void RefCount__Discard(RefCount* object) {
+  if (!object) return;
+  if (object->destructor) object->destructor(object, vbool(true));
+  kernelFree(object);
+}
+
 ZELVIN_KERNEL_EXPORT(void, RefCount__incref, (void* object), (object)) {
   RefCount__IncRef(static_cast<RefCount*>(object));
 }

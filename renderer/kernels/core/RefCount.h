@@ -57,10 +57,28 @@ inline bool RefCount__DecRef(T*& object) {
 }
 
 // The record of a kind, 16-byte aligned and zero-filled, for its creator
-// ("Kind__new") to construct; null when memory is exhausted.
+// ("Kind__new") to construct; std::bad_alloc when memory is exhausted.
 template <class T>
 inline T* kernelNew() {
-  return static_cast<T*>(kernelAlloc(sizeof(T)));
+  return kernelArray<T>(1);
+}
+
+// Undoes a creator whose construction failed after RefCount__Constructor:
+// runs the destructor on what was filled in (the rest is still zero) and
+// frees the record, whatever its count.
+void RefCount__Discard(RefCount* object);
+
+// Runs `fill` on a constructed record; when it throws, the record is
+// discarded and the exception goes on to the caller.
+template <class T, class Fill>
+inline T* RefCount__Complete(T* object, Fill&& fill) {
+  try {
+    fill();
+  } catch (...) {
+    RefCount__Discard(reinterpret_cast<RefCount*>(object));
+    throw;
+  }
+  return object;
 }
 
 ZELVIN_KERNEL_END

@@ -40,7 +40,7 @@ vfloat solidAngleDensity(const vfloat& q, const vfloat& theta) {
 
 Distribution2D* buildEnvironmentDistribution(const Image* image, uint32_t firstRow, vec3f& mean) {
   const uint32_t W = image->width, H = image->height;
-  float* weights = static_cast<float*>(kernelAlloc(size_t(W) * H * sizeof(float)));
+  float* weights = static_cast<float*>(kernelAllocOrThrow(size_t(W) * H * sizeof(float)));
   const float invH = rcp(float(H));
   float A = 0.0f;
   vec3f C(0.0f);

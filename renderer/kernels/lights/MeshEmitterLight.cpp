@@ -181,7 +181,8 @@ void computeTriangleData(MeshEmitterLight* self) {
   kernelFree(self->triangleNormals);
   const int32_t n = mesh->getNumTriangles(mesh);
   self->numTriangles = n > 0 ? n : 0;
-  self->triangleNormals = static_cast<vec3f*>(kernelAlloc(sizeof(vec3f) * size_t(self->numTriangles > 0 ? n : 1)));
+  self->triangleNormals =
+      static_cast<vec3f*>(kernelAllocOrThrow(sizeof(vec3f) * size_t(self->numTriangles > 0 ? n : 1)));
   const float sum = orientedTriangleNormals(mesh, self->numTriangles, self->triangleNormals);
   self->totalArea = 0.5f * sum;
   vvec2f t0, t1, t2;

@@ -100,7 +100,7 @@ PortalLight* PortalLight__New(Shape* shape) {
   p->mesh = shape;
   const int32_t n = shape->getNumTriangles(shape);
   p->numTriangles = n > 0 ? n : 0;
-  p->triangleNormals = static_cast<vec3f*>(kernelAlloc(sizeof(vec3f) * size_t(n > 0 ? n : 1)));
+  p->triangleNormals = static_cast<vec3f*>(kernelAllocOrThrow(sizeof(vec3f) * size_t(n > 0 ? n : 1)));
   p->base.twoStepSampling = 1;
   orientedTriangleNormals(shape, p->numTriangles, p->triangleNormals);
   return p;

@@ -52,7 +52,10 @@ TEST_F(ImageFiles, RoundTripsStoreRowZeroAtTheTopAndLoadItAtTheBottom) {
     const char* name;
     float scale;
     float tolerance;
-  } cases[] = {{"round.png", 1.0f / 255.0f, 1e-6f}, {"round.exr", 0.25f, 0.0f}, {"round.hdr", 0.5f, 0.02f}};
+  } cases[] = {{"round.png", 1.0f / 255.0f, 1e-6f},
+               {"round.exr", 0.25f, 0.0f},
+               {"round.hdr", 0.5f, 0.02f},
+               {"round.pfm", 0.3f, 0.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Ref<Image> stored = picture(c.scale);
@@ -107,6 +110,14 @@ TEST_F(ImageFiles, ContentDecidesOverTheExtension) {
   const Ref<Image> loaded = loadImage(file("named.png"));
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->get(2, 1).r, picture(0.25f)->get(2, 0).r);
+}
+
+TEST_F(ImageFiles, AFormatThatRefusesThePictureLeavesNoFile) {
+  // Icons take no picture of 3 by 2 pixels; the store gives up without an
+  // empty file that a later load would stumble on.
+  const FileName name = file("small.ico");
+  storeImage(picture(0.1f), name);
+  EXPECT_FALSE(std::filesystem::exists(name.str()));
 }
 
 TEST_F(ImageFiles, CacheKeepsOneImagePerNameFailuresIncluded) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The RHI backend over OpenGL 4.5 core (see Private/GLContext.h for how the
+// The RHI backend over OpenGL 4.5 core (see Public/GLContext.h for how the
 // context is reached). RegisterSceneDrawer makes it the engine's scene
 // drawer (Rendering/SceneDrawer.h): the context, its framebuffers and the
 // shader program are made at the first picture; when any of it fails, one

@@ -58,7 +58,7 @@ void Distribution2D__Destructor(RefCount* object, const vbool& active) {
 
 namespace {
 
-float* floats(size_t n) { return static_cast<float*>(kernelAlloc(n * sizeof(float))); }
+float* floats(size_t n) { return kernelArray<float>(n); }
 
 } // namespace
 
@@ -66,31 +66,29 @@ void Distribution2D__Constructor(Distribution2D* self, const float* values, cons
   RefCount__Constructor(&self->header, &Distribution2D__Destructor);
   const uint32_t W = size.x, H = size.y;
   const size_t stride = size_t(W) + 1;
-  float* conditionalCdf = floats(H * stride);
-  float* conditionalPdf = floats(H * stride);
+  self->width = W;
+  self->height = H;
+  // Each array goes into the record as it is made, so that the destructor
+  // frees what exists when a later one cannot be allocated.
+  self->conditionalCdf = floats(H * stride);
+  self->conditionalPdf = floats(H * stride);
+  self->marginalPdf = floats(H);
+  self->marginalCdf = floats(size_t(H) + 1);
   float* rowSums = floats(H);
-  float* marginalPdf = floats(H);
-  float* marginalCdf = floats(size_t(H) + 1);
   for (uint32_t y = 0; y < H; ++y) {
     float sum = 0.0f;
     for (uint32_t x = 0; x < W; ++x) sum += values[size_t(y) * W + x];
     rowSums[y] = sum;
-    Distribution1D__Create(values + size_t(y) * W, W, conditionalPdf + y * stride, conditionalCdf + y * stride);
+    Distribution1D__Create(values + size_t(y) * W, W, self->conditionalPdf + y * stride,
+                           self->conditionalCdf + y * stride);
   }
-  Distribution1D__Create(rowSums, H, marginalPdf, marginalCdf);
+  Distribution1D__Create(rowSums, H, self->marginalPdf, self->marginalCdf);
   kernelFree(rowSums);
-  self->width = W;
-  self->height = H;
-  self->conditionalCdf = conditionalCdf;
-  self->marginalCdf = marginalCdf;
-  self->conditionalPdf = conditionalPdf;
-  self->marginalPdf = marginalPdf;
 }
 
 Distribution2D* Distribution2D__new(const float* values, const vec2ui& size) {
   Distribution2D* self = kernelNew<Distribution2D>();
-  Distribution2D__Constructor(self, values, size);
-  return self;
+  return RefCount__Complete(self, [&] { Distribution2D__Constructor(self, values, size); });
 }
 
 Sample2f Distribution2D__sample(const Distribution2D* d, const vvec2f& uv, const vbool& active) {

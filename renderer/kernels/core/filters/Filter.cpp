@@ -42,18 +42,24 @@ Filter* Filter__new(int32_t type) {
   self->height = kind.extent;
   self->evaluate = kind.evaluate;
 
-  float* table = static_cast<float*>(kernelAlloc(kTableSize * kTableSize * sizeof(float)));
-  for (int j = 0; j < kTableSize; ++j) {
-    for (int i = 0; i < kTableSize; ++i) {
-      const float x = (float(i) + 0.5f) / float(kTableSize) * self->width - self->width * 0.5f;
-      const float y = (float(j) + 0.5f) / float(kTableSize) * self->height - self->height * 0.5f;
-      table[j * kTableSize + i] = self->evaluate(x, y);
+  return RefCount__Complete(self, [&] {
+    float* table = kernelArray<float>(kTableSize * kTableSize);
+    for (int j = 0; j < kTableSize; ++j) {
+      for (int i = 0; i < kTableSize; ++i) {
+        const float x = (float(i) + 0.5f) / float(kTableSize) * self->width - self->width * 0.5f;
+        const float y = (float(j) + 0.5f) / float(kTableSize) * self->height - self->height * 0.5f;
+        table[j * kTableSize + i] = self->evaluate(x, y);
+      }
     }
-  }
-  self->distribution = Distribution2D__new(table, vec2ui(kTableSize, kTableSize));
-  RefCount__IncRef(self->distribution);
-  kernelFree(table);
-  return self;
+    try {
+      self->distribution = Distribution2D__new(table, vec2ui(kTableSize, kTableSize));
+    } catch (...) {
+      kernelFree(table);
+      throw;
+    }
+    RefCount__IncRef(self->distribution);
+    kernelFree(table);
+  });
 }
 
 vvec2f Filter__Sample(const Filter* filter, const vvec2f& u, const vbool& active) {

@@ -33,11 +33,12 @@ AccuBuffer* AccuBuffer__new(uint32_t width, uint32_t height) {
   RefCount__Constructor(&self->header, &AccuBuffer__Destructor);
   self->width = width;
   self->height = height;
-  // kernelAlloc zero-fills: every sum, weight and alpha starts at 0.
-  self->sums = static_cast<AccuPixel*>(kernelAlloc(pixelCount(width, height) * sizeof(AccuPixel)));
-  self->alphaSums = static_cast<float*>(kernelAlloc(pixelCount(width, height) * sizeof(float)));
   self->alphaOutput = nullptr;
-  return self;
+  // The arrays come zero-filled: every sum, weight and alpha starts at 0.
+  return RefCount__Complete(self, [&] {
+    self->sums = kernelArray<AccuPixel>(pixelCount(width, height));
+    self->alphaSums = kernelArray<float>(pixelCount(width, height));
+  });
 }
 
 SPPCounter* SPPCounter__new(uint32_t width, uint32_t height) {
@@ -45,8 +46,7 @@ SPPCounter* SPPCounter__new(uint32_t width, uint32_t height) {
   RefCount__Constructor(&self->header, &SPPCounter__Destructor);
   self->width = width;
   self->height = height;
-  self->counts = static_cast<int32_t*>(kernelAlloc(pixelCount(width, height) * sizeof(int32_t)));
-  return self;
+  return RefCount__Complete(self, [&] { self->counts = kernelArray<int32_t>(pixelCount(width, height)); });
 }
 
 void SPPCounter__reset(SPPCounter* counter) {

@@ -70,8 +70,12 @@ FrameBuffer* FrameBuffer__new(uint32_t width, uint32_t height, void* memory, siz
   base.map = &FrameBufferPixels__map;
   const size_t bytes = size_t(width) * size_t(height) * bytesPerPixel;
   self->ownsMemory = memory == nullptr;
-  self->pixels = memory ? memory : kernelAlloc(bytes);
-  std::memset(self->pixels, 0, bytes);
+  RefCount__Complete(self, [&] {
+    // Owned pixels come zero-filled; caller memory is cleared.
+    if (memory) std::memset(memory, 0, bytes);
+    else memory = kernelArray<uint8_t>(bytes);
+    self->pixels = memory;
+  });
   return &base;
 }
 

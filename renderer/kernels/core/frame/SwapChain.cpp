@@ -6,7 +6,7 @@ namespace {
 
 void SwapChain__Destructor(RefCount* object, const vbool& active) {
   SwapChain* self = reinterpret_cast<SwapChain*>(object);
-  for (int32_t i = 0; i < self->numBuffers; ++i) RefCount__DecRef(self->buffers[i]);
+  for (int32_t i = 0; self->buffers && i < self->numBuffers; ++i) RefCount__DecRef(self->buffers[i]);
   kernelFree(self->buffers);
   self->buffers = nullptr;
   RefCount__DecRef(self->accu);
@@ -25,16 +25,19 @@ SwapChain* SwapChain__new(uint32_t width, uint32_t height, int32_t count, void**
   self->height = height;
   self->numBuffers = count;
   self->current = 0;
-  self->buffers = static_cast<FrameBuffer**>(kernelAlloc(size_t(count) * sizeof(FrameBuffer*)));
-  for (int32_t i = 0; i < count; ++i) {
-    self->buffers[i] = creator(width, height, memory ? memory[i] : nullptr);
-    RefCount__IncRef(self->buffers[i]);
-  }
-  self->accu = AccuBuffer__new(width, height);
-  RefCount__IncRef(self->accu);
-  self->sppCounter = SPPCounter__new(width, height);
-  RefCount__IncRef(self->sppCounter);
-  return self;
+  // What is made before an allocation fails is released with the chain
+  // (its destructor skips the entries still null).
+  return RefCount__Complete(self, [&] {
+    self->buffers = kernelArray<FrameBuffer*>(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+      self->buffers[i] = creator(width, height, memory ? memory[i] : nullptr);
+      RefCount__IncRef(self->buffers[i]);
+    }
+    self->accu = AccuBuffer__new(width, height);
+    RefCount__IncRef(self->accu);
+    self->sppCounter = SPPCounter__new(width, height);
+    RefCount__IncRef(self->sppCounter);
+  });
 }
 
 namespace {
@@ -77,7 +80,7 @@ ZELVIN_KERNEL_EXPORT(float*, SwapChain__mapAlpha, (void* chain, int index), (cha
   SwapChain* self = chainOf(chain);
   AccuBuffer* accu = self->accu;
   const size_t n = size_t(self->width) * size_t(self->height);
-  float* alpha = static_cast<float*>(kernelAlloc(n * sizeof(float)));
+  float* alpha = kernelArray<float>(n);
   // A previous image that was not unmapped stays with its caller.
   accu->alphaOutput = alpha;
   for (size_t i = 0; i < n; ++i) {

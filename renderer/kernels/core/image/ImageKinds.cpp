@@ -91,7 +91,7 @@ void* newImage(int32_t width, int32_t height, Pixel* data, bool copy) {
   PixelSource<Pixel> pixels;
   if (!choosePixels(width, height, data, copy, pixels)) {
     kernelFree(image);
-    return nullptr;
+    throw std::bad_alloc();
   }
   constructKind(image, pixels.size, pixels.data, pixels.owned);
   return image;
@@ -148,7 +148,7 @@ ZELVIN_KERNEL_EXPORT(void*, FloattImage__new, (int32_t width, int32_t height, fl
   PixelSource<float> pixels;
   if (!choosePixels(width, height, data, copy, pixels)) {
     kernelFree(image);
-    return nullptr;
+    throw std::bad_alloc();
   }
   RefCount__Constructor(&image->header, &destroyFloatImage);
   image->width = int32_t(pixels.size.x);

@@ -32,9 +32,9 @@ struct Scratch {
   uint32_t cells; // g * g
 
   Scratch(uint32_t n, uint32_t g)
-      : perm(static_cast<uint32_t*>(kernelAlloc(n * sizeof(uint32_t)))),
-        t(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))),
-        t2(static_cast<float*>(kernelAlloc(size_t(g) * g * sizeof(float)))), cells(g * g) {}
+      : perm(static_cast<uint32_t*>(kernelAllocOrThrow(n * sizeof(uint32_t)))),
+        t(static_cast<float*>(kernelAllocOrThrow(size_t(g) * g * sizeof(float)))),
+        t2(static_cast<float*>(kernelAllocOrThrow(size_t(g) * g * sizeof(float)))), cells(g * g) {}
   ~Scratch() {
     kernelFree(perm);
     kernelFree(t);

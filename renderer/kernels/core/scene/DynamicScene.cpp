@@ -2,6 +2,7 @@
 
 #include "core/scene/OpacityTest.h"
 #include "core/shapes/Shape.h"
+#include "lights/Light.h"
 #include "materials/Material.h"
 
 ZELVIN_KERNEL_BEGIN

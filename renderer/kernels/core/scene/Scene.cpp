@@ -1,5 +1,7 @@
 #include "core/scene/Scene.h"
 
+#include "lights/Light.h"
+
 ZELVIN_KERNEL_BEGIN
 
 namespace {

@@ -22,11 +22,11 @@
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Instance.h"
 #include "core/shapes/DifferentialGeometry.h"
-#include "lights/Light.h"
 
 ZELVIN_KERNEL_BEGIN
 
 struct Scene;
+struct Light;
 struct PortalLight;
 struct Material;
 

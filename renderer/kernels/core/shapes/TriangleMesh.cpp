@@ -231,7 +231,7 @@ ZELVIN_KERNEL_EXPORT(void*, TriangleMesh__new,
                                  reinterpret_cast<const vec3fa*>(normals), reinterpret_cast<const vec2f*>(texcoords),
                                  numVertices, reinterpret_cast<const vec4i*>(triangles), numTriangles)) {
     kernelFree(mesh);
-    return nullptr;
+    throw std::bad_alloc();
   }
   return mesh;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -92,7 +93,7 @@ void* SimdAlloc(void** handle, int64_t size, int32_t alignment) {
   const std::size_t bytes = size > 0 ? std::size_t(size) : 1;
   const std::size_t rounded = (bytes + align - 1) & ~(align - 1);
   void* block = std::aligned_alloc(align, rounded);
-  if (!block) return nullptr;
+  if (!block) throw std::bad_alloc();
   std::memset(block, 0, rounded);
   launch.blocks.push_back(block);
   return block;

@@ -31,7 +31,8 @@ void SimdInitTasks(long numThreads);
 int SimdThreadCount();
 
 // Memory for a launch on *handle (created when null), aligned to
-// `alignment` (at least 16) and zero-filled; freed by SimdSync.
+// `alignment` (at least 16) and zero-filled; freed by SimdSync. Raises
+// std::bad_alloc rather than give a pass a null argument block.
 void* SimdAlloc(void** handle, int64_t size, int32_t alignment);
 
 // Starts countX * countY * countZ tasks of func with data; task indices run

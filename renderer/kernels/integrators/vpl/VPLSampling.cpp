@@ -114,7 +114,7 @@ void VPL__initLightSampler(VPL* self, const Scene* scene) {
 void VPL_computeLightSamplingCDF(VPL* self, const Scene* scene) {
   const uint32_t n = scene->numLights;
   const RTCBoundingSphere sphere = VPL_boundingSphere(scene);
-  float* weights = static_cast<float*>(kernelAlloc(sizeof(float) * (size_t(n) + 1)));
+  float* weights = static_cast<float*>(kernelAllocOrThrow(sizeof(float) * (size_t(n) + 1)));
   float largest = 0.0f;
   for (uint32_t i = 0; i < n; ++i) {
     const Light* light = scene->lights[i];
@@ -125,8 +125,8 @@ void VPL_computeLightSamplingCDF(VPL* self, const Scene* scene) {
   for (uint32_t i = 0; i < n; ++i) weights[i] = weights[i] > self->epsilon ? weights[i] + largest : 0.0f;
   kernelFree(self->lightPdf);
   kernelFree(self->lightCdf);
-  self->lightPdf = static_cast<float*>(kernelAlloc(sizeof(float) * (size_t(n) + 1)));
-  self->lightCdf = static_cast<float*>(kernelAlloc(sizeof(float) * (size_t(n) + 1)));
+  self->lightPdf = static_cast<float*>(kernelAllocOrThrow(sizeof(float) * (size_t(n) + 1)));
+  self->lightCdf = static_cast<float*>(kernelAllocOrThrow(sizeof(float) * (size_t(n) + 1)));
   Distribution1D__Create(weights, n, self->lightPdf, self->lightCdf);
   for (uint32_t i = 0; i < n; ++i) self->lightPdf[i] = self->lightPdf[i] / float(n);
   self->numSelectableLights = int32_t(n);

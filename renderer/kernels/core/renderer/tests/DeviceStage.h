@@ -50,6 +50,7 @@ public:
   D& device() { return *device_; }
   D::__RTScene* scene() { return scene_; }
   D::__RTRenderer* renderer() { return renderer_; }
+  D::__RTToneMapper* toneMapper() { return toneMapper_; }
   D::__RTFrameBuffer* frameBuffer() { return frameBuffer_; }
 
   // A pinhole camera at (0, 0, 3) looking at the origin.

@@ -94,6 +94,64 @@ TEST_F(HostCallErrors, GeometryIdsThatNameNoGeometry) {
   d.rtDecRef(placed);
 }
 
+// An instancing scene holds flat scenes only: a second instance level (or a
+// scene in itself) is refused when placed, and the scene that refused it
+// still commits, renders in every tracer and answers picks.
+struct NestingCase {
+  const char* name;
+  bool self; // the target itself, or another instancing scene
+};
+
+class InstanceNesting : public HostCallErrors, public ::testing::WithParamInterface<NestingCase> {};
+
+TEST_P(InstanceNesting, IsRefusedAndTheSceneStaysUsable) {
+  const zelvin::AffineSpace3f identity(zelvin::LinearSpace3f({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), {0, 0, 0});
+  const auto instancing = [&] {
+    Device::__RTScene* s = d.rtNewScene(zelvin::kind::InstancingScene);
+    d.rtSetInt1(s, zelvin::key::SceneBuildFlags, 0);
+    d.rtCommit(s);
+    return s;
+  };
+  Device::__RTScene* target = instancing();
+  uint32_t placedFlat = 0;
+  d.rtAddInstance(target, stage.scene(), placedFlat, identity);
+  Device::__RTScene* inner = GetParam().self ? target : instancing();
+  if (!GetParam().self) {
+    uint32_t innerId = 0;
+    d.rtAddInstance(inner, stage.scene(), innerId, identity);
+  }
+
+  uint32_t id = 77;
+  expectRefused(
+      [&] { d.rtAddInstance(target, inner, id, identity); },
+      GetParam().self ? "a scene cannot be placed in itself" : "an instancing scene cannot be placed in another scene",
+      zelvin::ERROR_INVALID_PRIMITIVE);
+  EXPECT_EQ(id, 77u);
+
+  d.rtCommit(target);
+  Device::__RTCamera* camera = stage.pinhole();
+  for (uint16_t tracer : {zelvin::kind::PathTracer, zelvin::kind::MisPathTracer, zelvin::kind::FastPathTracer,
+                          zelvin::kind::VplRenderer, zelvin::kind::ElementTracer}) {
+    SCOPED_TRACE(tracer);
+    Device::__RTRenderer* renderer = d.rtNewRenderer(tracer);
+    d.rtCommit(renderer);
+    Device::RenderFrameParams params{0, 0, 1};
+    d.rtRenderFrame(renderer, camera, target, stage.toneMapper(), stage.frameBuffer(), params);
+    d.rtDecRef(renderer);
+  }
+  float hx = 0, hy = 0, hz = 0;
+  EXPECT_TRUE(d.rtPick(0.5f, 0.5f, hx, hy, hz, camera, target)); // through the placed flat scene
+  d.rtDecRef(camera);
+  if (!GetParam().self) d.rtDecRef(inner);
+  d.rtDecRef(target);
+  EXPECT_TRUE(stage.stillRenders());
+}
+
+INSTANTIATE_TEST_SUITE_P(Placing, InstanceNesting,
+                         ::testing::Values(NestingCase{"AnotherInstancingScene", false},
+                                           NestingCase{"TheSceneItself", true}),
+                         [](const ::testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
+
 TEST_F(HostCallErrors, PrimitiveIdsPastTheSlotLimit) {
   Device::__RTScene* scene = d.rtNewScene(zelvin::kind::FlatScene);
   d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);

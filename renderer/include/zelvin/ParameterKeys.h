@@ -25,6 +25,23 @@
 //     other's, or is made of the shared row lists.
 //   ZELVIN_KEYS_OF_TracerShared(X): the rows the tracers read through one
 //     table of their own, which no kind has.
+//
+// What makes each kind (at the end): per device operation the kinds it
+// makes, each with the bridge (renderer/api/bridges) that builds its kernel
+// object; the device's switches over type codes, the bridges' declarations
+// and the kernel entry prototypes (core/dispatch/KernelEntries.h) are made
+// from these lists. Each list takes a row macro M and hands X on to it:
+//   ZELVIN_<GROUP>_KINDS(M, X): M(X, Kind, Bridge, creator, (creator
+//     parameters), updater, (updater parameters)) for materials, lights,
+//     cameras, textures and tone mappers: the kernel entries the bridge
+//     calls, with their C types;
+//   ZELVIN_MATERIAL_ALIASES(M, X): M(X, Kind, Bridge), a second code of a
+//     material whose bridge and entries another row gives;
+//   ZELVIN_SHAPE_KINDS, ZELVIN_RENDERER_KINDS(M, X): M(X, Kind, Bridge);
+//   ZELVIN_IMAGE_KINDS, ZELVIN_FRAMEBUFFER_KINDS(M, X): M(X, Kind, creator,
+//     bytes per pixel).
+// A new material or light is then a row here, its key list, its kernel
+// source and its bridge's two functions.
 
 // clang-format off
 #define ZELVIN_HANDLE_KINDS(X) \
@@ -560,8 +577,8 @@
   X(SphereCentre, Float3, (0, 0, 0), Any, "", "") \
   X(SphereMotion, Float3, (0, 0, 0), Any, "", "") \
   X(SphereRadius, Float1, (0), Any, "", "") \
-  X(SphereRings, Int1, (0), Any, "", "below 1, or a vertex count past the int range") \
-  X(SphereSegments, Int1, (0), Any, "", "below 1, or a vertex count past the int range")
+  X(SphereRings, Int1, (0), Any, "", "below 1 (the default too: set it, e.g. 48), or a vertex count past the int range") \
+  X(SphereSegments, Int1, (0), Any, "", "below 1 (the default too: set it, e.g. 96), or a vertex count past the int range")
 
 #define ZELVIN_KEYS_OF_DebugRenderer(X) \
   X(MaxDepth, Int1, (1), Any, "", "") \
@@ -652,4 +669,168 @@
   X(Vignetting, Bool1, (0), Any, "", "") \
   X(Exposure, Float1, (2), Any, "", "") \
   X(CoverageBlend, Bool1, (1), Any, "", "")
+
+#define ZELVIN_MATERIAL_KINDS(M, X) \
+  M(X, MatteMaterial, Matte, Matte__new, \
+    (const float* colour, void* texture, const float* offset, const float* scale, float value), \
+    Matte__Update, \
+    (void* material, const float* colour, void* texture, const float* offset, const float* scale, float value)) \
+  M(X, PlasticMaterial, Plastic, Plastic__new, \
+    (const float* colour, void* texture, const float* offset, const float* scale, const float* colour2, float ior, \
+     float roughness, void* roughnessTexture, const float* roughnessOffset, const float* roughnessScale), \
+    Plastic__Update, \
+    (void* material, const float* colour, void* texture, const float* offset, const float* scale, \
+     const float* colour2, float ior, float roughness, void* roughnessTexture, const float* roughnessOffset, \
+     const float* roughnessScale)) \
+  M(X, DielectricMaterial, Dielectric, Dielectric__new, \
+    (float outerIor, const float* outerColour, float innerIor, const float* innerColour, bool flag, float fraction, \
+     void* texture, const float* offset, const float* scale), \
+    Dielectric__Update, \
+    (void* material, float outerIor, const float* outerColour, float innerIor, const float* innerColour, bool flag, \
+     float fraction, void* texture, const float* offset, const float* scale)) \
+  M(X, RoughDielectricMaterial, RoughDielectric, RoughDielectric__new, \
+    (float outerIor, const float* outerColour, float innerIor, const float* innerColour, float roughness, bool flag, \
+     float fraction, void* texture, const float* offset, const float* scale), \
+    RoughDielectric__Update, \
+    (void* material, float outerIor, const float* outerColour, float innerIor, const float* innerColour, \
+     float roughness, bool flag, float fraction, void* texture, const float* offset, const float* scale)) \
+  M(X, ThinDielectricMaterial, ThinDielectric, ThinDielectric__new, (const float* colour, float ior, float thickness), \
+    ThinDielectric__Update, (void* material, const float* colour, float ior, float thickness)) \
+  M(X, ThinSubsurfaceMaterial, ThinSSS, ThinSSS__new, \
+    (float a, float b, float c, const float* colour, void* texture, const float* offset, const float* scale, \
+     const float* colour2, float value), \
+    ThinSSS__Update, \
+    (void* material, float a, float b, float c, const float* colour, void* texture, const float* offset, \
+     const float* scale, const float* colour2, float value)) \
+  M(X, MirrorMaterial, Mirror, Mirror__new, (const float* colour), \
+    Mirror__Update, (void* material, const float* colour)) \
+  M(X, MetalMaterial, Metal, Metal__new, \
+    (const float* colour, void* texture, const float* offset, const float* scale, const float* eta, const float* k, \
+     float roughness, void* roughnessTexture, const float* roughnessOffset, const float* roughnessScale), \
+    Metal__Update, \
+    (void* material, const float* colour, void* texture, const float* offset, const float* scale, const float* eta, \
+     const float* k, float roughness, void* roughnessTexture, const float* roughnessOffset, \
+     const float* roughnessScale)) \
+  M(X, MetallicPaintMaterial, MetallicPaint, MetallicPaint__new, \
+    (const float* c1, float f2, float f3, float f4, const float* c5, float f6, float f7, float f8, float f9, \
+     const float* c10), \
+    MetallicPaint__Update, \
+    (void* material, const float* c1, float f2, float f3, float f4, const float* c5, float f6, float f7, float f8, \
+     float f9, const float* c10)) \
+  M(X, ShinyMetalMaterial, ShinyMetal, ShinyMetal__new, \
+    (const float* colour, const float* colour2, float roughness, float ior), \
+    ShinyMetal__Update, (void* material, const float* colour, const float* colour2, float roughness, float ior)) \
+  M(X, TexturedMatteMaterial, MatteTextured, MatteTextured__new, \
+    (void* texture, const float* offset, const float* scale), \
+    MatteTextured__Update, (void* material, void* texture, const float* offset, const float* scale)) \
+  M(X, ObjMaterial, Obj, Obj__new, \
+    (void* dTexture, const float* d, void* kdTexture, const float* kd, void* ksTexture, const float* ks, \
+     void* nsTexture, const float* ns, void* bumpTexture), \
+    Obj__Update, \
+    (void* material, void* dTexture, const float* d, void* kdTexture, const float* kd, void* ksTexture, \
+     const float* ks, void* nsTexture, const float* ns, void* bumpTexture)) \
+  M(X, VelvetMaterial, Velvet, Velvet__new, (const float* colour, const float* horizon, float a, float b), \
+    Velvet__Update, (void* material, const float* colour, const float* horizon, float a, float b)) \
+  M(X, EmitterMaterial, Emitter, Emitter__Create, (), \
+    Emitter__Update, \
+    (void* material, const float* radiance, float a, float b, void* texture, const float* offset, const float* scale))
+
+#define ZELVIN_MATERIAL_ALIASES(M, X) \
+  M(X, DielectricMaterial2, Dielectric) \
+  M(X, ThinDielectricMaterial2, ThinDielectric)
+
+#define ZELVIN_LIGHT_KINDS(M, X) \
+  M(X, AmbientLight, AmbientLight, AmbientLight__new, (const float* radiance), \
+    AmbientLight__Update, (void* light, const float* radiance)) \
+  M(X, PointLight, PointLight, PointLight__new, (const float* position, const float* power), \
+    PointLight__Update, (void* light, const float* position, const float* power)) \
+  M(X, SpotLight, SpotLight, SpotLight__new, \
+    (const float* position, const float* direction, const float* power, float angle1, float angle2), \
+    SpotLight__Update, \
+    (void* light, const float* position, const float* direction, const float* power, float angle1, float angle2)) \
+  M(X, DirectionalLight, DirectionalLight, DirectionalLight__new, (const float* direction, const float* radiance), \
+    DirectionalLight__Update, (void* light, const float* direction, const float* radiance)) \
+  M(X, DistantLight, DistantLight, DistantLight__new, (const float* direction, const float* radiance, float angle), \
+    DistantLight__Update, (void* light, const float* direction, const float* radiance, float angle)) \
+  M(X, HdriLight, HDRILight, HDRILight__new, \
+    (const float* vx, const float* vy, const float* vz, const float* p, const float* colour, void* image, bool flag), \
+    HDRILight__Update, \
+    (void* light, const float* vx, const float* vy, const float* vz, const float* p, const float* colour, void* image, \
+     bool flag)) \
+  M(X, TriangleLight, TriangleLight, TriangleLight__new, \
+    (const float* a, const float* b, const float* c, const float* radiance), \
+    TriangleLight__Update, (void* light, const float* a, const float* b, const float* c, const float* radiance)) \
+  M(X, SkyModelLight, SkyModelLight, SkyModelLight__new, \
+    (const float* vx, const float* vy, const float* vz, const float* p, const float* turbidity, const float* albedo, \
+     const float* skyIntensity, const float* sunIntensity, const float* elevation, const float* azimuth, \
+     const bool* flag, const float* sunDirection, void* skyImage, const float* sunColour), \
+    SkyModelLight_Update, \
+    (void* light, const float* vx, const float* vy, const float* vz, const float* p, const float* turbidity, \
+     const float* albedo, const float* skyIntensity, const float* sunIntensity, const float* elevation, \
+     const float* azimuth, const bool* flag, const float* sunDirection, void* skyImage, const float* sunColour)) \
+  M(X, IesPointLight, IESPointLight, IESPointLight__new, \
+    (const float* vx, const float* vy, const float* vz, const float* p, const float* position, const float* power, \
+     void* helper), \
+    IESPointLight__Update, \
+    (void* light, const float* vx, const float* vy, const float* vz, const float* p, const float* position, \
+     const float* power, void* helper))
+
+#define ZELVIN_CAMERA_KINDS(M, X) \
+  M(X, PinholeCamera, PinHoleCamera, PinHoleCamera__new, \
+    (const float* up, const float* to, const float* from, const float* distance, const float* aspect, \
+     const float* fov, const float* lensRadius), \
+    PinHoleCamera__Update, \
+    (void* camera, const float* up, const float* to, const float* from, const float* distance, const float* aspect, \
+     const float* fov, const float* lensRadius)) \
+  M(X, ParallelCamera, ParallelCamera, ParallelCamera__new, \
+    (const float* up, const float* to, const float* from, const float* extent), \
+    ParallelCamera__Update, (void* camera, const float* up, const float* to, const float* from, const float* extent)) \
+  M(X, BakingCamera, BakingCamera, BakingCamera__new, \
+    (const float* size, const float* positions, const float* normals, const int* valid, int count), \
+    BakingCamera__Update, \
+    (void* camera, const float* size, const float* positions, const float* normals, const int* valid, int count)) \
+  M(X, SphericalCamera, SphericalCamera, SphericalCamera__new, \
+    (const float* up, const float* to, const float* from, const float* distance, const float* aspect, \
+     const float* fov, const float* lensRadius), \
+    SphericalCamera__Update, \
+    (void* camera, const float* up, const float* to, const float* from, const float* distance, const float* aspect, \
+     const float* fov, const float* lensRadius))
+
+#define ZELVIN_TEXTURE_KINDS(M, X) \
+  M(X, NearestTexture, NearestNeighborTexture, NearestNeighbor__new, (void* image, const float* scale), \
+    NearestNeighbor__Update, (void* texture, void* image, const float* scale)) \
+  M(X, BilinearTexture, BilinearTexture, Bilinear__new, (void* image, const float* scale), \
+    Bilinear__Update, (void* texture, void* image, const float* scale))
+
+#define ZELVIN_TONEMAPPER_KINDS(M, X) \
+  M(X, DefaultToneMapper, DefaultToneMapper, DefaultToneMapper__new, (const float* gamma, const bool* vignetting), \
+    DefaultToneMapper__Update, (void* toneMapper, const float* gamma, const bool* vignetting)) \
+  M(X, FilmicToneMapper, Uncharted2ToneMapper, Uncharted2ToneMapper__new, \
+    (const float* gamma, const bool* vignetting, const float* exposure, const bool* blend), \
+    Uncharted2ToneMapper__Update, \
+    (void* toneMapper, const float* gamma, const bool* vignetting, const float* exposure, const bool* blend))
+
+#define ZELVIN_SHAPE_KINDS(M, X) \
+  M(X, TriangleMesh, SimdTriangleMesh) \
+  M(X, SingleTriangle, Triangle) \
+  M(X, Sphere, Sphere)
+
+#define ZELVIN_RENDERER_KINDS(M, X) \
+  M(X, DebugRenderer, DebugRenderer) \
+  M(X, PathTracer, PathTracer) \
+  M(X, MisPathTracer, MisPathTracer) \
+  M(X, FastPathTracer, FastPathTracer) \
+  M(X, VplRenderer, VPL) \
+  M(X, ElementTracer, ElementTracer)
+
+#define ZELVIN_IMAGE_KINDS(M, X) \
+  M(X, ImageRgb8, Image3c__new, 3) \
+  M(X, ImageRgba8, Image3ca__new, 4) \
+  M(X, ImageRgbFloat, Image3f__new, 12) \
+  M(X, ImageRgbaFloat, Image3fa__new, 16)
+
+#define ZELVIN_FRAMEBUFFER_KINDS(M, X) \
+  M(X, ImageRgb8, SwapChainRGB8__new, 3) \
+  M(X, ImageRgba8, SwapChainRGBA8__new, 4) \
+  M(X, ImageRgbFloat, SwapChainRGBFloat32__new, 12)
 // clang-format on
