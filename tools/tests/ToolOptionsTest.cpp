@@ -148,6 +148,7 @@ TEST_F(ToolOptions, AValueAToolCannotTakeIsNamedInOneLineWithStatusTwo) {
       {"pathtrace_demo", {"--size", "64xinf"}, "64xinf"},
       {"pathtrace_demo", {"--server", "3/3"}, "3/3"},
       {"pathtrace_demo", {"--combine", "a.pfm", "b.pfm", "--tolerance", "-inf"}, "-inf"},
+      {"zelvin_mpi_render", {"--depth", "1e3"}, "1e3"},
       {"zelvin_vpl_demo", {"out.png", "abc"}, "abc"},
       {"zelvin_vpl_demo", {"out.png", "1e99"}, "1e99"},
       {"quarel_link_host", {"--timeout", "nan", "--connect", "127.0.0.1:1", "script"}, "nan"},

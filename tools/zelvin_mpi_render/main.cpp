@@ -24,11 +24,11 @@ using namespace pathtrace_room;
 namespace {
 
 const char* const kUsage =
-    "usage: mpirun -np N zelvin_mpi_render [--tracer mis|pt] [--passes N] [--samples S] [--depth D]\n"
-    "                                      [--size WxH] [--threads N] [--png out.png] [--pfm out.pfm]\n"
-    "                                      [--library path]\n"
-    "  Each rank renders its 4-row bands of the room; rank 0 gathers them into\n"
-    "  one image and writes the PNG and the PFM.\n";
+    "usage: zelvin_mpi_render [--tracer mis|pt] [--passes N] [--samples S] [--depth D]\n"
+    "                         [--size WxH] [--threads N] [--png out.png] [--pfm out.pfm] [--library path]\n"
+    "  Run under mpirun -np N (or mpirun --hostfile FILE): each rank renders its\n"
+    "  4-row bands of the room; rank 0 gathers them into one image and writes the\n"
+    "  PNG and the PFM.\n";
 
 // Rank 0's whole image from every rank's frame buffer: the rows of rank r
 // lie in its buffer one after another from the top, in serverRows order.
