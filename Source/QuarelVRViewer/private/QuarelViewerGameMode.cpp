@@ -96,7 +96,7 @@ void AQuarelViewerGameMode::InitGame(const FString& MapName, const FString& Opti
 	const FString CommandLine(FCommandLine::Get());
 	if (!OptionsScene.IsEmpty())
 	{
-		SceneFilePath = OptionsScene;
+		SceneFilePath = IsPlaceholderScene(OptionsScene) ? FString() : OptionsScene;
 	}
 	else if (!FParse::Value(*CommandLine, TEXT("scene="), SceneFilePath, true))
 	{

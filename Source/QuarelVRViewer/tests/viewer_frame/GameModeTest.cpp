@@ -184,7 +184,8 @@ TEST_F(GameModeTest, SceneAndSwitchComeFromTheSameSource)
 		{TEXT(""), TEXT("-scene=\"/no/b c.vrzel\" -VRMobile"), TEXT("/no/b c.vrzel"), ENavigationMode::eVRMobile, false},
 		// The showroom switch is read from the level options only.
 		{TEXT(""), TEXT("-ShowRoomMode"), TEXT(""), ENavigationMode::eDesktop, false},
-		{TEXT("scene=\"h\" -ShowRoomMode"), TEXT("-Mech"), TEXT("h"), ENavigationMode::eNone, true},
+		// The back action's placeholder keeps the command line's scene out and names none itself.
+		{TEXT("scene=\"h\" -ShowRoomMode"), TEXT("-Mech -scene=/cmd.vrzel"), TEXT(""), ENavigationMode::eNone, true},
 	};
 	for (const FSourceCase& Case : Cases)
 	{
