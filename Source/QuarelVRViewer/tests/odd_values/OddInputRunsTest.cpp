@@ -40,8 +40,9 @@ const FOddInput OddInputs[] = {
 	{"ThumbsticksAsFarAsAFloatGoes",
 		"10 MotionControllerThumbLeft_X 3.4e38\n10 MotionControllerThumbLeft_Y -3.4e38\n10 MotionControllerThumbRight_X 3.4e38\n"
 		"10 MotionControllerThumbRight_Y 3.4e38\n"},
-	{"WheelAndPointerAsFarAsTheyGo", "5 MouseWheel 3.4e38\n6 wheel 3.4e38\n7 mouse 3.4e38 -3.4e38\n8 button Left Down\n9 mouse 960 540\n"
-									 "10 button Left Up\n11 MoveForward 1\n"},
+	{"WheelAndPointerAsFarAsTheyGo",
+		"5 MouseWheel 3.4e38\n6 wheel 3.4e38\n7 mouse 3.4e38 -3.4e38\n8 button Left Down\n9 mouse 960 540\n"
+		"10 button Left Up\n11 MoveForward 1\n"},
 };
 
 void PrintTo(const FOddInput& Input, std::ostream* Out)
@@ -74,16 +75,16 @@ TEST_P(OddInputRun, EndsWellWithAFinitePose)
 	std::ofstream(Script) << Input.Script;
 	const std::filesystem::path Out = Folder / (Base + ".out");
 	const std::filesystem::path Err = Folder / (Base + ".err");
-	const std::string Command = std::string("timeout 120 ") + QUAREL_VIEWER_PROGRAM + " -Frames=300 " + Mode.Switches + " -scene=" +
-		QUAREL_PAWNS_SAMPLE + " -InputScript=" + Script.string() + " >" + Out.string() + " 2>" + Err.string();
+	const std::string Command = std::string("timeout 120 ") + QUAREL_VIEWER_PROGRAM + " -Frames=300 " + Mode.Switches +
+		" -scene=" + QUAREL_PAWNS_SAMPLE + " -InputScript=" + Script.string() + " >" + Out.string() + " 2>" + Err.string();
 	const int Status = std::system(Command.c_str());
 	const std::string Summary = ReadAll(Out);
 	ASSERT_TRUE(WIFEXITED(Status)) << "ended by a signal\n" << ReadAll(Err);
 	EXPECT_EQ(WEXITSTATUS(Status), 0) << ReadAll(Err) << Summary;
 	// Numbers only: printf writes "nan", "-nan" and "inf" for what is not finite.
 	const std::string Number = "-?[0-9]+\\.[0-9]";
-	const std::regex FinitePose("Pawn after the run: [A-Za-z0-9]+ viewing from \\(" + Number + ", " + Number + ", " + Number +
-		"\\) along pitch " + Number + " yaw " + Number + " roll " + Number + "\n");
+	const std::regex FinitePose("Pawn after the run: [A-Za-z0-9]+ viewing from \\(" + Number + ", " + Number + ", " + Number + "\\) along pitch " +
+		Number + " yaw " + Number + " roll " + Number + "\n");
 	EXPECT_TRUE(std::regex_search(Summary, FinitePose)) << Summary;
 }
 
