@@ -129,6 +129,9 @@ public:
 
 	// Disassembly processes and docking entries.
 	void processAssemblySection(const QuarelProtoBuf::VRSection& Section);
+	// After the whole document: counts the scene states and sequences the
+	// actions name and the timelines' tracks that name nothing of their kind.
+	void CountNamesOfNothing();
 
 	// Discards protobuf's messages (installed after a failed parse).
 	static void MyLogHandler(google::protobuf::LogLevel Level, const char* FileName, int Line, const std::string& Message);
@@ -184,6 +187,9 @@ private:
 	void processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph, int32 Section);
 	// The lists of the file the constructor loads (null for a document handed in).
 	FQuarelSceneLists* SceneLists = nullptr;
+	// The actions that name a scene state or a sequence, checked once everything is built.
+	TArray<class UQuarelActionSceneStateComponent*> SceneStateActions;
+	TArray<class UQuarelActionPlaySequenceComponent*> SequenceActions;
 
 	// Tables and nodes are kept by the registry's record of their GUID (see
 	// RecordOf), which holds no copy of the text.

@@ -194,5 +194,8 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 		{
 			Actor->SetMaterial(0, Material);
 		}
+		if (!Material)
+			CountLeftOut(
+				EQuarelLeftOut::ReferenceMaterial, TEXT("material ") + ToFString(Packed.materialguid()) + TEXT(" of node ") + ToFString(Node.guid()));
 	}
 }
