@@ -57,6 +57,10 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 		return TEXT("transform");
 	case EQuarelLeftOut::ValueVertices:
 		return TEXT("vertices");
+	case EQuarelLeftOut::ValueNormals:
+		return TEXT("normals");
+	case EQuarelLeftOut::ValueTextureCoordinates:
+		return TEXT("texture coordinates");
 	case EQuarelLeftOut::ValueKeyFrame:
 		return TEXT("key frame");
 	case EQuarelLeftOut::ValueLight:

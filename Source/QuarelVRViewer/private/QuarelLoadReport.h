@@ -29,6 +29,10 @@ enum class EQuarelLeftOut : uint8
 	// A vertex table with a value not finite, or past what the world's
 	// queries take once scaled: the meshes drawn with it are left out.
 	ValueVertices,
+	// Normals and texture coordinates: the table is kept, with such a
+	// normal packed as 0 and such a pair of coordinates as (0, 0).
+	ValueNormals,
+	ValueTextureCoordinates,
 	ValueKeyFrame,
 	ValueLight,
 	ValueCamera,

@@ -157,6 +157,8 @@ private:
 	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	// Whether the world can take a filled table's positions at the scene's unit scale.
 	bool VerticesFitWorld(const class FQuarelVertexTable& Table) const;
+	// The same for the positions as the placed node puts them in the world.
+	static bool PlacedVerticesFitWorld(const class FQuarelVertexTable& Table, const AQuarel3DObjectNode& Actor);
 	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	void processUVTable(const QuarelProtoBuf::UVTable& Table, int32 Record);
 	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, int32 Record);

@@ -57,7 +57,8 @@ void QuarelProtobufReader::CountNamesOfNothing()
 	}
 	for (const UQuarelActionPlaySequenceComponent* Action : SequenceActions)
 	{
-		if (!IsValid(Action) || UQuarelActionPlaySequenceComponent::FindSequence(GameState->sequences, Action->SequenceGUID, Action->SequenceName)) continue;
+		if (!IsValid(Action) || UQuarelActionPlaySequenceComponent::FindSequence(GameState->sequences, Action->SequenceGUID, Action->SequenceName))
+			continue;
 		CountLeftOut(EQuarelLeftOut::ReferenceActionTarget, TEXT("sequence ") + Action->SequenceName);
 	}
 
@@ -73,11 +74,14 @@ void QuarelProtobufReader::CountNamesOfNothing()
 			for (const FString& Guid : Ids)
 			{
 				if (Names(Guid)) continue;
-				CountLeftOut(EQuarelLeftOut::ReferenceTrack, FString::Printf(TEXT("%ls track %ls of %ls"), Kind, *Guid, *TimelineName(*Timeline, *GameState)));
+				CountLeftOut(
+					EQuarelLeftOut::ReferenceTrack, FString::Printf(TEXT("%ls track %ls of %ls"), Kind, *Guid, *TimelineName(*Timeline, *GameState)));
 			}
 		};
-		Check(Timeline->transformIds, TEXT("transform"), [&](const FString& Guid) { return NamesKind(Database, Guid, EQuarelEntityType::TransformEntity); });
-		Check(Timeline->materialIds, TEXT("material"), [&](const FString& Guid) { return NamesKind(Database, Guid, EQuarelEntityType::MaterialEntity); });
+		Check(Timeline->transformIds, TEXT("transform"),
+			[&](const FString& Guid) { return NamesKind(Database, Guid, EQuarelEntityType::TransformEntity); });
+		Check(Timeline->materialIds, TEXT("material"),
+			[&](const FString& Guid) { return NamesKind(Database, Guid, EQuarelEntityType::MaterialEntity); });
 		Check(Timeline->lightIds, TEXT("light"), [&](const FString& Guid) { return NamesKind(Database, Guid, EQuarelEntityType::LightEntity); });
 		Check(Timeline->visibilityIds, TEXT("hide/show"), [&](const FString& Guid) { return NamesNode(Database, Guid); });
 	}

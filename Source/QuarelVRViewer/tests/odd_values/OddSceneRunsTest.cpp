@@ -69,6 +69,8 @@ const FOddScene OddScenes[] = {
 	{"VertexBeyondTheQueryIndex", [](Document& Doc) { Doc = SceneWith(1e18, translation(0, 0, 0.5)); }},
 	{"TranslationOf1e30", [](Document& Doc) { Doc = SceneWith(0.5, WithElement(identity(), 3, 1e30)); }},
 	{"ScaleOf1e30", [](Document& Doc) { Doc = SceneWith(0.5, WithElement(identity(), 0, 1e30)); }},
+	// Within the bound alone, past it once the box is placed.
+	{"VertexPastTheQueryIndexUnderItsScale", [](Document& Doc) { Doc = SceneWith(1e9, WithElement(identity(), 0, 1e9)); }},
 };
 
 void PrintTo(const FOddScene& Scene, std::ostream* Out)
