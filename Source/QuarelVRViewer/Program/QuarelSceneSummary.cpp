@@ -86,7 +86,7 @@ FString DescribeSafetyNet(UWorld* World)
 	const auto* Walker = Player ? Cast<AQuarelDesktopCharacter>(Player->GetPawn()) : nullptr;
 	if (!Walker) return FString();
 	return FString::Printf(TEXT("Returns to the last safe location: %d%ls\n"), Walker->GetSafetyReturns(),
-		Walker->IsHeldWithoutFloor() ? TEXT(" (held where it started: no floor below)") : TEXT(""));
+		Walker->IsHeldWithoutFloor() ? TEXT(" (held at the height where it started: no floor below)") : TEXT(""));
 }
 }
 

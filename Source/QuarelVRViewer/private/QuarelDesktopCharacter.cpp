@@ -184,6 +184,12 @@ void AQuarelDesktopCharacter::MoveCharacterRight(float Value)
 	AddMovementInput(FPSCameraComponent->GetRightVector(), Value);
 }
 
+void AQuarelDesktopCharacter::AddMovementInput(FVector WorldDirection, float ScaleValue, bool bForce)
+{
+	if (bHeldWithoutFloor) WorldDirection.Z = 0.0f;
+	Super::AddMovementInput(WorldDirection, ScaleValue, bForce);
+}
+
 void AQuarelDesktopCharacter::MoveBoost(float Value)
 {
 	BoostValue = Value;
@@ -399,7 +405,12 @@ void AQuarelDesktopCharacter::ToggleListPicking()
 
 void AQuarelDesktopCharacter::SetCharacterView(FRotator Rotation)
 {
-	if (AController* Owner = GetController()) Owner->SetControlRotation(Rotation);
+	AController* Owner = GetController();
+	if (!Owner) return;
+	Owner->SetControlRotation(Rotation);
+	// The camera follows the view as it ticks; input of this very frame
+	// (a script's frame 0) already moves along the new view.
+	if (FPSCameraComponent->bUsePawnControlRotation) FPSCameraComponent->SetWorldRotation(GetViewRotation());
 }
 
 void AQuarelDesktopCharacter::ShowDotCursor(bool bShow)

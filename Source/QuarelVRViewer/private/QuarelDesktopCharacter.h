@@ -103,7 +103,10 @@ public:
 	// How often the pawn fell below MinimumZ and was put back.
 	int32 GetSafetyReturns() const { return SafetyReturns; }
 	// Held in the air: there was no floor at all below where it was put.
+	// Held, it keeps its height: movement input only moves it level, so it
+	// can still be brought over a floor.
 	bool IsHeldWithoutFloor() const { return bHeldWithoutFloor; }
+	void AddMovementInput(FVector WorldDirection, float ScaleValue = 1.0f, bool bForce = false) override;
 
 	// The capsule's centre below the camera.
 	static constexpr float EyeHeight = 84.96f;

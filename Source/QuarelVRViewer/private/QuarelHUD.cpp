@@ -31,7 +31,7 @@ namespace
 {
 const TCHAR* const BasicLevel = TEXT("/Game/Maps/BasicLevel");
 // A placeholder scene: options that name a scene keep the command line's
-// scene out, the reader finds no file "h", and the showroom opens empty.
+// scene out, the game mode reads no file for "h", and the showroom opens empty.
 const TCHAR* const BackToShowRoomOptions = TEXT("scene=\"h\" -ShowRoomMode");
 
 const TCHAR* const CircleMenuIconPaths[] = {

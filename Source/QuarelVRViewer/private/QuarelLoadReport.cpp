@@ -14,7 +14,10 @@ const FGroup Groups[FQuarelLoadReport::GroupCount] = {
 	{TEXT("materials not built"), EQuarelLeftOut::MaterialNotBuilt, EQuarelLeftOut::MaterialNotBuilt},
 	{TEXT("textures not built"), EQuarelLeftOut::TextureNotLoaded, EQuarelLeftOut::TextureNotLoaded},
 	{TEXT("values not finite"), EQuarelLeftOut::ValueTransform, EQuarelLeftOut::ValueWorldScale},
+	{TEXT("names of nothing"), EQuarelLeftOut::ReferenceMaterial, EQuarelLeftOut::ReferenceActionTarget},
 };
+// The names of nothing are named up to MaxNamed of each kind, the other groups up to MaxNamed in all.
+constexpr int32 NamesOfNothingGroup = FQuarelLoadReport::GroupCount - 1;
 
 int32 GroupOf(EQuarelLeftOut Reason)
 {
@@ -54,6 +57,10 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 		return TEXT("transform");
 	case EQuarelLeftOut::ValueVertices:
 		return TEXT("vertices");
+	case EQuarelLeftOut::ValueNormals:
+		return TEXT("normals");
+	case EQuarelLeftOut::ValueTextureCoordinates:
+		return TEXT("texture coordinates");
 	case EQuarelLeftOut::ValueKeyFrame:
 		return TEXT("key frame");
 	case EQuarelLeftOut::ValueLight:
@@ -62,6 +69,16 @@ const TCHAR* QuarelLeftOutName(EQuarelLeftOut Reason)
 		return TEXT("camera");
 	case EQuarelLeftOut::ValueWorldScale:
 		return TEXT("world scale");
+	case EQuarelLeftOut::ReferenceMaterial:
+		return TEXT("material");
+	case EQuarelLeftOut::ReferenceLight:
+		return TEXT("light");
+	case EQuarelLeftOut::ReferenceSceneState:
+		return TEXT("scene state");
+	case EQuarelLeftOut::ReferenceTrack:
+		return TEXT("track");
+	case EQuarelLeftOut::ReferenceActionTarget:
+		return TEXT("action target");
 	case EQuarelLeftOut::Count:
 		break;
 	}
@@ -72,7 +89,12 @@ void FQuarelLoadReport::Count(EQuarelLeftOut Reason, const FString& Name)
 {
 	++LeftOut[static_cast<int32>(Reason)];
 	const int32 Group = GroupOf(Reason);
-	if (!Name.IsEmpty() && Group != INDEX_NONE && Named[Group].Num() < MaxNamed) Named[Group].Add(Name);
+	if (Name.IsEmpty() || Group == INDEX_NONE) return;
+	int32& NamedSoFar = NamedOfReason[static_cast<int32>(Reason)];
+	const bool bRoom = Group == NamesOfNothingGroup ? NamedSoFar < MaxNamed : Named[Group].Num() < MaxNamed;
+	if (!bRoom) return;
+	Named[Group].Add(Name);
+	++NamedSoFar;
 }
 
 FString FQuarelLoadReport::Describe(const FString& Indent, bool bNames) const

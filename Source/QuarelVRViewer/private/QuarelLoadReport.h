@@ -29,10 +29,22 @@ enum class EQuarelLeftOut : uint8
 	// A vertex table with a value not finite, or past what the world's
 	// queries take once scaled: the meshes drawn with it are left out.
 	ValueVertices,
+	// Normals and texture coordinates: the table is kept, with such a
+	// normal packed as 0 and such a pair of coordinates as (0, 0).
+	ValueNormals,
+	ValueTextureCoordinates,
 	ValueKeyFrame,
 	ValueLight,
 	ValueCamera,
 	ValueWorldScale,
+	// GUIDs and names that name nothing of their kind: the part stays
+	// without its material, the node without its light, the action or the
+	// track does nothing.
+	ReferenceMaterial,
+	ReferenceLight,
+	ReferenceSceneState,
+	ReferenceTrack,
+	ReferenceActionTarget,
 	Count
 };
 
@@ -42,11 +54,15 @@ struct FQuarelLoadReport
 	FString SceneFile;
 	EQuarelSceneFileProblem Problem = EQuarelSceneFileProblem::None;
 	int32 LeftOut[static_cast<int32>(EQuarelLeftOut::Count)] = {};
-	// The summary's groups of reasons: nodes, meshes, materials, textures, values.
-	static constexpr int32 GroupCount = 5;
+	// The summary's groups of reasons: nodes, meshes, materials, textures,
+	// values, names of nothing.
+	static constexpr int32 GroupCount = 6;
+	// Per group; for the names of nothing, per reason (kind of name).
 	static constexpr int32 MaxNamed = 10;
 	// The first few of each group, in load order, by what names them (a GUID, a file, a key).
 	TArray<FString> Named[GroupCount];
+	// How many of Named are of each reason.
+	int32 NamedOfReason[static_cast<int32>(EQuarelLeftOut::Count)] = {};
 
 	void Count(EQuarelLeftOut Reason, const FString& Name = FString());
 	int32 Num(EQuarelLeftOut Reason) const { return LeftOut[static_cast<int32>(Reason)]; }

@@ -35,6 +35,7 @@ QuarelProtobufReader::QuarelProtobufReader(FString Path, UWorld* InWorld, AGameS
 		google::protobuf::LogHandler* PreviousLogHandler = google::protobuf::SetLogHandler(&QuarelProtobufReader::MyLogHandler);
 		SceneLists = &Lists;
 		processDocument(Document);
+		CountNamesOfNothing();
 		SceneLists = nullptr;
 		google::protobuf::SetLogHandler(PreviousLogHandler);
 		// The file was cut or changed while it was read: what was built ends there.

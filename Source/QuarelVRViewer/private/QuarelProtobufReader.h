@@ -129,6 +129,9 @@ public:
 
 	// Disassembly processes and docking entries.
 	void processAssemblySection(const QuarelProtoBuf::VRSection& Section);
+	// After the whole document: counts the scene states and sequences the
+	// actions name and the timelines' tracks that name nothing of their kind.
+	void CountNamesOfNothing();
 
 	// Discards protobuf's messages (installed after a failed parse).
 	static void MyLogHandler(google::protobuf::LogLevel Level, const char* FileName, int Line, const std::string& Message);
@@ -154,6 +157,8 @@ private:
 	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	// Whether the world can take a filled table's positions at the scene's unit scale.
 	bool VerticesFitWorld(const class FQuarelVertexTable& Table) const;
+	// The same for the positions as the placed node puts them in the world.
+	static bool PlacedVerticesFitWorld(const class FQuarelVertexTable& Table, const AQuarel3DObjectNode& Actor);
 	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	void processUVTable(const QuarelProtoBuf::UVTable& Table, int32 Record);
 	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, int32 Record);
@@ -184,6 +189,9 @@ private:
 	void processSceneGraph(const QuarelProtoBuf::SceneGraph& Graph, int32 Section);
 	// The lists of the file the constructor loads (null for a document handed in).
 	FQuarelSceneLists* SceneLists = nullptr;
+	// The actions that name a scene state or a sequence, checked once everything is built.
+	TArray<class UQuarelActionSceneStateComponent*> SceneStateActions;
+	TArray<class UQuarelActionPlaySequenceComponent*> SequenceActions;
 
 	// Tables and nodes are kept by the registry's record of their GUID (see
 	// RecordOf), which holds no copy of the text.

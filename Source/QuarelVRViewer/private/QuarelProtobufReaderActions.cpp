@@ -86,6 +86,7 @@ UQuarelActionComponent* QuarelProtobufReader::processSceneStateAction(const Quar
 	Component->SetIndex(static_cast<int32>(Action.index()) + 1);
 	Component->SetName(ToFString(Action.name()));
 	Component->SetGUID(ToFString(Action.guid()));
+	SceneStateActions.Add(Component);
 	return Component;
 }
 
@@ -108,6 +109,7 @@ UQuarelActionComponent* QuarelProtobufReader::processPlaySequenceAction(const Qu
 	Component->SequenceName = Name.IsEmpty() ? Component->SequenceGUID : Name;
 	Component->bLoop = Action.loop();
 	Component->bStartActive = Action.startactive();
+	SequenceActions.Add(Component);
 	return Component;
 }
 

@@ -21,6 +21,11 @@ void QuarelProtobufReader::processAssemblySection(const QuarelProtoBuf::VRSectio
 		if (!Disassembly) continue;
 		for (const QuarelProtoBuf::DisassemblyStep& Step : Process.stepsinthisprocess())
 		{
+			if (!FindNode(ToFString(Step.scenenodeguid())))
+			{
+				CountLeftOut(EQuarelLeftOut::ReferenceActionTarget,
+					TEXT("node ") + ToFString(Step.scenenodeguid()) + TEXT(" of disassembly step ") + ToFString(Step.guid()));
+			}
 			Disassembly->AddStep(FStepRepresentation(ToFString(Step.guid()), ToFString(Step.scenenodeguid()), ToFString(Step.previosstepguid())));
 		}
 	}
@@ -28,7 +33,15 @@ void QuarelProtobufReader::processAssemblySection(const QuarelProtoBuf::VRSectio
 	{
 		// Only a node can take a dock; an entry naming anything else is skipped.
 		AQuarelTransformNode* DockNode = FindNode(ToFString(Entry.dockguid()));
-		if (!DockNode) continue;
+		if (!FindNode(ToFString(Entry.targetguid())))
+		{
+			CountLeftOut(EQuarelLeftOut::ReferenceActionTarget, TEXT("docking target ") + ToFString(Entry.targetguid()));
+		}
+		if (!DockNode)
+		{
+			CountLeftOut(EQuarelLeftOut::ReferenceActionTarget, TEXT("dock ") + ToFString(Entry.dockguid()));
+			continue;
+		}
 		UQuarelActionDockComponent* Dock = NewObject<UQuarelActionDockComponent>(DockNode);
 		if (!Dock) continue;
 		Dock->RegisterComponent();

@@ -13,7 +13,9 @@
 #include "QuarelViewerGameState.h"
 #include "SceneNodes.pb.h"
 #include "Textures/Texture2D.h"
+#include "World/WorldQueryLimits.h"
 
+#include <cmath>
 #include <vector>
 
 using namespace QuarelReaderConversions;
@@ -73,6 +75,22 @@ bool QuarelProtobufReader::VerticesFitWorld(const FQuarelVertexTable& Table) con
 	return !Table.bHasValueNotFinite && QuarelReaderConversions::FitsWorld(Table.LargestMagnitude, 100.0 * GameState->WorldScaleFactor);
 }
 
+bool QuarelProtobufReader::PlacedVerticesFitWorld(const FQuarelVertexTable& Table, const AQuarel3DObjectNode& Actor)
+{
+	const USceneComponent* Root = Actor.GetRootComponent();
+	if (!Root) return true;
+	// Row vectors: a vertex v lands at v M, so per axis it stays within the
+	// translation plus the largest magnitude times that column's other entries.
+	const FMatrix M = Root->GetComponentTransform().ToMatrixWithScale();
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		const double Reach = std::fabs(double(M.M[3][Axis])) +
+			double(Table.LargestMagnitude) * (std::fabs(double(M.M[0][Axis])) + std::fabs(double(M.M[1][Axis])) + std::fabs(double(M.M[2][Axis])));
+		if (!(Reach <= WorldQueryLimits::MaxCoordinate)) return false;
+	}
+	return true;
+}
+
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
 {
 	FQuarelVertexTable* Filled = nullptr;
@@ -93,14 +111,22 @@ void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTa
 
 void QuarelProtobufReader::processNormalsTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
 {
-	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::NormalTableEntity,
-		[&](FQuarelNormalTable& Table) { Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size()); });
+	bool bNotFinite = false;
+	FillTableOnce<FQuarelNormalTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::NormalTableEntity, [&](FQuarelNormalTable& Table) {
+		Table.FillFromFileValues(Message.vectors().data(), Message.vectors_size());
+		bNotFinite = Table.bHasValueNotFinite;
+	});
+	if (bNotFinite) CountLeftOut(EQuarelLeftOut::ValueNormals, TEXT("normals ") + ToFString(Message.guid()));
 }
 
 void QuarelProtobufReader::processUVTable(const QuarelProtoBuf::UVTable& Message, int32 Record)
 {
-	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::UVTableEntity,
-		[&](FQuarelUVTable& Table) { Table.FillFromFileValues(Message.uvs().data(), Message.uvs_size()); });
+	bool bNotFinite = false;
+	FillTableOnce<FQuarelUVTable>(GetDatabase(), FilledTables, Record, EQuarelEntityType::UVTableEntity, [&](FQuarelUVTable& Table) {
+		Table.FillFromFileValues(Message.uvs().data(), Message.uvs_size());
+		bNotFinite = Table.bHasValueNotFinite;
+	});
+	if (bNotFinite) CountLeftOut(EQuarelLeftOut::ValueTextureCoordinates, TEXT("texture coordinates ") + ToFString(Message.guid()));
 }
 
 void QuarelProtobufReader::processPolygonTable(const QuarelProtoBuf::PolyTable& Message, int32 Record)
@@ -140,6 +166,13 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	Geometry->VertexTable = FindSharedAt<FQuarelVertexTable>(Database, VerticesRecord, EQuarelEntityType::VertexTableEntity);
 	// Counted with the table: no query, bound or view could take the mesh, so the node stays without one.
 	if (Geometry->VertexTable && !VerticesFitWorld(*Geometry->VertexTable)) return;
+	// The same once placed: a table within the bound may pass it under its
+	// node's scale, or its node's translations may add up past it.
+	if (Geometry->VertexTable && !PlacedVerticesFitWorld(*Geometry->VertexTable, *Actor))
+	{
+		CountLeftOut(EQuarelLeftOut::ValueVertices, TEXT("vertices of node ") + ToFString(Node.guid()) + TEXT(" as placed"));
+		return;
+	}
 	if (VerticesRecord >= 0 && static_cast<size_t>(VerticesRecord) < ZeroNormalTables.size())
 	{
 		Geometry->TangentTable = ZeroNormalTables[VerticesRecord];
@@ -194,5 +227,8 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 		{
 			Actor->SetMaterial(0, Material);
 		}
+		if (!Material)
+			CountLeftOut(
+				EQuarelLeftOut::ReferenceMaterial, TEXT("material ") + ToFString(Packed.materialguid()) + TEXT(" of node ") + ToFString(Node.guid()));
 	}
 }

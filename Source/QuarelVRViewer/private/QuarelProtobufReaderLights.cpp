@@ -138,9 +138,14 @@ ULightComponent* QuarelProtobufReader::processBasicLight(const QuarelProtoBuf::B
 
 void QuarelProtobufReader::processNodeLight(const QuarelProtoBuf::SceneNode& Node, AQuarelLightSourceNode* Actor)
 {
-	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(ToFString(Node.nodelight().lightguid()));
+	const FString Guid = ToFString(Node.nodelight().lightguid());
+	FQuarelEntity* Entity = GetDatabase()->GetQuarelEntity(Guid);
 	// A GUID that names no light leaves the node without one.
-	if (!Entity || Entity->IsUObject() || Entity->GetEntityType() != EQuarelEntityType::LightEntity) return;
+	if (!Entity || Entity->IsUObject() || Entity->GetEntityType() != EQuarelEntityType::LightEntity)
+	{
+		CountLeftOut(EQuarelLeftOut::ReferenceLight, TEXT("light ") + Guid + TEXT(" of node ") + ToFString(Node.guid()));
+		return;
+	}
 	TSharedPtr<FQuarelLight> Light = StaticCastSharedPtr<FQuarelLight>(Entity->GetQuarelObject());
 	if (Light) Actor->SetLight(Light);
 }

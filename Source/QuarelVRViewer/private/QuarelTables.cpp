@@ -101,9 +101,14 @@ void FQuarelUVTable::FillFromFileValues(const double* Values, int32 NumValues)
 	const int32 Count = NumValues > 0 ? NumValues / 2 : 0;
 	Elements.SetNumUninitialized(Count);
 	FVector2D* Out = Elements.GetData();
+	bHasValueNotFinite = false;
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
-		Out[Index] = FVector2D(static_cast<float>(Values[2 * Index]), static_cast<float>(1.0 - Values[2 * Index + 1]));
+		const FVector2D UV(static_cast<float>(Values[2 * Index]), static_cast<float>(1.0 - Values[2 * Index + 1]));
+		// NaN fails the comparison as infinity does.
+		const bool bFinite = std::fabs(UV.X) <= FLT_MAX && std::fabs(UV.Y) <= FLT_MAX;
+		if (!bFinite) bHasValueNotFinite = true;
+		Out[Index] = bFinite ? UV : FVector2D(0.0f, 0.0f);
 	}
 }
 
@@ -139,11 +144,13 @@ void FQuarelNormalTable::FillFromFileValues(const double* Values, int32 NumValue
 	const int32 Count = NumValues > 0 ? NumValues / 3 : 0;
 	Elements.SetNumUninitialized(Count);
 	FPackedNormal* Out = Elements.GetData();
+	bHasValueNotFinite = false;
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		const float X = static_cast<float>(Values[3 * Index]);
 		const float Y = static_cast<float>(Values[3 * Index + 1]);
 		const float Z = static_cast<float>(Values[3 * Index + 2]);
+		if (!(std::fabs(X) <= FLT_MAX && std::fabs(Y) <= FLT_MAX && std::fabs(Z) <= FLT_MAX)) bHasValueNotFinite = true;
 		// 127.5 - 127.5 x packs -x: the same mirror as the positions.
 		Out[Index] = FPackedNormal(PackComponent(127.5f - 127.5f * X), PackComponent(127.5f + 127.5f * Y), PackComponent(127.5f + 127.5f * Z), 255);
 	}

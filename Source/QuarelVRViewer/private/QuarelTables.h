@@ -142,8 +142,12 @@ class FQuarelUVTable : public TQuarelBufferedTable<FVector2D, FQuarelUVBuffer, Q
 public:
 	FVertexBuffer* GetBuffer() const { return Buffer; }
 
-	// From consecutive (u, v) doubles; a trailing odd value is ignored.
+	// From consecutive (u, v) doubles; a trailing odd value is ignored. A
+	// pair with a value that is not finite as a float becomes (0, 0).
 	void FillFromFileValues(const double* Values, int32 NumValues);
+
+	// Whether FillFromFileValues met a value that is not finite as a float.
+	bool bHasValueNotFinite = false;
 };
 
 // Triangle list: three signed 32-bit indices per triangle.
@@ -174,6 +178,8 @@ public:
 	// 127.5 y, Z = 127.5 + 127.5 z (in single precision, truncated, clamped
 	// to 0..255; NaN packs to 0) and W = 255.
 	void FillFromFileValues(const double* Values, int32 NumValues);
+	// Whether FillFromFileValues met a value that is not finite as a float.
+	bool bHasValueNotFinite = false;
 	// Count elements with every byte zero: the tangent table of a section
 	// whose file carries no tangents.
 	void FillZero(int32 Count);

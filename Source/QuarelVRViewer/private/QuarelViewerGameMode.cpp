@@ -72,7 +72,15 @@ bool FindLinkValue(const FString& CommandLine, FString& OutValue)
 	{
 		const bool bMarked = At >= 1 && (Outside[At - 1] == TEXT('-') || Outside[At - 1] == TEXT('/'));
 		const bool bWordStart = bMarked && (At == 1 || Outside[At - 2] == TEXT(' '));
-		if (bWordStart) return FParse::Value(*CommandLine.Mid(At), *Word, OutValue, true);
+		if (!bWordStart) continue;
+		// After "=", a value the launcher quoted for its blanks (-link="host: 5000") is read whole.
+		const FString Rest = CommandLine.Mid(At + Word.Len());
+		const bool bQuoted = Rest.StartsWith(TEXT("=\""));
+		if (!bQuoted) return FParse::Value(*CommandLine.Mid(At), *Word, OutValue, true);
+		int32 Close = INDEX_NONE;
+		const FString Quoted = Rest.Mid(2);
+		OutValue = Quoted.FindChar(TEXT('"'), Close) ? Quoted.Left(Close) : Quoted;
+		return true;
 	}
 	return false;
 }
@@ -96,7 +104,7 @@ void AQuarelViewerGameMode::InitGame(const FString& MapName, const FString& Opti
 	const FString CommandLine(FCommandLine::Get());
 	if (!OptionsScene.IsEmpty())
 	{
-		SceneFilePath = OptionsScene;
+		SceneFilePath = IsPlaceholderScene(OptionsScene) ? FString() : OptionsScene;
 	}
 	else if (!FParse::Value(*CommandLine, TEXT("scene="), SceneFilePath, true))
 	{

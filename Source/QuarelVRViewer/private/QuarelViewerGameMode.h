@@ -39,6 +39,9 @@ public:
 	// The value of "scene=" (case-sensitive, not glued to a preceding letter
 	// or digit) in level options: quoted with " or ', else up to a blank.
 	static FString GetFileName(FString Options);
+	// The scene "h" that the HUD's back action names: it only keeps the
+	// command line's scene out, and the showroom starts without a scene.
+	static bool IsPlaceholderScene(const FString& Path) { return Path == TEXT("h"); }
 	// The first navigation switch found, in the fixed order of the words.
 	static ENavigationMode GetNavigationType(FString Text);
 	// Text with every quoted value (a quote right after "=", up to the same

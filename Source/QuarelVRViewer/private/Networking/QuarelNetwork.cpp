@@ -235,11 +235,13 @@ bool FQuarelNetwork::ConnectedTo()
 	Host->SetPort(Port);
 	// Connect without blocking and wait in short steps, so a stop is seen at once.
 	bool bConnected = false;
+	bool bAnswered = false;
 	if (ConnectionSocket->SetNonBlocking(true) && ConnectionSocket->Connect(*Host))
 	{
 		for (int32 Waited = 0; Waited < ConnectTimeoutMs && IsRunning(); Waited += PollMs)
 		{
-			if (ConnectionSocket->Wait(ESocketWaitConditions::WaitForWrite, PollMs)) break;
+			bAnswered = ConnectionSocket->Wait(ESocketWaitConditions::WaitForWrite, PollMs);
+			if (bAnswered) break;
 		}
 		bConnected = ConnectionSocket->GetConnectionState() == SCS_Connected && ConnectionSocket->SetNonBlocking(false);
 	}
@@ -248,8 +250,15 @@ bool FQuarelNetwork::ConnectedTo()
 		// A socket whose attempt failed is not tried again.
 		DestroySocket(ConnectionSocket);
 		++Counters.FailedConnects;
+		if (!bToldConnectProblem && IsRunning())
+		{
+			QuarelLinkAddress::Report(FString::Printf(TEXT("the host %s %s; trying again every %.1f s"), *Endpoint(Address, Port),
+				bAnswered ? TEXT("refused the connection (nothing listens on that port)") : TEXT("did not answer"), RetryMs / 1000.0));
+			bToldConnectProblem = true;
+		}
 		return false;
 	}
+	bToldConnectProblem = false;
 	++Counters.Connections;
 	Reader.Reset();
 	ReceiveStart = ReceiveEnd = 0;

@@ -123,6 +123,8 @@ private:
 	// Network thread only.
 	bool bAcceptAnyPeer = false;
 	bool bToldLookupProblem = false;
+	// A host that refuses or does not answer is told once, until a connection is made.
+	bool bToldConnectProblem = false;
 	bool bNeverConnects = false; // the host can never be an address: no attempt is made again
 	FQuarelFrameReader Reader;
 	uint8 ReceiveBuffer[BufferSize] = {};

@@ -112,3 +112,21 @@ TEST_F(LinkOptionsTest, AnUnknownHostIsToldOnceAndTriedAgain)
 	EXPECT_EQ(Told,
 		"Live link: host \"" + std::string(TCHAR_TO_UTF8(*Unknown)) + "\" is not known (Name or service not known); trying again every 0.5 s\n");
 }
+
+TEST_F(LinkOptionsTest, AHostThatRefusesIsToldOnceAndTriedAgain)
+{
+	// A port that was free a moment ago: nothing listens there now.
+	quarel_link::LinkConnection Closed;
+	ASSERT_TRUE(Closed.listen("127.0.0.1", 0));
+	const int Port = Closed.boundPort();
+	Closed.close();
+	::testing::internal::CaptureStderr();
+	OpenLevel(FString(), FString::Printf(TEXT("-link=\"127.0.0.1: %d\""), Port));
+	ASSERT_NE(Network(), nullptr) << "the blank inside the value is no separator";
+	EXPECT_EQ(Network()->GetMode(), 2);
+	EXPECT_TRUE(WaitUntil([&] { return Network()->GetCounters().FailedConnects >= 2; }, 5000));
+	const std::string Told = ::testing::internal::GetCapturedStderr();
+	EXPECT_EQ(Told,
+		"Live link: the host 127.0.0.1:" + std::to_string(Port) +
+			" refused the connection (nothing listens on that port); trying again every 0.5 s\n");
+}

@@ -2,6 +2,7 @@
 // navigation mode with a click at the middle of the viewport and a walk:
 // every run ends with status 0, and its summary counts the value.
 
+#include "OddRuns.h"
 #include "SceneBuilder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 namespace
 {
 using namespace quarel_scene_writer;
+using odd_runs::FMode;
+using odd_runs::Modes;
+using odd_runs::ReadAll;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -65,35 +69,13 @@ const FOddScene OddScenes[] = {
 	{"VertexBeyondTheQueryIndex", [](Document& Doc) { Doc = SceneWith(1e18, translation(0, 0, 0.5)); }},
 	{"TranslationOf1e30", [](Document& Doc) { Doc = SceneWith(0.5, WithElement(identity(), 3, 1e30)); }},
 	{"ScaleOf1e30", [](Document& Doc) { Doc = SceneWith(0.5, WithElement(identity(), 0, 1e30)); }},
-};
-
-struct FMode
-{
-	const char* Name;
-	const char* Switches;
-};
-
-const FMode Modes[] = {
-	{"SceneDefault", ""},
-	{"Desktop", "-Desktop"},
-	{"Mobile", "-Mobile"},
-	{"VRMobile", "-VRMobile"},
-	{"Mechanical", "-Mech"},
-	{"Nav360", "-Nav360"},
-	{"ARMech", "-ARMech"},
-	{"AR", "-ARMode"},
-	{"SeatedVR", "-VR -StandInHMD=1 -StandInHands=30,20,-10,0"},
-	{"RoomScaleVR", "-VR -StandInHMD=3 -StandInHands=30,20,-10,0"},
+	// Within the bound alone, past it once the box is placed.
+	{"VertexPastTheQueryIndexUnderItsScale", [](Document& Doc) { Doc = SceneWith(1e9, WithElement(identity(), 0, 1e9)); }},
 };
 
 void PrintTo(const FOddScene& Scene, std::ostream* Out)
 {
 	*Out << Scene.Name;
-}
-
-void PrintTo(const FMode& Mode, std::ostream* Out)
-{
-	*Out << Mode.Name;
 }
 
 // A click at the middle of the viewport, a double click, a drag, a wheel
@@ -128,14 +110,6 @@ protected:
 };
 
 std::filesystem::path OddSceneRun::Folder;
-
-std::string ReadAll(const std::filesystem::path& Path)
-{
-	std::ifstream In(Path);
-	std::stringstream Text;
-	Text << In.rdbuf();
-	return Text.str();
-}
 
 TEST_P(OddSceneRun, EndsWellAndCountsTheValue)
 {

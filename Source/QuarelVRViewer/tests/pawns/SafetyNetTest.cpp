@@ -18,36 +18,25 @@ protected:
 		SetSceneBounds(FBox(FVector(-200.0f, -200.0f, -20.0f), FVector(200.0f, 200.0f, 0.0f)));
 	}
 
-	// Held over nothing, the user looks down and moves on: the pawn passes
-	// the net and is put back at its start, counted, and held there again.
-	void HeldAndSteeredDownReturnsToTheStart()
+	// Held over nothing, the user looks down or up and moves on: the pawn
+	// moves level only, at the height where it is held, for as long as it is
+	// steered, so it neither passes the net nor climbs.
+	void HeldAndSteeredKeepsItsHeight(float Pitch)
 	{
 		const FVector Start(0.0f, 0.0f, 95.0f);
 		AQuarelDesktopCharacter* Pawn = SpawnPawn<AQuarelDesktopCharacter>(Start);
 		ASSERT_TRUE(Pawn->IsHeldWithoutFloor());
-		Controller->SetControlRotation(FRotator(-70.0f, 0.0f, 0.0f));
-		int32 Frame = 0;
-		for (; Frame < 2400 && Pawn->GetSafetyReturns() == 0; ++Frame)
+		Controller->SetControlRotation(FRotator(Pitch, 0.0f, 0.0f));
+		for (int32 Frame = 0; Frame < 4800; ++Frame)
 		{
 			Pawn->MoveCharacterForward(1.0f);
 			World->Tick(1.0f / 60.0f);
-			ASSERT_GE(Pawn->GetActorLocation().Z, Pawn->GetMinimumZ() - 100.0f) << "frame " << Frame;
+			ASSERT_EQ(Pawn->GetActorLocation().Z, Start.Z) << "frame " << Frame;
 		}
-		ASSERT_EQ(Pawn->GetSafetyReturns(), 1);
-		// Put back, then the same frame's step of the move.
-		const float Step = Pawn->GetCharacterMovement()->GetMaxSpeed() / 60.0f;
-		EXPECT_LE(FVector::Dist(Pawn->GetActorLocation(), Start), Step + 0.5f) << Pawn->GetActorLocation().Z;
+		EXPECT_GT(Pawn->GetActorLocation().X, 1000.0f) << "moved level";
+		EXPECT_EQ(Pawn->GetSafetyReturns(), 0);
 		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
 		EXPECT_FALSE(Pawn->IsFlying());
-		// Steered on, it comes back each time and never leaves the scene's reach.
-		for (int32 More = 0; More < 2400; ++More)
-		{
-			Pawn->MoveCharacterForward(1.0f);
-			World->Tick(1.0f / 60.0f);
-			ASSERT_GE(Pawn->GetActorLocation().Z, Pawn->GetMinimumZ() - 100.0f) << "frame " << More;
-		}
-		EXPECT_GT(Pawn->GetSafetyReturns(), 2);
-		EXPECT_TRUE(Pawn->IsHeldWithoutFloor());
 	}
 
 	template <typename PawnType>
@@ -101,9 +90,14 @@ TEST_F(SafetyNetTest, ASeatedVRPawnOverNothingIsHeldUntilMovedOverAFloor)
 	HoldsOverNothingUntilMovedOverAFloor<AQuarelVRFPSCharacter>();
 }
 
-TEST_F(SafetyNetTest, AHeldDesktopOrMobilePawnSteeredDownReturnsToItsStart)
+TEST_F(SafetyNetTest, AHeldDesktopOrMobilePawnSteeredDownKeepsItsHeight)
 {
-	HeldAndSteeredDownReturnsToTheStart();
+	HeldAndSteeredKeepsItsHeight(-70.0f);
+}
+
+TEST_F(SafetyNetTest, AHeldDesktopOrMobilePawnSteeredUpKeepsItsHeight)
+{
+	HeldAndSteeredKeepsItsHeight(70.0f);
 }
 
 TEST_F(SafetyNetTest, BeforeAnyFloorTheStartIsTheSafeLocation)

@@ -56,7 +56,34 @@ QuarelProtoBuf::SceneState& FirstSceneState(Document& Doc)
 	return *State;
 }
 
+// A mesh node "mesh" of a unit box under Parent, placed by Transform; Spoil changes the box first.
+void AddMesh(Document& Doc, const std::string& Parent, const std::string& Transform, const std::function<void(Mesh&)>& Spoil = nullptr)
+{
+	Mesh Box = boxMesh(1, 1, 1);
+	if (Spoil) Spoil(Box);
+	addMeshNode(Graph(Doc), "mesh", "Mesh", Parent, Transform, addMeshTables(Graph(Doc), "box", Box), "");
+}
+
 const FValueCase ValueCases[] = {
+	{"NotANumberNormal", [](Document& Doc) { AddMesh(Doc, "", "", [](Mesh& Box) { Box.normals[4] = NaN; }); }, EQuarelLeftOut::ValueNormals, nullptr,
+		nullptr},
+	{"InfiniteTextureCoordinate", [](Document& Doc) { AddMesh(Doc, "", "", [](Mesh& Box) { Box.uvs[1] = -Infinity; }); },
+		EQuarelLeftOut::ValueTextureCoordinates, nullptr, nullptr},
+	// Each within the bound alone, past it once composed.
+	{"VerticesPastTheQueryBoundUnderTheirNodesScale",
+		[](Document& Doc) {
+			addTransform(Graph(Doc), "t-scale", scaling(1e9, 1, 1));
+			AddMesh(Doc, "", "t-scale", [](Mesh& Box) { Box.positions[0] = 1e9; });
+		},
+		EQuarelLeftOut::ValueVertices, nullptr, nullptr},
+	{"NestedTranslationsPastTheQueryBound",
+		[](Document& Doc) {
+			addTransform(Graph(Doc), "t-far", translation(9e15, 0, 0));
+			addGroupNode(Graph(Doc), "outer", "Outer", "", "t-far");
+			addGroupNode(Graph(Doc), "inner", "Inner", "outer", "t-far");
+			AddMesh(Doc, "inner", "");
+		},
+		EQuarelLeftOut::ValueVertices, nullptr, nullptr},
 	{"NotANumberInATransform", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", translation(NaN, 0, 0)); }, EQuarelLeftOut::ValueTransform,
 		"t-bad", nullptr},
 	{"TransformTooLargeOnceScaled", [](Document& Doc) { addTransform(Graph(Doc), "t-bad", scaling(Huge, 1, 1)); }, EQuarelLeftOut::ValueTransform,

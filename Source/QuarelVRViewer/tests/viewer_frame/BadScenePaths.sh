@@ -34,4 +34,26 @@ check "$dir" "not a regular file"
 check /proc/self/mem "cannot be read"
 check "$dir/cut.vrzel" "cut short"
 check "$dir/garbage.vrzel" "not a scene document"
+
+# The file is named when its level loads, not only when the run ends.
+rm -f "$dir/err"
+"$viewer" -Frames=100000 -RealTime "-scene=$dir/missing.vrzel" >"$dir/out" 2>"$dir/err" &
+pid=$!
+tries=0
+until [ -s "$dir/err" ] || [ $tries -ge 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+running=no
+kill -0 $pid 2>/dev/null && running=yes
+kill -TERM $pid
+wait $pid
+status=$?
+if [ "$running" = yes ] && [ "$status" -eq 2 ] && grep -qxF "QuarelVRViewer: $dir/missing.vrzel: no such file" "$dir/err" &&
+  [ "$(wc -l <"$dir/err")" -eq 1 ]; then
+  echo "ok: a missing file is named while the run goes on"
+else
+  echo "FAILED: named while running: $running, status $status, standard error: $(cat "$dir/err")"
+  failed=1
+fi
 exit $failed

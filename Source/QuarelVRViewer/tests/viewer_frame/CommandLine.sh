@@ -43,6 +43,21 @@ refused "QuarelVRViewer: -Frames=-3: the frame bound must be a positive integer"
 refused "QuarelVRViewer: -Frames=5x: the frame bound must be a positive integer" -Frames=5x
 printf '0 MoveForward 1\n\001\002\003binary\n' >"$dir/binary.txt"
 refused "Input script $dir/binary.txt: not text (control byte 0x01 at byte 16)" -Frames=1 "-InputScript=$dir/binary.txt"
+# Binary bytes past the first 4 KiB are found as well.
+awk 'BEGIN { for (i = 0; i < 600; ++i) print "0 MoveForward 1" }' >"$dir/late-binary.txt"
+printf '\001\002\003\n' >>"$dir/late-binary.txt"
+refused "Input script $dir/late-binary.txt: not text (control byte 0x01 at byte 9600)" -Frames=1 "-InputScript=$dir/late-binary.txt"
+
+# A mapping the viewer does not have is named with the file and line as it plays.
+printf '0 MoveForward 1\n3 Fly 1\n' >"$dir/fly.txt"
+timeout 20 "$viewer" -Frames=5 "-InputScript=$dir/fly.txt" >"$dir/out" 2>"$dir/err"
+status=$?
+if [ "$status" -eq 0 ] && [ "$(cat "$dir/err")" = "Input script $dir/fly.txt, line 2: no mapping named Fly" ]; then
+  echo "ok: an unknown mapping is named with its file and line"
+else
+  echo "FAILED: unknown mapping: status $status, standard error: $(cat "$dir/err")"
+  failed=1
+fi
 
 # A long run stopped by SIGTERM still prints its summary and ends well.
 "$viewer" -Frames=1000000 "-scene=$sample" >"$dir/out" 2>"$dir/err" &
@@ -59,6 +74,38 @@ if [ "$status" -eq 0 ] && grep -q "Pawn after the run" "$dir/out" && grep -q "^S
   echo "ok: SIGTERM ends the run with its summary"
 else
   echo "FAILED: SIGTERM: status $status, $(tail -3 "$dir/out") $(cat "$dir/err")"
+  failed=1
+fi
+
+# Two TERMs in a row (timeout signals the viewer, then its process group)
+# are one request: the summary still comes. A TERM well after the first
+# ends the process at once.
+started() {
+  tries=0
+  until grep -q "Pawn at the start" "$dir/out" 2>/dev/null || [ $tries -ge 200 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
+"$viewer" -Frames=1000000 -RealTime "-scene=$sample" >"$dir/out" 2>"$dir/err" &
+pid=$!
+started
+kill -TERM $pid
+kill -TERM $pid
+wait $pid
+status=$?
+if [ "$status" -eq 0 ] && grep -q "Pawn after the run" "$dir/out"; then
+  echo "ok: two quick TERMs end the run with its summary"
+else
+  echo "FAILED: two quick TERMs: status $status, $(tail -3 "$dir/out") $(cat "$dir/err")"
+  failed=1
+fi
+timeout 5 "$viewer" -Frames=1000000 -RealTime "-scene=$sample" >"$dir/out" 2>"$dir/err"
+status=$?
+if [ "$status" -eq 124 ] && grep -q "Pawn after the run" "$dir/out"; then
+  echo "ok: timeout's TERM ends the run with its summary"
+else
+  echo "FAILED: timeout: status $status, $(tail -3 "$dir/out") $(cat "$dir/err")"
   failed=1
 fi
 exit $failed

@@ -94,6 +94,10 @@ TEST(GameModeOptions, LiveLinkTargetFromTheCommandLine)
 		{TEXT("-link=:5000"), true, TEXT(""), 5000},
 		{TEXT("-link=10.0.0.5"), true, TEXT(""), -1},
 		{TEXT("-link"), true, TEXT(""), -1},
+		// One argument with blanks, as the launcher quotes it: the blanks go.
+		{TEXT("-link=\"127.0.0.1: 5000\""), true, TEXT("127.0.0.1"), 5000},
+		{TEXT("-scene=a.vrzel -link=\" 10.0.0.5 : 4000\" -Desktop"), true, TEXT("10.0.0.5"), 4000},
+		{TEXT("-link=\"10.0.0.5 :4000"), true, TEXT("10.0.0.5"), 4000},
 		{TEXT("-Desktop"), false, TEXT(""), -1},
 		// A path that merely contains the word starts no link.
 		{TEXT("-scene=/data/linked/a.vrzel"), false, TEXT(""), -1},
@@ -184,7 +188,8 @@ TEST_F(GameModeTest, SceneAndSwitchComeFromTheSameSource)
 		{TEXT(""), TEXT("-scene=\"/no/b c.vrzel\" -VRMobile"), TEXT("/no/b c.vrzel"), ENavigationMode::eVRMobile, false},
 		// The showroom switch is read from the level options only.
 		{TEXT(""), TEXT("-ShowRoomMode"), TEXT(""), ENavigationMode::eDesktop, false},
-		{TEXT("scene=\"h\" -ShowRoomMode"), TEXT("-Mech"), TEXT("h"), ENavigationMode::eNone, true},
+		// The back action's placeholder keeps the command line's scene out and names none itself.
+		{TEXT("scene=\"h\" -ShowRoomMode"), TEXT("-Mech -scene=/cmd.vrzel"), TEXT(""), ENavigationMode::eNone, true},
 	};
 	for (const FSourceCase& Case : Cases)
 	{

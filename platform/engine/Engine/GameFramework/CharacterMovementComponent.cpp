@@ -6,6 +6,19 @@
 
 DEFINE_UCLASS(UCharacterMovementComponent)
 
+bool UCharacterMovementComponent::MoveUpdatedTo(const FVector& Location)
+{
+	// A step that overflowed (speeds or input past what a float holds) is
+	// not taken: the character stays where it was, at rest.
+	if (!FMath::IsFinite(Location.X) || !FMath::IsFinite(Location.Y) || !FMath::IsFinite(Location.Z))
+	{
+		Velocity = FVector::ZeroVector;
+		return false;
+	}
+	UpdatedComponent->SetWorldLocation(Location);
+	return true;
+}
+
 void UCharacterMovementComponent::SetMovementMode(EMovementMode NewMovementMode)
 {
 	if (NewMovementMode == MovementMode) return;
@@ -83,7 +96,7 @@ void UCharacterMovementComponent::MoveAlong(FVector Delta)
 		const float Into = FVector::DotProduct(Velocity, Hit.ImpactNormal);
 		if (Into < 0.0f) Velocity -= Hit.ImpactNormal * Into;
 	}
-	UpdatedComponent->SetWorldLocation(Start + Delta);
+	MoveUpdatedTo(Start + Delta);
 }
 
 void UCharacterMovementComponent::TickWalking(const FVector& Input, float DeltaTime)
@@ -116,7 +129,7 @@ void UCharacterMovementComponent::TickWalking(const FVector& Input, float DeltaT
 	}
 	FVector Location = UpdatedComponent->GetComponentLocation();
 	Location.Z = CurrentFloor.HitResult.Location.Z + GetHalfHeight();
-	UpdatedComponent->SetWorldLocation(Location);
+	MoveUpdatedTo(Location);
 }
 
 void UCharacterMovementComponent::TickFalling(float DeltaTime)
@@ -134,10 +147,10 @@ void UCharacterMovementComponent::TickFalling(float DeltaTime)
 	FHitResult Hit;
 	if (!Trace(Hit, Centre, Centre + FVector(0.0f, 0.0f, Delta.Z - HalfHeight)))
 	{
-		UpdatedComponent->SetWorldLocation(Centre + FVector(0.0f, 0.0f, Delta.Z));
+		MoveUpdatedTo(Centre + FVector(0.0f, 0.0f, Delta.Z));
 		return;
 	}
-	UpdatedComponent->SetWorldLocation(FVector(Centre.X, Centre.Y, Hit.Location.Z + HalfHeight));
+	MoveUpdatedTo(FVector(Centre.X, Centre.Y, Hit.Location.Z + HalfHeight));
 	if (IsWalkable(Hit))
 	{
 		SetMovementMode(MOVE_Walking);

@@ -84,6 +84,8 @@ private:
 	bool Trace(FHitResult& OutHit, const FVector& Start, const FVector& End) const;
 	// Moves by Delta, stopping a radius short of surfaces too steep to walk on.
 	void MoveAlong(FVector Delta);
+	// Every step ends here: a location that is not finite is never written.
+	bool MoveUpdatedTo(const FVector& Location);
 	void TickWalking(const FVector& Input, float DeltaTime);
 	void TickFalling(float DeltaTime);
 	void TickFlying(const FVector& Input, float DeltaTime);

@@ -49,5 +49,11 @@ void UFloatingPawnMovement::TickComponent(float DeltaTime, ELevelTick TickType, 
 	{
 		Velocity = (Velocity + Input * (Acceleration * DeltaTime)).GetClampedToMaxSize(MaxSpeed * Input.Size());
 	}
-	if (!Velocity.IsNearlyZero()) UpdatedComponent->AddWorldOffset(Velocity * DeltaTime);
+	if (Velocity.IsNearlyZero()) return;
+	const FVector Location = UpdatedComponent->GetComponentLocation() + Velocity * DeltaTime;
+	// A step that overflowed is not taken: the pawn stays, at rest.
+	if (FMath::IsFinite(Location.X) && FMath::IsFinite(Location.Y) && FMath::IsFinite(Location.Z))
+		UpdatedComponent->AddWorldOffset(Velocity * DeltaTime);
+	else
+		Velocity = FVector::ZeroVector;
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 DEFINE_UCLASS(UPlayerInput)
 
 namespace
@@ -18,6 +20,12 @@ FName ReadName(const nlohmann::json& Entry, const char* Key)
 bool IsMouseAxis(const FKey& Key)
 {
 	return Key == EKeys::MouseX || Key == EKeys::MouseY || Key == EKeys::MouseWheelAxis;
+}
+
+// Within Bound: a value that is not a number is no input at all.
+float Bounded(float Value, float Bound)
+{
+	return std::isnan(Value) ? 0.0f : FMath::Clamp(Value, -Bound, Bound);
 }
 }
 
@@ -84,7 +92,7 @@ bool UPlayerInput::InputKey(FKey Key, EInputEvent Event, float AmountDepressed, 
 	if (Event == IE_Pressed)
 	{
 		State.bDown = true;
-		State.Value = AmountDepressed;
+		State.Value = Bounded(AmountDepressed, MaxKeyAxisValue);
 	}
 	else if (Event == IE_Released)
 	{
@@ -99,15 +107,15 @@ bool UPlayerInput::InputAxis(FKey Key, float Delta, float /*DeltaTime*/, int32 /
 	if (!Key.IsValid()) return false;
 	FKeyState& State = KeyStates.FindOrAdd(Key);
 	if (IsMouseAxis(Key))
-		State.PendingDelta += Delta;
+		State.PendingDelta = Bounded(State.PendingDelta + Bounded(Delta, MaxMouseAxisValue), MaxMouseAxisValue);
 	else
-		State.Value = Delta;
+		State.Value = Bounded(Delta, MaxKeyAxisValue);
 	return true;
 }
 
 bool UPlayerInput::InputTouch(uint32 Handle, ETouchType::Type Type, const FVector2D& TouchLocation)
 {
-	if (Handle >= static_cast<uint32>(EKeys::NUM_TOUCH_KEYS)) return false;
+	if (Handle >= static_cast<uint32>(EKeys::NUM_TOUCH_KEYS) || !std::isfinite(TouchLocation.X) || !std::isfinite(TouchLocation.Y)) return false;
 	const ETouchIndex::Type Finger = static_cast<ETouchIndex::Type>(Handle);
 	const bool bDown = Type != ETouchType::Ended;
 	Touches[Handle] = FVector(TouchLocation.X, TouchLocation.Y, bDown ? 1.0f : 0.0f);

@@ -12,6 +12,13 @@
 // of their keys' values times the mapping scales. Mouse axes count the
 // movement of the frame; other axes keep their last value.
 //
+// Values are held to what a device can give, whatever a caller passes:
+// keys, sticks and triggers within ±MaxKeyAxisValue (1), a mouse axis's
+// movement of a frame (counts, or wheel notches) within ±MaxMouseAxisValue
+// (10,000: a fast hand on a high-resolution mouse gives a few thousand); a
+// value that is not a number is taken as 0, and a touch at a location that
+// is not finite is not taken.
+//
 // The default mappings are configuration: the content manifest's project
 // section "input":
 //   {"actionMappings": [{"name": "Back", "key": "Escape"}, ...],
@@ -61,6 +68,9 @@ class UPlayerInput : public UObject
 
 public:
 	UPlayerInput();
+
+	static constexpr float MaxKeyAxisValue = 1.0f;
+	static constexpr float MaxMouseAxisValue = 10000.0f;
 
 	TArray<FInputActionKeyMapping> ActionMappings;
 	TArray<FInputAxisKeyMapping> AxisMappings;

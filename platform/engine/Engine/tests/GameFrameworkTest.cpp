@@ -20,6 +20,8 @@
 #include "World/GameMapsSettings.h"
 #include "WorldFixture.h"
 
+#include <limits>
+
 namespace
 {
 TArray<FString>& PlayLog()
@@ -367,5 +369,51 @@ TEST_F(GameFrameworkTest, TheEngineCollectsOnItsOwnAfterItsIntervalOrPastACountO
 		GEngine->Tick(0.0f);
 		EXPECT_EQ(GetGarbageCollectionCount(), Before + 1) << Case.Case;
 	}
+}
+
+// Whatever a caller hands the input, a key, stick or mouse axis holds only
+// what such a device could give, so no pawn moves or turns by more.
+TEST(PlayerInputValues, StayWithinWhatTheDeviceCouldGive)
+{
+	constexpr float Huge = 3.4e38f;
+	const float Infinity = std::numeric_limits<float>::infinity();
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	constexpr float KeyBound = UPlayerInput::MaxKeyAxisValue;
+	constexpr float MouseBound = UPlayerInput::MaxMouseAxisValue;
+	const struct
+	{
+		const char* Name;
+		FKey Key;
+		float Value;
+		float Held;
+	} Cases[] = {
+		{"KeyHuge", EKeys::W, Huge, KeyBound},
+		{"KeyMinusHuge", EKeys::W, -Huge, -KeyBound},
+		{"KeyInfinite", EKeys::W, Infinity, KeyBound},
+		{"KeyNotANumber", EKeys::W, NaN, 0.0f},
+		{"KeyWithinItsRange", EKeys::W, -0.25f, -0.25f},
+		{"StickInfinite", EKeys::Gamepad_RightX, -Infinity, -KeyBound},
+		{"MouseHuge", EKeys::MouseX, Huge, MouseBound},
+		{"MouseMinusInfinite", EKeys::MouseY, -Infinity, -MouseBound},
+		{"MouseNotANumber", EKeys::MouseX, NaN, 0.0f},
+		{"MouseWithinItsRange", EKeys::MouseY, 80.0f, 80.0f},
+		{"WheelHuge", EKeys::MouseWheelAxis, Huge, MouseBound},
+	};
+	for (const auto& Case : Cases)
+	{
+		UPlayerInput* Input = NewObject<UPlayerInput>(GetTransientPackage());
+		Input->InputAxis(Case.Key, Case.Value);
+		// A mouse's movement adds up over the frame, and stays bound.
+		if (Case.Key == EKeys::MouseX || Case.Key == EKeys::MouseY || Case.Key == EKeys::MouseWheelAxis) Input->InputAxis(Case.Key, Case.Value);
+		Input->ProcessInputStack({}, 1.0f / 60.0f, false);
+		const float Expected = Case.Key == EKeys::MouseY && Case.Value == 80.0f ? 160.0f : Case.Held;
+		EXPECT_EQ(Input->GetKeyValue(Case.Key), Expected) << Case.Name;
+	}
+	UPlayerInput* Input = NewObject<UPlayerInput>(GetTransientPackage());
+	Input->InputKey(EKeys::SpaceBar, IE_Pressed, NaN);
+	EXPECT_EQ(Input->GetKeyValue(EKeys::SpaceBar), 0.0f) << "a press by an amount that is not a number";
+	EXPECT_FALSE(Input->InputTouch(0, ETouchType::Began, FVector2D(NaN, 10.0f))) << "a touch that is nowhere";
+	EXPECT_TRUE(Input->InputTouch(0, ETouchType::Began, FVector2D(5.0f, 10.0f)));
+	CollectGarbage();
 }
 }

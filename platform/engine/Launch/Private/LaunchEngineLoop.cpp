@@ -30,21 +30,44 @@ FEngineLoop GEngineLoop;
 namespace
 {
 volatile std::sig_atomic_t GStopSignal = 0;
+// When the first stop signal came, in milliseconds since the handlers were
+// installed (a sig_atomic_t holds the time of a run of weeks).
+volatile std::sig_atomic_t GStopSignalMilliseconds = 0;
+long GHandlersInstalledMilliseconds = 0;
+// A second signal this soon after the first is taken as the same request:
+// tools such as timeout signal the viewer and then its process group.
+constexpr long RepeatedStopSignalWindowMilliseconds = 1000;
+
+long MonotonicMilliseconds()
+{
+	timespec Now = {};
+	clock_gettime(CLOCK_MONOTONIC, &Now);
+	return static_cast<long>(Now.tv_sec) * 1000 + Now.tv_nsec / 1000000;
+}
 
 extern "C" void RecordStopSignal(int Signal)
 {
-	GStopSignal = Signal;
+	// Only async-signal-safe calls here: clock_gettime, signal and raise.
+	const long Now = MonotonicMilliseconds() - GHandlersInstalledMilliseconds;
+	if (GStopSignal == 0)
+	{
+		GStopSignal = Signal;
+		GStopSignalMilliseconds = static_cast<std::sig_atomic_t>(Now);
+		return;
+	}
+	if (Now - GStopSignalMilliseconds < RepeatedStopSignalWindowMilliseconds) return;
+	// A later signal, should the frame never end, ends the process as the default would.
+	signal(Signal, SIG_DFL);
+	raise(Signal);
 }
 }
 
 void InstallStopSignalHandlers()
 {
+	GHandlersInstalledMilliseconds = MonotonicMilliseconds();
 	struct sigaction Action = {};
 	Action.sa_handler = &RecordStopSignal;
 	sigemptyset(&Action.sa_mask);
-	// The first signal ends the run after its frame; a second one, should
-	// that frame never end, ends the process as the default would.
-	Action.sa_flags = SA_RESETHAND;
 	sigaction(SIGINT, &Action, nullptr);
 	sigaction(SIGTERM, &Action, nullptr);
 }
@@ -186,11 +209,12 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	if (FParse::Value(*CommandLine, TEXT("-StandInHands="), Hands, false))
 	{
 		TArray<FString> Parts;
-		Hands.ParseIntoArray(Parts, TEXT(","), true);
+		// Empty parts are kept, so "1,,2,3" is told as a missing number.
+		Hands.ParseIntoArray(Parts, TEXT(","), false);
 		if (Parts.Num() != 4)
 		{
-			std::fprintf(stderr, "-StandInHands= takes X,Y,Z,Pitch\n");
-			return 1;
+			std::fprintf(stderr, "-StandInHands=%s: takes four numbers X,Y,Z,Pitch\n", TCHAR_TO_UTF8(*Hands));
+			return BadOptionStatus;
 		}
 		// A pose that is not finite would reach every trace from the hands.
 		float Values[4];

@@ -36,18 +36,29 @@ const char* DescribeProblem(ERegularFileProblem Problem)
 	return "cannot be read";
 }
 
-// A binary file read as a script would report every line of it as bad; its
-// start tells it apart from text, which holds no control byte but tab, CR and LF.
-constexpr size_t TextCheckBytes = 4096;
-
-FString DescribeBinaryStart(const std::string& Bytes)
+// A binary file read as a script would report every line of it as bad, and
+// a few binary bytes within text would play what lies around them: text holds
+// no control byte but tab, CR and LF, and is UTF-8 throughout.
+FString DescribeNotText(const std::string& Bytes)
 {
-	const size_t End = std::min(Bytes.size(), TextCheckBytes);
-	for (size_t At = 0; At < End; ++At)
+	for (size_t At = 0; At < Bytes.size(); ++At)
 	{
 		const unsigned char Byte = static_cast<unsigned char>(Bytes[At]);
 		const bool bControl = (Byte < 0x20 && Byte != '\t' && Byte != '\r' && Byte != '\n') || Byte == 0x7F;
-		if (bControl) return FString::Printf(TEXT("not text (control byte 0x%02X at byte %d)"), Byte, static_cast<int32>(At));
+		if (bControl) return FString::Printf(TEXT("not text (control byte 0x%02X at byte %lld)"), Byte, static_cast<long long>(At));
+		if (Byte < 0x80) continue;
+		// A lead byte and its continuation bytes, shortest form, at most U+10FFFF, no surrogates.
+		const size_t Length = Byte >= 0xC2 && Byte <= 0xDF ? 2 : Byte >= 0xE0 && Byte <= 0xEF ? 3 : Byte >= 0xF0 && Byte <= 0xF4 ? 4 : 0;
+		bool bValid = Length != 0 && At + Length <= Bytes.size();
+		for (size_t Next = 1; bValid && Next < Length; ++Next) bValid = (static_cast<unsigned char>(Bytes[At + Next]) & 0xC0) == 0x80;
+		if (bValid && Length > 2)
+		{
+			const unsigned char Second = static_cast<unsigned char>(Bytes[At + 1]);
+			bValid = !(Byte == 0xE0 && Second < 0xA0) && !(Byte == 0xED && Second >= 0xA0) && !(Byte == 0xF0 && Second < 0x90) &&
+				!(Byte == 0xF4 && Second >= 0x90);
+		}
+		if (!bValid) return FString::Printf(TEXT("not text (byte 0x%02X at byte %lld is not UTF-8)"), Byte, static_cast<long long>(At));
+		At += Length - 1;
 	}
 	return FString();
 }
@@ -61,7 +72,7 @@ bool FStandInInputScript::LoadFromFile(const FString& Path, FString& OutError)
 	const char* Reason = Problem != ERegularFileProblem::None ? DescribeProblem(Problem)
 		: Bytes.find('\0') != std::string::npos               ? "holds a NUL byte (not text)"
 															  : nullptr;
-	const FString Binary = Reason ? FString() : DescribeBinaryStart(Bytes);
+	const FString Binary = Reason ? FString() : DescribeNotText(Bytes);
 	if (Reason || !Binary.IsEmpty())
 	{
 		Events.Reset();
@@ -129,6 +140,7 @@ const TCHAR* ParseEvent(std::istringstream& Fields, FEvent& Event)
 bool FStandInInputScript::LoadLines(const std::string& Text, const FString& LinePrefix, FString& OutError)
 {
 	Events.Reset();
+	LinesPrefix = LinePrefix;
 	Cursor = 0;
 	std::istringstream Lines(Text);
 	std::string Line;
@@ -146,6 +158,7 @@ bool FStandInInputScript::LoadLines(const std::string& Text, const FString& Line
 		}
 		FEvent Event;
 		Event.Frame = Frame;
+		Event.Line = Number;
 		const TCHAR* Expected = Frame < 0 ? TEXT("<frame> <name> <value>") : ParseEvent(Fields, Event);
 		if (Expected)
 		{
@@ -180,7 +193,7 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 		if (Event.Kind != FEvent::EKind::Mapping)
 		{
 			if (!Viewport)
-				std::fprintf(stderr, "Input script: no viewport for the mouse\n");
+				std::fprintf(stderr, "%sline %d: no viewport for the mouse\n", TCHAR_TO_UTF8(*LinesPrefix), Event.Line);
 			else if (Event.Kind == FEvent::EKind::Mouse)
 				Viewport->MouseMove(Event.Position);
 			else if (Event.Kind == FEvent::EKind::Button)
@@ -201,6 +214,6 @@ void FStandInInputScript::Apply(UWorld* World, int64 Frame)
 		if (Axis)
 			Input->InputAxis(Axis->Key, Event.Value / (Axis->Scale != 0.0f ? Axis->Scale : 1.0f));
 		else
-			std::fprintf(stderr, "Input script: no mapping named %s\n", TCHAR_TO_UTF8(*Event.Name.ToString()));
+			std::fprintf(stderr, "%sline %d: no mapping named %s\n", TCHAR_TO_UTF8(*LinesPrefix), Event.Line, TCHAR_TO_UTF8(*Event.Name.ToString()));
 	}
 }

@@ -112,6 +112,8 @@ private:
 // The program's loop.
 extern FEngineLoop GEngineLoop;
 
-// SIGINT and SIGTERM ask the loop to end after its frame; a second one ends the process at once.
+// SIGINT and SIGTERM ask the loop to end after its frame. A second one
+// within a second of the first is the same request;
+// a later one ends the process at once.
 void InstallStopSignalHandlers();
 bool WasStopSignalled();

@@ -9,7 +9,8 @@
 // An action mapping's key is pressed at value 1 and released at 0; an axis
 // mapping's key takes the value from that frame on (mouse axes: that
 // frame's movement). Names resolve through the first player's mappings;
-// lines naming no mapping, or malformed, are reported and skipped. The
+// lines naming no mapping (as they play) or malformed (as the file is
+// read) are reported with the file and the line, and skipped. The
 // pointer lines drive the viewport's mouse (GameFramework/GameViewportClient.h):
 // the pointer moves to viewport pixel (x, y) from the top left, a button
 // goes down or up where the pointer is, the wheel turns (positive: away
@@ -36,6 +37,8 @@ public:
 			Wheel
 		};
 		int64 Frame = 0;
+		// The line of the script, for what is told about it as it plays.
+		int32 Line = 0;
 		// A mapping's name.
 		FName Name;
 		// A mapping's value, the wheel's notches, or 1 (down) and 0 (up) for a button.
@@ -46,8 +49,8 @@ public:
 	};
 
 	// False, with OutError one line naming the file and the reason, unless
-	// Path is a regular file of at most 64 MiB of text (UTF-8, no NUL byte,
-	// no control byte but tab, CR and LF in its first 4 KiB). Bad lines are
+	// Path is a regular file of at most 64 MiB of text (UTF-8 throughout, no
+	// control byte but tab, CR and LF anywhere). Bad lines are
 	// collected in OutError, each naming the file and its line, but do not
 	// fail the load.
 	bool LoadFromFile(const FString& Path, FString& OutError);
@@ -63,6 +66,8 @@ private:
 	bool LoadLines(const std::string& Text, const FString& LinePrefix, FString& OutError);
 
 	TArray<FEvent> Events;
+	// "Input script <path>, " for a file: what a line is told with.
+	FString LinesPrefix;
 	// The first event not yet played.
 	int32 Cursor = 0;
 };

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
 namespace
 {
 // Remembers what the loop told it and asks for the exit after ExitAfterFrames ticks.
@@ -154,4 +159,23 @@ TEST_F(LaunchTest, ArgumentsWithBlanksKeepTheirValuesWhole)
 	ASSERT_TRUE(FParse::Value(FCommandLine::Get(), TEXT("scene="), Value));
 	EXPECT_EQ(Value, FString(TEXT("ShowRoom/a b.zel")));
 }
+}
+
+// The stop signals, each in a child process of its own: a repeat within a
+// second is the same request, one well after the first ends the process.
+TEST(StopSignals, ARepeatWithinASecondIsTheSameRequestALaterOneEndsAtOnce)
+{
+	const auto SignalTwice = [](int Signal, int MillisecondsBetween) {
+		InstallStopSignalHandlers();
+		std::raise(Signal);
+		if (!WasStopSignalled()) std::_Exit(3);
+		std::this_thread::sleep_for(std::chrono::milliseconds(MillisecondsBetween));
+		std::raise(Signal);
+		std::_Exit(0);
+	};
+	for (const int Signal : {SIGTERM, SIGINT})
+	{
+		EXPECT_EXIT(SignalTwice(Signal, 0), ::testing::ExitedWithCode(0), "") << "a repeat at once, signal " << Signal;
+		EXPECT_EXIT(SignalTwice(Signal, 1300), ::testing::KilledBySignal(Signal), "") << "a repeat after 1.3 s, signal " << Signal;
+	}
 }

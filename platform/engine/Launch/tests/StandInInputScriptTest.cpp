@@ -114,6 +114,15 @@ TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 	std::ofstream(WithNul, std::ios::binary) << std::string("0 Jump 1\n\0\n5 Jump 0\n", 20);
 	const std::filesystem::path Binary = Folder / "binary.txt";
 	std::ofstream(Binary, std::ios::binary) << "0 Jump 1\n\x7f\x01ELF\n";
+	// Binary bytes well past the start, after 5,000 good lines' worth of text.
+	const std::filesystem::path LateBinary = Folder / "late-binary.txt";
+	std::ofstream(LateBinary, std::ios::binary) << std::string(5000, '\n') << "0 Jump 1\n\x02\x03\n";
+	const std::filesystem::path NotUtf8 = Folder / "latin1.txt";
+	std::ofstream(NotUtf8, std::ios::binary) << "0 Jump 1 # caf\xE9\n";
+	const std::filesystem::path Surrogate = Folder / "surrogate.txt";
+	std::ofstream(Surrogate, std::ios::binary) << "0 Jump 1 # \xED\xA0\x80\n";
+	const std::filesystem::path Utf8 = Folder / "utf8.txt";
+	std::ofstream(Utf8, std::ios::binary) << "0 Jump 1 # caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n5 Jump 0\n";
 	const std::filesystem::path Script = Folder / "script.txt";
 	std::ofstream(Script, std::ios::binary) << "\xEF\xBB\xBF"
 											<< "0 Jump 1\n5 Jump 0\r\n\t# tabbed\n";
@@ -130,6 +139,10 @@ TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 		{WithNul, TEXT("holds a NUL byte (not text)")},
 		{Binary, TEXT("not text (control byte 0x7F at byte 9)")},
 		{Folder / "missing.txt", TEXT("no such file")},
+		{LateBinary, TEXT("not text (control byte 0x02 at byte 5009)")},
+		{NotUtf8, TEXT("not text (byte 0xE9 at byte 14 is not UTF-8)")},
+		{Surrogate, TEXT("not text (byte 0xED at byte 11 is not UTF-8)")},
+		{Utf8, nullptr},
 		{Script, nullptr},
 	};
 	for (const FCase& Case : Cases)
@@ -144,7 +157,7 @@ TEST(StandInInputScript, ReadsOnlyRegularTextFilesAndNamesTheFileAndReason)
 			EXPECT_EQ(Loaded.GetEvents().Num(), 2);
 			continue;
 		}
-		EXPECT_EQ(Error, FString(TEXT("Input script ")) + Path + TEXT(": ") + Case.Reason);
+		EXPECT_EQ(Error, FString(TEXT("Input script ")) + Path + TEXT(": ") + Case.Reason) << TCHAR_TO_UTF8(*Error);
 		EXPECT_EQ(Loaded.GetEvents().Num(), 0);
 	}
 
@@ -173,11 +186,13 @@ TEST(StandInInputScript, PressesActionKeysAndHoldsAxisValuesThroughTheMappings)
 
 	FStandInInputScript Script;
 	FString Error;
-	ASSERT_TRUE(Script.LoadFromString(TEXT("0 Jump 1\n0 MoveForward 0.5\n0 LookUp 2\n0 Nothing 1\n1 Jump 0\n"), Error));
+	ASSERT_TRUE(Script.LoadFromString(TEXT("0 Jump 1\n0 MoveForward 0.5\n0 LookUp 0.25\n0 Nothing 1\n1 Jump 0\n"), Error));
+	testing::internal::CaptureStderr();
 	Script.Apply(World, 0);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "line 4: no mapping named Nothing\n");
 	EXPECT_TRUE(Input->IsPressed(FKey(TEXT("SpaceBar"))));
 	EXPECT_FLOAT_EQ(Input->GetKeyValue(FKey(TEXT("W"))), 0.5f);
-	EXPECT_FLOAT_EQ(Input->GetKeyValue(FKey(TEXT("Down"))), -2.0f) << "the key value that the mapping scales to the scripted value";
+	EXPECT_FLOAT_EQ(Input->GetKeyValue(FKey(TEXT("Down"))), -0.25f) << "the key value that the mapping scales to the scripted value";
 	Script.Apply(World, 1);
 	EXPECT_FALSE(Input->IsPressed(FKey(TEXT("SpaceBar"))));
 	// Played again from an earlier frame, the script finds its place.
