@@ -1,7 +1,9 @@
 #include "core/sampler/PrecomputedSampler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "core/filters/Filter.h"
 #include "core/random/RandomGenerator.h"
@@ -169,11 +171,27 @@ void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasse
   sampler->classOffsets = static_cast<float(*)[2]>(sampler->classOffsetsAllocation);
 }
 
+namespace {
+bool byAddress(const PrecomputedSampler* s, uint32_t a, uint32_t b) {
+  const std::less<const Light*> before;
+  if (s->lights[a] != s->lights[b]) return before(s->lights[a], s->lights[b]);
+  return a < b;
+}
+} // namespace
+
 bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count) {
   kernelFree(sampler->lights);
+  kernelFree(sampler->lightOrder);
   sampler->numLights = 0;
   sampler->lights = count ? static_cast<Light**>(kernelAlloc(sizeof(Light*) * size_t(count))) : nullptr;
-  if (count && !sampler->lights) return false;
+  sampler->lightOrder = count ? static_cast<uint32_t*>(kernelAlloc(sizeof(uint32_t) * size_t(count))) : nullptr;
+  if (count && (!sampler->lights || !sampler->lightOrder)) {
+    kernelFree(sampler->lights);
+    kernelFree(sampler->lightOrder);
+    sampler->lights = nullptr;
+    sampler->lightOrder = nullptr;
+    return false;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     sampler->lights[sampler->numLights++] = lights[i];
     if (sampler->numSampledLights < uint32_t(kSamplerLightSlots)) {
@@ -182,7 +200,21 @@ bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* li
       ++sampler->numSampledLights;
     }
   }
+  for (uint32_t i = 0; i < count; ++i) sampler->lightOrder[i] = i;
+  std::sort(sampler->lightOrder, sampler->lightOrder + count,
+            [&](uint32_t a, uint32_t b) { return byAddress(sampler, a, b); });
   return true;
+}
+
+void PrecomputedSampler__positionsOf(const PrecomputedSampler* sampler, const Light* light, const uint32_t** first,
+                                     const uint32_t** last) {
+  const uint32_t* order = sampler->lightOrder;
+  const uint32_t* end = order ? order + sampler->numLights : order;
+  const std::less<const Light*> before;
+  *first =
+      std::lower_bound(order, end, light, [&](uint32_t p, const Light* l) { return before(sampler->lights[p], l); });
+  *last =
+      std::upper_bound(*first, end, light, [&](const Light* l, uint32_t p) { return before(l, sampler->lights[p]); });
 }
 
 namespace {
@@ -224,6 +256,8 @@ void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
     sampler->classOffsets = nullptr;
     kernelFree(sampler->lights);
     sampler->lights = nullptr;
+    kernelFree(sampler->lightOrder);
+    sampler->lightOrder = nullptr;
     sampler->numDims1 = 0;
     sampler->numDims2 = 0;
     sampler->numLights = 0;
