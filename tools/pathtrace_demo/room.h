@@ -15,6 +15,9 @@ struct RoomOptions {
   bool glassSphere = true;
   bool pointLight = true;
   bool panel = true; // the emitting panel under the ceiling
+  // Small emitting quads in a square grid under the ceiling, each a light
+  // of its own (row by row from the back left).
+  int ceilingLights = 0;
 };
 
 struct Room {

@@ -9,7 +9,8 @@ namespace {
 void lightsOfGeometries(const Scene* scene, const RTCRay& ray, const vbool& lanes, vptr<Light>& out) {
   foreachUnique(lanes, ray.geomID, [&](int32_t g, const vbool& geometry) {
     const Instance* instance = scene->getGeometry(scene, uint32_t(g));
-    if (instance && instance->light) maskedAssign(geometry, out, vptr<Light>(reinterpret_cast<Light*>(instance->light)));
+    if (instance && instance->light)
+      maskedAssign(geometry, out, vptr<Light>(reinterpret_cast<Light*>(instance->light)));
   });
 }
 

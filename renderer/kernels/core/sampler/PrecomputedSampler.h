@@ -87,6 +87,12 @@ inline bool PrecomputedSampler__hasStorage(const PrecomputedSampler& sampler) {
 // numDims1 and numDims2. False, holding none, when the storage cannot be had.
 bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count);
 
+// With more lights than slots (more than 12), each slot owns a share of the
+// light list, consecutive lights, the shares as equal as they can be, and
+// samples one light of its share in every set: the probability that the
+// light at position is sampled in a set (0 past the list).
+float PrecomputedSampler__selectionProbability(const PrecomputedSampler* sampler, uint32_t position);
+
 // The positions of `lights` that hold light, ascending: [*first, *last)
 // of lightOrder, empty for a light the sampler does not hold.
 void PrecomputedSampler__positionsOf(const PrecomputedSampler* sampler, const Light* light, const uint32_t** first,
