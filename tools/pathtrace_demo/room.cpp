@@ -85,9 +85,10 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
     const float pitch = 1.6f / float(side), half = 0.3f * pitch;
     for (int i = 0; i < options.ceilingLights; ++i) {
       const float x = -0.8f + pitch * (float(i % side) + 0.5f), y = 0.8f - pitch * (float(i / side) + 0.5f);
+      const bool emits = options.ceilingEmitters < 0 || i < options.ceilingEmitters;
       b.quad(
           {x - half, y - half, 1.98f, x - half, y + half, 1.98f, x + half, y + half, 1.98f, x + half, y - half, 1.98f},
-          emitter);
+          emits ? emitter : white);
     }
   }
   box(b, 0.1f, 0.05f, 0, 0.7f, 0.65f, 0.7f, plastic);

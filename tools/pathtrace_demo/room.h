@@ -18,6 +18,7 @@ struct RoomOptions {
   // Small emitting quads in a square grid under the ceiling, each a light
   // of its own (row by row from the back left).
   int ceilingLights = 0;
+  int ceilingEmitters = -1; // how many of them emit (all when negative); the others are white matte
 };
 
 struct Room {
