@@ -223,10 +223,12 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   const vfloat& s1 = sample.samples1D[t.firstBounceDim1 + dim];
   // The sampling writes its values in every lane: each slot's lanes are
   // taken from a copy of their own.
+  // The sampling reads and writes only the slot's own components.
   foreachUnique(alive, v.slot, [&](int32_t k, const vbool& lanes) {
     vvec3f values[maxComponents];
     Sample3f samples[maxComponents];
-    for (uint32_t c = 0; c < maxComponents; ++c) values[c] = v.values[c], samples[c] = v.samples[c];
+    for (uint32_t c = 0; c < scratch->compositedBRDFs[k].numBrdfs; ++c)
+      values[c] = v.values[c], samples[c] = v.samples[c];
     const vint chosen =
         CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, values, scratch->componentKinds,
                                v.anySideLighting, v.skipLightSampling, scratch->componentRays, t.epsilon, lp.ray.time,
