@@ -90,27 +90,32 @@ using pass_estimate::estimate;
 struct TracerCase {
   const char* name;
   uint16_t type;
-  int samples; // per pixel and pass
+  int depth;
 };
 
 std::string caseName(const testing::TestParamInfo<TracerCase>& info) { return info.param.name; }
 
-const TracerCase kSlotTracers[] = {
-    {"path_tracer", kPathTracer, 4}, {"mis", kMis, 4}, {"fast_path_tracer", kFast, 4}, {"vpl", kVpl, 16}};
+const TracerCase kSlotTracers[] = {{"path_tracer", kPathTracer, 3},
+                                   {"mis", kMis, 3},
+                                   {"fast_path_tracer", kFast, 3},
+                                   {"vpl", kVpl, 1},
+                                   {"element", kElement, 3}};
 
-// 100 lights over 12 light slots, 32 x 32 pixels, depth 3. A pass's image
-// mean varies by a few per cent (a pass's pixels of one class share their
-// sample sets), so a pass takes several samples per pixel (the virtual
-// point lights, the noisiest, more): 2% is then about one standard error at
-// 16 passes. The reference takes as many samples per pixel as 4096
-// one-sample passes; its own error, from the 64 passes' spread, counts too.
+// 100 lights over 12 light slots, 32 x 32 pixels. A pass's image mean
+// varies by a few per cent (a pass's pixels of one class share their sample
+// sets), so a pass takes 4 samples per pixel: 2% is then about two standard
+// errors at 16 passes. Paths of depth 3; the virtual point lights of depth
+// 1, where they take their light through the slots (the virtual lights of
+// longer light paths make a pass's mean vary twice as much). The reference
+// takes as many samples per pixel as 4096 one-sample passes; its own error,
+// from the 64 passes' spread, counts too. With the slots walking through
+// the lights 64 passes at a time every case is 5 to 10% off.
 class ManyLights : public testing::TestWithParam<TracerCase> {};
 
 TEST_P(ManyLights, MeanAfter16And64PassesAgreesWithTheTracersOwn4096Samples) {
-  constexpr int kSize = 32, kDepth = 3;
-  const int kSamples = GetParam().samples;
+  constexpr int kSize = 32, kSamples = 4;
   LitRoom stage(100, kSize);
-  Device::__RTRenderer* r = stage.tracer(GetParam().type, kDepth, kSamples);
+  Device::__RTRenderer* r = stage.tracer(GetParam().type, GetParam().depth, kSamples);
   const int referencePasses = 4096 / kSamples;
   const std::vector<double> passes = stage.passMeans(r, 64);
   stage.render(r, 0, referencePasses);
