@@ -58,7 +58,7 @@ void box(Builder& b, float x0, float y0, float z0, float x1, float y1, float z1,
 
 Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   Room room;
-  room.scene = d.rtNewScene(zelvin::kind::FlatScene);
+  room.scene = d.rtNewScene(options.instancing ? zelvin::kind::InstancingScene : zelvin::kind::FlatScene);
   d.rtSetInt1(room.scene, zelvin::key::SceneBuildFlags, 0);
   Builder b{d, room.scene};
 

@@ -19,6 +19,7 @@ struct RoomOptions {
   // of its own (row by row from the back left).
   int ceilingLights = 0;
   int ceilingEmitters = -1; // how many of them emit (all when negative); the others are white matte
+  bool instancing = false;  // an instancing scene (0x600c) holding the primitives, else a flat one
 };
 
 struct Room {

@@ -36,8 +36,9 @@ struct LitRoom {
   Room room;
   Device::__RTFrameBuffer* frame;
 
-  LitRoom(int lights, int size) : width(size), height(size) {
+  LitRoom(int lights, int size, bool instancing = false) : width(size), height(size) {
     pathtrace_room::RoomOptions options;
+    options.instancing = instancing;
     options.panel = false;
     options.pointLight = false;
     options.ceilingLights = lights;
@@ -134,6 +135,23 @@ TEST_P(ManyLights, MeanAfter16And64PassesAgreesWithTheTracersOwn4096Samples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTracerWithLightSlots, ManyLights, testing::ValuesIn(kSlotTracers), caseName);
+
+// The lights that component rays hit are found from the hit geometry in
+// an instancing scene as in a flat one: the same room in both renders the
+// same frame.
+TEST_P(ManyLights, AnInstancingSceneRendersAsAFlatOne) {
+  std::vector<float> frames[2];
+  for (bool instancing : {false, true}) {
+    LitRoom stage(100, 16, instancing);
+    Device::__RTRenderer* r = stage.tracer(GetParam().type, GetParam().depth, 1);
+    stage.render(r, 0, 8);
+    frames[instancing] = stage.pixels();
+    ASSERT_GT(stage.imageMean(), 0.01);
+    stage.d.rtDecRef(r);
+  }
+  ASSERT_EQ(frames[0].size(), frames[1].size());
+  for (size_t i = 0; i < frames[0].size(); ++i) ASSERT_EQ(frames[0][i], frames[1][i]) << "value " << i;
+}
 
 // FNV-1a over the frame's bytes.
 uint64_t digest(const std::vector<float>& pixels) {
