@@ -1,12 +1,20 @@
-// A pass of the demo room per path tracer, kernel build (SSE2, SSE4.1) and
-// thread cap (tbb::global_control): the tracer's own ray count per second
-// (the MIS tracer's omits its component rays), against rtcIntersect4 and
-// rtcOccluded4 on as many rays of half and half from the room's inside.
-// Counters: rays/s, the ratio to Embree and the scaling efficiency (rays/s
-// over threads times the one-thread rate of the same tracer and build).
+// The path tracers against Embree on the demo room, same run:
+// - BM_TracerPass: a pass per path tracer, kernel build (SSE2, SSE4.1) and
+//   thread cap (tbb::global_control), in the tracer's own ray count per
+//   second (the MIS tracer's omits its component rays), against
+//   rtcIntersect4/rtcOccluded4 (BM_EmbreeRays) and Embree's own
+//   rtcIntersect1/rtcOccluded1 (BM_EmbreeSingleRays) on as many rays of
+//   half and half from the room's inside. Counters: rays/s, the ratios to
+//   Embree and the scaling efficiency (rays/s over threads times the
+//   one-thread rate of the same tracer and build).
+// - BM_TracerSameRays: a pass against rtcIntersect1/rtcOccluded1 on the very
+//   rays it traced.
+// - BM_ManyLights: the MIS tracer with 1, 12 and 100 lights on the same
+//   geometry.
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <unistd.h>
 
@@ -14,12 +22,14 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "api/device_casts.h"
 #include "api/scene_handle.h"
 #include "api/simd_device.h"
 #include "core/embree/EmbreeAdapter.h"
+#include "core/embree/PacketRecorder.h"
 #include "core/renderer/Renderer.h"
 #include "core/scene/Scene.h"
 #include "room.h"
@@ -42,9 +52,9 @@ struct Stage {
   Renderer* renderer = nullptr;
   Scene* scene = nullptr;
 
-  Stage(uint16_t type) {
+  explicit Stage(uint16_t type, const pathtrace_room::RoomOptions& options = {}) {
     Device& d = *device;
-    room = pathtrace_room::buildRoom(d, kWidth, kHeight);
+    room = pathtrace_room::buildRoom(d, kWidth, kHeight, options);
     tracer = pathtrace_room::newTracer(d, type, 6, 1);
     frame = d.rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
     Device::RenderFrameParams params{0, 0, 1}; // builds the sampler and the camera's image
@@ -72,7 +82,7 @@ uint32_t raysOfPass(Stage& s) {
 
 // Rates measured so far: Embree's per thread count, the tracers' at one
 // thread per (type, build). The Embree runs are registered first.
-std::map<int, double> embreeRate;
+std::map<int, double> embreeRate, embreeSingleRate;
 std::map<std::pair<int, int>, double> oneThreadRate;
 
 void BM_TracerPass(benchmark::State& state) {
@@ -89,48 +99,170 @@ void BM_TracerPass(benchmark::State& state) {
   if (threads == 1) oneThreadRate[{type, level}] = rate;
   state.counters["rays/s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
   if (embreeRate.count(threads)) state.counters["vs_embree"] = rate / embreeRate[threads];
+  if (embreeSingleRate.count(threads)) state.counters["vs_embree1"] = rate / embreeSingleRate[threads];
   if (oneThreadRate.count({type, level}))
     state.counters["efficiency"] = rate / (threads * oneThreadRate[{type, level}]);
   forceKernelLevel(-1);
 }
 
-// rtcIntersect4 on half the rays, rtcOccluded4 on the other half, from
-// points inside the room in fixed pseudo-random directions.
-void BM_EmbreeRays(benchmark::State& state) {
+// Rays from points inside the room in fixed pseudo-random directions, 256
+// packets of 4 per chunk; the odd packets are shadow rays of length 1.
+template <class Trace>
+uint64_t roomRays(Trace&& trace) {
+  constexpr int kPackets = 1 << 16;
+  tbb::parallel_for(0, kPackets / 256, [&](int chunk) {
+    uint32_t h = uint32_t(chunk) * 2654435761u + 1;
+    auto next = [&] {
+      h ^= h << 13, h ^= h >> 17, h ^= h << 5;
+      return float(h >> 8) * (1.0f / 16777216.0f);
+    };
+    for (int p = 0; p < 256; ++p) {
+      RTCRay ray = {};
+      for (int l = 0; l < 4; ++l) {
+        ray.org.x[l] = 1.6f * next() - 0.8f, ray.org.y[l] = 1.6f * next() - 0.8f, ray.org.z[l] = 0.2f + 1.6f * next();
+        const float x = next() - 0.5f, y = next() - 0.5f, z = next() - 0.5f;
+        const float n = std::sqrt(x * x + y * y + z * z) + 1e-6f;
+        ray.dir.x[l] = x / n, ray.dir.y[l] = y / n, ray.dir.z[l] = z / n;
+      }
+      ray.tnear = vfloat(1e-4f);
+      ray.tfar = vfloat(p & 1 ? 1.0f : INFINITY);
+      ray.geomID = ray.primID = ray.instID = vint(-1);
+      trace(ray, (p & 1) != 0);
+    }
+  });
+  return uint64_t(kPackets) * 4;
+}
+
+// Embree's rate at each thread count, of 4-lane packets (rtcIntersect4 and
+// rtcOccluded4 through the kernels' adapter) or of single rays (Embree's
+// own rtcIntersect1 and rtcOccluded1), half and half.
+void embreeRun(benchmark::State& state, std::map<int, double>& rates, bool single) {
   const int threads = int(state.range(0));
   tbb::global_control cap(tbb::global_control::max_allowed_parallelism, size_t(threads));
   Stage stage(zelvin::kind::PathTracer);
   const RTCScene scene = stage.scene->scene;
-  constexpr int kPackets = 1 << 16;
   uint64_t rays = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    tbb::parallel_for(0, kPackets / 256, [&](int chunk) {
-      uint32_t h = uint32_t(chunk) * 2654435761u + 1;
-      auto next = [&] {
-        h ^= h << 13, h ^= h >> 17, h ^= h << 5;
-        return float(h >> 8) * (1.0f / 16777216.0f);
-      };
-      for (int p = 0; p < 256; ++p) {
-        RTCRay ray = {};
-        for (int l = 0; l < 4; ++l) {
-          ray.org.x[l] = 1.6f * next() - 0.8f, ray.org.y[l] = 1.6f * next() - 0.8f, ray.org.z[l] = 0.2f + 1.6f * next();
-          const float x = next() - 0.5f, y = next() - 0.5f, z = next() - 0.5f;
-          const float n = std::sqrt(x * x + y * y + z * z) + 1e-6f;
-          ray.dir.x[l] = x / n, ray.dir.y[l] = y / n, ray.dir.z[l] = z / n;
-        }
-        ray.tnear = vfloat(1e-4f);
-        ray.tfar = vfloat(p & 1 ? 1.0f : INFINITY);
-        ray.geomID = ray.primID = ray.instID = vint(-1);
-        if (p & 1) rtcOccluded4(vbool(true), scene, ray);
+    rays += roomRays([&](RTCRay& ray, bool shadow) {
+      if (!single) {
+        if (shadow) rtcOccluded4(vbool(true), scene, ray);
         else rtcIntersect4(vbool(true), scene, ray);
         benchmark::DoNotOptimize(ray.geomID);
+        return;
+      }
+      RTCIntersectContext context;
+      rtcInitIntersectContext(&context);
+      for (int l = 0; l < 4; ++l) {
+        RTCRayHit hit = {};
+        hit.ray.org_x = ray.org.x[l], hit.ray.org_y = ray.org.y[l], hit.ray.org_z = ray.org.z[l];
+        hit.ray.dir_x = ray.dir.x[l], hit.ray.dir_y = ray.dir.y[l], hit.ray.dir_z = ray.dir.z[l];
+        hit.ray.tnear = ray.tnear[l], hit.ray.tfar = ray.tfar[l], hit.ray.mask = ~0u;
+        hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        if (shadow) ::rtcOccluded1(scene, &context, &hit.ray);
+        else ::rtcIntersect1(scene, &context, &hit);
+        benchmark::DoNotOptimize(hit);
       }
     });
-    rays += uint64_t(kPackets) * 4;
   }
-  embreeRate[threads] = double(rays) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rates[threads] = double(rays) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["rays/s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
+}
+
+void BM_EmbreeRays(benchmark::State& state) { embreeRun(state, embreeRate, false); }
+void BM_EmbreeSingleRays(benchmark::State& state) { embreeRun(state, embreeSingleRate, true); }
+
+// Every packet a pass hands to Embree, from any render thread.
+struct PassRecorder : PacketRecorder {
+  std::mutex lock;
+  std::vector<TracedPacket> packets;
+  void record(const TracedPacket& packet) override {
+    std::lock_guard<std::mutex> hold(lock);
+    packets.push_back(packet);
+  }
+};
+
+// The packets' rays through Embree's single-ray calls, lane by lane, in
+// parallel as the pass ran them.
+void replaySingle(RTCScene scene, const std::vector<TracedPacket>& packets) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), 64), [&](const tbb::blocked_range<size_t>& range) {
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    for (size_t i = range.begin(); i != range.end(); ++i) {
+      const TracedPacket& p = packets[i];
+      for (int l = 0; l < 4; ++l) {
+        if (!p.valid[l]) continue;
+        RTCRayHit hit = {};
+        hit.ray.org_x = p.ray.org_x[l], hit.ray.org_y = p.ray.org_y[l], hit.ray.org_z = p.ray.org_z[l];
+        hit.ray.dir_x = p.ray.dir_x[l], hit.ray.dir_y = p.ray.dir_y[l], hit.ray.dir_z = p.ray.dir_z[l];
+        hit.ray.tnear = p.ray.tnear[l], hit.ray.tfar = p.ray.tfar[l], hit.ray.time = p.ray.time[l];
+        hit.ray.mask = ~0u;
+        hit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        if (p.occluded) ::rtcOccluded1(scene, &context, &hit.ray);
+        else ::rtcIntersect1(scene, &context, &hit);
+        benchmark::DoNotOptimize(hit);
+      }
+    }
+  });
+}
+
+// A tracer's pass against Embree on the very rays the pass traced (every
+// ray, component and portal rays included, recorded once): the rate of the
+// pass in traced rays per second, the rate of rtcIntersect1 and
+// rtcOccluded1 on the same rays and threads, and their ratio, Embree's
+// share of the pass time.
+void BM_TracerSameRays(benchmark::State& state) {
+  const uint16_t type = uint16_t(state.range(0));
+  const int threads = int(state.range(1));
+  tbb::global_control cap(tbb::global_control::max_allowed_parallelism, size_t(threads));
+  Stage stage(type);
+  PassRecorder recorder;
+  g_packetRecorder.store(&recorder);
+  raysOfPass(stage);
+  g_packetRecorder.store(nullptr);
+  uint64_t traced = 0;
+  for (const TracedPacket& p : recorder.packets)
+    for (int l = 0; l < 4; ++l) traced += p.valid[l] ? 1 : 0;
+  double passTime = 0, embreeTime = 0;
+  uint64_t passes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    raysOfPass(stage);
+    const auto middle = std::chrono::steady_clock::now();
+    replaySingle(stage.scene->scene, recorder.packets);
+    const auto end = std::chrono::steady_clock::now();
+    passTime += std::chrono::duration<double>(middle - start).count();
+    embreeTime += std::chrono::duration<double>(end - middle).count();
+    ++passes;
+  }
+  state.counters["rays/s"] = double(traced * passes) / passTime;
+  state.counters["embree1_rays/s"] = double(traced * passes) / embreeTime;
+  state.counters["vs_embree1"] = embreeTime / passTime;
+}
+
+// The MIS tracer's pass on the room with 100 small quads under the ceiling
+// of which 1, 12 or all 100 emit: the time of a pass against that with 1
+// light and with 12 (as many as the light slots, so as many shadow rays a
+// vertex as 100 lights take) on the same geometry, same thread count.
+std::map<std::pair<int, int>, double> slotPass; // by (emitters, threads)
+
+void BM_ManyLights(benchmark::State& state) {
+  const int emitters = int(state.range(0)), threads = int(state.range(1));
+  tbb::global_control cap(tbb::global_control::max_allowed_parallelism, size_t(threads));
+  pathtrace_room::RoomOptions options;
+  options.panel = false;
+  options.pointLight = false;
+  options.ceilingLights = 100;
+  options.ceilingEmitters = emitters;
+  Stage stage(zelvin::kind::MisPathTracer, options);
+  uint64_t rays = 0, passes = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) rays += raysOfPass(stage), ++passes;
+  const double pass = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(passes);
+  if (emitters <= 12) slotPass[{emitters, threads}] = pass;
+  state.counters["rays/s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
+  if (slotPass.count({1, threads})) state.counters["vs_one_light"] = pass / slotPass[{1, threads}];
+  if (slotPass.count({12, threads})) state.counters["vs_12_lights"] = pass / slotPass[{12, threads}];
 }
 
 void threadArgs(benchmark::internal::Benchmark* b, bool withTracer) {
@@ -152,9 +284,24 @@ BENCHMARK(BM_EmbreeRays)
     ->ArgNames({"threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_EmbreeSingleRays)
+    ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, false); })
+    ->ArgNames({"threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_TracerPass)
     ->Apply([](benchmark::internal::Benchmark* b) { threadArgs(b, true); })
     ->ArgNames({"type", "sse41", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TracerSameRays)
+    ->ArgsProduct({{zelvin::kind::MisPathTracer, zelvin::kind::PathTracer}, {1, int(sysconf(_SC_NPROCESSORS_CONF))}})
+    ->ArgNames({"type", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ManyLights)
+    ->ArgsProduct({{1, 12, 100}, {1, int(sysconf(_SC_NPROCESSORS_CONF))}})
+    ->ArgNames({"emitters", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

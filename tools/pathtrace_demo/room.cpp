@@ -58,7 +58,7 @@ void box(Builder& b, float x0, float y0, float z0, float x1, float y1, float z1,
 
 Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   Room room;
-  room.scene = d.rtNewScene(zelvin::kind::FlatScene);
+  room.scene = d.rtNewScene(options.instancing ? zelvin::kind::InstancingScene : zelvin::kind::FlatScene);
   d.rtSetInt1(room.scene, zelvin::key::SceneBuildFlags, 0);
   Builder b{d, room.scene};
 
@@ -79,6 +79,18 @@ Room buildRoom(Device& d, int width, int height, const RoomOptions& options) {
   b.quad({-1, -1, 0, -1, 1, 0, -1, 1, 2, -1, -1, 2}, red); // left wall, towards +x
   b.quad({1, 1, 0, 1, -1, 0, 1, -1, 2, 1, 1, 2}, green);   // right wall, towards -x
   if (options.panel) b.quad({-0.3f, -0.3f, 1.98f, -0.3f, 0.3f, 1.98f, 0.3f, 0.3f, 1.98f, 0.3f, -0.3f, 1.98f}, emitter);
+  if (options.ceilingLights > 0) {
+    int side = 1;
+    while (side * side < options.ceilingLights) ++side;
+    const float pitch = 1.6f / float(side), half = 0.3f * pitch;
+    for (int i = 0; i < options.ceilingLights; ++i) {
+      const float x = -0.8f + pitch * (float(i % side) + 0.5f), y = 0.8f - pitch * (float(i / side) + 0.5f);
+      const bool emits = options.ceilingEmitters < 0 || i < options.ceilingEmitters;
+      b.quad(
+          {x - half, y - half, 1.98f, x - half, y + half, 1.98f, x + half, y + half, 1.98f, x + half, y - half, 1.98f},
+          emits ? emitter : white);
+    }
+  }
   box(b, 0.1f, 0.05f, 0, 0.7f, 0.65f, 0.7f, plastic);
   if (options.glassSphere) {
     Device::__RTShape* sphere = d.rtNewShape(zelvin::kind::Sphere);

@@ -15,6 +15,11 @@ struct RoomOptions {
   bool glassSphere = true;
   bool pointLight = true;
   bool panel = true; // the emitting panel under the ceiling
+  // Small emitting quads in a square grid under the ceiling, each a light
+  // of its own (row by row from the back left).
+  int ceilingLights = 0;
+  int ceilingEmitters = -1; // how many of them emit (all when negative); the others are white matte
+  bool instancing = false;  // an instancing scene (0x600c) holding the primitives, else a flat one
 };
 
 struct Room {

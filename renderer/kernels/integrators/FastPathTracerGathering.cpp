@@ -7,6 +7,7 @@
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"
 #include "integrators/FastPathTracerPortals.h"
+#include "integrators/HitLights.h"
 #include "integrators/IntegratorMath.h"
 #include "integrators/PowerHeuristic.h"
 #include "integrators/BackgroundPixel.h"
@@ -68,9 +69,16 @@ vbool FastPathTracer__gatherEmission(const FastPathTracer* self, const vvec2f& p
                                      const LightPath& path, const BounceComponents& bounce, const vint& selected,
                                      const Scene* scene, ScratchPad* pad, vvec3f& radiance, const vbool& active) {
   vbool ended(false);
-  for (uint32_t l = 0; l < scene->numLights; ++l) {
+  // The lights the component rays hit, and the first that takes the
+  // escaping rays' background: no other light adds anything.
+  LightVisits visits(self->sampler, scene);
+  foreachUnique(active, bounce.material, [&](int32_t r, const vbool& group) {
+    for (uint32_t k = 0; k < pad->compositedBRDFs[r].numBrdfs; ++k)
+      visits.addHits(self->sampler, scene, pad->componentRays[k], group & (bounce.samples[k].pdf > vfloat(0.0f)));
+  });
+  visits.visit(scene, [&](uint32_t l) {
     const Light* light = scene->lights[l];
-    if (light->isDelta) continue;
+    if (light->isDelta) return;
     foreachUnique(active, bounce.material, [&](int32_t r, const vbool& group) {
       const CompositedBRDF& brdf = pad->compositedBRDFs[r];
       for (uint32_t k = 0; k < brdf.numBrdfs; ++k) {
@@ -119,7 +127,7 @@ vbool FastPathTracer__gatherEmission(const FastPathTracer* self, const vvec2f& p
         maskedAssign(has, radiance, colourAdd(radiance, colourMul(bounce.values[k], colourScale(found, w / pc))));
       }
     });
-  }
+  });
   return ended;
 }
 

@@ -55,15 +55,7 @@ inline bool isEnvironmentLight(const Scene* scene, const Light* light) {
 // A fresh ray segment: mask all bits, no hit.
 inline void setSegment(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
                        const vfloat& time, const vint& mask = vint(-1)) {
-  ray.org = org;
-  ray.dir = dir;
-  ray.tnear = tnear;
-  ray.tfar = tfar;
-  ray.time = time;
-  ray.mask = mask;
-  ray.geomID = ray.primID = ray.instID = vint(-1);
-  ray.Ng = vvec3f(vfloat(0.0f));
-  ray.u = ray.v = vfloat(0.0f);
+  ray = newRay(org, dir, tnear, tfar, time, mask);
 }
 
 } // namespace integrator_math

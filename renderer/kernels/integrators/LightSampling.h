@@ -49,8 +49,7 @@ inline vvec3f sampleLightSlot(const PrecomputedSampler& sampler, const Precomput
 // of the scene (through); 0 elsewhere. The probe is not counted.
 inline vfloat portalPdfAlong(const Scene* scene, const DifferentialGeometry& hit, const vvec3f& dir, float epsilon,
                              const vfloat& time, int32_t mask, const vbool& lanes, vbool& through) {
-  RTCRay probe = {};
-  setRay(probe, hit.P, dir, vfloat(epsilon) * hit.epsScale, vfloat(INFINITY), time, vint(mask), vbool(true));
+  RTCRay probe = newRay(hit.P, dir, vfloat(epsilon) * hit.epsScale, vfloat(INFINITY), time, vint(mask));
   rtcIntersect4(lanes, scene->portalScene, probe);
   through = lanes & (probe.geomID >= vint(0));
   vfloat density(0.0f);

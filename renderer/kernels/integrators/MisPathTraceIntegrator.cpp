@@ -3,6 +3,7 @@
 #include "brdfs/CompositedBRDFSample.h"
 #include "core/renderer/MaterialFill.h"
 #include "integrators/BackgroundPixel.h"
+#include "integrators/HitLights.h"
 #include "integrators/LightSampling.h"
 #include "integrators/PathHelpers.h"
 #include "integrators/PowerHeuristic.h"
@@ -138,26 +139,27 @@ void gatherComponentRays(const MisPathTracer* self, const vvec2f& pixel, const D
       const vbool hitting = lanes & (ray.geomID >= vint(0));
       if (none(hitting)) continue;
       const vbool specular = hasKind(kind, BRDF_SPECULAR);
-      for (uint32_t l = 0; l < scene->numLights; ++l) {
-        Light* light = scene->lights[l];
-        if (light->isDelta) continue;
-        const vbool onLight = hitting & scene->checkIfLightIsHit(scene, ray, vptr<Light>(light), hitting);
-        if (none(onLight)) continue;
-        endedOnLight |= onLight & (v.chosen == vint(int32_t(c)));
-        DifferentialGeometry ldg;
-        scene->postIntersect(scene, ray, ldg, onLight);
-        const vbool front = onLight & !(dot(ldg.Ng, wi) >= vfloat(0.0f));
-        if (none(front)) continue;
-        const AreaLight* area = reinterpret_cast<const AreaLight*>(light);
-        vfloat w(1.0f);
-        const vbool weighted = front & !specular;
-        if (any(weighted)) {
-          const vfloat pl = area->areaPdf(area, hit, ldg, ray.primID, weighted);
-          maskedAssign(weighted, w, powerHeuristicByReciprocal(pc, pl));
-        }
-        const vvec3f E = w * area->Le(area, ldg, wi, vbool(false), front);
-        L += select(front, v.values[c] * E * rcpPc, kBlack);
-      }
+      // A lane's ray lies on one light: its entries of the light list in
+      // list order, each counted as the walk over the list would.
+      const vptr<Light> struck = hitLightOf(scene, ray, hitting);
+      foreachUnique(hitting & (struck != vptr<Light>(nullptr)), struck, [&](Light* light, const vbool& onLight) {
+        foreachListedAreaLight(self->common.sampler, light, [&](uint32_t) {
+          endedOnLight |= onLight & (v.chosen == vint(int32_t(c)));
+          DifferentialGeometry ldg;
+          scene->postIntersect(scene, ray, ldg, onLight);
+          const vbool front = onLight & !(dot(ldg.Ng, wi) >= vfloat(0.0f));
+          if (none(front)) return;
+          const AreaLight* area = reinterpret_cast<const AreaLight*>(light);
+          vfloat w(1.0f);
+          const vbool weighted = front & !specular;
+          if (any(weighted)) {
+            const vfloat pl = area->areaPdf(area, hit, ldg, ray.primID, weighted);
+            maskedAssign(weighted, w, powerHeuristicByReciprocal(pc, pl));
+          }
+          const vvec3f E = w * area->Le(area, ldg, wi, vbool(false), front);
+          L += select(front, v.values[c] * E * rcpPc, kBlack);
+        });
+      });
     }
   });
 }
@@ -221,10 +223,12 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   const vfloat& s1 = sample.samples1D[t.firstBounceDim1 + dim];
   // The sampling writes its values in every lane: each slot's lanes are
   // taken from a copy of their own.
+  // The sampling reads and writes only the slot's own components.
   foreachUnique(alive, v.slot, [&](int32_t k, const vbool& lanes) {
     vvec3f values[maxComponents];
     Sample3f samples[maxComponents];
-    for (uint32_t c = 0; c < maxComponents; ++c) values[c] = v.values[c], samples[c] = v.samples[c];
+    for (uint32_t c = 0; c < scratch->compositedBRDFs[k].numBrdfs; ++c)
+      values[c] = v.values[c], samples[c] = v.samples[c];
     const vint chosen =
         CompositedBRDF__sample(scratch->compositedBRDFs[k], v.wo, hit, scene, values, scratch->componentKinds,
                                v.anySideLighting, v.skipLightSampling, scratch->componentRays, t.epsilon, lp.ray.time,

@@ -71,6 +71,23 @@ inline void groundHit(DifferentialGeometry& dg, Material* groundMaterial, const 
   maskedAssign(lanes, dg.epsScale, vfloat(1.0f));
 }
 
+// A ray from org along dir over [tnear, tfar] with no hit yet, every
+// field set (the hit's normal and coordinates 0), in every lane.
+inline RTCRay newRay(const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar, const vfloat& time,
+                     const vint& mask) {
+  RTCRay ray;
+  ray.org = org;
+  ray.dir = dir;
+  ray.tnear = tnear;
+  ray.tfar = tfar;
+  ray.time = time;
+  ray.mask = mask;
+  ray.Ng = vvec3f(vfloat(0.0f));
+  ray.u = ray.v = vfloat(0.0f);
+  ray.geomID = ray.primID = ray.instID = vint(-1);
+  return ray;
+}
+
 // A ray from org along dir over [tnear, tfar] with no hit yet.
 inline void setRay(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const vfloat& tnear, const vfloat& tfar,
                    const vfloat& time, const vint& mask, const vbool& lanes) {
@@ -89,9 +106,8 @@ inline void setRay(RTCRay& ray, const vvec3f& org, const vvec3f& dir, const vflo
 // that see the light.
 inline vbool unoccluded(const Scene* scene, const DifferentialGeometry& dg, const vvec3f& wi, const vfloat& distance,
                         float epsilon, const vfloat& time, int32_t mask, const vbool& lanes) {
-  RTCRay shadow = {};
   const vfloat tnear = vfloat(epsilon) * dg.epsScale;
-  setRay(shadow, dg.P, wi, tnear, distance - tnear, time, vint(mask), vbool(true));
+  RTCRay shadow = newRay(dg.P, wi, tnear, distance - tnear, time, vint(mask));
   rtcOccluded4(lanes, scene->scene, shadow);
   return lanes & (shadow.geomID < vint(0));
 }

@@ -30,6 +30,11 @@ bool addLights(PrecomputedSampler& s, const Scene* scene, const SamplerRules& ru
   const uint32_t lights = scene ? scene->numLights : 0;
   if (!PrecomputedSampler__addLights(&s, lights ? scene->lights : nullptr, lights)) return false;
   if (s.numLights == 0) return true;
+  if (s.numLights > uint32_t(kSamplerLightSlots)) {
+    for (uint32_t i = 0; i < s.numLights; ++i)
+      s.lights[i]->selectionProbability = PrecomputedSampler__selectionProbability(&s, i);
+    return true;
+  }
   const float slots = float(s.numSampledLights), count = float(s.numLights);
   const float probability = rules.probabilityByReciprocal ? slots * (1.0f / count) : slots / count;
   for (uint32_t i = 0; i < s.numLights; ++i) s.lights[i]->selectionProbability = probability;

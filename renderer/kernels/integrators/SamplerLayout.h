@@ -17,7 +17,8 @@ struct SamplerRules {
   // pair past the last class is drawn too, or left 0.
   bool keepClassOffsets;
   bool drawSparePair;
-  // The others' probability is slots x (1 / lights) (else slots / lights).
+  // With at most 12 lights, each one's probability is slots x (1 / lights)
+  // (else slots / lights); with more, each has that of its slot's share.
   bool probabilityByReciprocal;
 };
 
@@ -33,8 +34,8 @@ struct SamplerLayout {
 };
 
 // Lays the sampler out for the scene's lights (none without a scene): all of
-// them go into the sampler, the first 12 get dimensions, and each gets the
-// probability that a slot samples it.
+// them go into the sampler, the 12 slots get dimensions, and each light
+// gets the probability that a set samples it.
 // Writes the first bounce dimensions. The sets are empty until prepared.
 // False, with the sampler not ready, when storage could not be had.
 bool layoutSampler(PrecomputedSampler& sampler, const SamplerLayout& layout, const Scene* scene, int32_t& dim2Base,

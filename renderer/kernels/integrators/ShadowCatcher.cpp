@@ -20,9 +20,7 @@ inline vfloat grey(const vvec3f& c) { return (c.x + c.y + c.z) * vfloat(0.333f);
 // A ray from the ground along dir.
 RTCRay groundRay(const DifferentialGeometry& g, const vvec3f& dir, float epsilon, const vfloat& time,
                  const vfloat& tfar, int32_t mask) {
-  RTCRay ray = {};
-  setRay(ray, g.P, dir, vfloat(epsilon) * g.epsScale, tfar, time, vint(mask), vbool(true));
-  return ray;
+  return newRay(g.P, dir, vfloat(epsilon) * g.epsScale, tfar, time, vint(mask));
 }
 
 // The continuation of the path from the ground along d.

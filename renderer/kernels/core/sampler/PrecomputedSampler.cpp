@@ -1,7 +1,9 @@
 #include "core/sampler/PrecomputedSampler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "core/filters/Filter.h"
 #include "core/random/RandomGenerator.h"
@@ -118,22 +120,33 @@ void prepare2D(PrecomputedSampler* s, PrecomputedSample* sets, Scratch& w, uint3
   }
 }
 
+// With more lights than slots, slot l owns the share [first, first + size)
+// of the light list.
+void shareOf(const PrecomputedSampler* s, uint32_t l, uint32_t& first, uint32_t& size) {
+  const uint64_t n = s->numLights, slots = s->numSampledLights;
+  first = uint32_t(l * n / slots);
+  size = uint32_t((l + 1) * n / slots) - first;
+}
+
 // Light slots of class i: the slot's light and its stored sample, either a
 // complete environment sample or the first step of two-step sampling.
-void prepareLights(PrecomputedSampler* s, PrecomputedSample* sets, uint32_t L) {
+void prepareLights(PrecomputedSampler* s, PrecomputedSample* sets, uint32_t i, uint32_t L) {
   const uint32_t n = uint32_t(s->setsPerClass);
   const uint32_t slots = s->numSampledLights;
+  const bool shared = s->numLights > uint32_t(kSamplerLightSlots);
   DifferentialGeometry unfilled;
   std::memset(static_cast<void*>(&unfilled), 0, sizeof(unfilled));
   for (uint32_t l = 0; l < slots; ++l) {
+    uint32_t first = l, size = 1;
+    if (shared) shareOf(s, l, first, size);
+    // Every set samples one light of each share, so that every pass sees
+    // across the whole list; pixel sample after pixel sample (pass after
+    // pass) a slot steps through its share, each class a part of the
+    // share ahead of the previous one.
+    const uint64_t start = uint64_t(L) * n + uint64_t(i) * size / uint32_t(s->numClasses);
     for (uint32_t c = 0; c < n; ++c) {
       PrecomputedSample& set = sets[c];
-      Light* light = s->lights[l];
-      if (s->numLights > uint32_t(kSamplerLightSlots)) {
-        // More lights than slots: the slots walk through all of them.
-        const uint32_t idx = L * n * slots + l * n + c;
-        light = s->lights[uint32_t(floor(float(idx) / 64.0f)) % s->numLights];
-      }
+      Light* light = s->lights[first + uint32_t((start + c) % size)];
       set.lights[l] = light;
       const vvec2f u2 = set.samples2D[s->lightDim2[l]];
       vfloat u1 = set.samples1D[s->lightDim1[l]];
@@ -169,11 +182,27 @@ void PrecomputedSampler__allocate(PrecomputedSampler* sampler, int32_t numClasse
   sampler->classOffsets = static_cast<float(*)[2]>(sampler->classOffsetsAllocation);
 }
 
+namespace {
+bool byAddress(const PrecomputedSampler* s, uint32_t a, uint32_t b) {
+  const std::less<const Light*> before;
+  if (s->lights[a] != s->lights[b]) return before(s->lights[a], s->lights[b]);
+  return a < b;
+}
+} // namespace
+
 bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count) {
   kernelFree(sampler->lights);
+  kernelFree(sampler->lightOrder);
   sampler->numLights = 0;
   sampler->lights = count ? static_cast<Light**>(kernelAlloc(sizeof(Light*) * size_t(count))) : nullptr;
-  if (count && !sampler->lights) return false;
+  sampler->lightOrder = count ? static_cast<uint32_t*>(kernelAlloc(sizeof(uint32_t) * size_t(count))) : nullptr;
+  if (count && (!sampler->lights || !sampler->lightOrder)) {
+    kernelFree(sampler->lights);
+    kernelFree(sampler->lightOrder);
+    sampler->lights = nullptr;
+    sampler->lightOrder = nullptr;
+    return false;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     sampler->lights[sampler->numLights++] = lights[i];
     if (sampler->numSampledLights < uint32_t(kSamplerLightSlots)) {
@@ -182,7 +211,30 @@ bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* li
       ++sampler->numSampledLights;
     }
   }
+  for (uint32_t i = 0; i < count; ++i) sampler->lightOrder[i] = i;
+  std::sort(sampler->lightOrder, sampler->lightOrder + count,
+            [&](uint32_t a, uint32_t b) { return byAddress(sampler, a, b); });
   return true;
+}
+
+float PrecomputedSampler__selectionProbability(const PrecomputedSampler* sampler, uint32_t position) {
+  for (uint32_t l = 0; l < sampler->numSampledLights; ++l) {
+    uint32_t first, size;
+    shareOf(sampler, l, first, size);
+    if (position < first + size) return 1.0f / float(size);
+  }
+  return 0.0f;
+}
+
+void PrecomputedSampler__positionsOf(const PrecomputedSampler* sampler, const Light* light, const uint32_t** first,
+                                     const uint32_t** last) {
+  const uint32_t* order = sampler->lightOrder;
+  const uint32_t* end = order ? order + sampler->numLights : order;
+  const std::less<const Light*> before;
+  *first =
+      std::lower_bound(order, end, light, [&](uint32_t p, const Light* l) { return before(sampler->lights[p], l); });
+  *last =
+      std::upper_bound(*first, end, light, [&](const Light* l, uint32_t p) { return before(l, sampler->lights[p]); });
 }
 
 namespace {
@@ -206,7 +258,7 @@ void PrecomputedSampler__prepareSamples(PrecomputedSampler* sampler, int32_t fra
         prepare1D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
       for (int32_t m = 0; m < sampler->numDims2; ++m)
         prepare2D(sampler, sets, scratch, uint32_t(m), uint32_t(i), L, uint32_t(level));
-      if (sampler->numSampledLights != 0) prepareLights(sampler, sets, L);
+      if (sampler->numSampledLights != 0) prepareLights(sampler, sets, uint32_t(i), L);
     }
   }
 }
@@ -224,6 +276,8 @@ void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
     sampler->classOffsets = nullptr;
     kernelFree(sampler->lights);
     sampler->lights = nullptr;
+    kernelFree(sampler->lightOrder);
+    sampler->lightOrder = nullptr;
     sampler->numDims1 = 0;
     sampler->numDims2 = 0;
     sampler->numLights = 0;

@@ -68,6 +68,7 @@ struct PrecomputedSampler {
   Filter* filter;           // not counted; shapes 2D dimension 0 when set
   bool variantScheme;       // the 4 lanes draw from 4 stretches of the sequences
   uint64_t lightStamp;      // the scene's light stamp when its lights were taken; 0: none
+  uint32_t* lightOrder;     // the positions of `lights`, by light address, then position
 };
 
 // Storage for numClasses classes of samplesPerPixel: setsPerClass =
@@ -85,6 +86,17 @@ inline bool PrecomputedSampler__hasStorage(const PrecomputedSampler& sampler) {
 // first 12 a slot with one 1D and one 2D dimension each, taken from
 // numDims1 and numDims2. False, holding none, when the storage cannot be had.
 bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count);
+
+// With more lights than slots (more than 12), each slot owns a share of the
+// light list, consecutive lights, the shares as equal as they can be, and
+// samples one light of its share in every set: the probability that the
+// light at position is sampled in a set (0 past the list).
+float PrecomputedSampler__selectionProbability(const PrecomputedSampler* sampler, uint32_t position);
+
+// The positions of `lights` that hold light, ascending: [*first, *last)
+// of lightOrder, empty for a light the sampler does not hold.
+void PrecomputedSampler__positionsOf(const PrecomputedSampler* sampler, const Light* light, const uint32_t** first,
+                                     const uint32_t** last);
 
 // Regenerates every set when frame is a multiple of 64 (for the block
 // frame / 64), else returns at once; then prepares the chained sampler

@@ -67,15 +67,17 @@ inline void* ZELVIN_KERNEL_BUILD_NAME(TriangleMesh__new)(const vec3fa* positions
 // get 0), reading each lane's triangle record once.
 inline void triangleIndices(const TriangleMesh* mesh, const vint& primID, const vbool& active, vint& a, vint& b,
                             vint& c) {
-  alignas(16) int32_t ia[4] = {0, 0, 0, 0}, ib[4] = {0, 0, 0, 0}, ic[4] = {0, 0, 0, 0};
-  for (int bits = movemask(active); bits; bits &= bits - 1) {
-    const int lane = __builtin_ctz(unsigned(bits));
-    const vec4i& t = mesh->triangles[primID[lane]];
-    ia[lane] = t.x, ib[lane] = t.y, ic[lane] = t.z;
-  }
-  a = vint::load(ia);
-  b = vint::load(ib);
-  c = vint::load(ic);
+  // A lane's triangle in one load, the four turned into rows (see gather).
+  const int bits = movemask(active);
+  const auto triangle = [&](int lane) {
+    return bits & (1 << lane) ? _mm_loadu_ps(reinterpret_cast<const float*>(&mesh->triangles[primID[lane]]))
+                              : _mm_setzero_ps();
+  };
+  __m128 t0 = triangle(0), t1 = triangle(1), t2 = triangle(2), t3 = triangle(3);
+  _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+  a = vint(_mm_castps_si128(t0));
+  b = vint(_mm_castps_si128(t1));
+  c = vint(_mm_castps_si128(t2));
 }
 
 ZELVIN_KERNEL_END

@@ -162,10 +162,17 @@ inline Out gatherElements(const vbool& active, const Element* base, const vint& 
   }
   return r;
 }
+// Each lane's element in one load, the four then turned into rows: lanes
+// written one float at a time would be read back as a vector, a stall per
+// row.
 inline vvec3f gather(const vbool& active, const vec3fa* base, const vint& index) {
-  return gatherElements<vec3fa, vvec3f>(active, base, index, [](vvec3f& r, int lane, const vec3fa& e) {
-    r.x[lane] = e.x, r.y[lane] = e.y, r.z[lane] = e.z;
-  });
+  const int bits = movemask(active);
+  __m128 r0 = bits & 1 ? _mm_loadu_ps(&base[index[0]].x) : _mm_setzero_ps();
+  __m128 r1 = bits & 2 ? _mm_loadu_ps(&base[index[1]].x) : _mm_setzero_ps();
+  __m128 r2 = bits & 4 ? _mm_loadu_ps(&base[index[2]].x) : _mm_setzero_ps();
+  __m128 r3 = bits & 8 ? _mm_loadu_ps(&base[index[3]].x) : _mm_setzero_ps();
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  return vvec3f(vfloat(r0), vfloat(r1), vfloat(r2));
 }
 inline vvec3f gather(const vbool& active, const vec3f* base, const vint& index) {
   return gatherElements<vec3f, vvec3f>(active, base, index, [](vvec3f& r, int lane, const vec3f& e) {
@@ -173,8 +180,14 @@ inline vvec3f gather(const vbool& active, const vec3f* base, const vint& index) 
   });
 }
 inline vvec2f gather(const vbool& active, const vec2f* base, const vint& index) {
-  return gatherElements<vec2f, vvec2f>(active, base, index,
-                                       [](vvec2f& r, int lane, const vec2f& e) { r.x[lane] = e.x, r.y[lane] = e.y; });
+  const int bits = movemask(active);
+  const auto element = [&](int lane) {
+    return bits & (1 << lane) ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&base[index[lane]].x)))
+                              : _mm_setzero_ps();
+  };
+  const __m128 xy01 = _mm_unpacklo_ps(element(0), element(1)); // x0 x1 y0 y1
+  const __m128 xy23 = _mm_unpacklo_ps(element(2), element(3));
+  return vvec2f(vfloat(_mm_movelh_ps(xy01, xy23)), vfloat(_mm_movehl_ps(xy23, xy01)));
 }
 
 ZELVIN_KERNEL_END

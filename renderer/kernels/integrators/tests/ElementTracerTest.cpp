@@ -155,11 +155,13 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SamplerLayoutGivesTwelveSlotsAndWeighsTh
     EXPECT_LT(s.classOffsets[k][0], 1.0f / 128.0f);
     EXPECT_LT(s.classOffsets[k][1], 1.0f / 128.0f);
   }
-  EXPECT_EQ(lit->lights[19]->selectionProbability, 12.0f / 20.0f);
+  // 20 lights over 12 slots: the last slot owns lights 18 and 19.
+  EXPECT_EQ(lit->lights[19]->selectionProbability, 0.5f);
 }
 
-// The slots walk through every light, those past the 1024th included: in
-// block 86 (12 slots a block) slot 2 takes light 86 * 12 + 2 = 1034.
+// The slots reach every light, those past the 1024th included: slot 11
+// owns lights 1008 to 1099 and steps through them set by set, so that in
+// block 86 set 42 of class 0 takes light 1008 + (86 * 64 + 42) mod 92 = 1034.
 TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SlotsReachLightsPastThe1024th) {
   Owned<Scene> lit(newFlatScene({}));
   const float position[3] = {0, 0, 1}, intensity[3] = {1, 1, 1};
@@ -167,9 +169,10 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SlotsReachLightsPastThe1024th) {
   Owned<ElementTracer> t(newTracer(Settings{}));
   ASSERT_TRUE(ElementTracer__initSampler(t.get(), lit.get()));
   ASSERT_EQ(t->sampler.numLights, 1100u);
-  EXPECT_EQ(lit->lights[1034]->selectionProbability, 12.0f / 1100.0f);
+  EXPECT_EQ(lit->lights[1034]->selectionProbability, 1.0f / 92.0f);
   PrecomputedSampler__prepareSamples(&t->sampler, 86 * 64, 0);
-  for (int c = 0; c < 64; ++c) ASSERT_EQ(t->sampler.sets[c].lights[2], lit->lights[1034]) << c;
+  for (int c = 0; c < 64; ++c) ASSERT_EQ(t->sampler.sets[c].lights[11], lit->lights[1008 + (86 * 64 + c) % 92]) << c;
+  EXPECT_EQ(t->sampler.sets[42].lights[11], lit->lights[1034]);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(ElementTracer), AFreshAccumulatingPassGeneratesTheBlockOfItsIteration) {

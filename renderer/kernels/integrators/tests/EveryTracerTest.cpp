@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "DeviceTracerSupport.h"
 #include "api/device.h"
 #include "host.h"
 #include "zelvin/keys.h"
@@ -99,17 +100,7 @@ struct Stage {
     d.rtSetFloat3(l, zelvin::key::EnvironmentColour, 2, 2, 2);
     light(l);
   }
-  Device::__RTRenderer* tracer(uint16_t type, int samples = 1) {
-    Device::__RTRenderer* r = d.rtNewRenderer(type);
-    d.rtSetInt1(r, zelvin::key::MaxDepth, 4);
-    d.rtSetInt1(r, zelvin::key::VplFirstDepth, 4); // light and camera path depths of the VPL
-    d.rtSetInt1(r, zelvin::key::VplSecondDepth, 4);
-    d.rtSetInt1(r, zelvin::key::SamplesPerPixel, samples);
-    d.rtSetFloat3(r, zelvin::key::GroundColourA, 1, 1, 1); // no ground plane
-    d.rtSetFloat3(r, zelvin::key::GroundColourB, 0, 0, 0);
-    d.rtCommit(r);
-    return r;
-  }
+  Device::__RTRenderer* tracer(uint16_t type, int samples = 1) { return pass_estimate::newTracer(d, type, 4, samples); }
   std::vector<float> pixels() {
     const auto* rgb = static_cast<const float*>(d.rtMapFrameBuffer(frame, false, -1));
     std::vector<float> out(rgb, rgb + 3 * kSize * kSize);
@@ -133,19 +124,8 @@ struct Stage {
   }
 };
 
-struct Estimate {
-  double mean = 0, error = 0;
-};
-
-Estimate estimate(const std::vector<double>& passes) {
-  Estimate e;
-  for (double x : passes) e.mean += x;
-  e.mean /= double(passes.size());
-  double v = 0;
-  for (double x : passes) v += (x - e.mean) * (x - e.mean);
-  e.error = std::sqrt(v / double(passes.size() - 1) / double(passes.size()));
-  return e;
-}
+using pass_estimate::Estimate;
+using pass_estimate::estimate;
 
 TEST(EveryTracer, LightsTheFloorFromTheTriangleLightsFrontOnly) {
   for (bool front : {true, false}) {
@@ -196,11 +176,11 @@ TEST(EveryTracer, RendersAMaterialWithoutComponentsBlackAndFinite) {
   }
 }
 
-// A point light can only be reached by sampling it. The 12 light slots
-// walk through the lights 64 passes at a time, so at one sample per pixel
-// slot 2 takes light 86 * 12 + 2 = 1034 in passes 5504 to 5567 (four are
-// rendered): that light, the others lying under the floor, lights the floor
-// in every tracer.
+// A point light can only be reached by sampling it. Each of the 12 light
+// slots owns a share of the lights and steps through it pass by pass; the
+// last owns lights 1008 to 1099, so that at one sample per pixel any 92
+// passes, here 5504 to 5595, sample light 1034 in every pixel class: that
+// light, the others lying under the floor, lights the floor in every tracer.
 TEST(EveryTracer, ALightPastThe1024thLightsTheFloor) {
   Stage stage;
   const auto underTheFloor = [&](int i) {
@@ -212,7 +192,7 @@ TEST(EveryTracer, ALightPastThe1024thLightsTheFloor) {
   stage.d.rtCommit(stage.scene);
   for (uint16_t type : {kPathTracer, kMis, kFast, kVpl, kElement}) {
     Device::__RTRenderer* r = stage.tracer(type);
-    Device::RenderFrameParams params{1, 5504, 5508};
+    Device::RenderFrameParams params{1, 5504, 5596};
     stage.d.rtRenderFrame(r, stage.camera, stage.scene, stage.toneMapper, stage.frame, params);
     double mean = 0;
     for (float v : stage.pixels()) mean += v;

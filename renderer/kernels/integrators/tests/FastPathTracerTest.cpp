@@ -158,7 +158,9 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), PassesAccumulateAndWeighTheLights) {
   EXPECT_EQ(t->sampler.numClasses, 3);
   EXPECT_EQ(t->pathDim2Base, 14);
   EXPECT_EQ(t->sampler.numDims2, 14 + 11);
-  EXPECT_EQ(lit->lights[0]->selectionProbability, 12.0f / 20.0f);
+  // 20 lights over 12 slots: light 0 has its slot's share to itself.
+  EXPECT_EQ(lit->lights[0]->selectionProbability, 1.0f);
+  EXPECT_EQ(lit->lights[1]->selectionProbability, 0.5f);
   // The sampled tracer's alpha: every escaping pixel is transparent.
   EXPECT_EQ(SwapChain__get_accu(chain.get())->alphaSums[5], 0.0f);
 }

@@ -141,7 +141,7 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), DimensionsLightsAndSets) {
     uint32_t lights;
     uint32_t sampled;
     float probability;
-  } cases[] = {{0, 0, 1.0f}, {3, 3, 1.0f}, {20, 12, 0.6f}};
+  } cases[] = {{0, 0, 1.0f}, {3, 3, 1.0f}, {20, 12, 0.5f}};
   for (const auto& c : cases) {
     Tracers t = makeTracers(10, 2);
     LightScene scene(c.lights);
@@ -156,7 +156,10 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), DimensionsLightsAndSets) {
     EXPECT_EQ(s.numDims2, int32_t(2 + c.sampled + 11));
     EXPECT_EQ(s.numClasses * s.setsPerClass + 1, 385);
     for (uint32_t i = 0; i < c.sampled; ++i) EXPECT_EQ(s.lightDim2[i], int32_t(2 + i));
-    for (const Light& l : scene.lights) EXPECT_FLOAT_EQ(l.selectionProbability, c.probability);
+    // Past 12 lights each slot owns a share of the list: 20 lights make
+    // shares of one light (0, 5, 10 and 15) and of two.
+    for (uint32_t i = 0; i < c.lights; ++i)
+      EXPECT_FLOAT_EQ(scene.lights[i].selectionProbability, c.lights > 12 && i % 5 == 0 ? 1.0f : c.probability) << i;
     release(t);
   }
 }
@@ -188,8 +191,9 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), EveryLightIsChosen) {
   const PrecomputedSampler& s = t.pt->common.sampler;
   ASSERT_EQ(s.numLights, 2000u);
   EXPECT_EQ(s.lights[1999], &scene.lights[1999]);
-  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, 12.0f / 2000.0f);
-  EXPECT_FLOAT_EQ(scene.lights[1999].selectionProbability, 12.0f / 2000.0f);
+  // Slot 0 owns lights 0 to 165, slot 11 lights 1833 to 1999.
+  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, 1.0f / 166.0f);
+  EXPECT_FLOAT_EQ(scene.lights[1999].selectionProbability, 1.0f / 167.0f);
   release(t);
 }
 
@@ -332,26 +336,26 @@ TEST(ZELVIN_ISA_SUITE(CameraViews), ZeroWidthViewportsClaimTheirEdgeOnlyForThePa
 }
 
 // The fast path tracer's and element tracer's layout: offsets kept, the
-// spare seed pair left 0, probability as a quotient; the path tracers' the
-// other way round. Both choose every light.
+// spare seed pair left 0, probability (up to 12 lights) as a quotient; the
+// path tracers' the other way round. Both choose every light; past 12
+// lights by the shares of the slots (light 1029 in slot 11's 944 to 1029).
 TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
   LightScene scene(1030);
-  LightScene thirteen(13);
+  LightScene seven(7);
   for (const bool path : {true, false}) {
     const SamplerRules rules = path ? kPathTracerSamplerRules : kFastElementSamplerRules;
     PrecomputedSampler s{};
     int32_t dim2 = 0, dim1 = 0;
     scene.lights[1029].selectionProbability = 1.0f;
     ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &scene.scene, dim2, dim1));
-    const volatile float held = 1030.0f;
-    EXPECT_EQ(scene.lights[1029].selectionProbability, path ? 12.0f * (1.0f / held) : 12.0f / held);
+    EXPECT_EQ(scene.lights[1029].selectionProbability, 1.0f / 86.0f);
     EXPECT_EQ(s.classSeeds[3][0] != 0, path);
     EXPECT_EQ(s.classOffsets[1][0] != 0.0f, !path);
     EXPECT_EQ(dim2, 2 + 12);
     EXPECT_EQ(s.numDims1, 1 + 12 + 2);
-    ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &thirteen.scene, dim2, dim1));
-    const volatile float slots = 12.0f, lights = 13.0f;
-    EXPECT_EQ(thirteen.lights[0].selectionProbability, path ? slots * (1.0f / lights) : slots / lights);
+    ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &seven.scene, dim2, dim1));
+    const volatile float slots = 7.0f, lights = 7.0f;
+    EXPECT_EQ(seven.lights[0].selectionProbability, path ? slots * (1.0f / lights) : slots / lights);
     PrecomputedSampler__reset(&s);
   }
 }

@@ -8,6 +8,7 @@
 #include "core/scene/Scene.h"
 #include "core/simd/vmath.h"
 #include "integrators/BackgroundPixel.h"
+#include "integrators/HitLights.h"
 #include "integrators/LightSampling.h"
 #include "integrators/vpl/VPLGather.h"
 #include "integrators/vpl/VPLHelpers.h"
@@ -265,9 +266,16 @@ vvec3f escapedBackground(Gathering& g, int b, const vbool& escaped) {
 void sampledLightHits(Gathering& g, const vbool& active) {
   const Scene* scene = g.scene;
   for (int b = 0; b < int(maxComponents); ++b) g.pad->escapeHandled[b] = vbool(false);
-  for (uint32_t l = 0; l < scene->numLights; ++l) {
+  // The lights the rows' rays hit, and the first that takes the escaping
+  // rays' background: no other light adds anything.
+  const PrecomputedSampler& sampler = g.self->cameraSampler;
+  LightVisits visits(sampler, scene);
+  for (int b = 0; b < int(maxComponents); ++b)
+    visits.addHits(sampler, scene, g.pad->componentRays[b],
+                   active & (g.count > vint(b)) & (g.rows[b].direction.pdf > vfloat(0.0f)));
+  visits.visit(scene, [&](uint32_t l) {
     Light* light = scene->lights[l];
-    if (light->isDelta) continue;
+    if (light->isDelta) return;
     for (int b = 0; b < int(maxComponents); ++b) {
       BrdfSample& row = g.rows[b];
       const vbool lanes = active & (g.count > vint(b)) & (row.direction.pdf > vfloat(0.0f));
@@ -305,7 +313,7 @@ void sampledLightHits(Gathering& g, const vbool& active) {
       if (none(adds)) continue;
       maskedAssign(adds, g.L, g.L + B * row.value * (rcp(row.direction.pdf) * select(front, w, vfloat(1.0f))));
     }
-  }
+  });
 }
 
 // The visited sample of every lane, gathered from the rows.

@@ -64,8 +64,10 @@ void VPL__initSampler(VPL* self, const Scene* scene) {
   camera->numDims1 += 1;
   camera->numDims2 += 2;
   const bool lightsHeld = PrecomputedSampler__addLights(camera, scene->lights, scene->numLights);
+  const bool shared = camera->numLights > uint32_t(kSamplerLightSlots);
   for (uint32_t i = 0; i < camera->numLights; ++i)
-    camera->lights[i]->selectionProbability = float(camera->numSampledLights) / float(camera->numLights);
+    camera->lights[i]->selectionProbability = shared ? PrecomputedSampler__selectionProbability(camera, i)
+                                                     : float(camera->numSampledLights) / float(camera->numLights);
   const int32_t bounces = nonNegative(self->cameraPathDepth) + 2;
   self->gatherSample2D = camera->numDims2;
   camera->numDims2 += bounces;

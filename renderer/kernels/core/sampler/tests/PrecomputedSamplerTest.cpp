@@ -230,13 +230,15 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) 
   s->numSampledLights = 2;
   s->lightDim2[0] = 1, s->lightDim1[0] = 1;
   s->lightDim2[1] = 2, s->lightDim1[1] = 2;
+  // Each slot owns ten consecutive lights and steps through them set by
+  // set, the second class five lights ahead.
   const int n = 64, slots = 2, L = 1;
   PrecomputedSampler__prepareSamples(s.sampler.get(), 64, 0);
   for (int cls = 0; cls < 2; ++cls) {
     for (int c = 0; c < n; ++c) {
       const PrecomputedSample& set = s.set(cls * n + c);
       for (int l = 0; l < slots; ++l) {
-        const int expected = ((L * n * slots + l * n + c) / 64) % 20;
+        const int expected = 10 * l + (L * n + 5 * cls + c) % 10;
         ASSERT_EQ(set.lights[l], lights[size_t(expected)]->get()) << "slot " << l << " set " << c;
         const vvec2f& u2 = set.samples2D[s->lightDim2[l]];
         const vfloat& u1 = set.samples1D[s->lightDim1[l]];
@@ -250,6 +252,54 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) 
       }
     }
   }
+}
+
+// 100 lights over 12 slots: shares of 8 or 9 consecutive lights, together
+// the whole list; every set samples one light of each share, and the sets
+// of consecutive passes take a share's lights in turn, so that any run of
+// a share's size of them samples each light of the share once. Each light's
+// probability is one over its share's size.
+TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurnsPassByPass) {
+  constexpr int kLights = 100, kSlots = 12, kClasses = 3;
+  std::vector<std::unique_ptr<Owned<Light>>> lights;
+  std::vector<Light*> held;
+  for (int i = 0; i < kLights; ++i) {
+    lights.emplace_back(new Owned<Light>(newLight(LIGHT_AREA)));
+    held.push_back(lights.back()->get());
+  }
+  Configured s(kClasses, 1, kSlots, kSlots);
+  s.hold(held);
+  s->numSampledLights = kSlots;
+  for (int l = 0; l < kSlots; ++l) s->lightDim2[l] = s->lightDim1[l] = l;
+  std::vector<int> shareOf(kLights, -1);
+  float probabilities = 0;
+  for (int i = 0; i < kLights; ++i) probabilities += PrecomputedSampler__selectionProbability(s.sampler.get(), i);
+  EXPECT_NEAR(probabilities, float(kSlots), 1e-4f);
+  for (int frame : {0, 64}) {
+    PrecomputedSampler__prepareSamples(s.sampler.get(), frame, 0);
+    for (int cls = 0; cls < kClasses; ++cls) {
+      for (int l = 0; l < kSlots; ++l) {
+        std::vector<int> seen;
+        for (int c = 0; c < 64; ++c) {
+          const Light* light = s.set(cls * 64 + c).lights[l];
+          const int i = int(std::find(held.begin(), held.end(), light) - held.begin());
+          ASSERT_LT(i, kLights);
+          if (shareOf[size_t(i)] < 0) shareOf[size_t(i)] = l;
+          ASSERT_EQ(shareOf[size_t(i)], l) << "light " << i << " in two slots";
+          seen.push_back(i);
+        }
+        const int size =
+            int(1.0f / PrecomputedSampler__selectionProbability(s.sampler.get(), uint32_t(seen[0])) + 0.5f);
+        ASSERT_TRUE(size == 8 || size == 9) << size;
+        for (int c = 0; c + size <= 64; ++c) {
+          std::vector<int> run(seen.begin() + c, seen.begin() + c + size);
+          std::sort(run.begin(), run.end());
+          ASSERT_EQ(std::unique(run.begin(), run.end()), run.end()) << "slot " << l << " from set " << c;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < kLights; ++i) EXPECT_GE(shareOf[size_t(i)], 0) << "light " << i << " never sampled";
 }
 
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FewLightsKeepTheirSlots) {

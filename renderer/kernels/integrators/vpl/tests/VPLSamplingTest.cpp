@@ -48,8 +48,9 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), CameraDimensionsAndSharesOf14Lights) {
     EXPECT_EQ(camera.lightDim2[l], 2 + l);
     EXPECT_EQ(camera.lightDim1[l], 1 + l);
   }
+  // Two of the 12 slots share two lights each (lights 5 and 6, 12 and 13).
   for (uint32_t i = 0; i < scene->numLights; ++i)
-    EXPECT_FLOAT_EQ(scene->lights[i]->selectionProbability, 12.0f / 14.0f);
+    EXPECT_FLOAT_EQ(scene->lights[i]->selectionProbability, i == 5 || i == 6 || i >= 12 ? 0.5f : 1.0f) << i;
   EXPECT_EQ(record->gatherSample2D, 14);
   EXPECT_EQ(record->gatherSample1D, 13);
   EXPECT_EQ(camera.numDims2, 19);
