@@ -1,11 +1,10 @@
 #include "ApplicationWindow.h"
 
 #include "SDLInputNames.h"
+#include "X11Display.h"
 
 #include <SDL.h>
-#if QUAREL_HAS_X11
-#include <X11/Xlib.h>
-#endif
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <map>
@@ -17,6 +16,16 @@ namespace
 bool IsFromTouch(Uint32 Which)
 {
 	return Which == SDL_TOUCH_MOUSEID;
+}
+
+// Whether a window manager runs that can make a window full screen (an X
+// server may have none, as a bare test server has not); Wayland's compositor always can.
+bool HasWindowManager(SDL_Window* Window)
+{
+	SDL_SysWMinfo Info;
+	SDL_VERSION(&Info.version);
+	if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
+	return X11HasWindowManager(Info.info.x11.display);
 }
 
 // Game controller sticks rest near, not at, the centre.
@@ -38,6 +47,8 @@ struct FApplicationWindow::FState
 	int32 DrawableY = 0;
 	int32 WindowedX = 0;
 	int32 WindowedY = 0;
+	int WindowedPosX = 0;
+	int WindowedPosY = 0;
 	bool bStop = false;
 	// The game thread's wishes, carried out by the main thread.
 	bool bWantFullScreen = false;
@@ -75,10 +86,8 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, bX11 && bWayland ? "wayland,x11" : bX11 ? "x11" : "wayland", SDL_HINT_DEFAULT);
 	// The engine loop has its own SIGINT and SIGTERM handling.
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-#if QUAREL_HAS_X11
 	// The game thread presents through the same X connection the main thread reads events from.
-	if (bX11) XInitThreads();
-#endif
+	if (bX11) X11InitThreads();
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 	{
 		bNoDisplay = true;
@@ -100,8 +109,7 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 	if (Options.bFullScreen) Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 	auto State = std::make_unique<FState>();
-	State->Window =
-		SDL_CreateWindow(Options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Options.SizeX, Options.SizeY, Flags);
+	State->Window = SDL_CreateWindow(Options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Options.SizeX, Options.SizeY, Flags);
 	if (State->Window) State->Context = SDL_GL_CreateContext(State->Window);
 	if (!State->Context)
 	{
@@ -123,7 +131,9 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	return Made;
 }
 
-FApplicationWindow::FApplicationWindow(std::unique_ptr<FState> InState) : State(std::move(InState)) {}
+FApplicationWindow::FApplicationWindow(std::unique_ptr<FState> InState) : State(std::move(InState))
+{
+}
 
 FApplicationWindow::~FApplicationWindow()
 {
@@ -266,9 +276,22 @@ void FApplicationWindow::CarryOutRequests()
 		int32 WindowedX = 0;
 		int32 WindowedY = 0;
 		GetWindowedSize(WindowedX, WindowedY);
-		SDL_SetWindowFullscreen(State->Window, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-		// Back at the size it had before, whatever the window manager remembered.
-		if (!bFullScreen) SDL_SetWindowSize(State->Window, WindowedX, WindowedY);
+		if (HasWindowManager(State->Window))
+		{
+			SDL_SetWindowFullscreen(State->Window, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+			// Back at the size it had before, whatever the window manager remembered.
+			if (!bFullScreen) SDL_SetWindowSize(State->Window, WindowedX, WindowedY);
+		}
+		else
+		{
+			// Nothing to ask: the window covers its display itself, without a border, and comes back.
+			SDL_Rect Bounds = {0, 0, WindowedX, WindowedY};
+			SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(State->Window), &Bounds);
+			if (bFullScreen) SDL_GetWindowPosition(State->Window, &State->WindowedPosX, &State->WindowedPosY);
+			SDL_SetWindowBordered(State->Window, bFullScreen ? SDL_FALSE : SDL_TRUE);
+			SDL_SetWindowPosition(State->Window, bFullScreen ? Bounds.x : State->WindowedPosX, bFullScreen ? Bounds.y : State->WindowedPosY);
+			SDL_SetWindowSize(State->Window, bFullScreen ? Bounds.w : WindowedX, bFullScreen ? Bounds.h : WindowedY);
+		}
 		bIsFullScreen = bFullScreen;
 		UpdateDrawableSize();
 	}
@@ -378,37 +401,37 @@ void FApplicationWindow::HandleEvent(const void* Untyped)
 	}
 	case SDL_MOUSEMOTION:
 		if (IsFromTouch(Event.motion.which)) return;
-	{
-		Input.Kind = FApplicationInput::EKind::MouseMove;
-		const FVector2D At = ToDrawable(float(Event.motion.x), float(Event.motion.y));
-		if (!State->bCaptured)
 		{
-			State->Pointer = State->LastSeen = At;
-			Input.Position = At;
+			Input.Kind = FApplicationInput::EKind::MouseMove;
+			const FVector2D At = ToDrawable(float(Event.motion.x), float(Event.motion.y));
+			if (!State->bCaptured)
+			{
+				State->Pointer = State->LastSeen = At;
+				Input.Position = At;
+				Push(Input);
+				return;
+			}
+			// A captured pointer moves a position of its own by what the real one
+			// moved, and the real one goes back to the middle before it reaches an
+			// edge (that move of its own measures nothing), so it turns for ever.
+			const FVector2D Delta = At - State->LastSeen;
+			State->LastSeen = At;
+			if (Delta.X == 0.0f && Delta.Y == 0.0f) return;
+			State->Pointer = State->Pointer + Delta;
+			Input.Position = State->Pointer;
 			Push(Input);
+			int32 SizeX = 0;
+			int32 SizeY = 0;
+			GetDrawableSize(SizeX, SizeY);
+			const bool bNearEdge = At.X < SizeX * 0.25f || At.X > SizeX * 0.75f || At.Y < SizeY * 0.25f || At.Y > SizeY * 0.75f;
+			if (!bNearEdge) return;
+			int WindowX = 0;
+			int WindowY = 0;
+			SDL_GetWindowSize(State->Window, &WindowX, &WindowY);
+			SDL_WarpMouseInWindow(State->Window, WindowX / 2, WindowY / 2);
+			State->LastSeen = ToDrawable(float(WindowX / 2), float(WindowY / 2));
 			return;
 		}
-		// A captured pointer moves a position of its own by what the real one
-		// moved, and the real one goes back to the middle before it reaches an
-		// edge (that move of its own measures nothing), so it turns for ever.
-		const FVector2D Delta = At - State->LastSeen;
-		State->LastSeen = At;
-		if (Delta.X == 0.0f && Delta.Y == 0.0f) return;
-		State->Pointer = State->Pointer + Delta;
-		Input.Position = State->Pointer;
-		Push(Input);
-		int32 SizeX = 0;
-		int32 SizeY = 0;
-		GetDrawableSize(SizeX, SizeY);
-		const bool bNearEdge = At.X < SizeX * 0.25f || At.X > SizeX * 0.75f || At.Y < SizeY * 0.25f || At.Y > SizeY * 0.75f;
-		if (!bNearEdge) return;
-		int WindowX = 0;
-		int WindowY = 0;
-		SDL_GetWindowSize(State->Window, &WindowX, &WindowY);
-		SDL_WarpMouseInWindow(State->Window, WindowX / 2, WindowY / 2);
-		State->LastSeen = ToDrawable(float(WindowX / 2), float(WindowY / 2));
-		return;
-	}
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
 	{

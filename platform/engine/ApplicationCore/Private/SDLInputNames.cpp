@@ -38,13 +38,13 @@ const FKeyName NamedKeys[] = {
 	{SDLK_AC_BACK, TEXT("Android_Back")},
 };
 
-const TCHAR* const Letters[26] = {TEXT("A"), TEXT("B"), TEXT("C"), TEXT("D"), TEXT("E"), TEXT("F"), TEXT("G"), TEXT("H"), TEXT("I"),
-	TEXT("J"), TEXT("K"), TEXT("L"), TEXT("M"), TEXT("N"), TEXT("O"), TEXT("P"), TEXT("Q"), TEXT("R"), TEXT("S"), TEXT("T"), TEXT("U"),
-	TEXT("V"), TEXT("W"), TEXT("X"), TEXT("Y"), TEXT("Z")};
+const TCHAR* const Letters[26] = {TEXT("A"), TEXT("B"), TEXT("C"), TEXT("D"), TEXT("E"), TEXT("F"), TEXT("G"), TEXT("H"), TEXT("I"), TEXT("J"),
+	TEXT("K"), TEXT("L"), TEXT("M"), TEXT("N"), TEXT("O"), TEXT("P"), TEXT("Q"), TEXT("R"), TEXT("S"), TEXT("T"), TEXT("U"), TEXT("V"), TEXT("W"),
+	TEXT("X"), TEXT("Y"), TEXT("Z")};
 const TCHAR* const Digits[10] = {
 	TEXT("Zero"), TEXT("One"), TEXT("Two"), TEXT("Three"), TEXT("Four"), TEXT("Five"), TEXT("Six"), TEXT("Seven"), TEXT("Eight"), TEXT("Nine")};
-const TCHAR* const FunctionKeys[12] = {
-	TEXT("F1"), TEXT("F2"), TEXT("F3"), TEXT("F4"), TEXT("F5"), TEXT("F6"), TEXT("F7"), TEXT("F8"), TEXT("F9"), TEXT("F10"), TEXT("F11"), TEXT("F12")};
+const TCHAR* const FunctionKeys[12] = {TEXT("F1"), TEXT("F2"), TEXT("F3"), TEXT("F4"), TEXT("F5"), TEXT("F6"), TEXT("F7"), TEXT("F8"), TEXT("F9"),
+	TEXT("F10"), TEXT("F11"), TEXT("F12")};
 }
 
 namespace SDLInputNames
