@@ -23,7 +23,9 @@ bool X11HasWindowManager(_XDisplay* Display)
 	return Result == Success && Count > 0;
 }
 #else
-void X11InitThreads() {}
+void X11InitThreads()
+{
+}
 
 bool X11HasWindowManager(_XDisplay*)
 {

@@ -25,7 +25,8 @@ std::set<FString> KeysWithALiveSource()
 		Add(SDLInputNames::GamepadAxis(Uint8(Axis)).PressName);
 	}
 	// The viewport makes these of pointer moves and wheel turns.
-	for (const TCHAR* Pointer : {TEXT("MouseX"), TEXT("MouseY"), TEXT("MouseWheelAxis"), TEXT("MouseScrollUp"), TEXT("MouseScrollDown")}) Add(Pointer);
+	for (const TCHAR* Pointer : {TEXT("MouseX"), TEXT("MouseY"), TEXT("MouseWheelAxis"), TEXT("MouseScrollUp"), TEXT("MouseScrollDown")})
+		Add(Pointer);
 	return Keys;
 }
 

@@ -210,6 +210,7 @@ int main(int ArgC, char* ArgV[])
 	if (Command == "compare" && ArgC == 4) return Compare(ArgV[2], ArgV[3]);
 	if (Command == "png" && ArgC == 4) return WritePng(ArgV[2], ArgV[3]);
 	if (Command == "differ" && ArgC == 4) return Differ(ArgV[2], ArgV[3]);
-	std::fprintf(stderr, "usage: window_test_tool close <window id> | compare <file.xwd> <file.png> | png <file.xwd> <file.png> | differ <a.png> <b.png>\n");
+	std::fprintf(
+		stderr, "usage: window_test_tool close <window id> | compare <file.xwd> <file.png> | png <file.xwd> <file.png> | differ <a.png> <b.png>\n");
 	return 2;
 }

@@ -5,6 +5,7 @@
 #include "LaunchEngineLoop.h"
 
 #include "ApplicationWindow.h"
+#include "ApplicationWindowGLContext.h"
 #include "GameFramework/GameViewportClient.h"
 #include "GameFramework/PlayerController.h"
 #include "OpenGLDrv.h"
@@ -15,19 +16,6 @@
 
 #include <cstdio>
 #include <thread>
-
-// The window's context as the GL drawer uses it.
-class FLaunchWindowContext final : public IGLWindowContext
-{
-public:
-	explicit FLaunchWindowContext(FApplicationWindow& InWindow) : Window(InWindow) {}
-	bool MakeCurrent() override { return Window.MakeContextCurrent(); }
-	void SwapBuffers() override { Window.SwapBuffers(); }
-	void GetDrawableSize(int32& OutSizeX, int32& OutSizeY) const override { Window.GetDrawableSize(OutSizeX, OutSizeY); }
-
-private:
-	FApplicationWindow& Window;
-};
 
 FEngineLoop::FEngineLoop() = default;
 FEngineLoop::~FEngineLoop() = default;
@@ -74,7 +62,7 @@ void FEngineLoop::OpenWindow(const FString& CommandLine)
 		std::fflush(stdout);
 		return;
 	}
-	WindowContext = std::make_unique<FLaunchWindowContext>(*Window);
+	WindowContext = std::make_unique<FApplicationWindowGLContext>(*Window);
 	OpenGLDrv::UseWindowContext(WindowContext.get());
 	// The viewport is the window's drawable.
 	Window->GetDrawableSize(Screenshots.SizeX, Screenshots.SizeY);

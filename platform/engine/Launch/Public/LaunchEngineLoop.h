@@ -62,7 +62,7 @@
 
 class FApplicationWindow;
 struct FApplicationInput;
-class FLaunchWindowContext;
+class FApplicationWindowGLContext;
 
 class FEngineLoop
 {
@@ -153,7 +153,7 @@ private:
 	FFrameTimes FrameTimes;
 
 	std::unique_ptr<FApplicationWindow> Window;
-	std::unique_ptr<FLaunchWindowContext> WindowContext;
+	std::unique_ptr<FApplicationWindowGLContext> WindowContext;
 	std::vector<FApplicationInput> WindowInput;
 	std::chrono::steady_clock::time_point LastFrameStart;
 	bool bHasLastFrameStart = false;
