@@ -187,6 +187,19 @@ case_fullscreen() {
   [ "$picture" = "$screen" ] || fail "the full-screen viewport's picture is $picture, not $screen"
 }
 
+case_resize() {
+  # A window made smaller draws its next frames at its new size: the
+  # viewport, its projection and the HUD with it.
+  start resize -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/resize.png" || return
+  xdotool windowsize "$win" 800 600
+  sleep 0.7
+  xwd -silent -id "$win" >"$dir/resize.xwd"
+  finish
+  picture=$(head -c 24 "$dir/resize.png" | tail -c 8 | od -An -tu1 | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+  [ "$picture" = 800x600 ] || fail "after the resize the picture is $picture"
+  "$tool" compare "$dir/resize.xwd" "$dir/resize.png" || fail "the resized window's pixels are not the picture's"
+}
+
 case_close() {
   # Closing the window ends the run with status 0 and the whole summary; so
   # does Escape, and -Frames=N ends a windowed run by itself.
@@ -239,7 +252,7 @@ case_script() {
   esac
 }
 
-cases=${*:-walk drag wheel click fullscreen close pixels offscreen script}
+cases=${*:-walk drag wheel click fullscreen resize close pixels offscreen script}
 for case in $cases; do
   "case_$case"
 done
