@@ -148,8 +148,8 @@ void FApplicationWindow::RunEventLoop()
 	for (;;)
 	{
 		SDL_Event Event;
-		const bool bEvent = SDL_WaitEventTimeout(&Event, 100) != 0;
-		if (bEvent) HandleEvent(&Event);
+		// Everything that came in at once is handled before the requests.
+		for (bool bEvent = SDL_WaitEventTimeout(&Event, 100) != 0; bEvent; bEvent = SDL_PollEvent(&Event) != 0) HandleEvent(&Event);
 		CarryOutRequests();
 		std::lock_guard<std::mutex> Lock(State->Mutex);
 		if (State->bStop) return;
