@@ -185,6 +185,15 @@ case_fullscreen() {
     fail "the window went $before, $full, $after (the screen is $screen)"
   picture=$(head -c 24 "$dir/fullscreen.png" | tail -c 8 | od -An -tu1 | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
   [ "$picture" = "$screen" ] || fail "the full-screen viewport's picture is $picture, not $screen"
+  # -FullScreen starts so, and F2 gives the window its size from the command line.
+  start fullscreen-start -Desktop -FullScreen -ResX=1000 -ResY=600 "-scene=$samples/box.vrzel" || return
+  sleep 0.5
+  full=$(size)
+  xdotool key F2
+  sleep 0.7
+  after=$(size)
+  finish
+  [ "$full" = "$screen" ] && [ "$after" = 1000x600 ] || fail "started full screen, the window went $full, then $after"
 }
 
 case_resize() {

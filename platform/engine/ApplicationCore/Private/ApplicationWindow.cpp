@@ -106,8 +106,8 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	// The picture is drawn into the drawer's own framebuffer and copied here.
 	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 	SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-	Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-	if (Options.bFullScreen) Flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+	// Opened as a window: the event loop makes it full screen the way this display can.
+	const Uint32 Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
 	auto State = std::make_unique<FState>();
 	State->Window = SDL_CreateWindow(Options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Options.SizeX, Options.SizeY, Flags);
 	if (State->Window) State->Context = SDL_GL_CreateContext(State->Window);
@@ -126,9 +126,7 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	State->WindowedY = Options.SizeY;
 	State->bWantFullScreen = Options.bFullScreen;
 	SDL_GL_GetDrawableSize(State->Window, &State->DrawableX, &State->DrawableY);
-	std::unique_ptr<FApplicationWindow> Made(new FApplicationWindow(std::move(State)));
-	Made->bIsFullScreen = Options.bFullScreen;
-	return Made;
+	return std::unique_ptr<FApplicationWindow>(new FApplicationWindow(std::move(State)));
 }
 
 FApplicationWindow::FApplicationWindow(std::unique_ptr<FState> InState) : State(std::move(InState))
