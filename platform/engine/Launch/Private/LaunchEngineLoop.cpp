@@ -278,7 +278,7 @@ void FEngineLoop::WritePicture(const FString& Path)
 {
 	if (bPictureFailed) return;
 	// A window shows each frame: the picture after the last one is the one it shows.
-	if (Window && ShownPixels.Num() > 0)
+	if (Window && ShownFrame == FrameCount)
 	{
 		WritePixels(Path, ShownPixels, ShownSizeX, ShownSizeY);
 		return;

@@ -69,9 +69,11 @@ void FEngineLoop::OpenWindow(const FString& CommandLine)
 	bViewportFullScreen = Options.bFullScreen;
 	bCloseRequested = false;
 	bMinimizeAsked = false;
+	bWindowMinimized = false;
 	bPresentFailed = false;
 	bHasLastFrameStart = false;
 	ShownPixels.Reset();
+	ShownFrame = -1;
 }
 
 void FEngineLoop::CloseWindow()
@@ -127,10 +129,10 @@ void FEngineLoop::ApplyWindowInput()
 			if (Viewport) Viewport->SetViewportSize(Input.Position);
 			break;
 		case EKind::Minimized:
-			bMinimizeAsked = true;
+			bMinimizeAsked = bWindowMinimized = true;
 			break;
 		case EKind::Restored:
-			bMinimizeAsked = false;
+			bMinimizeAsked = bWindowMinimized = false;
 			if (Viewport) Viewport->Restore();
 			break;
 		case EKind::Key:
@@ -182,12 +184,20 @@ void FEngineLoop::PresentFrame()
 {
 	if (bPresentFailed) return;
 	const bool bWanted = Screenshots.IsWantedAfterFrame(FrameCount);
+	// No one sees a minimised window's frames (and a display may hold back
+	// their swap until it is shown again): the loop goes on at the frame rate.
+	if (bWindowMinimized && !bWanted)
+	{
+		std::this_thread::sleep_for(std::chrono::duration<double>(FrameDeltaSeconds));
+		return;
+	}
 	const FString Path = bWanted ? Screenshots.PathForFrame(FrameCount) : FString();
 	if (!TakePicture(ShownPixels, ShownSizeX, ShownSizeY, Path))
 	{
 		bPresentFailed = true;
 		return;
 	}
+	ShownFrame = FrameCount;
 	OpenGLDrv::PresentToWindow(ShownPixels, ShownSizeX, ShownSizeY);
 	if (bWanted) WritePixels(Path, ShownPixels, ShownSizeX, ShownSizeY);
 }

@@ -160,11 +160,13 @@ private:
 	bool bCloseRequested = false;
 	bool bViewportFullScreen = false;
 	bool bMinimizeAsked = false;
+	bool bWindowMinimized = false;
 	bool bPresentFailed = false;
 	// The last picture the window showed, kept for the picture written at exit.
 	TArray<FColor> ShownPixels;
 	int32 ShownSizeX = 0;
 	int32 ShownSizeY = 0;
+	int64 ShownFrame = -1;
 };
 
 // The program's loop.
