@@ -152,7 +152,8 @@ case_wheel() {
 
 case_click() {
   # A click on the "Next state" part puts the mechanical pawn at that
-  # state's camera.
+  # state's camera; one on the "Message" part while L holds the scene-state
+  # list (the part's trigger channel) shows its message box over the scene.
   start click -Mech "-scene=$samples/actions.vrzel" || return
   xdotool mousemove --window "$win" 600 360
   sleep 0.2
@@ -163,6 +164,22 @@ case_click() {
     "0.0 -400.0 170.0 "*) ;;
     *) fail "after the click on Next state the pawn is at $(pose "$dir/click.out")" ;;
   esac
+  headless message-before -Mech "-scene=$samples/actions.vrzel" -Frames=5 -ResX=1280 -ResY=720 "-Screenshot=$dir/message-before.png"
+  start message -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/message.png" || return
+  xdotool mousemove --window "$win" 521 360
+  sleep 0.2
+  xdotool keydown l
+  sleep 0.3
+  xdotool click 1
+  sleep 0.3
+  xdotool keyup l
+  sleep 0.5
+  xwd -silent -id "$win" >"$dir/message.xwd"
+  finish
+  changed=$("$tool" differ "$dir/message-before.png" "$dir/message.png")
+  # The box's panel (some 430 by 160 pixels) over the middle, not a part's outline.
+  [ "${changed:-0}" -gt 50000 ] || fail "after the click on Message ${changed:-no} pixels changed"
+  "$tool" compare "$dir/message.xwd" "$dir/message.png" || fail "the window does not show the message box's picture"
 }
 
 case_fullscreen() {
