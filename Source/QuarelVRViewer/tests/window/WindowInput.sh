@@ -133,6 +133,27 @@ case_drag() {
   near "$live" "$script" 0.05 && [ "$live" != "0.0 90.0" ] || fail "after the drag the pawn looks along pitch, yaw $live; the script's along $script"
 }
 
+case_turnaround() {
+  # With the pointer held, moving on turns on past the window's edge: ten
+  # moves of 100 pixels to the right turn the pawn as far as an input
+  # script's ten.
+  : >"$dir/turnaround.txt"
+  for step in 0 1 2 3 4 5 6 7 8 9 10; do echo "$((10 + step)) mouse $((640 + 100 * step)) 360" >>"$dir/turnaround.txt"; done
+  headless turnaround-script -Desktop "-scene=$samples/pawns.vrzel" -Frames=40 -ResX=1280 -ResY=720 "-InputScript=$dir/turnaround.txt"
+  start turnaround -Desktop "-scene=$samples/pawns.vrzel" || return
+  xdotool mousemove --window "$win" 640 360
+  sleep 0.2
+  for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove_relative -- 100 0
+    sleep 0.1
+  done
+  sleep 0.3
+  finish
+  script=$(pose "$dir/turnaround-script.out" | cut -d' ' -f4-5)
+  live=$(pose "$dir/turnaround.out" | cut -d' ' -f4-5)
+  near "$live" "$script" 0.05 || fail "after ten moves the pawn looks along pitch, yaw $live; the script's along $script"
+}
+
 case_wheel() {
   # Two notches of the wheel zoom the mechanical pawn as two wheel lines do.
   printf '5 mouse 640 200\n10 wheel 1\n20 wheel 1\n' >"$dir/wheel.txt"
@@ -278,7 +299,7 @@ case_script() {
   esac
 }
 
-cases=${*:-walk drag wheel click fullscreen resize close pixels offscreen script}
+cases=${*:-walk drag turnaround wheel click fullscreen resize close pixels offscreen script}
 for case in $cases; do
   "case_$case"
 done

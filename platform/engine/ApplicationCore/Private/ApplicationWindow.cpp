@@ -422,7 +422,9 @@ void FApplicationWindow::HandleEvent(const void* Untyped)
 			int32 SizeY = 0;
 			GetDrawableSize(SizeX, SizeY);
 			const bool bNearEdge = At.X < SizeX * 0.25f || At.X > SizeX * 0.75f || At.Y < SizeY * 0.25f || At.Y > SizeY * 0.75f;
-			if (!bNearEdge) return;
+			// A pointer merely passing over the window while the person works elsewhere stays theirs.
+			const bool bFocused = (SDL_GetWindowFlags(State->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+			if (!bNearEdge || !bFocused) return;
 			int WindowX = 0;
 			int WindowY = 0;
 			SDL_GetWindowSize(State->Window, &WindowX, &WindowY);
