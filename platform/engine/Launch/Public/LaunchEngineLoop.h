@@ -2,7 +2,8 @@
 
 // FEngineLoop: the life of a program on the engine: PreInit (command line,
 // engine object), Init (the project's modules, the first level), Tick (one
-// frame of the fixed length FrameDeltaSeconds) until exit is requested,
+// frame of the fixed length FrameDeltaSeconds headless, of the real time
+// the last one took in a window) until exit is requested,
 // Exit (the level ends, modules shut down, a render thread the program
 // started is stopped, everything is freed). The game thread is the thread
 // that runs the loop; rendering stays in the render module's mode
