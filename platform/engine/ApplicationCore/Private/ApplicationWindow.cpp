@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -57,6 +58,8 @@ struct FApplicationWindow::FState
 	bool bWantCursor = true;
 	bool bCaptured = false;
 	bool bCursorShown = true;
+	// Capture through SDL's relative mode rather than by moving the pointer back.
+	bool bRelativeMode = false;
 
 	// Main thread only.
 	std::map<SDL_FingerID, uint32> Fingers;
@@ -121,6 +124,8 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	// The game thread draws with it.
 	SDL_GL_MakeCurrent(State->Window, nullptr);
 	State->bVSync = Options.bVSync;
+	const char* Driver = SDL_GetCurrentVideoDriver();
+	State->bRelativeMode = Driver && std::strcmp(Driver, "wayland") == 0;
 	State->WakeEvent = SDL_RegisterEvents(1);
 	State->WindowedX = Options.SizeX;
 	State->WindowedY = Options.SizeY;
@@ -298,7 +303,10 @@ void FApplicationWindow::CarryOutRequests()
 	{
 		State->bCaptured = bCaptured;
 		// Held inside the window; its moves are measured from where it is now.
-		SDL_SetWindowGrab(State->Window, bCaptured ? SDL_TRUE : SDL_FALSE);
+		if (State->bRelativeMode)
+			SDL_SetRelativeMouseMode(bCaptured ? SDL_TRUE : SDL_FALSE);
+		else
+			SDL_SetWindowGrab(State->Window, bCaptured ? SDL_TRUE : SDL_FALSE);
 		int X = 0;
 		int Y = 0;
 		SDL_GetMouseState(&X, &Y);
@@ -412,6 +420,17 @@ void FApplicationWindow::HandleEvent(const void* Untyped)
 			// A captured pointer moves a position of its own by what the real one
 			// moved, and the real one goes back to the middle before it reaches an
 			// edge (that move of its own measures nothing), so it turns for ever.
+			// Wayland moves no pointer for a program: there SDL's relative mode
+			// holds it and reports the motion.
+			if (State->bRelativeMode)
+			{
+				const FVector2D Moved = ToDrawable(float(Event.motion.xrel), float(Event.motion.yrel));
+				if (Moved.X == 0.0f && Moved.Y == 0.0f) return;
+				State->Pointer = State->Pointer + Moved;
+				Input.Position = State->Pointer;
+				Push(Input);
+				return;
+			}
 			const FVector2D Delta = At - State->LastSeen;
 			State->LastSeen = At;
 			if (Delta.X == 0.0f && Delta.Y == 0.0f) return;
