@@ -209,15 +209,23 @@ case_fullscreen() {
   screen=$(xdotool getdisplaygeometry | tr ' ' x)
   start fullscreen -Desktop "-scene=$samples/box.vrzel" "-Screenshot=$dir/fullscreen.png" || return
   size() { xdotool getwindowgeometry "$win" | sed -n 's/ *Geometry: //p'; }
+  # The size once it is the one wanted, or after 10 s (a busy machine's frames are slow).
+  size_when() {
+    tries=0
+    while [ "$(size)" != "$1" ] && [ $tries -lt 100 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    size
+  }
   before=$(size)
   xdotool key F2
-  sleep 0.7
-  full=$(size)
+  full=$(size_when "$screen")
   xdotool key F2
-  sleep 0.7
-  after=$(size)
+  after=$(size_when 1280x720)
   xdotool key F2
-  sleep 0.7
+  size_when "$screen" >/dev/null
+  sleep 0.3
   finish
   [ "$before" = 1280x720 ] && [ "$full" = "$screen" ] && [ "$after" = 1280x720 ] ||
     fail "the window went $before, $full, $after (the screen is $screen)"
@@ -225,11 +233,9 @@ case_fullscreen() {
   [ "$picture" = "$screen" ] || fail "the full-screen viewport's picture is $picture, not $screen"
   # -FullScreen starts so, and F2 gives the window its size from the command line.
   start fullscreen-start -Desktop -FullScreen -ResX=1000 -ResY=600 "-scene=$samples/box.vrzel" || return
-  sleep 0.5
-  full=$(size)
+  full=$(size_when "$screen")
   xdotool key F2
-  sleep 0.7
-  after=$(size)
+  after=$(size_when 1000x600)
   finish
   [ "$full" = "$screen" ] && [ "$after" = 1000x600 ] || fail "started full screen, the window went $full, then $after"
 }
@@ -239,7 +245,8 @@ case_resize() {
   # viewport, its projection and the HUD with it.
   start resize -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/resize.png" || return
   xdotool windowsize "$win" 800 600
-  sleep 0.7
+  # Drawn at its new size once the frame after the resize is shown.
+  sleep 1
   xwd -silent -id "$win" >"$dir/resize.xwd"
   finish
   picture=$(head -c 24 "$dir/resize.png" | tail -c 8 | od -An -tu1 | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
