@@ -66,6 +66,8 @@ public:
 	void SetFullscreen(bool bNewFullscreen);
 	bool IsMinimized() const { return bMinimized; }
 	void Minimize() { bMinimized = true; }
+	// The window came back from being minimised.
+	void Restore() { bMinimized = false; }
 
 private:
 	// The controller of the local player looking through this viewport.

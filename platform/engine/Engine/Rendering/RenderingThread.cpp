@@ -202,6 +202,12 @@ bool IsInGameThread()
 	return !GIsGameThreadIdInitialized || CurrentThreadId() == GGameThreadId;
 }
 
+void MarkCurrentThreadAsGameThread()
+{
+	GGameThreadId = CurrentThreadId();
+	GIsGameThreadIdInitialized = true;
+}
+
 bool IsInRenderingThread()
 {
 	const FRenderingThread& Thread = FRenderingThread::Get();

@@ -28,6 +28,9 @@ extern bool GIsGameThreadIdInitialized;
 extern uint32 GGameThreadId;
 
 bool IsInGameThread();
+// The calling thread is the game thread from now on (a program whose engine
+// loop runs beside the main thread's window says so on its game thread).
+void MarkCurrentThreadAsGameThread();
 // True on the render thread, and on any thread while rendering is not
 // threaded (render work then runs where it is asked for).
 bool IsInRenderingThread();

@@ -60,8 +60,12 @@ const TArray<FCommandLineSwitch>& EngineCommandLineSwitches()
 		{TEXT("Screenshot"), TEXT("<file.png>"), false, TEXT("none"), TEXT("writes the viewport as PNG after the last frame")},
 		{TEXT("ScreenshotFrames"), TEXT("N,M,..."), false, TEXT("none"),
 			TEXT("also writes <file>-<N>.png after each of those frames (with -Screenshot)")},
-		{TEXT("ResX"), TEXT("<pixels>"), false, TEXT("1920"), TEXT("the viewport's width")},
-		{TEXT("ResY"), TEXT("<pixels>"), false, TEXT("1080"), TEXT("the viewport's height")},
+		{TEXT("ResX"), TEXT("<pixels>"), false, TEXT("1920; 1280 in a window"), TEXT("the viewport's width")},
+		{TEXT("ResY"), TEXT("<pixels>"), false, TEXT("1080; 720 in a window"), TEXT("the viewport's height")},
+		{TEXT("RenderOffScreen"), nullptr, false, TEXT("a window where a display can be opened"), TEXT("runs headless, with no window")},
+		{TEXT("Windowed"), nullptr, false, TEXT("windowed"), TEXT("starts the window as a window (over -FullScreen)")},
+		{TEXT("FullScreen"), nullptr, false, TEXT("windowed"), TEXT("starts the window full screen (F2 toggles)")},
+		{TEXT("NoVSync"), nullptr, false, TEXT("vsync on"), TEXT("shows the window's frames without waiting for the display")},
 	};
 	return Switches;
 }

@@ -5,14 +5,7 @@
 int32 GuardedMain(const TCHAR* CmdLine)
 {
 	if (const int32 Status = GEngineLoop.PreInit(CmdLine)) return Status == FEngineLoop::HelpShownStatus ? 0 : Status;
-	if (GEngineLoop.Init() != 0)
-	{
-		GEngineLoop.Exit();
-		return 1;
-	}
-	while (!GEngineLoop.ShouldExit()) GEngineLoop.Tick();
-	GEngineLoop.Exit();
-	return GEngineLoop.PictureFailed() ? FEngineLoop::PictureFailedStatus : 0;
+	return GEngineLoop.HasWindow() ? GEngineLoop.RunWithWindow() : GEngineLoop.RunEngineLoop();
 }
 
 int32 LaunchMain(int ArgC, char* ArgV[])

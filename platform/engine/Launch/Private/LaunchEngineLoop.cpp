@@ -1,5 +1,6 @@
 #include "LaunchEngineLoop.h"
 
+#include "ApplicationWindow.h"
 #include "Content/ContentManifest.h"
 #include "GameFramework/GameViewportClient.h"
 #include "OpenGLDrv.h"
@@ -237,7 +238,9 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		return InputScriptFailedStatus;
 	}
 	bPictureFailed = false;
+	FrameTimes.Reset();
 	OpenGLDrv::RegisterSceneDrawer();
+	OpenWindow(CommandLine);
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
 
 	if (!GEngine) GEngine = NewObject<UEngine>(GetTransientPackage(), TEXT("GameEngine"));
@@ -267,25 +270,26 @@ int32 FEngineLoop::Init()
 		return 1;
 	}
 	if (GEngine->GameViewport) GEngine->GameViewport->SetViewportSize(FVector2D(float(Screenshots.SizeX), float(Screenshots.SizeY)));
+	if (Window && GEngine->GameViewport) GEngine->GameViewport->SetFullscreen(bViewportFullScreen);
 	bInitialized = true;
 	return 0;
 }
 
-void FEngineLoop::WritePicture(const FString& Path)
+bool FEngineLoop::TakePicture(TArray<FColor>& Pixels, int32& SizeX, int32& SizeY, const FString& ForPath)
 {
 	const UWorld* World = GEngine ? GEngine->GetGameWorld() : nullptr;
-	if (!World || bPictureFailed) return;
+	if (!World) return false;
 	FlushRenderingCommands();
-	TArray<FColor> Pixels;
-	int32 SizeX = 0;
-	int32 SizeY = 0;
-	if (!StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY))
-	{
-		// The drawer said why when it could not start.
-		if (!StandIn::SceneDrawerFailed()) std::fprintf(stderr, "%s: the viewport could not be drawn\n", TCHAR_TO_UTF8(*Path));
-		bPictureFailed = true;
-		return;
-	}
+	if (StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY)) return true;
+	// The drawer said why when it could not start.
+	if (!StandIn::SceneDrawerFailed())
+		std::fprintf(stderr, "%s: the viewport could not be drawn\n", TCHAR_TO_UTF8(*(ForPath.IsEmpty() ? FString(TEXT("Window")) : ForPath)));
+	if (!ForPath.IsEmpty()) bPictureFailed = true;
+	return false;
+}
+
+void FEngineLoop::WritePixels(const FString& Path, const TArray<FColor>& Pixels, int32 SizeX, int32 SizeY)
+{
 	FString Error;
 	if (!OpenGLDrv::WritePng(Path, SizeX, SizeY, Pixels, Error))
 	{
@@ -294,26 +298,60 @@ void FEngineLoop::WritePicture(const FString& Path)
 	}
 }
 
+void FEngineLoop::WritePicture(const FString& Path)
+{
+	if (bPictureFailed) return;
+	// A window shows each frame: the picture after the last one is the one it shows.
+	if (Window && ShownFrame == FrameCount)
+	{
+		WritePixels(Path, ShownPixels, ShownSizeX, ShownSizeY);
+		return;
+	}
+	TArray<FColor> Pixels;
+	int32 SizeX = 0;
+	int32 SizeY = 0;
+	if (TakePicture(Pixels, SizeX, SizeY, Path)) WritePixels(Path, Pixels, SizeX, SizeY);
+}
+
 void FEngineLoop::Tick()
 {
 	if (!GEngine) return;
+	const auto Start = std::chrono::steady_clock::now();
+	// In a window a frame lasts as long as it took; a stall (the window
+	// dragged, the machine busy) counts as a quarter of a second at most.
+	float DeltaSeconds = FrameDeltaSeconds;
+	if (Window && bHasLastFrameStart) DeltaSeconds = FMath::Min(std::chrono::duration<float>(Start - LastFrameStart).count(), 0.25f);
+	LastFrameStart = Start;
+	bHasLastFrameStart = true;
+	if (Window) ApplyWindowInput();
 	InputScript.Apply(GEngine->GetGameWorld(), FrameCount);
-	GEngine->Tick(FrameDeltaSeconds);
+	GEngine->Tick(DeltaSeconds);
 	++FrameCount;
-	if (Screenshots.IsWantedAfterFrame(FrameCount)) WritePicture(Screenshots.PathForFrame(FrameCount));
-	if (!bRealTime) return;
-	// The next frame starts one frame length after this one began; a loop
-	// that fell behind by more than a frame starts afresh instead of racing.
-	const auto Now = std::chrono::steady_clock::now();
-	const auto Frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FrameDeltaSeconds));
-	NextFrameTime += Frame;
-	if (NextFrameTime + Frame < Now) NextFrameTime = Now;
-	std::this_thread::sleep_until(NextFrameTime);
+	if (Window)
+	{
+		SyncWindowWishes();
+		PresentFrame();
+	}
+	else if (Screenshots.IsWantedAfterFrame(FrameCount))
+	{
+		WritePicture(Screenshots.PathForFrame(FrameCount));
+	}
+	if (bRealTime && !Window)
+	{
+		// The next frame starts one frame length after this one began; a loop
+		// that fell behind by more than a frame starts afresh instead of racing.
+		const auto Now = std::chrono::steady_clock::now();
+		const auto Frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FrameDeltaSeconds));
+		NextFrameTime += Frame;
+		if (NextFrameTime + Frame < Now) NextFrameTime = Now;
+		std::this_thread::sleep_until(NextFrameTime);
+	}
+	FrameTimes.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
 }
 
 bool FEngineLoop::ShouldExit() const
 {
-	return IsEngineExitRequested() || WasStopSignalled() || (MaxFrames > 0 && FrameCount >= MaxFrames);
+	return IsEngineExitRequested() || WasStopSignalled() || bCloseRequested || (MaxFrames > 0 && FrameCount >= MaxFrames);
 }
 
 void FEngineLoop::Exit()
@@ -322,6 +360,12 @@ void FEngineLoop::Exit()
 	if (GEngine)
 	{
 		GEngine->PreExit();
+		const FString Times = FrameTimes.Describe();
+		if (!Times.IsEmpty())
+		{
+			std::printf("%s\n", TCHAR_TO_UTF8(*Times));
+			std::fflush(stdout);
+		}
 		GEngine->RemoveFromRoot();
 		GEngine->MarkPendingKill();
 		GEngine = nullptr;
@@ -330,6 +374,7 @@ void FEngineLoop::Exit()
 	// Whatever the render thread still has queued runs before the objects go.
 	StopRenderingThread();
 	CollectGarbage();
+	OpenGLDrv::ReleaseWindowPresent();
 	StandIn::ReleaseSceneDrawer();
 	bInitialized = false;
 }

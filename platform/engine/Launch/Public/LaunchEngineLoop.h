@@ -2,7 +2,8 @@
 
 // FEngineLoop: the life of a program on the engine: PreInit (command line,
 // engine object), Init (the project's modules, the first level), Tick (one
-// frame of the fixed length FrameDeltaSeconds) until exit is requested,
+// frame of the fixed length FrameDeltaSeconds headless, of the real time
+// the last one took in a window) until exit is requested,
 // Exit (the level ends, modules shut down, a render thread the program
 // started is stopped, everything is freed). The game thread is the thread
 // that runs the loop; rendering stays in the render module's mode
@@ -25,6 +26,20 @@
 // holds its two controllers at (X, -Y, Z) (left) and (X, Y, Z) (right) from
 // the tracking origin, pitched by Pitch degrees (no effect without a display).
 //
+// A window (ApplicationWindow.h): where a display can be opened and
+// -RenderOffScreen is not given, PreInit opens one, titled with the
+// -scene= file's name, -ResX by -ResY (default 1280 by 720), windowed or
+// -FullScreen (-Windowed says the default), vsync on unless -NoVSync. The
+// program's main thread then runs the window's event loop (RunWithWindow)
+// while the engine loop runs on a game thread of its own: each frame takes
+// the live input since the last one, ticks by the real time elapsed, shows
+// the viewport's picture in the window and carries the viewport's full
+// screen, minimised and pointer wishes to it. Closing the window ends the
+// run after its frame, as Quit does. Without a display one line says so
+// and the run is the headless one.
+//
+// The run's summary ends with the frames' wall-clock lengths (FrameTimes.h).
+//
 // A program that names its own switches (SetProgramSwitches) gets -help
 // (the list of every switch, then the loop does not start) and one line
 // for a word it does not know, a switch without its value or a -Frames=
@@ -38,10 +53,17 @@
 
 #include "CommandLineSwitches.h"
 #include "CoreMinimal.h"
+#include "FrameTimes.h"
 #include "StandInInputScript.h"
 #include "StandInScreenshots.h"
 
 #include <chrono>
+#include <memory>
+#include <vector>
+
+class FApplicationWindow;
+struct FApplicationInput;
+class FApplicationWindowGLContext;
 
 class FEngineLoop
 {
@@ -81,8 +103,30 @@ public:
 	// A picture the command line asked for could not be drawn or written.
 	bool PictureFailed() const { return bPictureFailed; }
 	bool IsRealTime() const { return bRealTime; }
+	bool HasWindow() const { return Window != nullptr; }
+	// With a window: runs Init, the frames and Exit on a game thread while
+	// this (the main) thread runs the window's event loop; the status of
+	// the run, as the headless loop's.
+	int32 RunWithWindow();
+	// Init, Tick until ShouldExit, Exit: the status of the run.
+	int32 RunEngineLoop();
+
+	FEngineLoop();
+	~FEngineLoop();
 
 private:
+	// Opens the window the command line asks for; false (after one line) when the run stays headless.
+	void OpenWindow(const FString& CommandLine);
+	void CloseWindow();
+	// Game thread, once per frame: the window's input into the engine, and the viewport's wishes into the window.
+	void ApplyWindowInput();
+	void SyncWindowWishes();
+	// The frame's picture into the window, and into a file when one is wanted after it.
+	void PresentFrame();
+	// The viewport's picture; false (after one line, once) when it cannot be drawn.
+	bool TakePicture(TArray<FColor>& Pixels, int32& SizeX, int32& SizeY, const FString& ForPath);
+	void WritePixels(const FString& Path, const TArray<FColor>& Pixels, int32 SizeX, int32 SizeY);
+
 	int32 ReadFrameBound(const FString& CommandLine);
 
 	FString ProgramName;
@@ -107,6 +151,23 @@ private:
 	bool bInitialized = false;
 	bool bRealTime = false;
 	std::chrono::steady_clock::time_point NextFrameTime;
+	FFrameTimes FrameTimes;
+
+	std::unique_ptr<FApplicationWindow> Window;
+	std::unique_ptr<FApplicationWindowGLContext> WindowContext;
+	std::vector<FApplicationInput> WindowInput;
+	std::chrono::steady_clock::time_point LastFrameStart;
+	bool bHasLastFrameStart = false;
+	bool bCloseRequested = false;
+	bool bViewportFullScreen = false;
+	bool bMinimizeAsked = false;
+	bool bWindowMinimized = false;
+	bool bPresentFailed = false;
+	// The last picture the window showed, kept for the picture written at exit.
+	TArray<FColor> ShownPixels;
+	int32 ShownSizeX = 0;
+	int32 ShownSizeY = 0;
+	int64 ShownFrame = -1;
 };
 
 // The program's loop.

@@ -1,6 +1,7 @@
 #include "GLContext.h"
 
 #include "GLDriverResidency.h"
+#include "OpenGLDrv.h"
 
 #include <epoxy/gl.h>
 
@@ -62,6 +63,13 @@ bool FGLContext::Create(std::string& Error)
 		Error = "turned off by QUAREL_GL=off";
 		return false;
 	}
+	if (IGLWindowContext* InUse = OpenGLDrv::GetWindowContext())
+	{
+		Window = InUse;
+		if (Window->MakeCurrent()) return true;
+		Error = "the window's context cannot be made current";
+		return false;
+	}
 	Display = OpenHardwareDevice();
 	if (Display == EGL_NO_DISPLAY)
 	{
@@ -108,6 +116,7 @@ bool FGLContext::Create(std::string& Error)
 
 bool FGLContext::MakeCurrent() const
 {
+	if (Window) return Window->MakeCurrent();
 	if (Context == EGL_NO_CONTEXT) return false;
 	if (eglGetCurrentContext() == Context) return true;
 	return eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context) == EGL_TRUE;

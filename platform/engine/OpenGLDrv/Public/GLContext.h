@@ -1,6 +1,7 @@
 #pragma once
 
-// An OpenGL 4.5 core context with no window: EGL's device platform when it
+// An OpenGL 4.5 core context: a window's (OpenGLDrv::UseWindowContext) when
+// one is in use, else one with no window: EGL's device platform when it
 // offers a hardware device, else its surfaceless platform (Mesa's llvmpipe
 // on a machine without a GPU or a display). QUAREL_GL=off in the
 // environment refuses to make one, so the headless path can be run on
@@ -9,6 +10,8 @@
 #include <string>
 
 #include <epoxy/egl.h>
+
+class IGLWindowContext;
 
 class FGLContext
 {
@@ -26,6 +29,7 @@ public:
 	std::string Describe() const;
 
 private:
+	IGLWindowContext* Window = nullptr;
 	EGLDisplay Display = EGL_NO_DISPLAY;
 	EGLContext Context = EGL_NO_CONTEXT;
 };
