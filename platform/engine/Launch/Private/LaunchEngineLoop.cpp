@@ -1,6 +1,7 @@
 #include "LaunchEngineLoop.h"
 
 #include "Content/ContentManifest.h"
+#include "Fonts/SlateFont.h"
 #include "GameFramework/GameViewportClient.h"
 #include "OpenGLDrv.h"
 #include "PngFile.h"
@@ -207,7 +208,7 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		bStandInHands = true;
 	}
 	FString ScreenshotError;
-	if (!Screenshots.Parse(CommandLine, ScreenshotError))
+	if (!Screenshots.Parse(CommandLine, ScreenshotError) || !Screenshots.FitFrameBound(MaxFrames, ScreenshotError))
 	{
 		std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*ScreenshotError));
 		return InputScriptFailedStatus;
@@ -251,6 +252,12 @@ void FEngineLoop::WritePicture(const FString& Path)
 {
 	const UWorld* World = GEngine ? GEngine->GetGameWorld() : nullptr;
 	if (!World || bPictureFailed) return;
+	// A picture without its text is not the picture asked for; the font said why it is missing.
+	if (!FSlateFont::Get().IsLoaded())
+	{
+		bPictureFailed = true;
+		return;
+	}
 	FlushRenderingCommands();
 	TArray<FColor> Pixels;
 	int32 SizeX = 0;
