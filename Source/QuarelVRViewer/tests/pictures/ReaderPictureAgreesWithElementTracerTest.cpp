@@ -279,8 +279,7 @@ TEST_P(ReaderPictureAgreesWithElementTracerTest, PartsAndHitsAgreeAwayFromSilhou
 			// Through the pixel's centre, as a click there would trace.
 			const double NdcX = 2.0 * (X + 0.5) / SizeX - 1.0;
 			const double NdcY = 1.0 - 2.0 * (Y + 0.5) / SizeY;
-			const FVector Direction =
-				Axes.GetAxisX() + Axes.GetAxisY() * float(NdcX * TanHalfX) + Axes.GetAxisZ() * float(NdcY * TanHalfY);
+			const FVector Direction = Axes.GetAxisX() + Axes.GetAxisY() * float(NdcX * TanHalfX) + Axes.GetAxisZ() * float(NdcY * TanHalfY);
 			FHitResult Hit;
 			const bool bHit = World()->LineTraceSingleByObjectType(
 				Hit, View.Location, View.Location + Direction * 5000.0f, FCollisionObjectQueryParams(ECC_WorldStatic), Query);

@@ -94,8 +94,8 @@ struct FAgreement
 
 // Compares the labels of the two pictures; OnAgreeing(X, Y, Label) sees each agreeing object pixel.
 template <typename CallbackType>
-FAgreement CompareLabels(const std::vector<int32>& Raster, const std::vector<int32>& Traced, int32 SizeX, int32 SizeY, int32 NumObjects,
-	CallbackType&& OnAgreeing)
+FAgreement CompareLabels(
+	const std::vector<int32>& Raster, const std::vector<int32>& Traced, int32 SizeX, int32 SizeY, int32 NumObjects, CallbackType&& OnAgreeing)
 {
 	FAgreement Result;
 	Result.PixelsOf.assign(size_t(NumObjects), 0);
