@@ -43,4 +43,6 @@ private:
 	bool bPlaying = false;
 	float PlayStartWorldTime = 0.0f;
 	float PlayStartOffset = 0.0f;
+	// What the audio device plays for it (0: nothing heard).
+	uint64 Playback = 0;
 };

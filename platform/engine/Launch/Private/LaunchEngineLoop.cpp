@@ -8,6 +8,7 @@
 #include "HAL/PlatformMisc.h"
 #include "Rendering/RenderingThread.h"
 #include "Rendering/SceneDrawer.h"
+#include "Sound/AudioDevice.h"
 #include "StandInHeadMountedDisplay.h"
 #include "WholeNumberOption.h"
 #include "World/Engine.h"
@@ -309,6 +310,7 @@ void FEngineLoop::Exit()
 		GEngine->MarkPendingKill();
 		GEngine = nullptr;
 	}
+	FAudioDevice::Get().Shutdown();
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	// Whatever the render thread still has queued runs before the objects go.
 	StopRenderingThread();
