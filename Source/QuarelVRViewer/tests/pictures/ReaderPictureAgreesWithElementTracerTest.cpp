@@ -13,6 +13,8 @@
 #include "QuarelData.h"
 #include "QuarelEntity.h"
 #include "QuarelLoadReport.h"
+#include "QuarelTransform.h"
+#include "QuarelTransformNode.h"
 #include "Rendering/SceneDrawer.h"
 #include "SceneBuilder.h"
 #include "SceneFixture.h"
@@ -163,6 +165,34 @@ const FAgreementCase Cases[] = {
 	{"NestedGroupsMidLevelColours", NestedGroupsMidLevelColours},
 };
 
+// The part's world matrix in the engine's frame and form (row vectors): the
+// file's, conjugated by the X mirror, scaled to cm.
+FMatrix EngineWorldMatrix(const qsw::Matrix4& FileWorld)
+{
+	const double Mirror[3] = {-1.0, 1.0, 1.0};
+	FMatrix Result = FMatrix::Identity;
+	for (int Row = 0; Row < 3; ++Row)
+	{
+		for (int Column = 0; Column < 3; ++Column) Result.M[Column][Row] = float(Mirror[Row] * FileWorld[4 * Row + Column] * Mirror[Column] * 100.0);
+		Result.M[3][Row] = float(Mirror[Row] * FileWorld[4 * Row + 3] * 100.0);
+	}
+	return Result;
+}
+
+::testing::AssertionResult NearMatrix(const FMatrix& Actual, const FMatrix& Expected)
+{
+	for (int32 Row = 0; Row < 4; ++Row)
+	{
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			if (FMath::Abs(Actual.M[Row][Column] - Expected.M[Row][Column]) > 1e-3f * 100.0f)
+				return ::testing::AssertionFailure()
+					<< "element " << Row << Column << ": " << Actual.M[Row][Column] << " where " << Expected.M[Row][Column] << " was expected";
+		}
+	}
+	return ::testing::AssertionSuccess();
+}
+
 // The part's mesh in the tracer's frame: placed by the file's matrix,
 // taken into the engine's frame (X mirrored, cm), then mirrored in Y.
 FMesh TracerMesh(const FPart& Part)
@@ -242,7 +272,12 @@ TEST_P(ReaderPictureAgreesWithElementTracerTest, PartsAndHitsAgreeAwayFromSilhou
 	{
 		FQuarelEntity* Entity = Database()->GetQuarelEntity(UTF8_TO_TCHAR(Scene.Parts[Index].Guid.c_str()));
 		ASSERT_NE(Entity, nullptr) << Scene.Parts[Index].Guid;
-		PartOfActor[Cast<AActor>(Entity->GetUObject())] = Index;
+		auto* Node = Cast<AQuarelTransformNode>(Entity->GetUObject());
+		ASSERT_NE(Node, nullptr) << Scene.Parts[Index].Guid;
+		PartOfActor[Node] = Index;
+		// What the world's queries (the disassembly's, say) take for the node's place.
+		EXPECT_TRUE(NearMatrix(FQuarelTransform::ComputeLocalToWorld(Node), EngineWorldMatrix(Scene.Parts[Index].FileWorld)))
+			<< Scene.Parts[Index].Guid;
 	}
 
 	FScenePictureView View;
