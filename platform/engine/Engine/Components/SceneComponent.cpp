@@ -98,14 +98,14 @@ FTransform USceneComponent::RelativeFromWorld(const FMatrix& World) const
 {
 	if (!AttachParent) return FTransform(World);
 	const FMatrix ParentInverse =
-		AttachParent->bWorldSheared ? AttachParent->ShearedWorldMatrix.Inverse() : ParentWorldTransform().ToInverseMatrixWithScale();
+		AttachParent->ShearedWorldMatrix ? AttachParent->ShearedWorldMatrix->Inverse() : ParentWorldTransform().ToInverseMatrixWithScale();
 	return FTransform(World * ParentInverse);
 }
 
 bool USceneComponent::HasPlainParent() const
 {
 	if (!AttachParent) return true;
-	if (AttachParent->bWorldSheared) return false;
+	if (AttachParent->ShearedWorldMatrix) return false;
 	const FVector Scale = ParentWorldTransform().GetScale3D();
 	return Scale.X > 0.0f && Scale.X == Scale.Y && Scale.Y == Scale.Z;
 }
@@ -121,20 +121,21 @@ void USceneComponent::PropagateTransformUpdate(ETeleportType Teleport)
 {
 	const FTransform Relative = GetRelativeTransform();
 	FTransform World = Relative;
-	bWorldSheared = false;
+	bool bSheared = false;
 	if (AttachParent)
 	{
 		const FTransform Parent = ParentWorldTransform();
 		const bool bAbsolute = bAbsoluteLocation || bAbsoluteRotation || bAbsoluteScale;
-		if (!bAbsolute && (AttachParent->bWorldSheared || !KeepsAxesSquare(Parent.GetScale3D())))
+		if (!bAbsolute && (AttachParent->ShearedWorldMatrix || !KeepsAxesSquare(Parent.GetScale3D())))
 		{
 			// The product may shear: it is made from the matrices, and kept when it does.
 			const FMatrix Matrix = Relative.ToMatrixWithScale() * AttachParent->GetComponentToWorldMatrix();
 			World = FTransform(Matrix);
 			if (HasShear(Matrix))
 			{
-				bWorldSheared = true;
-				ShearedWorldMatrix = Matrix;
+				bSheared = true;
+				if (!ShearedWorldMatrix) ShearedWorldMatrix = std::make_unique<FMatrix>();
+				*ShearedWorldMatrix = Matrix;
 			}
 		}
 		else
@@ -145,6 +146,7 @@ void USceneComponent::PropagateTransformUpdate(ETeleportType Teleport)
 			if (bAbsoluteScale) World.SetScale3D(Relative.GetScale3D());
 		}
 	}
+	if (!bSheared) ShearedWorldMatrix.reset();
 	ComponentToWorld = World;
 	UpdateBounds();
 	MarkRenderTransformDirty();
@@ -248,7 +250,7 @@ void USceneComponent::ApplyWorldTransform(const FTransform& NewWorld, bool bLoca
 	const FTransform Kept = bPlainParent ? FTransform() : RelativeFromWorld(NewWorld.ToMatrixWithScale());
 	if (bLocation && bAttached && !bAbsoluteLocation)
 	{
-		Location = AttachParent->bWorldSheared ? Kept.GetTranslation() : Parent.InverseTransformPosition(NewWorld.GetTranslation());
+		Location = AttachParent->ShearedWorldMatrix ? Kept.GetTranslation() : Parent.InverseTransformPosition(NewWorld.GetTranslation());
 	}
 	else if (bLocation)
 	{
@@ -552,8 +554,8 @@ FBoxSphereBounds USceneComponent::CalcBounds(const FTransform& LocalToWorld) con
 void USceneComponent::UpdateBounds()
 {
 	// A sheared world: the local bounds' box carried through the matrix.
-	Bounds =
-		bWorldSheared ? FBoxSphereBounds(CalcBounds(FTransform::Identity).GetBox().TransformBy(ShearedWorldMatrix)) : CalcBounds(ComponentToWorld);
+	Bounds = ShearedWorldMatrix ? FBoxSphereBounds(CalcBounds(FTransform::Identity).GetBox().TransformBy(*ShearedWorldMatrix))
+								: CalcBounds(ComponentToWorld);
 	OnBoundsUpdated();
 }
 

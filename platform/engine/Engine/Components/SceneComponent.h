@@ -26,6 +26,8 @@
 #include "Components/ActorComponent.h"
 #include "World/HitResult.h"
 
+#include <memory>
+
 class USceneComponent;
 
 UCLASS()
@@ -61,9 +63,9 @@ public:
 	FVector GetRightVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Y); }
 	FTransform GetRelativeTransform() const;
 	// The world matrix (scale included) that pictures and traces use.
-	FMatrix GetComponentToWorldMatrix() const { return bWorldSheared ? ShearedWorldMatrix : ComponentToWorld.ToMatrixWithScale(); }
+	FMatrix GetComponentToWorldMatrix() const { return ShearedWorldMatrix ? *ShearedWorldMatrix : ComponentToWorld.ToMatrixWithScale(); }
 	// Whether the world matrix has a shear that GetComponentTransform leaves out.
-	bool IsWorldSheared() const { return bWorldSheared; }
+	bool IsWorldSheared() const { return ShearedWorldMatrix != nullptr; }
 	// The transform of a socket; there are no sockets here, so the component's own.
 	FTransform GetSocketTransform(FName SocketName) const;
 
@@ -172,9 +174,9 @@ private:
 	FQuat RelativeRotationCache = FQuat::Identity;
 	FRotator RelativeRotationCacheSource = FRotator::ZeroRotator;
 	FTransform ComponentToWorld;
-	// The world matrix while it has a shear (see IsWorldSheared).
-	FMatrix ShearedWorldMatrix;
-	bool bWorldSheared = false;
+	// The world matrix while it has a shear (see IsWorldSheared); few
+	// components have one, so the others keep no room for it.
+	std::unique_ptr<FMatrix> ShearedWorldMatrix;
 	USceneComponent* AttachParent = nullptr;
 	FName AttachSocketName;
 	TArray<USceneComponent*> AttachChildren;
