@@ -269,6 +269,19 @@ TEST_P(SoundActionHeard, AClickWritesTheDecodedSamplesOfItsFile)
 	EXPECT_TRUE(std::all_of(Found + Decoded.size(), Written.end(), [](uint8 Byte) { return Byte == 0; }));
 }
 
+TEST_F(SoundActionHeard, TwoClicksInARowPlayTwoOverlappingPlaybacks)
+{
+	UseDriver("disk", TCHAR_TO_UTF8(*SoundFiles::Write(TEXT("overlap.raw"), TArray<uint8>())));
+	// The disk driver at its own pace this time: a second of sound lasts about a second.
+	unsetenv("SDL_DISKAUDIODELAY");
+	UQuarelActionSoundComponent* Sound = GiveAction<UQuarelActionSoundComponent>(Node);
+	Sound->SetFileName(SoundFiles::Write(TEXT("second.wav"), SoundFiles::MakeWave(1, 16, 22050, 44100)));
+	ClickAction(Sound);
+	ClickAction(Sound);
+	EXPECT_EQ(FAudioDevice::Get().GetNumPlaying(), 2);
+	EXPECT_NE(FAudioDevice::Get().Describe().Find(TEXT("2 asked for, 2 heard")), INDEX_NONE) << *FAudioDevice::Get().Describe();
+}
+
 TEST_F(SoundActionHeard, WithoutADeviceTheClickIsRecordedAndTheSummarySaysWhy)
 {
 	UseDriver("no-such-driver");

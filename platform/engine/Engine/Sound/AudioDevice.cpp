@@ -2,6 +2,7 @@
 
 #include "Sound/SoundWave.h"
 #include "UObject/Casts.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -10,14 +11,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
 {
+using FSamples = std::shared_ptr<const std::vector<int16>>;
+
 struct FPlayback
 {
 	uint64 Id = 0;
-	std::vector<int16> Samples;
+	// Shared with the decoded wave's cache entry.
+	FSamples Samples;
 	size_t Next = 0;
 	float Volume = 1.0f;
 };
@@ -115,6 +120,35 @@ struct FAudioDevice::FState
 	SDL_AudioDeviceID Device = 0;
 	bool bTried = false;
 	uint64 LastId = 0;
+	// A wave is decoded once (for a pitch) and played from then on: what it
+	// was decoded from tells when it changed.
+	struct FDecoded
+	{
+		TWeakObjectPtr<USoundWave> Wave;
+		const uint8* PCM = nullptr;
+		int32 PCMSize = 0;
+		int32 Invalidations = 0;
+		float Pitch = 1.0f;
+		FSamples Samples;
+	};
+	std::vector<FDecoded> Decoded;
+
+	FSamples SamplesOf(USoundWave& Wave, float Pitch)
+	{
+		Decoded.erase(std::remove_if(Decoded.begin(), Decoded.end(), [](const FDecoded& Entry) { return !Entry.Wave.IsValid(); }), Decoded.end());
+		for (const FDecoded& Entry : Decoded)
+		{
+			if (Entry.Wave.Get() == &Wave && Entry.PCM == Wave.RawPCMData && Entry.PCMSize == Wave.RawPCMDataSize &&
+				Entry.Invalidations == Wave.GetCompressedDataInvalidations() && Entry.Pitch == Pitch)
+			{
+				return Entry.Samples;
+			}
+		}
+		FDecoded Entry{&Wave, Wave.RawPCMData, Wave.RawPCMDataSize, Wave.GetCompressedDataInvalidations(), Pitch,
+			std::make_shared<const std::vector<int16>>(DeviceSamples(Wave, Pitch))};
+		Decoded.push_back(Entry);
+		return Entry.Samples;
+	}
 	// Read and changed by the audio thread's mixing, with the device locked elsewhere.
 	std::vector<FPlayback> Playing;
 	std::vector<int32> Mix;
@@ -129,8 +163,8 @@ struct FAudioDevice::FState
 		Mix.assign(Count, 0);
 		for (FPlayback& Playback : Playing)
 		{
-			const size_t Take = std::min(Count, Playback.Samples.size() - Playback.Next);
-			const int16* From = Playback.Samples.data() + Playback.Next;
+			const size_t Take = std::min(Count, Playback.Samples->size() - Playback.Next);
+			const int16* From = Playback.Samples->data() + Playback.Next;
 			if (Playback.Volume == 1.0f)
 			{
 				for (size_t Index = 0; Index < Take; ++Index) Mix[Index] += From[Index];
@@ -141,7 +175,7 @@ struct FAudioDevice::FState
 			}
 			Playback.Next += Take;
 		}
-		Playing.erase(std::remove_if(Playing.begin(), Playing.end(), [](const FPlayback& P) { return P.Next >= P.Samples.size(); }), Playing.end());
+		Playing.erase(std::remove_if(Playing.begin(), Playing.end(), [](const FPlayback& P) { return P.Next >= P.Samples->size(); }), Playing.end());
 		for (size_t Index = 0; Index < Count; ++Index) Out[Index] = static_cast<int16>(std::clamp<int32>(Mix[Index], -32768, 32767));
 	}
 };
@@ -204,10 +238,10 @@ uint64 FAudioDevice::Play(USoundBase* Sound, float VolumeMultiplier, float Pitch
 	++Asked;
 	USoundWave* Wave = Cast<USoundWave>(Sound);
 	if (!IsValid(Wave) || !Open()) return 0;
-	std::vector<int16> Samples = DeviceSamples(*Wave, PitchMultiplier);
-	const size_t Skipped = static_cast<size_t>(std::max(0.0f, StartTime) * SampleRate) * NumChannels;
-	if (Samples.size() <= Skipped) return 0;
 	FState& S = State();
+	FSamples Samples = S.SamplesOf(*Wave, PitchMultiplier);
+	const size_t Skipped = static_cast<size_t>(std::max(0.0f, StartTime) * SampleRate) * NumChannels;
+	if (Samples->size() <= Skipped) return 0;
 	FPlayback Playback;
 	Playback.Id = ++S.LastId;
 	Playback.Samples = std::move(Samples);
