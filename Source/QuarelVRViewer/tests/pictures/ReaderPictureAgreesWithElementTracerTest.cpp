@@ -216,7 +216,8 @@ int32 RasterLabel(const FLinearColor& Pixel, const std::vector<FPart>& Parts)
 	const float Sum = Pixel.R + Pixel.G + Pixel.B;
 	if (Sum < 1e-3f) return -1;
 	int32 Best = -2;
-	float BestDistance = 0.05f;
+	// The hues are 0.35 or more apart; a lit, shaded or tone-mapped pixel stays far closer to its own.
+	float BestDistance = 0.15f;
 	for (int32 Index = 0; Index < int32(Parts.size()); ++Index)
 	{
 		const FLinearColor& Colour = Parts[Index].Colour;
