@@ -15,9 +15,9 @@ FVector SafeScaleDivide(const FVector& Scale, const FVector& By)
 	return FVector(Divide(Scale.X, By.X), Divide(Scale.Y, By.Y), Divide(Scale.Z, By.Z));
 }
 
-// Whether rows of the matrix's 3x3 part are square to each other: then a
-// scale, a rotation and a translation hold it. A float product of such
-// transforms is off by far less than the tolerance.
+// Whether the rows of the matrix's 3x3 part lean towards each other: then
+// no scale, rotation and translation holds it. A float product of such
+// transforms leans by far less than the tolerance.
 bool HasShear(const FMatrix& Matrix)
 {
 	FVector Axes[3];
