@@ -49,6 +49,12 @@ void UAudioComponent::Play(float StartTime)
 	SetActive(true);
 }
 
+void UAudioComponent::SetPitchMultiplier(float NewPitchMultiplier)
+{
+	PitchMultiplier = NewPitchMultiplier;
+	FAudioDevice::Get().SetPitch(Playback, NewPitchMultiplier);
+}
+
 void UAudioComponent::Stop()
 {
 	if (!bPlaying) return;

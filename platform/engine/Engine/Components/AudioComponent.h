@@ -31,7 +31,8 @@ public:
 	virtual void Play(float StartTime = 0.0f);
 	virtual void Stop();
 	bool IsPlaying() const;
-	void SetPitchMultiplier(float NewPitchMultiplier) { PitchMultiplier = NewPitchMultiplier; }
+	// Also what is heard of a playing sound, from now on.
+	void SetPitchMultiplier(float NewPitchMultiplier);
 
 	void Activate(bool bReset = false) override;
 	void Deactivate() override;

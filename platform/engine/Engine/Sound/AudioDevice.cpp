@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,13 +19,21 @@ namespace
 {
 using FSamples = std::shared_ptr<const std::vector<int16>>;
 
+constexpr float LowestPitch = 0.05f;
+constexpr float HighestPitch = 20.0f;
+
 struct FPlayback
 {
 	uint64 Id = 0;
-	// Shared with the decoded wave's cache entry.
+	// Shared with the decoded wave's cache entry: interleaved frames at the device's rate.
 	FSamples Samples;
-	size_t Next = 0;
+	// In frames: the pitch is how far it moves per frame played.
+	double Position = 0.0;
+	float Pitch = 1.0f;
 	float Volume = 1.0f;
+
+	size_t NumFrames() const { return Samples->size() / FAudioDevice::NumChannels; }
+	bool IsOver() const { return Position >= double(NumFrames()); }
 };
 
 // Standard error sent to /dev/null while it lives: the sound libraries SDL
@@ -64,7 +73,7 @@ struct FSDLBuffer
 };
 
 // The wave's samples in the device's format, empty when it has none.
-std::vector<int16> DeviceSamples(USoundWave& Wave, float Pitch)
+std::vector<int16> DeviceSamples(USoundWave& Wave)
 {
 	SDL_AudioSpec Source{};
 	FSDLBuffer Decoded;
@@ -92,17 +101,15 @@ std::vector<int16> DeviceSamples(USoundWave& Wave, float Pitch)
 	}
 	if (!Bytes || Size == 0 || Source.freq <= 0) return {};
 
-	// The pitch plays the samples faster or slower: as if they were at a scaled rate.
-	const int SourceRate = std::max(1, static_cast<int>(static_cast<double>(Source.freq) * std::clamp(Pitch, 0.05f, 20.0f) + 0.5));
 	std::vector<int16> Samples;
-	if (Source.format == AUDIO_S16SYS && Source.channels == FAudioDevice::NumChannels && SourceRate == FAudioDevice::SampleRate)
+	if (Source.format == AUDIO_S16SYS && Source.channels == FAudioDevice::NumChannels && Source.freq == FAudioDevice::SampleRate)
 	{
 		Samples.resize(Size / sizeof(int16));
 		std::memcpy(Samples.data(), Bytes, Samples.size() * sizeof(int16));
 		return Samples;
 	}
 	SDL_AudioStream* Converter =
-		SDL_NewAudioStream(Source.format, Source.channels, SourceRate, AUDIO_S16SYS, FAudioDevice::NumChannels, FAudioDevice::SampleRate);
+		SDL_NewAudioStream(Source.format, Source.channels, Source.freq, AUDIO_S16SYS, FAudioDevice::NumChannels, FAudioDevice::SampleRate);
 	if (!Converter) return {};
 	if (SDL_AudioStreamPut(Converter, Bytes, static_cast<int>(Size)) == 0 && SDL_AudioStreamFlush(Converter) == 0)
 	{
@@ -120,32 +127,31 @@ struct FAudioDevice::FState
 	SDL_AudioDeviceID Device = 0;
 	bool bTried = false;
 	uint64 LastId = 0;
-	// A wave is decoded once (for a pitch) and played from then on: what it
-	// was decoded from tells when it changed.
+	// A wave is decoded once and played from then on: what it was decoded
+	// from tells when it changed.
 	struct FDecoded
 	{
 		TWeakObjectPtr<USoundWave> Wave;
 		const uint8* PCM = nullptr;
 		int32 PCMSize = 0;
 		int32 Invalidations = 0;
-		float Pitch = 1.0f;
 		FSamples Samples;
 	};
 	std::vector<FDecoded> Decoded;
 
-	FSamples SamplesOf(USoundWave& Wave, float Pitch)
+	FSamples SamplesOf(USoundWave& Wave)
 	{
 		Decoded.erase(std::remove_if(Decoded.begin(), Decoded.end(), [](const FDecoded& Entry) { return !Entry.Wave.IsValid(); }), Decoded.end());
 		for (const FDecoded& Entry : Decoded)
 		{
 			if (Entry.Wave.Get() == &Wave && Entry.PCM == Wave.RawPCMData && Entry.PCMSize == Wave.RawPCMDataSize &&
-				Entry.Invalidations == Wave.GetCompressedDataInvalidations() && Entry.Pitch == Pitch)
+				Entry.Invalidations == Wave.GetCompressedDataInvalidations())
 			{
 				return Entry.Samples;
 			}
 		}
-		FDecoded Entry{&Wave, Wave.RawPCMData, Wave.RawPCMDataSize, Wave.GetCompressedDataInvalidations(), Pitch,
-			std::make_shared<const std::vector<int16>>(DeviceSamples(Wave, Pitch))};
+		FDecoded Entry{&Wave, Wave.RawPCMData, Wave.RawPCMDataSize, Wave.GetCompressedDataInvalidations(),
+			std::make_shared<const std::vector<int16>>(DeviceSamples(Wave))};
 		Decoded.push_back(Entry);
 		return Entry.Samples;
 	}
@@ -160,22 +166,33 @@ struct FAudioDevice::FState
 
 	void Fill(int16* Out, size_t Count)
 	{
+		constexpr size_t Channels = FAudioDevice::NumChannels;
 		Mix.assign(Count, 0);
 		for (FPlayback& Playback : Playing)
 		{
-			const size_t Take = std::min(Count, Playback.Samples->size() - Playback.Next);
-			const int16* From = Playback.Samples->data() + Playback.Next;
-			if (Playback.Volume == 1.0f)
+			const std::vector<int16>& From = *Playback.Samples;
+			const size_t Frames = Playback.NumFrames();
+			for (size_t Frame = 0; Frame < Count / Channels && !Playback.IsOver(); ++Frame, Playback.Position += Playback.Pitch)
 			{
-				for (size_t Index = 0; Index < Take; ++Index) Mix[Index] += From[Index];
+				const size_t At = static_cast<size_t>(Playback.Position);
+				const float Between = static_cast<float>(Playback.Position - double(At));
+				for (size_t Channel = 0; Channel < Channels; ++Channel)
+				{
+					const int16 Here = From[At * Channels + Channel];
+					// On a frame at full volume the sample itself; between frames the line between them.
+					if (Between == 0.0f && Playback.Volume == 1.0f)
+					{
+						Mix[Frame * Channels + Channel] += Here;
+						continue;
+					}
+					const int16 Next = At + 1 < Frames ? From[(At + 1) * Channels + Channel] : Here;
+					const float Value =
+						(static_cast<float>(Here) + (static_cast<float>(Next) - static_cast<float>(Here)) * Between) * Playback.Volume;
+					Mix[Frame * Channels + Channel] += static_cast<int32>(std::lrint(Value));
+				}
 			}
-			else
-			{
-				for (size_t Index = 0; Index < Take; ++Index) Mix[Index] += static_cast<int32>(static_cast<float>(From[Index]) * Playback.Volume);
-			}
-			Playback.Next += Take;
 		}
-		Playing.erase(std::remove_if(Playing.begin(), Playing.end(), [](const FPlayback& P) { return P.Next >= P.Samples->size(); }), Playing.end());
+		Playing.erase(std::remove_if(Playing.begin(), Playing.end(), [](const FPlayback& P) { return P.IsOver(); }), Playing.end());
 		for (size_t Index = 0; Index < Count; ++Index) Out[Index] = static_cast<int16>(std::clamp<int32>(Mix[Index], -32768, 32767));
 	}
 };
@@ -239,19 +256,30 @@ uint64 FAudioDevice::Play(USoundBase* Sound, float VolumeMultiplier, float Pitch
 	USoundWave* Wave = Cast<USoundWave>(Sound);
 	if (!IsValid(Wave) || !Open()) return 0;
 	FState& S = State();
-	FSamples Samples = S.SamplesOf(*Wave, PitchMultiplier);
-	const size_t Skipped = static_cast<size_t>(std::max(0.0f, StartTime) * SampleRate) * NumChannels;
-	if (Samples->size() <= Skipped) return 0;
 	FPlayback Playback;
+	Playback.Samples = S.SamplesOf(*Wave);
+	// From the frame nearest the start time.
+	Playback.Position = std::max(0.0, std::round(double(StartTime) * SampleRate));
+	if (Playback.IsOver()) return 0;
 	Playback.Id = ++S.LastId;
-	Playback.Samples = std::move(Samples);
-	Playback.Next = Skipped;
+	Playback.Pitch = std::clamp(PitchMultiplier, LowestPitch, HighestPitch);
 	Playback.Volume = std::max(0.0f, VolumeMultiplier);
 	SDL_LockAudioDevice(S.Device);
 	S.Playing.push_back(std::move(Playback));
 	SDL_UnlockAudioDevice(S.Device);
 	++Heard;
 	return S.LastId;
+}
+
+void FAudioDevice::SetPitch(uint64 Playback, float PitchMultiplier)
+{
+	if (!Impl || !Impl->Device || Playback == 0) return;
+	SDL_LockAudioDevice(Impl->Device);
+	for (FPlayback& Playing : Impl->Playing)
+	{
+		if (Playing.Id == Playback) Playing.Pitch = std::clamp(PitchMultiplier, LowestPitch, HighestPitch);
+	}
+	SDL_UnlockAudioDevice(Impl->Device);
 }
 
 void FAudioDevice::Stop(uint64 Playback)

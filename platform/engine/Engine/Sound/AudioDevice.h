@@ -6,8 +6,10 @@
 // (SDL converts to what the hardware takes); SDL_AUDIODRIVER chooses the
 // driver as SDL reads it. A wave plays from its source file when that is a
 // RIFF WAVE (decoded by SDL), else from its decoded 16-bit samples (Ogg
-// Vorbis), converted to the device's rate and channels (the pitch scales
-// the rate), mixed with whatever else plays. Without a device, or for a
+// Vorbis), converted once to the device's rate and channels, mixed with
+// whatever else plays. The pitch is how many of its frames pass per frame
+// played (between frames, the line between them); at pitch and volume 1 the
+// device plays the samples themselves. Without a device, or for a
 // sound without samples, nothing is heard; the engine record keeps every
 // sound either way (World/EngineRecord.h).
 //
@@ -29,6 +31,8 @@ public:
 	// Starts a playback StartTime seconds into the sound; its id, or 0 when
 	// nothing is heard (no device, nothing to play).
 	uint64 Play(USoundBase* Sound, float VolumeMultiplier, float PitchMultiplier, float StartTime);
+	// A new pitch for that playback from its next frame on (0.05 to 20).
+	void SetPitch(uint64 Playback, float PitchMultiplier);
 	// Ends that playback (nothing when it has ended already).
 	void Stop(uint64 Playback);
 	// Playbacks that have samples left to play.
