@@ -63,7 +63,8 @@ protected:
 	// What the device wrote once nothing plays any more.
 	std::vector<int16> Heard()
 	{
-		for (int32 Wait = 0; Wait < 1000 && FAudioDevice::Get().GetNumPlaying() > 0; ++Wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		for (int32 Wait = 0; Wait < 1000 && FAudioDevice::Get().GetNumPlaying() > 0; ++Wait)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
 		EXPECT_EQ(FAudioDevice::Get().GetNumPlaying(), 0) << "still playing after 10 s";
 		FAudioDevice::Get().Shutdown();
 		std::ifstream In(Output, std::ios::binary);
