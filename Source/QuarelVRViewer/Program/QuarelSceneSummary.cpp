@@ -13,6 +13,7 @@
 #include "QuarelTransformNode.h"
 #include "QuarelViewerGameMode.h"
 #include "QuarelViewerGameState.h"
+#include "Sound/AudioDevice.h"
 #include "UObject/Enum.h"
 #include "UObject/FunctionCall.h"
 #include "World/Engine.h"
@@ -118,10 +119,11 @@ FString DescribeScene(UWorld* World, int64 Frames)
 								"  materials: %d\n"
 								"  lights: %d point, %d spot, %d directional\n"
 								"%ls"
+								"%ls"
 								"Navigation mode: %ls\n"),
 			   *World->GetMapName(), static_cast<long long>(Frames), *Scene, Counts.Nodes, Counts.Meshes, static_cast<int32>(Counts.Materials.size()),
 			   Counts.PointLights, Counts.SpotLights, Counts.DirectionalLights, Report ? *Report->Describe(TEXT("  ")) : TEXT(""),
-			   *NavigationModeName(World)) +
+			   *FAudioDevice::Get().Describe(), *NavigationModeName(World)) +
 		DescribeSafetyNet(World) + DescribeLiveLink(World) + DescribeShowRoom(World);
 }
 

@@ -121,5 +121,6 @@ FString FQuarelLoadReport::Describe(const FString& Indent, bool bNames) const
 		if (Total > Names.Num()) Text += FString::Printf(TEXT(" and %d more"), Total - Names.Num());
 		Text += TEXT("\n");
 	}
+	if (ShearedNodes > 0) Text += Indent + FString::Printf(TEXT("nodes with a sheared world matrix: %d\n"), ShearedNodes);
 	return Text;
 }

@@ -63,6 +63,10 @@ struct FQuarelLoadReport
 	TArray<FString> Named[GroupCount];
 	// How many of Named are of each reason.
 	int32 NamedOfReason[static_cast<int32>(EQuarelLeftOut::Count)] = {};
+	// Nodes placed in full whose world matrix has a shear (a turned node below
+	// an unevenly scaled parent): no scale-rotation-translation holds it, so
+	// the node is drawn and traced by the matrix itself.
+	int32 ShearedNodes = 0;
 
 	void Count(EQuarelLeftOut Reason, const FString& Name = FString());
 	int32 Num(EQuarelLeftOut Reason) const { return LeftOut[static_cast<int32>(Reason)]; }
@@ -71,6 +75,7 @@ struct FQuarelLoadReport
 	// "nodes left out: 3 (parent unknown 1, parent left out 2)" and the like,
 	// one line per group, each starting with Indent; with bNames, a group
 	// with named parts is followed by a line naming up to MaxNamed of them.
+	// Sheared nodes get a line of their own when there are any.
 	FString Describe(const FString& Indent, bool bNames = false) const;
 };
 

@@ -422,6 +422,14 @@ void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNo
 	Placement.SetFromMatrix(WorldMatrix);
 	Actor->SetActorTransform(Placement);
 	if (Parent && Parent != Actor) Actor->SetParent(Parent, FAttachmentTransformRules::KeepWorldTransform);
+	if (Root && Root->IsWorldSheared())
+	{
+		// The actor's transform could not hold the sheared world matrix, so
+		// keeping it went astray; the node's own transform below its parent
+		// makes the matrix itself.
+		Actor->SetActorRelativeTransform(FTransform(Local));
+		++GetDatabase()->GetLoadReport().ShearedNodes;
+	}
 }
 
 void AddDockingTargets(UQuarelActionDockComponent* Dock, const FString& Value)

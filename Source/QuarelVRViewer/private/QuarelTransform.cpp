@@ -34,7 +34,8 @@ bool FQuarelTransform::RemoveTransformNode(AQuarelTransformNode* Node)
 FMatrix FQuarelTransform::ComputeLocalToWorld(AQuarelTransformNode* Node)
 {
 	const USceneComponent* Root = Node ? Node->GetRootComponent() : nullptr;
-	return Root ? Root->GetComponentTransform().ToMatrixWithScale() : FMatrix::Identity;
+	// The matrix itself: a node below an unevenly scaled parent may be sheared.
+	return Root ? Root->GetComponentToWorldMatrix() : FMatrix::Identity;
 }
 
 void FQuarelTransform::ResetMobility()

@@ -17,9 +17,20 @@
 #include "QuarelActionURLComponent.h"
 #include "QuarelAnimationManager.h"
 #include "QuarelSceneState.h"
+#include "QuarelSoundComponent.h"
+#include "Sound/AudioDevice.h"
+#include "Sound/SoundWave.h"
 #include "SoundFiles.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -193,6 +204,99 @@ TEST_F(NodeActions, SoundPlaysOnceAtStartWhenAskedAndOncePerCompletedClick)
 	Sound->PropagateEndInteraction(FInteractionPropagationParamaters(), TriggerChannel::Channel1);
 	ClickAction(Sound);
 	EXPECT_EQ(FEngineRecord::Get().Sounds.Num(), 3);
+}
+
+// Sounds heard through SDL's disk audio driver, which writes what the
+// device plays into a file: the device's format, so that the samples of a
+// file in that format come out unchanged.
+struct FHeardCase
+{
+	const char* Name;
+	const TCHAR* File;
+	TArray<uint8> (*Make)();
+};
+
+const FHeardCase HeardCases[] = {
+	{"Wave", TEXT("heard.wav"), [] { return SoundFiles::MakeWave(FAudioDevice::NumChannels, 16, FAudioDevice::SampleRate, 19200); }},
+	{"OggVorbis", TEXT("heard.ogg"), [] { return SoundFiles::MakeOggVorbis(FAudioDevice::NumChannels, FAudioDevice::SampleRate, 4800); }},
+};
+
+class SoundActionHeard : public NodeActions, public ::testing::WithParamInterface<FHeardCase>
+{
+protected:
+	void TearDown() override
+	{
+		FAudioDevice::Get().Shutdown();
+		unsetenv("SDL_AUDIODRIVER");
+		unsetenv("SDL_DISKAUDIOFILE");
+		unsetenv("SDL_DISKAUDIODELAY");
+		NodeActions::TearDown();
+	}
+
+	// The next sound opens the device with this driver (and disk file).
+	void UseDriver(const char* Driver, const std::string& File = std::string())
+	{
+		FAudioDevice::Get().Shutdown();
+		setenv("SDL_AUDIODRIVER", Driver, 1);
+		setenv("SDL_DISKAUDIOFILE", File.c_str(), 1);
+		// A buffer a millisecond: the test waits for much less than the sound lasts.
+		setenv("SDL_DISKAUDIODELAY", "1", 1);
+	}
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundActionHeard, ::testing::ValuesIn(HeardCases),
+	[](const ::testing::TestParamInfo<FHeardCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_P(SoundActionHeard, AClickWritesTheDecodedSamplesOfItsFile)
+{
+	const std::string Output = TCHAR_TO_UTF8(*SoundFiles::Write(FString(GetParam().Name) + TEXT(".raw"), TArray<uint8>()));
+	UseDriver("disk", Output);
+	UQuarelActionSoundComponent* Sound = GiveAction<UQuarelActionSoundComponent>(Node);
+	Sound->SetFileName(SoundFiles::Write(GetParam().File, GetParam().Make()));
+	const USoundWave* Wave = Sound->GetSoundComponent()->sw;
+	ASSERT_GT(Wave->RawPCMDataSize, 0);
+	const std::vector<uint8> Decoded(Wave->RawPCMData, Wave->RawPCMData + Wave->RawPCMDataSize);
+	ClickAction(Sound);
+	ASSERT_EQ(FAudioDevice::Get().GetNumPlaying(), 1) << TCHAR_TO_UTF8(*FAudioDevice::Get().Describe());
+	for (int32 Wait = 0; Wait < 1000 && FAudioDevice::Get().GetNumPlaying() > 0; ++Wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	EXPECT_EQ(FAudioDevice::Get().GetNumPlaying(), 0) << "still playing after 10 s";
+	EXPECT_NE(FAudioDevice::Get().Describe().Find(TEXT("1 heard through SDL audio (disk)")), INDEX_NONE) << *FAudioDevice::Get().Describe();
+	FAudioDevice::Get().Shutdown();
+
+	std::ifstream In(Output, std::ios::binary);
+	const std::vector<uint8> Written((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	const auto Found = std::search(Written.begin(), Written.end(), Decoded.begin(), Decoded.end());
+	ASSERT_NE(Found, Written.end()) << Decoded.size() << " decoded bytes not among the " << Written.size() << " written";
+	// Before and after it, silence: the sound played once.
+	EXPECT_TRUE(std::all_of(Written.begin(), Found, [](uint8 Byte) { return Byte == 0; }));
+	EXPECT_TRUE(std::all_of(Found + Decoded.size(), Written.end(), [](uint8 Byte) { return Byte == 0; }));
+}
+
+TEST_F(SoundActionHeard, TwoClicksInARowPlayTwoOverlappingPlaybacks)
+{
+	UseDriver("disk", TCHAR_TO_UTF8(*SoundFiles::Write(TEXT("overlap.raw"), TArray<uint8>())));
+	// The disk driver at its own pace this time: a second of sound lasts about a second.
+	unsetenv("SDL_DISKAUDIODELAY");
+	UQuarelActionSoundComponent* Sound = GiveAction<UQuarelActionSoundComponent>(Node);
+	Sound->SetFileName(SoundFiles::Write(TEXT("second.wav"), SoundFiles::MakeWave(1, 16, 22050, 44100)));
+	ClickAction(Sound);
+	ClickAction(Sound);
+	EXPECT_EQ(FAudioDevice::Get().GetNumPlaying(), 2);
+	EXPECT_NE(FAudioDevice::Get().Describe().Find(TEXT("2 asked for, 2 heard")), INDEX_NONE) << *FAudioDevice::Get().Describe();
+}
+
+TEST_F(SoundActionHeard, WithoutADeviceTheClickIsRecordedAndTheSummarySaysWhy)
+{
+	UseDriver("no-such-driver");
+	UQuarelActionSoundComponent* Sound = GiveAction<UQuarelActionSoundComponent>(Node);
+	Sound->SetFileName(SoundFiles::Write(TEXT("unheard.wav"), SoundFiles::MakeWave(1, 16, 22050, 2048)));
+	const int32 Before = FEngineRecord::Get().Sounds.Num();
+	ClickAction(Sound);
+	EXPECT_EQ(FEngineRecord::Get().Sounds.Num(), Before + 1);
+	EXPECT_EQ(FAudioDevice::Get().GetNumPlaying(), 0);
+	const FString Line = FAudioDevice::Get().Describe();
+	EXPECT_TRUE(Line.StartsWith(TEXT("Sounds: "))) << *Line;
+	EXPECT_NE(Line.Find(TEXT("none heard: no audio device")), INDEX_NONE) << *Line;
 }
 
 TEST_F(NodeActions, PlaySequenceTogglesItsSequenceFoundByGuidThenByNameInAnyCase)

@@ -56,6 +56,11 @@ FMatrix FTransform::ToMatrixWithScale() const
 	return Result;
 }
 
+FMatrix FTransform::ToInverseMatrixWithScale() const
+{
+	return InverseMatrixWithScale(*this);
+}
+
 FTransform FTransform::operator*(const FTransform& Other) const
 {
 	const bool bSimpleScale = Scale3D.X > 0.0f && Scale3D.X == Scale3D.Y && Scale3D.Y == Scale3D.Z && Other.Scale3D.X > 0.0f &&

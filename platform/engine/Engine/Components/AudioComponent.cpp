@@ -1,5 +1,6 @@
 #include "Components/AudioComponent.h"
 
+#include "Sound/AudioDevice.h"
 #include "Sound/SoundBase.h"
 #include "World/EngineRecord.h"
 #include "World/World.h"
@@ -42,15 +43,24 @@ void UAudioComponent::Play(float StartTime)
 	const FRecordedSound& Entry =
 		FEngineRecord::Get().RecordSound(ERecordedSoundEvent::ComponentPlay, Sound, this, VolumeMultiplier, PitchMultiplier, StartTime);
 	bPlaying = true;
+	Playback = FAudioDevice::Get().Play(Sound, VolumeMultiplier, PitchMultiplier, StartTime);
 	PlayStartWorldTime = Entry.WorldTime;
 	PlayStartOffset = StartTime;
 	SetActive(true);
+}
+
+void UAudioComponent::SetPitchMultiplier(float NewPitchMultiplier)
+{
+	PitchMultiplier = NewPitchMultiplier;
+	FAudioDevice::Get().SetPitch(Playback, NewPitchMultiplier);
 }
 
 void UAudioComponent::Stop()
 {
 	if (!bPlaying) return;
 	bPlaying = false;
+	FAudioDevice::Get().Stop(Playback);
+	Playback = 0;
 	FEngineRecord::Get().RecordSound(ERecordedSoundEvent::ComponentStop, Sound, this);
 	SetActive(false);
 }

@@ -31,7 +31,8 @@ public:
 	virtual void Play(float StartTime = 0.0f);
 	virtual void Stop();
 	bool IsPlaying() const;
-	void SetPitchMultiplier(float NewPitchMultiplier) { PitchMultiplier = NewPitchMultiplier; }
+	// Also what is heard of a playing sound, from now on.
+	void SetPitchMultiplier(float NewPitchMultiplier);
 
 	void Activate(bool bReset = false) override;
 	void Deactivate() override;
@@ -43,4 +44,6 @@ private:
 	bool bPlaying = false;
 	float PlayStartWorldTime = 0.0f;
 	float PlayStartOffset = 0.0f;
+	// What the audio device plays for it (0: nothing heard).
+	uint64 Playback = 0;
 };

@@ -469,8 +469,10 @@ bool UPrimitiveComponent::LineTraceTriangles(FHitResult& OutHit, const FVector& 
 	if (!Body) return false;
 	const FTraceTriangles& Triangles = GetTraceTriangles(*Body);
 	const FTransform& LocalToWorld = GetComponentTransform();
-	const FVector LocalStart = LocalToWorld.InverseTransformPosition(Start);
-	const FVector LocalEnd = LocalToWorld.InverseTransformPosition(End);
+	// A sheared world matrix (see USceneComponent) is traced as it is drawn.
+	const FMatrix WorldToLocal = IsWorldSheared() ? GetComponentToWorldMatrix().Inverse() : FMatrix::Identity;
+	const FVector LocalStart = IsWorldSheared() ? WorldToLocal.TransformPosition(Start).ToVector() : LocalToWorld.InverseTransformPosition(Start);
+	const FVector LocalEnd = IsWorldSheared() ? WorldToLocal.TransformPosition(End).ToVector() : LocalToWorld.InverseTransformPosition(End);
 	bool bHit = false;
 	float Time = 0.0f;
 	FVector LocalNormal;
@@ -488,7 +490,9 @@ bool UPrimitiveComponent::LineTraceTriangles(FHitResult& OutHit, const FVector& 
 		Face = Part.FirstFace + PartFace;
 	}
 	if (!bHit) return false;
-	FVector Normal = WorldNormalFromLocal(LocalToWorld, LocalNormal);
+	// Normals go through the inverse transpose.
+	FVector Normal = IsWorldSheared() ? WorldToLocal.GetTransposed().TransformVector(LocalNormal).GetSafeNormal()
+									  : WorldNormalFromLocal(LocalToWorld, LocalNormal);
 	if ((Normal | (End - Start)) > 0.0f) Normal = -Normal;
 	OutHit.Time = Time;
 	OutHit.Normal = Normal;
@@ -560,7 +564,7 @@ void UPrimitiveComponent::SendRenderTransform_Concurrent()
 	}
 	// Moved in place: the proxy's other settings do not follow the placement,
 	// nor do its local bounds (a change of shape makes the proxy again).
-	SceneProxy->SetTransform(GetComponentTransform().ToMatrixWithScale(), Bounds, SceneProxy->GetLocalBounds());
+	SceneProxy->SetTransform(GetComponentToWorldMatrix(), Bounds, SceneProxy->GetLocalBounds());
 	NoteSceneProxyChanged();
 }
 

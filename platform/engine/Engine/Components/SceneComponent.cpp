@@ -15,6 +15,30 @@ FVector SafeScaleDivide(const FVector& Scale, const FVector& By)
 	return FVector(Divide(Scale.X, By.X), Divide(Scale.Y, By.Y), Divide(Scale.Z, By.Z));
 }
 
+// Whether the rows of the matrix's 3x3 part lean towards each other: then
+// no scale, rotation and translation holds it. A float product of such
+// transforms leans by far less than the tolerance.
+bool HasShear(const FMatrix& Matrix)
+{
+	FVector Axes[3];
+	Matrix.GetScaledAxes(Axes[0], Axes[1], Axes[2]);
+	for (int32 A = 0; A < 3; ++A)
+	{
+		for (int32 B = A + 1; B < 3; ++B)
+		{
+			if (FMath::Abs(Axes[A] | Axes[B]) > 1e-4f * Axes[A].Size() * Axes[B].Size()) return true;
+		}
+	}
+	return false;
+}
+
+// Alike in size on every axis: a turned child's axes stay square below it.
+bool KeepsAxesSquare(const FVector& Scale)
+{
+	const FVector Abs = Scale.GetAbs();
+	return Abs.X == Abs.Y && Abs.Y == Abs.Z;
+}
+
 void ResetSweepResult(FHitResult* OutSweepHitResult)
 {
 	if (OutSweepHitResult) *OutSweepHitResult = FHitResult();
@@ -70,6 +94,22 @@ FTransform USceneComponent::ParentWorldTransform() const
 	return AttachParent ? AttachParent->GetSocketTransform(AttachSocketName) : FTransform::Identity;
 }
 
+FTransform USceneComponent::RelativeFromWorld(const FMatrix& World) const
+{
+	if (!AttachParent) return FTransform(World);
+	const FMatrix ParentInverse =
+		AttachParent->ShearedWorldMatrix ? AttachParent->ShearedWorldMatrix->Inverse() : ParentWorldTransform().ToInverseMatrixWithScale();
+	return FTransform(World * ParentInverse);
+}
+
+bool USceneComponent::HasPlainParent() const
+{
+	if (!AttachParent) return true;
+	if (AttachParent->ShearedWorldMatrix) return false;
+	const FVector Scale = ParentWorldTransform().GetScale3D();
+	return Scale.X > 0.0f && Scale.X == Scale.Y && Scale.Y == Scale.Z;
+}
+
 bool USceneComponent::CanMove() const
 {
 	if (Mobility != EComponentMobility::Static || !IsRegistered()) return true;
@@ -80,13 +120,33 @@ bool USceneComponent::CanMove() const
 void USceneComponent::PropagateTransformUpdate(ETeleportType Teleport)
 {
 	const FTransform Relative = GetRelativeTransform();
-	FTransform World = AttachParent ? Relative * ParentWorldTransform() : Relative;
+	FTransform World = Relative;
+	bool bSheared = false;
 	if (AttachParent)
 	{
-		if (bAbsoluteLocation) World.SetTranslation(Relative.GetTranslation());
-		if (bAbsoluteRotation) World.SetRotation(Relative.GetRotation());
-		if (bAbsoluteScale) World.SetScale3D(Relative.GetScale3D());
+		const FTransform Parent = ParentWorldTransform();
+		const bool bAbsolute = bAbsoluteLocation || bAbsoluteRotation || bAbsoluteScale;
+		if (!bAbsolute && (AttachParent->ShearedWorldMatrix || !KeepsAxesSquare(Parent.GetScale3D())))
+		{
+			// The product may shear: it is made from the matrices, and kept when it does.
+			const FMatrix Matrix = Relative.ToMatrixWithScale() * AttachParent->GetComponentToWorldMatrix();
+			World = FTransform(Matrix);
+			if (HasShear(Matrix))
+			{
+				bSheared = true;
+				if (!ShearedWorldMatrix) ShearedWorldMatrix = std::make_unique<FMatrix>();
+				*ShearedWorldMatrix = Matrix;
+			}
+		}
+		else
+		{
+			World = Relative * Parent;
+			if (bAbsoluteLocation) World.SetTranslation(Relative.GetTranslation());
+			if (bAbsoluteRotation) World.SetRotation(Relative.GetRotation());
+			if (bAbsoluteScale) World.SetScale3D(Relative.GetScale3D());
+		}
 	}
+	if (!bSheared) ShearedWorldMatrix.reset();
 	ComponentToWorld = World;
 	UpdateBounds();
 	MarkRenderTransformDirty();
@@ -184,16 +244,31 @@ void USceneComponent::ApplyWorldTransform(const FTransform& NewWorld, bool bLoca
 	FVector Scale = Current.GetScale3D();
 	const FTransform Parent = ParentWorldTransform();
 	const bool bAttached = AttachParent != nullptr;
-	if (bLocation)
+	// Below a mirrored, unevenly scaled or sheared parent, rotation and scale
+	// come out of the matrices together.
+	const bool bPlainParent = HasPlainParent();
+	const FTransform Kept = bPlainParent ? FTransform() : RelativeFromWorld(NewWorld.ToMatrixWithScale());
+	if (bLocation && bAttached && !bAbsoluteLocation)
 	{
-		Location = bAttached && !bAbsoluteLocation ? Parent.InverseTransformPosition(NewWorld.GetTranslation()) : NewWorld.GetTranslation();
+		Location = AttachParent->ShearedWorldMatrix ? Kept.GetTranslation() : Parent.InverseTransformPosition(NewWorld.GetTranslation());
+	}
+	else if (bLocation)
+	{
+		Location = NewWorld.GetTranslation();
 	}
 	if (bRotation)
 	{
-		Rotation = bAttached && !bAbsoluteRotation ? Parent.GetRotation().Inverse() * NewWorld.GetRotation() : NewWorld.GetRotation();
+		Rotation = !bAttached || bAbsoluteRotation ? NewWorld.GetRotation()
+			: bPlainParent                         ? Parent.GetRotation().Inverse() * NewWorld.GetRotation()
+												   : Kept.GetRotation();
 		Rotation.Normalize();
 	}
-	if (bScale) Scale = bAttached && !bAbsoluteScale ? SafeScaleDivide(NewWorld.GetScale3D(), Parent.GetScale3D()) : NewWorld.GetScale3D();
+	if (bScale)
+	{
+		Scale = !bAttached || bAbsoluteScale ? NewWorld.GetScale3D()
+			: bPlainParent                   ? SafeScaleDivide(NewWorld.GetScale3D(), Parent.GetScale3D())
+											 : Kept.GetScale3D();
+	}
 	SetRelativeTransformInternal(Location, Rotation, Scale, Teleport);
 }
 
@@ -247,7 +322,7 @@ void USceneComponent::SetWorldTransform(const FTransform& NewTransform, bool /*b
 	if (!CanMove()) return;
 	if (AttachParent && !bAbsoluteLocation && !bAbsoluteRotation && !bAbsoluteScale)
 	{
-		const FTransform Relative = NewTransform.GetRelativeTransform(ParentWorldTransform());
+		const FTransform Relative = RelativeFromWorld(NewTransform.ToMatrixWithScale());
 		SetRelativeTransformInternal(Relative.GetTranslation(), Relative.GetRotation(), Relative.GetScale3D(), Teleport);
 		return;
 	}
@@ -303,6 +378,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	if (Parent == AttachParent && SocketName == AttachSocketName) return true;
 
 	const FTransform OldWorld = ComponentToWorld;
+	const FMatrix OldWorldMatrix = GetComponentToWorldMatrix();
 	const FTransform OldRelative = GetRelativeTransform();
 	if (AttachParent)
 	{
@@ -315,6 +391,11 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	++HierarchyGeneration;
 
 	const FTransform ParentTransform = ParentWorldTransform();
+	// What keeps the world matrix, made only when a rule asks for it.
+	const bool bKeepsWorld = AttachmentRules.LocationRule == EAttachmentRule::KeepWorld ||
+		AttachmentRules.RotationRule == EAttachmentRule::KeepWorld || AttachmentRules.ScaleRule == EAttachmentRule::KeepWorld;
+	const FTransform Kept = bKeepsWorld ? RelativeFromWorld(OldWorldMatrix) : FTransform();
+	const bool bPlainParent = HasPlainParent();
 	FVector Location = OldRelative.GetTranslation();
 	FQuat Rotation = OldRelative.GetRotation();
 	FVector Scale = OldRelative.GetScale3D();
@@ -323,8 +404,7 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	case EAttachmentRule::KeepRelative:
 		break;
 	case EAttachmentRule::KeepWorld:
-		// The relative transform (a matrix inverse) only when it is used.
-		Location = bAbsoluteLocation ? OldWorld.GetTranslation() : OldWorld.GetRelativeTransform(ParentTransform).GetTranslation();
+		Location = bAbsoluteLocation ? OldWorld.GetTranslation() : Kept.GetTranslation();
 		break;
 	case EAttachmentRule::SnapToTarget:
 		Location = bAbsoluteLocation ? ParentTransform.GetTranslation() : FVector::ZeroVector;
@@ -335,7 +415,9 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	case EAttachmentRule::KeepRelative:
 		break;
 	case EAttachmentRule::KeepWorld:
-		Rotation = bAbsoluteRotation ? OldWorld.GetRotation() : ParentTransform.GetRotation().Inverse() * OldWorld.GetRotation();
+		Rotation = bAbsoluteRotation ? OldWorld.GetRotation()
+			: bPlainParent           ? ParentTransform.GetRotation().Inverse() * OldWorld.GetRotation()
+									 : Kept.GetRotation();
 		Rotation.Normalize();
 		break;
 	case EAttachmentRule::SnapToTarget:
@@ -347,7 +429,9 @@ bool USceneComponent::AttachToComponent(USceneComponent* Parent, const FAttachme
 	case EAttachmentRule::KeepRelative:
 		break;
 	case EAttachmentRule::KeepWorld:
-		Scale = bAbsoluteScale ? OldWorld.GetScale3D() : SafeScaleDivide(OldWorld.GetScale3D(), ParentTransform.GetScale3D());
+		Scale = bAbsoluteScale ? OldWorld.GetScale3D()
+			: bPlainParent     ? SafeScaleDivide(OldWorld.GetScale3D(), ParentTransform.GetScale3D())
+							   : Kept.GetScale3D();
 		break;
 	case EAttachmentRule::SnapToTarget:
 		Scale = bAbsoluteScale ? ParentTransform.GetScale3D() : FVector(1.0f);
@@ -469,7 +553,9 @@ FBoxSphereBounds USceneComponent::CalcBounds(const FTransform& LocalToWorld) con
 
 void USceneComponent::UpdateBounds()
 {
-	Bounds = CalcBounds(ComponentToWorld);
+	// A sheared world: the local bounds' box carried through the matrix.
+	Bounds = ShearedWorldMatrix ? FBoxSphereBounds(CalcBounds(FTransform::Identity).GetBox().TransformBy(*ShearedWorldMatrix))
+								: CalcBounds(ComponentToWorld);
 	OnBoundsUpdated();
 }
 

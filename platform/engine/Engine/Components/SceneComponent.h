@@ -5,6 +5,14 @@
 //
 // - Transform: ComponentToWorld = relative transform * parent's world
 //   transform; bAbsoluteLocation/Rotation/Scale make that part a world value.
+//   Attaching or moving in world space keeps the world matrix wherever a
+//   scale, rotation and translation can hold it, mirrors (negative scales)
+//   included: below a parent that is mirrored or scaled unevenly the
+//   relative transform comes from the matrices, not axis by axis.
+// - A turned child of an unevenly scaled parent has a shear in its world
+//   matrix, which no scale-rotation-translation holds: the component keeps
+//   that matrix (IsWorldSheared) for pictures, traces and bounds, and for
+//   its own children; GetComponentTransform is then the nearest transform.
 // - Attachment refuses a null parent, the component itself and any parent
 //   that hangs below this component (a loop); a refused attachment changes
 //   nothing and returns false.
@@ -17,6 +25,8 @@
 
 #include "Components/ActorComponent.h"
 #include "World/HitResult.h"
+
+#include <memory>
 
 class USceneComponent;
 
@@ -52,6 +62,10 @@ public:
 	FVector GetForwardVector() const { return ComponentToWorld.GetUnitAxis(EAxis::X); }
 	FVector GetRightVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Y); }
 	FTransform GetRelativeTransform() const;
+	// The world matrix (scale included) that pictures and traces use.
+	FMatrix GetComponentToWorldMatrix() const { return ShearedWorldMatrix ? *ShearedWorldMatrix : ComponentToWorld.ToMatrixWithScale(); }
+	// Whether the world matrix has a shear that GetComponentTransform leaves out.
+	bool IsWorldSheared() const { return ShearedWorldMatrix != nullptr; }
 	// The transform of a socket; there are no sockets here, so the component's own.
 	FTransform GetSocketTransform(FName SocketName) const;
 
@@ -148,6 +162,11 @@ private:
 	void SetRelativeTransformInternal(const FVector& Location, const FQuat& Rotation, const FVector& Scale, ETeleportType Teleport);
 	void ApplyWorldTransform(const FTransform& NewWorld, bool bLocation, bool bRotation, bool bScale, ETeleportType Teleport);
 	FTransform ParentWorldTransform() const;
+	// The relative transform that puts the component at World below its parent.
+	FTransform RelativeFromWorld(const FMatrix& World) const;
+	// Whether rotations and scales below the parent divide out one by one (a
+	// plain, unmirrored, even scale without shear).
+	bool HasPlainParent() const;
 	void PropagateTransformUpdate(ETeleportType Teleport);
 
 	// Relative rotation kept as a quaternion too, so that rotations set as
@@ -155,6 +174,9 @@ private:
 	FQuat RelativeRotationCache = FQuat::Identity;
 	FRotator RelativeRotationCacheSource = FRotator::ZeroRotator;
 	FTransform ComponentToWorld;
+	// The world matrix while it has a shear (see IsWorldSheared); few
+	// components have one, so the others keep no room for it.
+	std::unique_ptr<FMatrix> ShearedWorldMatrix;
 	USceneComponent* AttachParent = nullptr;
 	FName AttachSocketName;
 	TArray<USceneComponent*> AttachChildren;

@@ -6,6 +6,7 @@
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
+#include "Sound/AudioDevice.h"
 #include "Sound/SoundBase.h"
 #include "World/Engine.h"
 #include "World/EngineRecord.h"
@@ -48,6 +49,7 @@ void UGameplayStatics::PlaySound2D(const UObject* WorldContextObject, USoundBase
 {
 	if (!IsValid(Sound)) return;
 	FEngineRecord::Get().RecordSound(ERecordedSoundEvent::Play2D, Sound, WorldContextObject, VolumeMultiplier, PitchMultiplier, StartTime);
+	FAudioDevice::Get().Play(Sound, VolumeMultiplier, PitchMultiplier, StartTime);
 }
 
 UAudioComponent* UGameplayStatics::SpawnSoundAttached(USoundBase* Sound, USceneComponent* AttachToComponent, FName AttachPointName, FVector Location,

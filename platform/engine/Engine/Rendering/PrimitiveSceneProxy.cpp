@@ -165,7 +165,7 @@ FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* InComponen
 {
 	if (!InComponent) return;
 	const AActor* Owner = InComponent->GetOwner();
-	SetTransform(InComponent->GetComponentTransform().ToMatrixWithScale(), InComponent->Bounds, InComponent->CalcBounds(FTransform::Identity));
+	SetTransform(InComponent->GetComponentToWorldMatrix(), InComponent->Bounds, InComponent->CalcBounds(FTransform::Identity));
 	bShown = InComponent->IsVisible() && !(Owner && Owner->IsHidden());
 	bCastShadow = InComponent->CastShadow;
 	bRenderInMainPass = InComponent->bRenderInMainPass;

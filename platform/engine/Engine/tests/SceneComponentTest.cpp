@@ -153,6 +153,141 @@ TEST_F(SceneComponentTest, WorldSettersUnderATurnedScaledParent)
 	EXPECT_TRUE(Near(Child->GetActorScale3D(), FVector(3.0f)));
 }
 
+// Element by element, within Tolerance of the larger of the two (or of 1).
+::testing::AssertionResult NearMatrix(const FMatrix& Actual, const FMatrix& Expected, float Tolerance = 1.0e-4f)
+{
+	for (int32 Row = 0; Row < 4; ++Row)
+	{
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			const float A = Actual.M[Row][Column], E = Expected.M[Row][Column];
+			if (FMath::Abs(A - E) > Tolerance * FMath::Max(1.0f, FMath::Max(FMath::Abs(A), FMath::Abs(E))))
+			{
+				return ::testing::AssertionFailure() << "element " << Row << Column << ": " << A << " where " << E << " was expected";
+			}
+		}
+	}
+	return ::testing::AssertionSuccess();
+}
+
+// A parent's world matrix and a child's transform below it: whatever way the
+// child comes to sit there, its world matrix is the child's times the parent's.
+struct FMatrixCase
+{
+	const char* Name;
+	FMatrix Parent;
+	FTransform Child;
+	bool bSheared;
+};
+
+FMatrix Placed(const FVector& Scale, const FRotator& Rotation, const FVector& Location)
+{
+	return FScaleRotationTranslationMatrix(Scale, Rotation, Location);
+}
+
+class SceneComponentMatrixTest : public SceneComponentTest, public ::testing::WithParamInterface<FMatrixCase>
+{
+protected:
+	// The parent placed from its matrix, the child unattached at World.
+	void Make(ASceneTestActor*& Parent, ASceneTestActor*& Child, const FMatrix& ChildWorld)
+	{
+		Parent = MakeChild(FVector::ZeroVector);
+		Parent->SetActorTransform(FTransform(GetParam().Parent));
+		Child = MakeChild(FVector::ZeroVector);
+		Child->SetActorTransform(FTransform(ChildWorld));
+	}
+	FMatrix Expected() const { return GetParam().Child.ToMatrixWithScale() * GetParam().Parent; }
+};
+
+// The first three a scale-rotation-translation holds; the others are sheared.
+const FMatrixCase MatrixCases[] = {
+	{"MirroredParentTurnedChild", Placed(FVector(-1, 1, 1), FRotator(0, 30, 0), FVector(100, 0, 0)),
+		FTransform(FRotator(20, 50, 10), FVector(10, 20, 30), FVector(1.5f)), false},
+	{"MirroredScaledParentMirroredChild", Placed(FVector(2, -2, 2), FRotator(10, -40, 5), FVector(0, 50, 0)),
+		FTransform(FRotator(-30, 15, 60), FVector(-5, 0, 8), FVector(1, 1, -1)), false},
+	{"UnevenParentChildAlongItsAxes", Placed(FVector(3, 1, 0.5f), FRotator(0, 90, 0), FVector(0, 0, 20)),
+		FTransform(FRotator(0, 0, 0), FVector(4, 5, 6), FVector(1, 2, 1)), false},
+	{"UnevenParentTurnedChild", Placed(FVector(3, 1, 0.5f), FRotator(0, 0, 0), FVector(0, 0, 20)),
+		FTransform(FRotator(0, 45, 0), FVector(4, 5, 6), FVector(1)), true},
+	{"MirroredUnevenParentTurnedChild", Placed(FVector(-2, 1, 1), FRotator(0, 30, 0), FVector(0, 0, 0)),
+		FTransform(FRotator(30, 45, 0), FVector(1, 2, 3), FVector(1)), true},
+};
+
+constexpr int32 HeldCases = 3;
+
+std::string MatrixCaseName(const ::testing::TestParamInfo<FMatrixCase>& Info)
+{
+	return Info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parents, SceneComponentMatrixTest, ::testing::ValuesIn(MatrixCases), MatrixCaseName);
+
+// Before attaching, a world transform holds only what has no shear.
+class SceneComponentHeldMatrixTest : public SceneComponentMatrixTest
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Parents, SceneComponentHeldMatrixTest, ::testing::ValuesIn(MatrixCases, MatrixCases + HeldCases), MatrixCaseName);
+
+TEST_P(SceneComponentMatrixTest, RelativeTransformGivesTheProductOfTheMatrices)
+{
+	ASceneTestActor *Parent, *Child;
+	Make(Parent, Child, FMatrix::Identity);
+	ASSERT_TRUE(Child->Root->AttachToComponent(Parent->Root, FAttachmentTransformRules::KeepRelativeTransform));
+	Child->Root->SetRelativeTransform(GetParam().Child);
+	EXPECT_TRUE(NearMatrix(Child->Root->GetComponentToWorldMatrix(), Expected()));
+	EXPECT_EQ(Child->Root->IsWorldSheared(), GetParam().bSheared);
+	// The world bounds hold the matrix's image of the local ones (a point here).
+	EXPECT_TRUE(Near(Child->Root->Bounds.Origin, Expected().GetOrigin()));
+
+	// A grandchild follows the sheared matrix too.
+	ASceneTestActor* Grandchild = MakeChild(FVector::ZeroVector);
+	ASSERT_TRUE(Grandchild->Root->AttachToComponent(Child->Root, FAttachmentTransformRules::KeepRelativeTransform));
+	const FTransform Below(FRotator(0, 10, 0), FVector(7, 0, 0));
+	Grandchild->Root->SetRelativeTransform(Below);
+	EXPECT_TRUE(NearMatrix(Grandchild->Root->GetComponentToWorldMatrix(), Below.ToMatrixWithScale() * Expected()));
+}
+
+TEST_P(SceneComponentHeldMatrixTest, KeepingTheWorldKeepsTheMatrix)
+{
+	ASSERT_FALSE(GetParam().bSheared);
+	ASceneTestActor *Parent, *Child;
+	Make(Parent, Child, Expected());
+	ASSERT_TRUE(Child->Root->AttachToComponent(Parent->Root, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_TRUE(NearMatrix(Child->Root->GetComponentToWorldMatrix(), Expected()));
+	EXPECT_TRUE(NearMatrix(Child->Root->GetRelativeTransform().ToMatrixWithScale(), GetParam().Child.ToMatrixWithScale()));
+
+	// Setting the world transform, or its rotation, location and scale one by one, keeps it as well.
+	const FTransform World = Child->Root->GetComponentTransform();
+	Child->Root->SetRelativeTransform(FTransform::Identity);
+	Child->Root->SetWorldTransform(World);
+	EXPECT_TRUE(NearMatrix(Child->Root->GetComponentToWorldMatrix(), Expected()));
+	Child->Root->SetRelativeTransform(FTransform::Identity);
+	Child->Root->SetWorldScale3D(World.GetScale3D());
+	Child->Root->SetWorldRotation(World.GetRotation());
+	Child->Root->SetWorldLocation(World.GetLocation());
+	EXPECT_TRUE(NearMatrix(Child->Root->GetComponentToWorldMatrix(), Expected()));
+}
+
+TEST_P(SceneComponentMatrixTest, WorldSettersAndReattachingKeepTheMatrix)
+{
+	ASceneTestActor *Parent, *Child;
+	Make(Parent, Child, FMatrix::Identity);
+	ASSERT_TRUE(Child->Root->AttachToComponent(Parent->Root, FAttachmentTransformRules::KeepRelativeTransform));
+	Child->Root->SetRelativeTransform(GetParam().Child);
+	// A grandchild told where to be in world terms is there, below a sheared parent as well.
+	ASceneTestActor* Grandchild = MakeChild(FVector::ZeroVector);
+	ASSERT_TRUE(Grandchild->Root->AttachToComponent(Child->Root, FAttachmentTransformRules::KeepRelativeTransform));
+	const FVector Target(11, -7, 3);
+	Grandchild->Root->SetWorldLocation(Target);
+	EXPECT_TRUE(Near(Grandchild->Root->GetComponentToWorldMatrix().GetOrigin(), Target));
+	// Re-attached keeping the world, it stays where it was.
+	const FMatrix Before = Grandchild->Root->GetComponentToWorldMatrix();
+	ASSERT_TRUE(Grandchild->Root->AttachToComponent(Parent->Root, FAttachmentTransformRules::KeepWorldTransform));
+	EXPECT_TRUE(NearMatrix(Grandchild->Root->GetComponentToWorldMatrix(), Before));
+	EXPECT_TRUE(Near(Grandchild->Root->GetComponentToWorldMatrix().GetOrigin(), Target));
+}
+
 TEST_F(SceneComponentTest, StaticComponentsDoNotMoveOnceTheirActorIsSetUp)
 {
 	ASceneTestActor* Actor = MakeChild(FVector(1, 2, 3));

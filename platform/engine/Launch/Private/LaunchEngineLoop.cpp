@@ -2,12 +2,14 @@
 
 #include "ApplicationWindow.h"
 #include "Content/ContentManifest.h"
+#include "Fonts/SlateFont.h"
 #include "GameFramework/GameViewportClient.h"
 #include "OpenGLDrv.h"
 #include "PngFile.h"
 #include "HAL/PlatformMisc.h"
 #include "Rendering/RenderingThread.h"
 #include "Rendering/SceneDrawer.h"
+#include "Sound/AudioDevice.h"
 #include "StandInHeadMountedDisplay.h"
 #include "WholeNumberOption.h"
 #include "World/Engine.h"
@@ -232,7 +234,7 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		bStandInHands = true;
 	}
 	FString ScreenshotError;
-	if (!Screenshots.Parse(CommandLine, ScreenshotError))
+	if (!Screenshots.Parse(CommandLine, ScreenshotError) || !Screenshots.FitFrameBound(MaxFrames, ScreenshotError))
 	{
 		std::fprintf(stderr, "%s\n", TCHAR_TO_UTF8(*ScreenshotError));
 		return InputScriptFailedStatus;
@@ -301,6 +303,12 @@ void FEngineLoop::WritePixels(const FString& Path, const TArray<FColor>& Pixels,
 void FEngineLoop::WritePicture(const FString& Path)
 {
 	if (bPictureFailed) return;
+	// A picture without its text is not the picture asked for; the font said why it is missing.
+	if (!FSlateFont::Get().IsLoaded())
+	{
+		bPictureFailed = true;
+		return;
+	}
 	// A window shows each frame: the picture after the last one is the one it shows.
 	if (Window && ShownFrame == FrameCount)
 	{
@@ -370,6 +378,7 @@ void FEngineLoop::Exit()
 		GEngine->MarkPendingKill();
 		GEngine = nullptr;
 	}
+	FAudioDevice::Get().Shutdown();
 	FModuleManager::Get().UnloadModulesAtShutdown();
 	// Whatever the render thread still has queued runs before the objects go.
 	StopRenderingThread();

@@ -55,6 +55,19 @@ bool FStandInScreenshots::Parse(const FString& CommandLine, FString& Error)
 	return true;
 }
 
+bool FStandInScreenshots::FitFrameBound(int64 LastFrame, FString& Error) const
+{
+	if (LastFrame <= 0) return true;
+	for (const int64 Frame : Frames)
+	{
+		if (Frame <= LastFrame) continue;
+		Error = FString::Printf(TEXT("-ScreenshotFrames: frame %lld comes after the last frame of the run (-Frames=%lld)"),
+			static_cast<long long>(Frame), static_cast<long long>(LastFrame));
+		return false;
+	}
+	return true;
+}
+
 FString FStandInScreenshots::PathForFrame(int64 Frame) const
 {
 	FString Stem = Path;

@@ -18,8 +18,10 @@
 // -InputScript=path plays player input from a file (StandInInputScript.h).
 // -Screenshot=, -ScreenshotFrames=, -ResX=, -ResY= write the viewport's
 // pictures as PNG files (StandInScreenshots.h, drawn through OpenGLDrv):
-// where no GL context can be made, one line says so, the run goes on
-// headless and ends with status 2.
+// where no GL context can be made, or no font to draw text with, one line
+// says so, the run goes on headless and ends with status 2. A
+// -ScreenshotFrames= frame after the -Frames= bound is refused before the
+// run starts.
 // -StandInHMD=Type[,Sensors] puts a stand-in head-mounted display of that
 // device type (and tracking-sensor count, default 2) in before the first
 // level opens, so the VR modes start headless. -StandInHands=X,Y,Z,Pitch

@@ -1,13 +1,12 @@
 // The viewer's raster and libzelvin's element tracer draw the same scene
 // from the same camera: which object each pixel shows, and how far away it
-// is, must agree. The engine's axes are left-handed (X forward, Y right,
-// Z up); the tracer's camera frame is right-handed, so the scene crosses
-// over mirrored in Y, which shows the same picture.
+// is, must agree (TracerView.h says how the two cameras meet).
 
 #include "GLPictureFixture.h"
 #include "OpenGLDrv.h"
 #include "PartMeansAgree.h"
 #include "ShadingRule.h"
+#include "TracerView.h"
 #include "ZelvinElementPasses.h"
 
 #include "Components/PointLightComponent.h"
@@ -25,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <iterator>
 #include <vector>
 
@@ -243,20 +241,6 @@ int32 RasterLabel(const FLinearColor& Pixel)
 	return -2;
 }
 
-// Whether the 3x3 neighbourhood of (X, Y), inside the image, holds one label only.
-bool Uniform(const std::vector<int32>& Labels, int32 X, int32 Y)
-{
-	const int32 Centre = Labels[Y * SizeX + X];
-	for (int32 NY = std::max(Y - 1, 0); NY <= std::min(Y + 1, SizeY - 1); ++NY)
-	{
-		for (int32 NX = std::max(X - 1, 0); NX <= std::min(X + 1, SizeX - 1); ++NX)
-		{
-			if (Labels[NY * SizeX + NX] != Centre) return false;
-		}
-	}
-	return true;
-}
-
 // Whether the raster's depth runs straight through (X, Y) across and down: not on a crease, where two faces of
 // one object meet. The tracer's value is the mean of its jittered samples over the pixel, the raster's the
 // depth at its centre; the two are the same where the depth is smooth, not where it bends within the pixel.
@@ -310,41 +294,23 @@ TEST_F(RasterAgreesWithElementTracerTest, ObjectIdsAndDepthsAgreeFromOneCamera)
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Colours));
 	ASSERT_TRUE(Drawer->DrawDepth(*World, View, ViewDepths));
 
-	const double TanHalfX = std::tan(HorizontalFOVDegrees * 0.5 * Pi / 180.0);
-	const double TanHalfY = TanHalfX * SizeY / SizeX;
-	const ZelvinElementPasses::FView Camera = TracerCamera(View, Target);
+	const double TanHalfX = TracerView::TanHalfX(View);
+	const double TanHalfY = TracerView::TanHalfY(View);
 	std::vector<FMesh> MirroredMeshes;
 	for (const FMesh& Mesh : Meshes) MirroredMeshes.push_back(Mirrored(Mesh));
 	ZelvinElementPasses::FPasses Traced;
-	try
-	{
-		// Each pass samples every pixel once at a jittered spot; the mean of many stands for its centre.
-		Traced = ZelvinElementPasses::Render(MirroredMeshes, Camera, 50.0f, 2000.0f, 64);
-	}
-	catch (const std::exception& Error)
-	{
-		FAIL() << "libzelvin: " << Error.what();
-	}
+	// Each pass samples every pixel once at a jittered spot; the mean of many stands for its centre.
+	ASSERT_TRUE(TracerView::Trace(MirroredMeshes, View, Target, 64, Traced));
 
 	std::vector<int32> RasterLabels(size_t(SizeX) * SizeY);
 	for (int32 Pixel = 0; Pixel < SizeX * SizeY; ++Pixel) RasterLabels[Pixel] = RasterLabel(Colours[Pixel]);
-	int32 Compared = 0, Agreeing = 0, DepthsCompared = 0, DepthsOff = 0;
+	int32 DepthsCompared = 0, DepthsOff = 0;
 	double WorstDepth = 0.0;
-	std::vector<int32> PixelsOf(Meshes.size(), 0);
-	for (int32 Y = 0; Y < SizeY; ++Y)
-	{
-		for (int32 X = 0; X < SizeX; ++X)
-		{
-			if (!Uniform(RasterLabels, X, Y) || !Uniform(Traced.Ids, X, Y)) continue;
-			const int32 Pixel = Y * SizeX + X;
-			const int32 Label = RasterLabels[Pixel];
-			++Compared;
-			if (Label != Traced.Ids[Pixel]) continue;
-			++Agreeing;
-			if (Label < 0) continue;
-			++PixelsOf[Label];
-			if (!Smooth(ViewDepths, X, Y)) continue;
+	const TracerView::FAgreement Agreement =
+		TracerView::CompareLabels(RasterLabels, Traced.Ids, SizeX, SizeY, int32(Meshes.size()), [&](int32 X, int32 Y, int32 /*Label*/) {
+			if (!Smooth(ViewDepths, X, Y)) return;
 			// The raster's depth runs along the view axis; the tracer's along the unit ray through the pixel's centre.
+			const int32 Pixel = Y * SizeX + X;
 			const double NdcX = 2.0 * (X + 0.5) / SizeX - 1.0;
 			const double NdcY = 1.0 - 2.0 * (Y + 0.5) / SizeY;
 			const double RayLength = std::sqrt(1.0 + NdcX * NdcX * TanHalfX * TanHalfX + NdcY * NdcY * TanHalfY * TanHalfY);
@@ -353,12 +319,12 @@ TEST_F(RasterAgreesWithElementTracerTest, ObjectIdsAndDepthsAgreeFromOneCamera)
 			++DepthsCompared;
 			DepthsOff += Relative > 1e-3;
 			WorstDepth = std::max(WorstDepth, Relative);
-		}
-	}
+		});
 	// Every object is seen over a fair area, so that the figures below mean something.
-	for (size_t Index = 0; Index < Meshes.size(); ++Index) EXPECT_GT(PixelsOf[Index], 200) << "object " << Index;
-	ASSERT_GT(Compared, SizeX * SizeY / 2);
-	EXPECT_GE(double(Agreeing), 0.99 * Compared) << Agreeing << " of " << Compared << " pixels away from silhouettes agree";
+	for (size_t Index = 0; Index < Meshes.size(); ++Index) EXPECT_GT(Agreement.PixelsOf[Index], 200) << "object " << Index;
+	ASSERT_GT(Agreement.Compared, SizeX * SizeY / 2);
+	EXPECT_GE(double(Agreement.Agreeing), 0.99 * Agreement.Compared)
+		<< Agreement.Agreeing << " of " << Agreement.Compared << " pixels away from silhouettes agree";
 	EXPECT_EQ(DepthsOff, 0) << "of " << DepthsCompared << " depths; the worst is off by " << WorstDepth << " relative";
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 struct FSlateFont::FFaceHandles
@@ -31,7 +32,11 @@ int32 RoundedPixels(FT_Pos Value)
 FSlateFont& FSlateFont::Get()
 {
 	std::unique_ptr<FSlateFont>& Font = Current();
-	if (!Font) Font = std::make_unique<FSlateFont>(DefaultFontFile);
+	if (!Font)
+	{
+		const char* Chosen = std::getenv("QUAREL_FONT");
+		Font = std::make_unique<FSlateFont>(Chosen && *Chosen ? Chosen : DefaultFontFile);
+	}
 	return *Font;
 }
 

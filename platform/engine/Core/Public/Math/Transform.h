@@ -29,6 +29,8 @@ struct FTransform
 	// from row 3. Shear is dropped.
 	void SetFromMatrix(const FMatrix& InMatrix);
 	FMatrix ToMatrixWithScale() const;
+	// The inverse of ToMatrixWithScale (kept for the transform asked for last).
+	FMatrix ToInverseMatrixWithScale() const;
 
 	FTransform operator*(const FTransform& Other) const;
 	FTransform& operator*=(const FTransform& Other)

@@ -6,7 +6,8 @@
 // the font's line height at that size, so layout and painting agree and a
 // measure is exact for a given font file. Without the font file one line
 // says so once, and text is measured by the fixed rule instead (half the
-// size per character by the size) and not drawn.
+// size per character by the size) and not drawn. The environment variable
+// QUAREL_FONT, when set, names another font file to use.
 
 #include "CoreMinimal.h"
 #include "Math/Vector2D.h"
@@ -34,7 +35,7 @@ public:
 		std::vector<uint8> Coverage;
 	};
 
-	// The font widgets use (the default file, unless a test chose another).
+	// The font widgets use (QUAREL_FONT's file or the default one, unless a test chose another).
 	static FSlateFont& Get();
 	// From now on widgets use the font in Path (tests of a missing or other font).
 	static void UseFontFile(const char* Path);
