@@ -1,13 +1,18 @@
 // The scene drawer over GL: culls the world's kept render scene for the
 // view, records its draws as a frame does, and draws them into an offscreen
-// framebuffer: opaque and masked draws grouped by geometry and texture
-// (a multi-draw call per state, a command per geometry, instanced over the
-// meshes using it), then translucent ones back to front.
+// framebuffer. A picture goes in four steps: collect the view's draws
+// (CollectDraws), sort them by their packed keys and build their indirect
+// commands (GLDrawList.h), upload instances, commands and the material
+// table, and run the passes: opaque and masked draws grouped by geometry
+// and texture (a multi-draw call per state, a command per geometry,
+// instanced over the meshes using it), then translucent ones back to front,
+// then the highlight's outlines.
 
 #include "OpenGLDrv.h"
 
 #include "GLClipPlanes.h"
 #include "GLContext.h"
+#include "GLDrawList.h"
 #include "GLGeometryArena.h"
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
@@ -60,49 +65,6 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 		for (int32 Row = 0; Row < 4; ++Row) Out[Column * 4 + Row] = static_cast<float>(Rows[Row][Column]);
 	}
 }
-
-// As glMultiDrawElementsIndirect reads it.
-struct FIndirectCommand
-{
-	GLuint Count;
-	GLuint InstanceCount;
-	GLuint FirstIndex;
-	GLint BaseVertex;
-	GLuint BaseInstance;
-};
-
-struct FBatch
-{
-	size_t FirstDraw;
-	GLuint FirstCommand;
-	GLsizei NumCommands;
-};
-
-struct FDraw
-{
-	FGLVertexArray Array;
-	GLenum Mode = GL_TRIANGLES;
-	GLsizei Count = 0;
-	uint32 FirstIndex = 0;
-	GLint BaseVertex = 0;
-	GLuint Texture = 0;
-	const FGLMaterialShading* Shading = nullptr;
-	// Cull state: 0 none, 1 back faces, 2 front faces (a mirroring transform).
-	int32 Cull = 1;
-	bool bTranslucent = false;
-	bool bMasked = false;
-	// Cut by the clipping nodes' planes as well as the view's.
-	bool bClipped = false;
-	// Drawn in the main pass, and into custom depth (outlined).
-	bool bMainPass = true;
-	bool bCustomDepth = false;
-	float Distance = 0.0f;
-	FGLInstance Instance;
-	// Orders of first appearance of the array and the texture: groups follow the draw record, not addresses.
-	int32 ArrayOrder = 0;
-	int32 TextureOrder = 0;
-	int32 Order = 0;
-};
 
 class FGLFramebuffer
 {
@@ -247,7 +209,16 @@ public:
 	std::string Describe() const { return Context.Describe(); }
 
 private:
+	// Collects the view's draws, sorts them, builds their commands and runs the passes.
 	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	// The draw list's instances and commands, and the material table, into their GL buffers.
+	void UploadBuffers();
+	// Clears the framebuffer and sets what every pass of the picture shares (lights, clip planes); the number of
+	// the view's own planes and of all the planes.
+	void StartPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, int32& OutNumViewPlanes, int32& OutNumPlanes);
+	void RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	// The main pass's batches, in their order.
+	void DrawMainPass(int32 NumViewPlanes, int32 NumPlanes);
 	// The highlight: the outlined draws into the stencil, then shifted copies of them in the outline colour
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
@@ -289,16 +260,12 @@ private:
 	GLuint IndirectBuffer = 0;
 	GLsizeiptr InstanceCapacity = 0;
 	GLsizeiptr IndirectCapacity = 0;
-	std::vector<FDraw> KeptDraws;
+	FGLDrawList DrawList;
 	// The picture's material table, and its row of each material drawn.
 	std::vector<FGLMaterialRow> MaterialRows;
 	std::unordered_map<const FGLMaterialShading*, uint32> MaterialRowOf;
 	GLuint MaterialBuffer = 0;
 	GLsizeiptr MaterialCapacity = 0;
-	std::vector<FDraw> KeptSortedDraws;
-	std::vector<uint32> KeptOrder;
-	std::vector<FIndirectCommand> KeptCommands;
-	std::vector<FBatch> KeptBatches;
 	std::vector<uint8> KeptBytes;
 	// The picture's culling and draw record, their storage kept for the next one.
 	TArray<int32> SeenEntries;
@@ -596,81 +563,27 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	Geometry->BeginPicture();
 	Arena->BeginPicture();
 
-	// Kept between pictures: a large scene's draws would otherwise be fresh memory (page faults) every time.
-	std::vector<FDraw>& Draws = KeptDraws;
-	Draws.clear();
-	CollectDraws(World, View, Draws);
-	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
-	// What is drawn into custom depth only goes last, out of the main pass's commands. Every draw has its own
-	// Order, so the order is total: the draws' indices are sorted (records are large to move), then the draws.
-	const auto Before = [](const FDraw& A, const FDraw& B) {
-		if (A.bMainPass != B.bMainPass) return A.bMainPass;
-		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
-		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
-		// State first (each change ends a multi-draw call), then the geometry (a run of one is one instanced command).
-		if (A.bMasked != B.bMasked) return !A.bMasked;
-		if (A.Cull != B.Cull) return A.Cull < B.Cull;
-		if (A.bClipped != B.bClipped) return !A.bClipped;
-		if (A.TextureOrder != B.TextureOrder) return A.TextureOrder < B.TextureOrder;
-		if (A.Mode != B.Mode) return A.Mode < B.Mode;
-		if (A.ArrayOrder != B.ArrayOrder) return A.ArrayOrder < B.ArrayOrder;
-		if (A.FirstIndex != B.FirstIndex) return A.FirstIndex < B.FirstIndex;
-		if (A.Count != B.Count) return A.Count < B.Count;
-		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
-		return A.Order < B.Order;
-	};
-	// A scene's geometry goes into the arena in the order its draws come, so they mostly come in order already.
-	if (!std::is_sorted(Draws.begin(), Draws.end(), Before))
-	{
-		std::vector<uint32>& Sorted = KeptOrder;
-		Sorted.resize(Draws.size());
-		for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
-		std::sort(Sorted.begin(), Sorted.end(), [&](uint32 IndexA, uint32 IndexB) { return Before(Draws[IndexA], Draws[IndexB]); });
-		std::vector<FDraw>& InOrder = KeptSortedDraws;
-		InOrder.clear();
-		InOrder.reserve(Draws.size());
-		for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
-		Draws.swap(InOrder);
-	}
+	CollectDraws(World, View, DrawList.StartCollecting());
+	DrawList.Sort();
+	DrawList.BuildCommands();
+	UploadBuffers();
+	RunPasses(World, View, bLinear);
 
-	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
-	// same state; translucent draws keep their order, as commands of a call run in order.
-	std::vector<FIndirectCommand>& Commands = KeptCommands;
-	std::vector<FBatch>& Batches = KeptBatches;
-	Commands.clear();
-	Batches.clear();
-	const size_t NumMain = size_t(std::count_if(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; }));
-	auto SameState = [](const FDraw& A, const FDraw& B) {
-		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped && A.Texture == B.Texture &&
-			A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType &&
-			(A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
-	};
-	for (size_t First = 0; First < NumMain;)
-	{
-		const FDraw& Draw = Draws[First];
-		size_t End = First + 1;
-		while (!Draw.bTranslucent && End < NumMain && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex &&
-			Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
-		{
-			++End;
-		}
-		if (Batches.empty() || !SameState(Draws[Batches.back().FirstDraw], Draw))
-		{
-			Batches.push_back({First, GLuint(Commands.size()), 0});
-		}
-		Commands.push_back({GLuint(Draw.Count), GLuint(End - First), Draw.FirstIndex, Draw.BaseVertex, GLuint(First)});
-		++Batches.back().NumCommands;
-		First = End;
-	}
-	// Outlined draws: a command each, after the main pass's.
-	const GLuint FirstOutlineCommand = GLuint(Commands.size());
-	for (size_t Index = 0; Index < Draws.size(); ++Index)
-	{
-		const FDraw& Draw = Draws[Index];
-		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
-	}
-	// Written straight into the buffer: a large scene's instances are many megabytes. The buffers keep their
-	// storage while it is large enough: new storage for every picture is fresh memory every time (page faults).
+	glBindVertexArray(0);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	ReleaseTextures();
+	Geometry->Sweep();
+	Arena->Sweep();
+	return glGetError() == GL_NO_ERROR;
+}
+
+// Written straight into the buffers: a large scene's instances are many megabytes. The buffers keep their
+// storage while it is large enough: new storage for every picture is fresh memory every time (page faults).
+void FGLSceneDrawer::UploadBuffers()
+{
+	const std::vector<FDraw>& Draws = DrawList.GetDraws();
+	const std::vector<FIndirectCommand>& Commands = DrawList.GetCommands();
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	const GLsizeiptr InstanceBytes = GLsizeiptr(Draws.size() * sizeof(FGLInstance));
 	if (InstanceBytes > InstanceCapacity)
@@ -714,7 +627,10 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(MaterialRows.size() * sizeof(FGLMaterialRow)), MaterialRows.data());
 	glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLShading::MaterialTableBinding, MaterialBuffer);
 	Calls += 3;
+}
 
+void FGLSceneDrawer::StartPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, int32& OutNumViewPlanes, int32& OutNumPlanes)
+{
 	const FGLLightSet Lights = SceneLights.Gather(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
 	if (bLinear)
@@ -765,7 +681,91 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	// The engine's front faces are clockwise as seen; the view maps to GL with a mirror, which makes them counter-clockwise.
 	glFrontFace(GL_CCW);
 	Calls += 16 + 2 * GLShading::MaxClipPlanes;
+	OutNumViewPlanes = NumViewPlanes;
+	OutNumPlanes = NumPlanes;
+}
 
+void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
+{
+	const std::vector<FDraw>& Draws = DrawList.GetDraws();
+	int32 BoundCull = -1;
+	GLuint BoundArray = 0;
+	GLuint BoundTexture = ~0u;
+	int32 BoundBlend = -1;
+	const float* BoundUV = nullptr;
+	int32 BoundPlanes = -1;
+	for (const FBatch& Batch : DrawList.GetBatches())
+	{
+		const FDraw& Draw = Draws[Batch.FirstDraw];
+		const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
+		if (Blend != BoundBlend)
+		{
+			if (Blend == 2)
+			{
+				glEnable(GL_BLEND);
+				glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+				glDepthMask(GL_FALSE);
+			}
+			else
+			{
+				glDisable(GL_BLEND);
+				glDepthMask(GL_TRUE);
+			}
+			Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, Blend == 1 ? MaskedAlphaCut : -1.0f);
+			glUseProgram(Blend == 1 ? Masked->Program : Plain->Program);
+			++Calls;
+			BoundBlend = Blend;
+			Calls += 3;
+		}
+		if (Draw.Cull != BoundCull)
+		{
+			if (Draw.Cull == 0)
+				glDisable(GL_CULL_FACE);
+			else
+			{
+				glEnable(GL_CULL_FACE);
+				glCullFace(Draw.Cull == 1 ? GL_BACK : GL_FRONT);
+			}
+			BoundCull = Draw.Cull;
+			Calls += 2;
+		}
+		if (Draw.Array.VertexArray != BoundArray)
+		{
+			glBindVertexArray(Draw.Array.VertexArray);
+			BoundArray = Draw.Array.VertexArray;
+			++Calls;
+		}
+		if (Draw.Texture != BoundTexture)
+		{
+			Uniform(&FGLProgram::HasTexture, glProgramUniform1i, Draw.Texture ? 1 : 0);
+			if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
+			BoundTexture = Draw.Texture;
+			Calls += 2;
+		}
+		if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
+		{
+			Uniform(&FGLProgram::UVTransform, glProgramUniform4fv, 1, Draw.Shading->UVTransform);
+			BoundUV = Draw.Shading->UVTransform;
+			++Calls;
+		}
+		const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
+		if (DrawPlanes != BoundPlanes)
+		{
+			Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, DrawPlanes);
+			BoundPlanes = DrawPlanes;
+			++Calls;
+		}
+		const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
+		glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
+		++Calls;
+	}
+}
+
+void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear)
+{
+	int32 NumViewPlanes = 0;
+	int32 NumPlanes = 0;
+	StartPasses(World, View, bLinear, NumViewPlanes, NumPlanes);
 	const int32 NumEyes = View.bStereo ? 2 : 1;
 	const FVector HalfStep = View.Rotation.Quaternion().GetAxisY() * (FFrameCulling::EyeDistance * 0.5f);
 	for (int32 EyeIndex = 0; EyeIndex < NumEyes; ++EyeIndex)
@@ -780,86 +780,9 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		Uniform(&FGLProgram::Eye, glProgramUniform3f, Eye.X, Eye.Y, Eye.Z);
 		Calls += 3;
 
-		int32 BoundCull = -1;
-		GLuint BoundArray = 0;
-		GLuint BoundTexture = ~0u;
-		int32 BoundBlend = -1;
-		const float* BoundUV = nullptr;
-		int32 BoundPlanes = -1;
-		for (const FBatch& Batch : Batches)
-		{
-			const FDraw& Draw = Draws[Batch.FirstDraw];
-			const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
-			if (Blend != BoundBlend)
-			{
-				if (Blend == 2)
-				{
-					glEnable(GL_BLEND);
-					glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-					glDepthMask(GL_FALSE);
-				}
-				else
-				{
-					glDisable(GL_BLEND);
-					glDepthMask(GL_TRUE);
-				}
-				Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, Blend == 1 ? MaskedAlphaCut : -1.0f);
-				glUseProgram(Blend == 1 ? Masked->Program : Plain->Program);
-				++Calls;
-				BoundBlend = Blend;
-				Calls += 3;
-			}
-			if (Draw.Cull != BoundCull)
-			{
-				if (Draw.Cull == 0)
-					glDisable(GL_CULL_FACE);
-				else
-				{
-					glEnable(GL_CULL_FACE);
-					glCullFace(Draw.Cull == 1 ? GL_BACK : GL_FRONT);
-				}
-				BoundCull = Draw.Cull;
-				Calls += 2;
-			}
-			if (Draw.Array.VertexArray != BoundArray)
-			{
-				glBindVertexArray(Draw.Array.VertexArray);
-				BoundArray = Draw.Array.VertexArray;
-				++Calls;
-			}
-			if (Draw.Texture != BoundTexture)
-			{
-				Uniform(&FGLProgram::HasTexture, glProgramUniform1i, Draw.Texture ? 1 : 0);
-				if (Draw.Texture) glBindTexture(GL_TEXTURE_2D, Draw.Texture);
-				BoundTexture = Draw.Texture;
-				Calls += 2;
-			}
-			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
-			{
-				Uniform(&FGLProgram::UVTransform, glProgramUniform4fv, 1, Draw.Shading->UVTransform);
-				BoundUV = Draw.Shading->UVTransform;
-				++Calls;
-			}
-			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
-			if (DrawPlanes != BoundPlanes)
-			{
-				Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, DrawPlanes);
-				BoundPlanes = DrawPlanes;
-				++Calls;
-			}
-			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
-			glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
-			++Calls;
-		}
-		Calls += DrawOutlines(Draws, FirstOutlineCommand, Width, View.SizeY, NumViewPlanes);
+		DrawMainPass(NumViewPlanes, NumPlanes);
+		Calls += DrawOutlines(DrawList.GetDraws(), DrawList.GetFirstOutlineCommand(), Width, View.SizeY, NumViewPlanes);
 	}
-	glBindVertexArray(0);
-	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
-	ReleaseTextures();
-	Geometry->Sweep();
-	Arena->Sweep();
-	return glGetError() == GL_NO_ERROR;
 }
 }
 
