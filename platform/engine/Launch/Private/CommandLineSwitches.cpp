@@ -62,6 +62,7 @@ const TArray<FCommandLineSwitch>& EngineCommandLineSwitches()
 			TEXT("also writes <file>-<N>.png after each of those frames (with -Screenshot)")},
 		{TEXT("ResX"), TEXT("<pixels>"), false, TEXT("1920"), TEXT("the viewport's width")},
 		{TEXT("ResY"), TEXT("<pixels>"), false, TEXT("1080"), TEXT("the viewport's height")},
+		{TEXT("NoMSAA"), nullptr, false, TEXT("4 samples a pixel"), TEXT("draws pictures without multisampling: edges stair-stepped")},
 	};
 	return Switches;
 }

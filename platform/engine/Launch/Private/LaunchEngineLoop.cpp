@@ -213,6 +213,9 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 		return InputScriptFailedStatus;
 	}
 	bPictureFailed = false;
+	FScenePictureQuality Quality;
+	if (FParse::Param(*CommandLine, TEXT("NoMSAA"))) Quality.Samples = 1;
+	StandIn::SetPictureQuality(Quality);
 	OpenGLDrv::RegisterSceneDrawer();
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();
 

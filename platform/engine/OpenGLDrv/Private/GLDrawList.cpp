@@ -24,6 +24,15 @@ bool SameDrawState(const FDraw& A, const FDraw& B)
 		(A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
 }
 
+bool SameShadowState(const FDraw& A, const FDraw& B)
+{
+	return A.bMasked == B.bMasked && A.bClipped == B.bClipped && A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray &&
+		A.Array.IndexType == B.Array.IndexType &&
+		(!A.bMasked ||
+			(A.Texture == B.Texture &&
+				(A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0)));
+}
+
 // From the top bit down: out of the main pass, translucent; then for translucent draws the distance, farthest
 // first (a distance is never negative, so its bits order as it does); for the others masked, cull, clipped,
 // texture, primitive mode, vertex array, first index and index count. Equal keys keep the record's order.
@@ -57,31 +66,43 @@ void FGLDrawList::Sort()
 
 void FGLDrawList::BuildCommands()
 {
-	// Translucent draws keep their order, as commands of a call run in order.
 	Commands.clear();
 	Batches.clear();
+	ShadowBatches.clear();
+	// Translucent draws keep their order, as commands of a call run in order.
 	const size_t NumMain = size_t(std::count_if(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; }));
-	for (size_t First = 0; First < NumMain;)
-	{
-		const FDraw& Draw = Draws[First];
-		size_t End = First + 1;
-		while (!Draw.bTranslucent && End < NumMain && SameDrawState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex &&
-			Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
-		{
-			++End;
-		}
-		if (Batches.empty() || !SameDrawState(Draws[Batches.back().FirstDraw], Draw))
-		{
-			Batches.push_back({First, GLuint(Commands.size()), 0});
-		}
-		Commands.push_back({GLuint(Draw.Count), GLuint(End - First), Draw.FirstIndex, Draw.BaseVertex, GLuint(First)});
-		++Batches.back().NumCommands;
-		First = End;
-	}
+	AddBatches(
+		0, NumMain, [](const FDraw&) { return true; }, SameDrawState, Batches);
 	FirstOutlineCommand = GLuint(Commands.size());
 	for (size_t Index = 0; Index < Draws.size(); ++Index)
 	{
 		const FDraw& Draw = Draws[Index];
 		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
+	}
+	AddBatches(
+		0, Draws.size(), [](const FDraw& Draw) { return Draw.bCastShadow; }, SameShadowState, ShadowBatches);
+}
+
+template <typename FTaken, typename FSame>
+void FGLDrawList::AddBatches(size_t Begin, size_t End, FTaken Taken, FSame Same, std::vector<FBatch>& Out)
+{
+	for (size_t First = Begin; First < End;)
+	{
+		const FDraw& Draw = Draws[First];
+		if (!Taken(Draw))
+		{
+			++First;
+			continue;
+		}
+		size_t Next = First + 1;
+		while (!Draw.bTranslucent && Next < End && Taken(Draws[Next]) && Same(Draws[Next], Draw) && Draws[Next].FirstIndex == Draw.FirstIndex &&
+			Draws[Next].Count == Draw.Count && Draws[Next].BaseVertex == Draw.BaseVertex)
+		{
+			++Next;
+		}
+		if (Out.empty() || !Same(Draws[Out.back().FirstDraw], Draw)) Out.push_back({First, GLuint(Commands.size()), 0});
+		Commands.push_back({GLuint(Draw.Count), GLuint(Next - First), Draw.FirstIndex, Draw.BaseVertex, GLuint(First)});
+		++Out.back().NumCommands;
+		First = Next;
 	}
 }

@@ -10,7 +10,8 @@
 // opaque and masked draws grouped by state (each change ends a multi-draw
 // call) and then by geometry; translucent ones farthest first, in record
 // order where equally far. What is drawn into custom depth only goes last,
-// out of the main pass's commands.
+// out of the main pass's commands. The shadow casters' commands follow, in
+// the same order, grouped by what the shadow maps draw with.
 
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
@@ -58,7 +59,11 @@ struct FDraw
 	// Drawn in the main pass, and into custom depth (outlined).
 	bool bMainPass = true;
 	bool bCustomDepth = false;
+	// Drawn into the shadow maps (opaque and masked draws of primitives that cast shadows).
+	bool bCastShadow = false;
 	float Distance = 0.0f;
+	// The primitive's bounding sphere: centre, radius.
+	FVector4 Bounds = FVector4(0.0f, 0.0f, 0.0f, 0.0f);
 	FGLInstance Instance;
 	// Orders of first appearance of the array and the texture: groups follow the draw record, not addresses.
 	int32 ArrayOrder = 0;
@@ -66,8 +71,10 @@ struct FDraw
 	int32 Order = 0;
 };
 
-// Whether two draws can go in one multi-draw call.
+// Whether two draws can go in one multi-draw call, of the main pass or of the shadow maps (which draw both
+// faces and need the texture only for the alpha cut).
 bool SameDrawState(const FDraw& A, const FDraw& B);
+bool SameShadowState(const FDraw& A, const FDraw& B);
 
 // The draws of a picture in drawing order, with their commands.
 class FGLDrawList
@@ -88,6 +95,8 @@ public:
 	const std::vector<FBatch>& GetBatches() const { return Batches; }
 	// The outlined draws' commands follow the main pass's, one each, in draw order.
 	GLuint GetFirstOutlineCommand() const { return FirstOutlineCommand; }
+	// The shadow casters' batches, their commands after the outlines'.
+	const std::vector<FBatch>& GetShadowBatches() const { return ShadowBatches; }
 
 private:
 	struct FSortKey
@@ -97,6 +106,10 @@ private:
 		bool operator<(const FSortKey& Other) const { return Key < Other.Key || (Key == Other.Key && Index < Other.Index); }
 	};
 	static unsigned __int128 KeyOf(const FDraw& Draw);
+	// Commands for the runs of draws from Begin to End that Taken takes, a batch per run of commands that Same
+	// lets share a call, into Out.
+	template <typename FTaken, typename FSame>
+	void AddBatches(size_t Begin, size_t End, FTaken Taken, FSame Same, std::vector<FBatch>& Out);
 
 	// Kept between pictures: a large scene's draws would otherwise be fresh memory (page faults) every time.
 	std::vector<FDraw> Draws;
@@ -104,5 +117,6 @@ private:
 	std::vector<FSortKey> Keys;
 	std::vector<FIndirectCommand> Commands;
 	std::vector<FBatch> Batches;
+	std::vector<FBatch> ShadowBatches;
 	GLuint FirstOutlineCommand = 0;
 };

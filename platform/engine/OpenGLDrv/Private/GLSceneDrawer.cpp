@@ -19,6 +19,7 @@
 #include "GLMaterialShading.h"
 #include "GLSceneLights.h"
 #include "GLShaders.h"
+#include "GLShadowMaps.h"
 
 #include "Components/PrimitiveComponent.h"
 #include "Materials/MaterialInterface.h"
@@ -66,42 +67,72 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 	}
 }
 
+// The picture's target: with more than one sample per pixel, multisampled buffers that the passes draw into
+// and single-sampled ones they are resolved into for reading back.
 class FGLFramebuffer
 {
 public:
 	~FGLFramebuffer() { Release(); }
-	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear)
+	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear, int32 InSamples)
 	{
-		if (Framebuffer && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear) return true;
+		if (Framebuffers[0] && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear && Samples == InSamples) return true;
 		Release();
 		SizeX = InSizeX;
 		SizeY = InSizeY;
 		bLinear = bInLinear;
-		glGenRenderbuffers(2, Renderbuffers);
-		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[0]);
-		glRenderbufferStorage(GL_RENDERBUFFER, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
-		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[1]);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
-		glGenFramebuffers(1, &Framebuffer);
-		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Renderbuffers[0]);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Renderbuffers[1]);
-		return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+		Samples = InSamples;
+		const int32 NumTargets = Samples > 1 ? 2 : 1;
+		for (int32 Target = 0; Target < NumTargets; ++Target)
+		{
+			const GLsizei TargetSamples = Target == 0 && Samples > 1 ? Samples : 0;
+			GLuint* Buffers = &Renderbuffers[Target * 2];
+			glGenRenderbuffers(2, Buffers);
+			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[0]);
+			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
+			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[1]);
+			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
+			glGenFramebuffers(1, &Framebuffers[Target]);
+			glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Target]);
+			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Buffers[0]);
+			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Buffers[1]);
+			if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+		}
+		return true;
 	}
-	GLuint Get() const { return Framebuffer; }
+	// What the passes draw into.
+	GLuint Get() const { return Framebuffers[0]; }
+	// Resolves the samples and binds what holds the picture for reading back.
+	void Resolve()
+	{
+		if (Samples > 1)
+		{
+			glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffers[0]);
+			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffers[1]);
+			glBlitFramebuffer(0, 0, SizeX, SizeY, 0, 0, SizeX, SizeY, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+		}
+		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Samples > 1 ? 1 : 0]);
+	}
 
 private:
 	void Release()
 	{
-		if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
-		if (Renderbuffers[0]) glDeleteRenderbuffers(2, Renderbuffers);
-		Framebuffer = 0;
-		Renderbuffers[0] = Renderbuffers[1] = 0;
+		for (GLuint& Framebuffer : Framebuffers)
+		{
+			if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
+			Framebuffer = 0;
+		}
+		for (GLuint& Renderbuffer : Renderbuffers)
+		{
+			if (Renderbuffer) glDeleteRenderbuffers(1, &Renderbuffer);
+			Renderbuffer = 0;
+		}
 	}
-	GLuint Framebuffer = 0;
-	GLuint Renderbuffers[2] = {};
+	// Drawn into; resolved into (multisampled only).
+	GLuint Framebuffers[2] = {};
+	GLuint Renderbuffers[4] = {};
 	int32 SizeX = 0;
 	int32 SizeY = 0;
+	int32 Samples = 1;
 	bool bLinear = false;
 };
 
@@ -120,6 +151,8 @@ public:
 		{
 			if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error)) return false;
 		}
+		if (!ShadowMaps.Start(Error)) return false;
+		Profiles.Start();
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
 		glGenBuffers(1, &MaterialBuffer);
@@ -188,7 +221,8 @@ public:
 	bool DrawDepth(const UWorld& World, const FScenePictureView& View, TArray<float>& OutDepths) override
 	{
 		OutDepths.Reset();
-		if (!Draw(World, View, true)) return false;
+		// One sample: the depth at each pixel's centre, not a resolve of its samples.
+		if (!Draw(World, View, true, false)) return false;
 		std::vector<float> Values(static_cast<size_t>(View.SizeX) * View.SizeY);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_DEPTH_COMPONENT, GL_FLOAT, Values.data());
@@ -210,12 +244,12 @@ public:
 
 private:
 	// Collects the view's draws, sorts them, builds their commands and runs the passes.
-	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear, bool bMultisampled = true);
 	// The draw list's instances and commands, and the material table, into their GL buffers.
 	void UploadBuffers();
-	// Clears the framebuffer and sets what every pass of the picture shares (lights, clip planes); the number of
-	// the view's own planes and of all the planes.
-	void StartPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, int32& OutNumViewPlanes, int32& OutNumPlanes);
+	// Binds and clears the framebuffer and sets what the lit passes of the picture share (lights, clip planes).
+	void StartPasses(const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes);
+	// The shadow maps, then for each eye the main pass and the outlines.
 	void RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear);
 	// The main pass's batches, in their order.
 	void DrawMainPass(int32 NumViewPlanes, int32 NumPlanes);
@@ -256,6 +290,9 @@ private:
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
 	FGLSceneLights SceneLights;
+	FGLShadowMaps ShadowMaps;
+	FGLLightProfiles Profiles;
+	FGLEffectValues Effects;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
 	GLsizeiptr InstanceCapacity = 0;
@@ -535,7 +572,10 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			Draw.bClipped = Material.bClipped;
 			Draw.bMainPass = Proxy->ShouldRenderInMainPass();
 			Draw.bCustomDepth = Proxy->ShouldRenderCustomDepth();
-			if (!Draw.bMainPass && !Draw.bCustomDepth) continue;
+			// Translucent materials cast none: glass would otherwise darken what it lets light through to.
+			Draw.bCastShadow = !Draw.bTranslucent && (Draw.Mode == GL_TRIANGLES || Draw.Mode == GL_TRIANGLE_STRIP) && Mesh.CastShadow &&
+				Proxy->IsShadowCast(&SceneView);
+			if (!Draw.bMainPass && !Draw.bCustomDepth && !Draw.bCastShadow) continue;
 			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
 			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
 			for (int32 Row = 0; Row < 3; ++Row)
@@ -544,6 +584,7 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			}
 			Draw.Instance.Material = LastMaterialRow;
 			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
+			Draw.Bounds = FVector4(Parameters.WorldBounds.Origin, Parameters.WorldBounds.SphereRadius);
 			Draw.ArrayOrder = OrderOf(ArrayOrders, Draw.Array.VertexArray);
 			Draw.TextureOrder = OrderOf(TextureOrders, Draw.Texture);
 			Draw.Order = int32(OutDraws.size());
@@ -552,14 +593,17 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 	}
 }
 
-bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bool bLinear)
+bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bool bLinear, bool bMultisampled)
 {
 	Calls = 0;
 	if (View.SizeX <= 0 || View.SizeY <= 0 || !Context.MakeCurrent()) return false;
 	GLint MaxSize = 0;
 	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &MaxSize);
 	if (View.SizeX > MaxSize || View.SizeY > MaxSize) return false;
-	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear)) return false;
+	GLint MaxSamples = 1;
+	glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
+	const int32 Samples = bMultisampled ? FMath::Clamp(StandIn::GetPictureQuality().Samples, 1, FMath::Max(1, MaxSamples)) : 1;
+	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear, Samples)) return false;
 	Geometry->BeginPicture();
 	Arena->BeginPicture();
 
@@ -568,6 +612,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	DrawList.BuildCommands();
 	UploadBuffers();
 	RunPasses(World, View, bLinear);
+	Framebuffer.Resolve();
 
 	glBindVertexArray(0);
 	glDisable(GL_BLEND);
@@ -629,9 +674,8 @@ void FGLSceneDrawer::UploadBuffers()
 	Calls += 3;
 }
 
-void FGLSceneDrawer::StartPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, int32& OutNumViewPlanes, int32& OutNumPlanes)
+void FGLSceneDrawer::StartPasses(const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes)
 {
-	const FGLLightSet Lights = SceneLights.Gather(World);
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
 	if (bLinear)
 		glDisable(GL_FRAMEBUFFER_SRGB);
@@ -646,11 +690,7 @@ void FGLSceneDrawer::StartPasses(const UWorld& World, const FScenePictureView& V
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 	Calls += 12;
 
-	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
-	TArray<FVector4> AllPlanes = View.ClipPlanes;
-	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
-	AllPlanes.Append(GLClipPlanes::FromCollection(World));
-	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	const int32 NumPlanes = int32(Planes.size() / 4);
 	Plain = &Programs[NumPlanes > 0 ? 1 : 0];
 	Masked = &Programs[NumPlanes > 0 ? 3 : 2];
 	glUseProgram(Plain->Program);
@@ -663,14 +703,13 @@ void FGLSceneDrawer::StartPasses(const UWorld& World, const FScenePictureView& V
 		Uniform(&FGLProgram::LightColors, glProgramUniform3fv, Lights.Num, Lights.Colors.data());
 		Uniform(&FGLProgram::LightShapes, glProgramUniform2fv, Lights.Num, Lights.Shapes.data());
 	}
-	std::vector<float> Planes;
-	for (int32 Index = 0; Index < NumPlanes; ++Index)
+	for (int32 Index = 0; Index < GLShading::MaxClipPlanes; ++Index)
 	{
-		const FVector4& Plane = AllPlanes[Index];
-		Planes.insert(Planes.end(), {Plane.X, Plane.Y, Plane.Z, Plane.W});
-		glEnable(GL_CLIP_DISTANCE0 + Index);
+		if (Index < NumPlanes)
+			glEnable(GL_CLIP_DISTANCE0 + Index);
+		else
+			glDisable(GL_CLIP_DISTANCE0 + Index);
 	}
-	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
 	if (NumPlanes > 0) Uniform(&FGLProgram::ClipPlanes, glProgramUniform4fv, NumPlanes, Planes.data());
 	Uniform(&FGLProgram::Texture, glProgramUniform1i, 0);
 	Uniform(&FGLProgram::ScreenOffset, glProgramUniform2f, 0.0f, 0.0f);
@@ -680,9 +719,7 @@ void FGLSceneDrawer::StartPasses(const UWorld& World, const FScenePictureView& V
 	glDepthFunc(GL_GREATER);
 	// The engine's front faces are clockwise as seen; the view maps to GL with a mirror, which makes them counter-clockwise.
 	glFrontFace(GL_CCW);
-	Calls += 16 + 2 * GLShading::MaxClipPlanes;
-	OutNumViewPlanes = NumViewPlanes;
-	OutNumPlanes = NumPlanes;
+	Calls += 16 + GLShading::MaxClipPlanes;
 }
 
 void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
@@ -763,9 +800,29 @@ void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
 
 void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear)
 {
-	int32 NumViewPlanes = 0;
-	int32 NumPlanes = 0;
-	StartPasses(World, View, bLinear, NumViewPlanes, NumPlanes);
+	const FGLLightSet Lights = SceneLights.Gather(World);
+	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
+	TArray<FVector4> AllPlanes = View.ClipPlanes;
+	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	AllPlanes.Append(GLClipPlanes::FromCollection(World));
+	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	std::vector<float> Planes;
+	for (int32 Index = 0; Index < NumPlanes; ++Index)
+	{
+		const FVector4& Plane = AllPlanes[Index];
+		Planes.insert(Planes.end(), {Plane.X, Plane.Y, Plane.Z, Plane.W});
+	}
+
+	Effects.Reset(Lights.Num);
+	Profiles.Clear();
+	for (int32 Light = 0; Light < Lights.Num; ++Light) Effects.LightEffects[Light * 4 + 1] = float(Profiles.Add(Lights.Profiles[Light]));
+	if (StandIn::GetPictureQuality().bShadows) ShadowMaps.Plan(Lights, DrawList.GetDraws(), FMath::Max(View.SizeX, View.SizeY), Effects);
+	Calls += ShadowMaps.Draw(DrawList, Effects, Planes, NumViewPlanes);
+
+	StartPasses(View, bLinear, Lights, Planes);
+	ShadowMaps.Bind();
+	Profiles.Bind();
+	Calls += 6;
 	const int32 NumEyes = View.bStereo ? 2 : 1;
 	const FVector HalfStep = View.Rotation.Quaternion().GetAxisY() * (FFrameCulling::EyeDistance * 0.5f);
 	for (int32 EyeIndex = 0; EyeIndex < NumEyes; ++EyeIndex)
@@ -779,6 +836,8 @@ void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& Vie
 		Uniform(&FGLProgram::ViewProjection, glProgramUniformMatrix4fv, 1, GL_FALSE, Matrix);
 		Uniform(&FGLProgram::Eye, glProgramUniform3f, Eye.X, Eye.Y, Eye.Z);
 		Calls += 3;
+		Effects.SetFog(Lights.Fog, Eye);
+		Calls += Effects.Apply(Plain->Program, Plain->Effects) + Effects.Apply(Masked->Program, Masked->Effects);
 
 		DrawMainPass(NumViewPlanes, NumPlanes);
 		Calls += DrawOutlines(DrawList.GetDraws(), DrawList.GetFirstOutlineCommand(), Width, View.SizeY, NumViewPlanes);

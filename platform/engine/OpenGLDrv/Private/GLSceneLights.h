@@ -3,7 +3,7 @@
 // The lights a picture is shaded under, as the shader takes them: the
 // shown light components of the world's actors (spawn order, then the
 // order the components were made), sky lights as ambient, at most
-// GLShading::MaxLights of the others.
+// GLShading::MaxLights of the others; and the first shown height fog.
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
@@ -12,6 +12,8 @@
 
 class AActor;
 class ULightComponentBase;
+class UExponentialHeightFogComponent;
+class UTextureLightProfile;
 class UWorld;
 
 struct FGLLightSet
@@ -21,7 +23,12 @@ struct FGLLightSet
 	std::vector<float> Directions;
 	std::vector<float> Colors;
 	std::vector<float> Shapes;
+	// Per light: whether it casts shadows, its IES profile (null for none).
+	std::vector<bool> CastsShadows;
+	std::vector<const UTextureLightProfile*> Profiles;
 	int32 Num = 0;
+	// The first shown height fog component, null for none.
+	const UExponentialHeightFogComponent* Fog = nullptr;
 
 	void Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner);
 };
@@ -44,6 +51,7 @@ private:
 		TWeakObjectPtr<const ULightComponentBase> Light;
 	};
 	std::vector<FFound> Found;
+	std::vector<TWeakObjectPtr<const UExponentialHeightFogComponent>> FoundFogs;
 	TWeakObjectPtr<const UWorld> FoundIn;
 	uint64 FoundAtChanges = 0;
 	bool bFound = false;

@@ -147,20 +147,22 @@ void main()
 				E *= smoothstep(uLightShapes[Index].x, max(uLightShapes[Index].y, uLightShapes[Index].x + 1e-4), CosAngle);
 			}
 		}
+		E *= LightShadow(Index, Light, vWorld, N) * LightProfile(Index, uLightDirections[Index].xyz, L);
 		float NdotL = max(dot(N, L), 0.0);
 		vec3 H = normalize(L + V);
 		float Specular = (Shininess + 8.0) / (8.0 * Pi) * pow(max(dot(N, H), 0.0), Shininess);
 		Color += E * NdotL * (Diffuse / Pi + F0 * Specular);
 	}
-	oColor = vec4(Color, Alpha);
+	oColor = vec4(ApplyFog(Color, vWorld, uEye), Alpha);
 }
 )GLSL";
 
-bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutShader, std::string& Error)
+// Functions: GLSL put before Source (empty for none).
+bool Compile(GLenum Stage, const char* Source, const char* Define, const char* Functions, GLuint& OutShader, std::string& Error)
 {
 	OutShader = glCreateShader(Stage);
-	const char* Parts[3] = {VersionLine, Define, Source};
-	glShaderSource(OutShader, 3, Parts, nullptr);
+	const char* Parts[4] = {VersionLine, Define, Functions, Source};
+	glShaderSource(OutShader, 4, Parts, nullptr);
 	glCompileShader(OutShader);
 	GLint Compiled = GL_FALSE;
 	glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Compiled);
@@ -174,12 +176,13 @@ bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutSh
 }
 }
 
-bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
+bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* OtherFragment)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
-	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", Vertex, Error) &&
-		Compile(GL_FRAGMENT_SHADER, FragmentSource, bAlphaCut ? AlphaCutLine : "", Fragment, Error);
+	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", "", Vertex, Error) &&
+		Compile(GL_FRAGMENT_SHADER, OtherFragment ? OtherFragment : FragmentSource, bAlphaCut ? AlphaCutLine : "",
+			OtherFragment ? "" : GLLightEffects::ShaderFunctions, Fragment, Error);
 	if (bCompiled)
 	{
 		Program = glCreateProgram();
@@ -216,6 +219,7 @@ bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
 	AlphaCut = glGetUniformLocation(Program, "uAlphaCut");
 	ScreenOffset = glGetUniformLocation(Program, "uScreenOffset");
 	Outline = glGetUniformLocation(Program, "uOutline");
+	Effects.Find(Program);
 	return true;
 }
 

@@ -14,15 +14,18 @@
 //          + sum over lights of E x max(N.L, 0) x (diffuse / pi + F0 x (s + 8) / (8 pi) x max(N.H, 0)^s)
 //          + Emission,
 //
-// with E the light's colour x intensity, for point and spot lights (the
+// with E the light's colour x intensity x its shadow and profile shares
+// (GLLightEffects.h), for point and spot lights (the
 // engine's unitless intensity, falling off with the inverse square) times
 // 16 / d^2 (d in centimetres, at least 1) and faded to 0 at the attenuation
 // radius by (1 - (d/R)^4)^2, for spot lights times the smooth step from the
 // outer to the inner cone; Ambient is the sky lights' colour x intensity x
-// AmbientShare. Primitives drawn into custom depth (the highlight) get an
+// AmbientShare; then the fog (GLLightEffects.h). Primitives drawn into custom depth (the highlight) get an
 // outline: OutlineWidth pixels of OutlineColor around their silhouette, over
 // everything. Clipping planes (world space, a point p is kept where
 // dot(plane.xyz, p) <= plane.w) cut what lies beyond them.
+
+#include "GLLightEffects.h"
 
 #include <epoxy/gl.h>
 
@@ -71,8 +74,10 @@ struct FGLProgram
 	GLint AlphaCut = -1;
 	GLint ScreenOffset = -1;
 	GLint Outline = -1;
+	FGLEffectLocations Effects;
 
-	// False with Error naming the stage that failed and the compiler's first line.
-	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error);
+	// False with Error naming the stage that failed and the compiler's first line. FragmentSource replaces
+	// the lit fragment stage (after the version line and ALPHA_CUT's).
+	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* FragmentSource = nullptr);
 	~FGLProgram();
 };
