@@ -250,13 +250,23 @@ private:
 	// Binds and clears the framebuffer and sets what the lit passes of the picture share (lights, clip planes).
 	void StartPasses(const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes);
 	// The shadow maps, then for each eye the main pass and the outlines.
-	void RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	void RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, bool bShadows);
 	// The main pass's batches, in their order.
 	void DrawMainPass(int32 NumViewPlanes, int32 NumPlanes);
 	// The highlight: the outlined draws into the stencil, then shifted copies of them in the outline colour
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
-	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
+	// The view's draws, then with bWithCasters the shadow casters the view does not see.
+	void CollectDraws(const UWorld& World, const FScenePictureView& View, bool bWithCasters, std::vector<FDraw>& OutDraws);
+	// Orders of first appearance: few distinct arrays and textures, most draws the same as the last one's.
+	struct FCollectOrders
+	{
+		std::vector<GLuint> Arrays;
+		std::vector<GLuint> Textures;
+	};
+	// The draws of From's meshes; with bCastersOnly only of those that cast shadows, drawn into the shadow maps only.
+	void AddDraws(const FMeshElementCollector& From, const FSceneView& SceneView, const FScenePictureView& View, bool bCastersOnly,
+		FCollectOrders& Orders, std::vector<FDraw>& OutDraws);
 	// The shading of a material and the GL texture of its diffuse texture (0 for none).
 	struct FMaterialDraw
 	{
@@ -307,6 +317,9 @@ private:
 	// The picture's culling and draw record, their storage kept for the next one.
 	TArray<int32> SeenEntries;
 	FMeshElementCollector Collector{1};
+	TArray<int32> AllEntries;
+	TArray<int32> UnseenEntries;
+	FMeshElementCollector CasterCollector{1};
 	// Textures stay uploaded between pictures, by the texture's weak handle (slot and serial): a freed
 	// texture's address and slot may be reused, the pair is not. One is uploaded again when its resource was
 	// made again (UpdateResource, as after a repaint), and goes when its object does.
@@ -473,7 +486,7 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 	return OutlineCalls + 30;
 }
 
-void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws)
+void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, bool bWithCasters, std::vector<FDraw>& OutDraws)
 {
 	// The world's frames cull and record the same way: what a frame of this view would draw.
 	const float EyeAspect = float(View.bStereo ? FMath::Max(1, View.SizeX / 2) : View.SizeX) / float(View.SizeY);
@@ -487,24 +500,44 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 	Family.Views.Add(&SceneView);
 	Collector.Reset(1, Family.GetFeatureLevel());
 	Table.RecordDraws(SeenEntries, Family, Collector);
+	FCollectOrders Orders;
+	MaterialRows.clear();
+	MaterialRowOf.clear();
+	AddDraws(Collector, SceneView, View, false, Orders, OutDraws);
+	if (!bWithCasters) return;
 
-	// Orders of first appearance: few distinct arrays and textures, most draws the same as the last one's.
-	std::vector<GLuint> ArrayOrders;
-	std::vector<GLuint> TextureOrders;
-	const auto OrderOf = [](std::vector<GLuint>& Orders, GLuint Name) {
-		if (!Orders.empty() && Orders.back() == Name) return int32(Orders.size() - 1);
-		const auto Found = std::find(Orders.begin(), Orders.end(), Name);
-		if (Found != Orders.end()) return int32(Found - Orders.begin());
-		Orders.push_back(Name);
-		return int32(Orders.size() - 1);
+	// What the view does not see may still cast a shadow into it: the rest of the scene, its casters only.
+	World.CullKeptScene(FFrameCulling::ForCamera(View.Location, View.Rotation, 180.0f, 1.0f, false), AllEntries);
+	UnseenEntries.Reset();
+	int32 Seen = 0;
+	for (const int32 Entry : AllEntries)
+	{
+		// Both in the table's order.
+		while (Seen < SeenEntries.Num() && SeenEntries[Seen] < Entry) ++Seen;
+		if (Seen < SeenEntries.Num() && SeenEntries[Seen] == Entry) continue;
+		UnseenEntries.Add(Entry);
+	}
+	if (UnseenEntries.Num() == 0) return;
+	CasterCollector.Reset(1, Family.GetFeatureLevel());
+	Table.RecordDraws(UnseenEntries, Family, CasterCollector);
+	AddDraws(CasterCollector, SceneView, View, true, Orders, OutDraws);
+}
+
+void FGLSceneDrawer::AddDraws(const FMeshElementCollector& From, const FSceneView& SceneView, const FScenePictureView& View, bool bCastersOnly,
+	FCollectOrders& Orders, std::vector<FDraw>& OutDraws)
+{
+	const auto OrderOf = [](std::vector<GLuint>& Kept, GLuint Name) {
+		if (!Kept.empty() && Kept.back() == Name) return int32(Kept.size() - 1);
+		const auto Found = std::find(Kept.begin(), Kept.end(), Name);
+		if (Found != Kept.end()) return int32(Found - Kept.begin());
+		Kept.push_back(Name);
+		return int32(Kept.size() - 1);
 	};
 	const FMaterialRenderProxy* LastMaterialProxy = nullptr;
 	const FMaterialDraw* LastMaterial = nullptr;
 	uint32 LastMaterialRow = 0;
-	MaterialRows.clear();
-	MaterialRowOf.clear();
-	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
-	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
+	OutDraws.reserve(OutDraws.size() + size_t(From.GetMeshBatches(0).Num()));
+	for (const FMeshBatchAndRelevance& Entry : From.GetMeshBatches(0))
 	{
 		const FMeshBatch& Mesh = Entry.Mesh;
 		const auto* Factory = dynamic_cast<const FLocalVertexFactory*>(Mesh.VertexFactory);
@@ -517,6 +550,9 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			LastMaterialRow = MaterialRowFor(LastMaterial->Shading);
 		}
 		const FGLMaterialShading& Material = LastMaterial->Shading;
+		const bool bMeshCasts = Mesh.CastShadow && Material.BlendMode != BLEND_Translucent && Material.BlendMode != BLEND_Additive &&
+			(Mesh.Type == PT_TriangleList || Mesh.Type == PT_TriangleStrip) && Proxy->IsShadowCast(&SceneView);
+		if (bCastersOnly && !bMeshCasts) continue;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
 		{
 			const FPrimitiveUniformShaderParameters* Found = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(
@@ -570,11 +606,9 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
 			Draw.bMasked = Material.BlendMode == BLEND_Masked;
 			Draw.bClipped = Material.bClipped;
-			Draw.bMainPass = Proxy->ShouldRenderInMainPass();
-			Draw.bCustomDepth = Proxy->ShouldRenderCustomDepth();
-			// Translucent materials cast none: glass would otherwise darken what it lets light through to.
-			Draw.bCastShadow = !Draw.bTranslucent && (Draw.Mode == GL_TRIANGLES || Draw.Mode == GL_TRIANGLE_STRIP) && Mesh.CastShadow &&
-				Proxy->IsShadowCast(&SceneView);
+			Draw.bMainPass = !bCastersOnly && Proxy->ShouldRenderInMainPass();
+			Draw.bCustomDepth = !bCastersOnly && Proxy->ShouldRenderCustomDepth();
+			Draw.bCastShadow = bMeshCasts;
 			if (!Draw.bMainPass && !Draw.bCustomDepth && !Draw.bCastShadow) continue;
 			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
 			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
@@ -585,8 +619,8 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			Draw.Instance.Material = LastMaterialRow;
 			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
 			Draw.Bounds = FVector4(Parameters.WorldBounds.Origin, Parameters.WorldBounds.SphereRadius);
-			Draw.ArrayOrder = OrderOf(ArrayOrders, Draw.Array.VertexArray);
-			Draw.TextureOrder = OrderOf(TextureOrders, Draw.Texture);
+			Draw.ArrayOrder = OrderOf(Orders.Arrays, Draw.Array.VertexArray);
+			Draw.TextureOrder = OrderOf(Orders.Textures, Draw.Texture);
 			Draw.Order = int32(OutDraws.size());
 			OutDraws.push_back(Draw);
 		}
@@ -607,11 +641,14 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	Geometry->BeginPicture();
 	Arena->BeginPicture();
 
-	CollectDraws(World, View, DrawList.StartCollecting());
+	const FGLLightSet Lights = SceneLights.Gather(World);
+	const bool bShadows =
+		StandIn::GetPictureQuality().bShadows && std::find(Lights.CastsShadows.begin(), Lights.CastsShadows.end(), true) != Lights.CastsShadows.end();
+	CollectDraws(World, View, bShadows, DrawList.StartCollecting());
 	DrawList.Sort();
 	DrawList.BuildCommands();
 	UploadBuffers();
-	RunPasses(World, View, bLinear);
+	RunPasses(World, View, bLinear, Lights, bShadows);
 	Framebuffer.Resolve();
 
 	glBindVertexArray(0);
@@ -798,9 +835,8 @@ void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
 	}
 }
 
-void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear)
+void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, bool bShadows)
 {
-	const FGLLightSet Lights = SceneLights.Gather(World);
 	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
 	TArray<FVector4> AllPlanes = View.ClipPlanes;
 	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
@@ -816,7 +852,7 @@ void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& Vie
 	Effects.Reset(Lights.Num);
 	Profiles.Clear();
 	for (int32 Light = 0; Light < Lights.Num; ++Light) Effects.LightEffects[Light * 4 + 1] = float(Profiles.Add(Lights.Profiles[Light]));
-	if (StandIn::GetPictureQuality().bShadows) ShadowMaps.Plan(Lights, DrawList.GetDraws(), FMath::Max(View.SizeX, View.SizeY), Effects);
+	if (bShadows) ShadowMaps.Plan(Lights, DrawList.GetDraws(), FMath::Max(View.SizeX, View.SizeY), Effects);
 	Calls += ShadowMaps.Draw(DrawList, Effects, Planes, NumViewPlanes);
 
 	StartPasses(View, bLinear, Lights, Planes);

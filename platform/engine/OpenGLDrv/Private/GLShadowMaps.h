@@ -14,7 +14,8 @@
 // nearest caster to the farthest draw. A spot light's map looks along its
 // axis over its outer cone, a point light's six maps along the world axes,
 // each from 1 cm to the attenuation radius. Casters are the draws the view
-// culled: a caster out of view casts no shadow into it.
+// culled and, after them, the casting draws of the rest of the scene (out of
+// view, they may still throw a shadow into it).
 
 #include "GLDrawList.h"
 #include "GLShaders.h"

@@ -154,6 +154,7 @@ protected:
 		auto* Actor = World->SpawnActor<ABoxActor_GL>(At, FRotator::ZeroRotator, FActorSpawnParameters());
 		Actor->Box->Material = Material;
 		Actor->Box->HalfSize = HalfSize;
+		Actor->Box->UpdateBounds();
 		Actor->Box->MarkRenderStateDirty();
 		return Actor;
 	}
@@ -281,6 +282,27 @@ INSTANTIATE_TEST_SUITE_P(LightsAndFlags, GLShadowTest,
 		FShadowCase{"PointOverACastingBox", ELightKind::Point, true, true},
 		FShadowCase{"PointOverABoxThatCastsNone", ELightKind::Point, true, false}),
 	[](const ::testing::TestParamInfo<FShadowCase>& Info) { return std::string(Info.param.Name); });
+
+// A pillar out of the view's sight still throws its shadow into it.
+TEST_F(GLLightEffectsTest, APartOutOfViewCastsItsShadowIntoTheView)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(3000.0f, 3000.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
+	// 1,000 cm tall at X = 0; the sun, down at 45 degrees towards +X, throws its shadow to X = 1,050.
+	ABoxActor_GL* Pillar = SpawnBox(FVector(0.0f, 0.0f, 500.0f), FVector(50.0f, 50.0f, 500.0f), Matte(FLinearColor(0.8f, 0.2f, 0.2f, 1.0f)));
+	auto* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-45.0f, 0.0f, 0.0f), FActorSpawnParameters());
+	Sun->GetLightComponent()->SetIntensity(3.0f);
+	// Looking down at X = 800 from 300 cm: about 170 cm each way, the pillar far outside.
+	View.Location = FVector(800.0f, 0.0f, 300.0f);
+	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+	const FVector Shadowed(800.0f, 0.0f, 0.0f);
+	const FVector Beside(800.0f, 120.0f, 0.0f);
+	const TArray<FLinearColor> Cast = Picture();
+	Pillar->Box->SetCastShadow(false);
+	const TArray<FLinearColor> Uncast = Picture();
+	EXPECT_LT(At(Cast, Shadowed).R, At(Uncast, Shadowed).R - 0.1f);
+	EXPECT_NEAR(At(Cast, Beside).R, At(Uncast, Beside).R, 0.01f);
+}
 
 // A profile falling linearly from its largest value straight down to none at 90 degrees.
 float ProfileAt(float Degrees)
