@@ -2,8 +2,8 @@
 // back, on the viewer's generated scenes (groups of 1,000 meshes of 20
 // triangles, each mesh with its own tables) of 10k and 100k meshes in
 // mechanical mode: as pictures are drawn (the sun's shadows, 4x
-// multisampling; the iteration time), and, in the same run, with both off,
-// and a bare GL draw of the same world-space triangles from one buffer with
+// multisampling; the iteration time), and, in the same run, with both off
+// (each iteration draws both, one after the other), and a bare GL draw of the same world-space triangles from one buffer with
 // a flat shader, read back the same way: triangles_per_s of each, the
 // bare draw's over the picture's (picture_over_bare), and the picture's
 // time over that without shadows and multisampling (full_over_plain).
@@ -204,33 +204,32 @@ void BM_ViewportPicture(benchmark::State& State)
 
 	TArray<FColor> Pixels;
 	int32 SizeX = 0, SizeY = 0;
-	StandIn::SetPictureQuality(FScenePictureQuality());
-	StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY);
-	std::vector<double> PictureSeconds;
-	for (auto _ : State)
-	{
-		const auto Start = std::chrono::steady_clock::now();
-		StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY);
-		PictureSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
-		State.SetIterationTime(PictureSeconds.back());
-	}
-	State.counters["gl_calls"] = double(StandIn::GetSceneDrawer()->GetLastCallCount());
-	State.counters["triangles"] = TriangleCount;
-
-	// Without shadows and multisampling, as often.
 	FScenePictureQuality Plain;
 	Plain.Samples = 1;
 	Plain.bShadows = false;
-	StandIn::SetPictureQuality(Plain);
-	StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY);
-	std::vector<double> PlainSeconds;
-	for (size_t Run = 0; Run < PictureSeconds.size(); ++Run)
-	{
+	// Each iteration the picture as drawn, then without shadows and multisampling: the two share the machine's
+	// load as it changes.
+	auto Take = [&](const FScenePictureQuality& Quality, std::vector<double>* Seconds) {
+		StandIn::SetPictureQuality(Quality);
 		const auto Start = std::chrono::steady_clock::now();
 		StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY);
-		PlainSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+		if (Seconds) Seconds->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+	};
+	Take(Plain, nullptr);
+	State.counters["plain_gl_calls"] = double(StandIn::GetSceneDrawer()->GetLastCallCount());
+	Take(FScenePictureQuality(), nullptr);
+	std::vector<double> PictureSeconds;
+	std::vector<double> PlainSeconds;
+	for (auto _ : State)
+	{
+		Take(FScenePictureQuality(), &PictureSeconds);
+		State.SetIterationTime(PictureSeconds.back());
+		Take(Plain, &PlainSeconds);
 	}
 	StandIn::SetPictureQuality(FScenePictureQuality());
+	Take(FScenePictureQuality(), nullptr);
+	State.counters["gl_calls"] = double(StandIn::GetSceneDrawer()->GetLastCallCount());
+	State.counters["triangles"] = TriangleCount;
 
 	// The bare draw, in the same run, as often.
 	float Matrix[16];

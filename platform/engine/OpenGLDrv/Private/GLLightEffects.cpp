@@ -45,13 +45,13 @@ float LightShadow(int Index, vec4 Light, vec3 World, vec3 N)
 	vec3 Map = Clip.xyz / Clip.w;
 	vec2 UV = Map.xy * 0.5 + 0.5;
 	if (any(lessThan(UV, vec2(0.0))) || any(greaterThan(UV, vec2(1.0))) || Map.z >= 1.0) return 1.0;
-	vec2 Step = 1.0 / vec2(textureSize(uShadowMaps, 0).xy);
-	float Lit = 0.0;
-	for (int Y = -1; Y <= 1; ++Y)
-	{
-		for (int X = -1; X <= 1; ++X) Lit += texture(uShadowMaps, vec4(UV + vec2(X, Y) * Step, float(Layer), Map.z));
-	}
-	return Lit / 9.0;
+	// Four bilinear look-ups half a texel off each way: the 3 by 3 texels around the point, tent-weighted.
+	vec2 Step = 0.5 / vec2(textureSize(uShadowMaps, 0).xy);
+	float Lit = texture(uShadowMaps, vec4(UV + vec2(-Step.x, -Step.y), float(Layer), Map.z));
+	Lit += texture(uShadowMaps, vec4(UV + vec2(Step.x, -Step.y), float(Layer), Map.z));
+	Lit += texture(uShadowMaps, vec4(UV + vec2(-Step.x, Step.y), float(Layer), Map.z));
+	Lit += texture(uShadowMaps, vec4(UV + vec2(Step.x, Step.y), float(Layer), Map.z));
+	return Lit * 0.25;
 }
 
 // Forward: the light's forward axis; L: the unit direction from the point to the light.

@@ -9,9 +9,10 @@
 //   one map for a directional light, fitted to what the view sees, one
 //   along a spot light's cone, six (the faces of a cube) around a point
 //   light. Each look-up compares the point, moved off its surface by one
-//   and a half texels along its normal, with a 3 by 3 block of the map's
-//   texels, each compared and filtered bilinearly by GL: edges are soft over
-//   about two texels.
+//   and a half texels along its normal, with the 3 by 3 texels around it
+//   (four of GL's compared bilinear look-ups, half a texel off each way):
+//   edges are soft over about two texels. Surfaces facing away from a light
+//   do not look.
 //
 //   LightProfile: the share of an IES-profiled light that leaves it towards
 //   the point: the profile texture's value (its candela normalised to the

@@ -108,7 +108,8 @@ public:
 		{
 			glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffers[0]);
 			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffers[1]);
-			glBlitFramebuffer(0, 0, SizeX, SizeY, 0, 0, SizeX, SizeY, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+			// Colour only: depth is read from pictures of one sample (DrawDepth).
+			glBlitFramebuffer(0, 0, SizeX, SizeY, 0, 0, SizeX, SizeY, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 		}
 		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Samples > 1 ? 1 : 0]);
 	}
@@ -852,7 +853,7 @@ void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& Vie
 	Effects.Reset(Lights.Num);
 	Profiles.Clear();
 	for (int32 Light = 0; Light < Lights.Num; ++Light) Effects.LightEffects[Light * 4 + 1] = float(Profiles.Add(Lights.Profiles[Light]));
-	if (bShadows) ShadowMaps.Plan(Lights, DrawList.GetDraws(), FMath::Max(View.SizeX, View.SizeY), Effects);
+	ShadowMaps.Plan(Lights, DrawList.GetDraws(), FMath::Max(View.SizeX, View.SizeY), bShadows, Effects);
 	Calls += ShadowMaps.Draw(DrawList, Effects, Planes, NumViewPlanes);
 
 	StartPasses(View, bLinear, Lights, Planes);

@@ -147,7 +147,7 @@ void main()
 				E *= smoothstep(uLightShapes[Index].x, max(uLightShapes[Index].y, uLightShapes[Index].x + 1e-4), CosAngle);
 			}
 		}
-		E *= LightShadow(Index, Light, vWorld, N) * LightProfile(Index, uLightDirections[Index].xyz, L);
+		if (dot(N, L) > 0.0) E *= LightShadow(Index, Light, vWorld, N) * LightProfile(Index, uLightDirections[Index].xyz, L);
 		float NdotL = max(dot(N, L), 0.0);
 		vec3 H = normalize(L + V);
 		float Specular = (Shininess + 8.0) / (8.0 * Pi) * pow(max(dot(N, H), 0.0), Shininess);
@@ -176,11 +176,12 @@ bool Compile(GLenum Stage, const char* Source, const char* Define, const char* F
 }
 }
 
-bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* OtherFragment)
+bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* OtherFragment, const char* OtherVertex)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
-	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", "", Vertex, Error) &&
+	const bool bCompiled =
+		Compile(GL_VERTEX_SHADER, OtherVertex ? OtherVertex : VertexSource, bClipDistances ? ClipDistancesLine : "", "", Vertex, Error) &&
 		Compile(GL_FRAGMENT_SHADER, OtherFragment ? OtherFragment : FragmentSource, bAlphaCut ? AlphaCutLine : "",
 			OtherFragment ? "" : GLLightEffects::ShaderFunctions, Fragment, Error);
 	if (bCompiled)

@@ -33,6 +33,42 @@ void main()
 }
 )GLSL";
 
+// Positions only (and texture coordinates for the alpha cut): a shadow map needs no normals.
+const char* const DepthVertexSource = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 iModelRow0;
+layout(location = 4) in vec4 iModelRow1;
+layout(location = 5) in vec4 iModelRow2;
+layout(location = 6) in uint iMaterial;
+
+uniform mat4 uViewProjection;
+uniform int uNumClipPlanes;
+uniform vec4 uClipPlanes[8];
+uniform vec4 uUVTransform;
+
+out vec2 vTexCoord;
+flat out uint vMaterial;
+#ifdef CLIP_DISTANCES
+out float gl_ClipDistance[8];
+#endif
+
+void main()
+{
+	vec4 Local = vec4(aPosition, 1.0);
+	vec4 World = vec4(dot(iModelRow0, Local), dot(iModelRow1, Local), dot(iModelRow2, Local), 1.0);
+	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
+	vMaterial = iMaterial;
+#ifdef CLIP_DISTANCES
+	for (int Plane = 0; Plane < 8; ++Plane)
+	{
+		gl_ClipDistance[Plane] = Plane < uNumClipPlanes ? uClipPlanes[Plane].w - dot(uClipPlanes[Plane].xyz, World.xyz) : 1.0;
+	}
+#endif
+	gl_Position = uViewProjection * World;
+}
+)GLSL";
+
 // Masked materials keep what is at least this opaque (as in the main pass).
 constexpr float MaskedAlphaCut = 1.0f / 3.0f;
 // Perspective maps start this near the light (cm).
@@ -153,7 +189,7 @@ bool FGLShadowMaps::Start(std::string& Error)
 {
 	for (int32 Variant = 0; Variant < 4; ++Variant)
 	{
-		if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error, DepthFragmentSource)) return false;
+		if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error, DepthFragmentSource, DepthVertexSource)) return false;
 	}
 	glGenFramebuffers(1, &Framebuffer);
 	// A texture from the start: the lit programs' shadow sampler always has one behind it.
@@ -183,9 +219,10 @@ bool FGLShadowMaps::Ensure(int32 InSize, int32 Layers)
 	return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-int32 FGLShadowMaps::Plan(const FGLLightSet& Lights, const std::vector<FDraw>& Draws, int32 PictureSize, FGLEffectValues& Values)
+int32 FGLShadowMaps::Plan(const FGLLightSet& Lights, const std::vector<FDraw>& Draws, int32 PictureSize, bool bShadows, FGLEffectValues& Values)
 {
 	PlannedLayers = 0;
+	if (!bShadows) return 0;
 	const bool bAnyCaster = std::any_of(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bCastShadow; });
 	if (!bAnyCaster) return 0;
 	int32 MapSize = 512;
@@ -249,7 +286,7 @@ int32 FGLShadowMaps::Plan(const FGLLightSet& Lights, const std::vector<FDraw>& D
 
 int64 FGLShadowMaps::Draw(const FGLDrawList& List, const FGLEffectValues& Values, const std::vector<float>& Planes, int32 NumViewPlanes)
 {
-	if (PlannedLayers == 0) return 0;
+	if (PlannedLayers == 0 || Values.ShadowMatrices.size() < size_t(PlannedLayers) * 16) return 0;
 	int64 Calls = 0;
 	const int32 NumPlanes = int32(Planes.size() / 4);
 	const FGLProgram& Plain = Programs[NumPlanes > 0 ? 1 : 0];

@@ -34,8 +34,9 @@ public:
 	~FGLShadowMaps();
 
 	bool Start(std::string& Error);
-	// Lays out the maps of the lights that cast shadows, their layers and matrices into Values; the number of maps.
-	int32 Plan(const FGLLightSet& Lights, const std::vector<FDraw>& Draws, int32 PictureSize, FGLEffectValues& Values);
+	// Lays out the maps of the lights that cast shadows (none without bShadows), their layers and matrices into
+	// Values; the number of maps.
+	int32 Plan(const FGLLightSet& Lights, const std::vector<FDraw>& Draws, int32 PictureSize, bool bShadows, FGLEffectValues& Values);
 	// Draws the planned maps from the list's casters (Planes as the main pass cuts with them); the GL calls made.
 	int64 Draw(const FGLDrawList& List, const FGLEffectValues& Values, const std::vector<float>& Planes, int32 NumViewPlanes);
 	// Binds the maps' texture to its unit.
