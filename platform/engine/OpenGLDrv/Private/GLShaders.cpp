@@ -11,6 +11,7 @@ const char* const ClipDistancesLine = "#define CLIP_DISTANCES 1\n";
 // A fragment shader that may discard gets no early depth test from llvmpipe (every covered fragment is shaded),
 // so only masked materials draw with the variant that cuts.
 const char* const AlphaCutLine = "#define ALPHA_CUT 1\n";
+const char* const DepthOnlyLine = "#define DEPTH_ONLY 1\n";
 
 const char* const VertexSource = R"GLSL(
 layout(location = 0) in vec3 aPosition;
@@ -40,12 +41,14 @@ void main()
 {
 	vec4 Local = vec4(aPosition, 1.0);
 	vec4 World = vec4(dot(iModelRow0, Local), dot(iModelRow1, Local), dot(iModelRow2, Local), 1.0);
+#ifndef DEPTH_ONLY
 	vWorld = World.xyz;
 	vec3 LocalNormal = aNormal.xyz * 2.0 - 1.0;
 	vec3 AxisX = vec3(iModelRow0.x, iModelRow1.x, iModelRow2.x);
 	vec3 AxisY = vec3(iModelRow0.y, iModelRow1.y, iModelRow2.y);
 	vec3 AxisZ = vec3(iModelRow0.z, iModelRow1.z, iModelRow2.z);
 	vNormal = LocalNormal.x * cross(AxisY, AxisZ) + LocalNormal.y * cross(AxisZ, AxisX) + LocalNormal.z * cross(AxisX, AxisY);
+#endif
 	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
 	vMaterial = iMaterial;
 #ifdef CLIP_DISTANCES
@@ -176,12 +179,13 @@ bool Compile(GLenum Stage, const char* Source, const char* Define, const char* F
 }
 }
 
-bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* OtherFragment, const char* OtherVertex)
+bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* OtherFragment)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
+	// Another fragment stage reads only the texture coordinates and the material: no normals for it.
 	const bool bCompiled =
-		Compile(GL_VERTEX_SHADER, OtherVertex ? OtherVertex : VertexSource, bClipDistances ? ClipDistancesLine : "", "", Vertex, Error) &&
+		Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", OtherFragment ? DepthOnlyLine : "", Vertex, Error) &&
 		Compile(GL_FRAGMENT_SHADER, OtherFragment ? OtherFragment : FragmentSource, bAlphaCut ? AlphaCutLine : "",
 			OtherFragment ? "" : GLLightEffects::ShaderFunctions, Fragment, Error);
 	if (bCompiled)

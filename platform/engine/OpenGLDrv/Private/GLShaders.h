@@ -76,9 +76,9 @@ struct FGLProgram
 	GLint Outline = -1;
 	FGLEffectLocations Effects;
 
-	// False with Error naming the stage that failed and the compiler's first line. FragmentSource and
-	// VertexSource replace the lit program's stages (after the version line and ALPHA_CUT's or
-	// CLIP_DISTANCES' line); they read the same inputs and uniforms.
-	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* FragmentSource = nullptr, const char* VertexSource = nullptr);
+	// False with Error naming the stage that failed and the compiler's first line. FragmentSource replaces
+	// the lit fragment stage (after the version line and ALPHA_CUT's); it may read the texture coordinates
+	// and the material only, which is all the vertex stage then writes.
+	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* FragmentSource = nullptr);
 	~FGLProgram();
 };

@@ -33,42 +33,6 @@ void main()
 }
 )GLSL";
 
-// Positions only (and texture coordinates for the alpha cut): a shadow map needs no normals.
-const char* const DepthVertexSource = R"GLSL(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aTexCoord;
-layout(location = 3) in vec4 iModelRow0;
-layout(location = 4) in vec4 iModelRow1;
-layout(location = 5) in vec4 iModelRow2;
-layout(location = 6) in uint iMaterial;
-
-uniform mat4 uViewProjection;
-uniform int uNumClipPlanes;
-uniform vec4 uClipPlanes[8];
-uniform vec4 uUVTransform;
-
-out vec2 vTexCoord;
-flat out uint vMaterial;
-#ifdef CLIP_DISTANCES
-out float gl_ClipDistance[8];
-#endif
-
-void main()
-{
-	vec4 Local = vec4(aPosition, 1.0);
-	vec4 World = vec4(dot(iModelRow0, Local), dot(iModelRow1, Local), dot(iModelRow2, Local), 1.0);
-	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
-	vMaterial = iMaterial;
-#ifdef CLIP_DISTANCES
-	for (int Plane = 0; Plane < 8; ++Plane)
-	{
-		gl_ClipDistance[Plane] = Plane < uNumClipPlanes ? uClipPlanes[Plane].w - dot(uClipPlanes[Plane].xyz, World.xyz) : 1.0;
-	}
-#endif
-	gl_Position = uViewProjection * World;
-}
-)GLSL";
-
 // Masked materials keep what is at least this opaque (as in the main pass).
 constexpr float MaskedAlphaCut = 1.0f / 3.0f;
 // Perspective maps start this near the light (cm).
@@ -189,7 +153,7 @@ bool FGLShadowMaps::Start(std::string& Error)
 {
 	for (int32 Variant = 0; Variant < 4; ++Variant)
 	{
-		if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error, DepthFragmentSource, DepthVertexSource)) return false;
+		if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error, DepthFragmentSource)) return false;
 	}
 	glGenFramebuffers(1, &Framebuffer);
 	// A texture from the start: the lit programs' shadow sampler always has one behind it.
