@@ -88,7 +88,8 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 		{
 			const auto* Shaped = Cast<ULightComponent>(Light);
 			Lights.CastsShadows.push_back(Light->CastShadows);
-			Lights.Profiles.push_back(Shaped ? Shaped->IESTexture : nullptr);
+			// A profile shapes light by the angle from its source: a directional light has none.
+			Lights.Profiles.push_back(Shaped && !Cast<UDirectionalLightComponent>(Light) ? Shaped->IESTexture : nullptr);
 		}
 	}
 	for (const auto& Handle : FoundFogs)
