@@ -304,6 +304,28 @@ TEST_F(GLLightEffectsTest, APartOutOfViewCastsItsShadowIntoTheView)
 	EXPECT_NEAR(At(Cast, Beside).R, At(Uncast, Beside).R, 0.01f);
 }
 
+// A masked part's shadow has its cut: what is less opaque than the cut lets the light through, the rest
+// casts, as the main pass draws it.
+TEST_F(GLLightEffectsTest, AMaskedPartCastsAShadowWhereItIsKeptAndNoneWhereItIsCut)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(600.0f, 600.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
+	UMaterialInstanceDynamic* Mask = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/MaskMaterial.MaskMaterial")), World);
+	SpawnBox(FVector(0.0f, 0.0f, 50.0f), FVector(50.0f, 50.0f, 50.0f), Mask);
+	auto* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-45.0f, 0.0f, 0.0f), FActorSpawnParameters());
+	Sun->GetLightComponent()->SetIntensity(3.0f);
+	View.Location = FVector(0.0f, 0.0f, 700.0f);
+	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+	const FVector Behind(110.0f, 0.0f, 0.0f);
+	const FVector Beside(110.0f, 200.0f, 0.0f);
+	Mask->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.9f, 0.1f, 0.1f, 0.9f));
+	const TArray<FLinearColor> Kept = Picture();
+	Mask->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.9f, 0.1f, 0.1f, 0.2f));
+	const TArray<FLinearColor> Cut = Picture();
+	EXPECT_LT(At(Kept, Behind).R, At(Kept, Beside).R - 0.1f);
+	EXPECT_NEAR(At(Cut, Behind).R, At(Cut, Beside).R, 0.01f);
+}
+
 // A profile falling linearly from its largest value straight down to none at 90 degrees.
 float ProfileAt(float Degrees)
 {
