@@ -85,16 +85,21 @@ public:
 		for (int32 Target = 0; Target < NumTargets; ++Target)
 		{
 			const GLsizei TargetSamples = Target == 0 && Samples > 1 ? Samples : 0;
+			// What the samples are resolved into holds colour only.
+			const bool bDepth = Target == 0;
 			GLuint* Buffers = &Renderbuffers[Target * 2];
-			glGenRenderbuffers(2, Buffers);
+			glGenRenderbuffers(bDepth ? 2 : 1, Buffers);
 			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[0]);
 			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
-			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[1]);
-			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
 			glGenFramebuffers(1, &Framebuffers[Target]);
 			glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Target]);
 			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Buffers[0]);
-			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Buffers[1]);
+			if (bDepth)
+			{
+				glBindRenderbuffer(GL_RENDERBUFFER, Buffers[1]);
+				glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
+				glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Buffers[1]);
+			}
 			if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 		}
 		return true;
