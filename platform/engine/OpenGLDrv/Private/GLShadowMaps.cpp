@@ -5,6 +5,7 @@
 #include "GLSceneLights.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +83,41 @@ void AppendPerspective(const FVector& Eye, const FBasis& Basis, double TanHalf, 
 		{U.X / TanHalf, U.Y / TanHalf, U.Z / TanHalf, -Dot(U, Eye) / TanHalf}, {A * F.X, A * F.Y, A * F.Z, -A * Dot(F, Eye) + B},
 		{F.X, F.Y, F.Z, -Dot(F, Eye)}};
 	AppendMatrix(Rows, Out);
+}
+
+// The six planes of a map's clip space (inward: dot(xyz, p) + w >= 0 inside), from its column-major matrix.
+using FMapPlanes = std::array<FVector4, 6>;
+void PlanesOf(const float* Matrix, FMapPlanes& Out)
+{
+	auto Row = [&](int32 Index) { return FVector4(Matrix[Index], Matrix[4 + Index], Matrix[8 + Index], Matrix[12 + Index]); };
+	const FVector4 X = Row(0), Y = Row(1), Z = Row(2), W = Row(3);
+	const FVector4 Sum[6] = {W + X, W - X, W + Y, W - Y, Z, W - Z};
+	for (int32 Plane = 0; Plane < 6; ++Plane)
+	{
+		const FVector4& P = Sum[Plane];
+		const float Size = std::sqrt(P.X * P.X + P.Y * P.Y + P.Z * P.Z);
+		Out[Plane] = Size > 0.0f ? FVector4(P.X / Size, P.Y / Size, P.Z / Size, P.W / Size) : FVector4(0.0f, 0.0f, 0.0f, 1.0f);
+	}
+}
+
+// Whether any of the command's draws (their bounding spheres) lies within the planes.
+bool Sees(const FMapPlanes& Planes, const FIndirectCommand& Command, const std::vector<FDraw>& Draws)
+{
+	for (GLuint Index = Command.BaseInstance; Index < Command.BaseInstance + Command.InstanceCount; ++Index)
+	{
+		const FVector4& Sphere = Draws[Index].Bounds;
+		bool bInside = true;
+		for (const FVector4& Plane : Planes)
+		{
+			if (Plane.X * Sphere.X + Plane.Y * Sphere.Y + Plane.Z * Sphere.Z + Plane.W < -Sphere.W)
+			{
+				bInside = false;
+				break;
+			}
+		}
+		if (bInside) return true;
+	}
+	return false;
 }
 
 // A directional light's map over the draws: false where no caster lies over what the view sees.
@@ -294,6 +330,8 @@ int64 FGLShadowMaps::Draw(const FGLDrawList& List, const FGLEffectValues& Values
 			glProgramUniformMatrix4fv(Program->Program, Program->ViewProjection, 1, GL_FALSE, &Values.ShadowMatrices[size_t(Layer) * 16]);
 		}
 		Calls += 4;
+		FMapPlanes Planes6;
+		PlanesOf(&Values.ShadowMatrices[size_t(Layer) * 16], Planes6);
 		const FGLProgram* Bound = nullptr;
 		GLuint BoundArray = 0;
 		int32 BoundPlanes = -1;
@@ -328,9 +366,22 @@ int64 FGLShadowMaps::Draw(const FGLDrawList& List, const FGLEffectValues& Values
 				BoundPlanes = DrawPlanes;
 				++Calls;
 			}
-			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
-			glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
-			++Calls;
+			// The batch's commands whose draws the map sees, a call per run of them.
+			const GLuint End = Batch.FirstCommand + GLuint(Batch.NumCommands);
+			for (GLuint First = Batch.FirstCommand; First < End;)
+			{
+				if (!Sees(Planes6, List.GetCommands()[First], List.GetDraws()))
+				{
+					++First;
+					continue;
+				}
+				GLuint Last = First + 1;
+				while (Last < End && Sees(Planes6, List.GetCommands()[Last], List.GetDraws())) ++Last;
+				const auto* Offset = reinterpret_cast<const void*>(uintptr_t(First) * sizeof(FIndirectCommand));
+				glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, GLsizei(Last - First), 0);
+				++Calls;
+				First = Last;
+			}
 		}
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);

@@ -15,7 +15,8 @@
 // axis over its outer cone, a point light's six maps along the world axes,
 // each from 1 cm to the attenuation radius. Casters are the draws the view
 // culled and, after them, the casting draws of the rest of the scene (out of
-// view, they may still throw a shadow into it).
+// view, they may still throw a shadow into it); each map draws those whose
+// bounding spheres it sees (a point light's face those on its side).
 
 #include "GLDrawList.h"
 #include "GLShaders.h"
