@@ -1,9 +1,12 @@
 // The viewport's picture, 1920 by 1080, drawn by the GL backend and read
 // back, on the viewer's generated scenes (groups of 1,000 meshes of 20
 // triangles, each mesh with its own tables) of 10k and 100k meshes in
-// mechanical mode. Beside it, in the same run, a bare GL draw of the same
-// world-space triangles from one buffer with a flat shader, read back the
-// same way: triangles_per_s of both, and their ratio (picture over bare).
+// mechanical mode: as pictures are drawn (the sun's shadows, 4x
+// multisampling; the iteration time), and, in the same run, with both off
+// (each iteration draws both, one after the other), and a bare GL draw of the same world-space triangles from one buffer with
+// a flat shader, read back the same way: triangles_per_s of each, the
+// bare draw's over the picture's (picture_over_bare), and the picture's
+// time over that without shadows and multisampling (full_over_plain).
 // gl_calls: the GL calls the picture made. The iteration time is the wall
 // clock (GL work runs on llvmpipe's own threads).
 
@@ -201,15 +204,30 @@ void BM_ViewportPicture(benchmark::State& State)
 
 	TArray<FColor> Pixels;
 	int32 SizeX = 0, SizeY = 0;
-	StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY);
-	std::vector<double> PictureSeconds;
-	for (auto _ : State)
-	{
+	FScenePictureQuality Plain;
+	Plain.Samples = 1;
+	Plain.bShadows = false;
+	// Each iteration the picture as drawn, then without shadows and multisampling: the two share the machine's
+	// load as it changes.
+	auto Take = [&](const FScenePictureQuality& Quality, std::vector<double>* Seconds) {
+		StandIn::SetPictureQuality(Quality);
 		const auto Start = std::chrono::steady_clock::now();
 		StandIn::TakeViewportPicture(*World, Pixels, SizeX, SizeY);
-		PictureSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+		if (Seconds) Seconds->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+	};
+	Take(Plain, nullptr);
+	State.counters["plain_gl_calls"] = double(StandIn::GetSceneDrawer()->GetLastCallCount());
+	Take(FScenePictureQuality(), nullptr);
+	std::vector<double> PictureSeconds;
+	std::vector<double> PlainSeconds;
+	for (auto _ : State)
+	{
+		Take(FScenePictureQuality(), &PictureSeconds);
 		State.SetIterationTime(PictureSeconds.back());
+		Take(Plain, &PlainSeconds);
 	}
+	StandIn::SetPictureQuality(FScenePictureQuality());
+	Take(FScenePictureQuality(), nullptr);
 	State.counters["gl_calls"] = double(StandIn::GetSceneDrawer()->GetLastCallCount());
 	State.counters["triangles"] = TriangleCount;
 
@@ -242,6 +260,11 @@ void BM_ViewportPicture(benchmark::State& State)
 	State.counters["triangles_per_s"] = Picture > 0.0 ? TriangleCount / Picture : 0.0;
 	State.counters["bare_triangles_per_s"] = BareMedian > 0.0 ? TriangleCount / BareMedian : 0.0;
 	State.counters["picture_over_bare"] = Picture > 0.0 && BareMedian > 0.0 ? BareMedian / Picture : 0.0;
+	const double PlainMedian = Median(PlainSeconds);
+	State.counters["plain_ms_median"] = PlainMedian * 1e3;
+	State.counters["plain_ms_min"] = PlainSeconds.empty() ? 0.0 : *std::min_element(PlainSeconds.begin(), PlainSeconds.end()) * 1e3;
+	State.counters["plain_ms_max"] = PlainSeconds.empty() ? 0.0 : *std::max_element(PlainSeconds.begin(), PlainSeconds.end()) * 1e3;
+	State.counters["full_over_plain"] = PlainMedian > 0.0 ? Picture / PlainMedian : 0.0;
 	StandIn::ReleaseSceneDrawer();
 	CloseLevel();
 }

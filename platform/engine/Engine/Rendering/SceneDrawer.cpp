@@ -16,6 +16,7 @@ struct FDrawerState
 	bool bTried = false;
 	FViewportOverlayPainter Overlay = nullptr;
 	FScenePicturePreparer Preparer = nullptr;
+	FScenePictureQuality Quality;
 };
 
 FDrawerState& State()
@@ -63,6 +64,16 @@ const FLinearColor ViewportBackground(0.16f, 0.18f, 0.21f, 1.0f);
 
 namespace StandIn
 {
+void SetPictureQuality(const FScenePictureQuality& Quality)
+{
+	State().Quality = Quality;
+}
+
+const FScenePictureQuality& GetPictureQuality()
+{
+	return State().Quality;
+}
+
 void SetSceneDrawerMaker(FSceneDrawerMaker Maker)
 {
 	FDrawerState& S = State();

@@ -36,6 +36,14 @@ struct FScenePictureView
 	TArray<FVector4> ClipPlanes;
 };
 
+// How pictures are drawn: samples per pixel (4: edges multisampled; 1: not),
+// and whether lights cast shadows.
+struct FScenePictureQuality
+{
+	int32 Samples = 4;
+	bool bShadows = true;
+};
+
 class ISceneDrawer
 {
 public:
@@ -73,6 +81,10 @@ ISceneDrawer* GetSceneDrawer();
 bool SceneDrawerFailed();
 // Lets the drawer go (its context with it); the next GetSceneDrawer makes it again.
 void ReleaseSceneDrawer();
+
+// For every picture drawn after the call; the defaults until one.
+void SetPictureQuality(const FScenePictureQuality& Quality);
+const FScenePictureQuality& GetPictureQuality();
 
 void SetViewportOverlayPainter(FViewportOverlayPainter Painter);
 // Null: none. The drawer GetSceneDrawer gives runs it before each picture.

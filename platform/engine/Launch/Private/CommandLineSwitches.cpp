@@ -66,6 +66,7 @@ const TArray<FCommandLineSwitch>& EngineCommandLineSwitches()
 		{TEXT("Windowed"), nullptr, false, TEXT("windowed"), TEXT("starts the window as a window (over -FullScreen)")},
 		{TEXT("FullScreen"), nullptr, false, TEXT("windowed"), TEXT("starts the window full screen (F2 toggles)")},
 		{TEXT("NoVSync"), nullptr, false, TEXT("vsync on"), TEXT("shows the window's frames without waiting for the display")},
+		{TEXT("NoMSAA"), nullptr, false, TEXT("4 samples a pixel"), TEXT("draws pictures without multisampling: edges stair-stepped")},
 	};
 	return Switches;
 }

@@ -241,6 +241,9 @@ int32 FEngineLoop::PreInit(const TCHAR* CmdLine)
 	}
 	bPictureFailed = false;
 	FrameTimes.Reset();
+	FScenePictureQuality Quality;
+	if (FParse::Param(*CommandLine, TEXT("NoMSAA"))) Quality.Samples = 1;
+	StandIn::SetPictureQuality(Quality);
 	OpenGLDrv::RegisterSceneDrawer();
 	OpenWindow(CommandLine);
 	if (StartupURL.IsEmpty()) StartupURL = UGameMapsSettings::GetGameDefaultMap();

@@ -7,6 +7,8 @@
 #include "World/EngineUtils.h"
 #include "World/GameMapsSettings.h"
 
+#include "Rendering/SceneDrawer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,6 +110,20 @@ TEST_F(LaunchTest, RealTimeIsAnOptionOfItsOwnAndKeepsTheFrameBound)
 		EXPECT_EQ(GuardedMain(Case.CommandLine), 0);
 		EXPECT_EQ(GEngineLoop.IsRealTime(), Case.bRealTime);
 		EXPECT_EQ(GEngineLoop.GetFrameCount(), 3);
+	}
+}
+
+TEST_F(LaunchTest, NoMSAADrawsPicturesWithOneSampleAndWithoutItFourAreDrawn)
+{
+	const struct
+	{
+		const TCHAR* CommandLine;
+		int32 Samples;
+	} Cases[] = {{TEXT("-Frames=1 -NoMSAA"), 1}, {TEXT("-Frames=1"), 4}};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(GuardedMain(Case.CommandLine), 0);
+		EXPECT_EQ(StandIn::GetPictureQuality().Samples, Case.Samples) << TCHAR_TO_UTF8(Case.CommandLine);
 	}
 }
 

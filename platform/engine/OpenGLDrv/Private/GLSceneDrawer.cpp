@@ -1,14 +1,19 @@
 // The scene drawer over GL: culls the world's kept render scene for the
 // view, records its draws as a frame does, and draws them into an offscreen
-// framebuffer: opaque and masked draws grouped by geometry and texture
-// (a multi-draw call per state, a command per geometry, instanced over the
-// meshes using it), then translucent ones back to front.
+// framebuffer. A picture goes in four steps: collect the view's draws
+// (CollectDraws), sort them by their packed keys and build their indirect
+// commands (GLDrawList.h), upload instances, commands and the material
+// table, and run the passes: opaque and masked draws grouped by geometry
+// and texture (a multi-draw call per state, a command per geometry,
+// instanced over the meshes using it), then translucent ones back to front,
+// then the highlight's outlines.
 
 #include "OpenGLDrv.h"
 
 #include "GLClipPlanes.h"
 #include "GLContext.h"
 #include "GLEnvironmentMap.h"
+#include "GLDrawList.h"
 #include "GLGeometryArena.h"
 #include "GLGeometryCache.h"
 #include "GLInstance.h"
@@ -16,6 +21,7 @@
 #include "GLMaterialShading.h"
 #include "GLSceneLights.h"
 #include "GLShaders.h"
+#include "GLShadowMaps.h"
 
 #include "Components/PrimitiveComponent.h"
 #include "Materials/MaterialInterface.h"
@@ -63,86 +69,78 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 	}
 }
 
-// As glMultiDrawElementsIndirect reads it.
-struct FIndirectCommand
-{
-	GLuint Count;
-	GLuint InstanceCount;
-	GLuint FirstIndex;
-	GLint BaseVertex;
-	GLuint BaseInstance;
-};
-
-struct FBatch
-{
-	size_t FirstDraw;
-	GLuint FirstCommand;
-	GLsizei NumCommands;
-};
-
-struct FDraw
-{
-	FGLVertexArray Array;
-	GLenum Mode = GL_TRIANGLES;
-	GLsizei Count = 0;
-	uint32 FirstIndex = 0;
-	GLint BaseVertex = 0;
-	// The set of the material's maps (FGLMaterialMaps).
-	GLuint Texture = 0;
-	const FGLMaterialShading* Shading = nullptr;
-	// Cull state: 0 none, 1 back faces, 2 front faces (a mirroring transform).
-	int32 Cull = 1;
-	bool bTranslucent = false;
-	bool bMasked = false;
-	// Cut by the clipping nodes' planes as well as the view's.
-	bool bClipped = false;
-	// Drawn in the main pass, and into custom depth (outlined).
-	bool bMainPass = true;
-	bool bCustomDepth = false;
-	float Distance = 0.0f;
-	FGLInstance Instance;
-	// Orders of first appearance of the array and the texture: groups follow the draw record, not addresses.
-	int32 ArrayOrder = 0;
-	int32 TextureOrder = 0;
-	int32 Order = 0;
-};
-
+// The picture's target: with more than one sample per pixel, multisampled buffers that the passes draw into
+// and single-sampled ones they are resolved into for reading back.
 class FGLFramebuffer
 {
 public:
 	~FGLFramebuffer() { Release(); }
-	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear)
+	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear, int32 InSamples)
 	{
-		if (Framebuffer && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear) return true;
+		if (Framebuffers[0] && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear && Samples == InSamples) return true;
 		Release();
 		SizeX = InSizeX;
 		SizeY = InSizeY;
 		bLinear = bInLinear;
-		glGenRenderbuffers(2, Renderbuffers);
-		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[0]);
-		glRenderbufferStorage(GL_RENDERBUFFER, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
-		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[1]);
-		glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
-		glGenFramebuffers(1, &Framebuffer);
-		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Renderbuffers[0]);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Renderbuffers[1]);
-		return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+		Samples = InSamples;
+		const int32 NumTargets = Samples > 1 ? 2 : 1;
+		for (int32 Target = 0; Target < NumTargets; ++Target)
+		{
+			const GLsizei TargetSamples = Target == 0 && Samples > 1 ? Samples : 0;
+			// What the samples are resolved into holds colour only.
+			const bool bDepth = Target == 0;
+			GLuint* Buffers = &Renderbuffers[Target * 2];
+			glGenRenderbuffers(bDepth ? 2 : 1, Buffers);
+			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[0]);
+			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
+			glGenFramebuffers(1, &Framebuffers[Target]);
+			glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Target]);
+			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Buffers[0]);
+			if (bDepth)
+			{
+				glBindRenderbuffer(GL_RENDERBUFFER, Buffers[1]);
+				glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
+				glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Buffers[1]);
+			}
+			if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+		}
+		return true;
 	}
-	GLuint Get() const { return Framebuffer; }
+	// What the passes draw into.
+	GLuint Get() const { return Framebuffers[0]; }
+	// Resolves the samples and binds what holds the picture for reading back.
+	void Resolve()
+	{
+		if (Samples > 1)
+		{
+			glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffers[0]);
+			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffers[1]);
+			// Colour only: depth is read from pictures of one sample (DrawDepth).
+			glBlitFramebuffer(0, 0, SizeX, SizeY, 0, 0, SizeX, SizeY, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+		}
+		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Samples > 1 ? 1 : 0]);
+	}
 
 private:
 	void Release()
 	{
-		if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
-		if (Renderbuffers[0]) glDeleteRenderbuffers(2, Renderbuffers);
-		Framebuffer = 0;
-		Renderbuffers[0] = Renderbuffers[1] = 0;
+		for (GLuint& Framebuffer : Framebuffers)
+		{
+			if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
+			Framebuffer = 0;
+		}
+		for (GLuint& Renderbuffer : Renderbuffers)
+		{
+			if (Renderbuffer) glDeleteRenderbuffers(1, &Renderbuffer);
+			Renderbuffer = 0;
+		}
 	}
-	GLuint Framebuffer = 0;
-	GLuint Renderbuffers[2] = {};
+	// Drawn into; resolved into (multisampled only).
+	GLuint Framebuffers[2] = {};
+	GLuint Renderbuffers[4] = {};
 	int32 SizeX = 0;
 	int32 SizeY = 0;
+	int32 Samples = 1;
 	bool bLinear = false;
 };
 
@@ -161,6 +159,8 @@ public:
 		{
 			if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error)) return false;
 		}
+		if (!ShadowMaps.Start(Error)) return false;
+		Profiles.Start();
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
 		glGenBuffers(1, &MaterialBuffer);
@@ -229,7 +229,8 @@ public:
 	bool DrawDepth(const UWorld& World, const FScenePictureView& View, TArray<float>& OutDepths) override
 	{
 		OutDepths.Reset();
-		if (!Draw(World, View, true)) return false;
+		// One sample: the depth at each pixel's centre, not a resolve of its samples.
+		if (!Draw(World, View, true, false)) return false;
 		std::vector<float> Values(static_cast<size_t>(View.SizeX) * View.SizeY);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_DEPTH_COMPONENT, GL_FLOAT, Values.data());
@@ -250,11 +251,30 @@ public:
 	std::string Describe() const { return Context.Describe(); }
 
 private:
-	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear);
+	// Collects the view's draws, sorts them, builds their commands and runs the passes.
+	bool Draw(const UWorld& World, const FScenePictureView& View, bool bLinear, bool bMultisampled = true);
+	// The draw list's instances and commands, and the material table, into their GL buffers.
+	void UploadBuffers();
+	// Binds and clears the framebuffer and sets what the lit passes of the picture share (lights, clip planes).
+	void StartPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes);
+	// The shadow maps, then for each eye the main pass and the outlines.
+	void RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, bool bShadows);
+	// The main pass's batches, in their order.
+	void DrawMainPass(int32 NumViewPlanes, int32 NumPlanes);
 	// The highlight: the outlined draws into the stencil, then shifted copies of them in the outline colour
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
-	void CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws);
+	// The view's draws, then with bWithCasters the shadow casters the view does not see.
+	void CollectDraws(const UWorld& World, const FScenePictureView& View, bool bWithCasters, std::vector<FDraw>& OutDraws);
+	// Orders of first appearance: few distinct arrays and textures, most draws the same as the last one's.
+	struct FCollectOrders
+	{
+		std::vector<GLuint> Arrays;
+		std::vector<GLuint> Textures;
+	};
+	// The draws of From's meshes; with bCastersOnly only of those that cast shadows, drawn into the shadow maps only.
+	void AddDraws(const FMeshElementCollector& From, const FSceneView& SceneView, const FScenePictureView& View, bool bCastersOnly,
+		FCollectOrders& Orders, std::vector<FDraw>& OutDraws);
 	// The shading of a material and the set of its maps (0 for none).
 	struct FMaterialDraw
 	{
@@ -288,24 +308,26 @@ private:
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
 	FGLFramebuffer Framebuffer;
 	FGLSceneLights SceneLights;
+	FGLShadowMaps ShadowMaps;
+	FGLLightProfiles Profiles;
+	FGLEffectValues Effects;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
 	GLsizeiptr InstanceCapacity = 0;
 	GLsizeiptr IndirectCapacity = 0;
-	std::vector<FDraw> KeptDraws;
+	FGLDrawList DrawList;
 	// The picture's material table, and its row of each material drawn.
 	std::vector<FGLMaterialRow> MaterialRows;
 	std::unordered_map<const FGLMaterialShading*, uint32> MaterialRowOf;
 	GLuint MaterialBuffer = 0;
 	GLsizeiptr MaterialCapacity = 0;
-	std::vector<FDraw> KeptSortedDraws;
-	std::vector<uint32> KeptOrder;
-	std::vector<FIndirectCommand> KeptCommands;
-	std::vector<FBatch> KeptBatches;
 	std::vector<uint8> KeptBytes;
 	// The picture's culling and draw record, their storage kept for the next one.
 	TArray<int32> SeenEntries;
 	FMeshElementCollector Collector{1};
+	TArray<int32> AllEntries;
+	TArray<int32> UnseenEntries;
+	FMeshElementCollector CasterCollector{1};
 	// Textures stay uploaded between pictures, by the texture's weak handle (slot and serial): a freed
 	// texture's address and slot may be reused, the pair is not. One is uploaded again when its resource was
 	// made again (UpdateResource, as after a repaint), and goes when its object does.
@@ -472,7 +494,7 @@ int64 FGLSceneDrawer::DrawOutlines(const std::vector<FDraw>& Draws, GLuint First
 	return OutlineCalls + 30;
 }
 
-void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, std::vector<FDraw>& OutDraws)
+void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& View, bool bWithCasters, std::vector<FDraw>& OutDraws)
 {
 	// The world's frames cull and record the same way: what a frame of this view would draw.
 	const float EyeAspect = float(View.bStereo ? FMath::Max(1, View.SizeX / 2) : View.SizeX) / float(View.SizeY);
@@ -486,24 +508,44 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 	Family.Views.Add(&SceneView);
 	Collector.Reset(1, Family.GetFeatureLevel());
 	Table.RecordDraws(SeenEntries, Family, Collector);
+	FCollectOrders Orders;
+	MaterialRows.clear();
+	MaterialRowOf.clear();
+	AddDraws(Collector, SceneView, View, false, Orders, OutDraws);
+	if (!bWithCasters) return;
 
-	// Orders of first appearance: few distinct arrays and textures, most draws the same as the last one's.
-	std::vector<GLuint> ArrayOrders;
-	std::vector<GLuint> TextureOrders;
-	const auto OrderOf = [](std::vector<GLuint>& Orders, GLuint Name) {
-		if (!Orders.empty() && Orders.back() == Name) return int32(Orders.size() - 1);
-		const auto Found = std::find(Orders.begin(), Orders.end(), Name);
-		if (Found != Orders.end()) return int32(Found - Orders.begin());
-		Orders.push_back(Name);
-		return int32(Orders.size() - 1);
+	// What the view does not see may still cast a shadow into it: the rest of the scene, its casters only.
+	World.CullKeptScene(FFrameCulling::ForCamera(View.Location, View.Rotation, 180.0f, 1.0f, false), AllEntries);
+	UnseenEntries.Reset();
+	int32 Seen = 0;
+	for (const int32 Entry : AllEntries)
+	{
+		// Both in the table's order.
+		while (Seen < SeenEntries.Num() && SeenEntries[Seen] < Entry) ++Seen;
+		if (Seen < SeenEntries.Num() && SeenEntries[Seen] == Entry) continue;
+		UnseenEntries.Add(Entry);
+	}
+	if (UnseenEntries.Num() == 0) return;
+	CasterCollector.Reset(1, Family.GetFeatureLevel());
+	Table.RecordDraws(UnseenEntries, Family, CasterCollector);
+	AddDraws(CasterCollector, SceneView, View, true, Orders, OutDraws);
+}
+
+void FGLSceneDrawer::AddDraws(const FMeshElementCollector& From, const FSceneView& SceneView, const FScenePictureView& View, bool bCastersOnly,
+	FCollectOrders& Orders, std::vector<FDraw>& OutDraws)
+{
+	const auto OrderOf = [](std::vector<GLuint>& Kept, GLuint Name) {
+		if (!Kept.empty() && Kept.back() == Name) return int32(Kept.size() - 1);
+		const auto Found = std::find(Kept.begin(), Kept.end(), Name);
+		if (Found != Kept.end()) return int32(Found - Kept.begin());
+		Kept.push_back(Name);
+		return int32(Kept.size() - 1);
 	};
 	const FMaterialRenderProxy* LastMaterialProxy = nullptr;
 	const FMaterialDraw* LastMaterial = nullptr;
 	uint32 LastMaterialRow = 0;
-	MaterialRows.clear();
-	MaterialRowOf.clear();
-	OutDraws.reserve(size_t(Collector.GetMeshBatches(0).Num()));
-	for (const FMeshBatchAndRelevance& Entry : Collector.GetMeshBatches(0))
+	OutDraws.reserve(OutDraws.size() + size_t(From.GetMeshBatches(0).Num()));
+	for (const FMeshBatchAndRelevance& Entry : From.GetMeshBatches(0))
 	{
 		const FMeshBatch& Mesh = Entry.Mesh;
 		const auto* Factory = dynamic_cast<const FLocalVertexFactory*>(Mesh.VertexFactory);
@@ -516,6 +558,9 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			LastMaterialRow = MaterialRowFor(LastMaterial->Shading);
 		}
 		const FGLMaterialShading& Material = LastMaterial->Shading;
+		const bool bMeshCasts = Mesh.CastShadow && Material.BlendMode != BLEND_Translucent && Material.BlendMode != BLEND_Additive &&
+			(Mesh.Type == PT_TriangleList || Mesh.Type == PT_TriangleStrip) && Proxy->IsShadowCast(&SceneView);
+		if (bCastersOnly && !bMeshCasts) continue;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
 		{
 			const FPrimitiveUniformShaderParameters* Found = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(
@@ -569,9 +614,10 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			Draw.bTranslucent = Material.BlendMode == BLEND_Translucent || Material.BlendMode == BLEND_Additive;
 			Draw.bMasked = Material.BlendMode == BLEND_Masked;
 			Draw.bClipped = Material.bClipped;
-			Draw.bMainPass = Proxy->ShouldRenderInMainPass();
-			Draw.bCustomDepth = Proxy->ShouldRenderCustomDepth();
-			if (!Draw.bMainPass && !Draw.bCustomDepth) continue;
+			Draw.bMainPass = !bCastersOnly && Proxy->ShouldRenderInMainPass();
+			Draw.bCustomDepth = !bCastersOnly && Proxy->ShouldRenderCustomDepth();
+			Draw.bCastShadow = bMeshCasts;
+			if (!Draw.bMainPass && !Draw.bCustomDepth && !Draw.bCastShadow) continue;
 			const bool bMirrored = Mesh.ReverseCulling != (Parameters.LocalToWorldDeterminantSign < 0.0f);
 			Draw.Cull = Mesh.bDisableBackfaceCulling || Draw.Mode != GL_TRIANGLES ? 0 : (bMirrored ? 2 : 1);
 			for (int32 Row = 0; Row < 3; ++Row)
@@ -580,100 +626,54 @@ void FGLSceneDrawer::CollectDraws(const UWorld& World, const FScenePictureView& 
 			}
 			Draw.Instance.Material = LastMaterialRow;
 			Draw.Distance = FVector::Dist(Parameters.WorldBounds.Origin, View.Location);
-			Draw.ArrayOrder = OrderOf(ArrayOrders, Draw.Array.VertexArray);
-			Draw.TextureOrder = OrderOf(TextureOrders, Draw.Texture);
+			Draw.Bounds = FVector4(Parameters.WorldBounds.Origin, Parameters.WorldBounds.SphereRadius);
+			Draw.ArrayOrder = OrderOf(Orders.Arrays, Draw.Array.VertexArray);
+			Draw.TextureOrder = OrderOf(Orders.Textures, Draw.Texture);
 			Draw.Order = int32(OutDraws.size());
 			OutDraws.push_back(Draw);
 		}
 	}
 }
 
-bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bool bLinear)
+bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bool bLinear, bool bMultisampled)
 {
 	Calls = 0;
 	if (View.SizeX <= 0 || View.SizeY <= 0 || !Context.MakeCurrent()) return false;
 	GLint MaxSize = 0;
 	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &MaxSize);
 	if (View.SizeX > MaxSize || View.SizeY > MaxSize) return false;
-	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear)) return false;
+	GLint MaxSamples = 1;
+	glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
+	const int32 Samples = bMultisampled ? FMath::Clamp(StandIn::GetPictureQuality().Samples, 1, FMath::Max(1, MaxSamples)) : 1;
+	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear, Samples)) return false;
 	Geometry->BeginPicture();
 	Arena->BeginPicture();
 
-	// Kept between pictures: a large scene's draws would otherwise be fresh memory (page faults) every time.
-	std::vector<FDraw>& Draws = KeptDraws;
-	Draws.clear();
-	CollectDraws(World, View, Draws);
-	// Opaque first, grouped by geometry, range, texture and state; translucent after, farthest first.
-	// What is drawn into custom depth only goes last, out of the main pass's commands. Every draw has its own
-	// Order, so the order is total: the draws' indices are sorted (records are large to move), then the draws.
-	const auto Before = [](const FDraw& A, const FDraw& B) {
-		if (A.bMainPass != B.bMainPass) return A.bMainPass;
-		if (A.bTranslucent != B.bTranslucent) return !A.bTranslucent;
-		if (A.bTranslucent) return A.Distance > B.Distance || (A.Distance == B.Distance && A.Order < B.Order);
-		// State first (each change ends a multi-draw call), then the geometry (a run of one is one instanced command).
-		if (A.bMasked != B.bMasked) return !A.bMasked;
-		if (A.Cull != B.Cull) return A.Cull < B.Cull;
-		if (A.bClipped != B.bClipped) return !A.bClipped;
-		if (A.TextureOrder != B.TextureOrder) return A.TextureOrder < B.TextureOrder;
-		if (A.Mode != B.Mode) return A.Mode < B.Mode;
-		if (A.ArrayOrder != B.ArrayOrder) return A.ArrayOrder < B.ArrayOrder;
-		if (A.FirstIndex != B.FirstIndex) return A.FirstIndex < B.FirstIndex;
-		if (A.Count != B.Count) return A.Count < B.Count;
-		if (A.BaseVertex != B.BaseVertex) return A.BaseVertex < B.BaseVertex;
-		return A.Order < B.Order;
-	};
-	// A scene's geometry goes into the arena in the order its draws come, so they mostly come in order already.
-	if (!std::is_sorted(Draws.begin(), Draws.end(), Before))
-	{
-		std::vector<uint32>& Sorted = KeptOrder;
-		Sorted.resize(Draws.size());
-		for (size_t Index = 0; Index < Draws.size(); ++Index) Sorted[Index] = uint32(Index);
-		std::sort(Sorted.begin(), Sorted.end(), [&](uint32 IndexA, uint32 IndexB) { return Before(Draws[IndexA], Draws[IndexB]); });
-		std::vector<FDraw>& InOrder = KeptSortedDraws;
-		InOrder.clear();
-		InOrder.reserve(Draws.size());
-		for (const uint32 Index : Sorted) InOrder.push_back(Draws[Index]);
-		Draws.swap(InOrder);
-	}
+	const FGLLightSet Lights = SceneLights.Gather(World);
+	const bool bShadows =
+		StandIn::GetPictureQuality().bShadows && std::find(Lights.CastsShadows.begin(), Lights.CastsShadows.end(), true) != Lights.CastsShadows.end();
+	CollectDraws(World, View, bShadows, DrawList.StartCollecting());
+	DrawList.Sort();
+	DrawList.BuildCommands();
+	UploadBuffers();
+	RunPasses(World, View, bLinear, Lights, bShadows);
+	Framebuffer.Resolve();
 
-	// A command per run of draws of the same geometry (instanced), a multi-draw call per run of commands in the
-	// same state; translucent draws keep their order, as commands of a call run in order.
-	std::vector<FIndirectCommand>& Commands = KeptCommands;
-	std::vector<FBatch>& Batches = KeptBatches;
-	Commands.clear();
-	Batches.clear();
-	const size_t NumMain = size_t(std::count_if(Draws.begin(), Draws.end(), [](const FDraw& Draw) { return Draw.bMainPass; }));
-	auto SameState = [](const FDraw& A, const FDraw& B) {
-		return A.bTranslucent == B.bTranslucent && A.bMasked == B.bMasked && A.Cull == B.Cull && A.bClipped == B.bClipped && A.Texture == B.Texture &&
-			A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType &&
-			(A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0);
-	};
-	for (size_t First = 0; First < NumMain;)
-	{
-		const FDraw& Draw = Draws[First];
-		size_t End = First + 1;
-		while (!Draw.bTranslucent && End < NumMain && SameState(Draws[End], Draw) && Draws[End].FirstIndex == Draw.FirstIndex &&
-			Draws[End].Count == Draw.Count && Draws[End].BaseVertex == Draw.BaseVertex)
-		{
-			++End;
-		}
-		if (Batches.empty() || !SameState(Draws[Batches.back().FirstDraw], Draw))
-		{
-			Batches.push_back({First, GLuint(Commands.size()), 0});
-		}
-		Commands.push_back({GLuint(Draw.Count), GLuint(End - First), Draw.FirstIndex, Draw.BaseVertex, GLuint(First)});
-		++Batches.back().NumCommands;
-		First = End;
-	}
-	// Outlined draws: a command each, after the main pass's.
-	const GLuint FirstOutlineCommand = GLuint(Commands.size());
-	for (size_t Index = 0; Index < Draws.size(); ++Index)
-	{
-		const FDraw& Draw = Draws[Index];
-		if (Draw.bCustomDepth) Commands.push_back({GLuint(Draw.Count), 1, Draw.FirstIndex, Draw.BaseVertex, GLuint(Index)});
-	}
-	// Written straight into the buffer: a large scene's instances are many megabytes. The buffers keep their
-	// storage while it is large enough: new storage for every picture is fresh memory every time (page faults).
+	glBindVertexArray(0);
+	glDisable(GL_BLEND);
+	glDepthMask(GL_TRUE);
+	ReleaseTextures();
+	Geometry->Sweep();
+	Arena->Sweep();
+	return glGetError() == GL_NO_ERROR;
+}
+
+// Written straight into the buffers: a large scene's instances are many megabytes. The buffers keep their
+// storage while it is large enough: new storage for every picture is fresh memory every time (page faults).
+void FGLSceneDrawer::UploadBuffers()
+{
+	const std::vector<FDraw>& Draws = DrawList.GetDraws();
+	const std::vector<FIndirectCommand>& Commands = DrawList.GetCommands();
 	glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer);
 	const GLsizeiptr InstanceBytes = GLsizeiptr(Draws.size() * sizeof(FGLInstance));
 	if (InstanceBytes > InstanceCapacity)
@@ -717,8 +717,11 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, GLsizeiptr(MaterialRows.size() * sizeof(FGLMaterialRow)), MaterialRows.data());
 	glBindBufferBase(GL_SHADER_STORAGE_BUFFER, GLShading::MaterialTableBinding, MaterialBuffer);
 	Calls += 3;
+}
 
-	const FGLLightSet Lights = SceneLights.Gather(World);
+void FGLSceneDrawer::StartPasses(
+	const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes)
+{
 	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
 	if (bLinear)
 		glDisable(GL_FRAMEBUFFER_SRGB);
@@ -733,11 +736,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 	Calls += 12;
 
-	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
-	TArray<FVector4> AllPlanes = View.ClipPlanes;
-	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
-	AllPlanes.Append(GLClipPlanes::FromCollection(World));
-	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	const int32 NumPlanes = int32(Planes.size() / 4);
 	Plain = &Programs[NumPlanes > 0 ? 1 : 0];
 	Masked = &Programs[NumPlanes > 0 ? 3 : 2];
 	glUseProgram(Plain->Program);
@@ -750,14 +749,13 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		Uniform(&FGLProgram::LightColors, glProgramUniform3fv, Lights.Num, Lights.Colors.data());
 		Uniform(&FGLProgram::LightShapes, glProgramUniform2fv, Lights.Num, Lights.Shapes.data());
 	}
-	std::vector<float> Planes;
-	for (int32 Index = 0; Index < NumPlanes; ++Index)
+	for (int32 Index = 0; Index < GLShading::MaxClipPlanes; ++Index)
 	{
-		const FVector4& Plane = AllPlanes[Index];
-		Planes.insert(Planes.end(), {Plane.X, Plane.Y, Plane.Z, Plane.W});
-		glEnable(GL_CLIP_DISTANCE0 + Index);
+		if (Index < NumPlanes)
+			glEnable(GL_CLIP_DISTANCE0 + Index);
+		else
+			glDisable(GL_CLIP_DISTANCE0 + Index);
 	}
-	for (int32 Index = NumPlanes; Index < GLShading::MaxClipPlanes; ++Index) glDisable(GL_CLIP_DISTANCE0 + Index);
 	if (NumPlanes > 0) Uniform(&FGLProgram::ClipPlanes, glProgramUniform4fv, NumPlanes, Planes.data());
 	Uniform(&FGLProgram::Texture, glProgramUniform1i, GLShading::DiffuseUnit);
 	Uniform(&FGLProgram::OpacityMap, glProgramUniform1i, GLShading::OpacityUnit);
@@ -774,8 +772,108 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	glDepthFunc(GL_GREATER);
 	// The engine's front faces are clockwise as seen; the view maps to GL with a mirror, which makes them counter-clockwise.
 	glFrontFace(GL_CCW);
-	Calls += 16 + 2 * GLShading::MaxClipPlanes;
+	Calls += 16 + GLShading::MaxClipPlanes;
+}
 
+void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
+{
+	const std::vector<FDraw>& Draws = DrawList.GetDraws();
+	int32 BoundCull = -1;
+	GLuint BoundArray = 0;
+	GLuint BoundTexture = ~0u;
+	int32 BoundBlend = -1;
+	const float* BoundUV = nullptr;
+	int32 BoundPlanes = -1;
+	for (const FBatch& Batch : DrawList.GetBatches())
+	{
+		const FDraw& Draw = Draws[Batch.FirstDraw];
+		const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
+		if (Blend != BoundBlend)
+		{
+			if (Blend == 2)
+			{
+				glEnable(GL_BLEND);
+				glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+				glDepthMask(GL_FALSE);
+			}
+			else
+			{
+				glDisable(GL_BLEND);
+				glDepthMask(GL_TRUE);
+			}
+			Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, Blend == 1 ? MaskedAlphaCut : -1.0f);
+			glUseProgram(Blend == 1 ? Masked->Program : Plain->Program);
+			++Calls;
+			BoundBlend = Blend;
+			Calls += 3;
+		}
+		if (Draw.Cull != BoundCull)
+		{
+			if (Draw.Cull == 0)
+				glDisable(GL_CULL_FACE);
+			else
+			{
+				glEnable(GL_CULL_FACE);
+				glCullFace(Draw.Cull == 1 ? GL_BACK : GL_FRONT);
+			}
+			BoundCull = Draw.Cull;
+			Calls += 2;
+		}
+		if (Draw.Array.VertexArray != BoundArray)
+		{
+			glBindVertexArray(Draw.Array.VertexArray);
+			BoundArray = Draw.Array.VertexArray;
+			++Calls;
+		}
+		if (Draw.Texture != BoundTexture)
+		{
+			Uniform(&FGLProgram::Maps, glProgramUniform1i, MaterialMaps.Bind(Draw.Texture));
+			BoundTexture = Draw.Texture;
+			Calls += 2;
+		}
+		if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
+		{
+			Uniform(&FGLProgram::UVTransform, glProgramUniform4fv, 1, Draw.Shading->UVTransform);
+			BoundUV = Draw.Shading->UVTransform;
+			++Calls;
+		}
+		const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
+		if (DrawPlanes != BoundPlanes)
+		{
+			Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, DrawPlanes);
+			BoundPlanes = DrawPlanes;
+			++Calls;
+		}
+		const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
+		glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
+		++Calls;
+	}
+}
+
+void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, bool bShadows)
+{
+	// The view's planes cut every draw; the clipping nodes' ones, after them, the clipping variants.
+	TArray<FVector4> AllPlanes = View.ClipPlanes;
+	const int32 NumViewPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	AllPlanes.Append(GLClipPlanes::FromCollection(World));
+	const int32 NumPlanes = FMath::Min(AllPlanes.Num(), GLShading::MaxClipPlanes);
+	std::vector<float> Planes;
+	for (int32 Index = 0; Index < NumPlanes; ++Index)
+	{
+		const FVector4& Plane = AllPlanes[Index];
+		Planes.insert(Planes.end(), {Plane.X, Plane.Y, Plane.Z, Plane.W});
+	}
+
+	Effects.Reset(Lights.Num);
+	Profiles.Clear();
+	for (int32 Light = 0; Light < Lights.Num; ++Light) Effects.LightEffects[Light * 4 + 1] = float(Profiles.Add(Lights.Profiles[Light]));
+	ShadowMaps.Plan(Lights, DrawList.GetDraws(), FMath::Max(View.SizeX, View.SizeY), bShadows, Effects);
+	Calls += ShadowMaps.Draw(DrawList, MaterialMaps, Effects, Planes, NumViewPlanes);
+
+	StartPasses(World, View, bLinear, Lights, Planes);
+	ShadowMaps.Bind();
+	Profiles.Bind();
+	Calls += 6;
 	const int32 NumEyes = View.bStereo ? 2 : 1;
 	const FVector HalfStep = View.Rotation.Quaternion().GetAxisY() * (FFrameCulling::EyeDistance * 0.5f);
 	for (int32 EyeIndex = 0; EyeIndex < NumEyes; ++EyeIndex)
@@ -789,86 +887,12 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 		Uniform(&FGLProgram::ViewProjection, glProgramUniformMatrix4fv, 1, GL_FALSE, Matrix);
 		Uniform(&FGLProgram::Eye, glProgramUniform3f, Eye.X, Eye.Y, Eye.Z);
 		Calls += 3;
+		Effects.SetFog(Lights.Fog, Eye);
+		Calls += Effects.Apply(Plain->Program, Plain->Effects) + Effects.Apply(Masked->Program, Masked->Effects);
 
-		int32 BoundCull = -1;
-		GLuint BoundArray = 0;
-		GLuint BoundTexture = ~0u;
-		int32 BoundBlend = -1;
-		const float* BoundUV = nullptr;
-		int32 BoundPlanes = -1;
-		for (const FBatch& Batch : Batches)
-		{
-			const FDraw& Draw = Draws[Batch.FirstDraw];
-			const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
-			if (Blend != BoundBlend)
-			{
-				if (Blend == 2)
-				{
-					glEnable(GL_BLEND);
-					glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-					glDepthMask(GL_FALSE);
-				}
-				else
-				{
-					glDisable(GL_BLEND);
-					glDepthMask(GL_TRUE);
-				}
-				Uniform(&FGLProgram::AlphaCut, glProgramUniform1f, Blend == 1 ? MaskedAlphaCut : -1.0f);
-				glUseProgram(Blend == 1 ? Masked->Program : Plain->Program);
-				++Calls;
-				BoundBlend = Blend;
-				Calls += 3;
-			}
-			if (Draw.Cull != BoundCull)
-			{
-				if (Draw.Cull == 0)
-					glDisable(GL_CULL_FACE);
-				else
-				{
-					glEnable(GL_CULL_FACE);
-					glCullFace(Draw.Cull == 1 ? GL_BACK : GL_FRONT);
-				}
-				BoundCull = Draw.Cull;
-				Calls += 2;
-			}
-			if (Draw.Array.VertexArray != BoundArray)
-			{
-				glBindVertexArray(Draw.Array.VertexArray);
-				BoundArray = Draw.Array.VertexArray;
-				++Calls;
-			}
-			if (Draw.Texture != BoundTexture)
-			{
-				Uniform(&FGLProgram::Maps, glProgramUniform1i, MaterialMaps.Bind(Draw.Texture));
-				BoundTexture = Draw.Texture;
-				Calls += 2;
-			}
-			if (!BoundUV || std::memcmp(BoundUV, Draw.Shading->UVTransform, sizeof(float) * 4) != 0)
-			{
-				Uniform(&FGLProgram::UVTransform, glProgramUniform4fv, 1, Draw.Shading->UVTransform);
-				BoundUV = Draw.Shading->UVTransform;
-				++Calls;
-			}
-			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : NumViewPlanes;
-			if (DrawPlanes != BoundPlanes)
-			{
-				Uniform(&FGLProgram::NumClipPlanes, glProgramUniform1i, DrawPlanes);
-				BoundPlanes = DrawPlanes;
-				++Calls;
-			}
-			const auto* Offset = reinterpret_cast<const void*>(uintptr_t(Batch.FirstCommand) * sizeof(FIndirectCommand));
-			glMultiDrawElementsIndirect(Draw.Mode, Draw.Array.IndexType, Offset, Batch.NumCommands, 0);
-			++Calls;
-		}
-		Calls += DrawOutlines(Draws, FirstOutlineCommand, Width, View.SizeY, NumViewPlanes);
+		DrawMainPass(NumViewPlanes, NumPlanes);
+		Calls += DrawOutlines(DrawList.GetDraws(), DrawList.GetFirstOutlineCommand(), Width, View.SizeY, NumViewPlanes);
 	}
-	glBindVertexArray(0);
-	glDisable(GL_BLEND);
-	glDepthMask(GL_TRUE);
-	ReleaseTextures();
-	Geometry->Sweep();
-	Arena->Sweep();
-	return glGetError() == GL_NO_ERROR;
 }
 }
 

@@ -3,6 +3,7 @@
 #include "GLShaders.h"
 
 #include "Components/DirectionalLightComponent.h"
+#include "Components/ExponentialHeightFogComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
@@ -29,13 +30,17 @@ void FGLSceneLights::FindLights(const UWorld& World)
 	const TWeakObjectPtr<const UWorld> Handle(&World);
 	if (bFound && Changes == FoundAtChanges && Handle == FoundIn) return;
 	Found.clear();
+	FoundFogs.clear();
 	TArray<ULightComponentBase*> Components;
+	TArray<UExponentialHeightFogComponent*> Fogs;
 	for (TActorIterator<AActor> It(&World); It; ++It)
 	{
 		const AActor* Actor = *It;
 		if (!Actor) continue;
 		Actor->GetComponents(Components);
 		for (const ULightComponentBase* Light : Components) Found.push_back({Actor, Light});
+		Actor->GetComponents(Fogs);
+		for (const UExponentialHeightFogComponent* Fog : Fogs) FoundFogs.push_back(Fog);
 	}
 	FoundIn = Handle;
 	FoundAtChanges = Changes;
@@ -57,6 +62,7 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 		const FLinearColor Color = Light->GetLightColor();
 		const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
 		const FVector Forward = Light->GetComponentRotation().Vector();
+		const int32 Before = Lights.Num;
 		if (Cast<USkyLightComponent>(Light))
 		{
 			Lights.Ambient.R += Energy.R * GLShading::AmbientShare;
@@ -84,6 +90,21 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 		{
 			Lights.Add(Point->GetComponentLocation(), 1.0f, Forward, Point->AttenuationRadius, Energy, 0.0f, 0.0f);
 		}
+		if (Lights.Num > Before)
+		{
+			const auto* Shaped = Cast<ULightComponent>(Light);
+			Lights.CastsShadows.push_back(Light->CastShadows);
+			// A profile shapes light by the angle from its source: a directional light has none.
+			Lights.Profiles.push_back(Shaped && !Cast<UDirectionalLightComponent>(Light) ? Shaped->IESTexture : nullptr);
+		}
+	}
+	for (const auto& Handle : FoundFogs)
+	{
+		const UExponentialHeightFogComponent* Fog = Handle.Get();
+		const AActor* Owner = Fog ? Fog->GetOwner() : nullptr;
+		if (!Fog || !Fog->IsVisible() || (Owner && (Owner->IsPendingKillPending() || Owner->IsHidden()))) continue;
+		Lights.Fog = Fog;
+		break;
 	}
 	return Lights;
 }

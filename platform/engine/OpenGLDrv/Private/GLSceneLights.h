@@ -4,7 +4,7 @@
 // shown, registered light components of the world's actors (spawn order, then the
 // order the components were made), sky lights as ambient (and the first
 // one's environment image, where it shows one), at most
-// GLShading::MaxLights of the others.
+// GLShading::MaxLights of the others; and the first shown height fog.
 
 #include "CoreMinimal.h"
 #include "UObject/WeakObjectPtr.h"
@@ -14,6 +14,8 @@
 class AActor;
 class ULightComponentBase;
 class UTextureCube;
+class UExponentialHeightFogComponent;
+class UTextureLightProfile;
 class UWorld;
 
 struct FGLLightSet
@@ -26,7 +28,12 @@ struct FGLLightSet
 	std::vector<float> Directions;
 	std::vector<float> Colors;
 	std::vector<float> Shapes;
+	// Per light: whether it casts shadows, its IES profile (null for none).
+	std::vector<bool> CastsShadows;
+	std::vector<const UTextureLightProfile*> Profiles;
 	int32 Num = 0;
+	// The first shown height fog component, null for none.
+	const UExponentialHeightFogComponent* Fog = nullptr;
 
 	void Add(const FVector& Position, float Kind, const FVector& Direction, float Radius, const FLinearColor& Energy, float CosOuter, float CosInner);
 };
@@ -49,6 +56,7 @@ private:
 		TWeakObjectPtr<const ULightComponentBase> Light;
 	};
 	std::vector<FFound> Found;
+	std::vector<TWeakObjectPtr<const UExponentialHeightFogComponent>> FoundFogs;
 	TWeakObjectPtr<const UWorld> FoundIn;
 	uint64 FoundAtChanges = 0;
 	bool bFound = false;

@@ -11,6 +11,7 @@ const char* const ClipDistancesLine = "#define CLIP_DISTANCES 1\n";
 // A fragment shader that may discard gets no early depth test from llvmpipe (every covered fragment is shaded),
 // so only masked materials draw with the variant that cuts.
 const char* const AlphaCutLine = "#define ALPHA_CUT 1\n";
+const char* const DepthOnlyLine = "#define DEPTH_ONLY 1\n";
 
 const char* const VertexSource = R"GLSL(
 layout(location = 0) in vec3 aPosition;
@@ -44,12 +45,14 @@ void main()
 {
 	vec4 Local = vec4(aPosition, 1.0);
 	vec4 World = vec4(dot(iModelRow0, Local), dot(iModelRow1, Local), dot(iModelRow2, Local), 1.0);
+#ifndef DEPTH_ONLY
 	vWorld = World.xyz;
 	vec3 LocalNormal = aNormal.xyz * 2.0 - 1.0;
 	vec3 AxisX = vec3(iModelRow0.x, iModelRow1.x, iModelRow2.x);
 	vec3 AxisY = vec3(iModelRow0.y, iModelRow1.y, iModelRow2.y);
 	vec3 AxisZ = vec3(iModelRow0.z, iModelRow1.z, iModelRow2.z);
 	vNormal = LocalNormal.x * cross(AxisY, AxisZ) + LocalNormal.y * cross(AxisZ, AxisX) + LocalNormal.z * cross(AxisX, AxisY);
+#endif
 	vTexCoord = aTexCoord * uUVTransform.xy + uUVTransform.zw;
 	vMeshCoord = aTexCoord;
 	vLightMapCoord = aLightMapCoord;
@@ -252,6 +255,8 @@ void main()
 	{
 		vec3 L;
 		vec3 E = LightEnergy(Index, L);
+		if (dot(N, L) > 0.0)
+			E *= LightShadow(Index, uLightPositions[Index], vWorld, N) * LightProfile(Index, uLightDirections[Index].xyz, L);
 		float NdotL = max(dot(N, L), 0.0);
 		if (NdotL <= 0.0) continue;
 		DiffuseLight += E * NdotL / Pi;
@@ -260,17 +265,19 @@ void main()
 	// A baked node: its light map holds the light that reaches it, in place of the lights' and the sky's.
 	if ((uMaps & 4) != 0) DiffuseLight = texture(uLightMap, vLightMapCoord).rgb * uLightMapStrength;
 	vec3 Color = Surface.Diffuse * DiffuseLight + SpecularLight + Emission.rgb;
-	oColor = vec4(ToneCurve(Color), Alpha);
+	// The fog veils the shown colour: a pixel moves towards the fog's colour as the fog thickens.
+	oColor = vec4(ApplyFog(ToneCurve(Color), vWorld, uEye), Alpha);
 }
 )GLSL";
 
-bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutShader, std::string& Error)
+// Functions: GLSL put before Source (empty for none).
+bool Compile(GLenum Stage, const char* Source, const char* Define, const char* Functions, GLuint& OutShader, std::string& Error)
 {
 	OutShader = glCreateShader(Stage);
-	// The constants the C++ side shares with the shader.
+	// The constants the C++ side shares with the shader, then the functions the source calls.
 	const std::string Shared = "const float AmbientShare = " + std::to_string(GLShading::AmbientShare) + ";\n";
-	const char* Parts[4] = {VersionLine, Define, Shared.c_str(), Source};
-	glShaderSource(OutShader, 4, Parts, nullptr);
+	const char* Parts[5] = {VersionLine, Define, Shared.c_str(), Functions, Source};
+	glShaderSource(OutShader, 5, Parts, nullptr);
 	glCompileShader(OutShader);
 	GLint Compiled = GL_FALSE;
 	glGetShaderiv(OutShader, GL_COMPILE_STATUS, &Compiled);
@@ -284,12 +291,15 @@ bool Compile(GLenum Stage, const char* Source, const char* Define, GLuint& OutSh
 }
 }
 
-bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
+bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* OtherFragment)
 {
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
-	const bool bCompiled = Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", Vertex, Error) &&
-		Compile(GL_FRAGMENT_SHADER, FragmentSource, bAlphaCut ? AlphaCutLine : "", Fragment, Error);
+	// Another fragment stage reads only the texture coordinates and the material: no normals for it.
+	const bool bCompiled =
+		Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", OtherFragment ? DepthOnlyLine : "", Vertex, Error) &&
+		Compile(GL_FRAGMENT_SHADER, OtherFragment ? OtherFragment : FragmentSource, bAlphaCut ? AlphaCutLine : "",
+			OtherFragment ? "" : GLLightEffects::ShaderFunctions, Fragment, Error);
 	if (bCompiled)
 	{
 		Program = glCreateProgram();
@@ -332,6 +342,7 @@ bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error)
 	AlphaCut = glGetUniformLocation(Program, "uAlphaCut");
 	ScreenOffset = glGetUniformLocation(Program, "uScreenOffset");
 	Outline = glGetUniformLocation(Program, "uOutline");
+	Effects.Find(Program);
 	return true;
 }
 

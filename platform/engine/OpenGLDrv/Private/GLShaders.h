@@ -28,7 +28,8 @@
 //          + taken x Sky(R) + sum of E x N.L x specular(L)
 //          + Emission,
 //
-// with E the light's colour x intensity, for point and spot lights (the
+// with E the light's colour x intensity x its shadow and profile shares
+// (GLLightEffects.h), for point and spot lights (the
 // engine's unitless intensity, falling off with the inverse square) times
 // 16 / d^2 (d in centimetres, at least 1) and faded to 0 at the attenuation
 // radius by (1 - (d/R)^4)^2, for spot lights times the smooth step from the
@@ -50,12 +51,16 @@
 // colour pictures are that encoded as sRGB by the framebuffer, linear ones
 // (scene captures) hold it as it is. The render settings give no exposure,
 // so every picture uses Exposure (that tone mapper's default). Unlit widget
-// pictures, the outline and the clear colour are shown as they are.
+// pictures, the outline and the clear colour are shown as they are. The fog
+// (GLLightEffects.h) then veils the shown colour: it moves towards the fog's
+// colour as the fog thickens.
 //
 // Primitives drawn into custom depth (the highlight) get an
 // outline: OutlineWidth pixels of OutlineColor around their silhouette, over
 // everything. Clipping planes (world space, a point p is kept where
 // dot(plane.xyz, p) <= plane.w) cut what lies beyond them.
+
+#include "GLLightEffects.h"
 
 #include <epoxy/gl.h>
 
@@ -123,8 +128,11 @@ struct FGLProgram
 	GLint AlphaCut = -1;
 	GLint ScreenOffset = -1;
 	GLint Outline = -1;
+	FGLEffectLocations Effects;
 
-	// False with Error naming the stage that failed and the compiler's first line.
-	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error);
+	// False with Error naming the stage that failed and the compiler's first line. FragmentSource replaces
+	// the lit fragment stage (after the version line and ALPHA_CUT's); it may read the texture coordinates
+	// and the material only, which is all the vertex stage then writes.
+	bool Build(bool bClipDistances, bool bAlphaCut, std::string& Error, const char* FragmentSource = nullptr);
 	~FGLProgram();
 };

@@ -353,8 +353,9 @@ TEST_F(GLSceneDrawerTest, AClippingPlaneRemovesWhatLiesBeyondIt)
 	TArray<FLinearColor> Cut;
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Cut));
 	EXPECT_NEAR(CentreOf(Cut).R, Background.R, 1e-3f);
-	// Near the silhouette the surface lies beyond x = 270 and stays.
-	const int32 Edge = (View.SizeY / 2) * View.SizeX + View.SizeX / 2 + 15;
+	// Near the silhouette (a pixel inside it: the silhouette's own are multisampled) the surface lies beyond
+	// x = 270 and stays.
+	const int32 Edge = (View.SizeY / 2) * View.SizeX + View.SizeX / 2 + 14;
 	EXPECT_NEAR(Cut[Edge].R, Whole[Edge].R, 1e-3f);
 	EXPECT_GT(FMath::Abs(Cut[Edge].R - Background.R), 0.1f);
 }
