@@ -101,7 +101,7 @@ TEST_F(LightEffectsPictureTest, ASpotLightsShadowFallsBehindABoxUnlessTheLightSa
 			qsw::addTransform(Graph, "t-box", qsw::translation(0.0, 0.0, 0.5));
 			if (!bWithLight) return;
 			// Pointing straight down; ConeAngle 160: 40 degrees from its axis.
-			qsw::addSpotLight(Graph, "spot", 5000.0, 160.0, 0.0)->mutable_basiclight()->set_noshadowcasting(bNoShadowCasting);
+			qsw::addSpotLight(Graph, "spot", 12000.0, 160.0, 0.0)->mutable_basiclight()->set_noshadowcasting(bNoShadowCasting);
 			qsw::addTransform(Graph, "t-spot", qsw::translation(-1.0, 0.0, 3.0));
 			qsw::addLightNode(Graph, "spot-node", "Spot", "", "t-spot", "spot");
 		});
