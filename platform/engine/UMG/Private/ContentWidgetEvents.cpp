@@ -39,6 +39,11 @@ void Apply(UUserWidget& Owner, const nlohmann::json& Action, const TArray<FStrin
 		if (*Shown == TEXT("true")) Element->SetVisibility(ESlateVisibility::HitTestInvisible);
 		if (*Shown == TEXT("false")) Element->SetVisibility(ESlateVisibility::Collapsed);
 	}
+	if (const FString* Hidden = ArgumentAt(Action, "hiddenFrom", Arguments))
+	{
+		if (*Hidden == TEXT("false")) Element->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (*Hidden == TEXT("true")) Element->SetVisibility(ESlateVisibility::Collapsed);
+	}
 	float Percent = 0.0f;
 	const FString* Fraction = ArgumentAt(Action, "percentFrom", Arguments);
 	if (UProgressBar* Bar = Cast<UProgressBar>(Element); Bar && Fraction && ParseNumber(*Fraction, Percent)) Bar->SetPercent(Percent);
