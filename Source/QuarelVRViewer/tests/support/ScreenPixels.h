@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 struct FScreenPicture
@@ -82,4 +84,21 @@ inline FVector2D WidgetCentre(const UWidget& Widget)
 {
 	const FGeometry& Geometry = Widget.GetCachedGeometry();
 	return Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5f;
+}
+
+// The screen sizes every screen is checked at.
+struct FViewportCase
+{
+	const char* Name;
+	FVector2D Size;
+};
+
+inline auto ScreenSizes()
+{
+	return ::testing::Values(FViewportCase{"FullHD", FVector2D(1920.0f, 1080.0f)}, FViewportCase{"HD", FVector2D(1280.0f, 720.0f)});
+}
+
+inline std::string ScreenSizeName(const ::testing::TestParamInfo<FViewportCase>& Info)
+{
+	return Info.param.Name;
 }

@@ -533,15 +533,6 @@ TEST_F(CircleMenuTest, EachSectorIsPaintedWhereTheHitTestGivesItsButtonAndTheHov
 	EXPECT_GT(Covered, 300);
 }
 
-namespace
-{
-struct FViewportCase
-{
-	const char* Name;
-	FVector2D Size;
-};
-}
-
 class GeneralMenuPictureTest : public CircleMenuTest, public ::testing::WithParamInterface<FViewportCase>
 {
 };
@@ -611,6 +602,4 @@ TEST_P(GeneralMenuPictureTest, IconsAreGlyphsAndTheHoveredLabelSitsInTheCentreOv
 	EXPECT_EQ(CentreText(Menu), FString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewports, GeneralMenuPictureTest,
-	::testing::Values(FViewportCase{"FullHD", FVector2D(1920.0f, 1080.0f)}, FViewportCase{"HD", FVector2D(1280.0f, 720.0f)}),
-	[](const ::testing::TestParamInfo<FViewportCase>& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Viewports, GeneralMenuPictureTest, ScreenSizes(), ScreenSizeName);

@@ -42,6 +42,12 @@ void UBorder::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutEle
 	PaintBrush(*this, MyGeometry, Background, BrushColor, OutElements, Layer);
 }
 
+FReply UBorder::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& /*MyGeometry*/, const FPointerEvent& /*PointerEvent*/)
+{
+	// Moves still reach what lies behind, so the pointer's hover follows it there.
+	return bCatchesPointer && Event != EWidgetPointerEvent::MouseMove ? FReply::Handled() : FReply::Unhandled();
+}
+
 void UBorder::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 {
 	Super::AddLayoutInputs(Inputs);
