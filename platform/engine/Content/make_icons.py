@@ -231,7 +231,13 @@ def scale():
 
 
 def plus():
-    return [ring(0.5, 0.5, 0.38, 0.07), line(0.5, 0.28, 0.5, 0.72, 0.11), line(0.28, 0.5, 0.72, 0.5, 0.11)]
+    # The showroom's "add" tile, twice as wide as high (x runs to 2): a plus
+    # in a ring, above the room the tile's caption takes.
+    return [
+        ring(1.0, 0.42, 0.26, 0.05),
+        line(1.0, 0.28, 1.0, 0.56, 0.08),
+        line(0.86, 0.42, 1.14, 0.42, 0.08),
+    ]
 
 
 def frame():
@@ -271,22 +277,23 @@ ICONS = {
     "ARButtons/Scale_off": scale(),
     "ARButtons/Scale_on": badge(scale()),
 }
-SIZES = {"Frame": 256}
+SIZES = {"Frame": (256, 256), "plus_iconNormal": (256, 128)}
 ICONS["Frame"] = frame()
 ICON_SIZE = 128
 
 
-def draw(shapes, size):
+def draw(shapes, width, height):
+    """Shapes in units of the height (x runs to width / height)."""
     rim = RIM / 128.0
     pixels = bytearray()
     offsets = [(i + 0.5) / SAMPLES for i in range(SAMPLES)]
-    for py in range(size):
+    for py in range(height):
         pixels.append(0)  # PNG filter: none
-        for px in range(size):
+        for px in range(width):
             white = dark = 0
             for oy in offsets:
                 for ox in offsets:
-                    x, y = (px + ox) / size, (py + oy) / size
+                    x, y = (px + ox) / height, (py + oy) / height
                     d = min(s(x, y) for s in shapes)
                     if d <= 0:
                         white += 1
@@ -303,21 +310,21 @@ def draw(shapes, size):
     return bytes(pixels)
 
 
-def png(rgba_rows, size):
+def png(rgba_rows, width, height):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rgba_rows, 9)) + chunk(b"IEND", b"")
 
 
 def main():
     for name, shapes in ICONS.items():
-        size = SIZES.get(name, ICON_SIZE)
+        width, height = SIZES.get(name, (ICON_SIZE, ICON_SIZE))
         path = os.path.join(HERE, BUTTONS, name + ".png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
-            out.write(png(draw(shapes, size), size))
+            out.write(png(draw(shapes, width, height), width, height))
         print(path[len(HERE) + 1 :], file=sys.stderr)
 
 

@@ -9,7 +9,6 @@
 #include "ScreenPixels.h"
 #include "ViewerLevelFixture.h"
 
-
 class MessageBoxTest : public ViewerLevelTest, public ::testing::WithParamInterface<FViewportCase>
 {
 protected:

@@ -3,6 +3,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Components/ProgressBar.h"
 #include "Content/ContentAsset.h"
+#include "UObject/FunctionCall.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,12 @@ bool ParseNumber(const FString& Text, float& OutValue)
 
 void Apply(UUserWidget& Owner, const nlohmann::json& Action, const TArray<FString>& Arguments)
 {
+	// A reflected function of the widget itself, without arguments.
+	if (const auto Call = Action.find("call"); Call != Action.end() && Call->is_string())
+	{
+		ProcessEventByName(&Owner, FName(FString(UTF8_TO_TCHAR(Call->get<std::string>().c_str()))));
+		return;
+	}
 	const auto Name = Action.find("widget");
 	if (Name == Action.end() || !Name->is_string()) return;
 	UWidget* Element = Owner.GetWidgetFromName(FName(FString(UTF8_TO_TCHAR(Name->get<std::string>().c_str()))));
@@ -37,6 +44,11 @@ void Apply(UUserWidget& Owner, const nlohmann::json& Action, const TArray<FStrin
 	if (const FString* Shown = ArgumentAt(Action, "visibleFrom", Arguments))
 	{
 		if (*Shown == TEXT("true")) Element->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (*Shown == TEXT("false")) Element->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (const FString* Shown = ArgumentAt(Action, "shownFrom", Arguments))
+	{
+		if (*Shown == TEXT("true")) Element->SetVisibility(ESlateVisibility::Visible);
 		if (*Shown == TEXT("false")) Element->SetVisibility(ESlateVisibility::Collapsed);
 	}
 	if (const FString* Hidden = ArgumentAt(Action, "hiddenFrom", Arguments))

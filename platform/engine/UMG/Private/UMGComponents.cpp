@@ -137,9 +137,17 @@ void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& Out
 {
 	const FString& Shown = ShownText();
 	if (Shown.IsEmpty()) return;
-	OutElements
-		.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Shown, ColorAndOpacity.GetSpecifiedColor())
-		.FontSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
+	// Centred or right-justified lines take the room their box leaves beside them.
+	FVector2D Position = MyGeometry.GetAbsolutePosition(), Size = MyGeometry.GetAbsoluteSize();
+	if (Justification != ETextJustify::Left)
+	{
+		const float Free = std::max(0.0f, MyGeometry.GetLocalSize().X - ComputeDesiredSize().X);
+		const FVector2D Shift = MyGeometry.LocalToAbsoluteVector(FVector2D(Justification == ETextJustify::Center ? Free * 0.5f : Free, 0.0f));
+		Position += Shift;
+		Size -= MyGeometry.LocalToAbsoluteVector(FVector2D(Free, 0.0f));
+	}
+	OutElements.AddText(Layer, GetPaintName(), Position, Size, Shown, ColorAndOpacity.GetSpecifiedColor()).FontSize =
+		MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
 }
 
 void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
@@ -149,6 +157,7 @@ void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 	// A source's member changes without telling the block.
 	if (TextSource.IsValid()) Inputs.Add(ShownText());
 	Inputs.Add(Font.Size);
+	Inputs.Add(static_cast<uint8>(Justification));
 	Inputs.Add(ColorAndOpacity.GetSpecifiedColor());
 	Inputs.AddPaintName(*this);
 }
