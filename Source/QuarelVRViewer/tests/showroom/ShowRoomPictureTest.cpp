@@ -16,7 +16,10 @@ struct FRect
 		const FGeometry& G = Widget.GetCachedGeometry();
 		return {G.GetAbsolutePosition(), G.GetAbsolutePosition() + G.GetAbsoluteSize()};
 	}
-	bool Holds(const FRect& O) const { return O.Min.X >= Min.X - 0.5f && O.Min.Y >= Min.Y - 0.5f && O.Max.X <= Max.X + 0.5f && O.Max.Y <= Max.Y + 0.5f; }
+	bool Holds(const FRect& O) const
+	{
+		return O.Min.X >= Min.X - 0.5f && O.Min.Y >= Min.Y - 0.5f && O.Max.X <= Max.X + 0.5f && O.Max.Y <= Max.Y + 0.5f;
+	}
 	bool Meets(const FRect& O) const { return O.Min.X < Max.X - 0.5f && Min.X < O.Max.X - 0.5f && O.Min.Y < Max.Y - 0.5f && Min.Y < O.Max.Y - 0.5f; }
 };
 }

@@ -236,13 +236,15 @@ int32 FEngineLoop::Init()
 			Display->SetHandPose(EControllerHand::Right, Held, At);
 		}
 	}
+	// Sized before the level opens: the widgets its start of play builds lay
+	// themselves out for the viewport they will be shown in.
+	if (GEngine->GameViewport) GEngine->GameViewport->SetViewportSize(FVector2D(float(Screenshots.SizeX), float(Screenshots.SizeY)));
 	FString Error;
 	if (!GEngine->LoadMap(FURL(StartupURL), Error))
 	{
 		std::fprintf(stderr, "Cannot open the first level: %s\n", TCHAR_TO_UTF8(*Error));
 		return 1;
 	}
-	if (GEngine->GameViewport) GEngine->GameViewport->SetViewportSize(FVector2D(float(Screenshots.SizeX), float(Screenshots.SizeY)));
 	bInitialized = true;
 	return 0;
 }
