@@ -9,6 +9,7 @@
 #include "Textures/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 DEFINE_UCLASS(UBorder)
 DEFINE_UCLASS(UImage)
@@ -146,8 +147,12 @@ void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& Out
 		Position += Shift;
 		Size -= MyGeometry.LocalToAbsoluteVector(FVector2D(Free, 0.0f));
 	}
-	OutElements.AddText(Layer, GetPaintName(), Position, Size, Shown, ColorAndOpacity.GetSpecifiedColor()).FontSize =
-		MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
+	const float PixelSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
+	// Glyphs at a scaled pixel size may take a pixel or two more than the
+	// scaled layout width: the box grows to hold the whole line as drawn.
+	if (PixelSize >= 0.5f && PixelSize < static_cast<float>(FSlateFont::MaxDrawnPixelSize))
+		Size.X = std::max(Size.X, FSlateFont::Get().Measure(Shown, static_cast<int32>(std::lround(PixelSize))).X + 1.0f);
+	OutElements.AddText(Layer, GetPaintName(), Position, Size, Shown, ColorAndOpacity.GetSpecifiedColor()).FontSize = PixelSize;
 }
 
 void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
