@@ -27,13 +27,13 @@ struct FRect
 class ShowRoomPictureTest : public ShowRoomScreenFixture, public ::testing::WithParamInterface<FViewportCase>
 {
 protected:
-	UQuarelShowRoomWidget* Open()
+	UQuarelShowRoomWidget* Open(bool bWithPreviews = true)
 	{
 		WriteShowRoom({"p1", "p2", "p3"});
 		UQuarelShowRoomWidget* Browser = OpenShowRoom();
 		GEngine->GameViewport->SetViewportSize(GetParam().Size);
 		Browser->FillData();
-		Browser->FinishPreviews();
+		if (bWithPreviews) Browser->FinishPreviews();
 		FWidgetWindow::ForViewport(World())->LayOut();
 		return Browser;
 	}
@@ -81,6 +81,20 @@ TEST_P(ShowRoomPictureTest, TilesSitInTheirCellsWithTheirPreviewAndWholeName)
 		EXPECT_GT(Letters.Dark, Letters.All / 3) << Where << ": on the tile's dark ground";
 	}
 	EXPECT_EQ(Cells.Num(), 4);
+}
+
+TEST_P(ShowRoomPictureTest, ATileWhosePreviewIsOnItsWayShowsItsGroundNotAWhiteBox)
+{
+	UQuarelShowRoomWidget* Browser = Open(false);
+	ASSERT_TRUE(Browser);
+	const UQuarelShowRoomWidgetElement* First = Tile(Browser, TEXT("p1"));
+	ASSERT_TRUE(First);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::Black);
+	const FRect Image = FRect::Of(*First->ModelImage);
+	EXPECT_LE(Picture.Brightness((Image.Min + Image.Max) * 0.5f), 80);
+	Browser->FinishPreviews();
+	const FScreenPicture Shown = FScreenPicture::OfViewport(World(), FColor::Black);
+	EXPECT_NEAR(Shown.Brightness((Image.Min + Image.Max) * 0.5f), 128, 6) << "then the preview";
 }
 
 TEST_P(ShowRoomPictureTest, ModeButtonsShowTheirCaptionsInARowBelowTheTiles)
