@@ -7,6 +7,7 @@
 #include "Components/TextBlock.h"
 #include "Components/UniformGridSlot.h"
 #include "Content/ContentAsset.h"
+#include "Textures/Texture2D.h"
 #include "WidgetNesting.h"
 
 #include <nlohmann/json.hpp>
@@ -101,22 +102,41 @@ bool ReadColor(const nlohmann::json& Object, const char* Key, FLinearColor& OutC
 	return true;
 }
 
-// A border's "brushColor" (what its background is drawn with) and
-// "catchesPointer" (presses over it stop there).
+// A border's "brushColor" (what its background is drawn with), "brushTint"
+// (its brush's own tint, which a new brush replaces) and "catchesPointer"
+// (presses over it stop there).
 void ReadBorder(const nlohmann::json& Object, UBorder& Border)
 {
 	FLinearColor Color;
 	if (ReadColor(Object, "brushColor", Color)) Border.SetBrushColor(Color);
+	if (ReadColor(Object, "brushTint", Color))
+	{
+		FSlateBrush Brush = Border.GetBrush();
+		Brush.TintColor = FSlateColor(Color);
+		Border.SetBrush(Brush);
+	}
 	if (const nlohmann::json* Catches = Member(Object, "catchesPointer"); Catches && Catches->is_boolean())
 		Border.SetCatchesPointer(Catches->get<bool>());
 }
 
-// A button's "brushColor" (every state's brush tint), "hoverColor" (the
-// hovered and pressed brushes' tint) and "onClicked" (a function of the user
-// widget, bound by name to its clicks).
+// A button's "brushImage" (a texture every state's brush shows, at its
+// size), "brushColor" (every state's brush tint), "hoverColor" (the hovered
+// and pressed brushes' tint) and "onClicked" (a function of the user widget,
+// bound by name to its clicks).
 void ReadButton(const nlohmann::json& Object, UButton& Button, UUserWidget& Owner)
 {
 	FButtonStyle Style = Button.GetStyle();
+	if (const nlohmann::json* Image = Member(Object, "brushImage"); Image && Image->is_string())
+	{
+		if (UTexture2D* Texture = LoadObject<UTexture2D>(nullptr, *StringOf(*Image)))
+		{
+			for (FSlateBrush* Brush : {&Style.Normal, &Style.Hovered, &Style.Pressed, &Style.Disabled})
+			{
+				Brush->SetResourceObject(Texture);
+				Brush->ImageSize = FVector2D(static_cast<float>(Texture->GetSizeX()), static_cast<float>(Texture->GetSizeY()));
+			}
+		}
+	}
 	FLinearColor Color;
 	if (ReadColor(Object, "brushColor", Color))
 	{
