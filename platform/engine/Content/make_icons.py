@@ -244,6 +244,11 @@ def frame():
     return [box_outline(0.04, 0.04, 0.96, 0.96, 0.035)]
 
 
+def logo():
+    # The circle menu's centre: a Q, a ring with its tail.
+    return [ring(0.5, 0.46, 0.3, 0.11), line(0.58, 0.62, 0.8, 0.86, 0.12)]
+
+
 def badge(shapes):
     # "On": a filled badge in the lower right corner.
     return shapes + [disc(0.84, 0.84, 0.12)]
@@ -279,6 +284,7 @@ ICONS = {
 }
 SIZES = {"Frame": (256, 256), "plus_iconNormal": (256, 128)}
 ICONS["Frame"] = frame()
+ICONS["CircleLogo"] = logo()
 ICON_SIZE = 128
 
 

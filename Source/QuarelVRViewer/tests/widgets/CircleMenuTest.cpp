@@ -603,3 +603,36 @@ TEST_P(GeneralMenuPictureTest, IconsAreGlyphsAndTheHoveredLabelSitsInTheCentreOv
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewports, GeneralMenuPictureTest, ScreenSizes(), ScreenSizeName);
+
+// A logo that is a button lights up in the highlight colour while the
+// pointer rests on it, and is white again once it leaves.
+TEST_F(CircleMenuTest, AHoveredLogoButtonIsTintedWithTheHighlight)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, 0.0f), false}}, true);
+	Menu->ShowButtons(true, false);
+	const UWidget* Logo = Menu->GetWidgetFromName(TEXT("CircleLogoBorder"));
+	ASSERT_TRUE(Logo);
+	// The glyph's brightest pixels: how blue they are against red.
+	const auto Blueness = [&] {
+		const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::Black);
+		const FGeometry& G = Logo->GetCachedGeometry();
+		int32 Best = -1, Blue = 0;
+		for (int32 Y = static_cast<int32>(G.GetAbsolutePosition().Y); Y < static_cast<int32>(G.GetAbsolutePosition().Y + G.GetAbsoluteSize().Y); ++Y)
+		{
+			for (int32 X = static_cast<int32>(G.GetAbsolutePosition().X); X < static_cast<int32>(G.GetAbsolutePosition().X + G.GetAbsoluteSize().X);
+				 ++X)
+			{
+				const uint8* P = &Picture.Rgba[(static_cast<size_t>(Y) * Picture.Width + X) * 4];
+				if (P[0] + P[1] + P[2] <= Best) continue;
+				Best = P[0] + P[1] + P[2];
+				Blue = P[2] - P[0];
+			}
+		}
+		return Blue;
+	};
+	EXPECT_LT(std::abs(Blueness()), 10) << "white at rest";
+	ASSERT_EQ(HoverAt(Menu, MenuCentre), -2);
+	EXPECT_GT(Blueness(), 150) << "the highlight";
+	HoverAt(Menu, MenuCentre + FVector2D(0.0f, -0.66f * RingRadius));
+	EXPECT_LT(std::abs(Blueness()), 10) << "white again";
+}

@@ -1,11 +1,13 @@
 #include "ContentWidgetEvents.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Components/Border.h"
 #include "Components/ProgressBar.h"
 #include "Content/ContentAsset.h"
 #include "UObject/FunctionCall.h"
 
 #include <charconv>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -55,6 +57,18 @@ void Apply(UUserWidget& Owner, const nlohmann::json& Action, const TArray<FStrin
 	{
 		if (*Hidden == TEXT("false")) Element->SetVisibility(ESlateVisibility::HitTestInvisible);
 		if (*Hidden == TEXT("true")) Element->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	// A colour argument, "(r, g, b, a)": the tint of a border's brush.
+	if (const FString* Tint = ArgumentAt(Action, "tintFrom", Arguments))
+	{
+		FLinearColor Color;
+		UBorder* Frame = Cast<UBorder>(Element);
+		if (Frame && std::sscanf(TCHAR_TO_UTF8(**Tint), "(%f, %f, %f, %f)", &Color.R, &Color.G, &Color.B, &Color.A) == 4)
+		{
+			FSlateBrush Brush = Frame->GetBrush();
+			Brush.TintColor = FSlateColor(Color);
+			Frame->SetBrush(Brush);
+		}
 	}
 	float Percent = 0.0f;
 	const FString* Fraction = ArgumentAt(Action, "percentFrom", Arguments);

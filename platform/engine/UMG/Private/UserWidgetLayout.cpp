@@ -102,19 +102,28 @@ bool ReadColor(const nlohmann::json& Object, const char* Key, FLinearColor& OutC
 	return true;
 }
 
+// The texture a "brushImage" names by its object path, or null.
+UTexture2D* ReadImage(const nlohmann::json& Object)
+{
+	const nlohmann::json* Image = Member(Object, "brushImage");
+	return Image && Image->is_string() ? LoadObject<UTexture2D>(nullptr, *StringOf(*Image)) : nullptr;
+}
+
 // A border's "brushColor" (what its background is drawn with), "brushTint"
-// (its brush's own tint, which a new brush replaces) and "catchesPointer"
-// (presses over it stop there).
+// (its brush's own tint, which a new brush replaces), "brushImage" (a
+// texture its brush shows) and "catchesPointer" (presses over it stop there).
 void ReadBorder(const nlohmann::json& Object, UBorder& Border)
 {
 	FLinearColor Color;
 	if (ReadColor(Object, "brushColor", Color)) Border.SetBrushColor(Color);
-	if (ReadColor(Object, "brushTint", Color))
+	FSlateBrush Brush = Border.GetBrush();
+	if (ReadColor(Object, "brushTint", Color)) Brush.TintColor = FSlateColor(Color);
+	if (UTexture2D* Texture = ReadImage(Object))
 	{
-		FSlateBrush Brush = Border.GetBrush();
-		Brush.TintColor = FSlateColor(Color);
-		Border.SetBrush(Brush);
+		Brush.SetResourceObject(Texture);
+		Brush.ImageSize = FVector2D(static_cast<float>(Texture->GetSizeX()), static_cast<float>(Texture->GetSizeY()));
 	}
+	Border.SetBrush(Brush);
 	if (const nlohmann::json* Catches = Member(Object, "catchesPointer"); Catches && Catches->is_boolean())
 		Border.SetCatchesPointer(Catches->get<bool>());
 }
@@ -126,15 +135,12 @@ void ReadBorder(const nlohmann::json& Object, UBorder& Border)
 void ReadButton(const nlohmann::json& Object, UButton& Button, UUserWidget& Owner)
 {
 	FButtonStyle Style = Button.GetStyle();
-	if (const nlohmann::json* Image = Member(Object, "brushImage"); Image && Image->is_string())
+	if (UTexture2D* Texture = ReadImage(Object))
 	{
-		if (UTexture2D* Texture = LoadObject<UTexture2D>(nullptr, *StringOf(*Image)))
+		for (FSlateBrush* Brush : {&Style.Normal, &Style.Hovered, &Style.Pressed, &Style.Disabled})
 		{
-			for (FSlateBrush* Brush : {&Style.Normal, &Style.Hovered, &Style.Pressed, &Style.Disabled})
-			{
-				Brush->SetResourceObject(Texture);
-				Brush->ImageSize = FVector2D(static_cast<float>(Texture->GetSizeX()), static_cast<float>(Texture->GetSizeY()));
-			}
+			Brush->SetResourceObject(Texture);
+			Brush->ImageSize = FVector2D(static_cast<float>(Texture->GetSizeX()), static_cast<float>(Texture->GetSizeY()));
 		}
 	}
 	FLinearColor Color;
