@@ -398,3 +398,33 @@ TEST_P(ARScreenPictureTest, EveryButtonShowsItsIconOrCaptionOnScreenApartFromThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewports, ARScreenPictureTest, ScreenSizes(), ScreenSizeName);
+
+// The AR screen's help opens the tutorial in the middle of the screen; its
+// close button takes it away again, and a press on it stays with it.
+TEST_P(ARScreenPictureTest, TheTutorialFromHelpReadsAndItsCloseButtonClosesIt)
+{
+	const TArray<UUserWidget*> Before = StandIn::GetViewportWidgets(World());
+	HUD()->ShowMobileTutorial();
+	UUserWidget* Tutorial = nullptr;
+	for (UUserWidget* Widget : StandIn::GetViewportWidgets(World()))
+	{
+		if (!Before.Contains(Widget)) Tutorial = Widget;
+	}
+	ASSERT_TRUE(Tutorial);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::White);
+	const UWidget* Panel = Tutorial->GetWidgetFromName(TEXT("TutorialPanel"));
+	UWidget* Close = Tutorial->GetWidgetFromName(TEXT("CloseTutorialGUI"));
+	ASSERT_TRUE(Panel && Close);
+	EXPECT_NEAR(WidgetCentre(*Panel).X, GetParam().Size.X * 0.5f, 1.0f);
+	EXPECT_NEAR(WidgetCentre(*Panel).Y, GetParam().Size.Y * 0.5f, 1.0f);
+	for (const TCHAR* Line : {TEXT("TutorialTitle"), TEXT("TutorialMove"), TEXT("TutorialTurn"), TEXT("TutorialScale")})
+	{
+		EXPECT_GT(FRectPixels::Of(Picture, *Tutorial->GetWidgetFromName(Line)).Light, 20) << *FString(Line);
+	}
+	FWidgetWindow* Window = FWidgetWindow::ForViewport(World());
+	EXPECT_TRUE(Window->MouseButtonDown(WidgetCentre(*Panel)).IsEventHandled()) << "the panel keeps its presses";
+	Window->MouseButtonUp(WidgetCentre(*Panel));
+	EXPECT_TRUE(Tutorial->IsInViewport());
+	Window->Click(WidgetCentre(*Close));
+	EXPECT_FALSE(Tutorial->IsInViewport());
+}
