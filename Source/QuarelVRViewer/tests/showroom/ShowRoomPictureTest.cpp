@@ -164,4 +164,24 @@ TEST_P(ShowRoomPictureTest, TheHeldTilesPopupSitsInTheMiddleAndItsCloseButtonClo
 	EXPECT_TRUE(Browser->ModelsContainer->GetIsEnabled()) << "the tiles take input again";
 }
 
+TEST_P(ShowRoomPictureTest, OpeningAPackageSaysSoInTheMiddleOfTheScreen)
+{
+	UQuarelShowRoomWidget* Browser = Open();
+	ASSERT_TRUE(Browser);
+	UQuarelShowRoomWidgetElement* First = Tile(Browser, TEXT("p1"));
+	ASSERT_TRUE(First);
+	FWidgetInput::MouseButtonDown(First, FVector2D(0.0f, 0.0f));
+	FWidgetInput::MouseButtonUp(First, FVector2D(0.0f, 0.0f));
+	ASSERT_TRUE(Browser->ProgressBarWidget->IsInViewport());
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::White);
+	const UWidget* Panel = Browser->ProgressBarWidget->GetWidgetFromName(TEXT("ProgressPanel"));
+	const UWidget* Text = Browser->ProgressBarWidget->GetWidgetFromName(TEXT("ProgressText"));
+	ASSERT_TRUE(Panel && Text);
+	EXPECT_NEAR(WidgetCentre(*Panel).X, GetParam().Size.X * 0.5f, 1.0f);
+	EXPECT_NEAR(WidgetCentre(*Panel).Y, GetParam().Size.Y * 0.5f, 1.0f);
+	EXPECT_TRUE(FRect::Of(*Panel).Holds(FRect::Of(*Text)));
+	EXPECT_GT(FRectPixels::Of(Picture, *Text).Light, 20) << "its letters";
+	EXPECT_GT(FRectPixels::Of(Picture, *Panel).Dark, FRectPixels::Of(Picture, *Panel).All / 2) << "on a dark ground";
+}
+
 INSTANTIATE_TEST_SUITE_P(Viewports, ShowRoomPictureTest, ScreenSizes(), ScreenSizeName);
