@@ -184,4 +184,25 @@ TEST_P(ShowRoomPictureTest, OpeningAPackageSaysSoInTheMiddleOfTheScreen)
 	EXPECT_GT(FRectPixels::Of(Picture, *Panel).Dark, FRectPixels::Of(Picture, *Panel).All / 2) << "on a dark ground";
 }
 
+TEST_P(ShowRoomPictureTest, TheMiniShowroomsCloseButtonShowsOnlyInMiniMode)
+{
+	UQuarelShowRoomWidget* Browser = Open();
+	ASSERT_TRUE(Browser);
+	UButton* Close = Browser->GetCloseMinimodeButton();
+	ASSERT_TRUE(Close);
+	EXPECT_EQ(Close->GetVisibility(), ESlateVisibility::Collapsed) << "the full showroom has nothing to close";
+	Browser->EnableMiniShowRoom(true);
+	FWidgetWindow* Window = FWidgetWindow::ForViewport(World());
+	Window->LayOut();
+	EXPECT_EQ(Close->GetVisibility(), ESlateVisibility::Visible);
+	const FRect Button = FRect::Of(*Close);
+	EXPECT_TRUE(Screen().Holds(Button));
+	// The pointer's target there is the button or its caption, whose presses go up to it.
+	bool bHits = false;
+	for (const UWidget* Hit = Window->GetWidgetAt((Button.Min + Button.Max) * 0.5f); Hit; Hit = Hit->GetParent()) bHits = bHits || Hit == Close;
+	EXPECT_TRUE(bHits);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::White);
+	EXPECT_GT(FRectPixels::Of(Picture, *Close).Light, 20) << "its caption";
+}
+
 INSTANTIATE_TEST_SUITE_P(Viewports, ShowRoomPictureTest, ScreenSizes(), ScreenSizeName);
