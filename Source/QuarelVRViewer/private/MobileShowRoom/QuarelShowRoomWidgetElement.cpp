@@ -52,7 +52,7 @@ void UQuarelShowRoomWidgetElement::NativeConstruct()
 	GetPackageData();
 	// A preview that gave no texture is tried again, as a new request at the first paint.
 	if (!SceneTexture) bPreviewRequested = false;
-	if (ModelImage) ModelImage->SetBrushFromTexture(SceneTexture, false);
+	ShowSceneTexture();
 	if (ModelName) ModelName->SetText(FText::FromString(PackageData.Title));
 	Frame = Cast<UBorder>(GetWidgetFromName(TEXT("Border_0")));
 }
@@ -91,7 +91,16 @@ void UQuarelShowRoomWidgetElement::ShowPreview()
 {
 	if (PreviewRequest->HasImage()) SceneTexture = ShowRoomPreviewImage::MakeTexture(PreviewRequest->GetPixels());
 	PreviewRequest.reset();
-	if (ModelImage) ModelImage->SetBrushFromTexture(SceneTexture, false);
+	ShowSceneTexture();
+}
+
+void UQuarelShowRoomWidgetElement::ShowSceneTexture()
+{
+	if (!ModelImage) return;
+	ModelImage->SetBrushFromTexture(SceneTexture, false);
+	// Until its preview has come (or when it has none) the tile shows its own
+	// ground there, not an empty brush's white box.
+	ModelImage->SetVisibility(SceneTexture ? ESlateVisibility::Visible : ESlateVisibility::Hidden);
 }
 
 UTexture2D* UQuarelShowRoomWidgetElement::GetModelImage(FString Path) const

@@ -95,6 +95,7 @@ private:
 	void RequestPreview();
 	// The finished request's preview becomes SceneTexture and the image's brush.
 	void ShowPreview();
+	void ShowSceneTexture();
 
 	FPackageData PackageData;
 	FString ModelPath;

@@ -203,8 +203,7 @@ TEST_F(ShowRoomScreen, DeletingThroughThePopupRewritesTheCatalogAndClosesTheGrid
 	EXPECT_TRUE(Browser->ModelsContainer->GetIsEnabled());
 	EXPECT_EQ(Browser->Catalogs[0].Packages.Num(), 2);
 	EXPECT_TRUE(Popup->PackageID.IsEmpty());
-	EXPECT_TRUE(Popup->IsInViewport());
-	ProcessEventByName(Popup, TEXT("OnHideAnimationEnded"));
+	// The content's popup has no hide animation: its hide ends at once.
 	EXPECT_FALSE(Popup->IsInViewport());
 	EXPECT_EQ(LevelOpenCount(), 0);
 	EXPECT_TRUE(std::filesystem::exists("ShowRoom/Shared Packages/p2/p2.json"));

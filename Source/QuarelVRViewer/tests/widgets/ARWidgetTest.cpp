@@ -10,6 +10,8 @@
 #include "QuarelViewerSceneManager.h"
 #include "Textures/Texture2D.h"
 #include "World/OnScreenDebugMessages.h"
+#include "GameFramework/GameViewportClient.h"
+#include "ScreenPixels.h"
 #include "ViewerLevelFixture.h"
 
 #include <regex>
@@ -346,4 +348,83 @@ TEST_F(ARWidgetTest, AnARPawnGoneWithItsModeIsNotUsed)
 	AR->SetNavigationMode(ENavigationMode::eAR);
 	AR->OnSwitchButtonPressed();
 	EXPECT_EQ(Controller()->GetViewerMode(), ENavigationMode::eARMech);
+}
+
+class ARScreenPictureTest : public ViewerLevelTest, public ::testing::WithParamInterface<FViewportCase>
+{
+protected:
+	void SetUp() override
+	{
+		OpenLevel();
+		GEngine->GameViewport->SetViewportSize(GetParam().Size);
+	}
+};
+
+// The AR screen over a mid-grey view: every button is on screen, apart from
+// the others, and shows its icon (light glyph and dark rim) or its caption.
+TEST_P(ARScreenPictureTest, EveryButtonShowsItsIconOrCaptionOnScreenApartFromTheOthers)
+{
+	UQuarelARWidget* Widget =
+		CreateWidget<UQuarelARWidget>(Controller(), StaticLoadClass(UQuarelARWidget::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelARGUI")));
+	ASSERT_TRUE(Widget);
+	Widget->SetNavigationMode(ENavigationMode::eAR);
+	Widget->AddToViewport(0);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor(128, 128, 128));
+	const UButton* Buttons[] = {Widget->MainMenuButton, Widget->MoveButton, Widget->RotateButton, Widget->ScaleButton, Widget->ZOrderButton,
+		Widget->ResetButton, Widget->OneToOneButton, Widget->BackButton, Widget->ExitButton, Widget->HelpButton, Widget->SwitchButton,
+		Widget->CaptureButton};
+	TArray<std::pair<FVector2D, FVector2D>> Placed;
+	for (const UButton* Button : Buttons)
+	{
+		ASSERT_TRUE(Button);
+		const FGeometry& G = Button->GetCachedGeometry();
+		const FVector2D Min = G.GetAbsolutePosition(), Max = Min + G.GetAbsoluteSize();
+		const std::string Name = TCHAR_TO_UTF8(*Button->GetName());
+		EXPECT_GE(Min.X, 0.0f) << Name;
+		EXPECT_GE(Min.Y, 0.0f) << Name;
+		EXPECT_LE(Max.X, GetParam().Size.X) << Name;
+		EXPECT_LE(Max.Y, GetParam().Size.Y) << Name;
+		EXPECT_GT(G.GetAbsoluteSize().X, 30.0f) << Name << ": big enough to hit";
+		for (const auto& [OtherMin, OtherMax] : Placed)
+		{
+			EXPECT_FALSE(Min.X < OtherMax.X && OtherMin.X < Max.X && Min.Y < OtherMax.Y && OtherMin.Y < Max.Y) << Name << " overlaps another";
+		}
+		Placed.Add({Min, Max});
+		const FRectPixels Pixels = FRectPixels::Of(Picture, *Button);
+		EXPECT_GT(Pixels.Light, Pixels.All / 50) << Name << ": a glyph or letters";
+		EXPECT_GT(Pixels.Dark, Pixels.All / 50) << Name << ": its rim or ground";
+	}
+	Widget->RemoveFromViewport();
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewports, ARScreenPictureTest, ScreenSizes(), ScreenSizeName);
+
+// The AR screen's help opens the tutorial in the middle of the screen; its
+// close button takes it away again, and a press on it stays with it.
+TEST_P(ARScreenPictureTest, TheTutorialFromHelpReadsAndItsCloseButtonClosesIt)
+{
+	const TArray<UUserWidget*> Before = StandIn::GetViewportWidgets(World());
+	HUD()->ShowMobileTutorial();
+	UUserWidget* Tutorial = nullptr;
+	for (UUserWidget* Widget : StandIn::GetViewportWidgets(World()))
+	{
+		if (!Before.Contains(Widget)) Tutorial = Widget;
+	}
+	ASSERT_TRUE(Tutorial);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::White);
+	const UWidget* Panel = Tutorial->GetWidgetFromName(TEXT("TutorialPanel"));
+	UWidget* Close = Tutorial->GetWidgetFromName(TEXT("CloseTutorialGUI"));
+	ASSERT_TRUE(Panel && Close);
+	EXPECT_NEAR(WidgetCentre(*Panel).X, GetParam().Size.X * 0.5f, 1.0f);
+	EXPECT_NEAR(WidgetCentre(*Panel).Y, GetParam().Size.Y * 0.5f, 1.0f);
+	for (const TCHAR* Line : {TEXT("TutorialTitle"), TEXT("TutorialMove"), TEXT("TutorialTurn"), TEXT("TutorialScale")})
+	{
+		EXPECT_GT(FRectPixels::Of(Picture, *Tutorial->GetWidgetFromName(Line)).Light, 20) << *FString(Line);
+	}
+	FWidgetWindow* Window = FWidgetWindow::ForViewport(World());
+	EXPECT_TRUE(Window->MouseButtonDown(WidgetCentre(*Panel)).IsEventHandled()) << "the panel keeps its presses";
+	Window->MouseButtonUp(WidgetCentre(*Panel));
+	EXPECT_TRUE(Tutorial->IsInViewport());
+	Window->Click(WidgetCentre(*Close));
+	EXPECT_FALSE(Tutorial->IsInViewport());
 }

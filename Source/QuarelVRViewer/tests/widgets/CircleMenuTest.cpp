@@ -3,10 +3,14 @@
 #include "Components/Border.h"
 #include "Components/Image.h"
 #include "Components/TextBlock.h"
+#include "GameFramework/GameViewportClient.h"
 #include "GUI/QuarelCircleMenuWidget.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Rendering/SlatePaintRasterizer.h"
 #include "Textures/Texture2D.h"
+#include "GUI/QuarelDesktopCharacterWidget.h"
+#include "QuarelHUD.h"
+#include "ScreenPixels.h"
 #include "ViewerLevelFixture.h"
 
 #include <algorithm>
@@ -430,7 +434,7 @@ TEST_F(CircleMenuTest, ItsPixelsAreWhereItsPaintRecordPutsThem)
 		All.Add(Drawn.X1, Drawn.Y1);
 	}
 	EXPECT_EQ(Sectors, 2);
-	EXPECT_EQ(Boxes, 2) << "the icons: the logo gives way to the hovered button's name";
+	EXPECT_EQ(Boxes, 3) << "the icons and the label's backing: the logo gives way to the hovered button's name";
 	EXPECT_EQ(Texts, 1) << "the hovered button's name";
 	// Together: the menu's 600 by 600 square about the viewport's centre holds it all.
 	EXPECT_TRUE(DrawnBounds(Record, Width, Height) == All);
@@ -485,6 +489,8 @@ TEST_F(CircleMenuTest, EachSectorIsPaintedWhereTheHitTestGivesItsButtonAndTheHov
 	const std::vector<uint8> Normal = OverZeros(FLinearColor(1.0f, 1.0f, 1.0f, 0.45f).ToFColor(true));
 	const std::vector<uint8> Hovered = OverZeros(FLinearColor(1.0f, 1.0f, 1.0f, 0.7f).ToFColor(true));
 	const std::vector<uint8> Outline = OverZeros(FLinearColor(0.0f, 0.675116f, 1.0f, 1.0f).ToFColor(true));
+	// The sector look's dark rim at rest (BrushMaterialLooks.h).
+	const std::vector<uint8> Rim = OverZeros(FColor(20, 22, 26, 170));
 	struct FCase
 	{
 		const char* Name;
@@ -494,7 +500,8 @@ TEST_F(CircleMenuTest, EachSectorIsPaintedWhereTheHitTestGivesItsButtonAndTheHov
 	};
 	const FCase Cases[] = {
 		{"the up sector's centre", 0, MenuCentre + FVector2D(0.5f, -0.66f * RingRadius), Normal},
-		{"near its outer edge, not hovered: no outline", 0, MenuCentre + FVector2D(0.5f, -0.945f * RingRadius), Normal},
+		{"near its outer edge, not hovered: the dark rim, no outline", 0, MenuCentre + FVector2D(0.5f, -0.945f * RingRadius), Rim},
+		{"past the rim", 0, MenuCentre + FVector2D(0.5f, -0.93f * RingRadius), Normal},
 		{"between the ring and the centre", 0, MenuCentre + FVector2D(0.5f, -0.3f * RingRadius), Clear},
 		{"outside the ring", 0, MenuCentre + FVector2D(0.5f, -0.96f * RingRadius), Clear},
 		{"beside the cone", 0, Polar(MenuCentre, 0.66f * RingRadius, 40.0f), Clear},
@@ -524,4 +531,108 @@ TEST_F(CircleMenuTest, EachSectorIsPaintedWhereTheHitTestGivesItsButtonAndTheHov
 		}
 	}
 	EXPECT_GT(Covered, 300);
+}
+
+class GeneralMenuPictureTest : public CircleMenuTest, public ::testing::WithParamInterface<FViewportCase>
+{
+};
+
+// The general menu of desktop mode as a person sees it over a white floor:
+// every sector stands apart from the floor, every icon is a glyph (light and
+// dark pixels in its rectangle, not a flat square), and the hovered button's
+// name sits on its dark backing in the middle of the menu.
+TEST_P(GeneralMenuPictureTest, IconsAreGlyphsAndTheHoveredLabelSitsInTheCentreOverAWhiteFloor)
+{
+	GEngine->GameViewport->SetViewportSize(GetParam().Size);
+	Controller()->SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
+	UQuarelCircleMenuWidget* Menu = HUD()->GetGeneralCircleMenu();
+	ASSERT_TRUE(Menu);
+	Menus.Add(Menu);
+	HUD()->GetDesktopWidget()->ShowCircleMenu(true);
+	// The ring's show animation runs its course.
+	FWidgetInput::Tick(Menu, 5.0f);
+	FWidgetWindow::ForViewport(World())->LayOut();
+
+	const UWidget* Overlay = Menu->GetWidgetFromName(TEXT("CircleButtonsOverlay"));
+	const FVector2D Centre = WidgetCentre(*Overlay);
+	const float Radius = Overlay->GetCachedGeometry().GetAbsoluteSize().X * 0.5f;
+	EXPECT_NEAR(Centre.X, GetParam().Size.X * 0.5f, 1.0f);
+	EXPECT_NEAR(Centre.Y, GetParam().Size.Y * 0.5f, 1.0f);
+
+	// The walking view's sector, straight up, hovered.
+	const TSharedPtr<FCircleMenuButton> Walk = Menu->GetButtons()[1];
+	ASSERT_EQ(HoverAt(Menu, Centre + FVector2D(0.0f, -0.7f * Radius)), 1);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::White);
+
+	for (const TSharedPtr<FCircleMenuButton>& Button : Menu->GetButtons())
+	{
+		if (!Button.IsValid()) continue;
+		const FRectPixels Icon = FRectPixels::Of(Picture, *Button->IconImage);
+		EXPECT_GT(Icon.All, 2000) << *Button->Label;
+		EXPECT_GT(Icon.Light, Icon.All / 20) << *Button->Label << ": the glyph";
+		EXPECT_GT(Icon.Dark, Icon.All / 50) << *Button->Label << ": its rim";
+		EXPECT_LT(Icon.Dark, Icon.All / 2) << *Button->Label << ": not a dark square";
+		// The icon sits in its sector, 230 layout pixels out along its direction.
+		const FVector2D Expected = Centre + FVector2D(Button->Direction.X, -Button->Direction.Y) * (230.0f / 300.0f * Radius);
+		EXPECT_NEAR(WidgetCentre(*Button->IconImage).X, Expected.X, 1.0f) << *Button->Label;
+		EXPECT_NEAR(WidgetCentre(*Button->IconImage).Y, Expected.Y, 1.0f) << *Button->Label;
+		// Its sector's outer edge is drawn dark on the white floor (the hovered
+		// one is outlined instead).
+		if (Button == Walk) continue;
+		const FVector2D Out(Button->Direction.X, -Button->Direction.Y);
+		int32 Darkest = 255;
+		for (float R = 0.93f; R <= 0.951f; R += 0.002f) Darkest = std::min(Darkest, Picture.Brightness(Centre + Out * (R * Radius)));
+		EXPECT_LE(Darkest, 150) << *Button->Label << ": the sector's rim";
+	}
+
+	const UWidget* Backing = Menu->GetWidgetFromName(TEXT("CircleTextBacking"));
+	ASSERT_TRUE(Backing);
+	EXPECT_EQ(CentreText(Menu), Walk->Label);
+	EXPECT_NE(Backing->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_NEAR(WidgetCentre(*Backing).X, Centre.X, 1.0f);
+	EXPECT_NEAR(WidgetCentre(*Backing).Y, Centre.Y, 1.0f);
+	const FRectPixels Label = FRectPixels::Of(Picture, *Backing);
+	EXPECT_GT(Label.Dark, Label.All / 2) << "the backing";
+	EXPECT_GT(Label.Light, 30) << "the label's letters";
+	EXPECT_LT(Backing->GetCachedGeometry().GetAbsoluteSize().X, 0.74f * Radius) << "inside the ring's hole";
+
+	// Nothing hovered: the logo is back and the label with its backing gone.
+	HoverAt(Menu, Centre);
+	EXPECT_EQ(Backing->GetVisibility(), ESlateVisibility::Collapsed);
+	EXPECT_EQ(CentreText(Menu), FString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewports, GeneralMenuPictureTest, ScreenSizes(), ScreenSizeName);
+
+// A logo that is a button lights up in the highlight colour while the
+// pointer rests on it, and is white again once it leaves.
+TEST_F(CircleMenuTest, AHoveredLogoButtonIsTintedWithTheHighlight)
+{
+	UQuarelCircleMenuWidget* Menu = MakeMenu({{FVector2D(0.0f, 1.0f), 0.13f, FVector2D(0.0f, 0.0f), false}}, true);
+	Menu->ShowButtons(true, false);
+	const UWidget* Logo = Menu->GetWidgetFromName(TEXT("CircleLogoBorder"));
+	ASSERT_TRUE(Logo);
+	// The glyph's brightest pixels: how blue they are against red.
+	const auto Blueness = [&] {
+		const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::Black);
+		const FGeometry& G = Logo->GetCachedGeometry();
+		int32 Best = -1, Blue = 0;
+		for (int32 Y = static_cast<int32>(G.GetAbsolutePosition().Y); Y < static_cast<int32>(G.GetAbsolutePosition().Y + G.GetAbsoluteSize().Y); ++Y)
+		{
+			for (int32 X = static_cast<int32>(G.GetAbsolutePosition().X); X < static_cast<int32>(G.GetAbsolutePosition().X + G.GetAbsoluteSize().X);
+				 ++X)
+			{
+				const uint8* P = &Picture.Rgba[(static_cast<size_t>(Y) * Picture.Width + X) * 4];
+				if (P[0] + P[1] + P[2] <= Best) continue;
+				Best = P[0] + P[1] + P[2];
+				Blue = P[2] - P[0];
+			}
+		}
+		return Blue;
+	};
+	EXPECT_LT(std::abs(Blueness()), 10) << "white at rest";
+	ASSERT_EQ(HoverAt(Menu, MenuCentre), -2);
+	EXPECT_GT(Blueness(), 150) << "the highlight";
+	HoverAt(Menu, MenuCentre + FVector2D(0.0f, -0.66f * RingRadius));
+	EXPECT_LT(std::abs(Blueness()), 10) << "white again";
 }

@@ -8,6 +8,8 @@
 #include "GUI/QuarelOptions.h"
 #include "QuarelVRPawn.h"
 #include "StandInHeadMountedDisplay.h"
+#include "GameFramework/GameViewportClient.h"
+#include "ScreenPixels.h"
 #include "ViewerLevelFixture.h"
 
 namespace
@@ -164,3 +166,42 @@ TEST_F(PickingPanelTest, APanelWithoutItsLayoutHidesAtOnce)
 	Bare->OkButtonAction();
 	EXPECT_FALSE(Bare->IsInViewport());
 }
+
+class PickingPanelPictureTest : public PickingPanelTest, public ::testing::WithParamInterface<FViewportCase>
+{
+protected:
+	void SetUp() override
+	{
+		PickingPanelTest::SetUp();
+		GEngine->GameViewport->SetViewportSize(GetParam().Size);
+	}
+};
+
+// Over a mid-grey view: the panel's ground is dark, every entry and button
+// shows its name in light letters on its own darker box inside the panel.
+TEST_P(PickingPanelPictureTest, EveryEntryAndButtonShowsItsNameOnADarkGround)
+{
+	Panel->AddToViewport(0);
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor(128, 128, 128));
+	const UWidget* Ground = Panel->GetWidgetFromName(TEXT("OptionsBackground"));
+	ASSERT_TRUE(Ground);
+	const FRectPixels OnGround = FRectPixels::Of(Picture, *Ground);
+	EXPECT_GT(OnGround.Dark, OnGround.All / 2);
+	const FGeometry& G = Ground->GetCachedGeometry();
+	TArray<const UWidget*> Named;
+	for (UQuarelItem* Item : Items) Named.Add(Item->GetObjectButton());
+	for (const TCHAR* Button : {TEXT("OkButton"), TEXT("CancelButton"), TEXT("ShowAllButton")}) Named.Add(Panel->GetWidgetFromName(Button));
+	for (const UWidget* Widget : Named)
+	{
+		ASSERT_TRUE(Widget);
+		const FGeometry& W = Widget->GetCachedGeometry();
+		const std::string Name = TCHAR_TO_UTF8(*Widget->GetName());
+		EXPECT_GE(W.GetAbsolutePosition().X, G.GetAbsolutePosition().X) << Name;
+		EXPECT_LE(W.GetAbsolutePosition().X + W.GetAbsoluteSize().X, G.GetAbsolutePosition().X + G.GetAbsoluteSize().X) << Name;
+		const FRectPixels Pixels = FRectPixels::Of(Picture, *Widget);
+		EXPECT_GT(Pixels.Light, 20) << Name << ": its name";
+		EXPECT_GT(Pixels.Dark, Pixels.All / 3) << Name << ": on a dark box";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewports, PickingPanelPictureTest, ScreenSizes(), ScreenSizeName);

@@ -2,6 +2,9 @@
 #include "GUI/QuarelMechanicalCharacterWidget.h"
 #include "QuarelDesktopCharacter.h"
 #include "QuarelMechanicalCharacter.h"
+#include "GameFramework/GameViewportClient.h"
+#include "QuarelHUD.h"
+#include "ScreenPixels.h"
 #include "ViewerLevelFixture.h"
 
 namespace
@@ -177,3 +180,42 @@ TEST_F(ScreensTest, TheCentreDotStartsHiddenAtEveryConstruction)
 	Desktop()->AddToViewport(0);
 	EXPECT_FALSE(Desktop()->IsDotShown());
 }
+
+class HelpScreenTest : public ScreensTest, public ::testing::WithParamInterface<FViewportCase>
+{
+};
+
+// The menu's help button opens a panel in the middle of the screen listing the
+// controls, light letters on a dark ground, which Escape closes again.
+TEST_P(HelpScreenTest, HelpListsTheControlsOnAPanelThatEscapeCloses)
+{
+	GEngine->GameViewport->SetViewportSize(GetParam().Size);
+	Switch(ENavigationMode::eDesktop);
+	HUD()->OnCircleMenuClick(static_cast<int32>(EGeneralMenuButtonType::eHelp));
+	UQuarelUserWidget* Help = HUD()->GetHelpWidget();
+	ASSERT_TRUE(Help && Help->IsInViewport());
+	const FScreenPicture Picture = FScreenPicture::OfViewport(World(), FColor::White);
+	const UWidget* Panel = Help->GetWidgetFromName(TEXT("HelpPanel"));
+	ASSERT_TRUE(Panel);
+	EXPECT_NEAR(WidgetCentre(*Panel).X, GetParam().Size.X * 0.5f, 1.0f);
+	EXPECT_NEAR(WidgetCentre(*Panel).Y, GetParam().Size.Y * 0.5f, 1.0f);
+	const FGeometry& P = Panel->GetCachedGeometry();
+	for (const TCHAR* Line : {TEXT("HelpTitle"), TEXT("HelpMove"), TEXT("HelpUse"), TEXT("HelpKeys"), TEXT("HelpMore"), TEXT("HelpClose")})
+	{
+		const UWidget* Text = Help->GetWidgetFromName(Line);
+		ASSERT_TRUE(Text) << *FString(Line);
+		const FGeometry& T = Text->GetCachedGeometry();
+		EXPECT_GE(T.GetAbsolutePosition().X, P.GetAbsolutePosition().X) << *FString(Line);
+		EXPECT_LE(T.GetAbsolutePosition().X + T.GetAbsoluteSize().X, P.GetAbsolutePosition().X + P.GetAbsoluteSize().X) << *FString(Line);
+		EXPECT_LE(T.GetAbsolutePosition().Y + T.GetAbsoluteSize().Y, P.GetAbsolutePosition().Y + P.GetAbsoluteSize().Y) << *FString(Line);
+		EXPECT_GT(FRectPixels::Of(Picture, *Text).Light, 20) << *FString(Line) << ": its letters";
+	}
+	const FRectPixels Ground = FRectPixels::Of(Picture, *Panel);
+	EXPECT_GT(Ground.Dark, Ground.All / 2);
+	Controller()->InputKey(EKeys::Escape, IE_Pressed);
+	Controller()->InputKey(EKeys::Escape, IE_Released);
+	Tick();
+	EXPECT_FALSE(Help->IsInViewport());
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewports, HelpScreenTest, ScreenSizes(), ScreenSizeName);

@@ -165,10 +165,11 @@ TEST_F(WidgetBaseTest, AnOpenMessageBoxPaintsItsTitleAndTextOnACentredPanel)
 		EXPECT_NEAR(Centre.Y, Window->GetSize().Y * 0.5f, 1.0f);
 		EXPECT_GT(PanelBox->Size.X, 0.0f);
 		EXPECT_LT(PanelBox->Size.X, Window->GetSize().X) << "a panel, not the whole screen";
-		ASSERT_EQ(Texts.Num(), 2);
+		ASSERT_EQ(Texts.Num(), 3) << "the title, the text and the close button's caption";
 		EXPECT_TRUE(Texts[0]->Text.Equals(Title)) << Texts[0]->Text;
 		EXPECT_TRUE(Texts[1]->Text.Equals(Text)) << Texts[1]->Text;
 		EXPECT_LT(Texts[0]->Position.Y, Texts[1]->Position.Y) << "the title above the text";
+		EXPECT_TRUE(Texts[2]->Text.Equals(TEXT("Close"))) << Texts[2]->Text;
 		for (const FSlateDrawElement* Each : Texts)
 		{
 			EXPECT_GE(Each->Position.X, PanelBox->Position.X) << Each->Text;

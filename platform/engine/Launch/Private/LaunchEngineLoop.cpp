@@ -268,6 +268,9 @@ int32 FEngineLoop::Init()
 			Display->SetHandPose(EControllerHand::Right, Held, At);
 		}
 	}
+	// Sized before the level opens: the widgets its start of play builds lay
+	// themselves out for the viewport they will be shown in.
+	if (GEngine->GameViewport) GEngine->GameViewport->SetViewportSize(FVector2D(float(Screenshots.SizeX), float(Screenshots.SizeY)));
 	FString Error;
 	if (!GEngine->LoadMap(FURL(StartupURL), Error))
 	{

@@ -74,7 +74,6 @@ struct FSectorLook
 		const float Length = std::sqrt(LengthSquared);
 		const FVector2D Unit = LengthSquared > 1e-8f ? V / Length : FVector2D(0.0f, 0.0f);
 		if (!(Axis.X * Unit.X + Axis.Y * Unit.Y > Threshold)) return Clear;
-		if (!bOutlined) return Fill;
 		float ToEdge = std::min(Distance - Inner, Outer - Distance);
 		for (int32 Side = 0; bSided && Side < 2; ++Side)
 		{
@@ -82,7 +81,8 @@ struct FSectorLook
 			const FVector2D& E = Sides[Side];
 			ToEdge = std::min(ToEdge, (E | V) > 0.0f ? std::fabs(E.X * V.Y - E.Y * V.X) : Length);
 		}
-		return ToEdge < static_cast<float>(StandIn::SectorOutlinePixels) ? Outline : Fill;
+		if (bOutlined) return ToEdge < static_cast<float>(StandIn::SectorOutlinePixels) ? Outline : Fill;
+		return ToEdge < static_cast<float>(StandIn::SectorRimPixels) ? StandIn::SectorRimColor : Fill;
 	}
 
 	FVector2D Centre, Apex, Axis;

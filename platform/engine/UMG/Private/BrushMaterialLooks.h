@@ -14,7 +14,9 @@
 //   to c lies in [0.37 r, 0.95 r]. It is drawn in Color with opacity Alpha;
 //   while Border > 0, sector pixels within SectorOutlinePixels of the
 //   sector's edge (either arc or either side of the cone) are BorderColor
-//   (with its own opacity) instead.
+//   (with its own opacity) instead; otherwise the pixels within
+//   SectorRimPixels of the edge are SectorRimColor, a dark rim that keeps a
+//   pale sector apart from a pale background behind it.
 // - "/Game/QuarelGUI/GUIMat" (in-world pictures): the pixels of its
 //   DiffuseTexture stretched over the box (nearest texel), opacity times
 //   Opacity; white where the texture has no pixels.
@@ -28,6 +30,8 @@
 namespace StandIn
 {
 constexpr int32 SectorOutlinePixels = 3;
+constexpr int32 SectorRimPixels = 2;
+constexpr FColor SectorRimColor(20, 22, 26, 170);
 
 bool ShadeMaterialBrush(
 	UObject& Resource, const FVector2D& Position, const FVector2D& Size, const std::function<void(const FSlateBrushShader&)>& Visit);

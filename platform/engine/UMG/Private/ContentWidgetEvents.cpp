@@ -1,10 +1,13 @@
 #include "ContentWidgetEvents.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Components/Border.h"
 #include "Components/ProgressBar.h"
 #include "Content/ContentAsset.h"
+#include "UObject/FunctionCall.h"
 
 #include <charconv>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -30,6 +33,12 @@ bool ParseNumber(const FString& Text, float& OutValue)
 
 void Apply(UUserWidget& Owner, const nlohmann::json& Action, const TArray<FString>& Arguments)
 {
+	// A reflected function of the widget itself, without arguments.
+	if (const auto Call = Action.find("call"); Call != Action.end() && Call->is_string())
+	{
+		ProcessEventByName(&Owner, FName(FString(UTF8_TO_TCHAR(Call->get<std::string>().c_str()))));
+		return;
+	}
 	const auto Name = Action.find("widget");
 	if (Name == Action.end() || !Name->is_string()) return;
 	UWidget* Element = Owner.GetWidgetFromName(FName(FString(UTF8_TO_TCHAR(Name->get<std::string>().c_str()))));
@@ -38,6 +47,28 @@ void Apply(UUserWidget& Owner, const nlohmann::json& Action, const TArray<FStrin
 	{
 		if (*Shown == TEXT("true")) Element->SetVisibility(ESlateVisibility::HitTestInvisible);
 		if (*Shown == TEXT("false")) Element->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (const FString* Shown = ArgumentAt(Action, "shownFrom", Arguments))
+	{
+		if (*Shown == TEXT("true")) Element->SetVisibility(ESlateVisibility::Visible);
+		if (*Shown == TEXT("false")) Element->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (const FString* Hidden = ArgumentAt(Action, "hiddenFrom", Arguments))
+	{
+		if (*Hidden == TEXT("false")) Element->SetVisibility(ESlateVisibility::HitTestInvisible);
+		if (*Hidden == TEXT("true")) Element->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	// A colour argument, "(r, g, b, a)": the tint of a border's brush.
+	if (const FString* Tint = ArgumentAt(Action, "tintFrom", Arguments))
+	{
+		FLinearColor Color;
+		UBorder* Frame = Cast<UBorder>(Element);
+		if (Frame && std::sscanf(TCHAR_TO_UTF8(**Tint), "(%f, %f, %f, %f)", &Color.R, &Color.G, &Color.B, &Color.A) == 4)
+		{
+			FSlateBrush Brush = Frame->GetBrush();
+			Brush.TintColor = FSlateColor(Color);
+			Frame->SetBrush(Brush);
+		}
 	}
 	float Percent = 0.0f;
 	const FString* Fraction = ArgumentAt(Action, "percentFrom", Arguments);

@@ -9,6 +9,7 @@
 #include "Textures/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 
 DEFINE_UCLASS(UBorder)
 DEFINE_UCLASS(UImage)
@@ -40,6 +41,12 @@ void PaintBrush(
 void UBorder::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& OutElements, int32 Layer) const
 {
 	PaintBrush(*this, MyGeometry, Background, BrushColor, OutElements, Layer);
+}
+
+FReply UBorder::HandlePointerEvent(EWidgetPointerEvent Event, const FGeometry& /*MyGeometry*/, const FPointerEvent& /*PointerEvent*/)
+{
+	// Moves still reach what lies behind, so the pointer's hover follows it there.
+	return bCatchesPointer && Event != EWidgetPointerEvent::MouseMove ? FReply::Handled() : FReply::Unhandled();
 }
 
 void UBorder::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
@@ -131,9 +138,21 @@ void UTextBlock::Paint(const FGeometry& MyGeometry, FSlateWindowElementList& Out
 {
 	const FString& Shown = ShownText();
 	if (Shown.IsEmpty()) return;
-	OutElements
-		.AddText(Layer, GetPaintName(), MyGeometry.GetAbsolutePosition(), MyGeometry.GetAbsoluteSize(), Shown, ColorAndOpacity.GetSpecifiedColor())
-		.FontSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
+	// Centred or right-justified lines take the room their box leaves beside them.
+	FVector2D Position = MyGeometry.GetAbsolutePosition(), Size = MyGeometry.GetAbsoluteSize();
+	if (Justification != ETextJustify::Left)
+	{
+		const float Free = std::max(0.0f, MyGeometry.GetLocalSize().X - ComputeDesiredSize().X);
+		const FVector2D Shift = MyGeometry.LocalToAbsoluteVector(FVector2D(Justification == ETextJustify::Center ? Free * 0.5f : Free, 0.0f));
+		Position += Shift;
+		Size -= MyGeometry.LocalToAbsoluteVector(FVector2D(Free, 0.0f));
+	}
+	const float PixelSize = MyGeometry.LocalToAbsoluteVector(FVector2D(0.0f, static_cast<float>(std::max(0, Font.Size)))).Y;
+	// Glyphs at a scaled pixel size may take a pixel or two more than the
+	// scaled layout width: the box grows to hold the whole line as drawn.
+	if (PixelSize >= 0.5f && PixelSize < static_cast<float>(FSlateFont::MaxDrawnPixelSize))
+		Size.X = std::max(Size.X, FSlateFont::Get().Measure(Shown, static_cast<int32>(std::lround(PixelSize))).X + 1.0f);
+	OutElements.AddText(Layer, GetPaintName(), Position, Size, Shown, ColorAndOpacity.GetSpecifiedColor()).FontSize = PixelSize;
 }
 
 void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
@@ -143,6 +162,7 @@ void UTextBlock::AddLayoutInputs(FWidgetLayoutInputs& Inputs) const
 	// A source's member changes without telling the block.
 	if (TextSource.IsValid()) Inputs.Add(ShownText());
 	Inputs.Add(Font.Size);
+	Inputs.Add(static_cast<uint8>(Justification));
 	Inputs.Add(ColorAndOpacity.GetSpecifiedColor());
 	Inputs.AddPaintName(*this);
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 DEFINE_UCLASS(UUserWidget)
+// Blueprint-callable: a layout's button may close its own widget.
+DEFINE_UFUNCTION(UUserWidget, RemoveFromParent)
 
 struct FWidgetViewport
 {

@@ -2,10 +2,12 @@
 #include "Blueprint/WidgetBinding.h"
 #include "Blueprint/WidgetLayoutInputs.h"
 #include "Components/Border.h"
+#include "Components/Button.h"
 #include "Components/ContentWidget.h"
 #include "Components/TextBlock.h"
 #include "Components/UniformGridSlot.h"
 #include "Content/ContentAsset.h"
+#include "Textures/Texture2D.h"
 #include "WidgetNesting.h"
 
 #include <nlohmann/json.hpp>
@@ -89,14 +91,74 @@ void ReadVisibility(const nlohmann::json& Object, UWidget& Widget)
 	}
 }
 
-// "brushColor": [r, g, b, a] (linear), what a border's background is drawn with.
-void ReadBrushColor(const nlohmann::json& Object, UBorder& Border)
+// A colour [r, g, b, a] (linear) under Key.
+bool ReadColor(const nlohmann::json& Object, const char* Key, FLinearColor& OutColor)
 {
-	const nlohmann::json* Color = Member(Object, "brushColor");
+	const nlohmann::json* Color = Member(Object, Key);
 	if (!Color || !Color->is_array() || Color->size() != 4 ||
 		!std::all_of(Color->begin(), Color->end(), [](const nlohmann::json& V) { return V.is_number(); }))
-		return;
-	Border.SetBrushColor(FLinearColor((*Color)[0].get<float>(), (*Color)[1].get<float>(), (*Color)[2].get<float>(), (*Color)[3].get<float>()));
+		return false;
+	OutColor = FLinearColor((*Color)[0].get<float>(), (*Color)[1].get<float>(), (*Color)[2].get<float>(), (*Color)[3].get<float>());
+	return true;
+}
+
+// The texture a "brushImage" names by its object path, or null.
+UTexture2D* ReadImage(const nlohmann::json& Object)
+{
+	const nlohmann::json* Image = Member(Object, "brushImage");
+	return Image && Image->is_string() ? LoadObject<UTexture2D>(nullptr, *StringOf(*Image)) : nullptr;
+}
+
+// A border's "brushColor" (what its background is drawn with), "brushTint"
+// (its brush's own tint, which a new brush replaces), "brushImage" (a
+// texture its brush shows) and "catchesPointer" (presses over it stop there).
+void ReadBorder(const nlohmann::json& Object, UBorder& Border)
+{
+	FLinearColor Color;
+	if (ReadColor(Object, "brushColor", Color)) Border.SetBrushColor(Color);
+	FSlateBrush Brush = Border.GetBrush();
+	if (ReadColor(Object, "brushTint", Color)) Brush.TintColor = FSlateColor(Color);
+	if (UTexture2D* Texture = ReadImage(Object))
+	{
+		Brush.SetResourceObject(Texture);
+		Brush.ImageSize = FVector2D(static_cast<float>(Texture->GetSizeX()), static_cast<float>(Texture->GetSizeY()));
+	}
+	Border.SetBrush(Brush);
+	if (const nlohmann::json* Catches = Member(Object, "catchesPointer"); Catches && Catches->is_boolean())
+		Border.SetCatchesPointer(Catches->get<bool>());
+}
+
+// A button's "brushImage" (a texture every state's brush shows, at its
+// size), "brushColor" (every state's brush tint), "hoverColor" (the hovered
+// and pressed brushes' tint) and "onClicked" (a function of the user widget,
+// bound by name to its clicks).
+void ReadButton(const nlohmann::json& Object, UButton& Button, UUserWidget& Owner)
+{
+	FButtonStyle Style = Button.GetStyle();
+	if (UTexture2D* Texture = ReadImage(Object))
+	{
+		for (FSlateBrush* Brush : {&Style.Normal, &Style.Hovered, &Style.Pressed, &Style.Disabled})
+		{
+			Brush->SetResourceObject(Texture);
+			Brush->ImageSize = FVector2D(static_cast<float>(Texture->GetSizeX()), static_cast<float>(Texture->GetSizeY()));
+		}
+	}
+	FLinearColor Color;
+	if (ReadColor(Object, "brushColor", Color))
+	{
+		for (FSlateBrush* Brush : {&Style.Normal, &Style.Hovered, &Style.Pressed, &Style.Disabled}) Brush->TintColor = FSlateColor(Color);
+	}
+	if (ReadColor(Object, "hoverColor", Color))
+	{
+		for (FSlateBrush* Brush : {&Style.Hovered, &Style.Pressed}) Brush->TintColor = FSlateColor(Color);
+	}
+	Button.SetStyle(Style);
+	if (const nlohmann::json* Clicked = Member(Object, "onClicked"); Clicked && Clicked->is_string())
+	{
+		FOnButtonClickedEvent::FDelegate Handler;
+		Handler.BindUFunction(&Owner, FName(StringOf(*Clicked)));
+		Button.OnClicked.Add(Handler);
+	}
 }
 
 void ApplySlotData(const nlohmann::json& Element, UPanelSlot& Slot)
@@ -159,7 +221,8 @@ void UUserWidget::MakeLayoutElements(const FContentAsset& Asset)
 		if (UUserWidget* Nested = Cast<UUserWidget>(Widget)) Nested->Initialize();
 		if (ReadSize(Element, Size)) Widget->SetDesiredSizeOverride(Size);
 		ReadVisibility(Element, *Widget);
-		if (UBorder* Frame = Cast<UBorder>(Widget)) ReadBrushColor(Element, *Frame);
+		if (UBorder* Frame = Cast<UBorder>(Widget)) ReadBorder(Element, *Frame);
+		if (UButton* Button = Cast<UButton>(Widget)) ReadButton(Element, *Button, *this);
 		if (UTextBlock* Text = Cast<UTextBlock>(Widget))
 		{
 			if (Member(Element, "text")) Text->SetText(FText::FromString(StringOf(*Member(Element, "text"))));

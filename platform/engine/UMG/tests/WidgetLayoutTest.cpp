@@ -11,9 +11,13 @@
 #include "Components/TextBlock.h"
 #include "Components/UniformGridPanel.h"
 #include "Engine/UserInterfaceSettings.h"
+#include "Fonts/SlateFont.h"
+#include "Rendering/SlatePaintRasterizer.h"
 #include "World/World.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -246,4 +250,58 @@ TEST_F(WidgetLayoutTest, TheDPIScaleFollowsTheCurveOfTheShorterSide)
 		{{1920, 1080}, 1.0f}, {{3840, 2160}, 2.0f}, {{1280, 720}, 0.6666667f}, {{600, 900}, 0.5555556f}, {{0, 0}, 0.0f}, {{20000, 20000}, 8.0f}};
 	for (const FCase& Case : Cases)
 		EXPECT_NEAR(Settings->GetDPIScaleBasedOnSize(Case.Size), Case.Scale, 1e-6f) << Case.Size.X << " x " << Case.Size.Y;
+}
+
+namespace
+{
+// The columns a paint record covers in a 1920 x 1080 picture: [first, last].
+std::pair<int32, int32> DrawnColumns(const FSlateWindowElementList& Record)
+{
+	std::vector<uint8> Rgba(size_t(1920) * 1080 * 4, 0);
+	FSlatePaintRasterizer::Draw(Record, Rgba.data(), 1920, 1080, 1920 * 4);
+	int32 First = 1920, Last = -1;
+	for (int32 Y = 0; Y < 1080; ++Y)
+	{
+		for (int32 X = 0; X < 1920; ++X)
+		{
+			if (!Rgba[(size_t(Y) * 1920 + X) * 4 + 3]) continue;
+			First = std::min(First, X);
+			Last = std::max(Last, X);
+		}
+	}
+	return {First, Last};
+}
+}
+
+TEST_F(WidgetLayoutTest, TextsAreDrawnWholeAtEveryScaleAndCentredWhenJustifiedSo)
+{
+	ASSERT_TRUE(FSlateFont::Get().IsLoaded()) << FSlateFont::DefaultFontFile;
+	UUserWidget* Widget = CentredWidget();
+	UTextBlock* Text = Widget->WidgetTree->ConstructWidget<UTextBlock>();
+	Text->SetText(FText::FromString(TEXT("Pump")));
+	UOverlaySlot* Slot = Root(Widget)->AddChildToOverlay(Text);
+	Slot->SetHorizontalAlignment(HAlign_Fill);
+	Slot->SetVerticalAlignment(VAlign_Top);
+	// Scales at which the glyphs' rounded advances outgrow the scaled layout width.
+	for (const float Scale : {1.0f, 2.0f / 3.0f, 0.55f, 1.37f})
+	{
+		for (const ETextJustify::Type Justify : {ETextJustify::Left, ETextJustify::Center})
+		{
+			Text->SetJustification(Justify);
+			Text->SetRenderScale(FVector2D(Scale, Scale));
+			LayOut();
+			const FSlateWindowElementList& Record = FWidgetWindow::ForViewport(World)->GetPaintRecord();
+			ASSERT_EQ(Record.Elements.Num(), 1);
+			// The same line in a box that cannot cut it.
+			FSlateWindowElementList Uncut = Record;
+			Uncut.Elements[0].Size.X = 1000.0f;
+			const std::pair<int32, int32> Drawn = DrawnColumns(Record), Whole = DrawnColumns(Uncut);
+			EXPECT_EQ(Drawn, Whole) << "scale " << Scale << ": the whole word";
+			const float BoxLeft = At(Text).X, BoxMiddle = BoxLeft + Extent(Text).X * 0.5f;
+			if (Justify == ETextJustify::Center)
+				EXPECT_NEAR((Drawn.first + Drawn.second + 1) * 0.5f, BoxMiddle, 3.0f) << "scale " << Scale << ": centred";
+			else
+				EXPECT_NEAR(Drawn.first, BoxLeft, 3.0f) << "scale " << Scale << ": from the left";
+		}
+	}
 }

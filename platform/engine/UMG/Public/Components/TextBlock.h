@@ -36,7 +36,7 @@ public:
 	const FSlateColor& GetColorAndOpacity() const { return ColorAndOpacity; }
 	void SetFont(const FSlateFontInfo& InFont) { SetLayoutField(Font, InFont); }
 	const FSlateFontInfo& GetFont() const { return Font; }
-	void SetJustification(ETextJustify::Type InJustification) { Justification = InJustification; }
+	void SetJustification(ETextJustify::Type InJustification) { SetLayoutField(Justification, InJustification); }
 	ETextJustify::Type GetJustification() const { return Justification; }
 
 	FVector2D ComputeDesiredSize() const override;
