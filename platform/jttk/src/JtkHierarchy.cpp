@@ -97,12 +97,15 @@ JtkAssembly::~JtkAssembly() {
     // tree does not nest a destructor call per level. The list of children
     // still to release runs through the children themselves: a destructor
     // must not allocate, as it may run because memory ran out.
+    // The factory tearing down deletes every entity itself, children that
+    // may be gone already included: nothing is released then.
+    if (factoryTearingDown()) return;
     static thread_local JtkHierarchy** pending = nullptr;
     JtkHierarchy* released = nullptr;
     const bool outermost = pending == nullptr;
     if (outermost) pending = &released;
     for (auto* c : m_children) {
-        if (!factoryTearingDown()) c->m_parent = nullptr;
+        c->m_parent = nullptr;
         c->m_nextReleased = *pending;
         *pending = c;
     }
