@@ -16,7 +16,9 @@
 // last one); a slot gaining one after the last one adds it at the end.
 // A proxy that keeps its draws (KeepsMeshDraws) has them made when its
 // entry is, again when it moves or is made again, and for every entry when
-// the scene's kept draws are marked stale; the frames record copies.
+// the scene's kept draws are marked stale; the frames record copies. Draws
+// that follow moves (KeptDrawsFollowMoves) are brought to the new placement
+// of a proxy that only moved instead.
 
 #include "CoreMinimal.h"
 #include "Math/BoxSphereBounds.h"
