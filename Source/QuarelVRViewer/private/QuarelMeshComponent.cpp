@@ -229,8 +229,10 @@ FQuarelMeshSceneProxy::FQuarelMeshSceneProxy(UQuarelMeshComponent* Component) : 
 	NormalViewRelevance = MakeViewRelevance(nullptr, RenderStateNormal);
 	// Only visible sections are drawn, in every render state.
 	if (!Sections.ContainsByPredicate([](const FSectionDraw& Draw) { return Draw.bVisible; })) SetDrawsNothing();
-	// The draws follow the render state, which marks them stale when it changes.
+	// The draws follow the render state, which marks them stale when it
+	// changes; of the placement they read the uniform buffer and the mirroring.
 	SetKeepsMeshDraws();
+	SetKeptDrawsFollowMoves();
 }
 
 const FMaterialRenderProxy* FQuarelMeshSceneProxy::ChooseMaterialProxy(int32 SectionIndex, int32 RenderState) const

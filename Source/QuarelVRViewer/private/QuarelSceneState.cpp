@@ -204,8 +204,9 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 		Initial ? Initial->transformKeys.Num() : 0, consideredRoots.Num()};
 	const uint64 KeyRevisions[2] = {GetTransformKeyRevision(), Initial ? Initial->GetTransformKeyRevision() : 0};
 	const uint64 Tree = AQuarelTransformNode::TreeGeneration();
+	const uint64 Bindings = FQuarelTransform::BindingGeneration();
 	const int32 Registered = Database ? Database->GetNumRegistrations() : 0;
-	if (Plan.Initial == Initial && Plan.Database == Database && Plan.Tree == Tree && Plan.Registered == Registered &&
+	if (Plan.Initial == Initial && Plan.Database == Database && Plan.Tree == Tree && Plan.Bindings == Bindings && Plan.Registered == Registered &&
 		std::equal(std::begin(KeyRevisions), std::end(KeyRevisions), std::begin(Plan.KeyRevisions)) &&
 		std::equal(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts)))
 	{
@@ -215,6 +216,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	Plan.Initial = Initial;
 	Plan.Database = Database;
 	Plan.Tree = Tree;
+	Plan.Bindings = Bindings;
 	Plan.Registered = Registered;
 	std::copy(std::begin(KeyRevisions), std::end(KeyRevisions), std::begin(Plan.KeyRevisions));
 	std::copy(std::begin(KeyCounts), std::end(KeyCounts), std::begin(Plan.KeyCounts));
@@ -222,7 +224,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	TSet<const FQuarelTransform*> Moved;
 	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
 		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-			Plan.Own.Add({Shared, Track[0].Matrix});
+			Plan.Own.Add(PlanTransform(Shared, Track[0].Matrix));
 			Moved.Add(Shared.Get());
 		});
 	if (Initial)
@@ -232,7 +234,8 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 		Plan.Considered = Initial->BuildConsideredSet(consideredRoots);
 		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys, EQuarelEntityType::TransformEntity,
 			[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-				Plan.Reset.Add({Shared, Track[0].Matrix, OwnTransforms.Contains(Shared.Get())});
+				Plan.Reset.Add(PlanTransform(Shared, Track[0].Matrix));
+				Plan.Reset.Last().bSetBySelf = OwnTransforms.Contains(Shared.Get());
 				Moved.Add(Shared.Get());
 			});
 		// Parents change only with the tree, which a new plan follows.
@@ -241,16 +244,34 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 			const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
 			if (!Each.bSetBySelf || !Shared) continue;
 			Each.bNothingAboveMoves = true;
-			Each.Relative.SetFromMatrix(Each.Matrix);
-			Shared->ForEachNode([&](AQuarelTransformNode* Node) {
+			for (const AQuarelTransformNode* Node : Each.Nodes)
+			{
 				for (const AQuarelTransformNode* Above = Node->GetParent(); Above && Each.bNothingAboveMoves; Above = Above->GetParent())
 				{
 					if (Moved.Contains(Above->GetQuarelTransform().Get())) Each.bNothingAboveMoves = false;
 				}
-			});
+			}
 		}
 	}
 	return Plan;
+}
+
+AQuarelSceneState::FPlannedTransform AQuarelSceneState::PlanTransform(const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix)
+{
+	FPlannedTransform Planned;
+	Planned.Shared = Shared;
+	Planned.Matrix = Matrix;
+	Planned.Relative.SetFromMatrix(Matrix);
+	Planned.Nodes = Shared->GetLiveNodes();
+	return Planned;
+}
+
+void AQuarelSceneState::MovePlanned(const FPlannedTransform& Planned, bool bResetMobility)
+{
+	const TSharedPtr<FQuarelTransform> Shared = Planned.Shared.Pin();
+	if (!Shared) return;
+	Shared->SetTransform(Planned.Matrix, Planned.Relative, Planned.Nodes, true);
+	if (bResetMobility) FQuarelTransform::ResetMobility(Planned.Nodes);
 }
 
 void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const
@@ -275,10 +296,8 @@ void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool 
 	}
 	for (const FPlannedTransform& Each : Planned.Reset)
 	{
-		const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin();
-		if (!Shared) continue;
-		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(Each, *Shared, Unseen)) continue;
-		Shared->SetTransform(Each.Matrix, true);
+		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(Each, Unseen)) continue;
+		MovePlanned(Each, false);
 	}
 }
 
@@ -287,7 +306,7 @@ bool AQuarelSceneState::ResetPlacementUnseen() const
 	return applyTransforms && !applyRenderingInfo && !applyCamera && !applyMaterials && GetWorld();
 }
 
-bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, const FQuarelTransform& Shared, const FUnseenReset& Unseen) const
+bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, const FUnseenReset& Unseen) const
 {
 	// With parts that answer overlaps the reset placement itself must touch
 	// none of them; it is known only for a part that moves alone: nothing
@@ -298,8 +317,10 @@ bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, c
 	bool bUnseen = true;
 	// Asked once per transform of a large switch: no list of the components is made.
 	absl::InlinedVector<std::pair<const USceneComponent*, FTransform>, 8> Below;
-	Shared.ForEachNode([&](AQuarelTransformNode* Node) {
-		if (!bUnseen) return;
+	for (AQuarelTransformNode* Node : Planned.Nodes)
+	{
+		if (!bUnseen) break;
+		if (!IsValid(Node)) continue;
 		const USceneComponent* Root = Node->GetRootComponent();
 		// A reset that only moves the node (the common case) moves every box
 		// below it by the same offset: no bounds need computing.
@@ -323,8 +344,10 @@ bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, c
 			const auto [Component, Placed] = Below.back();
 			Below.pop_back();
 			if (!Component) continue;
-			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
-			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Cast<USceneCaptureComponent2D>(Component))) bUnseen = false;
+			// Asked for every component below: a look along the class chain costs less than a cast.
+			const UPrimitiveComponent* Primitive =
+				Component->IsA<UPrimitiveComponent>() ? static_cast<const UPrimitiveComponent*>(Component) : nullptr;
+			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Component->IsA<USceneCaptureComponent2D>())) bUnseen = false;
 			if (bPlace && bUnseen && Primitive)
 			{
 				FBoxSphereBounds Bounds = Primitive->Bounds;
@@ -355,7 +378,7 @@ bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, c
 			}
 		}
 		Below.clear();
-	});
+	}
 	return bUnseen;
 }
 
@@ -401,14 +424,7 @@ void AQuarelSceneState::Apply()
 	if (applyCamera) ApplyCamera();
 	if (applyTransforms)
 	{
-		for (const FPlannedTransform& Each : Planned->Own)
-		{
-			if (const TSharedPtr<FQuarelTransform> Shared = Each.Shared.Pin())
-			{
-				Shared->SetTransform(Each.Matrix, true);
-				Shared->ResetMobility();
-			}
-		}
+		for (const FPlannedTransform& Each : Planned->Own) MovePlanned(Each, true);
 	}
 	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)

@@ -7,6 +7,7 @@
 #include "CoreMinimal.h"
 #include "QuarelAnimationManager.h"
 #include "QuarelRenderInfo.h"
+#include "QuarelTransform.h"
 
 namespace QuarelProtoBuf
 {
@@ -15,7 +16,6 @@ class SceneState;
 
 class AQuarelTransformNode;
 class FQuarelMaterial;
-class FQuarelTransform;
 class UQuarelBasicMaterial;
 class UQuarelData;
 class QuarelProtobufReader;
@@ -77,17 +77,19 @@ private:
 	TSet<FString> BuildConsideredSet(const TArray<FString>& Roots) const;
 	// The nodes whose visibility the state governs, each root before its subtree.
 	TArray<AQuarelTransformNode*> CollectGovernedNodes() const;
-	// A transform key found once: the shared transform its GUID names and the key's matrix.
+	// A transform key found once: the shared transform its GUID names, the
+	// key's matrix, and each node's target: the matrix as its relative transform.
 	struct FPlannedTransform
 	{
 		TWeakPtr<FQuarelTransform> Shared;
 		FMatrix Matrix;
+		FTransform Relative = FTransform::Identity;
+		// The shared transform's nodes when the plan was made.
+		FQuarelTransform::FNodeList Nodes;
 		// For a reset: whether the state's own pass sets the same transform.
 		bool bSetBySelf = false;
 		// And whether no node above one of its nodes moves in the switch.
 		bool bNothingAboveMoves = false;
-		// The matrix as a node's relative transform, for those two.
-		FTransform Relative = FTransform::Identity;
 	};
 	// What a switch to this state moves, found once and kept while the
 	// nodes, the registry and the keys of both states stand as they were.
@@ -96,6 +98,7 @@ private:
 		const AQuarelSceneState* Initial = nullptr;
 		const UQuarelData* Database = nullptr;
 		uint64 Tree = ~uint64(0);
+		uint64 Bindings = ~uint64(0);
 		int32 Registered = -1;
 		// The keys: their revisions, and the sizes of the id sets and key maps
 		// (which code outside AddKeyFrame may change).
@@ -112,6 +115,9 @@ private:
 	// answer overlaps and could see a part pass through the reset placement.
 	struct FUnseenReset;
 	const FSwitchPlan& CurrentPlan(const AQuarelSceneState* Initial);
+	static FPlannedTransform PlanTransform(const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix);
+	// Moves the planned transform's nodes to their target.
+	static void MovePlanned(const FPlannedTransform& Planned, bool bResetMobility);
 	// The reset's transforms; those this state sets itself are left where
 	// they are when nothing can see them pass through the initial state.
 	void ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const;
@@ -125,7 +131,7 @@ private:
 	bool ResetPlacementUnseen() const;
 	// Whether no part that follows Shared could show the placement Reset
 	// would give it (an overlap to end or begin, a capture).
-	bool ResetTransformUnseen(const FPlannedTransform& Planned, const FQuarelTransform& Shared, const FUnseenReset& Unseen) const;
+	bool ResetTransformUnseen(const FPlannedTransform& Planned, const FUnseenReset& Unseen) const;
 	void ApplyFirstMaterials(const TSet<FString>& Ids, const TSet<FString>* Only = nullptr) const;
 	void ShowKeyMaterial(FQuarelMaterial& Shared, UQuarelBasicMaterial* Key) const;
 	void ApplyVisibility() const;

@@ -3,19 +3,49 @@
 #include "Components/SceneComponent.h"
 #include "QuarelTransformNode.h"
 
+namespace
+{
+// Game thread only.
+uint64 Bindings = 0;
+}
+
+uint64 FQuarelTransform::BindingGeneration()
+{
+	return Bindings;
+}
+
+void FQuarelTransform::MoveNode(AQuarelTransformNode& Node, const FTransform& Relative, bool bMakeMovable)
+{
+	if (bMakeMovable)
+	{
+		if (USceneComponent* Base = Node.GetBaseComponent()) Base->SetMobility(EComponentMobility::Movable);
+	}
+	Node.SetActorRelativeTransform(Relative);
+}
+
 void FQuarelTransform::SetTransform(const FMatrix& NewMatrix, bool bMakeMovable)
 {
 	Transform.SetFromMatrix(NewMatrix);
 	Matrix = NewMatrix;
-	for (const TWeakObjectPtr<AQuarelTransformNode>& NodeRef : Nodes)
+	ForEachNode([&](AQuarelTransformNode* Node) { MoveNode(*Node, Transform, bMakeMovable); });
+}
+
+FQuarelTransform::FNodeList FQuarelTransform::GetLiveNodes() const
+{
+	FNodeList Live;
+	ForEachNode([&Live](AQuarelTransformNode* Node) { Live.Add(Node); });
+	return Live;
+}
+
+void FQuarelTransform::SetTransform(const FMatrix& NewMatrix, const FTransform& Decomposed, const FNodeList& Live, bool bMakeMovable)
+{
+	Transform = Decomposed;
+	Matrix = NewMatrix;
+	// The list stands for the weak references: no node of it has gone since
+	// (a node going counts in the tree generation), only some may be going.
+	for (AQuarelTransformNode* Node : Live)
 	{
-		AQuarelTransformNode* Node = NodeRef.Get();
-		if (!Node) continue;
-		if (bMakeMovable)
-		{
-			if (USceneComponent* Base = Node->GetBaseComponent()) Base->SetMobility(EComponentMobility::Movable);
-		}
-		Node->SetActorRelativeTransform(Transform);
+		if (IsValid(Node)) MoveNode(*Node, Transform, bMakeMovable);
 	}
 }
 
@@ -23,12 +53,16 @@ void FQuarelTransform::AddTransformNode(AQuarelTransformNode* Node)
 {
 	if (!Node) return;
 	const TWeakObjectPtr<AQuarelTransformNode> Ref(Node);
-	if (!Nodes.Contains(Ref)) Nodes.Add(Ref);
+	if (Nodes.Contains(Ref)) return;
+	Nodes.Add(Ref);
+	++Bindings;
 }
 
 bool FQuarelTransform::RemoveTransformNode(AQuarelTransformNode* Node)
 {
-	return Nodes.RemoveSingle(TWeakObjectPtr<AQuarelTransformNode>(Node)) > 0;
+	if (Nodes.RemoveSingle(TWeakObjectPtr<AQuarelTransformNode>(Node)) == 0) return false;
+	++Bindings;
+	return true;
 }
 
 FMatrix FQuarelTransform::ComputeLocalToWorld(AQuarelTransformNode* Node)
@@ -40,8 +74,13 @@ FMatrix FQuarelTransform::ComputeLocalToWorld(AQuarelTransformNode* Node)
 
 void FQuarelTransform::ResetMobility()
 {
-	for (const TWeakObjectPtr<AQuarelTransformNode>& NodeRef : Nodes)
+	ForEachNode([](AQuarelTransformNode* Node) { Node->ResetMobility(); });
+}
+
+void FQuarelTransform::ResetMobility(const FNodeList& Live)
+{
+	for (AQuarelTransformNode* Node : Live)
 	{
-		if (AQuarelTransformNode* Node = NodeRef.Get()) Node->ResetMobility();
+		if (IsValid(Node)) Node->ResetMobility();
 	}
 }

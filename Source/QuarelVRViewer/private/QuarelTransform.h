@@ -19,6 +19,16 @@ public:
 	// decomposition and moves every live node to it; bMakeMovable first makes
 	// each node's base component movable (run-time changes; the load passes false).
 	void SetTransform(const FMatrix& NewMatrix, bool bMakeMovable);
+	// The live nodes, in binding order: valid as they are while
+	// BindingGeneration and AQuarelTransformNode::TreeGeneration stand.
+	using FNodeList = TArray<AQuarelTransformNode*, TInlineAllocator<2>>;
+	FNodeList GetLiveNodes() const;
+	// SetTransform for a caller that keeps what it needs of it: Decomposed is
+	// NewMatrix as a transform and Live the list GetLiveNodes gave while the
+	// bindings stood as they are now.
+	void SetTransform(const FMatrix& NewMatrix, const FTransform& Decomposed, const FNodeList& Live, bool bMakeMovable);
+	// Counts every node bound or let go by any shared transform (game thread only).
+	static uint64 BindingGeneration();
 	// Nodes are held once each, in binding order.
 	void AddTransformNode(AQuarelTransformNode* Node);
 	bool RemoveTransformNode(AQuarelTransformNode* Node);
@@ -29,6 +39,8 @@ public:
 	static FMatrix ComputeLocalToWorld(AQuarelTransformNode* Node);
 	// Returns every live node to static mobility (see AQuarelTransformNode).
 	void ResetMobility();
+	// The same for the nodes of a list GetLiveNodes gave.
+	static void ResetMobility(const FNodeList& Live);
 	// Visit(node) for every live node, in binding order.
 	template <typename Visitor>
 	void ForEachNode(Visitor&& Visit) const
@@ -40,6 +52,8 @@ public:
 	}
 
 private:
+	static void MoveNode(AQuarelTransformNode& Node, const FTransform& Relative, bool bMakeMovable);
+
 	// Destroyed nodes stay here and are skipped.
 	TArray<TWeakObjectPtr<AQuarelTransformNode>> Nodes;
 	FTransform Transform;

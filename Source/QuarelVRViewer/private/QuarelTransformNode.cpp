@@ -31,7 +31,12 @@ AQuarelTransformNode::FSubtreeStamp AQuarelTransformNode::CurrentStamp()
 
 AQuarelTransformNode::AQuarelTransformNode() = default;
 
-AQuarelTransformNode::~AQuarelTransformNode() = default;
+AQuarelTransformNode::~AQuarelTransformNode()
+{
+	// Also for a node freed without Destroyed (its world torn down): lists
+	// of live nodes kept by raw pointer are stale from here on.
+	++NodeGeneration;
+}
 
 void AQuarelTransformNode::Destroyed()
 {

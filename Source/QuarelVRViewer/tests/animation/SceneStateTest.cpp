@@ -585,4 +585,26 @@ TEST_F(SceneStateTest, ASwitchFollowsWhatChangedInTheNodesAndKeysSinceTheLastOne
 	Only->AddKeyFrame(TEXT("t-grp"), 0, Replaced, FVector::ZeroVector);
 	Only->Apply();
 	EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(Replaced, 1.0e-4f));
+
+	// A node bound to a transform the switch sets, or let go by it, counts from the next switch on.
+	AQuarelTransformNode* Other = Node(TEXT("other"));
+	const FVector Away(-70.0f, 0.0f, 0.0f);
+	Other->SetActorRelativeTransform(FTransform(Away));
+	Transform(TEXT("t-grp"))->AddTransformNode(Other);
+	Only->Apply();
+	EXPECT_TRUE(Other->GetRootComponent()->GetRelativeTransform().GetTranslation().Equals(Replaced.GetOrigin(), 1.0e-3f));
+	ASSERT_TRUE(Transform(TEXT("t-grp"))->RemoveTransformNode(Other));
+	// The switch left it static.
+	Other->GetRootComponent()->SetMobility(EComponentMobility::Movable);
+	Other->SetActorRelativeTransform(FTransform(Away));
+	Only->Apply();
+	EXPECT_TRUE(Other->GetRootComponent()->GetRelativeTransform().GetTranslation().Equals(Away, 1.0e-3f));
+
+	// A node it moved gone, and collected: the next switch moves the rest.
+	Node(TEXT("a"))->Destroy();
+	CollectGarbage();
+	Scatter();
+	Only->Apply();
+	EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(Replaced, 1.0e-4f));
+	EXPECT_TRUE(Node(TEXT("grp"))->GetRootComponent()->GetRelativeTransform().GetTranslation().Equals(Replaced.GetOrigin(), 1.0e-3f));
 }

@@ -565,7 +565,8 @@ void UPrimitiveComponent::SendRenderTransform_Concurrent()
 	// Moved in place: the proxy's other settings do not follow the placement,
 	// nor do its local bounds (a change of shape makes the proxy again).
 	SceneProxy->SetTransform(GetComponentToWorldMatrix(), Bounds, SceneProxy->GetLocalBounds());
-	NoteSceneProxyChanged();
+	if (ScenePrimitiveSlot == INDEX_NONE) return;
+	if (UWorld* MyWorld = GetWorld()) MyWorld->NoteSceneProxyMoved(this);
 }
 
 void UPrimitiveComponent::ReleaseSceneProxy()

@@ -69,6 +69,11 @@ public:
 	// scene then makes them once and draws them again, instead of asking the
 	// proxy every frame.
 	bool KeepsMeshDraws() const { return bKeepsMeshDraws; }
+	// A proxy keeping its draws whose draws read its placement only as their
+	// elements' uniform buffer (every one the proxy's own) and their reverse
+	// culling (the sign of its determinant): a move refreshes those two in
+	// the kept draws instead of asking the proxy for them again.
+	bool KeptDrawsFollowMoves() const { return bKeepsMeshDraws && bKeptDrawsFollowMoves; }
 	// Null until the first draw after the proxy was made or moved (for
 	// fetching it ahead of a draw: the uniform buffer is not made here).
 	const FRHIUniformBuffer* GetUniformBufferIfMade() const { return UniformBuffer.GetReference(); }
@@ -80,6 +85,8 @@ protected:
 	// but their number, and nothing that changes without the proxy being
 	// moved or made again, unless it marks the scene's kept draws stale.
 	void SetKeepsMeshDraws() { bKeepsMeshDraws = true; }
+	// For a subclass that also keeps to what KeptDrawsFollowMoves says.
+	void SetKeptDrawsFollowMoves() { bKeptDrawsFollowMoves = true; }
 
 private:
 	// What culling and drawing read every frame comes first, near the
@@ -88,6 +95,7 @@ private:
 	mutable TUniformBufferRef<FPrimitiveUniformShaderParameters> UniformBuffer;
 	bool bDrawsNothing = false;
 	bool bKeepsMeshDraws = false;
+	bool bKeptDrawsFollowMoves = false;
 	bool bIsLocalToWorldDeterminantNegative = false;
 	bool bShown = true;
 	bool bCastShadow = true;

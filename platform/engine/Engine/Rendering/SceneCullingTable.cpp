@@ -12,6 +12,7 @@ void FSceneCullingTable::Add(const FPrimitiveSceneProxy* Proxy)
 	SlotBounds.emplace_back();
 	SlotEntries.push_back(INDEX_NONE);
 	SlotChanged.push_back(0);
+	SlotMovedOnly.push_back(0);
 	Set(Num() - 1, Proxy);
 }
 
@@ -21,6 +22,7 @@ void FSceneCullingTable::Set(int32 Slot, const FPrimitiveSceneProxy* Proxy)
 	SlotProxies[Slot] = bDraws ? Proxy : nullptr;
 	if (bDraws) SlotBounds[Slot] = Proxy->GetBounds();
 	MarkChanged(Slot);
+	SlotMovedOnly[Slot] = 0;
 	// Unshown at once: the list may close up over the slot before the next
 	// Update, which then no longer finds the entry through it. Its draws go
 	// at that Update (a record may still refer to them).
@@ -31,6 +33,13 @@ void FSceneCullingTable::Set(int32 Slot, const FPrimitiveSceneProxy* Proxy)
 		++NumUnshown;
 		BlockChanged[Entry / EntriesPerBlock] = 1;
 	}
+}
+
+void FSceneCullingTable::SetMoved(int32 Slot, const FPrimitiveSceneProxy* Proxy)
+{
+	const bool bOnlyMoved = !SlotChanged[Slot] || SlotMovedOnly[Slot];
+	Set(Slot, Proxy);
+	SlotMovedOnly[Slot] = bOnlyMoved ? 1 : 0;
 }
 
 void FSceneCullingTable::MarkChanged(int32 Slot)
@@ -46,6 +55,7 @@ void FSceneCullingTable::Move(int32 From, int32 To)
 	SlotProxies[To] = SlotProxies[From];
 	SlotBounds[To] = SlotBounds[From];
 	SlotEntries[To] = SlotEntries[From];
+	SlotMovedOnly[To] = SlotMovedOnly[From];
 	if (SlotEntries[To] != INDEX_NONE) EntrySlots[SlotEntries[To]] = To;
 	if (SlotChanged[From])
 		MarkChanged(To);
@@ -64,6 +74,7 @@ void FSceneCullingTable::SetNum(int32 Num)
 	SlotBounds.resize(Num);
 	SlotEntries.resize(Num, INDEX_NONE);
 	SlotChanged.resize(Num, 0);
+	SlotMovedOnly.resize(Num, 0);
 }
 
 void FSceneCullingTable::Reset()
@@ -93,7 +104,9 @@ void FSceneCullingTable::Update(bool bKeepDraws, uint32 Epoch)
 	}
 	for (const int32 Slot : ChangedSlots)
 	{
-		if (Slot < Num()) SlotChanged[Slot] = 0;
+		if (Slot >= Num()) continue;
+		SlotChanged[Slot] = 0;
+		SlotMovedOnly[Slot] = 0;
 	}
 	ChangedSlots.clear();
 	bNeedsRebuild = false;
@@ -102,6 +115,17 @@ void FSceneCullingTable::Update(bool bKeepDraws, uint32 Epoch)
 FKeptMeshDraws FSceneCullingTable::MakeDraws(const FPrimitiveSceneProxy* Proxy) const
 {
 	return bDrawsKept ? StandIn::MakeKeptMeshDraws(*Proxy) : FKeptMeshDraws();
+}
+
+bool FSceneCullingTable::FollowMove(FKeptMeshDraws& Draws, const FPrimitiveSceneProxy& Proxy)
+{
+	if (!Draws.bKept || !Proxy.KeptDrawsFollowMoves()) return false;
+	for (FMeshBatch& Batch : Draws.Batches)
+	{
+		Batch.ReverseCulling = Proxy.IsLocalToWorldDeterminantNegative();
+		for (FMeshBatchElement& Element : Batch.Elements) Element.PrimitiveUniformBuffer = Proxy.GetUniformBuffer();
+	}
+	return true;
 }
 
 bool FSceneCullingTable::ApplyChangedSlots(bool bAllStale)
@@ -136,11 +160,13 @@ bool FSceneCullingTable::ApplyChangedSlots(bool bAllStale)
 			EntryDraws[Entry] = FKeptMeshDraws();
 			continue;
 		}
+		// The entry's draws were made for this very proxy, which only moved since.
+		const bool bMoved = SlotMovedOnly[Slot] && EntryShown[Entry] && EntryProxies[Entry] == SlotProxies[Slot];
 		if (!EntryShown[Entry]) --NumUnshown;
 		EntryShown[Entry] = 1;
 		EntryBounds[Entry] = SlotBounds[Slot];
 		EntryProxies[Entry] = SlotProxies[Slot];
-		if (!bAllStale) EntryDraws[Entry] = MakeDraws(SlotProxies[Slot]);
+		if (!bAllStale && !(bMoved && FollowMove(EntryDraws[Entry], *SlotProxies[Slot]))) EntryDraws[Entry] = MakeDraws(SlotProxies[Slot]);
 	}
 	for (const int32 Slot : Added)
 	{

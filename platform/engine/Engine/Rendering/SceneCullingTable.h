@@ -16,7 +16,9 @@
 // last one); a slot gaining one after the last one adds it at the end.
 // A proxy that keeps its draws (KeepsMeshDraws) has them made when its
 // entry is, again when it moves or is made again, and for every entry when
-// the scene's kept draws are marked stale; the frames record copies.
+// the scene's kept draws are marked stale; the frames record copies. Draws
+// that follow moves (KeptDrawsFollowMoves) are brought to the new placement
+// of a proxy that only moved instead.
 
 #include "CoreMinimal.h"
 #include "Math/BoxSphereBounds.h"
@@ -41,6 +43,9 @@ public:
 	void Add(const FPrimitiveSceneProxy* Proxy);
 	// Proxy may be null (none, or the primitive gone from the list).
 	void Set(int32 Slot, const FPrimitiveSceneProxy* Proxy);
+	// The slot's proxy, unchanged otherwise since the last Update, took a new
+	// placement: kept draws that follow moves are refreshed, not made again.
+	void SetMoved(int32 Slot, const FPrimitiveSceneProxy* Proxy);
 	// Slot From's contents go to slot To (the list closing up).
 	void Move(int32 From, int32 To);
 	void SetNum(int32 Num);
@@ -85,6 +90,8 @@ private:
 	bool ApplyChangedSlots(bool bAllStale);
 	void AddEntry(int32 Slot, FKeptMeshDraws&& Draws);
 	FKeptMeshDraws MakeDraws(const FPrimitiveSceneProxy* Proxy) const;
+	// Draws made for Proxy before it moved, brought to its new placement; false where they must be made again.
+	static bool FollowMove(FKeptMeshDraws& Draws, const FPrimitiveSceneProxy& Proxy);
 	void UpdateBlock(int32 Block);
 	void UpdateGroup(int32 Group);
 	void UpdateChangedBoxes();
@@ -95,6 +102,8 @@ private:
 	// The slot's entry at the last Update (INDEX_NONE for none), carried along as slots move.
 	std::vector<int32> SlotEntries;
 	std::vector<uint8> SlotChanged;
+	// Changed since the last Update only by moves of the proxy its entry holds.
+	std::vector<uint8> SlotMovedOnly;
 	std::vector<int32> ChangedSlots;
 	// Slots holding entries shown were dropped since the last Update.
 	bool bNeedsRebuild = true;

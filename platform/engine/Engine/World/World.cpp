@@ -326,6 +326,17 @@ void UWorld::NoteSceneProxyChanged(const UPrimitiveComponent* Primitive)
 	SceneCulling.Set(Slot, IsValid(Primitive) ? Primitive->SceneProxy : nullptr);
 }
 
+void UWorld::NoteSceneProxyMoved(const UPrimitiveComponent* Primitive)
+{
+	if (!IsListedScenePrimitive(Primitive)) return;
+	if (!IsValid(Primitive))
+	{
+		NoteSceneProxyChanged(Primitive);
+		return;
+	}
+	SceneCulling.SetMoved(Primitive->ScenePrimitiveSlot, Primitive->SceneProxy);
+}
+
 void UWorld::NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive)
 {
 	QueryIndex.NoteMoved(Primitive);

@@ -210,6 +210,8 @@ public:
 	bool AnyPrimitiveAnswersOverlap() const;
 	// A scene primitive's proxy was made, released or moved (frame culling follows).
 	void NoteSceneProxyChanged(const UPrimitiveComponent* Primitive);
+	// Its proxy, otherwise as it was, took a new placement.
+	void NoteSceneProxyMoved(const UPrimitiveComponent* Primitive);
 	// A primitive's bounds, or whether it answers overlaps, changed (the overlap broad phase follows).
 	void NotePrimitiveBoundsChanged(const UPrimitiveComponent* Primitive);
 

@@ -21,9 +21,11 @@ int32 GBatchesPerProxy = 1;
 class FKeptTestProxy : public FPrimitiveSceneProxy
 {
 public:
-	FKeptTestProxy(const UPrimitiveComponent* Component, int32& InAsked, bool bKeep) : FPrimitiveSceneProxy(Component), Asked(InAsked)
+	FKeptTestProxy(const UPrimitiveComponent* Component, int32& InAsked, bool bKeep, bool bFollowMoves)
+		: FPrimitiveSceneProxy(Component), Asked(InAsked)
 	{
 		if (bKeep) SetKeepsMeshDraws();
+		if (bFollowMoves) SetKeptDrawsFollowMoves();
 	}
 	void GetDynamicMeshElements(
 		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
@@ -39,6 +41,7 @@ public:
 			Mesh.MaterialRenderProxy = &Material;
 			Mesh.Elements[0].NumPrimitives = static_cast<uint32>(Batch + 1);
 			Mesh.Elements[0].PrimitiveUniformBuffer = GetUniformBuffer();
+			Mesh.ReverseCulling = IsLocalToWorldDeterminantNegative();
 			Collector.AddMesh(0, Mesh);
 		}
 	}
@@ -52,9 +55,10 @@ class UKeptTestComponent : public UPrimitiveComponent
 	GENERATED_BODY(UKeptTestComponent, UPrimitiveComponent)
 
 public:
-	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FKeptTestProxy(this, Asked, bKeep); }
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FKeptTestProxy(this, Asked, bKeep, bFollowMoves); }
 	int32 Asked = 0;
 	bool bKeep = true;
+	bool bFollowMoves = false;
 };
 DEFINE_UCLASS(UKeptTestComponent)
 
@@ -146,6 +150,49 @@ TEST_F(KeptMeshDrawsTest, DrawsAreMadeOnceAndAgainOnlyWhenTheProxyMovesIsMadeAga
 	EXPECT_EQ(Kept->Mesh->Asked, 5);
 	EXPECT_EQ(LastFrame(*World), (FDrawn{{150.0f, 1}, {150.0f, 3}, {200.0f, 1}, {200.0f, 3}}));
 	EXPECT_EQ(World->GetLastFrameDraws()->GetNumRejectedMeshes(), 2) << "the kept rejection counts as the asked one";
+}
+
+// A proxy whose kept draws follow its moves is asked again only when it is
+// made again or the draws go stale; its draws show every placement, mirrored
+// ones culled the other way, also when it moves and is made again between frames.
+TEST_F(KeptMeshDrawsTest, DrawsThatFollowMovesAreBroughtToEachPlacementWithoutAskingAgain)
+{
+	AKeptTestActor* Follows = Spawn<AKeptTestActor>(FVector(100.0f, 0.0f, 0.0f));
+	Follows->Mesh->bFollowMoves = true;
+	Follows->Mesh->MarkRenderStateDirty();
+	Frame();
+	ASSERT_EQ(Follows->Mesh->Asked, 1);
+	const auto Drawn = [this] {
+		std::vector<std::pair<float, bool>> Result;
+		for (const FMeshBatchAndRelevance& Batch : World->GetLastFrameDraws()->GetMeshBatches(0))
+		{
+			const auto* Parameters = GetUniformBufferContents<FPrimitiveUniformShaderParameters>(Batch.Mesh.Elements[0].PrimitiveUniformBuffer);
+			Result.emplace_back(Parameters ? Parameters->LocalToWorld.M[3][0] : -1.0f, Batch.Mesh.ReverseCulling);
+		}
+		return Result;
+	};
+	using FDrawn = std::vector<std::pair<float, bool>>;
+	Follows->SetActorLocation(FVector(150.0f, 0.0f, 0.0f));
+	Frame();
+	EXPECT_EQ(Drawn(), (FDrawn{{150.0f, false}}));
+	Follows->SetActorLocation(FVector(160.0f, 0.0f, 0.0f));
+	Follows->SetActorLocation(FVector(170.0f, 0.0f, 0.0f));
+	Follows->GetRootComponent()->SetWorldScale3D(FVector(-1.0f, 1.0f, 1.0f));
+	Frame();
+	EXPECT_EQ(Drawn(), (FDrawn{{170.0f, true}}));
+	EXPECT_EQ(Follows->Mesh->Asked, 1) << "moves only";
+
+	// Made again, then moved, before the next frame: its new draws are asked for.
+	GBatchesPerProxy = 2;
+	Follows->Mesh->RecreateRenderState_Concurrent();
+	Follows->SetActorLocation(FVector(120.0f, 0.0f, 0.0f));
+	Frame();
+	EXPECT_EQ(Follows->Mesh->Asked, 2);
+	EXPECT_EQ(Drawn(), (FDrawn{{120.0f, true}})) << "the second batch rejected";
+	Follows->SetActorLocation(FVector(130.0f, 0.0f, 0.0f));
+	Frame();
+	EXPECT_EQ(Follows->Mesh->Asked, 2);
+	EXPECT_EQ(Drawn(), (FDrawn{{130.0f, true}}));
 }
 
 // The frame's record refers to the draws the scene keeps; one that somebody
