@@ -81,6 +81,18 @@ still() {
   done
 }
 
+# changed <dump>: once the window shows another picture than the dump (the
+# viewer has taken what was sent), or after 60 s.
+changed() {
+  tries=0
+  while [ $tries -lt 300 ]; do
+    xwd -silent -id "$win" >"$dir/changed.xwd" 2>/dev/null
+    cmp -s "$1" "$dir/changed.xwd" || return 0
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+}
+
 # The "99th percentile" of the run's frame times, in seconds (with up to a
 # hundred frames, the longest frame).
 longest_frame() {
@@ -238,7 +250,7 @@ case_click() {
   xdotool mousemove --window "$win" 600 360
   sleep 0.2
   xdotool click 1
-  sleep 0.5
+  still
   finish
   case $(pose "$dir/click.out") in
     "0.0 -400.0 170.0 "*) ;;
@@ -247,13 +259,15 @@ case_click() {
   headless message-before -Mech "-scene=$samples/actions.vrzel" -Frames=5 -ResX=1280 -ResY=720 "-Screenshot=$dir/message-before.png"
   start message -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/message.png" || return
   xdotool mousemove --window "$win" 521 360
-  sleep 0.2
+  still
+  xwd -silent -id "$win" >"$dir/message-hover.xwd"
   xdotool keydown l
-  sleep 0.3
+  # Held over the part, the list outlines it.
+  changed "$dir/message-hover.xwd"
   xdotool click 1
   sleep 0.3
   xdotool keyup l
-  sleep 0.5
+  still
   xwd -silent -id "$win" >"$dir/message.xwd"
   finish
   changed=$("$tool" differ "$dir/message-before.png" "$dir/message.png")
@@ -304,8 +318,8 @@ case_resize() {
   # viewport, its projection and the HUD with it.
   start resize -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/resize.png" || return
   xdotool windowsize "$win" 800 600
-  # Drawn at its new size once the frame after the resize is shown.
-  sleep 1
+  # Drawn at its new size once the frames after the resize are shown.
+  still
   xwd -silent -id "$win" >"$dir/resize.xwd"
   finish
   picture=$(head -c 24 "$dir/resize.png" | tail -c 8 | od -An -tu1 | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
@@ -336,7 +350,7 @@ case_pixels() {
   # The window shows what -Screenshot writes of the same frame (the scene
   # stands still, so the last frame is the one on screen).
   start pixels -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/pixels.png" || return
-  sleep 0.5
+  still
   xwd -silent -id "$win" >"$dir/pixels.xwd"
   finish
   "$tool" compare "$dir/pixels.xwd" "$dir/pixels.png" || fail "the window's pixels are not the picture's"
