@@ -157,9 +157,10 @@ case_walk() {
   # The key was down from some time while xdotool pressed it to some time
   # while it let go. A frame takes in what came during the frame before and
   # moves by that frame's length, so the walk lasts as long as the key was
-  # held give or take the longest frame; frames longer than a quarter of a
-  # second count as a quarter (a stall is not walked through), which
-  # shortens it by as much. Start and end are in the plane.
+  # held give or take a frame (its length taken as the run's 99th
+  # percentile); frames longer than a quarter of a second count as a
+  # quarter (a stall is not walked through), which shortens it by as much.
+  # Start and end are in the plane.
   start_at=$(sed -n 's/^Pawn at the start: [A-Za-z]* viewing from (\([-0-9.]*\), \([-0-9.]*\),.*/\1 \2/p' "$dir/walk.out")
   awk -v s="$script" -v l="$live" -v o="$start_at" -v f="${longest:-1}" -v shortest=$((releasing - pressed)) -v longest=$((released - pressing)) '
     BEGIN { split(s, a, " "); split(l, b, " "); split(o, c, " ");
