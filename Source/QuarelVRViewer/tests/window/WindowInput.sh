@@ -52,10 +52,55 @@ start() {
     wait "$pid" 2>/dev/null
     return 1
   fi
-  xdotool windowfocus "$win" 2>/dev/null
+  # Keys go to the window once it holds the focus (a busy display may take
+  # a while to map it), whatever the pointer is over.
+  tries=0
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; do
+    [ $tries -lt 300 ] || { fail "the window never took the focus"; return 1; }
+    xdotool windowfocus "$win" 2>/dev/null
+    sleep 0.1
+    tries=$((tries + 1))
+  done
   # The first frame's pointer wishes reach the window.
   sleep 0.3
   return 0
+}
+
+# still: once the window shows the same picture three times over some 1.5 s
+# (a frame on a busy machine may take most of a second), or after 60 s.
+still() {
+  xwd -silent -id "$win" >"$dir/still-a.xwd" 2>/dev/null
+  same=0
+  tries=0
+  while [ $same -lt 2 ] && [ $tries -lt 80 ]; do
+    sleep 0.75
+    xwd -silent -id "$win" >"$dir/still-b.xwd" 2>/dev/null
+    if cmp -s "$dir/still-a.xwd" "$dir/still-b.xwd"; then same=$((same + 1)); else same=0; fi
+    mv "$dir/still-b.xwd" "$dir/still-a.xwd"
+    tries=$((tries + 1))
+  done
+}
+
+# changed <dump>: once the window shows another picture than the dump (the
+# viewer has taken what was sent), or after 60 s.
+changed() {
+  tries=0
+  while [ $tries -lt 300 ]; do
+    xwd -silent -id "$win" >"$dir/changed.xwd" 2>/dev/null
+    cmp -s "$1" "$dir/changed.xwd" || return 0
+    sleep 0.2
+    tries=$((tries + 1))
+  done
+}
+
+# The "99th percentile" of the run's frame times, in seconds (with up to a
+# hundred frames, the longest frame).
+longest_frame() {
+  sed -n 's/^Frame times: .* 99th percentile \([0-9.]*\) ms$/\1/p' "$1" | awk '{ print $1 / 1000 }'
+}
+
+now() {
+  date +%s%N
 }
 
 # finish: the window closed as its close button does; the run's status.
@@ -70,9 +115,10 @@ finish() {
   wait "$pid"
 }
 
-# The last pose field of the summary: "x y z pitch yaw" of "Pawn after the run".
+# The last pose field of the summary: "x y z pitch yaw" of "Pawn after the
+# run" (or of the line named second, "Pawn at the start").
 pose() {
-  sed -n 's/^Pawn after the run: [A-Za-z]* viewing from (\([-0-9.]*\), \([-0-9.]*\), \([-0-9.]*\)) along pitch \([-0-9.]*\) yaw \([-0-9.]*\).*/\1 \2 \3 \4 \5/p' "$1"
+  sed -n "s/^${2:-Pawn after the run}"': [A-Za-z]* viewing from (\([-0-9.]*\), \([-0-9.]*\), \([-0-9.]*\)) along pitch \([-0-9.]*\) yaw \([-0-9.]*\).*/\1 \2 \3 \4 \5/p' "$1"
 }
 
 headless() {
@@ -88,29 +134,42 @@ near() {
 }
 
 case_walk() {
-  # Holding W for a second walks the desktop pawn as far, and the same way,
-  # as the input script that moves it forward for 60 frames of 1/60 s, once
-  # it has landed on the floor below its start, as the window's pawn has.
+  # Holding W walks the desktop pawn, once it has landed on the floor below
+  # its start, as far per second, and the same way, as the input script
+  # that moves it forward for 60 frames of 1/60 s.
   printf '60 MoveForward 1\n120 MoveForward 0\n' >"$dir/walk.txt"
   headless walk-script -Desktop "-scene=$samples/pawns.vrzel" -Frames=150 -ResX=1280 -ResY=720 "-InputScript=$dir/walk.txt"
   start walk -Desktop "-scene=$samples/pawns.vrzel" || return
-  begin=$(date +%s%N)
+  # Landed: the view stops sinking.
+  still
+  pressing=$(now)
   xdotool keydown w
-  sleep 1
+  pressed=$(now)
+  sleep 2
+  releasing=$(now)
   xdotool keyup w
-  held=$(($(date +%s%N) - begin))
-  sleep 0.5
+  released=$(now)
+  still
   finish
   script=$(pose "$dir/walk-script.out")
   live=$(pose "$dir/walk.out")
-  # Start and end in the plane; the live walk lasted as long as the key was held.
+  longest=$(longest_frame "$dir/walk.out")
+  # The key was down from some time while xdotool pressed it to some time
+  # while it let go. A frame takes in what came during the frame before and
+  # moves by that frame's length, so the walk lasts as long as the key was
+  # held give or take a frame (its length taken as the run's 99th
+  # percentile); frames longer than a quarter of a second count as a
+  # quarter (a stall is not walked through), which shortens it by as much.
+  # Start and end are in the plane.
   start_at=$(sed -n 's/^Pawn at the start: [A-Za-z]* viewing from (\([-0-9.]*\), \([-0-9.]*\),.*/\1 \2/p' "$dir/walk.out")
-  awk -v s="$script" -v l="$live" -v o="$start_at" -v held="$held" 'BEGIN { split(s, a, " "); split(l, b, " "); split(o, c, " ");
+  awk -v s="$script" -v l="$live" -v o="$start_at" -v f="${longest:-1}" -v shortest=$((releasing - pressed)) -v longest=$((released - pressing)) '
+    BEGIN { split(s, a, " "); split(l, b, " "); split(o, c, " ");
     sx = a[1] - c[1]; sy = a[2] - c[2]; lx = b[1] - c[1]; ly = b[2] - c[2];
-    ds = sqrt(sx * sx + sy * sy); dl = sqrt(lx * lx + ly * ly); want = ds * held / 1e9;
-    if (ds < 50 || dl < 0.85 * want - 20 || dl > 1.15 * want + 20) exit 1;
+    ds = sqrt(sx * sx + sy * sy); dl = sqrt(lx * lx + ly * ly); kept = f > 0.25 ? 0.25 / f : 1;
+    low = ds * (shortest / 1e9 - f) * kept; high = ds * (longest / 1e9 + f);
+    if (ds < 50 || dl < 0.95 * low - 20 || dl > 1.05 * high + 20) exit 1;
     if ((sx * lx + sy * ly) / (ds * dl) < 0.95) exit 1 }' ||
-    fail "held W for $held ns: the pawn went from ($start_at) to ($live), the script's to ($script)"
+    fail "held W for $(((released - pressing) / 1000000)) ms (frames up to ${longest:-?} s): the pawn went from ($start_at) to ($live), the script's to ($script) in 1 s"
 }
 
 case_drag() {
@@ -157,18 +216,31 @@ case_turnaround() {
 case_wheel() {
   # Two notches of the wheel zoom the mechanical pawn as two wheel lines do.
   printf '5 mouse 640 200\n10 wheel 1\n20 wheel 1\n' >"$dir/wheel.txt"
- headless wheel-script -Mech "-scene=$samples/actions.vrzel" -Frames=200 -ResX=1280 -ResY=720 "-InputScript=$dir/wheel.txt"
+  headless wheel-script -Mech "-scene=$samples/actions.vrzel" -Frames=200 -ResX=1280 -ResY=720 "-InputScript=$dir/wheel.txt"
   start wheel -Mech "-scene=$samples/actions.vrzel" || return
   xdotool mousemove --window "$win" 640 200
   xdotool click 4
   sleep 0.2
   xdotool click 4
-  # The zoom eases in over a few frames, by steps of the distance left: how
-  # many the frames of real time make moves where it settles by a few mm.
-  sleep 1.5
+  # Each frame moves the pawn by a share of the zoom still pending (the
+  # more of it the longer the frame), as that share of its distance to the
+  # orbit centre: two notches of 0.1 end between one step of 0.2 (a frame
+  # that takes in both and lasts 1/15 s or more) and ever smaller steps
+  # (e^-0.2 of the distance left), whatever the frames were. The script's
+  # 1/60 s frames end inside that span too, so the live zoom is within a
+  # factor 0.2 / (1 - e^-0.2) of the script's, along the same line.
+  sleep 1
+  still
   finish
-  near "$(pose "$dir/wheel.out")" "$(pose "$dir/wheel-script.out")" 3 && [ "$(pose "$dir/wheel.out" | cut -d' ' -f2)" != -575.9 ] ||
-    fail "after two notches the pawn is at $(pose "$dir/wheel.out"), the script's at $(pose "$dir/wheel-script.out")"
+  live=$(pose "$dir/wheel.out")
+  script=$(pose "$dir/wheel-script.out")
+  awk -v s="$script" -v l="$live" -v o="$(pose "$dir/wheel.out" "Pawn at the start")" 'BEGIN { split(s, a, " "); split(l, b, " "); split(o, c, " ");
+    ds = 0; dl = 0; along = 0;
+    for (i = 1; i <= 3; i++) { ds += (a[i] - c[i]) ^ 2; dl += (b[i] - c[i]) ^ 2; along += (a[i] - c[i]) * (b[i] - c[i]) }
+    ds = sqrt(ds); dl = sqrt(dl); span = 0.2 / (1 - exp(-0.2));
+    if (ds < 50 || dl < ds / span - 0.5 || dl > ds * span + 0.5 || along / (ds * dl) < 0.9999) exit 1;
+    if (a[4] != b[4] || a[5] != b[5]) exit 1 }' ||
+    fail "after two notches the pawn is at $live, the script's at $script"
 }
 
 case_click() {
@@ -179,7 +251,7 @@ case_click() {
   xdotool mousemove --window "$win" 600 360
   sleep 0.2
   xdotool click 1
-  sleep 0.5
+  still
   finish
   case $(pose "$dir/click.out") in
     "0.0 -400.0 170.0 "*) ;;
@@ -188,13 +260,15 @@ case_click() {
   headless message-before -Mech "-scene=$samples/actions.vrzel" -Frames=5 -ResX=1280 -ResY=720 "-Screenshot=$dir/message-before.png"
   start message -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/message.png" || return
   xdotool mousemove --window "$win" 521 360
-  sleep 0.2
+  still
+  xwd -silent -id "$win" >"$dir/message-hover.xwd"
   xdotool keydown l
-  sleep 0.3
+  # Held over the part, the list outlines it.
+  changed "$dir/message-hover.xwd"
   xdotool click 1
   sleep 0.3
   xdotool keyup l
-  sleep 0.5
+  still
   xwd -silent -id "$win" >"$dir/message.xwd"
   finish
   changed=$("$tool" differ "$dir/message-before.png" "$dir/message.png")
@@ -245,8 +319,8 @@ case_resize() {
   # viewport, its projection and the HUD with it.
   start resize -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/resize.png" || return
   xdotool windowsize "$win" 800 600
-  # Drawn at its new size once the frame after the resize is shown.
-  sleep 1
+  # Drawn at its new size once the frames after the resize are shown.
+  still
   xwd -silent -id "$win" >"$dir/resize.xwd"
   finish
   picture=$(head -c 24 "$dir/resize.png" | tail -c 8 | od -An -tu1 | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
@@ -277,7 +351,7 @@ case_pixels() {
   # The window shows what -Screenshot writes of the same frame (the scene
   # stands still, so the last frame is the one on screen).
   start pixels -Mech "-scene=$samples/actions.vrzel" "-Screenshot=$dir/pixels.png" || return
-  sleep 0.5
+  still
   xwd -silent -id "$win" >"$dir/pixels.xwd"
   finish
   "$tool" compare "$dir/pixels.xwd" "$dir/pixels.png" || fail "the window's pixels are not the picture's"

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -179,6 +180,22 @@ void FApplicationWindow::TakeInput(std::vector<FApplicationInput>& OutInput)
 	OutInput.clear();
 	std::lock_guard<std::mutex> Lock(State->Mutex);
 	OutInput.swap(State->Input);
+	// A key pressed and let go within one frame (a quick tap, or any press
+	// while a busy machine's frame takes long) would reach the engine as up
+	// for the whole frame, and whatever it drives would never see it down:
+	// its release, and what came after it, wait for the next frame.
+	for (size_t Index = 0; Index < OutInput.size(); ++Index)
+	{
+		const FApplicationInput& Input = OutInput[Index];
+		if (Input.Kind != FApplicationInput::EKind::Key || Input.bDown) continue;
+		const auto Pressed = [&Input](const FApplicationInput& Earlier) {
+			return Earlier.Kind == FApplicationInput::EKind::Key && Earlier.bDown && Earlier.Key == Input.Key;
+		};
+		if (std::none_of(OutInput.begin(), OutInput.begin() + static_cast<std::ptrdiff_t>(Index), Pressed)) continue;
+		State->Input.assign(OutInput.begin() + static_cast<std::ptrdiff_t>(Index), OutInput.end());
+		OutInput.resize(Index);
+		return;
+	}
 }
 
 bool FApplicationWindow::MakeContextCurrent()

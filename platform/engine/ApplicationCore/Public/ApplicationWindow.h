@@ -78,7 +78,9 @@ public:
 	// Any thread: RunEventLoop returns after the event it handles.
 	void StopEventLoop();
 
-	// Game thread: what came in since the last call, in order.
+	// Game thread: what came in since the last call, in order; a key pressed
+	// since then and let go again comes up at the next call, so each press
+	// lasts a frame at least.
 	void TakeInput(std::vector<FApplicationInput>& OutInput);
 	bool MakeContextCurrent();
 	// Lets the context go from the calling thread, so the main thread can delete it.

@@ -135,3 +135,30 @@ TEST_F(ApplicationWindowTest, ThePointerWishesReachTheWindow)
 	RunOnce();
 	EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
+
+TEST_F(ApplicationWindowTest, AKeyLetGoWithinAFrameComesUpAtTheNextOne)
+{
+	for (const auto& [Type, Key] :
+		{std::pair{SDL_KEYDOWN, SDLK_w}, {SDL_KEYUP, SDLK_w}, {SDL_KEYDOWN, SDLK_a}, {SDL_KEYUP, SDLK_a}, {SDL_KEYUP, SDLK_d}})
+	{
+		SDL_Event Event = {};
+		Event.type = Type;
+		Event.key.keysym.sym = Key;
+		SDL_PushEvent(&Event);
+	}
+	// Each frame's keys as "W+" (down) or "W-" (up).
+	const auto Keys = [](const std::vector<FApplicationInput>& Input) {
+		std::string Said;
+		for (const FApplicationInput& Each : Input) Said += std::string(TCHAR_TO_UTF8(*Each.Key.ToString())) + (Each.bDown ? "+ " : "- ");
+		return Said;
+	};
+	EXPECT_EQ(Keys(Taken()), "W+ ");
+	std::vector<FApplicationInput> Input;
+	Window->TakeInput(Input);
+	EXPECT_EQ(Keys(Input), "W- A+ ");
+	// A key held from an earlier frame comes up at once, as does what follows it.
+	Window->TakeInput(Input);
+	EXPECT_EQ(Keys(Input), "A- D- ");
+	Window->TakeInput(Input);
+	EXPECT_EQ(Keys(Input), "");
+}
