@@ -59,7 +59,11 @@ else
   failed=1
 fi
 
-# A long run stopped by SIGTERM still prints its summary and ends well.
+# A long run stopped by SIGTERM still prints its summary and ends well. The
+# output file is emptied here first: the background run's own redirection
+# may come after the wait below has read the last run's output, and a
+# signal sent before the viewer is up would end it at once.
+: >"$dir/out"
 "$viewer" -Frames=1000000 "-scene=$sample" >"$dir/out" 2>"$dir/err" &
 pid=$!
 tries=0
@@ -87,6 +91,7 @@ started() {
     tries=$((tries + 1))
   done
 }
+: >"$dir/out"
 "$viewer" -Frames=1000000 -RealTime "-scene=$sample" >"$dir/out" 2>"$dir/err" &
 pid=$!
 started
