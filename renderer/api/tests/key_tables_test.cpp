@@ -53,6 +53,16 @@ void installEveryEntry() {
         RefCount__incref(helper);
         RefCount__decref(helper);
       });
+  // A renderer's ground material is its own: the getter lends one, here one
+  // for every renderer, held for the whole run.
+  install<&KernelTable::Renderer_getGroundMaterial>([](void*) -> void* {
+    static void* const ground = [] {
+      void* made = newFakeObject("ground");
+      RefCount__incref(made);
+      return made;
+    }();
+    return ground;
+  });
   KernelTable& t = kernels();
   t.skyModelStateAllocInit = [](double, double, double) -> void* { return new int(0); };
   t.skyModelStateFree = [](void* state) { delete static_cast<int*>(state); };
