@@ -3,6 +3,7 @@
 // is, must agree (TracerView.h says how the two cameras meet).
 
 #include "GLPictureFixture.h"
+#include "GLTestMesh.h"
 #include "OpenGLDrv.h"
 #include "PartMeansAgree.h"
 #include "ShadingRule.h"
@@ -37,77 +38,32 @@ constexpr int32 SizeY = 240;
 constexpr float HorizontalFOVDegrees = 60.0f;
 
 // A mesh in world space (cm), drawn with one material.
-class FMeshProxy : public FPrimitiveSceneProxy
+FPrimitiveSceneProxy* MakeMeshProxy(const UPrimitiveComponent* Component, UMaterialInterface* Material, const FMesh& Mesh)
 {
-public:
-	FMeshProxy(const UPrimitiveComponent* Component, UMaterialInterface* InMaterial, const FMesh& Mesh)
-		: FPrimitiveSceneProxy(Component), Material(InMaterial), NumIndices(static_cast<uint32>(Mesh.Triangles.size()))
+	const size_t NumVertices = Mesh.Positions.size() / 3;
+	FVector Centre = FVector::ZeroVector;
+	std::vector<FVector> Positions;
+	for (size_t Vertex = 0; Vertex < NumVertices; ++Vertex)
 	{
-		const size_t NumVertices = Mesh.Positions.size() / 3;
-		FVector Centre = FVector::ZeroVector;
-		std::vector<FVector> Positions;
-		for (size_t Vertex = 0; Vertex < NumVertices; ++Vertex)
+		Positions.emplace_back(Mesh.Positions[Vertex * 3], Mesh.Positions[Vertex * 3 + 1], Mesh.Positions[Vertex * 3 + 2]);
+		Centre += Positions.back() / float(NumVertices);
+	}
+	// Outward from the centre, or the face's normal where a triangle gives its vertices one (a box's
+	// faces have their own vertices): what lit pictures shade by.
+	std::vector<FPackedNormal> Normals;
+	for (const FVector& Position : Positions) Normals.push_back(FPackedNormal((Position - Centre).GetSafeNormal()));
+	if (Mesh.bFaceNormals)
+	{
+		for (size_t Index = 0; Index + 2 < Mesh.Triangles.size(); Index += 3)
 		{
-			Positions.emplace_back(Mesh.Positions[Vertex * 3], Mesh.Positions[Vertex * 3 + 1], Mesh.Positions[Vertex * 3 + 2]);
-			Centre += Positions.back() / float(NumVertices);
+			const FVector& A = Positions[Mesh.Triangles[Index]];
+			const FVector Normal = ((Positions[Mesh.Triangles[Index + 1]] - A) ^ (Positions[Mesh.Triangles[Index + 2]] - A)).GetSafeNormal();
+			for (int32 Corner = 0; Corner < 3; ++Corner) Normals[Mesh.Triangles[Index + Corner]] = FPackedNormal(Normal);
 		}
-		// Outward from the centre, or the face's normal where a triangle gives its vertices one (a box's
-		// faces have their own vertices): what lit pictures shade by.
-		std::vector<FPackedNormal> Normals;
-		for (const FVector& Position : Positions) Normals.push_back(FPackedNormal((Position - Centre).GetSafeNormal()));
-		if (Mesh.bFaceNormals)
-		{
-			for (size_t Index = 0; Index + 2 < Mesh.Triangles.size(); Index += 3)
-			{
-				const FVector& A = Positions[Mesh.Triangles[Index]];
-				const FVector Normal = ((Positions[Mesh.Triangles[Index + 1]] - A) ^ (Positions[Mesh.Triangles[Index + 2]] - A)).GetSafeNormal();
-				for (int32 Corner = 0; Corner < 3; ++Corner) Normals[Mesh.Triangles[Index + Corner]] = FPackedNormal(Normal);
-			}
-		}
-		const std::vector<uint32> Indices(Mesh.Triangles.begin(), Mesh.Triangles.end());
-		PositionBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Positions);
-		NormalBuffer.VertexBufferRHI = Upload<FRHIVertexBuffer>(Normals);
-		IndexBuffer.IndexBufferRHI = Upload<FRHIIndexBuffer>(Indices);
-		FLocalVertexFactory::FDataType Data;
-		Data.PositionComponent = FVertexStreamComponent(&PositionBuffer, 0, sizeof(FVector), VET_Float3);
-		Data.TangentBasisComponents[1] = FVertexStreamComponent(&NormalBuffer, 0, sizeof(FPackedNormal), VET_PackedNormal);
-		Factory.SetData(Data);
 	}
-
-	void GetDynamicMeshElements(
-		const TArray<const FSceneView*>&, const FSceneViewFamily&, uint32 VisibilityMap, FMeshElementCollector& Collector) const override
-	{
-		if (!(VisibilityMap & 1u) || !Material) return;
-		FMeshBatch& Batch = Collector.AllocateMesh();
-		Batch.VertexFactory = &Factory;
-		Batch.MaterialRenderProxy = Material->GetRenderProxy(false);
-		Batch.Elements[0].IndexBuffer = &IndexBuffer;
-		Batch.Elements[0].NumPrimitives = NumIndices / 3;
-		Batch.Elements[0].PrimitiveUniformBuffer = GetUniformBuffer();
-		Collector.AddMesh(0, Batch);
-	}
-
-private:
-	template <typename BufferType, typename ElementType>
-	static BufferType* Upload(const std::vector<ElementType>& Elements)
-	{
-		const uint32 Size = static_cast<uint32>(Elements.size() * sizeof(ElementType));
-		BufferType* Buffer = nullptr;
-		if constexpr (std::is_same_v<BufferType, FRHIIndexBuffer>)
-			Buffer = FRHIIndexBuffer::Create(sizeof(ElementType), Size, BUF_Static);
-		else
-			Buffer = FRHIVertexBuffer::Create(Size, BUF_Static);
-		std::memcpy(Buffer->GetWritableData(), Elements.data(), Size);
-		return Buffer;
-	}
-
-	UMaterialInterface* Material;
-	FVertexBuffer PositionBuffer;
-	FVertexBuffer NormalBuffer;
-	FIndexBuffer IndexBuffer;
-	FLocalVertexFactory Factory;
-	uint32 NumIndices;
-};
+	const std::vector<uint32> Indices(Mesh.Triangles.begin(), Mesh.Triangles.end());
+	return new FTestMeshProxy(Component, Material, Positions, Normals, Indices);
+}
 
 class UMeshComponent_Agree : public UPrimitiveComponent
 {
@@ -116,7 +72,7 @@ class UMeshComponent_Agree : public UPrimitiveComponent
 public:
 	UMaterialInterface* Material = nullptr;
 	FMesh Mesh;
-	FPrimitiveSceneProxy* CreateSceneProxy() override { return new FMeshProxy(this, Material, Mesh); }
+	FPrimitiveSceneProxy* CreateSceneProxy() override { return MakeMeshProxy(this, Material, Mesh); }
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override
 	{
 		if (Mesh.Positions.empty()) return FBoxSphereBounds(LocalToWorld.GetLocation(), FVector::ZeroVector, 0.0f);
