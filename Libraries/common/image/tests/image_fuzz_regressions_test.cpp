@@ -3,6 +3,7 @@
 // end normally with the file decoded, given nothing or refused.
 #include "image/image.h"
 #include "image_files_fixture.h"
+#include "sys/sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -23,18 +24,6 @@ std::string bigEndian16(uint32_t v) { return {char(v >> 8), char(v)}; }
 std::string bigEndian32(uint32_t v) { return bigEndian16(v >> 16) + bigEndian16(v); }
 
 enum class Outcome { Loaded, Nothing, Refused };
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 std::string fromHex(const std::string& hex) {
   std::string out;

@@ -15,21 +15,12 @@
 #include <string>
 
 #include "api/device.h"
+#include "sys/sanitizers.h"
 #include "zelvin/keys.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using zelvin::kAddressSanitizer;
 
 constexpr uint64_t kMiB = 1ull << 20;
 
