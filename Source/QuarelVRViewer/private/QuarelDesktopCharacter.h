@@ -143,9 +143,9 @@ private:
 	UPROPERTY(VisibleAnywhere)
 	USkeletalMeshComponent* MeshHand = nullptr;
 	UPROPERTY(VisibleAnywhere)
-	UAnimMontage* MyMontage = nullptr;
+	[[maybe_unused]] UAnimMontage* MyMontage = nullptr;
 	UPROPERTY(VisibleAnywhere)
-	UAnimInstance* AnimInst = nullptr;
+	[[maybe_unused]] UAnimInstance* AnimInst = nullptr;
 	UPROPERTY(VisibleAnywhere)
 	UAnimationAsset* Anim = nullptr;
 	UPROPERTY(VisibleAnywhere)

@@ -57,5 +57,5 @@ private:
 	UPROPERTY()
 	USphereComponent* CollisionSphere = nullptr;
 	UPROPERTY()
-	UTexture2D* SceneTexture = nullptr;
+	[[maybe_unused]] UTexture2D* SceneTexture = nullptr;
 };

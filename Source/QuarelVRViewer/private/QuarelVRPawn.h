@@ -128,7 +128,7 @@ private:
 	bool bRotateByControllerRoll = false;
 	// A reflected setting without effect.
 	UPROPERTY(EditDefaultsOnly)
-	bool bPositionalHeadTracking = false;
+	[[maybe_unused]] bool bPositionalHeadTracking = false;
 	bool bThumbStickHintPending = true;
 	FHitResult LastHit = FHitResult(1.0f);
 	bool bLastHitValid = false;

@@ -33,7 +33,8 @@ TEST(Ref, CountsCopiesAndDeletesWithTheLast) {
       EXPECT_FALSE(c);
     }
     EXPECT_EQ(object->refCount(), 1);
-    a = a; // self-assignment keeps the object
+    zelvin::Ref<Counted>& same = a;
+    a = same; // self-assignment keeps the object
     EXPECT_EQ(deaths, 0);
     a = nullptr;
     EXPECT_EQ(deaths, 1);

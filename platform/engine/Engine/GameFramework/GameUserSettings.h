@@ -21,5 +21,5 @@ class UGameUserSettings : public UObject
 	GENERATED_BODY(UGameUserSettings, UObject)
 
 private:
-	EWindowMode::Type FullscreenMode = EWindowMode::Fullscreen;
+	[[maybe_unused]] EWindowMode::Type FullscreenMode = EWindowMode::Fullscreen;
 };

@@ -19,5 +19,5 @@ public:
 private:
 	const UMaterialInterface* Material;
 	bool bSelected;
-	bool bHovered;
+	[[maybe_unused]] bool bHovered;
 };

@@ -40,8 +40,8 @@ public:
 	bool GetLinearToGamma() const { return bLinearToGamma; }
 
 private:
-	ERangeCompressionMode CompressionMode;
-	ECubeFace CubeFace;
+	[[maybe_unused]] ERangeCompressionMode CompressionMode;
+	[[maybe_unused]] ECubeFace CubeFace;
 	bool bLinearToGamma = true;
 };
 
