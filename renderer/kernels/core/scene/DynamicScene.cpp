@@ -2,7 +2,7 @@
 
 #include "core/scene/OpacityTest.h"
 #include "core/shapes/Shape.h"
-#include "lights/Light.h"
+#include "core/records/LightRecord.h"
 #include "core/records/MaterialRecord.h"
 
 ZELVIN_KERNEL_BEGIN
