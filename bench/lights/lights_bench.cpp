@@ -16,7 +16,7 @@
 #include "core/image/Image.h"
 #include "core/shapes/DifferentialGeometry.h"
 #include "lights/Light.h"
-#include "lights/Sample3f.h"
+#include "core/records/Sample3f.h"
 
 extern "C" {
 int g_serverID = 0;

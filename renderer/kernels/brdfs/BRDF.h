@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/simd/simd.h"
-#include "lights/Sample3f.h"
+#include "core/records/Sample3f.h"
 
 ZELVIN_KERNEL_BEGIN
 

@@ -8,7 +8,7 @@
 #include "brdfs/BRDF.h"
 #include "brdfs/Sampling.h"
 #include "core/shapes/DifferentialGeometry.h"
-#include "lights/Sample3f.h"
+#include "core/records/Sample3f.h"
 
 ZELVIN_KERNEL_BEGIN
 

@@ -3,6 +3,7 @@
 // and what it mirrors (its specular or glossy component), with the alpha
 // that makes it opaque where it shows either.
 
+#include "brdfs/CompositedBRDF.h"
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"

@@ -2,6 +2,7 @@
 // sample set, one shadow ray each, weighed per BRDF component by the power
 // heuristic (with the competing density of portals and two-step lights).
 
+#include "brdfs/CompositedBRDF.h"
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Scene.h"
 #include "integrators/FastPathTracer.h"

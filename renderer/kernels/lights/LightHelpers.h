@@ -10,7 +10,7 @@
 #include "core/embree/RTCRay.h"
 #include "core/simd/lanes.h"
 #include "lights/Light.h"
-#include "lights/Sample3f.h"
+#include "core/records/Sample3f.h"
 #include "core/simd/affine.h"
 #include "core/simd/simd.h"
 #include "core/simd/vmath.h"

@@ -1,7 +1,7 @@
 #include "core/debug/DebugRenderer.h"
 
-#include "cameras/Camera.h"
-#include "cameras/MultiCamera.h"
+#include "core/records/CameraRecord.h"
+#include "core/records/MultiCameraRecord.h"
 #include "core/embree/EmbreeAdapter.h"
 #include "core/frame/SwapChain.h"
 #include "core/renderer/Distributed.h"

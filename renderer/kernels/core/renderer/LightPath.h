@@ -7,7 +7,7 @@
 
 #include "core/embree/RTCRay.h"
 #include "core/simd/simd.h"
-#include "materials/Medium.h"
+#include "core/records/Medium.h"
 
 ZELVIN_KERNEL_BEGIN
 

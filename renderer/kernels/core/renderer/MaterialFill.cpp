@@ -2,7 +2,7 @@
 
 #include "core/scene/DynamicScene.h"
 #include "core/scene/Scene.h"
-#include "materials/Material.h"
+#include "core/records/MaterialRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

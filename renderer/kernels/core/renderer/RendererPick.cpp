@@ -1,6 +1,6 @@
 // What lies under a point of the image: the camera's ray through it,
 // traced 4 lanes wide with the same ray in every lane.
-#include "cameras/Camera.h"
+#include "core/records/CameraRecord.h"
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Scene.h"
 

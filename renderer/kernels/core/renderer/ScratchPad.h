@@ -4,7 +4,7 @@
 // on (at most one per lane, so numbers 0 to 3); the fifth serves the
 // integrators' ground material.
 
-#include "brdfs/CompositedBRDF.h"
+#include "core/records/CompositedBRDF.h"
 #include "core/embree/RTCRay.h"
 #include "core/simd/simd.h"
 

@@ -19,8 +19,7 @@
 #include <cstdint>
 
 #include "core/simd/simd.h"
-#include "lights/Light.h"
-#include "lights/Sample3f.h"
+#include "core/records/LightRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

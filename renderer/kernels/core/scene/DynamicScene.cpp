@@ -2,8 +2,8 @@
 
 #include "core/scene/OpacityTest.h"
 #include "core/shapes/Shape.h"
-#include "lights/Light.h"
-#include "materials/Material.h"
+#include "core/records/LightRecord.h"
+#include "core/records/MaterialRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

@@ -3,7 +3,7 @@
 #include "core/scene/OpacityTest.h"
 #include "core/shapes/Shape.h"
 #include "lights/Emitter.h"
-#include "materials/Material.h"
+#include "core/records/MaterialRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

@@ -2,7 +2,7 @@
 
 #include "core/shapes/Shape.h"
 #include "core/texture/Texture.h"
-#include "materials/Material.h"
+#include "core/records/MaterialRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

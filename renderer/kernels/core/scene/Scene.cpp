@@ -1,6 +1,6 @@
 #include "core/scene/Scene.h"
 
-#include "lights/Light.h"
+#include "core/records/LightRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

@@ -2,7 +2,7 @@
 // with the normal and bump maps of the hit primitive's material.
 #include "core/shapes/TriangleMesh.h"
 #include "core/texture/Texture.h"
-#include "materials/Material.h"
+#include "core/records/MaterialRecord.h"
 
 ZELVIN_KERNEL_BEGIN
 

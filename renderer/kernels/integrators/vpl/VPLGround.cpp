@@ -2,6 +2,7 @@
 // from a ground point (negative), what its reflective component mirrors
 // (positive), and the point's coverage.
 
+#include "brdfs/CompositedBRDF.h"
 #include "core/embree/EmbreeAdapter.h"
 #include "core/scene/Scene.h"
 #include "integrators/LightSampling.h"

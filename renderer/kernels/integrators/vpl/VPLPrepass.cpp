@@ -2,6 +2,7 @@
 
 #include "integrators/vpl/VPLPrepass.h"
 
+#include "brdfs/CompositedBRDF.h"
 #include "core/distribution/Distribution2D.h"
 #include "core/embree/EmbreeAdapter.h"
 #include "core/renderer/LightPath.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cameras/MultiCamera.h"
+#include "core/records/MultiCameraRecord.h"
 #include "core/debug/DebugRenderer.h"
 #include "core/frame/FrameExports.h"
 #include "core/frame/SwapChain.h"

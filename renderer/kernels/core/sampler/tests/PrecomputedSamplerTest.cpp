@@ -8,6 +8,7 @@
 #include "core/filters/Filter.h"
 #include "core/renderer/tests/KernelTestSupport.h"
 #include "core/sampler/PrecomputedSampler.h"
+#include "lights/Light.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {

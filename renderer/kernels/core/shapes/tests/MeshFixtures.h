@@ -12,7 +12,7 @@
 #include "core/shapes/TriangleMesh.h"
 #include "core/tests/ThisBuild.h"
 #include "core/texture/Texture.h"
-#include "materials/Material.h"
+#include "core/records/MaterialRecord.h"
 
 extern "C" {
 void* TriangleMesh__new(const void* positions, const void* motionVectors, const void* normals, const void* texcoords,
