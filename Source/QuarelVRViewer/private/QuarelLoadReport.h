@@ -25,6 +25,7 @@ enum class EQuarelLeftOut : uint8
 	// Values that are not finite as floats (lengths after the unit scale;
 	// those of transforms, keys and vertices past what the world's queries
 	// take): the transform, key, light or camera is not used, the world scale is 1.
+	// A light or VR camera node placed past that bound keeps its node without it.
 	ValueTransform,
 	// A vertex table with a value not finite, or past what the world's
 	// queries take once scaled: the meshes drawn with it are left out.

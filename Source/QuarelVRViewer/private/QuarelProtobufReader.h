@@ -157,8 +157,9 @@ private:
 	void processVerticesTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	// Whether the world can take a filled table's positions at the scene's unit scale.
 	bool VerticesFitWorld(const class FQuarelVertexTable& Table) const;
-	// The same for the positions as the placed node puts them in the world.
-	static bool PlacedVerticesFitWorld(const class FQuarelVertexTable& Table, const AQuarel3DObjectNode& Actor);
+	// Whether the world can take every point within Reach of a placed node's
+	// origin (per axis, in the node's own units) where the node puts it.
+	static bool PlacedFitsWorld(const AQuarelTransformNode& Actor, double Reach);
 	void processNormalsTable(const QuarelProtoBuf::Vector3DTable& Table, int32 Record);
 	void processUVTable(const QuarelProtoBuf::UVTable& Table, int32 Record);
 	void processPolygonTable(const QuarelProtoBuf::PolyTable& Table, int32 Record);
@@ -181,6 +182,11 @@ private:
 	// "SimulatePhysics", "Docking" or "SceneStateList", the first one present.
 	void ApplyNodeAttributes(AQuarelTransformNode* Actor);
 	void PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable);
+	// Where a node that CanPlaceNode takes lands: its transform (the identity
+	// without one) below its parent's world matrix.
+	FMatrix ComposedWorldMatrix(const FNodeGuids& Guids) const;
+	// The same with its transform's matrix known.
+	FMatrix ComposedWorldMatrix(const FNodeGuids& Guids, const FMatrix& Local) const;
 	// Whether the scene graph being read lists a node of that GUID.
 	bool IsListedNode(const FString& Guid);
 

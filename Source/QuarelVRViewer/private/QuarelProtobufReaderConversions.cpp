@@ -112,6 +112,19 @@ bool FitsWorld(const QuarelProtoBuf::Matrix& M, double Scale)
 	return true;
 }
 
+bool PlacedFitsWorld(const FMatrix& World, double Reach)
+{
+	// A point v lands at v World, so per axis it stays within the translation
+	// plus Reach times that column's other entries; NaN fails as infinity does.
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		const double Extent = std::fabs(double(World.M[3][Axis])) +
+			Reach * (std::fabs(double(World.M[0][Axis])) + std::fabs(double(World.M[1][Axis])) + std::fabs(double(World.M[2][Axis])));
+		if (!(Extent <= WorldQueryLimits::MaxCoordinate)) return false;
+	}
+	return true;
+}
+
 FString JoinInsideFolder(const FString& Folder, const FString& File)
 {
 	if (File.IsEmpty()) return FString();

@@ -38,6 +38,9 @@ bool FitsFloat(const QuarelProtoBuf::Matrix& Matrix, double Scale);
 bool FitsWorld(double Value, double Scale);
 bool FitsWorld(const QuarelProtoBuf::Vertex3D& Point, double Scale);
 bool FitsWorld(const QuarelProtoBuf::Matrix& Matrix, double Scale);
+// Whether every point within Reach of the origin on each axis stays within
+// that bound once placed by World (row vectors, as composed down the tree).
+bool PlacedFitsWorld(const FMatrix& World, double Reach);
 
 // Joins a relative File to Folder and normalizes "." and ".." away. Empty
 // when the relative path would climb out of Folder's tree, or File is empty.

@@ -13,9 +13,7 @@
 #include "QuarelViewerGameState.h"
 #include "SceneNodes.pb.h"
 #include "Textures/Texture2D.h"
-#include "World/WorldQueryLimits.h"
 
-#include <cmath>
 #include <vector>
 
 using namespace QuarelReaderConversions;
@@ -75,20 +73,10 @@ bool QuarelProtobufReader::VerticesFitWorld(const FQuarelVertexTable& Table) con
 	return !Table.bHasValueNotFinite && QuarelReaderConversions::FitsWorld(Table.LargestMagnitude, 100.0 * GameState->WorldScaleFactor);
 }
 
-bool QuarelProtobufReader::PlacedVerticesFitWorld(const FQuarelVertexTable& Table, const AQuarel3DObjectNode& Actor)
+bool QuarelProtobufReader::PlacedFitsWorld(const AQuarelTransformNode& Actor, double Reach)
 {
 	const USceneComponent* Root = Actor.GetRootComponent();
-	if (!Root) return true;
-	// Row vectors: a vertex v lands at v M, so per axis it stays within the
-	// translation plus the largest magnitude times that column's other entries.
-	const FMatrix M = Root->GetComponentTransform().ToMatrixWithScale();
-	for (int32 Axis = 0; Axis < 3; ++Axis)
-	{
-		const double Reach = std::fabs(double(M.M[3][Axis])) +
-			double(Table.LargestMagnitude) * (std::fabs(double(M.M[0][Axis])) + std::fabs(double(M.M[1][Axis])) + std::fabs(double(M.M[2][Axis])));
-		if (!(Reach <= WorldQueryLimits::MaxCoordinate)) return false;
-	}
-	return true;
+	return !Root || QuarelReaderConversions::PlacedFitsWorld(Root->GetComponentTransform().ToMatrixWithScale(), Reach);
 }
 
 void QuarelProtobufReader::processVerticesTable(const QuarelProtoBuf::Vector3DTable& Message, int32 Record)
@@ -168,7 +156,7 @@ void QuarelProtobufReader::processNode3DObjectPacked(const QuarelProtoBuf::Scene
 	if (Geometry->VertexTable && !VerticesFitWorld(*Geometry->VertexTable)) return;
 	// The same once placed: a table within the bound may pass it under its
 	// node's scale, or its node's translations may add up past it.
-	if (Geometry->VertexTable && !PlacedVerticesFitWorld(*Geometry->VertexTable, *Actor))
+	if (Geometry->VertexTable && !PlacedFitsWorld(*Actor, Geometry->VertexTable->LargestMagnitude))
 	{
 		CountLeftOut(EQuarelLeftOut::ValueVertices, TEXT("vertices of node ") + ToFString(Node.guid()) + TEXT(" as placed"));
 		return;

@@ -146,6 +146,14 @@ void QuarelProtobufReader::processNodeLight(const QuarelProtoBuf::SceneNode& Nod
 		CountLeftOut(EQuarelLeftOut::ReferenceLight, TEXT("light ") + Guid + TEXT(" of node ") + ToFString(Node.guid()));
 		return;
 	}
+	// Each translation down the tree may hold while their sum or product does
+	// not: a light the engine would get at such a place is left out as one
+	// whose values do not hold, and the node stays without it.
+	if (!PlacedFitsWorld(*Actor, 0.0))
+	{
+		CountLeftOut(EQuarelLeftOut::ValueLight, TEXT("light of node ") + ToFString(Node.guid()) + TEXT(" as placed"));
+		return;
+	}
 	TSharedPtr<FQuarelLight> Light = StaticCastSharedPtr<FQuarelLight>(Entity->GetQuarelObject());
 	if (Light) Actor->SetLight(Light);
 }

@@ -219,6 +219,15 @@ void QuarelProtobufReader::processSceneGraph(const QuarelProtoBuf::SceneGraph& G
 			LeftOutNodes.Add(Guids.Guid);
 			continue;
 		}
+		// A camera position past the world's bound once composed would hand
+		// the pawns a teleport target, and the engine a marker with its light,
+		// that nothing can take: the node stays, as a plain one.
+		if (Class == AQuarelVRCamera::StaticClass() && !QuarelReaderConversions::PlacedFitsWorld(ComposedWorldMatrix(Guids), 0.0))
+		{
+			CountLeftOut(EQuarelLeftOut::ValueCamera, TEXT("VR camera node ") + Guids.Guid + TEXT(" as placed"));
+			Class = AQuarelTransformNode::StaticClass();
+			Type = EQuarelEntityType::TransformNode;
+		}
 		AActor* Actor = World->SpawnActor(Class);
 		if (!Actor) continue;
 		Database->AddUObjectEntity(Actor, Type, std::move(Guids.Guid), &Guids.Record);
@@ -395,11 +404,22 @@ bool QuarelProtobufReader::IsListedNode(const FString& Guid)
 	return ListedNodes.Contains(Guid);
 }
 
+FMatrix QuarelProtobufReader::ComposedWorldMatrix(const FNodeGuids& Guids) const
+{
+	const TSharedPtr<FQuarelTransform> Transform = FindTransformAt(Guids.TransformRecord);
+	return ComposedWorldMatrix(Guids, Transform ? Transform->ToMatrix() : FMatrix::Identity);
+}
+
+FMatrix QuarelProtobufReader::ComposedWorldMatrix(const FNodeGuids& Guids, const FMatrix& Local) const
+{
+	// Row vectors: the local matrix applies first, then the parent's.
+	const FMatrix* ParentWorld = NodeWorldMatrices.Find(Guids.ParentRecord);
+	return ParentWorld ? Local * *ParentWorld : Local;
+}
+
 void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNode* Actor, bool bMakeMovable)
 {
-	const int32 ParentRecord = Guids.ParentRecord;
-	AQuarelTransformNode* Parent = NodeAt(ParentRecord);
-	const FMatrix* ParentWorld = NodeWorldMatrices.Find(ParentRecord);
+	AQuarelTransformNode* Parent = NodeAt(Guids.ParentRecord);
 	USceneComponent* Root = Actor->GetRootComponent();
 	USceneComponent* ParentRoot = Parent ? Parent->GetRootComponent() : nullptr;
 	if (Root && (bMakeMovable || (ParentRoot && ParentRoot->GetMobility() == EComponentMobility::Movable)))
@@ -415,8 +435,7 @@ void QuarelProtobufReader::PlaceNode(const FNodeGuids& Guids, AQuarelTransformNo
 		Local = Transform->ToMatrix();
 	}
 
-	// Row vectors: the local matrix applies first, then the parent's.
-	const FMatrix WorldMatrix = ParentWorld ? Local * *ParentWorld : Local;
+	const FMatrix WorldMatrix = ComposedWorldMatrix(Guids, Local);
 	NodeWorldMatrices.Add(Guids.Record, WorldMatrix);
 	FTransform Placement;
 	Placement.SetFromMatrix(WorldMatrix);

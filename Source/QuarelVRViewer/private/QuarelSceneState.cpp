@@ -266,12 +266,22 @@ AQuarelSceneState::FPlannedTransform AQuarelSceneState::PlanTransform(const TSha
 	return Planned;
 }
 
-void AQuarelSceneState::MovePlanned(const FPlannedTransform& Planned, bool bResetMobility)
+bool AQuarelSceneState::FSwitchPlan::NodesStand() const
+{
+	return Tree == AQuarelTransformNode::TreeGeneration() && Bindings == FQuarelTransform::BindingGeneration();
+}
+
+void AQuarelSceneState::MovePlanned(const FSwitchPlan& In, const FPlannedTransform& Planned, bool bResetMobility)
 {
 	const TSharedPtr<FQuarelTransform> Shared = Planned.Shared.Pin();
 	if (!Shared) return;
-	Shared->SetTransform(Planned.Matrix, Planned.Relative, Planned.Nodes, true);
-	if (bResetMobility) FQuarelTransform::ResetMobility(Planned.Nodes);
+	// A node an overlap handler bound earlier in this switch moves with the
+	// transform now, as one it let go does not; the next switch plans anew.
+	const bool bStand = In.NodesStand();
+	const FQuarelTransform::FNodeList Live = bStand ? FQuarelTransform::FNodeList() : Shared->GetLiveNodes();
+	const FQuarelTransform::FNodeList& Nodes = bStand ? Planned.Nodes : Live;
+	Shared->SetTransform(Planned.Matrix, Planned.Relative, Nodes, true);
+	if (bResetMobility) FQuarelTransform::ResetMobility(Nodes);
 }
 
 void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const
@@ -296,8 +306,9 @@ void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool 
 	}
 	for (const FPlannedTransform& Each : Planned.Reset)
 	{
-		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(Each, Unseen)) continue;
-		MovePlanned(Each, false);
+		// What the plan knows of the nodes below is kept only while they stand.
+		if (bLeaveUnseen && Each.bSetBySelf && Planned.NodesStand() && ResetTransformUnseen(Each, Unseen)) continue;
+		MovePlanned(Planned, Each, false);
 	}
 }
 
@@ -424,7 +435,7 @@ void AQuarelSceneState::Apply()
 	if (applyCamera) ApplyCamera();
 	if (applyTransforms)
 	{
-		for (const FPlannedTransform& Each : Planned->Own) MovePlanned(Each, true);
+		for (const FPlannedTransform& Each : Planned->Own) MovePlanned(*Planned, Each, true);
 	}
 	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)

@@ -110,14 +110,18 @@ private:
 		TArray<FPlannedTransform> Own;
 		// The considered set of this state's roots, for the materials' reset.
 		TSet<FString> Considered;
+		// Whether the nodes and their bindings still stand as the plan found
+		// them: a part's overlap during the switch may bind or let go a node.
+		bool NodesStand() const;
 	};
 	// What a switch knows, before its reset, of the parts of the world that
 	// answer overlaps and could see a part pass through the reset placement.
 	struct FUnseenReset;
 	const FSwitchPlan& CurrentPlan(const AQuarelSceneState* Initial);
 	static FPlannedTransform PlanTransform(const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix);
-	// Moves the planned transform's nodes to their target.
-	static void MovePlanned(const FPlannedTransform& Planned, bool bResetMobility);
+	// Moves the nodes bound to the planned transform now to its target: the
+	// plan's list while its nodes stand, else the transform's live nodes.
+	static void MovePlanned(const FSwitchPlan& In, const FPlannedTransform& Planned, bool bResetMobility);
 	// The reset's transforms; those this state sets itself are left where
 	// they are when nothing can see them pass through the initial state.
 	void ResetPlannedTransforms(const FSwitchPlan& Planned, bool bMayLeaveUnseen) const;

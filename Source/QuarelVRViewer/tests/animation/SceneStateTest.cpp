@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qsw = quarel_scene_writer;
@@ -186,9 +187,10 @@ protected:
 		std::sort(Out.begin(), Out.end());
 		return Out;
 	}
-	AStateTestTrigger* AddTrigger(const FVector& Location)
+	template <typename TriggerType = AStateTestTrigger>
+	TriggerType* AddTrigger(const FVector& Location)
 	{
-		AStateTestTrigger* Trigger = World()->SpawnActor<AStateTestTrigger>();
+		TriggerType* Trigger = World()->SpawnActor<TriggerType>();
 		USphereComponent* Sphere = NewObject<USphereComponent>(Trigger);
 		Trigger->SetRootComponent(Sphere);
 		Sphere->SetSphereRadius(5.0f, false);
@@ -607,4 +609,53 @@ TEST_F(SceneStateTest, ASwitchFollowsWhatChangedInTheNodesAndKeysSinceTheLastOne
 	Only->Apply();
 	EXPECT_TRUE(Transform(TEXT("t-grp"))->ToMatrix().Equals(Replaced, 1.0e-4f));
 	EXPECT_TRUE(Node(TEXT("grp"))->GetRootComponent()->GetRelativeTransform().GetTranslation().Equals(Replaced.GetOrigin(), 1.0e-3f));
+}
+
+// A trigger whose first overlap runs a handler, as a node action's would.
+class AStateHandlerTrigger : public AActor
+{
+	GENERATED_BODY(AStateHandlerTrigger, AActor)
+
+public:
+	void NotifyActorBeginOverlap(AActor*) override
+	{
+		if (Handler) std::exchange(Handler, nullptr)();
+	}
+	std::function<void()> Handler;
+};
+DEFINE_UCLASS(AStateHandlerTrigger)
+
+// A node bound to, or let go by, a transform the switch sets, by a handler
+// of an overlap that the switch's reset brings about: the switch's own
+// transforms come after its reset, so they move the nodes bound to them then.
+TEST_F(SceneStateTest, ANodeBoundByAnOverlapDuringTheResetMovesWithTheSwitch)
+{
+	const struct
+	{
+		const char* Name;
+		std::function<void()> Handler;
+		FVector Grp, Other;
+	} Cases[] = {
+		{"other bound to the group's transform", [this] { Node(TEXT("other"))->SetQuarelTransform(Transform(TEXT("t-grp")), false); },
+			{0.0f, 700.0f, 0.0f}, {0.0f, 700.0f, 0.0f}},
+		{"the group let go of its transform", [this] { Node(TEXT("grp"))->SetQuarelTransform(nullptr, false); }, {0.0f, 0.0f, 0.0f},
+			{-300.0f, 0.0f, 0.0f}},
+	};
+	for (const auto& Case : Cases)
+	{
+		State(Initial)->Apply();
+		const FVector StartOfA = Node(TEXT("a"))->GetRootComponent()->GetComponentLocation();
+		State(GroupMoves)->Apply();
+		AStateHandlerTrigger* Trigger = AddTrigger<AStateHandlerTrigger>(StartOfA);
+		Trigger->Handler = Case.Handler;
+
+		State(OnlyTheGroup)->Apply();
+		EXPECT_FALSE(Trigger->Handler) << Case.Name << ": the reset passes the trigger";
+		EXPECT_TRUE(Node(TEXT("grp"))->GetRootComponent()->GetComponentLocation().Equals(Case.Grp, 1.0e-2f)) << Case.Name;
+		EXPECT_TRUE(Node(TEXT("other"))->GetRootComponent()->GetComponentLocation().Equals(Case.Other, 1.0e-2f)) << Case.Name;
+		Trigger->Destroy();
+		// Back to the file's bindings for the next case.
+		Node(TEXT("grp"))->SetQuarelTransform(Transform(TEXT("t-grp")), false);
+		Node(TEXT("other"))->SetQuarelTransform(Transform(TEXT("t-other")), false);
+	}
 }

@@ -5,12 +5,17 @@
 #include "SceneLoadingFixtures.h"
 
 #include "AnimationsAndSceneStates.pb.h"
+#include "Components/LightComponent.h"
+#include "Components/PrimitiveComponent.h"
 #include "QuarelAnimationManager.h"
 #include "QuarelSceneState.h"
 #include "Quarel3DObjectNode.h"
+#include "QuarelLightSourceNode.h"
 #include "QuarelMeshComponent.h"
 #include "QuarelTransformNode.h"
+#include "QuarelVRCamera.h"
 #include "QuarelViewerSceneManager.h"
+#include "World/EngineUtils.h"
 #include "World/WorldQueryLimits.h"
 
 #include <functional>
@@ -216,6 +221,146 @@ INSTANTIATE_TEST_SUITE_P(Cases, VertexValueLoad,
 
 INSTANTIATE_TEST_SUITE_P(Cases, NonFiniteValueLoad, ::testing::ValuesIn(ValueCases),
 	[](const ::testing::TestParamInfo<FValueCase>& Info) { return std::string(Info.param.Name); });
+
+enum class EPlaced
+{
+	Light,
+	VRCamera
+};
+
+struct FPlacedCase
+{
+	const char* Name;
+	// Adds the nodes above "placed" and returns the GUIDs of its parent and transform.
+	std::function<std::pair<std::string, std::string>(QuarelProtoBuf::SceneGraph&)> Chain;
+	bool bPastTheBound;
+	// Where "placed" stands when it is kept, in the viewer's units.
+	FVector Location;
+};
+
+const FPlacedCase PlacedCases[] = {
+	// Each translation within the bound alone; two of them add up past it.
+	{"UnderNestedTranslationsPastTheBound",
+		[](QuarelProtoBuf::SceneGraph& Scene) {
+			addTransform(Scene, "t-far", translation(9e15, 0, 0));
+			addGroupNode(Scene, "outer", "Outer", "", "t-far");
+			addGroupNode(Scene, "inner", "Inner", "outer", "t-far");
+			return std::make_pair(std::string("inner"), std::string());
+		},
+		true, FVector::ZeroVector},
+	{"UnderOneFarTranslationWithinTheBound",
+		[](QuarelProtoBuf::SceneGraph& Scene) {
+			addTransform(Scene, "t-far", translation(9e15, 0, 0));
+			addGroupNode(Scene, "outer", "Outer", "", "t-far");
+			return std::make_pair(std::string("outer"), std::string());
+		},
+		false, FVector(-9e17f, 0.0f, 0.0f)},
+	// A translation within the bound that the scale above it carries past it.
+	{"TranslatedUnderALargeScalePastTheBound",
+		[](QuarelProtoBuf::SceneGraph& Scene) {
+			addTransform(Scene, "t-scale", scaling(1e9, 1e9, 1e9));
+			addTransform(Scene, "t-step", translation(0, 1e8, 0));
+			addGroupNode(Scene, "outer", "Outer", "", "t-scale");
+			return std::make_pair(std::string("outer"), std::string("t-step"));
+		},
+		true, FVector::ZeroVector},
+	{"AtTheOriginOfALargeScale",
+		[](QuarelProtoBuf::SceneGraph& Scene) {
+			addTransform(Scene, "t-scale", scaling(1e9, 1e9, 1e9));
+			addGroupNode(Scene, "outer", "Outer", "", "t-scale");
+			return std::make_pair(std::string("outer"), std::string());
+		},
+		false, FVector::ZeroVector},
+};
+
+void PrintTo(const FPlacedCase& Case, std::ostream* Out)
+{
+	*Out << Case.Name;
+}
+
+class PlacedValueLoad : public FSceneLoadTest, public ::testing::WithParamInterface<std::tuple<EPlaced, FPlacedCase>>
+{
+};
+
+// A light or VR camera node placed past the world's bound once its node's
+// transforms are composed: counted with the values not finite, its node
+// kept without it, and nothing handed to the engine at such a place.
+TEST_P(PlacedValueLoad, IsCountedAndNothingReachesTheEngineThere)
+{
+	const auto& [Kind, Case] = GetParam();
+	Document Doc;
+	QuarelProtoBuf::SceneGraph* Scene = addSceneGraph(Doc);
+	addPointLight(*Scene, "lamp", 10);
+	const auto [Parent, Transform] = Case.Chain(*Scene);
+	if (Kind == EPlaced::Light)
+		addLightNode(*Scene, "placed", "Placed", Parent, Transform, "lamp");
+	else
+		addGroupNode(*Scene, "placed", "Placed", Parent, Transform)->mutable_nodevrcam();
+	addGroupNode(*Scene, "below", "Below", "placed", "");
+	Load(Doc);
+
+	const EQuarelLeftOut Reason = Kind == EPlaced::Light ? EQuarelLeftOut::ValueLight : EQuarelLeftOut::ValueCamera;
+	const FQuarelLoadReport& Report = Database()->GetLoadReport();
+	for (int32 Each = 0; Each < static_cast<int32>(EQuarelLeftOut::Count); ++Each)
+	{
+		const bool bExpected = Case.bPastTheBound && static_cast<EQuarelLeftOut>(Each) == Reason;
+		EXPECT_EQ(Report.Num(static_cast<EQuarelLeftOut>(Each)), bExpected ? 1 : 0) << QuarelLeftOutName(static_cast<EQuarelLeftOut>(Each));
+	}
+	if (Case.bPastTheBound)
+	{
+		EXPECT_NE(Report.Describe(TEXT("  "), true).Find(TEXT("node placed as placed")), INDEX_NONE) << *Report.Describe(TEXT("  "), true);
+	}
+
+	ASSERT_NE(Registered<AQuarelTransformNode>(TEXT("placed")), nullptr) << "the node stays";
+	EXPECT_NE(Registered<AQuarelTransformNode>(TEXT("below")), nullptr) << "and so does what hangs below it";
+	AQuarelLightSourceNode* LightNode = Registered<AQuarelLightSourceNode>(TEXT("placed"));
+	AQuarelVRCamera* Camera = Registered<AQuarelVRCamera>(TEXT("placed"));
+	if (Kind == EPlaced::Light)
+	{
+		ASSERT_NE(LightNode, nullptr);
+		EXPECT_EQ(LightNode->GetLightComponent() == nullptr, Case.bPastTheBound);
+		EXPECT_EQ(LightNode->theLight == nullptr, Case.bPastTheBound);
+	}
+	else
+	{
+		EXPECT_EQ(Camera == nullptr, Case.bPastTheBound) << "no teleport target out there";
+	}
+	const ULightComponent* Kept = LightNode ? LightNode->theLight : nullptr;
+	TArray<ULightComponent*> Lights;
+	if (Camera) Camera->GetComponents(Lights);
+	if (Lights.Num() > 0) Kept = Lights[0];
+	if (!Case.bPastTheBound)
+	{
+		ASSERT_NE(Kept, nullptr);
+		EXPECT_TRUE(Kept->GetComponentLocation().Equals(Case.Location, 1e-6f * Case.Location.Size())) << Kept->GetComponentLocation().X;
+	}
+
+	// Whatever stays, the engine sees no light and no part beyond the bound.
+	int32 RegisteredLights = 0;
+	for (TActorIterator<AActor> It(World); It; ++It)
+	{
+		TArray<ULightComponent*> Found;
+		It->GetComponents(Found);
+		for (const ULightComponent* Light : Found)
+		{
+			if (!Light->IsRegistered()) continue;
+			++RegisteredLights;
+			EXPECT_TRUE(WorldQueryLimits::Holds(Light->GetComponentLocation())) << Light->GetComponentLocation().X;
+		}
+	}
+	EXPECT_EQ(RegisteredLights, Case.bPastTheBound ? 0 : 1);
+	for (const UPrimitiveComponent* Primitive : World->GetScenePrimitives())
+	{
+		if (!Primitive) continue;
+		EXPECT_TRUE(WorldQueryLimits::Holds(Primitive->Bounds.Origin)) << Primitive->Bounds.Origin.X;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlacedValueLoad,
+	::testing::Combine(::testing::Values(EPlaced::Light, EPlaced::VRCamera), ::testing::ValuesIn(PlacedCases)),
+	[](const ::testing::TestParamInfo<std::tuple<EPlaced, FPlacedCase>>& Info) {
+		return std::string(std::get<0>(Info.param) == EPlaced::Light ? "Light" : "VRCamera") + std::get<1>(Info.param).Name;
+	});
 
 TEST_F(FSceneLoadTest, ASceneStateWhoseCameraHoldsKeepsIt)
 {
