@@ -1,5 +1,7 @@
 #include "ApplicationWindow.h"
 
+#include "GLDriverResidency.h"
+
 #include "SDLInputNames.h"
 #include "X11Display.h"
 
@@ -115,6 +117,8 @@ std::unique_ptr<FApplicationWindow> FApplicationWindow::Open(const FApplicationW
 	auto State = std::make_unique<FState>();
 	State->Window = SDL_CreateWindow(Options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Options.SizeX, Options.SizeY, Flags);
 	if (State->Window) State->Context = SDL_GL_CreateContext(State->Window);
+	// The window's context loads Mesa's driver through GLX, apart from the offscreen one's.
+	if (State->Context) OpenGLDrv::KeepGLDriverLoadedForLeakChecks();
 	if (!State->Context)
 	{
 		Error = std::string("no OpenGL 4.5 core context for the window: ") + SDL_GetError();
