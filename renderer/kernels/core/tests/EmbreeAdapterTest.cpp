@@ -255,8 +255,9 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), PacketsHitWhatSingleRaysHit) {
   for (int p = 0; p < 2048; ++p) {
     RTCRay ray;
     for (int l = 0; l < 4; ++l) {
-      // Quarter-unit points: vertices, edge midpoints and cell centres, on
-      // both diagonals of the cells; every fourth packet from anywhere.
+      // Points of a quarter-unit lattice straight up: the grid's vertices,
+      // points on its edges and on the diagonals that split its cells;
+      // every fourth packet from anywhere in any direction.
       const bool onGrid = p % 4 != 0;
       const float x = onGrid ? std::floor(next() * 64.0f) * 0.25f - 8.0f : next() * 16.0f - 8.0f;
       const float y = onGrid ? std::floor(next() * 64.0f) * 0.25f - 8.0f : next() * 16.0f - 8.0f;
