@@ -22,6 +22,7 @@ inline QuadViews groupViews(const TileArgs& a, const GroupLanes& lanes) {
 template <class Li>
 inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sampleClass, vint& rays, Li&& li) {
   const PrecomputedSampler& sampler = *a.sampler;
+  prefetchSums(a, lanes);
   const QuadViews views = groupViews(a, lanes);
   const vbool traced = lanes.traced;
   vvec3f sum(vfloat(0.0f));
