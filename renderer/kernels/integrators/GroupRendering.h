@@ -31,9 +31,9 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
                        size_t(uint32_t(a.renderer->iteration) & 63u) * size_t(sampler.samplesPerPixel);
   for (int32_t s = 0; s < a.samplesPerPixel; ++s) {
     const PrecomputedSample& set = sampler.sets[first + size_t(s)];
-    RTCRay ray;
-    cameraRays(a.camera, a.multi, views, set, ray, traced);
-    LightPath path = newCameraPath(ray, set);
+    LightPath path;
+    cameraRays(a.camera, a.multi, views, set, path.ray, traced);
+    startCameraPath(path, set);
     const vvec2f position = cameraImagePosition(views.rcpSize, views.pixel, set.samples2D[0]);
     const vvec3f L = li(path, position, set, rays, alpha, traced);
     sum =
