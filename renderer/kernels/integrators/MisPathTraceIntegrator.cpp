@@ -269,8 +269,17 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
     maskedAssign(m, kind, scratch->componentKinds[c]);
   }
   const vbool continuing = alive & !(pc <= vfloat(0.0f));
-  RTCRay next = lp.ray;
-  chosenRay(scratch, v, continuing, next);
+  // Only the continuing lanes of the next ray are read below. Where every
+  // slot has one component they are those of its ray in the pad, read in
+  // place, unless the ground pass may trace through the pad first.
+  RTCRay merged;
+  const RTCRay* chosenRays = &scratch->componentRays[0];
+  if (v.components > 1 || t.base.groundActive) {
+    merged = lp.ray;
+    chosenRay(scratch, v, continuing, merged);
+    chosenRays = &merged;
+  }
+  const RTCRay& next = *chosenRays;
   const vbool missed = continuing & (next.geomID < vint(0));
   // The ground below a vertex above it, on a copy of the path; its
   // colour at most 1 a channel.
