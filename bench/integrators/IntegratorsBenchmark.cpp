@@ -7,8 +7,9 @@
 //   half and half from the room's inside. Counters: rays/s, the ratios to
 //   Embree and the scaling efficiency (rays/s over threads times the
 //   one-thread rate of the same tracer and build).
-// - BM_TracerSameRays: a pass against rtcIntersect1/rtcOccluded1 on the very
-//   rays it traced.
+// - BM_TracerSameRays: a pass against rtcIntersect1/rtcOccluded1 (and
+//   against rtcIntersect4/rtcOccluded4 on its own packets) on the very rays
+//   it traced.
 // - BM_ManyLights: the MIS tracer with 1, 12 and 100 lights on the same
 //   geometry.
 
@@ -206,11 +207,36 @@ void replaySingle(RTCScene scene, const std::vector<TracedPacket>& packets) {
   });
 }
 
+// The packets again through Embree's own rtcIntersect4/rtcOccluded4, as
+// the pass handed them over (the pass's traversal without its shading).
+void replayPackets(RTCScene scene, const std::vector<TracedPacket>& packets) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), 64), [&](const tbb::blocked_range<size_t>& range) {
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    for (size_t i = range.begin(); i != range.end(); ++i) {
+      const TracedPacket& p = packets[i];
+      if (p.occluded) {
+        RTCRay4 ray = p.ray;
+        ::rtcOccluded4(p.valid, scene, &context, &ray);
+        benchmark::DoNotOptimize(ray);
+        continue;
+      }
+      RTCRayHit4 rayhit;
+      rayhit.ray = p.ray;
+      for (int k = 0; k < 4; ++k) rayhit.hit.geomID[k] = RTC_INVALID_GEOMETRY_ID;
+      ::rtcIntersect4(p.valid, scene, &context, &rayhit);
+      benchmark::DoNotOptimize(rayhit);
+    }
+  });
+}
+
 // A tracer's pass against Embree on the very rays the pass traced (every
 // ray, component and portal rays included, recorded once): the rate of the
 // pass in traced rays per second, the rate of rtcIntersect1 and
 // rtcOccluded1 on the same rays and threads, and their ratio, Embree's
-// share of the pass time.
+// share of the pass time; vs_embree4 the same share for Embree's 4-lane
+// calls on the pass's own packets, lanes the share of packet lanes that
+// carry a ray.
 void BM_TracerSameRays(benchmark::State& state) {
   const uint16_t type = uint16_t(state.range(0));
   const int threads = int(state.range(1));
@@ -223,7 +249,7 @@ void BM_TracerSameRays(benchmark::State& state) {
   uint64_t traced = 0;
   for (const TracedPacket& p : recorder.packets)
     for (int l = 0; l < 4; ++l) traced += p.valid[l] ? 1 : 0;
-  double passTime = 0, embreeTime = 0;
+  double passTime = 0, embreeTime = 0, packetTime = 0;
   uint64_t passes = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -234,7 +260,11 @@ void BM_TracerSameRays(benchmark::State& state) {
     passTime += std::chrono::duration<double>(middle - start).count();
     embreeTime += std::chrono::duration<double>(end - middle).count();
     ++passes;
+    replayPackets(stage.scene->scene, recorder.packets);
+    packetTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
   }
+  state.counters["lanes"] = double(traced) / (4.0 * double(recorder.packets.size()));
+  state.counters["vs_embree4"] = packetTime / passTime;
   state.counters["rays/s"] = double(traced * passes) / passTime;
   state.counters["embree1_rays/s"] = double(traced * passes) / embreeTime;
   state.counters["vs_embree1"] = embreeTime / passTime;

@@ -64,14 +64,12 @@ inline void cameraRays(Camera* camera, const MultiCamera* multi, const QuadViews
   });
 }
 
-// A new camera path along ray, in the clear medium, at the sample's time.
-inline LightPath newCameraPath(const RTCRay& ray, const PrecomputedSample& set) {
-  LightPath path;
-  path.ray = ray;
+// The path of the camera ray made in place in path.ray (not copied in: the
+// record is large): in the clear medium, at the sample's time.
+inline void startCameraPath(LightPath& path, const PrecomputedSample& set) {
   path.ray.time = set.samples1D[0];
   path.ray.mask = vint(0);
   startPathState(path);
-  return path;
 }
 
 ZELVIN_KERNEL_END

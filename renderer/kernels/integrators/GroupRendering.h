@@ -22,6 +22,7 @@ inline QuadViews groupViews(const TileArgs& a, const GroupLanes& lanes) {
 template <class Li>
 inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sampleClass, vint& rays, Li&& li) {
   const PrecomputedSampler& sampler = *a.sampler;
+  prefetchSums(a, lanes);
   const QuadViews views = groupViews(a, lanes);
   const vbool traced = lanes.traced;
   vvec3f sum(vfloat(0.0f));
@@ -30,9 +31,9 @@ inline void renderGroup(const TileArgs& a, const GroupLanes& lanes, uint32_t sam
                        size_t(uint32_t(a.renderer->iteration) & 63u) * size_t(sampler.samplesPerPixel);
   for (int32_t s = 0; s < a.samplesPerPixel; ++s) {
     const PrecomputedSample& set = sampler.sets[first + size_t(s)];
-    RTCRay ray;
-    cameraRays(a.camera, a.multi, views, set, ray, traced);
-    LightPath path = newCameraPath(ray, set);
+    LightPath path;
+    cameraRays(a.camera, a.multi, views, set, path.ray, traced);
+    startCameraPath(path, set);
     const vvec2f position = cameraImagePosition(views.rcpSize, views.pixel, set.samples2D[0]);
     const vvec3f L = li(path, position, set, rays, alpha, traced);
     sum =

@@ -1,5 +1,7 @@
 #include "integrators/MisPathTraceIntegrator.h"
 
+#include <algorithm>
+
 #include "brdfs/CompositedBRDFSample.h"
 #include "core/renderer/MaterialFill.h"
 #include "integrators/BackgroundPixel.h"
@@ -22,6 +24,9 @@ inline vbool hasKind(const vint& kind, uint32_t bits) { return (kind & vint(int3
 // Per-vertex state of the bounce loop that steps 4 and 5 share.
 struct Vertex {
   vvec3f wo;
+  // The most components a slot of this vertex has: the entries past it are
+  // never read, nor set.
+  uint32_t components;
   vint slot;
   vint chosen;
   vfloat selectProbability;
@@ -165,8 +170,9 @@ void gatherComponentRays(const MisPathTracer* self, const vvec2f& pixel, const D
 }
 
 // The chosen component's ray of each lane.
-void chosenRay(const ScratchPad* scratch, const vint& chosen, const vbool& lanes, RTCRay& out) {
-  for (uint32_t c = 0; c < maxComponents; ++c) {
+void chosenRay(const ScratchPad* scratch, const Vertex& v, const vbool& lanes, RTCRay& out) {
+  const vint& chosen = v.chosen;
+  for (uint32_t c = 0; c < v.components; ++c) {
     const vbool m = lanes & (chosen == vint(int32_t(c)));
     if (none(m)) continue;
     const RTCRay& r = scratch->componentRays[c];
@@ -209,7 +215,9 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   v.wo = -lp.ray.dir;
 
   // 3. Every component sampled and traced; one continues the path.
-  for (uint32_t c = 0; c < maxComponents; ++c) {
+  v.components = 0;
+  for (int32_t k = 0; k < count; ++k) v.components = std::max(v.components, scratch->compositedBRDFs[k].numBrdfs);
+  for (uint32_t c = 0; c < v.components; ++c) {
     v.samples[c].v = kBlack;
     v.samples[c].pdf = vfloat(0.0f);
     v.values[c] = kBlack;
@@ -240,7 +248,7 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
     }
     maskedAssign(lanes, v.chosen, chosen);
   });
-  for (uint32_t c = 0; c < maxComponents; ++c) maskedAssign(alive, scratch->escapeHandled[c], vbool(false));
+  for (uint32_t c = 0; c < v.components; ++c) maskedAssign(alive, scratch->escapeHandled[c], vbool(false));
 
   // 4, 5. Light sampling and what the component rays find.
   vvec3f L(kBlack);
@@ -252,7 +260,7 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
   vvec3f value(kBlack), wi(kBlack);
   vfloat pc(0.0f);
   vint kind(0);
-  for (uint32_t c = 0; c < maxComponents; ++c) {
+  for (uint32_t c = 0; c < v.components; ++c) {
     const vbool m = alive & (v.chosen == vint(int32_t(c)));
     if (none(m)) continue;
     maskedAssign(m, value, v.values[c]);
@@ -261,8 +269,17 @@ vvec3f MisPathTraceIntegrator_Li(const MisPathTracer* self, const vvec2f& pixel,
     maskedAssign(m, kind, scratch->componentKinds[c]);
   }
   const vbool continuing = alive & !(pc <= vfloat(0.0f));
-  RTCRay next = lp.ray;
-  chosenRay(scratch, v.chosen, continuing, next);
+  // Only the continuing lanes of the next ray are read below. Where every
+  // slot has one component they are those of its ray in the pad, read in
+  // place, unless the ground pass may trace through the pad first.
+  RTCRay merged;
+  const RTCRay* chosenRays = &scratch->componentRays[0];
+  if (v.components > 1 || t.base.groundActive) {
+    merged = lp.ray;
+    chosenRay(scratch, v, continuing, merged);
+    chosenRays = &merged;
+  }
+  const RTCRay& next = *chosenRays;
   const vbool missed = continuing & (next.geomID < vint(0));
   // The ground below a vertex above it, on a copy of the path; its
   // colour at most 1 a channel.

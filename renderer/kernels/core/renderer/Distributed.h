@@ -28,8 +28,13 @@ inline ServerRows currentServerRows() {
 
 // Whether this server renders frame row y (y >= 0), and the row it writes
 // it to: ((y / 4) / count) * 4 + y mod 4. The remainder of the block test
-// takes the sign of the dividend.
+// takes the sign of the dividend. A lone server renders every row where it
+// is, without the divisions per pixel.
 inline bool serverRendersRow(const ServerRows& servers, int32_t y, int32_t& outputRow) {
+  if (servers.count == 1) {
+    outputRow = y;
+    return true;
+  }
   const int32_t block = y / 4;
   if ((block - servers.id) % servers.count != 0) return false;
   outputRow = (block / servers.count) * 4 + y % 4;

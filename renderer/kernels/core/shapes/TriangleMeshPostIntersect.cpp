@@ -57,16 +57,50 @@ void applyMaps(const Material* material, const TexturedTriangle& t, const vvec3f
   maskedAssign(lanes, dg.Ns, Ns);
 }
 
+// Each lane's triangle's vertex indices, as the scalars the loads take.
+struct Corners {
+  int32_t a[4], b[4], c[4];
+};
+
+inline Corners cornersOf(const TriangleMesh* mesh, const vint& primID) {
+  Corners k;
+  for (int lane = 0; lane < 4; ++lane) {
+    const vec4i& t = mesh->triangles[primID[lane]];
+    k.a[lane] = t.x, k.b[lane] = t.y, k.c[lane] = t.z;
+  }
+  return k;
+}
+
+// Row index[l] of the array in every lane, one load per lane turned into
+// rows, without a branch: the caller gives every lane a row that exists.
+inline vvec3f rows(const vec3fa* base, const int32_t (&index)[4]) {
+  __m128 r0 = _mm_loadu_ps(&base[index[0]].x), r1 = _mm_loadu_ps(&base[index[1]].x);
+  __m128 r2 = _mm_loadu_ps(&base[index[2]].x), r3 = _mm_loadu_ps(&base[index[3]].x);
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  return vvec3f(vfloat(r0), vfloat(r1), vfloat(r2));
+}
+
+inline vvec2f rows(const vec2f* base, const int32_t (&index)[4]) {
+  const auto element = [&](int lane) {
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&base[index[lane]].x)));
+  };
+  const __m128 xy01 = _mm_unpacklo_ps(element(0), element(1)); // x0 x1 y0 y1
+  const __m128 xy23 = _mm_unpacklo_ps(element(2), element(3));
+  return vvec2f(vfloat(_mm_movelh_ps(xy01, xy23)), vfloat(_mm_movehl_ps(xy23, xy01)));
+}
+
 } // namespace
 
+// Lanes off the call read triangle 0 and its vertices (a mesh that was hit
+// has them, each index inside the vertex array) instead of taking a branch
+// per lane and load; what they compute is not written.
 void TriangleMesh__postIntersect(const Shape* self, const RTCRay& ray, DifferentialGeometry& dg, const vbool& active) {
   const TriangleMesh* mesh = reinterpret_cast<const TriangleMesh*>(self);
   if (none(active)) return;
-  vint a, b, c;
-  triangleIndices(mesh, ray.primID, active, a, b, c);
-  const vvec3f p0 = gather(active, mesh->positions, a);
-  const vvec3f e1 = gather(active, mesh->positions, b) - p0;
-  const vvec3f e2 = gather(active, mesh->positions, c) - p0;
+  const Corners k = cornersOf(mesh, select(active, ray.primID, vint(0)));
+  const vvec3f p0 = rows(mesh->positions, k.a);
+  const vvec3f e1 = rows(mesh->positions, k.b) - p0;
+  const vvec3f e2 = rows(mesh->positions, k.c) - p0;
 
   const vvec3f P = ray.org + ray.tfar * ray.dir;
   const vvec3f Ng = normalize(cross(e1, e2));
@@ -75,16 +109,15 @@ void TriangleMesh__postIntersect(const Shape* self, const RTCRay& ray, Different
 
   vvec3f Ns = Ng;
   if (mesh->normals) {
-    const vvec3f N = w * gather(active, mesh->normals, a) + ray.u * gather(active, mesh->normals, b) +
-                     ray.v * gather(active, mesh->normals, c);
+    const vvec3f N = w * rows(mesh->normals, k.a) + ray.u * rows(mesh->normals, k.b) + ray.v * rows(mesh->normals, k.c);
     Ns = towards(normalizeOr(N, Ng), Ng);
   }
   TexturedTriangle t{vvec2f(vfloat(0.0f)), vvec2f(vfloat(0.0f)), vvec2f(vfloat(0.0f))};
   vvec2f st(ray.u, ray.v);
   if (mesh->texcoords) {
-    t.ta = gather(active, mesh->texcoords, a);
-    t.tb = gather(active, mesh->texcoords, b);
-    t.tc = gather(active, mesh->texcoords, c);
+    t.ta = rows(mesh->texcoords, k.a);
+    t.tb = rows(mesh->texcoords, k.b);
+    t.tc = rows(mesh->texcoords, k.c);
     st = w * t.ta + ray.u * t.tb + ray.v * t.tc;
   }
   maskedAssign(active, dg.P, P);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "core/embree/EmbreeAdapter.h"
 
 ZELVIN_KERNEL_BEGIN
@@ -185,6 +190,122 @@ TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), FilterSeesThePathDataAndRejectsCandidate
   rtcIntersect4(vbool(true), scene, again);
   EXPECT_EQ(log.calls, callsBefore);
   for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(again.geomID[lane], int32_t(front)) << lane;
+}
+
+// A grid of unit squares at z = 5 (two triangles each, so rays through
+// its vertices, edges and diagonals lie on several triangles), the same
+// squares again as a second geometry in the same plane (every hit there a
+// tie between two geometries), and tilted triangles across it.
+void addTieScene(RTCDevice device, RTCScene scene) {
+  const auto add = [&](const std::vector<float>& vertices, const std::vector<unsigned>& indices) {
+    RTCGeometry g = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    auto* v = static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                          3 * sizeof(float), vertices.size() / 3));
+    std::memcpy(v, vertices.data(), vertices.size() * sizeof(float));
+    auto* i = static_cast<unsigned*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                                             3 * sizeof(unsigned), indices.size() / 3));
+    std::memcpy(i, indices.data(), indices.size() * sizeof(unsigned));
+    rtcCommitGeometry(g);
+    rtcAttachGeometry(scene, g);
+    rtcReleaseGeometry(g);
+  };
+  std::vector<float> grid;
+  std::vector<unsigned> cells;
+  constexpr unsigned n = 16;
+  for (unsigned y = 0; y <= n; ++y)
+    for (unsigned x = 0; x <= n; ++x) grid.insert(grid.end(), {float(x) - 8.0f, float(y) - 8.0f, 5.0f});
+  for (unsigned y = 0; y < n; ++y)
+    for (unsigned x = 0; x < n; ++x) {
+      const unsigned a = y * (n + 1) + x, b = a + 1, c = a + n + 2, d = a + n + 1;
+      cells.insert(cells.end(), {a, b, c, a, c, d});
+    }
+  add(grid, cells);
+  add(grid, cells);
+  add({-6, -6, 3, 6, -2, 7, -2, 6, 4, 6, 6, 2, -6, 2, 8, 2, -6, 6}, {0, 1, 2, 3, 4, 5});
+}
+
+// A ray's hit, bit for bit.
+struct Hit {
+  int32_t geomID, primID;
+  uint32_t tfar, u, v, ngx, ngy, ngz;
+  bool operator==(const Hit& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+uint32_t bitsOf(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// Embree's packet traversal and its single-ray one may walk the tree in
+// different orders; its triangle test is the same in both. Rays through
+// shared vertices and edges, along the diagonals and onto two coplanar
+// geometries (ties a walk order could settle either way) and rays from
+// anywhere: each lane of a packet through the adapter gets the hit that
+// rtcIntersect1 gives the same ray alone, and the same occlusion.
+TEST_F(ZELVIN_ISA_SUITE(EmbreeAdapter), PacketsHitWhatSingleRaysHit) {
+  addTieScene(device, scene);
+  rtcCommitScene(scene);
+  uint32_t h = 12345;
+  const auto next = [&] {
+    h ^= h << 13, h ^= h >> 17, h ^= h << 5;
+    return float(h >> 8) * (1.0f / 16777216.0f);
+  };
+  int differences = 0, occlusionDifferences = 0, rays = 0;
+  for (int p = 0; p < 2048; ++p) {
+    RTCRay ray;
+    for (int l = 0; l < 4; ++l) {
+      // Points of a quarter-unit lattice straight up: the grid's vertices,
+      // points on its edges and on the diagonals that split its cells;
+      // every fourth packet from anywhere in any direction.
+      const bool onGrid = p % 4 != 0;
+      const float x = onGrid ? std::floor(next() * 64.0f) * 0.25f - 8.0f : next() * 16.0f - 8.0f;
+      const float y = onGrid ? std::floor(next() * 64.0f) * 0.25f - 8.0f : next() * 16.0f - 8.0f;
+      const float z = onGrid ? 0.0f : next() * 10.0f - 2.0f;
+      ray.org.x[l] = x, ray.org.y[l] = y, ray.org.z[l] = z;
+      const float dx = onGrid ? 0.0f : next() - 0.5f, dy = onGrid ? 0.0f : next() - 0.5f;
+      const float dz = onGrid ? 1.0f : next() - 0.5f;
+      ray.dir.x[l] = dx, ray.dir.y[l] = dy, ray.dir.z[l] = dz;
+    }
+    ray.tnear = 0.0f;
+    ray.tfar = vfloat(100.0f, 100.0f, 4.0f, 100.0f);
+    ray.time = 0.0f;
+    ray.mask = -1;
+    ray.Ng = vvec3f(vfloat(0.0f));
+    ray.u = ray.v = 0.0f;
+    ray.geomID = ray.primID = ray.instID = -1;
+    RTCRay shadow = ray;
+    const RTCRay start = ray;
+    rtcIntersect4(vbool(true), scene, ray);
+    rtcOccluded4(vbool(true), scene, shadow);
+    for (int l = 0; l < 4; ++l) {
+      RTCIntersectContext context;
+      rtcInitIntersectContext(&context);
+      RTCRayHit one = {};
+      one.ray.org_x = start.org.x[l], one.ray.org_y = start.org.y[l], one.ray.org_z = start.org.z[l];
+      one.ray.dir_x = start.dir.x[l], one.ray.dir_y = start.dir.y[l], one.ray.dir_z = start.dir.z[l];
+      one.ray.tnear = 0.0f, one.ray.tfar = start.tfar[l], one.ray.mask = ~0u;
+      one.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+      ::rtcIntersect1(scene, &context, &one);
+      ::RTCRay alone = one.ray;
+      alone.tfar = start.tfar[l];
+      ::rtcOccluded1(scene, &context, &alone);
+      const bool hit = one.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+      const Hit single =
+          hit ? Hit{int32_t(one.hit.geomID), int32_t(one.hit.primID), bitsOf(one.ray.tfar), bitsOf(one.hit.u),
+                    bitsOf(one.hit.v),       bitsOf(one.hit.Ng_x),    bitsOf(one.hit.Ng_y), bitsOf(one.hit.Ng_z)}
+              : Hit{-1, -1, bitsOf(start.tfar[l]), 0, 0, 0, 0, 0};
+      const Hit packed = ray.geomID[l] >= 0
+                             ? Hit{ray.geomID[l],    ray.primID[l],       bitsOf(ray.tfar[l]), bitsOf(ray.u[l]),
+                                   bitsOf(ray.v[l]), bitsOf(ray.Ng.x[l]), bitsOf(ray.Ng.y[l]), bitsOf(ray.Ng.z[l])}
+                             : Hit{-1, -1, bitsOf(ray.tfar[l]), 0, 0, 0, 0, 0};
+      differences += packed == single ? 0 : 1;
+      occlusionDifferences += (shadow.geomID[l] >= 0) == (alone.tfar == -INFINITY) ? 0 : 1;
+      ++rays;
+    }
+  }
+  EXPECT_EQ(differences, 0) << "of " << rays << " rays";
+  EXPECT_EQ(occlusionDifferences, 0) << "of " << rays << " rays";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DeviceTracerSupport.h"
+#include "FrameDigest.h"
 #include "api/device.h"
 #include "core/dispatch/CpuLevel.h"
 #include "room.h"
@@ -153,19 +154,8 @@ TEST_P(ManyLights, AnInstancingSceneRendersAsAFlatOne) {
   for (size_t i = 0; i < frames[0].size(); ++i) ASSERT_EQ(frames[0][i], frames[1][i]) << "value " << i;
 }
 
-// FNV-1a over the frame's bytes.
-uint64_t digest(const std::vector<float>& pixels) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(pixels.data());
-  for (size_t i = 0; i < pixels.size() * sizeof(float); ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
-  return h;
-}
-
-std::string hex(uint64_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
+using frame_digest::digest;
+using frame_digest::hex;
 
 struct DigestCase {
   const char* name;

@@ -1,16 +1,21 @@
 // The two path tracers on the demo room through the device: they agree
 // block by block, pause and finish from another thread end a long render,
-// and a render is the same at one and at every thread.
+// a render is the same at one and at every thread, and the frames are the
+// bytes they have always been.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "FrameDigest.h"
 #include "api/device.h"
+#include "core/dispatch/CpuLevel.h"
 #include "room.h"
 #include "zelvin/keys.h"
 
@@ -214,5 +219,65 @@ TEST(PathTracerRoom, OneThreadRendersTheSameBytesAsAll) {
   }
   EXPECT_TRUE(images[0] == images[1]);
 }
+
+using frame_digest::digest;
+using frame_digest::hex;
+
+struct RoomDigest {
+  const char* name;
+  uint16_t type;
+  pathtrace_room::RoomOptions options;
+  uint64_t frame; // in both kernel builds
+};
+
+std::string roomDigestName(const testing::TestParamInfo<RoomDigest>& info) { return info.param.name; }
+
+class RoomBytes : public testing::TestWithParam<RoomDigest> {};
+
+// Embree's answers where the frames were recorded (its AVX2 kernels; its
+// SSE2, SSE4.2 and AVX ones answer 0x56af0cf7e2c1a1f9).
+constexpr uint64_t kRecordingEmbree = 0xa372093cf9c808e5ull;
+
+// Frames taken before the traversal and hit-point code were made faster:
+// four passes of two samples at depth 6, glass, plastic and every wall;
+// where Embree answers as it did there.
+TEST_P(RoomBytes, RenderTheBytesTheyAlwaysHave) {
+  if (frame_digest::embreeHitsDigest() != kRecordingEmbree)
+    GTEST_SKIP() << "Embree's hits on this processor differ from those where the frames were recorded";
+  const RoomDigest& c = GetParam();
+  for (int level : {0, 1}) {
+    if (level > zelvin::detectKernelLevel()) continue;
+    SCOPED_TRACE(level ? "sse4.1" : "sse2");
+    zelvin::forceKernelLevel(level);
+    {
+      RoomStage stage(c.options);
+      Device::__RTRenderer* tracer = pathtrace_room::newTracer(*stage.device, c.type, 6, 2);
+      for (int k = 1; k <= 4; ++k) {
+        Device::RenderFrameParams params{k == 1 ? 0 : 1, 0, k};
+        stage.device->rtRenderFrame(tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame,
+                                    params);
+      }
+      EXPECT_EQ(hex(digest(stage.pixels())), hex(c.frame));
+      stage.device->rtDecRef(tracer);
+    }
+    zelvin::forceKernelLevel(-1);
+  }
+}
+
+pathtrace_room::RoomOptions roughInstanced() {
+  pathtrace_room::RoomOptions o;
+  o.roughPlastic = true;
+  o.instancing = true;
+  return o;
+}
+
+const RoomDigest kRoomDigests[] = {
+    {"mis", zelvin::kind::MisPathTracer, {}, 0x4e0b3f996cb544fbull},
+    {"path_tracer", zelvin::kind::PathTracer, {}, 0x17a0f0d009a64fd8ull},
+    {"mis_rough_instanced", zelvin::kind::MisPathTracer, roughInstanced(), 0xfb201f0307ce36abull},
+    {"path_tracer_rough_instanced", zelvin::kind::PathTracer, roughInstanced(), 0x89bdd9b903805732ull},
+};
+
+INSTANTIATE_TEST_SUITE_P(BothTracers, RoomBytes, testing::ValuesIn(kRoomDigests), roomDigestName);
 
 } // namespace
