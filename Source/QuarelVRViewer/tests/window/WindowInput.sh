@@ -277,6 +277,54 @@ case_click() {
   "$tool" compare "$dir/message.xwd" "$dir/message.png" || fail "the window does not show the message box's picture"
 }
 
+case_messagewalk() {
+  # Walking, the game holds the pointer and hides the cursor. A script turns
+  # the desktop pawn to the "Message" part and uses it (L, the part's
+  # channel): its box comes up with the cursor, so the person moves the
+  # pointer onto the box's close button and clicks, and the view does not
+  # turn; or presses Escape, which closes the box and leaves the run going
+  # until a second Escape. The headless runs of the same script are the
+  # pictures: with the box up, and after its close button's click.
+  steps=$(dirname "$0")/../viewer_frame/MessageBoxWhileWalking.txt
+  grep -v '^#' "$steps" | head -n 4 >"$dir/messagewalk.txt"
+  headless messagewalk-box -Desktop "-scene=$samples/actions.vrzel" -Frames=40 -ResX=1280 -ResY=720 \
+    "-InputScript=$dir/messagewalk.txt" "-Screenshot=$dir/messagewalk-box.png"
+  grep -v '^#' "$steps" | head -n 8 >"$dir/messagewalk-closed.txt"
+  headless messagewalk-closed -Desktop "-scene=$samples/actions.vrzel" -Frames=60 -ResX=1280 -ResY=720 \
+    "-InputScript=$dir/messagewalk-closed.txt" "-Screenshot=$dir/messagewalk-closed.png"
+  changed=$("$tool" differ "$dir/messagewalk-box.png" "$dir/messagewalk-closed.png")
+  [ "${changed:-0}" -gt 50000 ] || fail "the headless click on the close button changed ${changed:-no} pixels"
+  for way in button escape; do
+    start "messagewalk-$way" -Desktop "-scene=$samples/actions.vrzel" "-InputScript=$dir/messagewalk.txt" || return
+    still
+    xwd -silent -id "$win" >"$dir/messagewalk-$way-box.xwd"
+    "$tool" compare "$dir/messagewalk-$way-box.xwd" "$dir/messagewalk-box.png" || fail "$way: the window does not show the message box"
+    if [ "$way" = button ]; then
+      xdotool mousemove --window "$win" 200 600
+      sleep 0.3
+      xdotool mousemove --window "$win" 805 417
+      sleep 0.3
+      xdotool click 1
+    else
+      xdotool key Escape
+    fi
+    changed "$dir/messagewalk-$way-box.xwd"
+    still
+    xwd -silent -id "$win" >"$dir/messagewalk-$way-closed.xwd"
+    kill -0 "$pid" 2>/dev/null || fail "$way: closing the box ended the run"
+    "$tool" compare "$dir/messagewalk-$way-closed.xwd" "$dir/messagewalk-closed.png" ||
+      fail "$way: the window does not show the scene as it was, without the box"
+    if [ "$way" = button ]; then
+      finish
+    else
+      xdotool key Escape
+      wait "$pid"
+      status=$?
+      [ "$status" -eq 0 ] || fail "the second Escape: status $status"
+    fi
+  done
+}
+
 case_fullscreen() {
   # F2 makes the window the screen's size, the viewport with it; F2 again
   # brings back its windowed size.
@@ -380,7 +428,7 @@ case_script() {
   esac
 }
 
-cases=${*:-walk drag turnaround wheel click fullscreen resize close pixels offscreen script}
+cases=${*:-walk drag turnaround wheel click messagewalk fullscreen resize close pixels offscreen script}
 for case in $cases; do
   "case_$case"
 done
