@@ -138,7 +138,10 @@ TEST_F(LightEffectsPictureTest, AnIESLightLightsTheFloorByItsProfilesCandelaRati
 			AddFloor(Graph, 12.0);
 			if (std::string(Kind) == "none") return;
 			// With an empty file name the same light without a profile (the engine's radius, as for a profiled one).
-			qsw::addIESLight(Graph, "lamp", 20000.0, std::string(Kind) == "profiled" ? Profile : std::string())
+			// A profile's multiplier takes its texels back to its candela values (800 straight down): a power of
+			// 25 gives the plain light's 20,000 there.
+			const bool bProfiled = std::string(Kind) == "profiled";
+			qsw::addIESLight(Graph, "lamp", bProfiled ? 25.0 : 20000.0, bProfiled ? Profile : std::string())
 				->mutable_basiclight()
 				->set_noshadowcasting(true);
 			qsw::addTransform(Graph, "t-lamp", qsw::translation(0.0, 0.0, 2.0));

@@ -18,7 +18,9 @@
 //   the point: the profile texture's value (its candela normalised to the
 //   largest) at the vertical angle between the light's downward axis (the
 //   negative of its forward axis: the reader points profiled lights up) and
-//   the direction to the point, linear between the 256 texels.
+//   the direction to the point, linear between the 256 texels. The light's
+//   energy then is its ComputeLightBrightness (the profile's multiplier
+//   times the intensity or the profile's brightness) times its colour.
 //
 //   ApplyFog: the exponential height fog of the picture's first shown fog
 //   component, as the engine's fog has it: with D = FogDensity / 1000 and

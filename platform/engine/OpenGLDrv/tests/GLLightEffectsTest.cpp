@@ -5,6 +5,7 @@
 
 #include "GLPictureFixture.h"
 #include "GLTestMesh.h"
+#include "ShadingRule.h"
 
 #include "Components/DirectionalLightComponent.h"
 #include "Components/ExponentialHeightFogComponent.h"
@@ -388,6 +389,80 @@ TEST_F(GLLightEffectsTest, AProfiledLightLightsTheFloorByItsProfilesRatioBetween
 		EXPECT_NEAR(Ratio, Expected, 0.1f * Expected) << Shares[Index].first << " against " << Shares[0].first << " degrees";
 	}
 }
+
+// How a profiled light's brightness is set: its intensity, or its profile's brightness (when it says so)
+// times a scale, and either times the profile's multiplier.
+struct FProfileBrightness
+{
+	float Intensity;
+	float TextureMultiplier;
+	bool bUseIESBrightness;
+	float Brightness;
+	float IESBrightnessScale;
+};
+
+struct FProfileBrightnessCase
+{
+	const char* Name;
+	FProfileBrightness First;
+	FProfileBrightness Second;
+	// What the second lights the floor with over the first, in linear light.
+	float Ratio;
+};
+
+class GLProfileBrightnessTest : public GLLightEffectsTest, public ::testing::WithParamInterface<FProfileBrightnessCase>
+{
+};
+
+// A profiled light 200 cm over a floor, set up two ways: the light it adds to the floor (in linear light, the
+// shown pixel taken back through the tone curve) differs by the ratio of the two brightnesses at every angle.
+TEST_P(GLProfileBrightnessTest, TheFloorTakesTheProfilesBrightnessAndMultiplier)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(800.0f, 800.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
+	constexpr float Height = 200.0f;
+	auto* Lamp = World->SpawnActor<APointLight_GL>(FVector(0.0f, 0.0f, Height), FRotator(90.0f, 0.0f, 0.0f), FActorSpawnParameters());
+	Lamp->Light->AttenuationRadius = 100000.0f;
+	Lamp->Light->SetCastShadows(false);
+	UTextureLightProfile* Profile = MakeProfile();
+	Lamp->Light->SetIESTexture(Profile);
+	View.Location = FVector(0.0f, 0.0f, 500.0f);
+	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+	View.FOVDegrees = 100.0f;
+	const auto Set = [&](const FProfileBrightness& Way) {
+		Lamp->Light->SetIntensity(Way.Intensity);
+		Lamp->Light->bUseIESBrightness = Way.bUseIESBrightness;
+		Lamp->Light->IESBrightnessScale = Way.IESBrightnessScale;
+		Profile->TextureMultiplier = Way.TextureMultiplier;
+		Profile->Brightness = Way.Brightness;
+		Lamp->Light->MarkRenderStateDirty();
+		return Picture();
+	};
+	const TArray<FLinearColor> First = Set(GetParam().First);
+	const TArray<FLinearColor> Second = Set(GetParam().Second);
+	Lamp->SetActorHiddenInGame(true);
+	const TArray<FLinearColor> Unlit = Picture();
+	for (const float Degrees : {0.0f, 30.0f})
+	{
+		const FVector Point(Height * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
+		const auto Share = [&](const TArray<FLinearColor>& Pixels) {
+			return ShadingRule::InverseToneCurve(At(Pixels, Point).G) - ShadingRule::InverseToneCurve(At(Unlit, Point).G);
+		};
+		ASSERT_GT(Share(First), 0.05f) << Degrees << " degrees";
+		ASSERT_LT(At(Second, Point).G, 0.9f) << Degrees << " degrees: near the tone curve's white";
+		EXPECT_NEAR(Share(Second) / Share(First), GetParam().Ratio, 0.03f * GetParam().Ratio) << Degrees << " degrees";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GLProfileBrightnessTest,
+	::testing::Values(FProfileBrightnessCase{"TwiceTheMultiplier", {4000.0f, 1.0f, false, 0.0f, 1.0f}, {4000.0f, 2.0f, false, 0.0f, 1.0f}, 2.0f},
+		FProfileBrightnessCase{"TheMultiplierScalesTheIntensity", {4000.0f, 1.0f, false, 0.0f, 1.0f}, {1000.0f, 8.0f, false, 0.0f, 1.0f}, 2.0f},
+		FProfileBrightnessCase{
+			"TheProfilesBrightnessUnusedUnlessAsked", {4000.0f, 1.0f, false, 100.0f, 1.0f}, {4000.0f, 1.0f, false, 900.0f, 1.0f}, 1.0f},
+		FProfileBrightnessCase{
+			"TheProfilesBrightnessInPlaceOfTheIntensity", {4000.0f, 1.0f, false, 0.0f, 1.0f}, {1.0f, 2.0f, true, 3000.0f, 1.0f}, 1.5f},
+		FProfileBrightnessCase{"TheProfilesBrightnessScaled", {2.0f, 2.0f, true, 1000.0f, 1.0f}, {2.0f, 2.0f, true, 1000.0f, 0.25f}, 0.25f}),
+	[](const ::testing::TestParamInfo<FProfileBrightnessCase>& Info) { return std::string(Info.param.Name); });
 
 // Two walls straight ahead at the fog's height, 1,000 and 3,000 cm away: each pixel moves towards the fog's
 // colour as the density says, nothing before the start distance.
