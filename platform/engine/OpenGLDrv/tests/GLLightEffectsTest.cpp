@@ -187,6 +187,21 @@ protected:
 		return Pixels[Row * View.SizeX + Column];
 	}
 
+	static constexpr float LampHeight = 200.0f;
+	// A grey floor under a point light LampHeight over it that casts no shadow, seen from above.
+	APointLight_GL* LampOverFloor()
+	{
+		SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(800.0f, 800.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
+		// The reader's profiled lights point up.
+		auto* Lamp = World->SpawnActor<APointLight_GL>(FVector(0.0f, 0.0f, LampHeight), FRotator(90.0f, 0.0f, 0.0f), FActorSpawnParameters());
+		Lamp->Light->AttenuationRadius = 100000.0f;
+		Lamp->Light->SetCastShadows(false);
+		View.Location = FVector(0.0f, 0.0f, 500.0f);
+		View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+		View.FOVDegrees = 100.0f;
+		return Lamp;
+	}
+
 	FScenePictureView View;
 };
 
@@ -357,16 +372,8 @@ UTextureLightProfile* MakeProfile()
 TEST_F(GLLightEffectsTest, AProfiledLightLightsTheFloorByItsProfilesRatioBetweenAngles)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
-	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(800.0f, 800.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
-	constexpr float Height = 200.0f;
-	// The reader's profiled lights point up.
-	auto* Lamp = World->SpawnActor<APointLight_GL>(FVector(0.0f, 0.0f, Height), FRotator(90.0f, 0.0f, 0.0f), FActorSpawnParameters());
-	Lamp->Light->AttenuationRadius = 100000.0f;
+	APointLight_GL* Lamp = LampOverFloor();
 	Lamp->Light->SetIntensity(20000.0f);
-	Lamp->Light->SetCastShadows(false);
-	View.Location = FVector(0.0f, 0.0f, 500.0f);
-	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
-	View.FOVDegrees = 100.0f;
 
 	const TArray<FLinearColor> Plain = Picture();
 	Lamp->Light->SetIESTexture(MakeProfile());
@@ -377,7 +384,7 @@ TEST_F(GLLightEffectsTest, AProfiledLightLightsTheFloorByItsProfilesRatioBetween
 	std::vector<std::pair<float, float>> Shares;
 	for (const float Degrees : {10.0f, 30.0f, 50.0f})
 	{
-		const FVector Point(Height * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
+		const FVector Point(LampHeight * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
 		const float Full = At(Plain, Point).G - At(Unlit, Point).G;
 		ASSERT_GT(Full, 0.02f) << Degrees << " degrees";
 		Shares.emplace_back(Degrees, (At(Profiled, Point).G - At(Unlit, Point).G) / Full);
@@ -419,16 +426,9 @@ class GLProfileBrightnessTest : public GLLightEffectsTest, public ::testing::Wit
 TEST_P(GLProfileBrightnessTest, TheFloorTakesTheProfilesBrightnessAndMultiplier)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
-	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(800.0f, 800.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
-	constexpr float Height = 200.0f;
-	auto* Lamp = World->SpawnActor<APointLight_GL>(FVector(0.0f, 0.0f, Height), FRotator(90.0f, 0.0f, 0.0f), FActorSpawnParameters());
-	Lamp->Light->AttenuationRadius = 100000.0f;
-	Lamp->Light->SetCastShadows(false);
+	APointLight_GL* Lamp = LampOverFloor();
 	UTextureLightProfile* Profile = MakeProfile();
 	Lamp->Light->SetIESTexture(Profile);
-	View.Location = FVector(0.0f, 0.0f, 500.0f);
-	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
-	View.FOVDegrees = 100.0f;
 	const auto Set = [&](const FProfileBrightness& Way) {
 		Lamp->Light->SetIntensity(Way.Intensity);
 		Lamp->Light->bUseIESBrightness = Way.bUseIESBrightness;
@@ -444,7 +444,7 @@ TEST_P(GLProfileBrightnessTest, TheFloorTakesTheProfilesBrightnessAndMultiplier)
 	const TArray<FLinearColor> Unlit = Picture();
 	for (const float Degrees : {0.0f, 30.0f})
 	{
-		const FVector Point(Height * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
+		const FVector Point(LampHeight * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
 		const auto Share = [&](const TArray<FLinearColor>& Pixels) {
 			return ShadingRule::InverseToneCurve(At(Pixels, Point).G) - ShadingRule::InverseToneCurve(At(Unlit, Point).G);
 		};
