@@ -6,6 +6,7 @@
 #include "OpenGLDrv.h"
 #include "Rendering/SceneDrawer.h"
 #include "SceneFixture.h"
+#include "ShadingRule.h"
 #include "ViewerLevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,7 @@ TEST_F(LightEffectsPictureTest, AnIESLightLightsTheFloorByItsProfilesCandelaRati
 
 // Two walls ahead at the eye's height, 10 m and 30 m away (the reader mirrors the scene's X): with the render settings' fog each moves towards
 // FogColor by the transmittance its distance past FogStartDistance gives (the engine's exponential height
-// fog: 2^(-FogDensity / 1000 ln 2 d) along a level ray at the fog's height).
+// fog: 2^(-FogDensity / 1000 ln 2 d) along a level ray at the fog's height), in linear light.
 TEST_F(LightEffectsPictureTest, TheRenderSettingsFogVeilsFartherWallsMore)
 {
 	auto Scene = [](const std::string& Name, bool bFog) {
@@ -204,8 +205,10 @@ TEST_F(LightEffectsPictureTest, TheRenderSettingsFogVeilsFartherWallsMore)
 		const double Transmittance = std::exp2(-0.5 / 1000.0 * std::log(2.0) * (Distance - 200.0));
 		for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
 		{
-			const double Expected = Transmittance * At(ClearAtFog, Point).*Channel + (1.0 - Transmittance) * FogColor.*Channel;
-			EXPECT_NEAR(At(Foggy, Point).*Channel, Expected, 0.01) << "at " << Point.X << " cm";
+			// In linear light, before the tone curve.
+			const double Linear =
+				Transmittance * ShadingRule::InverseToneCurve(At(ClearAtFog, Point).*Channel) + (1.0 - Transmittance) * FogColor.*Channel;
+			EXPECT_NEAR(At(Foggy, Point).*Channel, ShadingRule::ToneCurve(float(Linear)), 0.01) << "at " << Point.X << " cm";
 		}
 	}
 }

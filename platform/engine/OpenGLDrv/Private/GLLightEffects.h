@@ -29,8 +29,12 @@
 //   height change z, starting at height h0 above the fog component), the
 //   fog's optical depth is I = D 2^(-f h0) L (1 - 2^(-f z)) / (f z) (D 2^(-f
 //   h0) L ln 2 where f z is 0), the transmittance T = max(2^(-I), 1 -
-//   FogMaxOpacity), and the colour T colour + (1 - T) FogInscatteringColor.
-//   Nothing drawn (the clear colour) is left as it is.
+//   FogMaxOpacity), and the colour T colour + (1 - T) FogInscatteringColor,
+//   in linear light, before the tone curve. ApplyFogAtInfinity fogs what
+//   lies infinitely far (the clear colour where nothing is drawn) by the
+//   limit of that for ever longer rays: I = D 2^(-f r s) / (f r) for a ray
+//   rising by r per unit of length past the start distance s, all fog (T =
+//   1 - FogMaxOpacity) for a level or falling one.
 
 #include "CoreMinimal.h"
 

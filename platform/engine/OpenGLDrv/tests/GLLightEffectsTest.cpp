@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, GLProfileBrightnessTest,
 	[](const ::testing::TestParamInfo<FProfileBrightnessCase>& Info) { return std::string(Info.param.Name); });
 
 // Two walls straight ahead at the fog's height, 1,000 and 3,000 cm away: each pixel moves towards the fog's
-// colour as the density says, nothing before the start distance.
+// colour as the density says, nothing before the start distance, in linear light (before the tone curve).
 TEST_F(GLLightEffectsTest, HeightFogMovesEachWallTowardsTheFogColourByItsDistance)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
@@ -494,11 +494,63 @@ TEST_F(GLLightEffectsTest, HeightFogMovesEachWallTowardsTheFogColourByItsDistanc
 		ASSERT_LT(Transmittance, 0.9f);
 		for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
 		{
-			const float Expected = Transmittance * At(Clear, Point).*Channel + (1.0f - Transmittance) * FogColor.*Channel;
-			EXPECT_NEAR(At(Foggy, Point).*Channel, Expected, 0.01f) << "at " << Point.X << " cm";
+			const float Linear =
+				Transmittance * ShadingRule::InverseToneCurve(At(Clear, Point).*Channel) + (1.0f - Transmittance) * FogColor.*Channel;
+			EXPECT_NEAR(At(Foggy, Point).*Channel, ShadingRule::ToneCurve(Linear), 0.01f) << "at " << Point.X << " cm";
 		}
 	}
 }
+
+struct FFoggedSkyCase
+{
+	const char* Name;
+	// Of the view, looking along +X from the fog's height.
+	float Pitch;
+	float Density;
+};
+
+class GLFoggedSkyTest : public GLLightEffectsTest, public ::testing::WithParamInterface<FFoggedSkyCase>
+{
+};
+
+// Where no part is, the clear colour lies infinitely far off: along a ray that rises at angle a the fog's
+// optical depth comes to D 2^(-f sin(a) s) / (f sin(a)) (D = FogDensity / 1000, f = FogHeightFalloff / 1000,
+// s the start distance), so the pixel is the clear colour moved towards the fog's colour by that much
+// (in linear light); a level or falling ray is all fog.
+TEST_P(GLFoggedSkyTest, TheBackgroundIsFoggedAsAtInfiniteDistance)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	View.ClearColor = FLinearColor(0.2f, 0.3f, 0.5f, 1.0f);
+	View.Rotation = FRotator(GetParam().Pitch, 0.0f, 0.0f);
+	auto* FogActor = World->SpawnActor<AExponentialHeightFog>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	UExponentialHeightFogComponent* Fog = FogActor->GetComponent();
+	const FLinearColor FogColor(0.9f, 0.6f, 0.3f, 1.0f);
+	Fog->SetFogInscatteringColor(FogColor);
+	Fog->SetFogDensity(GetParam().Density);
+	Fog->SetStartDistance(300.0f);
+	const TArray<FLinearColor> Pixels = Picture();
+	ASSERT_EQ(Pixels.Num(), View.SizeX * View.SizeY);
+	// The view's centre looks along its forward axis.
+	const FLinearColor Centre = Pixels[(View.SizeY / 2) * View.SizeX + View.SizeX / 2];
+	const float Rise = Fog->FogHeightFalloff / 1000.0f * std::sin(GetParam().Pitch * Pi / 180.0f);
+	const float Depth = Rise > 0.0f ? GetParam().Density / 1000.0f * std::exp2(-Rise * 300.0f) / Rise : 1e30f;
+	const float Transmittance = std::exp2(-Depth);
+	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
+	{
+		const float Linear = Transmittance * ShadingRule::InverseToneCurve(View.ClearColor.*Channel) + (1.0f - Transmittance) * FogColor.*Channel;
+		EXPECT_NEAR(Centre.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
+	}
+	// Not fogged: the clear colour as it is.
+	Fog->SetVisibility(false);
+	const TArray<FLinearColor> Clear = Picture();
+	EXPECT_NEAR(Clear[(View.SizeY / 2) * View.SizeX + View.SizeX / 2].B, View.ClearColor.B, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rays, GLFoggedSkyTest,
+	::testing::Values(FFoggedSkyCase{"LevelIsAllFog", 0.0f, 0.05f}, FFoggedSkyCase{"DownIsAllFog", -30.0f, 0.05f},
+		FFoggedSkyCase{"ThirtyDegreesUp", 30.0f, 0.05f}, FFoggedSkyCase{"SixtyDegreesUpInThickerFog", 60.0f, 0.2f},
+		FFoggedSkyCase{"StraightUp", 90.0f, 0.05f}),
+	[](const ::testing::TestParamInfo<FFoggedSkyCase>& Info) { return std::string(Info.param.Name); });
 
 // A box's silhouette against the clear colour: with multisampling the pixels its edge crosses take colours
 // between the two; with one sample every pixel is one or the other.

@@ -260,7 +260,8 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 			const float Taken = ShadingRule::SpecularAlbedo(F0, GreenF0, Case.Roughness, 1.0f);
 			const float Diffuse = BaseChannel * (1.0f - Case.Metalness) * (1.0f - Taken);
 			const float Lit = Diffuse * (Ambient + Direct) + Taken * HorizonSky + EmissionChannel;
-			return ShadingRule::ToneCurve(Lit) * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
+			// Blended in linear light over the clear colour (which is shown as it is), then through the tone curve.
+			return ShadingRule::ToneCurve(Lit * Case.Alpha + ShadingRule::InverseToneCurve(BackgroundChannel) * (1.0f - Case.Alpha));
 		};
 		const float Tolerance = 0.01f;
 		EXPECT_NEAR(Centre.R, Expected(Case.Base.R, Case.Emission.R, Background.R), Tolerance) << TCHAR_TO_UTF8(Case.Path);
@@ -489,7 +490,7 @@ UTexture2D* MakeTexture(const FColor& Color)
 }
 
 // A translucent material's opacity map scales its opacity (the map's red times its alpha): half opaque, the
-// sphere's centre is half its own colour, half what lies behind.
+// sphere's centre is half its own colour, half what lies behind, in linear light (before the tone curve).
 TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
@@ -504,9 +505,12 @@ TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 	const FLinearColor Half = CentreOf(Pixels);
 	const float Opacity = 128.0f / 255.0f;
-	EXPECT_NEAR(Half.R, Whole.R * Opacity + Background.R * (1.0f - Opacity), 0.01f);
-	EXPECT_NEAR(Half.G, Whole.G * Opacity + Background.G * (1.0f - Opacity), 0.01f);
-	EXPECT_NEAR(Half.B, Whole.B * Opacity + Background.B * (1.0f - Opacity), 0.01f);
+	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
+	{
+		const float Linear =
+			ShadingRule::InverseToneCurve(Whole.*Channel) * Opacity + ShadingRule::InverseToneCurve(Background.*Channel) * (1.0f - Opacity);
+		EXPECT_NEAR(Half.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
+	}
 }
 
 // A sky light that shows an environment image: a mirror shows the image's face it looks into (the one
