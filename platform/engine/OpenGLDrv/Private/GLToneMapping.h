@@ -37,8 +37,8 @@ public:
 	// Where nothing is drawn (the depth as cleared): the clear colour through the fog. The eye looks along
 	// Rotation with a horizontal field of view of FOVDegrees onto a viewport of Aspect (width over height).
 	// Leaves clip distances, culling, blending and depth writes off, and no program bound.
-	int64 DrawBackground(const FRotator& Rotation, float FOVDegrees, float Aspect, const FLinearColor& ClearColor, float Exposure,
-		const FGLEffectValues& Effects);
+	int64 DrawBackground(
+		const FRotator& Rotation, float FOVDegrees, float Aspect, const FLinearColor& ClearColor, float Exposure, const FGLEffectValues& Effects);
 	// Every sample of Scene (a multisampled texture when Samples > 1) through the tone curve, averaged per
 	// pixel, into the framebuffer bound for drawing, SizeX by SizeY. Leaves the depth test off too.
 	int64 ToneMap(GLuint Scene, int32 Samples, int32 SizeX, int32 SizeY, float Exposure);

@@ -513,6 +513,39 @@ TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
 	}
 }
 
+// Half opaque in front of a lit part: the pixel is half of each in linear light, and the tone curve comes after
+// (blending the shown colours instead would give a visibly different pixel).
+TEST_F(GLSceneDrawerTest, ATranslucentPartBlendsOverThePartBehindInLinearLight)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Back = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Back->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+	ASphereActor_GL* BackSphere = SpawnSphere(Back);
+	BackSphere->SetActorLocation(FVector(600.0f, 0.0f, 0.0f));
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Behind = CentreOf(Pixels);
+	// Whole, the translucent part hides what is behind it.
+	UMaterialInstanceDynamic* Front =
+		UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/DefaultTranslucent.DefaultTranslucent")), World);
+	Front->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.02f, 0.02f, 0.8f, 1.0f));
+	SpawnSphere(Front);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Whole = CentreOf(Pixels);
+	Front->SetTextureParameterValue(FName(TEXT("OpacityTexture")), MakeTexture(FColor(255, 255, 255, 128)));
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Half = CentreOf(Pixels);
+	const float Opacity = 128.0f / 255.0f;
+	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
+	{
+		const float Linear =
+			ShadingRule::InverseToneCurve(Whole.*Channel) * Opacity + ShadingRule::InverseToneCurve(Behind.*Channel) * (1.0f - Opacity);
+		EXPECT_NEAR(Half.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
+	}
+	// Twice the tolerance: the case tells the two rules apart.
+	EXPECT_GT(std::abs(Half.R - (Whole.R * Opacity + Behind.R * (1.0f - Opacity))), 0.02f);
+}
+
 // A sky light that shows an environment image: a mirror shows the image's face it looks into (the one
 // behind the eye, towards -X), times the light's intensity; without the image, the grey sky.
 TEST_F(GLSceneDrawerTest, AMirrorReflectsTheSkyLightsEnvironmentImage)
