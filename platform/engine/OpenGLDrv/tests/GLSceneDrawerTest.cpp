@@ -489,6 +489,17 @@ UTexture2D* MakeTexture(const FColor& Color)
 	return Texture;
 }
 
+// Shown: Front over Behind (both as shown alone) with Opacity, blended in linear light, then through the tone curve.
+void ExpectBlendedInLinearLight(const FLinearColor& Shown, const FLinearColor& Front, const FLinearColor& Behind, float Opacity)
+{
+	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
+	{
+		const float Linear =
+			ShadingRule::InverseToneCurve(Front.*Channel) * Opacity + ShadingRule::InverseToneCurve(Behind.*Channel) * (1.0f - Opacity);
+		EXPECT_NEAR(Shown.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
+	}
+}
+
 // A translucent material's opacity map scales its opacity (the map's red times its alpha): half opaque, the
 // sphere's centre is half its own colour, half what lies behind, in linear light (before the tone curve).
 TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
@@ -504,13 +515,7 @@ TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
 	Material->SetTextureParameterValue(FName(TEXT("OpacityTexture")), MakeTexture(FColor(255, 255, 255, 128)));
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 	const FLinearColor Half = CentreOf(Pixels);
-	const float Opacity = 128.0f / 255.0f;
-	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
-	{
-		const float Linear =
-			ShadingRule::InverseToneCurve(Whole.*Channel) * Opacity + ShadingRule::InverseToneCurve(Background.*Channel) * (1.0f - Opacity);
-		EXPECT_NEAR(Half.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
-	}
+	ExpectBlendedInLinearLight(Half, Whole, Background, 128.0f / 255.0f);
 }
 
 // Half opaque in front of a lit part: the pixel is half of each in linear light, and the tone curve comes after
@@ -536,12 +541,7 @@ TEST_F(GLSceneDrawerTest, ATranslucentPartBlendsOverThePartBehindInLinearLight)
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 	const FLinearColor Half = CentreOf(Pixels);
 	const float Opacity = 128.0f / 255.0f;
-	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
-	{
-		const float Linear =
-			ShadingRule::InverseToneCurve(Whole.*Channel) * Opacity + ShadingRule::InverseToneCurve(Behind.*Channel) * (1.0f - Opacity);
-		EXPECT_NEAR(Half.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
-	}
+	ExpectBlendedInLinearLight(Half, Whole, Behind, Opacity);
 	// Twice the tolerance: the case tells the two rules apart.
 	EXPECT_GT(std::abs(Half.R - (Whole.R * Opacity + Behind.R * (1.0f - Opacity))), 0.02f);
 }
