@@ -86,17 +86,21 @@ public:
 		SizeY = InSizeY;
 		bLinear = bInLinear;
 		Samples = InSamples;
+		// A colour picture (the viewport's, opaque) keeps no alpha: floats of 11, 11 and 10 bits, half the bytes
+		// of 16-bit ones, which llvmpipe writes and blends markedly faster. A linear one (a scene capture) keeps
+		// the alpha its target may show through.
+		const GLenum SceneFormat = bLinear ? GL_RGBA16F : GL_R11F_G11F_B10F;
 		glGenTextures(1, &SceneColor);
 		if (Samples > 1)
 		{
 			glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, SceneColor);
-			glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, Samples, GL_RGBA16F, SizeX, SizeY, GL_TRUE);
+			glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, Samples, SceneFormat, SizeX, SizeY, GL_TRUE);
 			glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 		}
 		else
 		{
 			glBindTexture(GL_TEXTURE_2D, SceneColor);
-			glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA16F, SizeX, SizeY);
+			glTexStorage2D(GL_TEXTURE_2D, 1, SceneFormat, SizeX, SizeY);
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 			glBindTexture(GL_TEXTURE_2D, 0);
@@ -754,7 +758,9 @@ void FGLSceneDrawer::StartPasses(
 	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	glViewport(0, 0, View.SizeX, View.SizeY);
 	glDepthMask(GL_TRUE);
-	glClearColor(View.ClearColor.R, View.ClearColor.G, View.ClearColor.B, View.ClearColor.A);
+	// The clear colour is shown as it is (the background pass fogs it where the picture has fog).
+	const auto Cleared = [](float Shown) { return GLToneMapping::InverseToneCurve(Shown, GLShading::Exposure); };
+	glClearColor(Cleared(View.ClearColor.R), Cleared(View.ClearColor.G), Cleared(View.ClearColor.B), View.ClearColor.A);
 	glClearDepth(0.0);
 	glClearStencil(0);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -36,6 +36,17 @@ vec3 InverseToneCurve(vec3 Shown)
 )GLSL";
 }
 
+float GLToneMapping::InverseToneCurve(float Shown, float Exposure)
+{
+	const auto Filmic = [](double X) { return (X * (0.15 * X + 0.05) + 0.004) / (X * (0.15 * X + 0.5) + 0.06) - 0.02 / 0.3; };
+	const double T = double(FMath::Clamp(Shown, 0.0f, 1.0f)) * Filmic(11.2) + 0.02 / 0.3;
+	const double Quadratic = FMath::Min(0.15 * (T - 1.0), -1e-7);
+	const double Linear = 0.5 * T - 0.05;
+	const double Constant = 0.06 * T - 0.004;
+	const double X = (-Linear - std::sqrt(FMath::Max(Linear * Linear - 4.0 * Quadratic * Constant, 0.0))) / (2.0 * Quadratic);
+	return float(FMath::Max(X, 0.0) / double(Exposure));
+}
+
 namespace
 {
 const char* const VersionLine = "#version 450 core\n";
@@ -79,8 +90,17 @@ out vec4 oColor;
 void main()
 {
 	ivec2 Pixel = ivec2(gl_FragCoord.xy);
+	// The sample number is the lod of a texture of one sample.
+	vec4 First = texelFetch(uScene, Pixel, 0);
+	bool bSame = true;
+	for (int Sample = 1; Sample < uSamples; ++Sample) bSame = bSame && texelFetch(uScene, Pixel, Sample) == First;
+	// Inside a part every sample is the same: the curve once.
+	if (bSame)
+	{
+		oColor = vec4(ToneCurve(First.rgb), First.a);
+		return;
+	}
 	vec4 Sum = vec4(0.0);
-	// A sample's lod for a texture of one sample.
 	for (int Sample = 0; Sample < uSamples; ++Sample)
 	{
 		vec4 Color = texelFetch(uScene, Pixel, Sample);
@@ -157,6 +177,7 @@ bool FGLToneMapping::Start(std::string& Error)
 int64 FGLToneMapping::DrawBackground(
 	const FRotator& Rotation, float FOVDegrees, float Aspect, const FLinearColor& Clear, float Exposure, const FGLEffectValues& Effects)
 {
+	if (Effects.Fog[0] <= 0.0f) return 0;
 	const FQuat Quat = Rotation.Quaternion();
 	// As the view's projection has it: the side edges at tan(FOV / 2), the top and bottom at that over Aspect.
 	const double HalfWidth = std::tan(FMath::Clamp(FOVDegrees, 1.0f, 170.0f) * 0.5 * 3.14159265358979323846 / 180.0);

@@ -26,6 +26,8 @@ namespace GLToneMapping
 constexpr GLint SceneUnit = 6;
 // ToneCurve and InverseToneCurve (GLSL; they read uExposure).
 extern const char* const ShaderFunctions;
+// InverseToneCurve on the CPU, for one channel.
+float InverseToneCurve(float Shown, float Exposure);
 }
 
 class FGLToneMapping
@@ -34,7 +36,8 @@ public:
 	~FGLToneMapping();
 	bool Start(std::string& Error);
 
-	// Where nothing is drawn (the depth as cleared): the clear colour through the fog. The eye looks along
+	// Where nothing is drawn (the depth as cleared): the clear colour through the fog. Without fog the scene's
+	// target is cleared to what this would draw, and it draws nothing. The eye looks along
 	// Rotation with a horizontal field of view of FOVDegrees onto a viewport of Aspect (width over height).
 	// Leaves clip distances, culling, blending and depth writes off, and no program bound.
 	int64 DrawBackground(
