@@ -1,14 +1,16 @@
 #pragma once
 
 // The picture's passes around the lit ones. The lit passes shade into a
-// floating-point target in linear light (translucent parts blend over what
-// lies behind them there, fogged as their own distance says); where nothing
-// was drawn, the background pass puts the clear colour, seen through the
-// fog as far as it reaches (the fog's transmittance at infinite distance
-// along the pixel's ray, as the engine's height fog has it); the tone pass
-// then takes every sample once through the tone curve (GLShaders.h) and
-// averages a pixel's samples into the picture's own target (8-bit sRGB for
-// colour pictures, floating point for linear ones).
+// floating-point target in linear light (11-11-10 bits without alpha for
+// colour pictures, 16 bits with alpha for linear ones): translucent parts
+// blend over what lies behind them there, each fogged as its own distance
+// says. Where nothing was drawn, the background pass puts the clear colour
+// seen through the fog as far as it reaches (the fog's transmittance at
+// infinite distance along the pixel's ray, as the engine's height fog has
+// it; without fog the target is cleared to that colour and the pass draws
+// nothing). The tone pass then takes every sample once through the tone
+// curve (GLShaders.h) and averages a pixel's samples into the picture's own
+// target (8-bit sRGB for colour pictures, floating point for linear ones).
 //
 // What is to be shown as it is (unlit widget pictures, the outline, the
 // clear colour) is written as the linear colour that the tone curve shows
