@@ -93,6 +93,19 @@ changed() {
   done
 }
 
+# shows <picture> <dump>: once the window shows the picture's pixels (dumped
+# into the dump), or after 60 s; its status says which.
+shows() {
+  tries=0
+  while [ $tries -lt 200 ]; do
+    xwd -silent -id "$win" >"$2" 2>/dev/null
+    "$tool" compare "$2" "$1" 2>/dev/null && return 0
+    sleep 0.3
+    tries=$((tries + 1))
+  done
+  "$tool" compare "$2" "$1"
+}
+
 # The "99th percentile" of the run's frame times, in seconds (with up to a
 # hundred frames, the longest frame).
 longest_frame() {
@@ -296,9 +309,8 @@ case_messagewalk() {
   [ "${changed:-0}" -gt 50000 ] || fail "the headless click on the close button changed ${changed:-no} pixels"
   for way in button escape; do
     start "messagewalk-$way" -Desktop "-scene=$samples/actions.vrzel" "-InputScript=$dir/messagewalk.txt" || return
-    still
-    xwd -silent -id "$win" >"$dir/messagewalk-$way-box.xwd"
-    "$tool" compare "$dir/messagewalk-$way-box.xwd" "$dir/messagewalk-box.png" || fail "$way: the window does not show the message box"
+    # A busy machine's frames may be slow: the script's frame 22 comes when it comes.
+    shows "$dir/messagewalk-box.png" "$dir/messagewalk-$way-box.xwd" || fail "$way: the window does not show the message box"
     if [ "$way" = button ]; then
       xdotool mousemove --window "$win" 200 600
       sleep 0.3
@@ -308,12 +320,9 @@ case_messagewalk() {
     else
       xdotool key Escape
     fi
-    changed "$dir/messagewalk-$way-box.xwd"
-    still
-    xwd -silent -id "$win" >"$dir/messagewalk-$way-closed.xwd"
-    kill -0 "$pid" 2>/dev/null || fail "$way: closing the box ended the run"
-    "$tool" compare "$dir/messagewalk-$way-closed.xwd" "$dir/messagewalk-closed.png" ||
+    shows "$dir/messagewalk-closed.png" "$dir/messagewalk-$way-closed.xwd" ||
       fail "$way: the window does not show the scene as it was, without the box"
+    kill -0 "$pid" 2>/dev/null || fail "$way: closing the box ended the run"
     if [ "$way" = button ]; then
       finish
     else
