@@ -102,7 +102,9 @@ Sample iesSample() {
   addGeneralMaterial(*graph, "mat-floor", "Concrete", 0.6, 0.6, 0.58);
   addTransform(*graph, "t-floor", translation(-2, -2, 0));
   addTransform(*graph, "t-downlight", translation(0, 0, 2.8));
-  addIESLight(*graph, "light-ies", 1000, sampleIESFileName());
+  // The profile's multiplier takes its texels back to the file's candela values (800 straight down): the
+  // light's power of 4 makes it four such lamps.
+  addIESLight(*graph, "light-ies", 4, sampleIESFileName());
   addMeshNode(*graph, "floor", "Floor", "", "t-floor", floor, "mat-floor");
   addLightNode(*graph, "downlight", "Downlight", "", "t-downlight", "light-ies");
   return sample;

@@ -1,6 +1,7 @@
 #include "QuarelController.h"
 
 #include "AR/QuarelARPawn.h"
+#include "GUI/QuarelMessageBox.h"
 #include "Components/InputComponent.h"
 #include "World/Engine.h"
 #include "GameFramework/GameViewportClient.h"
@@ -88,7 +89,9 @@ void AQuarelController::SetNavigationType(ENavigationMode Mode, FVector Location
 	ViewerMode = Mode;
 	bShowMouseCursor = false;
 	SetInputMode(FInputModeGameOnly());
-	SpawnModePawn(Mode, Location, Rotator);
+	APawn* Pawn = SpawnModePawn(Mode, Location, Rotator);
+	auto* Walking = IsDesktopWalking() ? Cast<AQuarelDesktopCharacter>(Pawn) : nullptr;
+	if (Walking && UQuarelMessageBox::GetTopShown(GetWorld())) Walking->ShowMouseForMessageBox();
 
 	if (AQuarelHUD* ViewerHUD = Cast<AQuarelHUD>(GetHUD()))
 	{
@@ -174,17 +177,27 @@ APawn* AQuarelController::SpawnModePawn(ENavigationMode Mode, const FVector& Loc
 void AQuarelController::ProcessPlayerInput(const float DeltaTime, const bool bGamePaused)
 {
 	Super::ProcessPlayerInput(DeltaTime, bGamePaused);
-	if (WasInputKeyJustReleased(EKeys::Escape))
-	{
-		AQuarelHUD* ViewerHUD = Cast<AQuarelHUD>(GetHUD());
-		const bool bMenuShown = ViewerHUD && ViewerHUD->IsMenuShown();
-		const bool bHelpShown = ViewerHUD && ViewerHUD->IsHelpVisible();
-		// Escape first closes what covers the scene; only then it quits.
-		if (bMenuShown) ViewerHUD->ShowMenu(false);
-		if (bHelpShown) ViewerHUD->ShowHelp(false);
-		if (!bMenuShown && !bHelpShown) ConsoleCommand(TEXT("Quit"), true);
-	}
+	if (WasInputKeyJustReleased(EKeys::Escape)) OnEscapeReleased();
 	if (WasInputKeyJustReleased(EKeys::F2)) ConsoleCommand(TEXT("FULLSCREEN"), true);
+}
+
+void AQuarelController::OnEscapeReleased()
+{
+	// A message box is closed first, the last shown first: it is what the
+	// person reads. It is taken from the viewport, where it is, whatever
+	// the mode's rule for showing widgets has become since.
+	if (UQuarelMessageBox* Box = UQuarelMessageBox::GetTopShown(GetWorld()))
+	{
+		Box->RemoveFromParent();
+		return;
+	}
+	AQuarelHUD* ViewerHUD = Cast<AQuarelHUD>(GetHUD());
+	const bool bMenuShown = ViewerHUD && ViewerHUD->IsMenuShown();
+	const bool bHelpShown = ViewerHUD && ViewerHUD->IsHelpVisible();
+	// Then what else covers the scene; only then it quits.
+	if (bMenuShown) ViewerHUD->ShowMenu(false);
+	if (bHelpShown) ViewerHUD->ShowHelp(false);
+	if (!bMenuShown && !bHelpShown) ConsoleCommand(TEXT("Quit"), true);
 }
 
 void AQuarelController::SetupInputComponent()

@@ -30,6 +30,8 @@ public:
 	// and show the error box.
 	void SetNavigationType(ENavigationMode Mode, FVector Location, FQuat Rotation);
 	ENavigationMode GetViewerMode() const { return ViewerMode; }
+	// The walking modes, where the game holds the mouse and hides the cursor.
+	bool IsDesktopWalking() const { return ViewerMode == ENavigationMode::eDesktop || ViewerMode == ENavigationMode::eMobile; }
 
 	// The viewport centre while the cursor is hidden, else the mouse.
 	bool GetMousePosition(FVector2D& Position);
@@ -56,6 +58,8 @@ public:
 	void OnEscapePressed();
 
 private:
+	// Closes what covers the scene, the top message box first, before it quits.
+	void OnEscapeReleased();
 	bool GetScreenPosition(FVector2D& Position, bool bTouch);
 	// Deprojection and the line trace shared by both hit tests; a null
 	// channel traces world-static objects.

@@ -16,6 +16,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Kismet/GameplayStatics.h"
 #include "Materials/Material.h"
+#include "GUI/QuarelMessageBox.h"
 #include "QuarelController.h"
 #include "QuarelHUD.h"
 #include "QuarelInteractionHandler.h"
@@ -348,6 +349,7 @@ void AQuarelDesktopCharacter::ApplySpeeds()
 
 void AQuarelDesktopCharacter::ToggleMouse(bool bEnable)
 {
+	if (!bEnable && UQuarelMessageBox::GetTopShown(GetWorld())) return;
 	bLookEnabled = !bEnable;
 	APlayerController* Player = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
 	if (!Player) return;
@@ -373,6 +375,20 @@ void AQuarelDesktopCharacter::ToggleMouse(bool bEnable)
 		// Game-only input also hands the focus back to the game viewport.
 		Player->SetInputMode(FInputModeGameOnly());
 	}
+}
+
+void AQuarelDesktopCharacter::ShowMouseForMessageBox()
+{
+	const APlayerController* Player = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+	if (Player && !Player->bShowMouseCursor) ToggleMouse(true);
+}
+
+void AQuarelDesktopCharacter::ReleaseMouseAfterMessageBox()
+{
+	const APlayerController* Player = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
+	const auto* HUD = Player ? Cast<AQuarelHUD>(Player->GetHUD()) : nullptr;
+	if (HUD && (HUD->IsMenuShown() || HUD->IsHelpVisible())) return;
+	ToggleMouse(false);
 }
 
 void AQuarelDesktopCharacter::SetFlyMode(bool bFly)

@@ -53,8 +53,14 @@ public:
 
 	// Shows the mouse cursor for the widgets (and stops looking around), or
 	// hides it and gives the game the input again.
+	// While a message box is up the cursor stays: the box is closed with it.
 	UFUNCTION(BlueprintCallable)
 	void ToggleMouse(bool bEnable);
+	// A message box came up: the cursor for it, unless it is shown already.
+	void ShowMouseForMessageBox();
+	// A message box went: the game takes the mouse back unless the menu,
+	// the help or another box still wants the cursor.
+	void ReleaseMouseAfterMessageBox();
 	// Switches walking and flying, keeping the eye where it is.
 	void SetFlyMode(bool bFly);
 	bool IsFlying() const;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The message panel of the message box action: a title and a text that the
-// panel's layout shows.
+// panel's layout shows. It is closed with the pointer (its close button) or
+// with Escape, so while one is up in desktop walking the cursor is shown.
 
 #include "CoreMinimal.h"
 #include "GUI/QuarelUserWidget.h"
@@ -17,6 +18,10 @@ public:
 	FString Text;
 	UPROPERTY(VisibleAnywhere, BlueprintReadOnly)
 	FString Title;
+
+	// The box of World shown last of those still in the viewport; null when
+	// none is.
+	static UQuarelMessageBox* GetTopShown(const UWorld* World);
 
 protected:
 	void NativeConstruct() override;

@@ -6,6 +6,7 @@
 #include "OpenGLDrv.h"
 #include "Rendering/SceneDrawer.h"
 #include "SceneFixture.h"
+#include "ShadingRule.h"
 #include "ViewerLevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,10 @@ TEST_F(LightEffectsPictureTest, AnIESLightLightsTheFloorByItsProfilesCandelaRati
 			AddFloor(Graph, 12.0);
 			if (std::string(Kind) == "none") return;
 			// With an empty file name the same light without a profile (the engine's radius, as for a profiled one).
-			qsw::addIESLight(Graph, "lamp", 20000.0, std::string(Kind) == "profiled" ? Profile : std::string())
+			// A profile's multiplier takes its texels back to its candela values (800 straight down): a power of
+			// 25 gives the plain light's 20,000 there.
+			const bool bProfiled = std::string(Kind) == "profiled";
+			qsw::addIESLight(Graph, "lamp", bProfiled ? 25.0 : 20000.0, bProfiled ? Profile : std::string())
 				->mutable_basiclight()
 				->set_noshadowcasting(true);
 			qsw::addTransform(Graph, "t-lamp", qsw::translation(0.0, 0.0, 2.0));
@@ -165,7 +169,7 @@ TEST_F(LightEffectsPictureTest, AnIESLightLightsTheFloorByItsProfilesCandelaRati
 
 // Two walls ahead at the eye's height, 10 m and 30 m away (the reader mirrors the scene's X): with the render settings' fog each moves towards
 // FogColor by the transmittance its distance past FogStartDistance gives (the engine's exponential height
-// fog: 2^(-FogDensity / 1000 ln 2 d) along a level ray at the fog's height).
+// fog: 2^(-FogDensity / 1000 ln 2 d) along a level ray at the fog's height), in linear light.
 TEST_F(LightEffectsPictureTest, TheRenderSettingsFogVeilsFartherWallsMore)
 {
 	auto Scene = [](const std::string& Name, bool bFog) {
@@ -201,8 +205,10 @@ TEST_F(LightEffectsPictureTest, TheRenderSettingsFogVeilsFartherWallsMore)
 		const double Transmittance = std::exp2(-0.5 / 1000.0 * std::log(2.0) * (Distance - 200.0));
 		for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
 		{
-			const double Expected = Transmittance * At(ClearAtFog, Point).*Channel + (1.0 - Transmittance) * FogColor.*Channel;
-			EXPECT_NEAR(At(Foggy, Point).*Channel, Expected, 0.01) << "at " << Point.X << " cm";
+			// In linear light, before the tone curve.
+			const double Linear =
+				Transmittance * ShadingRule::InverseToneCurve(At(ClearAtFog, Point).*Channel) + (1.0 - Transmittance) * FogColor.*Channel;
+			EXPECT_NEAR(At(Foggy, Point).*Channel, ShadingRule::ToneCurve(float(Linear)), 0.01) << "at " << Point.X << " cm";
 		}
 	}
 }

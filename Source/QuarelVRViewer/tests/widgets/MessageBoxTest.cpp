@@ -101,3 +101,120 @@ TEST_P(MessageBoxTest, TheCloseButtonClosesTheBoxAndNoClickOnTheBoxReachesTheSce
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewports, MessageBoxTest, ScreenSizes(), ScreenSizeName);
+
+namespace
+{
+struct FCursorCase
+{
+	const char* Name;
+	ENavigationMode Mode;
+	// The mode's own cursor, before the box and after it.
+	bool bModeCursor;
+};
+
+std::string CursorCaseName(const ::testing::TestParamInfo<FCursorCase>& Info)
+{
+	return Info.param.Name;
+}
+}
+
+// The box is closed with the pointer: in the walking modes, whose game hides
+// the cursor, the box shows it while it is up and the game takes the mouse
+// back when it is closed; where the mode shows the cursor, it stays.
+class MessageBoxCursorTest : public ViewerLevelTest, public ::testing::WithParamInterface<FCursorCase>
+{
+protected:
+	void SetUp() override
+	{
+		OpenLevel();
+		GEngine->GameViewport->SetViewportSize(FVector2D(1280.0f, 720.0f));
+		Controller()->SetNavigationType(GetParam().Mode, FVector::ZeroVector, FQuat::Identity);
+		Class = StaticLoadClass(UQuarelMessageBox::StaticClass(), nullptr, TEXT("/Game/QuarelGUI/QuarelMessageBoxUI"));
+	}
+
+	UQuarelMessageBox* Show(const TCHAR* Title)
+	{
+		UQuarelMessageBox* Box = CreateWidget<UQuarelMessageBox>(Controller(), Class);
+		Box->Title = Title;
+		Box->ShowWidget();
+		FWidgetWindow::ForViewport(World())->LayOut();
+		return Box;
+	}
+
+	void ExpectCursor(bool bShown, const char* When)
+	{
+		EXPECT_EQ(Controller()->bShowMouseCursor, bShown) << When;
+		EXPECT_EQ(Controller()->GetInputModeName(), FString(bShown ? TEXT("Game And UI") : TEXT("Game Only"))) << When;
+		if (const auto* Walking = Cast<AQuarelDesktopCharacter>(Controller()->GetPawn()))
+		{
+			EXPECT_EQ(Walking->IsLookEnabled(), !bShown) << When << ": the mouse looks around only without the cursor";
+		}
+	}
+
+	void ClickClose(UQuarelMessageBox* Box)
+	{
+		const FVector2D OnClose = WidgetCentre(*Box->GetWidgetFromName(TEXT("CloseButton")));
+		GEngine->GameViewport->MouseMove(OnClose);
+		GEngine->GameViewport->MouseButton(EKeys::LeftMouseButton, true);
+		Tick();
+		GEngine->GameViewport->MouseButton(EKeys::LeftMouseButton, false);
+		Tick();
+	}
+
+	UClass* Class = nullptr;
+};
+
+TEST_P(MessageBoxCursorTest, AnOpenBoxShowsTheCursorUntilItsCloseButtonClosesIt)
+{
+	const bool bMode = GetParam().bModeCursor;
+	ExpectCursor(bMode, "before the box");
+	UQuarelMessageBox* Box = Show(TEXT("Pump"));
+	ExpectCursor(true, "with the box up");
+	// The menu opened and closed over the box leaves the box its cursor.
+	HUD()->ShowMenu(true);
+	HUD()->ShowMenu(false);
+	ExpectCursor(true, "after the menu closed over the box");
+	ClickClose(Box);
+	ASSERT_FALSE(Box->IsInViewport());
+	ExpectCursor(bMode, "once the box is closed");
+}
+
+TEST_P(MessageBoxCursorTest, EscapeClosesTheLastBoxShownFirstThenTheMenuThenQuits)
+{
+	UQuarelMessageBox* First = Show(TEXT("First"));
+	UQuarelMessageBox* Second = Show(TEXT("Second"));
+	HUD()->ShowMenu(true);
+	ASSERT_TRUE(HUD()->IsMenuShown());
+
+	PressAndRelease(EKeys::Escape);
+	EXPECT_FALSE(Second->IsInViewport());
+	EXPECT_TRUE(First->IsInViewport());
+	EXPECT_TRUE(HUD()->IsMenuShown());
+	PressAndRelease(EKeys::Escape);
+	EXPECT_FALSE(First->IsInViewport());
+	EXPECT_TRUE(HUD()->IsMenuShown());
+	ExpectCursor(true, "the menu still open");
+	EXPECT_FALSE(FPlatformMisc::IsRequestingExit());
+
+	PressAndRelease(EKeys::Escape);
+	EXPECT_FALSE(HUD()->IsMenuShown());
+	ExpectCursor(GetParam().bModeCursor, "all closed");
+	EXPECT_FALSE(FPlatformMisc::IsRequestingExit());
+	PressAndRelease(EKeys::Escape);
+	EXPECT_TRUE(FPlatformMisc::IsRequestingExit());
+}
+
+TEST_P(MessageBoxCursorTest, ABoxStillUpAfterASwitchToWalkingKeepsItsCursor)
+{
+	UQuarelMessageBox* Box = Show(TEXT("Pump"));
+	Controller()->SetNavigationType(ENavigationMode::eDesktop, FVector::ZeroVector, FQuat::Identity);
+	ExpectCursor(true, "walking with the box up");
+	PressAndRelease(EKeys::Escape);
+	EXPECT_FALSE(Box->IsInViewport());
+	ExpectCursor(false, "walking, the box closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MessageBoxCursorTest,
+	::testing::Values(FCursorCase{"DesktopWalking", ENavigationMode::eDesktop, false}, FCursorCase{"MobileWalking", ENavigationMode::eMobile, false},
+		FCursorCase{"Mechanical", ENavigationMode::eMechanical, true}),
+	CursorCaseName);

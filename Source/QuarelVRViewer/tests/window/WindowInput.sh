@@ -93,6 +93,19 @@ changed() {
   done
 }
 
+# shows <picture> <dump>: once the window shows the picture's pixels (dumped
+# into the dump), or after 60 s; its status says which.
+shows() {
+  tries=0
+  while [ $tries -lt 200 ]; do
+    xwd -silent -id "$win" >"$2" 2>/dev/null
+    "$tool" compare "$2" "$1" 2>/dev/null && return 0
+    sleep 0.3
+    tries=$((tries + 1))
+  done
+  "$tool" compare "$2" "$1"
+}
+
 # The "99th percentile" of the run's frame times, in seconds (with up to a
 # hundred frames, the longest frame).
 longest_frame() {
@@ -277,6 +290,50 @@ case_click() {
   "$tool" compare "$dir/message.xwd" "$dir/message.png" || fail "the window does not show the message box's picture"
 }
 
+case_messagewalk() {
+  # Walking, the game holds the pointer and hides the cursor. A script turns
+  # the desktop pawn to the "Message" part and uses it (L, the part's
+  # channel): its box comes up with the cursor, so the person moves the
+  # pointer onto the box's close button and clicks, and the view does not
+  # turn; or presses Escape, which closes the box and leaves the run going
+  # until a second Escape. The headless runs of the same script are the
+  # pictures: with the box up, and after its close button's click.
+  steps=$(dirname "$0")/../viewer_frame/MessageBoxWhileWalking.txt
+  grep -v '^#' "$steps" | head -n 4 >"$dir/messagewalk.txt"
+  headless messagewalk-box -Desktop "-scene=$samples/actions.vrzel" -Frames=40 -ResX=1280 -ResY=720 \
+    "-InputScript=$dir/messagewalk.txt" "-Screenshot=$dir/messagewalk-box.png"
+  grep -v '^#' "$steps" | head -n 8 >"$dir/messagewalk-closed.txt"
+  headless messagewalk-closed -Desktop "-scene=$samples/actions.vrzel" -Frames=60 -ResX=1280 -ResY=720 \
+    "-InputScript=$dir/messagewalk-closed.txt" "-Screenshot=$dir/messagewalk-closed.png"
+  changed=$("$tool" differ "$dir/messagewalk-box.png" "$dir/messagewalk-closed.png")
+  [ "${changed:-0}" -gt 50000 ] || fail "the headless click on the close button changed ${changed:-no} pixels"
+  for way in button escape; do
+    start "messagewalk-$way" -Desktop "-scene=$samples/actions.vrzel" "-InputScript=$dir/messagewalk.txt" || return
+    # A busy machine's frames may be slow: the script's frame 22 comes when it comes.
+    shows "$dir/messagewalk-box.png" "$dir/messagewalk-$way-box.xwd" || fail "$way: the window does not show the message box"
+    if [ "$way" = button ]; then
+      xdotool mousemove --window "$win" 200 600
+      sleep 0.3
+      xdotool mousemove --window "$win" 805 417
+      sleep 0.3
+      xdotool click 1
+    else
+      xdotool key Escape
+    fi
+    shows "$dir/messagewalk-closed.png" "$dir/messagewalk-$way-closed.xwd" ||
+      fail "$way: the window does not show the scene as it was, without the box"
+    kill -0 "$pid" 2>/dev/null || fail "$way: closing the box ended the run"
+    if [ "$way" = button ]; then
+      finish
+    else
+      xdotool key Escape
+      wait "$pid"
+      status=$?
+      [ "$status" -eq 0 ] || fail "the second Escape: status $status"
+    fi
+  done
+}
+
 case_fullscreen() {
   # F2 makes the window the screen's size, the viewport with it; F2 again
   # brings back its windowed size.
@@ -380,7 +437,7 @@ case_script() {
   esac
 }
 
-cases=${*:-walk drag turnaround wheel click fullscreen resize close pixels offscreen script}
+cases=${*:-walk drag turnaround wheel click messagewalk fullscreen resize close pixels offscreen script}
 for case in $cases; do
   "case_$case"
 done

@@ -38,4 +38,10 @@ public:
 	// With bSRGB the colour is stored as its sRGB 8-bit form (the engine keeps light colours in FColor).
 	void SetLightColor(FLinearColor NewLightColor, bool bSRGB = true);
 	void SetIESTexture(UTextureLightProfile* NewValue);
+
+	// What the light gives: its intensity, or with bUseIESBrightness its
+	// profile's brightness times IESBrightnessScale; with a profile, times
+	// the profile's TextureMultiplier, which maps the profile's texels (1 at
+	// its brightest angle) back to the file's candela values.
+	float ComputeLightBrightness() const;
 };

@@ -1,6 +1,7 @@
 #include "Components/DirectionalLightComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
+#include "Textures/TextureLightProfile.h"
 
 DEFINE_UCLASS(ULightComponentBase)
 DEFINE_UCLASS(ULightComponent)
@@ -36,6 +37,13 @@ void ULightComponent::SetIESTexture(UTextureLightProfile* NewValue)
 	if (IESTexture == NewValue) return;
 	IESTexture = NewValue;
 	MarkRenderStateDirty();
+}
+
+float ULightComponent::ComputeLightBrightness() const
+{
+	if (!IESTexture) return Intensity;
+	const float Brightness = bUseIESBrightness ? IESTexture->Brightness * IESBrightnessScale : Intensity;
+	return Brightness * IESTexture->TextureMultiplier;
 }
 
 UPointLightComponent::UPointLightComponent()

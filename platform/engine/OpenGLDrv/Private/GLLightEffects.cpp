@@ -77,6 +77,17 @@ vec3 ApplyFog(vec3 Color, vec3 World, vec3 Eye)
 	float Transmittance = max(clamp(exp2(-Density * Integral * (Length - uFog.z)), 0.0, 1.0), uFog.w);
 	return mix(uFogColor, Color, Transmittance);
 }
+
+// The fog over what lies infinitely far along Direction (a unit vector from the eye), as ApplyFog has it for
+// ever longer rays: looking up out of the fog some light is left, level or down none past the least.
+vec3 ApplyFogAtInfinity(vec3 Color, vec3 Direction)
+{
+	if (uFog.x <= 0.0) return Color;
+	float Rise = uFog.y * Direction.z;
+	float Transmittance = uFog.w;
+	if (Rise > 1e-9) Transmittance = max(clamp(exp2(-uFog.x * exp2(-Rise * uFog.z) / Rise), 0.0, 1.0), uFog.w);
+	return mix(uFogColor, Color, Transmittance);
+}
 )GLSL";
 }
 

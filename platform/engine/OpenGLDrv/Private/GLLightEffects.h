@@ -18,7 +18,9 @@
 //   the point: the profile texture's value (its candela normalised to the
 //   largest) at the vertical angle between the light's downward axis (the
 //   negative of its forward axis: the reader points profiled lights up) and
-//   the direction to the point, linear between the 256 texels.
+//   the direction to the point, linear between the 256 texels. The light's
+//   energy then is its ComputeLightBrightness (the profile's multiplier
+//   times the intensity or the profile's brightness) times its colour.
 //
 //   ApplyFog: the exponential height fog of the picture's first shown fog
 //   component, as the engine's fog has it: with D = FogDensity / 1000 and
@@ -27,8 +29,12 @@
 //   height change z, starting at height h0 above the fog component), the
 //   fog's optical depth is I = D 2^(-f h0) L (1 - 2^(-f z)) / (f z) (D 2^(-f
 //   h0) L ln 2 where f z is 0), the transmittance T = max(2^(-I), 1 -
-//   FogMaxOpacity), and the colour T colour + (1 - T) FogInscatteringColor.
-//   Nothing drawn (the clear colour) is left as it is.
+//   FogMaxOpacity), and the colour T colour + (1 - T) FogInscatteringColor,
+//   in linear light, before the tone curve. ApplyFogAtInfinity fogs what
+//   lies infinitely far (the clear colour where nothing is drawn) by the
+//   limit of that for ever longer rays: I = D 2^(-f r s) / (f r) for a ray
+//   rising by r per unit of length past the start distance s, all fog (T =
+//   1 - FogMaxOpacity) for a level or falling one.
 
 #include "CoreMinimal.h"
 

@@ -22,6 +22,7 @@
 #include "GLSceneLights.h"
 #include "GLShaders.h"
 #include "GLShadowMaps.h"
+#include "GLToneMapping.h"
 
 #include "Components/PrimitiveComponent.h"
 #include "Materials/MaterialInterface.h"
@@ -69,8 +70,10 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 	}
 }
 
-// The picture's target: with more than one sample per pixel, multisampled buffers that the passes draw into
-// and single-sampled ones they are resolved into for reading back.
+// The picture's targets: the scene's, in linear light (a floating-point colour texture, multisampled with
+// more than one sample per pixel, and depth), that the lit passes draw into and the tone pass reads; and the
+// picture's own (8-bit sRGB, or floating point for linear pictures) that the tone pass writes into and that
+// is read back.
 class FGLFramebuffer
 {
 public:
@@ -83,43 +86,47 @@ public:
 		SizeY = InSizeY;
 		bLinear = bInLinear;
 		Samples = InSamples;
-		const int32 NumTargets = Samples > 1 ? 2 : 1;
-		for (int32 Target = 0; Target < NumTargets; ++Target)
-		{
-			const GLsizei TargetSamples = Target == 0 && Samples > 1 ? Samples : 0;
-			// What the samples are resolved into holds colour only.
-			const bool bDepth = Target == 0;
-			GLuint* Buffers = &Renderbuffers[Target * 2];
-			glGenRenderbuffers(bDepth ? 2 : 1, Buffers);
-			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[0]);
-			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
-			glGenFramebuffers(1, &Framebuffers[Target]);
-			glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Target]);
-			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Buffers[0]);
-			if (bDepth)
-			{
-				glBindRenderbuffer(GL_RENDERBUFFER, Buffers[1]);
-				glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
-				glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Buffers[1]);
-			}
-			if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-		}
-		return true;
-	}
-	// What the passes draw into.
-	GLuint Get() const { return Framebuffers[0]; }
-	// Resolves the samples and binds what holds the picture for reading back.
-	void Resolve()
-	{
+		// A colour picture (the viewport's, opaque) keeps no alpha: floats of 11, 11 and 10 bits, half the bytes
+		// of 16-bit ones, which llvmpipe writes and blends markedly faster. A linear one (a scene capture) keeps
+		// the alpha its target may show through.
+		const GLenum SceneFormat = bLinear ? GL_RGBA16F : GL_R11F_G11F_B10F;
+		glGenTextures(1, &SceneColor);
 		if (Samples > 1)
 		{
-			glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffers[0]);
-			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffers[1]);
-			// Colour only: depth is read from pictures of one sample (DrawDepth).
-			glBlitFramebuffer(0, 0, SizeX, SizeY, 0, 0, SizeX, SizeY, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+			glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, SceneColor);
+			glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, Samples, SceneFormat, SizeX, SizeY, GL_TRUE);
+			glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 		}
-		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Samples > 1 ? 1 : 0]);
+		else
+		{
+			glBindTexture(GL_TEXTURE_2D, SceneColor);
+			glTexStorage2D(GL_TEXTURE_2D, 1, SceneFormat, SizeX, SizeY);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+			glBindTexture(GL_TEXTURE_2D, 0);
+		}
+		glGenRenderbuffers(2, Renderbuffers);
+		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[0]);
+		glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples > 1 ? Samples : 0, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
+		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[1]);
+		glRenderbufferStorage(GL_RENDERBUFFER, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
+		glGenFramebuffers(2, Framebuffers);
+		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[0]);
+		glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, SceneColor, 0);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Renderbuffers[0]);
+		if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[1]);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Renderbuffers[1]);
+		return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 	}
+	// What the lit passes draw into.
+	GLuint Get() const { return Framebuffers[0]; }
+	GLuint GetSceneColor() const { return SceneColor; }
+	int32 GetSamples() const { return Samples; }
+	// The picture's own target, for the tone pass to draw into and for reading back.
+	void BindPicture() const { glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[1]); }
+	// The scene's target, to read its depth back (from pictures of one sample).
+	void BindScene() const { glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[0]); }
 
 private:
 	void Release()
@@ -134,10 +141,14 @@ private:
 			if (Renderbuffer) glDeleteRenderbuffers(1, &Renderbuffer);
 			Renderbuffer = 0;
 		}
+		if (SceneColor) glDeleteTextures(1, &SceneColor);
+		SceneColor = 0;
 	}
-	// Drawn into; resolved into (multisampled only).
+	// The scene's, the picture's.
 	GLuint Framebuffers[2] = {};
-	GLuint Renderbuffers[4] = {};
+	// The scene's depth, the picture's colour.
+	GLuint Renderbuffers[2] = {};
+	GLuint SceneColor = 0;
 	int32 SizeX = 0;
 	int32 SizeY = 0;
 	int32 Samples = 1;
@@ -160,6 +171,7 @@ public:
 			if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error)) return false;
 		}
 		if (!ShadowMaps.Start(Error)) return false;
+		if (!ToneMapping.Start(Error)) return false;
 		Profiles.Start();
 		glGenBuffers(1, &InstanceBuffer);
 		glGenBuffers(1, &IndirectBuffer);
@@ -231,6 +243,7 @@ public:
 		OutDepths.Reset();
 		// One sample: the depth at each pixel's centre, not a resolve of its samples.
 		if (!Draw(World, View, true, false)) return false;
+		Framebuffer.BindScene();
 		std::vector<float> Values(static_cast<size_t>(View.SizeX) * View.SizeY);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_DEPTH_COMPONENT, GL_FLOAT, Values.data());
@@ -260,7 +273,8 @@ private:
 	// The shadow maps, then for each eye the main pass and the outlines.
 	void RunPasses(const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, bool bShadows);
 	// The main pass's batches, in their order.
-	void DrawMainPass(int32 NumViewPlanes, int32 NumPlanes);
+	// The opaque and masked draws, or the translucent ones.
+	void DrawMainPass(int32 NumViewPlanes, int32 NumPlanes, bool bTranslucent);
 	// The highlight: the outlined draws into the stencil, then shifted copies of them in the outline colour
 	// where the stencil is clear. The GL calls made.
 	int64 DrawOutlines(const std::vector<FDraw>& Draws, GLuint FirstCommand, int32 Width, int32 Height, int32 NumViewPlanes);
@@ -310,6 +324,7 @@ private:
 	FGLSceneLights SceneLights;
 	FGLShadowMaps ShadowMaps;
 	FGLLightProfiles Profiles;
+	FGLToneMapping ToneMapping;
 	FGLEffectValues Effects;
 	GLuint InstanceBuffer = 0;
 	GLuint IndirectBuffer = 0;
@@ -657,7 +672,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	DrawList.BuildCommands();
 	UploadBuffers();
 	RunPasses(World, View, bLinear, Lights, bShadows);
-	Framebuffer.Resolve();
+	Framebuffer.BindPicture();
+	Calls += ToneMapping.ToneMap(Framebuffer.GetSceneColor(), Framebuffer.GetSamples(), View.SizeX, View.SizeY, GLShading::Exposure);
 
 	glBindVertexArray(0);
 	glDisable(GL_BLEND);
@@ -719,6 +735,18 @@ void FGLSceneDrawer::UploadBuffers()
 	Calls += 3;
 }
 
+// The first NumPlanes clip distances on, the others off.
+void EnableClipDistances(int32 NumPlanes)
+{
+	for (int32 Index = 0; Index < GLShading::MaxClipPlanes; ++Index)
+	{
+		if (Index < NumPlanes)
+			glEnable(GL_CLIP_DISTANCE0 + Index);
+		else
+			glDisable(GL_CLIP_DISTANCE0 + Index);
+	}
+}
+
 void FGLSceneDrawer::StartPasses(
 	const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes)
 {
@@ -730,7 +758,9 @@ void FGLSceneDrawer::StartPasses(
 	glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
 	glViewport(0, 0, View.SizeX, View.SizeY);
 	glDepthMask(GL_TRUE);
-	glClearColor(View.ClearColor.R, View.ClearColor.G, View.ClearColor.B, View.ClearColor.A);
+	// The clear colour is shown as it is (the background pass fogs it where the picture has fog).
+	const auto Cleared = [](float Shown) { return GLToneMapping::InverseToneCurve(Shown, GLShading::Exposure); };
+	glClearColor(Cleared(View.ClearColor.R), Cleared(View.ClearColor.G), Cleared(View.ClearColor.B), View.ClearColor.A);
 	glClearDepth(0.0);
 	glClearStencil(0);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -749,13 +779,7 @@ void FGLSceneDrawer::StartPasses(
 		Uniform(&FGLProgram::LightColors, glProgramUniform3fv, Lights.Num, Lights.Colors.data());
 		Uniform(&FGLProgram::LightShapes, glProgramUniform2fv, Lights.Num, Lights.Shapes.data());
 	}
-	for (int32 Index = 0; Index < GLShading::MaxClipPlanes; ++Index)
-	{
-		if (Index < NumPlanes)
-			glEnable(GL_CLIP_DISTANCE0 + Index);
-		else
-			glDisable(GL_CLIP_DISTANCE0 + Index);
-	}
+	EnableClipDistances(NumPlanes);
 	if (NumPlanes > 0) Uniform(&FGLProgram::ClipPlanes, glProgramUniform4fv, NumPlanes, Planes.data());
 	Uniform(&FGLProgram::Texture, glProgramUniform1i, GLShading::DiffuseUnit);
 	Uniform(&FGLProgram::OpacityMap, glProgramUniform1i, GLShading::OpacityUnit);
@@ -775,7 +799,7 @@ void FGLSceneDrawer::StartPasses(
 	Calls += 16 + GLShading::MaxClipPlanes;
 }
 
-void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
+void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes, bool bTranslucent)
 {
 	const std::vector<FDraw>& Draws = DrawList.GetDraws();
 	int32 BoundCull = -1;
@@ -787,6 +811,7 @@ void FGLSceneDrawer::DrawMainPass(int32 NumViewPlanes, int32 NumPlanes)
 	for (const FBatch& Batch : DrawList.GetBatches())
 	{
 		const FDraw& Draw = Draws[Batch.FirstDraw];
+		if (Draw.bTranslucent != bTranslucent) continue;
 		const int32 Blend = Draw.bTranslucent ? 2 : (Draw.bMasked ? 1 : 0);
 		if (Blend != BoundBlend)
 		{
@@ -890,7 +915,12 @@ void FGLSceneDrawer::RunPasses(const UWorld& World, const FScenePictureView& Vie
 		Effects.SetFog(Lights.Fog, Eye);
 		Calls += Effects.Apply(Plain->Program, Plain->Effects) + Effects.Apply(Masked->Program, Masked->Effects);
 
-		DrawMainPass(NumViewPlanes, NumPlanes);
+		DrawMainPass(NumViewPlanes, NumPlanes, false);
+		// What nothing covers takes the clear colour before the translucent parts blend over it.
+		Calls += ToneMapping.DrawBackground(
+			View.Rotation, View.FOVDegrees, float(Width) / float(View.SizeY), View.ClearColor, GLShading::Exposure, Effects);
+		EnableClipDistances(NumPlanes);
+		DrawMainPass(NumViewPlanes, NumPlanes, true);
 		Calls += DrawOutlines(DrawList.GetDraws(), DrawList.GetFirstOutlineCommand(), Width, View.SizeY, NumViewPlanes);
 	}
 }

@@ -58,9 +58,14 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 		const ULightComponentBase* Light = Entry.Light.Get();
 		if (!Actor || !Light || Actor->IsPendingKillPending() || Actor->IsHidden()) continue;
 		// A light that is not registered is no light in the world (a shared light's template, which its nodes copy).
-		if (!Light->IsRegistered() || !Light->IsVisible() || !Light->bAffectsWorld || Light->Intensity <= 0.0f) continue;
+		if (!Light->IsRegistered() || !Light->IsVisible() || !Light->bAffectsWorld) continue;
+		const auto* Shaped = Cast<ULightComponent>(Light);
+		// A profile shapes light by the angle from its source: a directional light has none.
+		const UTextureLightProfile* Profile = Shaped && !Cast<UDirectionalLightComponent>(Light) ? Shaped->IESTexture : nullptr;
+		const float Brightness = Profile ? Shaped->ComputeLightBrightness() : Light->Intensity;
+		if (!(Brightness > 0.0f)) continue;
 		const FLinearColor Color = Light->GetLightColor();
-		const FLinearColor Energy(Color.R * Light->Intensity, Color.G * Light->Intensity, Color.B * Light->Intensity, 1.0f);
+		const FLinearColor Energy(Color.R * Brightness, Color.G * Brightness, Color.B * Brightness, 1.0f);
 		const FVector Forward = Light->GetComponentRotation().Vector();
 		const int32 Before = Lights.Num;
 		if (Cast<USkyLightComponent>(Light))
@@ -92,10 +97,8 @@ FGLLightSet FGLSceneLights::Gather(const UWorld& World)
 		}
 		if (Lights.Num > Before)
 		{
-			const auto* Shaped = Cast<ULightComponent>(Light);
 			Lights.CastsShadows.push_back(Light->CastShadows);
-			// A profile shapes light by the angle from its source: a directional light has none.
-			Lights.Profiles.push_back(Shaped && !Cast<UDirectionalLightComponent>(Light) ? Shaped->IESTexture : nullptr);
+			Lights.Profiles.push_back(Profile);
 		}
 	}
 	for (const auto& Handle : FoundFogs)

@@ -1,5 +1,7 @@
 #include "GLShaders.h"
 
+#include "GLToneMapping.h"
+
 #include <cstdio>
 
 namespace
@@ -101,7 +103,6 @@ uniform sampler2D uLightMap;
 uniform float uLightMapStrength;
 uniform float uAlphaCut;
 // The tone curve's exposure.
-uniform float uExposure;
 // The sky light's environment image and its colour x intensity (0: none).
 uniform samplerCube uEnvironment;
 uniform vec3 uEnvironmentColor;
@@ -196,23 +197,11 @@ vec3 LightEnergy(int Index, out vec3 L)
 	return E;
 }
 
-// Hable's filmic curve, white at 11.2.
-vec3 Filmic(vec3 X)
-{
-	const float A = 0.15, B = 0.5, CB = 0.05, DE = 0.004, DF = 0.06, EF = 0.02 / 0.3;
-	return (X * (A * X + CB) + DE) / (X * (A * X + B) + DF) - EF;
-}
-
-vec3 ToneCurve(vec3 Color)
-{
-	return Filmic(uExposure * max(Color, vec3(0.0))) / Filmic(vec3(11.2));
-}
-
 void main()
 {
 	if (uOutline.a > 0.0)
 	{
-		oColor = uOutline;
+		oColor = vec4(InverseToneCurve(uOutline.rgb), uOutline.a);
 		return;
 	}
 	vec3 V = normalize(uEye - vWorld);
@@ -236,7 +225,7 @@ void main()
 	// A negative roughness: unlit (an in-world widget shows its picture as painted).
 	if (Reflectance.a < 0.0)
 	{
-		oColor = vec4(Base, Alpha);
+		oColor = vec4(InverseToneCurve(Base), Alpha);
 		return;
 	}
 	float Metalness = Emission.a;
@@ -265,8 +254,8 @@ void main()
 	// A baked node: its light map holds the light that reaches it, in place of the lights' and the sky's.
 	if ((uMaps & 4) != 0) DiffuseLight = texture(uLightMap, vLightMapCoord).rgb * uLightMapStrength;
 	vec3 Color = Surface.Diffuse * DiffuseLight + SpecularLight + Emission.rgb;
-	// The fog veils the shown colour: a pixel moves towards the fog's colour as the fog thickens.
-	oColor = vec4(ApplyFog(ToneCurve(Color), vWorld, uEye), Alpha);
+	// Fogged in linear light; the tone pass takes the picture through the tone curve.
+	oColor = vec4(ApplyFog(Color, vWorld, uEye), Alpha);
 }
 )GLSL";
 
@@ -296,10 +285,11 @@ bool FGLProgram::Build(bool bClipDistances, bool bAlphaCut, std::string& Error, 
 	GLuint Vertex = 0;
 	GLuint Fragment = 0;
 	// Another fragment stage reads only the texture coordinates and the material: no normals for it.
+	const std::string LitFunctions = std::string(GLToneMapping::ShaderFunctions) + GLLightEffects::ShaderFunctions;
 	const bool bCompiled =
 		Compile(GL_VERTEX_SHADER, VertexSource, bClipDistances ? ClipDistancesLine : "", OtherFragment ? DepthOnlyLine : "", Vertex, Error) &&
 		Compile(GL_FRAGMENT_SHADER, OtherFragment ? OtherFragment : FragmentSource, bAlphaCut ? AlphaCutLine : "",
-			OtherFragment ? "" : GLLightEffects::ShaderFunctions, Fragment, Error);
+			OtherFragment ? "" : LitFunctions.c_str(), Fragment, Error);
 	if (bCompiled)
 	{
 		Program = glCreateProgram();

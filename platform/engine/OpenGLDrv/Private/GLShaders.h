@@ -50,10 +50,12 @@
 //   F(x) = (x (0.15 x + 0.05) + 0.004) / (x (0.15 x + 0.5) + 0.06) - 0.02 / 0.3;
 // colour pictures are that encoded as sRGB by the framebuffer, linear ones
 // (scene captures) hold it as it is. The render settings give no exposure,
-// so every picture uses Exposure (that tone mapper's default). Unlit widget
-// pictures, the outline and the clear colour are shown as they are. The fog
-// (GLLightEffects.h) then veils the shown colour: it moves towards the fog's
-// colour as the fog thickens.
+// so every picture uses Exposure (that tone mapper's default). The curve
+// runs once per sample, after everything is drawn (GLToneMapping.h): the
+// fog (GLLightEffects.h) veils the lit colour in linear light, and
+// translucent parts blend over what lies behind them in linear light too.
+// Unlit widget pictures, the outline and the clear colour are shown as they
+// are: they are drawn as the linear colour the curve shows as them.
 //
 // Primitives drawn into custom depth (the highlight) get an
 // outline: OutlineWidth pixels of OutlineColor around their silhouette, over

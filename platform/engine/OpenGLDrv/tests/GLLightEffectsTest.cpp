@@ -5,6 +5,7 @@
 
 #include "GLPictureFixture.h"
 #include "GLTestMesh.h"
+#include "ShadingRule.h"
 
 #include "Components/DirectionalLightComponent.h"
 #include "Components/ExponentialHeightFogComponent.h"
@@ -186,6 +187,21 @@ protected:
 		return Pixels[Row * View.SizeX + Column];
 	}
 
+	static constexpr float LampHeight = 200.0f;
+	// A grey floor under a point light LampHeight over it that casts no shadow, seen from above.
+	APointLight_GL* LampOverFloor()
+	{
+		SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(800.0f, 800.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
+		// The reader's profiled lights point up.
+		auto* Lamp = World->SpawnActor<APointLight_GL>(FVector(0.0f, 0.0f, LampHeight), FRotator(90.0f, 0.0f, 0.0f), FActorSpawnParameters());
+		Lamp->Light->AttenuationRadius = 100000.0f;
+		Lamp->Light->SetCastShadows(false);
+		View.Location = FVector(0.0f, 0.0f, 500.0f);
+		View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+		View.FOVDegrees = 100.0f;
+		return Lamp;
+	}
+
 	FScenePictureView View;
 };
 
@@ -356,16 +372,8 @@ UTextureLightProfile* MakeProfile()
 TEST_F(GLLightEffectsTest, AProfiledLightLightsTheFloorByItsProfilesRatioBetweenAngles)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
-	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(800.0f, 800.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
-	constexpr float Height = 200.0f;
-	// The reader's profiled lights point up.
-	auto* Lamp = World->SpawnActor<APointLight_GL>(FVector(0.0f, 0.0f, Height), FRotator(90.0f, 0.0f, 0.0f), FActorSpawnParameters());
-	Lamp->Light->AttenuationRadius = 100000.0f;
+	APointLight_GL* Lamp = LampOverFloor();
 	Lamp->Light->SetIntensity(20000.0f);
-	Lamp->Light->SetCastShadows(false);
-	View.Location = FVector(0.0f, 0.0f, 500.0f);
-	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
-	View.FOVDegrees = 100.0f;
 
 	const TArray<FLinearColor> Plain = Picture();
 	Lamp->Light->SetIESTexture(MakeProfile());
@@ -376,7 +384,7 @@ TEST_F(GLLightEffectsTest, AProfiledLightLightsTheFloorByItsProfilesRatioBetween
 	std::vector<std::pair<float, float>> Shares;
 	for (const float Degrees : {10.0f, 30.0f, 50.0f})
 	{
-		const FVector Point(Height * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
+		const FVector Point(LampHeight * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
 		const float Full = At(Plain, Point).G - At(Unlit, Point).G;
 		ASSERT_GT(Full, 0.02f) << Degrees << " degrees";
 		Shares.emplace_back(Degrees, (At(Profiled, Point).G - At(Unlit, Point).G) / Full);
@@ -389,8 +397,75 @@ TEST_F(GLLightEffectsTest, AProfiledLightLightsTheFloorByItsProfilesRatioBetween
 	}
 }
 
+// How a profiled light's brightness is set: its intensity, or its profile's brightness (when it says so)
+// times a scale, and either times the profile's multiplier.
+struct FProfileBrightness
+{
+	float Intensity;
+	float TextureMultiplier;
+	bool bUseIESBrightness;
+	float Brightness;
+	float IESBrightnessScale;
+};
+
+struct FProfileBrightnessCase
+{
+	const char* Name;
+	FProfileBrightness First;
+	FProfileBrightness Second;
+	// What the second lights the floor with over the first, in linear light.
+	float Ratio;
+};
+
+class GLProfileBrightnessTest : public GLLightEffectsTest, public ::testing::WithParamInterface<FProfileBrightnessCase>
+{
+};
+
+// A profiled light 200 cm over a floor, set up two ways: the light it adds to the floor (in linear light, the
+// shown pixel taken back through the tone curve) differs by the ratio of the two brightnesses at every angle.
+TEST_P(GLProfileBrightnessTest, TheFloorTakesTheProfilesBrightnessAndMultiplier)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	APointLight_GL* Lamp = LampOverFloor();
+	UTextureLightProfile* Profile = MakeProfile();
+	Lamp->Light->SetIESTexture(Profile);
+	const auto Set = [&](const FProfileBrightness& Way) {
+		Lamp->Light->SetIntensity(Way.Intensity);
+		Lamp->Light->bUseIESBrightness = Way.bUseIESBrightness;
+		Lamp->Light->IESBrightnessScale = Way.IESBrightnessScale;
+		Profile->TextureMultiplier = Way.TextureMultiplier;
+		Profile->Brightness = Way.Brightness;
+		Lamp->Light->MarkRenderStateDirty();
+		return Picture();
+	};
+	const TArray<FLinearColor> First = Set(GetParam().First);
+	const TArray<FLinearColor> Second = Set(GetParam().Second);
+	Lamp->SetActorHiddenInGame(true);
+	const TArray<FLinearColor> Unlit = Picture();
+	for (const float Degrees : {0.0f, 30.0f})
+	{
+		const FVector Point(LampHeight * std::tan(Degrees * Pi / 180.0f), 0.0f, 0.0f);
+		const auto Share = [&](const TArray<FLinearColor>& Pixels) {
+			return ShadingRule::InverseToneCurve(At(Pixels, Point).G) - ShadingRule::InverseToneCurve(At(Unlit, Point).G);
+		};
+		ASSERT_GT(Share(First), 0.05f) << Degrees << " degrees";
+		ASSERT_LT(At(Second, Point).G, 0.9f) << Degrees << " degrees: near the tone curve's white";
+		EXPECT_NEAR(Share(Second) / Share(First), GetParam().Ratio, 0.03f * GetParam().Ratio) << Degrees << " degrees";
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GLProfileBrightnessTest,
+	::testing::Values(FProfileBrightnessCase{"TwiceTheMultiplier", {4000.0f, 1.0f, false, 0.0f, 1.0f}, {4000.0f, 2.0f, false, 0.0f, 1.0f}, 2.0f},
+		FProfileBrightnessCase{"TheMultiplierScalesTheIntensity", {4000.0f, 1.0f, false, 0.0f, 1.0f}, {1000.0f, 8.0f, false, 0.0f, 1.0f}, 2.0f},
+		FProfileBrightnessCase{
+			"TheProfilesBrightnessUnusedUnlessAsked", {4000.0f, 1.0f, false, 100.0f, 1.0f}, {4000.0f, 1.0f, false, 900.0f, 1.0f}, 1.0f},
+		FProfileBrightnessCase{
+			"TheProfilesBrightnessInPlaceOfTheIntensity", {4000.0f, 1.0f, false, 0.0f, 1.0f}, {1.0f, 2.0f, true, 3000.0f, 1.0f}, 1.5f},
+		FProfileBrightnessCase{"TheProfilesBrightnessScaled", {2.0f, 2.0f, true, 1000.0f, 1.0f}, {2.0f, 2.0f, true, 1000.0f, 0.25f}, 0.25f}),
+	[](const ::testing::TestParamInfo<FProfileBrightnessCase>& Info) { return std::string(Info.param.Name); });
+
 // Two walls straight ahead at the fog's height, 1,000 and 3,000 cm away: each pixel moves towards the fog's
-// colour as the density says, nothing before the start distance.
+// colour as the density says, nothing before the start distance, in linear light (before the tone curve).
 TEST_F(GLLightEffectsTest, HeightFogMovesEachWallTowardsTheFogColourByItsDistance)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
@@ -419,11 +494,63 @@ TEST_F(GLLightEffectsTest, HeightFogMovesEachWallTowardsTheFogColourByItsDistanc
 		ASSERT_LT(Transmittance, 0.9f);
 		for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
 		{
-			const float Expected = Transmittance * At(Clear, Point).*Channel + (1.0f - Transmittance) * FogColor.*Channel;
-			EXPECT_NEAR(At(Foggy, Point).*Channel, Expected, 0.01f) << "at " << Point.X << " cm";
+			const float Linear =
+				Transmittance * ShadingRule::InverseToneCurve(At(Clear, Point).*Channel) + (1.0f - Transmittance) * FogColor.*Channel;
+			EXPECT_NEAR(At(Foggy, Point).*Channel, ShadingRule::ToneCurve(Linear), 0.01f) << "at " << Point.X << " cm";
 		}
 	}
 }
+
+struct FFoggedSkyCase
+{
+	const char* Name;
+	// Of the view, looking along +X from the fog's height.
+	float Pitch;
+	float Density;
+};
+
+class GLFoggedSkyTest : public GLLightEffectsTest, public ::testing::WithParamInterface<FFoggedSkyCase>
+{
+};
+
+// Where no part is, the clear colour lies infinitely far off: along a ray that rises at angle a the fog's
+// optical depth comes to D 2^(-f sin(a) s) / (f sin(a)) (D = FogDensity / 1000, f = FogHeightFalloff / 1000,
+// s the start distance), so the pixel is the clear colour moved towards the fog's colour by that much
+// (in linear light); a level or falling ray is all fog.
+TEST_P(GLFoggedSkyTest, TheBackgroundIsFoggedAsAtInfiniteDistance)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	View.ClearColor = FLinearColor(0.2f, 0.3f, 0.5f, 1.0f);
+	View.Rotation = FRotator(GetParam().Pitch, 0.0f, 0.0f);
+	auto* FogActor = World->SpawnActor<AExponentialHeightFog>(FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+	UExponentialHeightFogComponent* Fog = FogActor->GetComponent();
+	const FLinearColor FogColor(0.9f, 0.6f, 0.3f, 1.0f);
+	Fog->SetFogInscatteringColor(FogColor);
+	Fog->SetFogDensity(GetParam().Density);
+	Fog->SetStartDistance(300.0f);
+	const TArray<FLinearColor> Pixels = Picture();
+	ASSERT_EQ(Pixels.Num(), View.SizeX * View.SizeY);
+	// The view's centre looks along its forward axis.
+	const FLinearColor Centre = Pixels[(View.SizeY / 2) * View.SizeX + View.SizeX / 2];
+	const float Rise = Fog->FogHeightFalloff / 1000.0f * std::sin(GetParam().Pitch * Pi / 180.0f);
+	const float Depth = Rise > 0.0f ? GetParam().Density / 1000.0f * std::exp2(-Rise * 300.0f) / Rise : 1e30f;
+	const float Transmittance = std::exp2(-Depth);
+	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
+	{
+		const float Linear = Transmittance * ShadingRule::InverseToneCurve(View.ClearColor.*Channel) + (1.0f - Transmittance) * FogColor.*Channel;
+		EXPECT_NEAR(Centre.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
+	}
+	// Not fogged: the clear colour as it is.
+	Fog->SetVisibility(false);
+	const TArray<FLinearColor> Clear = Picture();
+	EXPECT_NEAR(Clear[(View.SizeY / 2) * View.SizeX + View.SizeX / 2].B, View.ClearColor.B, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rays, GLFoggedSkyTest,
+	::testing::Values(FFoggedSkyCase{"LevelIsAllFog", 0.0f, 0.05f}, FFoggedSkyCase{"DownIsAllFog", -30.0f, 0.05f},
+		FFoggedSkyCase{"ThirtyDegreesUp", 30.0f, 0.05f}, FFoggedSkyCase{"SixtyDegreesUpInThickerFog", 60.0f, 0.2f},
+		FFoggedSkyCase{"StraightUp", 90.0f, 0.05f}),
+	[](const ::testing::TestParamInfo<FFoggedSkyCase>& Info) { return std::string(Info.param.Name); });
 
 // A box's silhouette against the clear colour: with multisampling the pixels its edge crosses take colours
 // between the two; with one sample every pixel is one or the other.

@@ -260,7 +260,8 @@ TEST_F(GLSceneDrawerTest, EachBaseMaterialShadesTheCentreOfASphereByTheRule)
 			const float Taken = ShadingRule::SpecularAlbedo(F0, GreenF0, Case.Roughness, 1.0f);
 			const float Diffuse = BaseChannel * (1.0f - Case.Metalness) * (1.0f - Taken);
 			const float Lit = Diffuse * (Ambient + Direct) + Taken * HorizonSky + EmissionChannel;
-			return ShadingRule::ToneCurve(Lit) * Case.Alpha + BackgroundChannel * (1.0f - Case.Alpha);
+			// Blended in linear light over the clear colour (which is shown as it is), then through the tone curve.
+			return ShadingRule::ToneCurve(Lit * Case.Alpha + ShadingRule::InverseToneCurve(BackgroundChannel) * (1.0f - Case.Alpha));
 		};
 		const float Tolerance = 0.01f;
 		EXPECT_NEAR(Centre.R, Expected(Case.Base.R, Case.Emission.R, Background.R), Tolerance) << TCHAR_TO_UTF8(Case.Path);
@@ -488,8 +489,19 @@ UTexture2D* MakeTexture(const FColor& Color)
 	return Texture;
 }
 
+// Shown: Front over Behind (both as shown alone) with Opacity, blended in linear light, then through the tone curve.
+void ExpectBlendedInLinearLight(const FLinearColor& Shown, const FLinearColor& Front, const FLinearColor& Behind, float Opacity)
+{
+	for (const auto Channel : {&FLinearColor::R, &FLinearColor::G, &FLinearColor::B})
+	{
+		const float Linear =
+			ShadingRule::InverseToneCurve(Front.*Channel) * Opacity + ShadingRule::InverseToneCurve(Behind.*Channel) * (1.0f - Opacity);
+		EXPECT_NEAR(Shown.*Channel, ShadingRule::ToneCurve(Linear), 0.01f);
+	}
+}
+
 // A translucent material's opacity map scales its opacity (the map's red times its alpha): half opaque, the
-// sphere's centre is half its own colour, half what lies behind.
+// sphere's centre is half its own colour, half what lies behind, in linear light (before the tone curve).
 TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
@@ -503,10 +515,35 @@ TEST_F(GLSceneDrawerTest, ATranslucentMaterialsOpacityMapBlendsByItsValue)
 	Material->SetTextureParameterValue(FName(TEXT("OpacityTexture")), MakeTexture(FColor(255, 255, 255, 128)));
 	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
 	const FLinearColor Half = CentreOf(Pixels);
+	ExpectBlendedInLinearLight(Half, Whole, Background, 128.0f / 255.0f);
+}
+
+// Half opaque in front of a lit part: the pixel is half of each in linear light, and the tone curve comes after
+// (blending the shown colours instead would give a visibly different pixel).
+TEST_F(GLSceneDrawerTest, ATranslucentPartBlendsOverThePartBehindInLinearLight)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Back = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Back->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+	ASphereActor_GL* BackSphere = SpawnSphere(Back);
+	BackSphere->SetActorLocation(FVector(600.0f, 0.0f, 0.0f));
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Behind = CentreOf(Pixels);
+	// Whole, the translucent part hides what is behind it.
+	UMaterialInstanceDynamic* Front =
+		UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/DefaultTranslucent.DefaultTranslucent")), World);
+	Front->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.02f, 0.02f, 0.8f, 1.0f));
+	SpawnSphere(Front);
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Whole = CentreOf(Pixels);
+	Front->SetTextureParameterValue(FName(TEXT("OpacityTexture")), MakeTexture(FColor(255, 255, 255, 128)));
+	ASSERT_TRUE(Drawer->DrawLinear(*World, View, Pixels));
+	const FLinearColor Half = CentreOf(Pixels);
 	const float Opacity = 128.0f / 255.0f;
-	EXPECT_NEAR(Half.R, Whole.R * Opacity + Background.R * (1.0f - Opacity), 0.01f);
-	EXPECT_NEAR(Half.G, Whole.G * Opacity + Background.G * (1.0f - Opacity), 0.01f);
-	EXPECT_NEAR(Half.B, Whole.B * Opacity + Background.B * (1.0f - Opacity), 0.01f);
+	ExpectBlendedInLinearLight(Half, Whole, Behind, Opacity);
+	// Twice the tolerance: the case tells the two rules apart.
+	EXPECT_GT(std::abs(Half.R - (Whole.R * Opacity + Behind.R * (1.0f - Opacity))), 0.02f);
 }
 
 // A sky light that shows an environment image: a mirror shows the image's face it looks into (the one

@@ -22,6 +22,20 @@ inline float ToneCurve(float Linear)
 	return Filmic(Exposure * std::max(Linear, 0.0f)) / Filmic(11.2f);
 }
 
+// The linear colour the tone curve shows as Shown (0 up to the curve's white, 1).
+inline float InverseToneCurve(float Shown)
+{
+	// F(X) = t is a quadratic in X: A (t - 1) X^2 + (B t - CB) X + (DF t - DE) = 0, its root at or above 0.
+	const float T = std::clamp(Shown, 0.0f, 1.0f) * Filmic(11.2f) + 0.02f / 0.3f;
+	const double Quadratic = 0.15 * (double(T) - 1.0);
+	const double Linear = 0.5 * double(T) - 0.05;
+	const double Constant = 0.06 * double(T) - 0.004;
+	const double X = std::abs(Quadratic) < 1e-12
+		? -Constant / Linear
+		: (-Linear - std::sqrt(std::max(Linear * Linear - 4.0 * Quadratic * Constant, 0.0))) / (2.0 * Quadratic);
+	return float(std::max(X, 0.0) / Exposure);
+}
+
 // F0 x A + B x clamp(50 F0, 0, 1), for one channel's F0 (the rule clamps by the green one).
 inline float SpecularAlbedo(float F0, float GreenF0, float Roughness, float NdotV)
 {
