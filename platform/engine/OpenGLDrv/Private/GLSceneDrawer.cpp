@@ -19,6 +19,7 @@
 #include "GLInstance.h"
 #include "GLMaterialMaps.h"
 #include "GLMaterialShading.h"
+#include "GLPictureTarget.h"
 #include "GLSceneLights.h"
 #include "GLShaders.h"
 #include "GLShadowMaps.h"
@@ -68,81 +69,6 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 		for (int32 Row = 0; Row < 4; ++Row) Out[Column * 4 + Row] = static_cast<float>(Rows[Row][Column]);
 	}
 }
-
-// The picture's target: with more than one sample per pixel, multisampled buffers that the passes draw into
-// and single-sampled ones they are resolved into for reading back.
-class FGLFramebuffer
-{
-public:
-	~FGLFramebuffer() { Release(); }
-	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear, int32 InSamples)
-	{
-		if (Framebuffers[0] && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear && Samples == InSamples) return true;
-		Release();
-		SizeX = InSizeX;
-		SizeY = InSizeY;
-		bLinear = bInLinear;
-		Samples = InSamples;
-		const int32 NumTargets = Samples > 1 ? 2 : 1;
-		for (int32 Target = 0; Target < NumTargets; ++Target)
-		{
-			const GLsizei TargetSamples = Target == 0 && Samples > 1 ? Samples : 0;
-			// What the samples are resolved into holds colour only.
-			const bool bDepth = Target == 0;
-			GLuint* Buffers = &Renderbuffers[Target * 2];
-			glGenRenderbuffers(bDepth ? 2 : 1, Buffers);
-			glBindRenderbuffer(GL_RENDERBUFFER, Buffers[0]);
-			glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
-			glGenFramebuffers(1, &Framebuffers[Target]);
-			glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Target]);
-			glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Buffers[0]);
-			if (bDepth)
-			{
-				glBindRenderbuffer(GL_RENDERBUFFER, Buffers[1]);
-				glRenderbufferStorageMultisample(GL_RENDERBUFFER, TargetSamples, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
-				glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Buffers[1]);
-			}
-			if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-		}
-		return true;
-	}
-	// What the passes draw into.
-	GLuint Get() const { return Framebuffers[0]; }
-	// Resolves the samples and binds what holds the picture for reading back.
-	void Resolve()
-	{
-		if (Samples > 1)
-		{
-			glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffers[0]);
-			glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffers[1]);
-			// Colour only: depth is read from pictures of one sample (DrawDepth).
-			glBlitFramebuffer(0, 0, SizeX, SizeY, 0, 0, SizeX, SizeY, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-		}
-		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[Samples > 1 ? 1 : 0]);
-	}
-
-private:
-	void Release()
-	{
-		for (GLuint& Framebuffer : Framebuffers)
-		{
-			if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
-			Framebuffer = 0;
-		}
-		for (GLuint& Renderbuffer : Renderbuffers)
-		{
-			if (Renderbuffer) glDeleteRenderbuffers(1, &Renderbuffer);
-			Renderbuffer = 0;
-		}
-	}
-	// Drawn into; resolved into (multisampled only).
-	GLuint Framebuffers[2] = {};
-	GLuint Renderbuffers[4] = {};
-	int32 SizeX = 0;
-	int32 SizeY = 0;
-	int32 Samples = 1;
-	bool bLinear = false;
-};
 
 class FGLSceneDrawer final : public ISceneDrawer
 {
@@ -306,7 +232,7 @@ private:
 	}
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
-	FGLFramebuffer Framebuffer;
+	FGLPictureTargets Targets;
 	FGLSceneLights SceneLights;
 	FGLShadowMaps ShadowMaps;
 	FGLLightProfiles Profiles;
@@ -645,7 +571,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	GLint MaxSamples = 1;
 	glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
 	const int32 Samples = bMultisampled ? FMath::Clamp(StandIn::GetPictureQuality().Samples, 1, FMath::Max(1, MaxSamples)) : 1;
-	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear, Samples)) return false;
+	if (!Targets.Use(View.SizeX, View.SizeY, bLinear, Samples)) return false;
 	Geometry->BeginPicture();
 	Arena->BeginPicture();
 
@@ -657,7 +583,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	DrawList.BuildCommands();
 	UploadBuffers();
 	RunPasses(World, View, bLinear, Lights, bShadows);
-	Framebuffer.Resolve();
+	Calls += Targets.Resolve();
 
 	glBindVertexArray(0);
 	glDisable(GL_BLEND);
@@ -722,7 +648,7 @@ void FGLSceneDrawer::UploadBuffers()
 void FGLSceneDrawer::StartPasses(
 	const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes)
 {
-	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
+	glBindFramebuffer(GL_FRAMEBUFFER, Targets.Get());
 	if (bLinear)
 		glDisable(GL_FRAMEBUFFER_SRGB);
 	else
