@@ -484,7 +484,8 @@ void FGLSceneDrawer::AddDraws(const FMeshElementCollector& From, const FSceneVie
 			LastMaterialRow = MaterialRowFor(LastMaterial->Shading);
 		}
 		const FGLMaterialShading& Material = LastMaterial->Shading;
-		const bool bMeshCasts = Mesh.CastShadow && Material.BlendMode != BLEND_Translucent && Material.BlendMode != BLEND_Additive &&
+		// A translucent part casts as much shadow as it is opaque; an additive one adds light and takes none.
+		const bool bMeshCasts = Mesh.CastShadow && Material.BlendMode != BLEND_Additive &&
 			(Mesh.Type == PT_TriangleList || Mesh.Type == PT_TriangleStrip) && Proxy->IsShadowCast(&SceneView);
 		if (bCastersOnly && !bMeshCasts) continue;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
