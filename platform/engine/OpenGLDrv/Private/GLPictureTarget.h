@@ -9,8 +9,9 @@
 
 #include <epoxy/gl.h>
 
-// The targets of one context, by kind and multisampling: a viewer that takes colour and depth pictures in
-// turn (or both qualities) would otherwise make a target of a hundred megabytes afresh for every picture.
+// The targets of one context, by kind and multisampling: a frame that draws a scene capture (linear) and
+// the viewport's picture (sRGB), or a viewer that takes colour and depth pictures in turn, would otherwise
+// make a target of a hundred megabytes afresh for every picture.
 class FGLPictureTargets
 {
 public:
