@@ -340,6 +340,40 @@ TEST_F(GLSceneDrawerTest, ACaptureHoldsWhatTheSameViewShowsAtItsSize)
 	EXPECT_GT(Distinct, Captured.Num() / 10) << "the capture is uniform";
 }
 
+// Each kind of picture draws into a target of its own: taken in turn, each holds what it holds taken alone,
+// whatever was drawn between (another kind, another size, one sample).
+TEST_F(GLSceneDrawerTest, PicturesOfEachKindTakenInTurnHoldWhatTheyHoldAlone)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.7f, 0.4f, 0.2f, 1.0f));
+	SpawnSphere(Material);
+	FScenePictureView Small = View;
+	Small.SizeX = View.SizeX / 2;
+	Small.SizeY = View.SizeY / 2;
+	TArray<FColor> Colours;
+	TArray<FLinearColor> Linear;
+	TArray<float> Depths;
+	ASSERT_TRUE(Drawer->DrawColors(*World, View, Colours));
+	ASSERT_TRUE(Drawer->DrawLinear(*World, Small, Linear));
+	ASSERT_TRUE(Drawer->DrawDepth(*World, View, Depths));
+	for (int32 Turn = 0; Turn < 2; ++Turn)
+	{
+		TArray<FColor> ColoursAgain;
+		TArray<FLinearColor> LinearAgain;
+		TArray<float> DepthsAgain;
+		ASSERT_TRUE(Drawer->DrawDepth(*World, View, DepthsAgain));
+		ASSERT_TRUE(Drawer->DrawColors(*World, View, ColoursAgain));
+		ASSERT_TRUE(Drawer->DrawLinear(*World, Small, LinearAgain));
+		EXPECT_TRUE(ColoursAgain == Colours) << "turn " << Turn;
+		EXPECT_TRUE(LinearAgain == Linear) << "turn " << Turn;
+		EXPECT_TRUE(DepthsAgain == Depths) << "turn " << Turn;
+	}
+	int32 Covered = 0;
+	for (const float Depth : Depths) Covered += Depth > 0.0f ? 1 : 0;
+	EXPECT_GT(Covered, Depths.Num() / 10) << "the sphere is not in the picture";
+}
+
 TEST_F(GLSceneDrawerTest, AClippingPlaneRemovesWhatLiesBeyondIt)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
