@@ -5,6 +5,8 @@
 
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,6 +24,23 @@ bool HasExtension(const char* Extensions, const char* Name)
 		if (bStarts && bEnds) return true;
 	}
 	return false;
+}
+
+// Mesa's software rasterizer bins every scene it draws into memory it takes from malloc and gives back once
+// the scene is drawn. With glibc's starting thresholds the freed top of the heap goes back to the system each
+// time and the next scene faults it in again, page by page (a flat draw of 200,000 triangles took nearly
+// twice as long). glibc moves the thresholds up by itself only once a large block is freed, which a viewer
+// that keeps its picture targets never does; on the software rasterizer they start where glibc would move
+// them.
+void KeepSceneMemory()
+{
+	static bool bKept = false;
+	if (bKept) return;
+	const auto* Renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+	if (!Renderer || (!std::strstr(Renderer, "llvmpipe") && !std::strstr(Renderer, "softpipe"))) return;
+	mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+	mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+	bKept = true;
 }
 
 // A device that is not Mesa's software one, when the client offers device enumeration.
@@ -66,7 +85,11 @@ bool FGLContext::Create(std::string& Error)
 	if (IGLWindowContext* InUse = OpenGLDrv::GetWindowContext())
 	{
 		Window = InUse;
-		if (Window->MakeCurrent()) return true;
+		if (Window->MakeCurrent())
+		{
+			KeepSceneMemory();
+			return true;
+		}
 		Error = "the window's context cannot be made current";
 		return false;
 	}
@@ -111,6 +134,7 @@ bool FGLContext::Create(std::string& Error)
 		Error = "eglMakeCurrent failed";
 		return false;
 	}
+	KeepSceneMemory();
 	return true;
 }
 

@@ -26,9 +26,9 @@ bool SameDrawState(const FDraw& A, const FDraw& B)
 
 bool SameShadowState(const FDraw& A, const FDraw& B)
 {
-	return A.bMasked == B.bMasked && A.bClipped == B.bClipped && A.Mode == B.Mode && A.Array.VertexArray == B.Array.VertexArray &&
-		A.Array.IndexType == B.Array.IndexType &&
-		(!A.bMasked ||
+	return A.bMasked == B.bMasked && A.bTranslucent == B.bTranslucent && A.bClipped == B.bClipped && A.Mode == B.Mode &&
+		A.Array.VertexArray == B.Array.VertexArray && A.Array.IndexType == B.Array.IndexType &&
+		(!(A.bMasked || A.bTranslucent) ||
 			(A.Texture == B.Texture &&
 				(A.Shading == B.Shading || std::memcmp(A.Shading->UVTransform, B.Shading->UVTransform, sizeof(float) * 4) == 0)));
 }

@@ -60,7 +60,7 @@ struct FDraw
 	// Drawn in the main pass, and into custom depth (outlined).
 	bool bMainPass = true;
 	bool bCustomDepth = false;
-	// Drawn into the shadow maps (opaque and masked draws of primitives that cast shadows).
+	// Drawn into the shadow maps (opaque, masked and translucent draws of primitives that cast shadows).
 	bool bCastShadow = false;
 	float Distance = 0.0f;
 	// The primitive's bounding sphere: centre, radius.
@@ -73,7 +73,7 @@ struct FDraw
 };
 
 // Whether two draws can go in one multi-draw call, of the main pass or of the shadow maps (which draw both
-// faces and need the texture only for the alpha cut).
+// faces and need the texture only for the alpha cut or coverage).
 bool SameDrawState(const FDraw& A, const FDraw& B);
 bool SameShadowState(const FDraw& A, const FDraw& B);
 

@@ -19,6 +19,7 @@
 #include "GLInstance.h"
 #include "GLMaterialMaps.h"
 #include "GLMaterialShading.h"
+#include "GLPictureTarget.h"
 #include "GLSceneLights.h"
 #include "GLShaders.h"
 #include "GLShadowMaps.h"
@@ -69,91 +70,6 @@ void ViewProjection(const FVector& Eye, const FRotator& Rotation, float FOVDegre
 		for (int32 Row = 0; Row < 4; ++Row) Out[Column * 4 + Row] = static_cast<float>(Rows[Row][Column]);
 	}
 }
-
-// The picture's targets: the scene's, in linear light (a floating-point colour texture, multisampled with
-// more than one sample per pixel, and depth), that the lit passes draw into and the tone pass reads; and the
-// picture's own (8-bit sRGB, or floating point for linear pictures) that the tone pass writes into and that
-// is read back.
-class FGLFramebuffer
-{
-public:
-	~FGLFramebuffer() { Release(); }
-	bool Ensure(int32 InSizeX, int32 InSizeY, bool bInLinear, int32 InSamples)
-	{
-		if (Framebuffers[0] && SizeX == InSizeX && SizeY == InSizeY && bLinear == bInLinear && Samples == InSamples) return true;
-		Release();
-		SizeX = InSizeX;
-		SizeY = InSizeY;
-		bLinear = bInLinear;
-		Samples = InSamples;
-		// A colour picture (the viewport's, opaque) keeps no alpha: floats of 11, 11 and 10 bits, half the bytes
-		// of 16-bit ones, which llvmpipe writes and blends markedly faster. A linear one (a scene capture) keeps
-		// the alpha its target may show through.
-		const GLenum SceneFormat = bLinear ? GL_RGBA16F : GL_R11F_G11F_B10F;
-		glGenTextures(1, &SceneColor);
-		if (Samples > 1)
-		{
-			glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, SceneColor);
-			glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, Samples, SceneFormat, SizeX, SizeY, GL_TRUE);
-			glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-		}
-		else
-		{
-			glBindTexture(GL_TEXTURE_2D, SceneColor);
-			glTexStorage2D(GL_TEXTURE_2D, 1, SceneFormat, SizeX, SizeY);
-			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-			glBindTexture(GL_TEXTURE_2D, 0);
-		}
-		glGenRenderbuffers(2, Renderbuffers);
-		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[0]);
-		glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples > 1 ? Samples : 0, GL_DEPTH32F_STENCIL8, SizeX, SizeY);
-		glBindRenderbuffer(GL_RENDERBUFFER, Renderbuffers[1]);
-		glRenderbufferStorage(GL_RENDERBUFFER, bLinear ? GL_RGBA16F : GL_SRGB8_ALPHA8, SizeX, SizeY);
-		glGenFramebuffers(2, Framebuffers);
-		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[0]);
-		glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, SceneColor, 0);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, Renderbuffers[0]);
-		if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-		glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[1]);
-		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Renderbuffers[1]);
-		return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-	}
-	// What the lit passes draw into.
-	GLuint Get() const { return Framebuffers[0]; }
-	GLuint GetSceneColor() const { return SceneColor; }
-	int32 GetSamples() const { return Samples; }
-	// The picture's own target, for the tone pass to draw into and for reading back.
-	void BindPicture() const { glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[1]); }
-	// The scene's target, to read its depth back (from pictures of one sample).
-	void BindScene() const { glBindFramebuffer(GL_FRAMEBUFFER, Framebuffers[0]); }
-
-private:
-	void Release()
-	{
-		for (GLuint& Framebuffer : Framebuffers)
-		{
-			if (Framebuffer) glDeleteFramebuffers(1, &Framebuffer);
-			Framebuffer = 0;
-		}
-		for (GLuint& Renderbuffer : Renderbuffers)
-		{
-			if (Renderbuffer) glDeleteRenderbuffers(1, &Renderbuffer);
-			Renderbuffer = 0;
-		}
-		if (SceneColor) glDeleteTextures(1, &SceneColor);
-		SceneColor = 0;
-	}
-	// The scene's, the picture's.
-	GLuint Framebuffers[2] = {};
-	// The scene's depth, the picture's colour.
-	GLuint Renderbuffers[2] = {};
-	GLuint SceneColor = 0;
-	int32 SizeX = 0;
-	int32 SizeY = 0;
-	int32 Samples = 1;
-	bool bLinear = false;
-};
 
 class FGLSceneDrawer final : public ISceneDrawer
 {
@@ -243,7 +159,7 @@ public:
 		OutDepths.Reset();
 		// One sample: the depth at each pixel's centre, not a resolve of its samples.
 		if (!Draw(World, View, true, false)) return false;
-		Framebuffer.BindScene();
+		Targets.BindScene();
 		std::vector<float> Values(static_cast<size_t>(View.SizeX) * View.SizeY);
 		glPixelStorei(GL_PACK_ALIGNMENT, 1);
 		glReadPixels(0, 0, View.SizeX, View.SizeY, GL_DEPTH_COMPONENT, GL_FLOAT, Values.data());
@@ -320,7 +236,7 @@ private:
 	}
 	std::unique_ptr<FGLGeometryCache> Geometry = std::make_unique<FGLGeometryCache>();
 	std::unique_ptr<FGLGeometryArena> Arena = std::make_unique<FGLGeometryArena>();
-	FGLFramebuffer Framebuffer;
+	FGLPictureTargets Targets;
 	FGLSceneLights SceneLights;
 	FGLShadowMaps ShadowMaps;
 	FGLLightProfiles Profiles;
@@ -573,7 +489,8 @@ void FGLSceneDrawer::AddDraws(const FMeshElementCollector& From, const FSceneVie
 			LastMaterialRow = MaterialRowFor(LastMaterial->Shading);
 		}
 		const FGLMaterialShading& Material = LastMaterial->Shading;
-		const bool bMeshCasts = Mesh.CastShadow && Material.BlendMode != BLEND_Translucent && Material.BlendMode != BLEND_Additive &&
+		// A translucent part casts as much shadow as it is opaque; an additive one adds light and takes none.
+		const bool bMeshCasts = Mesh.CastShadow && Material.BlendMode != BLEND_Additive &&
 			(Mesh.Type == PT_TriangleList || Mesh.Type == PT_TriangleStrip) && Proxy->IsShadowCast(&SceneView);
 		if (bCastersOnly && !bMeshCasts) continue;
 		for (const FMeshBatchElement& Element : Mesh.Elements)
@@ -660,7 +577,7 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	GLint MaxSamples = 1;
 	glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
 	const int32 Samples = bMultisampled ? FMath::Clamp(StandIn::GetPictureQuality().Samples, 1, FMath::Max(1, MaxSamples)) : 1;
-	if (!Framebuffer.Ensure(View.SizeX, View.SizeY, bLinear, Samples)) return false;
+	if (!Targets.Use(View.SizeX, View.SizeY, bLinear, Samples)) return false;
 	Geometry->BeginPicture();
 	Arena->BeginPicture();
 
@@ -672,8 +589,8 @@ bool FGLSceneDrawer::Draw(const UWorld& World, const FScenePictureView& View, bo
 	DrawList.BuildCommands();
 	UploadBuffers();
 	RunPasses(World, View, bLinear, Lights, bShadows);
-	Framebuffer.BindPicture();
-	Calls += ToneMapping.ToneMap(Framebuffer.GetSceneColor(), Framebuffer.GetSamples(), View.SizeX, View.SizeY, GLShading::Exposure);
+	Targets.BindPicture();
+	Calls += ToneMapping.ToneMap(Targets.GetSceneColor(), Targets.GetSamples(), View.SizeX, View.SizeY, GLShading::Exposure);
 
 	glBindVertexArray(0);
 	glDisable(GL_BLEND);
@@ -750,7 +667,7 @@ void EnableClipDistances(int32 NumPlanes)
 void FGLSceneDrawer::StartPasses(
 	const UWorld& World, const FScenePictureView& View, bool bLinear, const FGLLightSet& Lights, const std::vector<float>& Planes)
 {
-	glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer.Get());
+	glBindFramebuffer(GL_FRAMEBUFFER, Targets.Get());
 	if (bLinear)
 		glDisable(GL_FRAMEBUFFER_SRGB);
 	else

@@ -12,7 +12,9 @@
 
 namespace
 {
-// What the shadow maps draw: depth only; masked materials cut as the main pass cuts them.
+// What the shadow maps draw: depth only; masked materials cut as the main pass cuts them, translucent ones
+// kept on as large a share of the map's texels as their opacity, spread by a 4 by 4 ordered pattern that
+// the shading's filtered look-ups (3 by 3 texels) average into a shadow as dark as the part is opaque.
 const char* const DepthFragmentSource = R"GLSL(
 in vec2 vTexCoord;
 in vec2 vMeshCoord;
@@ -28,6 +30,7 @@ uniform int uMaps;
 uniform sampler2D uTexture;
 uniform sampler2D uOpacityMap;
 uniform float uAlphaCut;
+uniform bool uCoverage;
 
 void main()
 {
@@ -39,7 +42,14 @@ void main()
 		vec4 Opacity = texture(uOpacityMap, vMeshCoord * Placement.xy + Placement.zw);
 		Alpha *= Opacity.r * Opacity.a;
 	}
-	if (Alpha < uAlphaCut) discard;
+	float Cut = uAlphaCut;
+	if (uCoverage)
+	{
+		const float Pattern[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+		ivec2 Cell = ivec2(gl_FragCoord.xy) & 3;
+		Cut = (Pattern[Cell.y * 4 + Cell.x] + 0.5) / 16.0;
+	}
+	if (Alpha < Cut) discard;
 #endif
 }
 )GLSL";
@@ -200,6 +210,7 @@ bool FGLShadowMaps::Start(std::string& Error)
 	for (int32 Variant = 0; Variant < 4; ++Variant)
 	{
 		if (!Programs[Variant].Build((Variant & 1) != 0, (Variant & 2) != 0, Error, DepthFragmentSource)) return false;
+		CoverageLocations[Variant] = glGetUniformLocation(Programs[Variant].Program, "uCoverage");
 	}
 	glGenFramebuffers(1, &Framebuffer);
 	// A texture from the start: the lit programs' shadow sampler always has one behind it.
@@ -301,7 +312,9 @@ int64 FGLShadowMaps::Draw(
 	int64 Calls = 0;
 	const int32 NumPlanes = int32(Planes.size() / 4);
 	const FGLProgram& Plain = Programs[NumPlanes > 0 ? 1 : 0];
+	// Masked and translucent casters: the cutting variant, by the cut or by coverage.
 	const FGLProgram& Masked = Programs[NumPlanes > 0 ? 3 : 2];
+	const GLint CoverageLocation = CoverageLocations[NumPlanes > 0 ? 3 : 2];
 	for (const FGLProgram* Program : {&Plain, &Masked})
 	{
 		if (NumPlanes > 0) glProgramUniform4fv(Program->Program, Program->ClipPlanes, NumPlanes, Planes.data());
@@ -347,10 +360,12 @@ int64 FGLShadowMaps::Draw(
 		const FGLProgram* Bound = nullptr;
 		GLuint BoundArray = 0;
 		int32 BoundPlanes = -1;
+		int32 BoundCoverage = -1;
 		for (const FBatch& Batch : List.GetShadowBatches())
 		{
 			const FDraw& Draw = List.GetDraws()[Batch.FirstDraw];
-			const FGLProgram* Program = Draw.bMasked ? &Masked : &Plain;
+			const bool bCuts = Draw.bMasked || Draw.bTranslucent;
+			const FGLProgram* Program = bCuts ? &Masked : &Plain;
 			if (Program != Bound)
 			{
 				glUseProgram(Program->Program);
@@ -364,11 +379,17 @@ int64 FGLShadowMaps::Draw(
 				BoundArray = Draw.Array.VertexArray;
 				++Calls;
 			}
-			if (Draw.bMasked)
+			if (bCuts)
 			{
 				glProgramUniform1i(Program->Program, Program->Maps, Maps.Bind(Draw.Texture));
 				glProgramUniform4fv(Program->Program, Program->UVTransform, 1, Draw.Shading->UVTransform);
 				Calls += 3;
+				if (int32(Draw.bTranslucent) != BoundCoverage)
+				{
+					glProgramUniform1i(Program->Program, CoverageLocation, Draw.bTranslucent ? 1 : 0);
+					BoundCoverage = int32(Draw.bTranslucent);
+					++Calls;
+				}
 			}
 			const int32 DrawPlanes = Draw.bClipped ? NumPlanes : std::min(NumViewPlanes, NumPlanes);
 			if (DrawPlanes != BoundPlanes)

@@ -3,7 +3,8 @@
 // The shadow maps of a picture: depth as seen from each light that casts
 // shadows (GLLightEffects.h says how the shading reads them), drawn from
 // the picture's shadow casters (GLDrawList.h) before its main pass, both
-// faces of every caster, masked ones with their alpha cut. All maps are
+// faces of every caster, masked ones with their alpha cut, translucent ones
+// on a share of texels as large as their opacity. All maps are
 // layers of one depth texture, as many as the picture's lights need (at
 // most GLLightEffects::MaxShadowLayers: a light whose maps no longer fit
 // casts none), square, of the picture's larger side rounded up to a power
@@ -49,8 +50,10 @@ public:
 private:
 	bool Ensure(int32 Size, int32 Layers);
 
-	// By index: 1 with clip distances, 2 with the alpha cut.
+	// By index: 1 with clip distances, 2 with the alpha cut; where the cutting variants take whether they
+	// cut by coverage.
 	FGLProgram Programs[4];
+	GLint CoverageLocations[4] = {-1, -1, -1, -1};
 	GLuint Texture = 0;
 	GLuint Framebuffer = 0;
 	int32 Size = 0;

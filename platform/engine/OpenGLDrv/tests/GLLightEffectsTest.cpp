@@ -180,6 +180,19 @@ protected:
 		return Pixels;
 	}
 
+	// A box of 100 cm in Material on a floor, a sun down at 45 degrees towards +X over it and the view looking
+	// down from 700 cm: the box's shadow falls on X from 50 to 150 cm, Y within 50 cm.
+	ADirectionalLight* BoxOnFloorUnderSun(UMaterialInterface* Material)
+	{
+		SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(600.0f, 600.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
+		SpawnBox(FVector(0.0f, 0.0f, 50.0f), FVector(50.0f, 50.0f, 50.0f), Material);
+		auto* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-45.0f, 0.0f, 0.0f), FActorSpawnParameters());
+		Sun->GetLightComponent()->SetIntensity(3.0f);
+		View.Location = FVector(0.0f, 0.0f, 700.0f);
+		View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+		return Sun;
+	}
+
 	FLinearColor At(const TArray<FLinearColor>& Pixels, const FVector& Point) const
 	{
 		const auto [Column, Row] = PixelOf(Point);
@@ -299,6 +312,60 @@ INSTANTIATE_TEST_SUITE_P(LightsAndFlags, GLShadowTest,
 		FShadowCase{"PointOverABoxThatCastsNone", ELightKind::Point, true, false}),
 	[](const ::testing::TestParamInfo<FShadowCase>& Info) { return std::string(Info.param.Name); });
 
+struct FTranslucentShadowCase
+{
+	const char* Name;
+	float Opacity;
+};
+
+class GLTranslucentShadowTest : public GLLightEffectsTest, public ::testing::WithParamInterface<FTranslucentShadowCase>
+{
+protected:
+	// The red channel over the floor patch of 7 by 7 pixels around Point (about 35 cm a side), which spans
+	// several cells of the shadow map's coverage pattern.
+	float PatchAt(const TArray<FLinearColor>& Pixels, const FVector& Point) const
+	{
+		const auto [Column, Row] = PixelOf(Point);
+		float Sum = 0.0f;
+		for (int32 Y = Row - 3; Y <= Row + 3; ++Y)
+		{
+			for (int32 X = Column - 3; X <= Column + 3; ++X) Sum += Pixels[Y * View.SizeX + X].R;
+		}
+		return Sum / 49.0f;
+	}
+};
+
+// A translucent box on the floor under the sun takes from the floor behind it as large a share of the sun's
+// light as the box is opaque.
+TEST_P(GLTranslucentShadowTest, TheFloorBehindATranslucentBoxLosesTheSunsShareByTheBoxsOpacity)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	const FTranslucentShadowCase& Case = GetParam();
+	UMaterialInstanceDynamic* Glass =
+		UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/DefaultTranslucent.DefaultTranslucent")), World);
+	Glass->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.8f, 0.2f, 0.2f, Case.Opacity));
+	ADirectionalLight* Sun = BoxOnFloorUnderSun(Glass);
+	// In the box's shadow and clear of the box as the view sees it.
+	const FVector Shadowed(110.0f, 0.0f, 0.0f);
+
+	const TArray<FLinearColor> Lit = Picture();
+	Sun->SetActorHiddenInGame(true);
+	const TArray<FLinearColor> Unlit = Picture();
+	Sun->SetActorHiddenInGame(false);
+	Sun->GetLightComponent()->SetCastShadows(false);
+	const TArray<FLinearColor> Unshadowed = Picture();
+	const float Share = PatchAt(Lit, Shadowed) - PatchAt(Unlit, Shadowed);
+	const float FullShare = PatchAt(Unshadowed, Shadowed) - PatchAt(Unlit, Shadowed);
+	ASSERT_GT(FullShare, 0.1f) << "the sun does not reach the floor behind the box";
+	EXPECT_NEAR(Share / FullShare, 1.0f - Case.Opacity, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opacities, GLTranslucentShadowTest,
+	::testing::Values(FTranslucentShadowCase{"Clear", 0.0f}, FTranslucentShadowCase{"QuarterOpaque", 0.25f},
+		FTranslucentShadowCase{"HalfOpaque", 0.5f}, FTranslucentShadowCase{"ThreeQuartersOpaque", 0.75f},
+		FTranslucentShadowCase{"WhollyOpaque", 1.0f}),
+	[](const ::testing::TestParamInfo<FTranslucentShadowCase>& Info) { return std::string(Info.param.Name); });
+
 // A pillar out of the view's sight still throws its shadow into it.
 TEST_F(GLLightEffectsTest, APartOutOfViewCastsItsShadowIntoTheView)
 {
@@ -325,13 +392,8 @@ TEST_F(GLLightEffectsTest, APartOutOfViewCastsItsShadowIntoTheView)
 TEST_F(GLLightEffectsTest, AMaskedPartCastsAShadowWhereItIsKeptAndNoneWhereItIsCut)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
-	SpawnBox(FVector(0.0f, 0.0f, -5.0f), FVector(600.0f, 600.0f, 5.0f), Matte(FLinearColor(0.7f, 0.7f, 0.7f, 1.0f)));
 	UMaterialInstanceDynamic* Mask = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/MaskMaterial.MaskMaterial")), World);
-	SpawnBox(FVector(0.0f, 0.0f, 50.0f), FVector(50.0f, 50.0f, 50.0f), Mask);
-	auto* Sun = World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-45.0f, 0.0f, 0.0f), FActorSpawnParameters());
-	Sun->GetLightComponent()->SetIntensity(3.0f);
-	View.Location = FVector(0.0f, 0.0f, 700.0f);
-	View.Rotation = FRotator(-90.0f, 0.0f, 0.0f);
+	BoxOnFloorUnderSun(Mask);
 	const FVector Behind(110.0f, 0.0f, 0.0f);
 	const FVector Beside(110.0f, 200.0f, 0.0f);
 	Mask->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.9f, 0.1f, 0.1f, 0.9f));

@@ -341,6 +341,48 @@ TEST_F(GLSceneDrawerTest, ACaptureHoldsWhatTheSameViewShowsAtItsSize)
 	EXPECT_GT(Distinct, Captured.Num() / 10) << "the capture is uniform";
 }
 
+// Each kind of picture draws into a target of its own: taken in any order, each holds the same, whatever
+// was drawn before it (another kind, another size, one sample).
+TEST_F(GLSceneDrawerTest, PicturesOfEachKindHoldTheSameWhateverWasDrawnBeforeThem)
+{
+	ASSERT_NE(Drawer, nullptr) << "no GL context";
+	UMaterialInstanceDynamic* Material = UMaterialInstanceDynamic::Create(LoadMaterial(TEXT("/Game/Material/Default.Default")), World);
+	Material->SetVectorParameterValue(FName(TEXT("Color")), FLinearColor(0.7f, 0.4f, 0.2f, 1.0f));
+	SpawnSphere(Material);
+	FScenePictureView Small = View;
+	Small.SizeX = View.SizeX / 2;
+	Small.SizeY = View.SizeY / 2;
+	struct FPictures
+	{
+		TArray<FColor> Colours;
+		TArray<FLinearColor> Linear;
+		TArray<float> Depths;
+	};
+	// The three kinds, from the one of First on.
+	auto TakeFrom = [&](int32 First, FPictures& Out) {
+		for (int32 Step = 0; Step < 3; ++Step)
+		{
+			const int32 Kind = (First + Step) % 3;
+			const bool bDrawn = Kind == 0 ? Drawer->DrawColors(*World, View, Out.Colours)
+										  : (Kind == 1 ? Drawer->DrawLinear(*World, Small, Out.Linear) : Drawer->DrawDepth(*World, View, Out.Depths));
+			EXPECT_TRUE(bDrawn) << "kind " << Kind;
+		}
+	};
+	FPictures Reference;
+	TakeFrom(0, Reference);
+	for (int32 First = 0; First < 3; ++First)
+	{
+		FPictures InTurn;
+		TakeFrom(First, InTurn);
+		EXPECT_TRUE(InTurn.Colours == Reference.Colours) << "from kind " << First;
+		EXPECT_TRUE(InTurn.Linear == Reference.Linear) << "from kind " << First;
+		EXPECT_TRUE(InTurn.Depths == Reference.Depths) << "from kind " << First;
+	}
+	int32 Covered = 0;
+	for (const float Depth : Reference.Depths) Covered += Depth > 0.0f ? 1 : 0;
+	EXPECT_GT(Covered, Reference.Depths.Num() / 10) << "the sphere is not in the picture";
+}
+
 TEST_F(GLSceneDrawerTest, AClippingPlaneRemovesWhatLiesBeyondIt)
 {
 	ASSERT_NE(Drawer, nullptr) << "no GL context";
