@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/filters/Filter.h"
 #include "core/renderer/tests/KernelTestSupport.h"
 #include "core/sampler/PrecomputedSampler.h"
+#include "sys/sanitizers.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {
@@ -314,6 +319,36 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FewLightsKeepTheirSlots) {
     ASSERT_EQ(s.set(c).lights[1], b.get());
   }
   EXPECT_EQ(s->sets[64].lights[0], nullptr) << "the spare set stays empty";
+}
+
+// A preparation whose scratch runs out of memory halfway gives back the
+// blocks it had: in a child whose address space leaves room for two of
+// the three 256 MiB scratch blocks, the mapped size falls back after the
+// failure.
+TEST(ZELVIN_ISA_SUITE(PrecomputedSamplerMemory), ScratchTakenBeforeAFailureIsGivenBack) {
+  if (zelvin::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  constexpr uint64_t kMiB = 1ull << 20;
+  enum Outcome { kGivenBack = 0, kKept = 1, kNoFailure = 2 };
+  const pid_t child = fork();
+  if (child == 0) {
+    // No classes: one set, but scratch for 64 x 2^20 sets per class.
+    PrecomputedSampler sampler{};
+    PrecomputedSampler__allocate(&sampler, 0, 1 << 20);
+    const uint64_t before = zelvin::mappedBytes();
+    const rlimit limit{before + 640 * kMiB, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    int outcome = kNoFailure;
+    try {
+      PrecomputedSampler__prepareSamples(&sampler, 0, 0);
+    } catch (const std::bad_alloc&) {
+      outcome = zelvin::mappedBytes() < before + 64 * kMiB ? kGivenBack : kKept;
+    }
+    _exit(outcome);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+  EXPECT_EQ(WEXITSTATUS(status), kGivenBack) << (WEXITSTATUS(status) == kKept ? "blocks kept" : "nothing failed");
 }
 
 } // namespace
