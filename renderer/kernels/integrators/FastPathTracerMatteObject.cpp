@@ -42,11 +42,11 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
   const bool transmitting = (component->type & BRDF_TRANSMISSION) != 0;
   vvec3f result(vfloat(0.0f));
   vbool environment(false);
-  for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
+  foreachTracedSlot(sampler, m.sample, m.dg.P, lanes, [&](uint32_t slot) {
     const Light* light = m.sample.lights[slot];
-    if (!light) continue;
+    if (!light) return;
     const bool isEnvironment = (light->lightType & 8) != 0;
-    if (!isEnvironment && shadowsOnly) continue;
+    if (!isEnvironment && shadowsOnly) return;
     vfloat q, distance;
     Sample3f rec;
     vvec3f le =
@@ -60,17 +60,17 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
     }
     const vbool facing = transmitting ? vbool(true) : !(dot(m.dg.Ns, rec.v) <= vfloat(0.0f));
     const vbool need = lanes & !(maxChannel(le) <= vfloat(0.0f)) & facing;
-    if (none(need)) continue;
+    if (none(need)) return;
     RTCRay shadow;
     setSegment(shadow, m.dg.P, rec.v, m.tnear, shadowsOnly ? vfloat(__builtin_inff()) : distance - m.tnear,
                m.path.ray.time, vint(0));
     rtcOccluded4(need, scene->scene, shadow);
     m.rayCount = select(need, m.rayCount + vint(1), m.rayCount);
     vbool blocked = need & (shadow.geomID >= vint(0));
-    if (none(blocked)) continue;
+    if (none(blocked)) return;
     const vvec3f f = component->eval(component, m.wo, m.dg, rec.v, blocked);
     blocked &= maxChannel(f) > vfloat(0.0f);
-    if (none(blocked)) continue;
+    if (none(blocked)) return;
     const vfloat& pl = rec.pdf;
     if (isEnvironment) {
       const vfloat pb = component->pdf(component, m.wo, m.dg, rec, blocked);
@@ -79,7 +79,7 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
     } else {
       maskedAssign(blocked, result, colourSub(result, colourScale(colourMul(f, le), vfloat(1.0f) / pl)));
     }
-  }
+  });
   if (none(environment)) return result;
   RTCRay ray;
   setSegment(ray, m.dg.P, wi.v, m.tnear, vfloat(__builtin_inff()), m.path.ray.time, vint(0));

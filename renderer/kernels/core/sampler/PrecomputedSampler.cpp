@@ -201,6 +201,13 @@ bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* li
       ++sampler->numSampledLights;
     }
   }
+  sampler->numTracedSlots = sampler->numSampledLights;
+  sampler->slotChoiceDim1 = -1;
+  const uint32_t traced = g_tracedSlotsWithManyLights.load(std::memory_order_relaxed);
+  if (count > uint32_t(kSamplerLightSlots) && traced != 0 && traced < sampler->numSampledLights) {
+    sampler->numTracedSlots = traced;
+    sampler->slotChoiceDim1 = sampler->numDims1++;
+  }
   for (uint32_t i = 0; i < count; ++i) sampler->lightOrder[i] = i;
   std::sort(sampler->lightOrder, sampler->lightOrder + count,
             [&](uint32_t a, uint32_t b) { return byAddress(sampler, a, b); });
@@ -211,7 +218,10 @@ float PrecomputedSampler__selectionProbability(const PrecomputedSampler* sampler
   for (uint32_t l = 0; l < sampler->numSampledLights; ++l) {
     uint32_t first, size;
     shareOf(sampler, l, first, size);
-    if (position < first + size) return 1.0f / float(size);
+    if (position >= first + size) continue;
+    const uint32_t slots = sampler->numSampledLights, traced = sampler->numTracedSlots;
+    if (traced == 0 || traced >= slots) return 1.0f / float(size);
+    return float(traced) / (float(slots) * float(size));
   }
   return 0.0f;
 }
@@ -272,6 +282,8 @@ void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
     sampler->numDims2 = 0;
     sampler->numLights = 0;
     sampler->numSampledLights = 0;
+    sampler->numTracedSlots = 0;
+    sampler->slotChoiceDim1 = -1;
     sampler->ready = false;
     sampler->variantScheme = false;
     sampler->lightStamp = 0;

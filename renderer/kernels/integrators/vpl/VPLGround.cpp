@@ -59,11 +59,11 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
     if (brdf->type & BRDF_DIFFUSE) {
       // Light-sample shadows.
       vbool metEnvironment(false);
-      for (uint32_t i = 0; i < self->cameraSampler.numSampledLights; ++i) {
+      foreachTracedSlot(self->cameraSampler, set, dg.P, valid, [&](uint32_t i) {
         const Light* light = set.lights[i];
-        if (!light) continue;
+        if (!light) return;
         const bool environment = (light->lightType & 8) != 0;
-        if (!environment && shadowsOnly) continue;
+        if (!environment && shadowsOnly) return;
         Sample3f wi;
         vfloat distance, q;
         vvec3f Le = sampleLightSlot(self->cameraSampler, set, i, scene, dg, SecondStep::withEnvironment, wi, distance,
@@ -82,15 +82,15 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         }
         const vbool facing = (brdf->type & BRDF_TRANSMISSION) ? vbool(true) : dot(dg.Ns, wi.v) > vfloat(0.0f);
         const vbool cast = valid & (largest(Le) > vfloat(0.0f)) & facing;
-        if (none(cast)) continue;
+        if (none(cast)) return;
         RTCRay shadow = vplRay(dg.P, wi.v, e, far, time, vint(0));
         rtcOccluded4(cast, scene->scene, shadow);
         maskedAssign(cast, rayCount, rayCount + vint(1));
         const vbool occluded = cast & (shadow.geomID >= vint(0));
-        if (none(occluded)) continue;
+        if (none(occluded)) return;
         const vvec3f f = brdf->eval(brdf, wo, dg, wi.v, occluded);
         vbool lanes = occluded & (largest(f) > vfloat(0.0f));
-        if (none(lanes)) continue;
+        if (none(lanes)) return;
         if (environment) {
           const vfloat pC = brdf->pdf(brdf, wo, dg, wi, lanes);
           lanes = lanes & vplNonZero(pC) & !isnan(pC);
@@ -100,7 +100,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         } else {
           maskedAssign(lanes, L, L - f * Le * rcp(wi.pdf));
         }
-      }
+      });
       // The environment's shadow along the BRDF sample.
       const vbool envLanes = valid & metEnvironment;
       if (any(envLanes)) {

@@ -262,8 +262,9 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) 
 // 100 lights over 12 slots: shares of 8 or 9 consecutive lights, together
 // the whole list; every set samples one light of each share, and the sets
 // of consecutive passes take a share's lights in turn, so that any run of
-// a share's size of them samples each light of the share once. Each light's
-// probability is one over its share's size.
+// a share's size of them samples each light of the share once. A vertex
+// traces kTracedSlotsWithManyLights of the 12 slots, so each light's
+// probability is that share of the slots over its share's size.
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurnsPassByPass) {
   constexpr int kLights = 100, kSlots = 12, kClasses = 3;
   std::vector<std::unique_ptr<Owned<Light>>> lights;
@@ -279,7 +280,9 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurns
   std::vector<int> shareOf(kLights, -1);
   float probabilities = 0;
   for (int i = 0; i < kLights; ++i) probabilities += PrecomputedSampler__selectionProbability(s.sampler.get(), i);
-  EXPECT_NEAR(probabilities, float(kSlots), 1e-4f);
+  EXPECT_EQ(s->numTracedSlots, kTracedSlotsWithManyLights);
+  const float traced = float(s->numTracedSlots);
+  EXPECT_NEAR(probabilities, traced, 1e-4f);
   for (int frame : {0, 64}) {
     PrecomputedSampler__prepareSamples(s.sampler.get(), frame, 0);
     for (int cls = 0; cls < kClasses; ++cls) {
@@ -293,8 +296,8 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurns
           ASSERT_EQ(shareOf[size_t(i)], l) << "light " << i << " in two slots";
           seen.push_back(i);
         }
-        const int size =
-            int(1.0f / PrecomputedSampler__selectionProbability(s.sampler.get(), uint32_t(seen[0])) + 0.5f);
+        const int size = int(
+            traced / (kSlots * PrecomputedSampler__selectionProbability(s.sampler.get(), uint32_t(seen[0]))) + 0.5f);
         ASSERT_TRUE(size == 8 || size == 9) << size;
         for (int c = 0; c + size <= 64; ++c) {
           std::vector<int> run(seen.begin() + c, seen.begin() + c + size);
