@@ -42,6 +42,7 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
   const bool transmitting = (component->type & BRDF_TRANSMISSION) != 0;
   vvec3f result(vfloat(0.0f));
   vbool environment(false);
+  TracedEnvironments traced;
   foreachTracedSlot(sampler, m.sample, m.dg.P, lanes, [&](uint32_t slot) {
     const Light* light = m.sample.lights[slot];
     if (!light) return;
@@ -57,6 +58,7 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
         maskedAssign(lanes & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
       }
       environment |= lanes;
+      traced.add(light);
     }
     const vbool facing = transmitting ? vbool(true) : !(dot(m.dg.Ns, rec.v) <= vfloat(0.0f));
     const vbool need = lanes & !(maxChannel(le) <= vfloat(0.0f)) & facing;
@@ -92,12 +94,16 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
   const vfloat& pb = wi.pdf;
   for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
     const Light* light = scene->envLights[i];
+    const float counts = traced.factor(sampler, light);
+    if (counts == 0.0f) continue;
     const vfloat pl = light->pdf(light, m.dg, wi.v, blocked);
     const vbool lanesOf = andnot(blocked, zeroOrNaN(pl));
     if (none(lanesOf)) continue;
     const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(light);
     const vvec3f le = env->Le(env, negated(wi.v), lanesOf);
-    maskedAssign(lanesOf, result, colourSub(result, colourScale(c, grey333(le) * powerHeuristic(pb, pl) / pb)));
+    vfloat w = powerHeuristic(pb, pl);
+    if (counts != 1.0f) w = w * vfloat(counts);
+    maskedAssign(lanesOf, result, colourSub(result, colourScale(c, grey333(le) * w / pb)));
   }
   return result;
 }

@@ -59,6 +59,25 @@ inline float untracedSlotsFactor(const PrecomputedSampler& sampler, const Light*
   return every ? 1.0f : 1.0f / light->selectionProbability;
 }
 
+// The environment lights of the slots a ground point traced, for the
+// shadow along its sampled direction: with more than 12 lights that counts
+// only these, each by one over the chance that a traced slot holds it.
+struct TracedEnvironments {
+  const Light* lights[kSamplerLightSlots];
+  uint32_t count = 0;
+  void add(const Light* light) {
+    if (count < uint32_t(kSamplerLightSlots)) lights[count++] = light;
+  }
+  // 1 with 12 lights or fewer (every environment light counts as it is);
+  // 0 for a light no traced slot held.
+  float factor(const PrecomputedSampler& sampler, const Light* light) const {
+    if (sampler.numLights <= uint32_t(kSamplerLightSlots)) return 1.0f;
+    for (uint32_t i = 0; i < count; ++i)
+      if (lights[i] == light) return untracedSlotsFactor(sampler, light);
+    return 0.0f;
+  }
+};
+
 // The one light-slot sampler of every tracer. otherPdf is 0 unless the
 // light writes it. A light without two-step sampling (the triangle light)
 // takes its own sample at the hit: its default second step is black.

@@ -64,12 +64,14 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
     if (c->type & BRDF_DIFFUSE) {
       // Light sampling: subtract what blockers take from each slot's light.
       bool envSlot = false;
+      TracedEnvironments traced;
       foreachTracedSlot(sampler, sample, g.P, lanes, [&](uint32_t j) {
         const Light* light = sample.lights[j];
         if (!light) return;
         const bool isEnv = (light->lightType & 8) != 0;
         if (envOnly && !isEnv) return;
         envSlot |= isEnv;
+        if (isEnv) traced.add(light);
         Sample3f wi;
         vfloat dist, other, q(0.0f);
         vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, SecondStep::withEnvironment, wi, dist, other, lanes);
@@ -110,10 +112,13 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
           blocked = andnot(blocked, scene->checkIfLightIsHit(scene, probe, vptr<Light>(nullptr), blocked));
         for (uint32_t e = 0; e < scene->numEnvLights && any(blocked); ++e) {
           const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[e]);
+          const float counts = traced.factor(sampler, &env->base);
+          if (counts == 0.0f) continue;
           const vfloat pe = env->base.pdf(&env->base, g, sd.v, blocked);
           const vbool takes = blocked & !zeroOrNaN(pe);
           if (none(takes)) continue;
-          const vfloat w = powerHeuristicByReciprocal(sd.pdf, pe);
+          vfloat w = powerHeuristicByReciprocal(sd.pdf, pe);
+          if (counts != 1.0f) w = w * vfloat(counts);
           R -= select(takes, fb * (grey(env->Le(env, -sd.v, takes)) * w * rcpPb), kBlack);
         }
       }

@@ -59,6 +59,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
     if (brdf->type & BRDF_DIFFUSE) {
       // Light-sample shadows.
       vbool metEnvironment(false);
+      TracedEnvironments traced;
       foreachTracedSlot(self->cameraSampler, set, dg.P, valid, [&](uint32_t i) {
         const Light* light = set.lights[i];
         if (!light) return;
@@ -71,6 +72,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         vfloat far = distance - e;
         if (environment) {
           metEnvironment = metEnvironment | valid;
+          traced.add(light);
           if (scene->numPortals > 0) {
             RTCRay portal = vplRay(dg.P, wi.v, e, vfloat(kVplInfinity), time, vint(0));
             rtcIntersect4(valid, scene->portalScene, portal);
@@ -113,11 +115,15 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
           blocked = blocked & scene->checkIfLightIsHit(scene, ray, vptr<Light>(nullptr), blocked);
         for (uint32_t k = 0; k < scene->numEnvLights && any(blocked); ++k) {
           const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[k]);
+          const float counts = traced.factor(self->cameraSampler, &env->base);
+          if (counts == 0.0f) continue;
           const vfloat pE = env->base.pdf(&env->base, dg, d.v, blocked);
           const vbool lanes = blocked & vplNonZero(pE) & !isnan(pE);
           if (none(lanes)) continue;
           const vvec3f Le = env->Le(env, -d.v, lanes);
-          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * powerHeuristicByReciprocal(d.pdf, pE) * rcp(d.pdf);
+          vfloat w = powerHeuristicByReciprocal(d.pdf, pE);
+          if (counts != 1.0f) w = w * vfloat(counts);
+          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * w * rcp(d.pdf);
           maskedAssign(lanes, L, L - c * g);
         }
       }
