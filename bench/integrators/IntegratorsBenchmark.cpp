@@ -12,6 +12,9 @@
 //   it traced.
 // - BM_ManyLights: the MIS tracer with 1, 12 and 100 lights on the same
 //   geometry.
+// - BM_EqualError: the MIS tracer's time to a given error with 100 lights,
+//   tracing kTracedSlotsWithManyLights light slots a vertex (as it does) or
+//   all 12 (as it did).
 
 #include <benchmark/benchmark.h>
 #include <tbb/global_control.h>
@@ -21,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +36,7 @@
 #include "core/embree/EmbreeAdapter.h"
 #include "core/embree/PacketRecorder.h"
 #include "core/renderer/Renderer.h"
+#include "core/sampler/PrecomputedSampler.h"
 #include "core/scene/Scene.h"
 #include "room.h"
 #include "zelvin/keys.h"
@@ -272,13 +277,14 @@ void BM_TracerSameRays(benchmark::State& state) {
 
 // The MIS tracer's pass on the room with 100 small quads under the ceiling
 // of which 1, 12 or all 100 emit: the time of a pass against that with 1
-// light and with 12 (as many as the light slots, so as many shadow rays a
-// vertex as 100 lights take) on the same geometry, same thread count.
+// light and with 12 (as many as the light slots, each traced at every
+// vertex) on the same geometry, same thread count.
 std::map<std::pair<int, int>, double> slotPass; // by (emitters, threads)
 
 void BM_ManyLights(benchmark::State& state) {
   const int emitters = int(state.range(0)), threads = int(state.range(1));
   tbb::global_control cap(tbb::global_control::max_allowed_parallelism, size_t(threads));
+  const uint32_t kept = g_tracedSlotsWithManyLights.exchange(uint32_t(state.range(2)));
   pathtrace_room::RoomOptions options;
   options.panel = false;
   options.pointLight = false;
@@ -293,6 +299,137 @@ void BM_ManyLights(benchmark::State& state) {
   state.counters["rays/s"] = benchmark::Counter(double(rays), benchmark::Counter::kIsRate);
   if (slotPass.count({1, threads})) state.counters["vs_one_light"] = pass / slotPass[{1, threads}];
   if (slotPass.count({12, threads})) state.counters["vs_12_lights"] = pass / slotPass[{12, threads}];
+  g_tracedSlotsWithManyLights.store(kept);
+}
+
+// Equal error. The error of an image is its RMS difference from a long
+// render of the same tracer (passes far from the timed ones, so the two
+// share no sample sets) over the reference's mean, less the reference's
+// own noise, which its two halves tell. The reference is made once per
+// tracer and kept in the build folder under the digest of the tracer's
+// first pass, so a tracer whose images change gets a new one.
+constexpr int kReferencePasses = 2048, kReferenceStart = 1 << 20, kMeasuredPasses = 128;
+constexpr double kTargetError = 0.05;
+
+struct Reference {
+  std::vector<float> mean;
+  double meanValue = 0, noise = 0; // the image mean; the mean square of the reference's error
+};
+
+std::vector<float> framePixels(Stage& s) {
+  const auto* rgb = static_cast<const float*>(s.device->rtMapFrameBuffer(s.frame, false, -1));
+  std::vector<float> out(rgb, rgb + 3 * kWidth * kHeight);
+  s.device->rtUnmapFrameBuffer(s.frame, 0);
+  return out;
+}
+
+// Passes first .. last - 1 into a new frame buffer (a pass that does not
+// accumulate starts at iteration 0).
+void renderPasses(Stage& s, int first, int last) {
+  s.device->rtDecRef(s.frame);
+  s.frame = s.device->rtNewFrameBuffer(zelvin::kind::ImageRgbFloat, kWidth, kHeight, 1, nullptr, nullptr);
+  Device::RenderFrameParams params{1, first, last};
+  s.device->rtRenderFrame(s.tracer, s.room.camera, s.room.scene, s.room.toneMapper, s.frame, params);
+}
+
+uint64_t digest(const std::vector<float>& pixels) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pixels.data());
+  for (size_t i = 0; i < pixels.size() * sizeof(float); ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return h;
+}
+
+bool readHalves(const std::string& path, size_t values, std::vector<float>& a, std::vector<float>& b) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  a.resize(values), b.resize(values);
+  const bool whole = std::fread(a.data(), sizeof(float), a.size(), f) == a.size() &&
+                     std::fread(b.data(), sizeof(float), b.size(), f) == b.size();
+  std::fclose(f);
+  return whole;
+}
+
+void writeHalves(const std::string& path, const std::vector<float>& a, const std::vector<float>& b) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(a.data(), sizeof(float), a.size(), f);
+  std::fwrite(b.data(), sizeof(float), b.size(), f);
+  std::fclose(f);
+}
+
+Reference referenceOf(Stage& s) {
+  renderPasses(s, kReferenceStart, kReferenceStart + 1);
+  char name[64];
+  std::snprintf(name, sizeof name, "/many_lights_reference_%016llx.bin",
+                static_cast<unsigned long long>(digest(framePixels(s))));
+  const std::string path = std::string(QUAREL_BENCH_CACHE_DIR) + name;
+  std::vector<float> a, b;
+  if (!readHalves(path, size_t(3 * kWidth * kHeight), a, b)) {
+    renderPasses(s, kReferenceStart, kReferenceStart + kReferencePasses / 2);
+    a = framePixels(s);
+    renderPasses(s, kReferenceStart + kReferencePasses / 2, kReferenceStart + kReferencePasses);
+    b = framePixels(s);
+    writeHalves(path, a, b);
+  }
+  Reference r;
+  r.mean.resize(a.size());
+  double squares = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    r.mean[i] = 0.5f * (a[i] + b[i]);
+    r.meanValue += r.mean[i];
+    squares += double(a[i] - b[i]) * double(a[i] - b[i]);
+  }
+  r.meanValue /= double(a.size());
+  r.noise = squares / double(a.size()) / 4.0; // a - b has four times the variance of their mean
+  return r;
+}
+
+double relativeError(const std::vector<float>& image, const Reference& r) {
+  double squares = 0;
+  for (size_t i = 0; i < image.size(); ++i) squares += double(image[i] - r.mean[i]) * double(image[i] - r.mean[i]);
+  return std::sqrt(std::max(squares / double(image.size()) - r.noise, 0.0)) / r.meanValue;
+}
+
+std::map<int, double> slotsTime; // seconds to the error, by traced slots
+
+// Each repetition renders two fresh blocks of 64 passes (sample sets of its
+// own; a block's passes are stratified together, so its error drops at its
+// end) and times them. The time to the target error follows from the error
+// reached, blocks being independent: time x (error / target)^2.
+void BM_EqualError(benchmark::State& state) {
+  const int slots = int(state.range(0));
+  const uint32_t kept = g_tracedSlotsWithManyLights.exchange(uint32_t(slots));
+  pathtrace_room::RoomOptions options;
+  options.panel = false;
+  options.pointLight = false;
+  options.ceilingLights = 100;
+  {
+    Stage stage(zelvin::kind::MisPathTracer, options);
+    const Reference reference = referenceOf(stage);
+    static int run = 0;
+    double toError = 0, passTime = 0, reached = 0;
+    for (auto _ : state) {
+      const int first = 64 * (1 + 16 * (run++ % 1024));
+      renderPasses(stage, first, first + 1);
+      const auto start = std::chrono::steady_clock::now();
+      Device::RenderFrameParams params{1, 0, first + kMeasuredPasses};
+      stage.device->rtRenderFrame(stage.tracer, stage.room.camera, stage.room.scene, stage.room.toneMapper, stage.frame,
+                                  params);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
+                             double(kMeasuredPasses) / double(kMeasuredPasses - 1);
+      const double error = relativeError(framePixels(stage), reference);
+      const double needed = seconds * (error / kTargetError) * (error / kTargetError);
+      state.SetIterationTime(needed);
+      toError += needed, passTime += seconds / kMeasuredPasses, reached += error;
+    }
+    const double iterations = double(state.iterations());
+    if (slots == kSamplerLightSlots) slotsTime[slots] = toError / iterations;
+    state.counters["pass_ms"] = 1e3 * passTime / iterations;
+    state.counters["error_128"] = reached / iterations;
+    if (slotsTime.count(kSamplerLightSlots))
+      state.counters["vs_all_slots"] = toError / iterations / slotsTime[kSamplerLightSlots];
+  }
+  g_tracedSlotsWithManyLights.store(kept);
 }
 
 void threadArgs(benchmark::internal::Benchmark* b, bool withTracer) {
@@ -329,11 +466,21 @@ BENCHMARK(BM_TracerSameRays)
     ->ArgNames({"type", "threads"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// With more lights than slots a vertex traces kTracedSlotsWithManyLights of
+// them; the last case traces all 12, as the tracer did before.
 BENCHMARK(BM_ManyLights)
-    ->ArgsProduct({{1, 12, 100}, {1, int(sysconf(_SC_NPROCESSORS_CONF))}})
-    ->ArgNames({"emitters", "threads"})
+    ->ArgsProduct({{1, 12, 100}, {1, int(sysconf(_SC_NPROCESSORS_CONF))}, {int(kTracedSlotsWithManyLights)}})
+    ->Args({100, int(sysconf(_SC_NPROCESSORS_CONF)), kSamplerLightSlots})
+    ->ArgNames({"emitters", "threads", "traced_slots"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_EqualError)
+    ->Arg(kSamplerLightSlots)
+    ->Arg(int(kTracedSlotsWithManyLights))
+    ->ArgNames({"traced_slots"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace
 ZELVIN_KERNEL_END

@@ -27,4 +27,25 @@ T* kernelArray(std::size_t count) {
   return static_cast<T*>(kernelAllocOrThrow(bytes));
 }
 
+// A kernelArray freed when it goes out of scope unless released: a block
+// taken before a later allocation fails does not leak.
+template <class T>
+class KernelArray {
+public:
+  explicit KernelArray(std::size_t count) : data_(kernelArray<T>(count)) {}
+  ~KernelArray() { kernelFree(data_); }
+  KernelArray(const KernelArray&) = delete;
+  KernelArray& operator=(const KernelArray&) = delete;
+  T* get() const { return data_; }
+  T& operator[](std::size_t i) const { return data_[i]; }
+  T* release() {
+    T* data = data_;
+    data_ = nullptr;
+    return data;
+  }
+
+private:
+  T* data_;
+};
+
 } // namespace zelvin

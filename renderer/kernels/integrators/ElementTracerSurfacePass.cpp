@@ -111,9 +111,9 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
   const PrecomputedSampler& sampler = self->sampler;
   const bool lightSampling = mode != ELEMENT_SPECULAR_PATH && mode != ELEMENT_CAUSTIC;
   const vfloat& pb = b.sample.pdf;
-  for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
+  foreachTracedSlot(sampler, sample, dg.P, live, [&](uint32_t slot) {
     const Light* light = sample.lights[slot];
-    if (!light) continue;
+    if (!light) return;
     Sample3f wi;
     vfloat distance, otherPdf;
     const vvec3f radiance =
@@ -150,9 +150,9 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
       });
     }
 
-    if (light->isDelta || !canBounce) continue;
+    if (light->isDelta || !canBounce) return;
     vbool bsdfLanes = live & b.candidate & someLight(b.value) & (pb > vfloat(0.0f));
-    if (none(bsdfLanes)) continue;
+    if (none(bsdfLanes)) return;
     const vbool specular = specularKind(b.kind);
     vfloat w(1.0f);
     const vbool weighed = bsdfLanes & !specular;
@@ -181,11 +181,12 @@ vvec3f ElementIntegrator_Li(const ElementTracer* self, DifferentialGeometry dg, 
         seen |= struck;
       }
     }
-    if (none(seen)) continue;
-    const vfloat weight =
-        mode == ELEMENT_BRDF_SAMPLING ? vfloat(1.0f) : (mode == ELEMENT_LIGHT_SAMPLING ? vfloat(0.0f) : w);
+    if (none(seen)) return;
+    vfloat weight = mode == ELEMENT_BRDF_SAMPLING ? vfloat(1.0f) : (mode == ELEMENT_LIGHT_SAMPLING ? vfloat(0.0f) : w);
+    const float untraced = untracedSlotsFactor(sampler, light);
+    if (untraced != 1.0f) weight = weight * vfloat(untraced);
     maskedAssign(seen, acc, colourAdd(acc, colourScale(colourMul(le, b.value), weight / pb)));
-  }
+  });
 
   // Continuation along the bounce.
   if (!canBounce || mode == ELEMENT_REFLECTED_ID) return acc;

@@ -43,11 +43,12 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
   const bool transmitting = (component->type & BRDF_TRANSMISSION) != 0;
   vvec3f result(vfloat(0.0f));
   vbool environment(false);
-  for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
+  TracedEnvironments traced;
+  foreachTracedSlot(sampler, m.sample, m.dg.P, lanes, [&](uint32_t slot) {
     const Light* light = m.sample.lights[slot];
-    if (!light) continue;
+    if (!light) return;
     const bool isEnvironment = (light->lightType & 8) != 0;
-    if (!isEnvironment && shadowsOnly) continue;
+    if (!isEnvironment && shadowsOnly) return;
     vfloat q, distance;
     Sample3f rec;
     vvec3f le =
@@ -58,20 +59,21 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
         maskedAssign(lanes & !(passes & !zeroOrNaN(q)), le, vvec3f(vfloat(0.0f)));
       }
       environment |= lanes;
+      traced.add(light);
     }
     const vbool facing = transmitting ? vbool(true) : !(dot(m.dg.Ns, rec.v) <= vfloat(0.0f));
     const vbool need = lanes & !(maxChannel(le) <= vfloat(0.0f)) & facing;
-    if (none(need)) continue;
+    if (none(need)) return;
     RTCRay shadow;
     setSegment(shadow, m.dg.P, rec.v, m.tnear, shadowsOnly ? vfloat(__builtin_inff()) : distance - m.tnear,
                m.path.ray.time, vint(0));
     rtcOccluded4(need, scene->scene, shadow);
     m.rayCount = select(need, m.rayCount + vint(1), m.rayCount);
     vbool blocked = need & (shadow.geomID >= vint(0));
-    if (none(blocked)) continue;
+    if (none(blocked)) return;
     const vvec3f f = component->eval(component, m.wo, m.dg, rec.v, blocked);
     blocked &= maxChannel(f) > vfloat(0.0f);
-    if (none(blocked)) continue;
+    if (none(blocked)) return;
     const vfloat& pl = rec.pdf;
     if (isEnvironment) {
       const vfloat pb = component->pdf(component, m.wo, m.dg, rec, blocked);
@@ -80,7 +82,7 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
     } else {
       maskedAssign(blocked, result, colourSub(result, colourScale(colourMul(f, le), vfloat(1.0f) / pl)));
     }
-  }
+  });
   if (none(environment)) return result;
   RTCRay ray;
   setSegment(ray, m.dg.P, wi.v, m.tnear, vfloat(__builtin_inff()), m.path.ray.time, vint(0));
@@ -93,12 +95,16 @@ vvec3f shadowTerm(MatteCall& m, const BRDF* component, const vvec3f& c, const Sa
   const vfloat& pb = wi.pdf;
   for (uint32_t i = 0; i < scene->numEnvLights; ++i) {
     const Light* light = scene->envLights[i];
+    const float counts = traced.factor(sampler, light);
+    if (counts == 0.0f) continue;
     const vfloat pl = light->pdf(light, m.dg, wi.v, blocked);
     const vbool lanesOf = andnot(blocked, zeroOrNaN(pl));
     if (none(lanesOf)) continue;
     const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(light);
     const vvec3f le = env->Le(env, negated(wi.v), lanesOf);
-    maskedAssign(lanesOf, result, colourSub(result, colourScale(c, grey333(le) * powerHeuristic(pb, pl) / pb)));
+    vfloat w = powerHeuristic(pb, pl);
+    if (counts != 1.0f) w = w * vfloat(counts);
+    maskedAssign(lanesOf, result, colourSub(result, colourScale(c, grey333(le) * w / pb)));
   }
   return result;
 }

@@ -21,9 +21,9 @@ void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeo
                                const vbool& active) {
   const PrecomputedSampler& sampler = self->sampler;
   const vfloat t0 = vfloat(self->epsilon) * dg.epsScale;
-  for (uint32_t slot = 0; slot < sampler.numSampledLights; ++slot) {
+  foreachTracedSlot(sampler, sample, dg.P, active, [&](uint32_t slot) {
     const Light* light = sample.lights[slot];
-    if (!light) continue;
+    if (!light) return;
     vfloat q, distance;
     Sample3f wi;
     vvec3f le = sampleLightSlot(sampler, sample, slot, scene, dg, SecondStep::withEnvironment, wi, distance, q, active);
@@ -34,7 +34,7 @@ void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeo
     }
     const vbool facing = bounce.anyTransmission | !(dot(dg.Ns, wi.v) <= vfloat(0.0f));
     const vbool lit = active & facing & ((le.x != vfloat(0.0f)) | (le.y != vfloat(0.0f)) | (le.z != vfloat(0.0f)));
-    if (none(lit)) continue;
+    if (none(lit)) return;
     RTCRay shadow;
     setSegment(shadow, dg.P, wi.v, t0, distance - t0, path.ray.time, vint(int32_t(path.depth)));
     rtcOccluded4(lit, scene->scene, shadow);
@@ -57,7 +57,7 @@ void FastPathTracer__nextEvent(const FastPathTracer* self, const DifferentialGeo
       const vbool adds = lanes & !blackOrNaN(f);
       maskedAssign(adds, radiance, colourAdd(radiance, colourScale(colourMul(f, le), vfloat(1.0f) / pl)));
     });
-  }
+  });
 }
 
 ZELVIN_KERNEL_END

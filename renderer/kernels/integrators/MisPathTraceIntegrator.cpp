@@ -43,9 +43,9 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
   const PrecomputedSampler& sampler = self->common.sampler;
   const vbool lanes = alive & !v.skipLightSampling;
   if (none(lanes)) return;
-  for (uint32_t i = 0; i < sampler.numSampledLights; ++i) {
+  foreachTracedSlot(sampler, sample, hit.P, lanes, [&](uint32_t i) {
     const Light* light = sample.lights[i];
-    if (!light) continue;
+    if (!light) return;
     Sample3f wi;
     vfloat distance, otherPdf;
     vvec3f radiance =
@@ -58,11 +58,11 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
     }
     const vbool shadowLanes =
         lanes & (v.anySideLighting | !(dot(hit.Ns, wi.v) <= vfloat(0.0f))) & anyChannelNonZero(radiance);
-    if (none(shadowLanes)) continue;
+    if (none(shadowLanes)) return;
     rays += select(shadowLanes, vint(1), vint(0));
     const vbool visible =
         unoccluded(scene, hit, wi.v, distance, self->common.epsilon, lp.ray.time, int32_t(lp.depth), shadowLanes);
-    if (none(visible)) continue;
+    if (none(visible)) return;
     vvec3f f(kBlack);
     foreachUnique(visible, v.slot, [&](int32_t k, const vbool& slotLanes) {
       const CompositedBRDF& brdf = scratch->compositedBRDFs[k];
@@ -81,7 +81,7 @@ void estimateDirect(const MisPathTracer* self, const DifferentialGeometry& hit, 
     });
     const vbool adds = visible & !(zeroOrNaN(f.x) & zeroOrNaN(f.y) & zeroOrNaN(f.z));
     L += select(adds, f * radiance * (vfloat(1.0f) / wi.pdf), kBlack);
-  }
+  });
 }
 
 // Background of the component rays that leave the scene: once per

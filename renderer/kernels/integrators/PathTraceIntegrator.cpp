@@ -28,19 +28,19 @@ void estimateDiffuseDirect(const PathTracer* self, const DifferentialGeometry& h
   constexpr uint32_t kNonSpecular = BRDF_ALL & ~BRDF_SPECULAR;
   if (none(lanes & hasKind(kinds, kNonSpecular))) return;
   const vbool transmits = hasKind(kinds, BRDF_TRANSMISSION);
-  for (uint32_t i = 0; i < sampler.numSampledLights; ++i) {
+  foreachTracedSlot(sampler, sample, hit.P, lanes, [&](uint32_t i) {
     const Light* light = sample.lights[i];
-    if (!light) continue;
+    if (!light) return;
     const uint32_t through = light->isDelta ? kNonSpecular : BRDF_DIFFUSE;
     const vbool diffuse = lanes & hasKind(kinds, through);
-    if (none(diffuse)) continue;
+    if (none(diffuse)) return;
     Sample3f wi;
     vfloat distance, otherPdf;
     const vvec3f Lc =
         sampleLightSlot(sampler, sample, i, scene, hit, SecondStep::plain, wi, distance, otherPdf, diffuse);
     const vbool tried = diffuse & (transmits | (dot(hit.Ns, wi.v) > vfloat(0.0f))) & (maxComponent(Lc) > vfloat(0.0f)) &
                         (wi.pdf > vfloat(0.0f));
-    if (none(tried)) continue;
+    if (none(tried)) return;
     vvec3f f(kBlack);
     foreachUnique(tried, slot, [&](int32_t k, const vbool& slotLanes) {
       const CompositedBRDF& brdf = scratch->compositedBRDFs[k];
@@ -50,11 +50,11 @@ void estimateDiffuseDirect(const PathTracer* self, const DifferentialGeometry& h
       }
     });
     const vbool shadowLanes = tried & (maxComponent(f) > vfloat(0.0f));
-    if (none(shadowLanes)) continue;
+    if (none(shadowLanes)) return;
     rays += select(shadowLanes, vint(1), vint(0));
     const vbool visible = unoccluded(scene, hit, wi.v, distance, self->common.epsilon, lp.ray.time, -1, shadowLanes);
     radiance += select(visible, f * Lc * pathWeight * (vfloat(1.0f) / wi.pdf), kBlack);
-  }
+  });
 }
 
 } // namespace

@@ -64,12 +64,14 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
     if (c->type & BRDF_DIFFUSE) {
       // Light sampling: subtract what blockers take from each slot's light.
       bool envSlot = false;
-      for (uint32_t j = 0; j < sampler.numSampledLights; ++j) {
+      TracedEnvironments traced;
+      foreachTracedSlot(sampler, sample, g.P, lanes, [&](uint32_t j) {
         const Light* light = sample.lights[j];
-        if (!light) continue;
+        if (!light) return;
         const bool isEnv = (light->lightType & 8) != 0;
-        if (envOnly && !isEnv) continue;
+        if (envOnly && !isEnv) return;
         envSlot |= isEnv;
+        if (isEnv) traced.add(light);
         Sample3f wi;
         vfloat dist, other, q(0.0f);
         vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, SecondStep::withEnvironment, wi, dist, other, lanes);
@@ -80,16 +82,16 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
         }
         vbool lit = lanes & (maxComponent(L) > vfloat(0.0f));
         if (!(c->type & BRDF_TRANSMISSION)) lit &= dot(g.Ns, wi.v) > vfloat(0.0f);
-        if (none(lit)) continue;
+        if (none(lit)) return;
         const vfloat tnear = vfloat(t.epsilon) * g.epsScale;
         RTCRay shadow = groundRay(g, wi.v, t.epsilon, lp.ray.time, envOnly ? vfloat(INFINITY) : dist - tnear, 0);
         rtcOccluded4(lit, scene->scene, shadow);
         rays += select(lit, vint(1), vint(0));
         const vbool blocked = lit & (shadow.geomID >= vint(0));
-        if (none(blocked)) continue;
+        if (none(blocked)) return;
         const vvec3f fe = c->eval(c, wo, g, wi.v, blocked);
         const vbool takes = blocked & (maxComponent(fe) > vfloat(0.0f));
-        if (none(takes)) continue;
+        if (none(takes)) return;
         const vfloat rcpPl = vfloat(1.0f) / wi.pdf;
         if (isEnv) {
           const vfloat p = c->pdf(c, wo, g, wi, takes);
@@ -99,7 +101,7 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
         } else {
           R -= select(takes, fe * L * rcpPl, kBlack);
         }
-      }
+      });
       // The sampled direction: environment light that blockers take away.
       if (envSlot) {
         RTCRay probe = groundRay(g, sd.v, t.epsilon, lp.ray.time, vfloat(INFINITY), 0);
@@ -110,10 +112,13 @@ vvec3f LiMatteObject(const MisPathTracer* self, LightPath& lp, const vvec2f& pix
           blocked = andnot(blocked, scene->checkIfLightIsHit(scene, probe, vptr<Light>(nullptr), blocked));
         for (uint32_t e = 0; e < scene->numEnvLights && any(blocked); ++e) {
           const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[e]);
+          const float counts = traced.factor(sampler, &env->base);
+          if (counts == 0.0f) continue;
           const vfloat pe = env->base.pdf(&env->base, g, sd.v, blocked);
           const vbool takes = blocked & !zeroOrNaN(pe);
           if (none(takes)) continue;
-          const vfloat w = powerHeuristicByReciprocal(sd.pdf, pe);
+          vfloat w = powerHeuristicByReciprocal(sd.pdf, pe);
+          if (counts != 1.0f) w = w * vfloat(counts);
           R -= select(takes, fb * (grey(env->Le(env, -sd.v, takes)) * w * rcpPb), kBlack);
         }
       }
@@ -186,16 +191,16 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
       bw.v = kBlack;
       bw.pdf = vfloat(0.0f);
       vvec3f bL(kBlack);
-      for (uint32_t j = 0; j < sampler.numSampledLights; ++j) {
+      foreachTracedSlot(sampler, sample, g.P, lanes, [&](uint32_t j) {
         const Light* light = sample.lights[j];
         const vbool open = andnot(lanes, blocked);
-        if (!light || none(open)) continue;
+        if (!light || none(open)) return;
         Sample3f wi;
         vfloat dist, other;
         const vvec3f L = sampleLightSlot(sampler, sample, j, scene, g, SecondStep::plain, wi, dist, other, open);
         vbool lit = open & (maxComponent(L) > vfloat(0.0f));
         if (!(c->type & BRDF_TRANSMISSION)) lit &= dot(g.Ns, wi.v) > vfloat(0.0f);
-        if (none(lit)) continue;
+        if (none(lit)) return;
         const vfloat tnear = vfloat(t.epsilon) * g.epsScale;
         RTCRay shadow = groundRay(g, wi.v, t.epsilon, lp.ray.time, dist - tnear, -1);
         rtcOccluded4(lit, scene->scene, shadow);
@@ -205,7 +210,7 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
         maskedAssign(now, bL, L);
         maskedAssign(now, blockDelta, vbool(light->isDelta != 0));
         blocked |= now;
-      }
+      });
       if (any(blocked)) {
         const vvec3f fe = c->eval(c, wo, g, bw.v, blocked);
         const vbool takes = blocked & (maxComponent(fe) > vfloat(0.0f));
@@ -218,23 +223,26 @@ vvec3f LiMatteObject(const PathTracer* self, LightPath& lp, const vvec2f& pixel,
           R -= select(weighted & !zeroOrNaN(p), fe * (grey(bL) * w * rcpPl), kBlack);
         }
       }
-      // The sampled direction: the light of the scene's non-delta lights
-      // that a blocker in direction d takes away.
+      // The sampled direction: the light of the non-delta lights of the
+      // traced slots that a blocker in direction d takes away, each as
+      // often as a traced slot holds it.
       RTCRay probe = groundRay(g, sd.v, t.epsilon, lp.ray.time, vfloat(INFINITY), -1);
       rtcIntersect4(lanes, scene->scene, probe);
       rays += select(lanes, vint(1), vint(0));
       vbool shadowed = lanes & (probe.geomID >= vint(0));
       if (any(shadowed))
         shadowed = andnot(shadowed, scene->checkIfLightIsHit(scene, probe, vptr<Light>(nullptr), shadowed));
-      for (uint32_t l = 0; l < scene->numLights && any(shadowed); ++l) {
-        const Light* light = scene->lights[l];
-        if (light->isDelta) continue;
+      foreachTracedSlot(sampler, sample, g.P, lanes, [&](uint32_t j) {
+        const Light* light = sample.lights[j];
+        if (!light || light->isDelta || none(shadowed)) return;
         const vfloat p = light->pdf(light, g, sd.v, shadowed);
         const vbool takes = shadowed & !zeroOrNaN(p);
-        if (none(takes)) continue;
-        const vfloat w = powerHeuristicByReciprocal(sd.pdf, p);
+        if (none(takes)) return;
+        vfloat w = powerHeuristicByReciprocal(sd.pdf, p);
+        const float untraced = untracedSlotsFactor(sampler, light);
+        if (untraced != 1.0f) w = w * vfloat(untraced);
         R -= select(takes, fb * (grey(light->eval(light, g, sd.v, takes)) * w * rcpPb), kBlack);
-      }
+      });
       continue;
     }
 

@@ -28,22 +28,12 @@ void shuffle(RandomGenerator& rng, uint32_t* perm, uint32_t n) {
 }
 
 struct Scratch {
-  uint32_t* perm; // n
-  float* t;       // n: a 1D stretch, or the x of the grid cells
-  float* t2;      // the y of the grid cells
-  uint32_t cells; // g * g
+  KernelArray<uint32_t> perm; // n
+  KernelArray<float> t;       // n: a 1D stretch, or the x of the grid cells
+  KernelArray<float> t2;      // the y of the grid cells
+  uint32_t cells;             // g * g
 
-  Scratch(uint32_t n, uint32_t g)
-      : perm(static_cast<uint32_t*>(kernelAllocOrThrow(n * sizeof(uint32_t)))),
-        t(static_cast<float*>(kernelAllocOrThrow(size_t(g) * g * sizeof(float)))),
-        t2(static_cast<float*>(kernelAllocOrThrow(size_t(g) * g * sizeof(float)))), cells(g * g) {}
-  ~Scratch() {
-    kernelFree(perm);
-    kernelFree(t);
-    kernelFree(t2);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+  Scratch(uint32_t n, uint32_t g) : perm(n), t(size_t(g) * g), t2(size_t(g) * g), cells(g * g) {}
 };
 
 // The side of the smallest square grid with at least n cells.
@@ -64,7 +54,7 @@ void prepare1D(PrecomputedSampler* s, PrecomputedSample* sets, Scratch& w, uint3
   const int lanes = s->variantScheme ? 4 : 1;
   for (int k = 0; k < lanes; ++k) {
     const uint32_t base = s->variantScheme ? (4u * L + uint32_t(k)) * n : L * n;
-    shuffle(rng, w.perm, n);
+    shuffle(rng, w.perm.get(), n);
     for (uint32_t j = 0; j < n; ++j)
       w.t[w.perm[j]] = PrecomputedSampler__value(PrecomputedSampler__second(base + j, s1));
     for (uint32_t c = 0; c < n; ++c) {
@@ -96,7 +86,7 @@ void prepare2D(PrecomputedSampler* s, PrecomputedSample* sets, Scratch& w, uint3
         w.t2[q] = max(PrecomputedSampler__value(PrecomputedSampler__second(base + col * g + r, s2)), 1.0f / 8388608.0f);
       }
     }
-    shuffle(rng, w.perm, n);
+    shuffle(rng, w.perm.get(), n);
     if (s->variantScheme) {
       for (uint32_t c = 0; c < n; ++c) {
         vvec2f& value = sets[c].samples2D[m];
@@ -211,6 +201,13 @@ bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* li
       ++sampler->numSampledLights;
     }
   }
+  sampler->numTracedSlots = sampler->numSampledLights;
+  sampler->slotChoiceDim1 = -1;
+  const uint32_t traced = g_tracedSlotsWithManyLights.load(std::memory_order_relaxed);
+  if (count > uint32_t(kSamplerLightSlots) && traced != 0 && traced < sampler->numSampledLights) {
+    sampler->numTracedSlots = traced;
+    sampler->slotChoiceDim1 = sampler->numDims1++;
+  }
   for (uint32_t i = 0; i < count; ++i) sampler->lightOrder[i] = i;
   std::sort(sampler->lightOrder, sampler->lightOrder + count,
             [&](uint32_t a, uint32_t b) { return byAddress(sampler, a, b); });
@@ -221,7 +218,10 @@ float PrecomputedSampler__selectionProbability(const PrecomputedSampler* sampler
   for (uint32_t l = 0; l < sampler->numSampledLights; ++l) {
     uint32_t first, size;
     shareOf(sampler, l, first, size);
-    if (position < first + size) return 1.0f / float(size);
+    if (position >= first + size) continue;
+    const uint32_t slots = sampler->numSampledLights, traced = sampler->numTracedSlots;
+    if (traced == 0 || traced >= slots) return 1.0f / float(size);
+    return float(traced) / (float(slots) * float(size));
   }
   return 0.0f;
 }
@@ -282,6 +282,8 @@ void PrecomputedSampler__reset(PrecomputedSampler* sampler) {
     sampler->numDims2 = 0;
     sampler->numLights = 0;
     sampler->numSampledLights = 0;
+    sampler->numTracedSlots = 0;
+    sampler->slotChoiceDim1 = -1;
     sampler->ready = false;
     sampler->variantScheme = false;
     sampler->lightStamp = 0;

@@ -16,10 +16,24 @@
 // every pass and PrecomputedSampler__reset before it reconfigures. Tiles
 // only read the sets.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/simd/simd.h"
 #include "core/records/LightRecord.h"
+
+namespace zelvin {
+
+// How many of the 12 light slots a vertex traces when the lights outnumber
+// the slots, read when lights are added; one for both kernel builds. Two
+// shadow rays a vertex, from slots half the list apart, cost little more
+// than a scene with one light and reach a given noise sooner than one or
+// all 12 (bench/integrators weighs them); a benchmark sets 12 to trace
+// every slot, as vertices did before.
+constexpr uint32_t kTracedSlotsWithManyLights = 2;
+inline std::atomic<uint32_t> g_tracedSlotsWithManyLights{kTracedSlotsWithManyLights};
+
+} // namespace zelvin
 
 ZELVIN_KERNEL_BEGIN
 
@@ -68,6 +82,8 @@ struct PrecomputedSampler {
   bool variantScheme;       // the 4 lanes draw from 4 stretches of the sequences
   uint64_t lightStamp;      // the scene's light stamp when its lights were taken; 0: none
   uint32_t* lightOrder;     // the positions of `lights`, by light address, then position
+  uint32_t numTracedSlots;  // slots a vertex traces: all, or fewer when the lights outnumber them
+  int32_t slotChoiceDim1;   // the 1D dimension that picks them when fewer
 };
 
 // Storage for numClasses classes of samplesPerPixel: setsPerClass =
@@ -83,13 +99,16 @@ inline bool PrecomputedSampler__hasStorage(const PrecomputedSampler& sampler) {
 
 // Holds all count lights (storage for them, freed by reset) and gives the
 // first 12 a slot with one 1D and one 2D dimension each, taken from
-// numDims1 and numDims2. False, holding none, when the storage cannot be had.
+// numDims1 and numDims2; with more than 12 lights and fewer slots traced a
+// vertex than 12, one more 1D dimension picks them. False, holding none,
+// when the storage cannot be had.
 bool PrecomputedSampler__addLights(PrecomputedSampler* sampler, Light* const* lights, uint32_t count);
 
 // With more lights than slots (more than 12), each slot owns a share of the
 // light list, consecutive lights, the shares as equal as they can be, and
-// samples one light of its share in every set: the probability that the
-// light at position is sampled in a set (0 past the list).
+// samples one light of its share in every set; a vertex traces
+// numTracedSlots of the 12: the probability that the light at position is
+// sampled at a vertex (0 past the list).
 float PrecomputedSampler__selectionProbability(const PrecomputedSampler* sampler, uint32_t position);
 
 // The positions of `lights` that hold light, ascending: [*first, *last)

@@ -139,14 +139,18 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SamplerLayoutGivesTwelveSlotsAndWeighsTh
   Owned<ElementTracer> t(newTracer(Settings{}));
   ASSERT_TRUE(ElementTracer__initSampler(t.get(), lit.get()));
   const PrecomputedSampler& s = t->sampler;
+  // With more lights than slots a vertex traces kTracedSlotsWithManyLights
+  // of the 12, picked by one more 1D dimension after the slots'.
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  const int32_t pick = kTracedSlotsWithManyLights < uint32_t(kSamplerLightSlots) ? 1 : 0;
   EXPECT_EQ(s.numLights, 20u);
   EXPECT_EQ(s.numSampledLights, 12u);
   EXPECT_EQ(s.lightDim2[0], 2);
   EXPECT_EQ(s.lightDim1[11], 12);
   EXPECT_EQ(t->pathDim2Base, 14);
-  EXPECT_EQ(t->pathDim1Base, 13);
+  EXPECT_EQ(t->pathDim1Base, 13 + pick);
   EXPECT_EQ(s.numDims2, 14 + 10);
-  EXPECT_EQ(s.numDims1, 13 + 10);
+  EXPECT_EQ(s.numDims1, 13 + pick + 10);
   EXPECT_EQ(s.numClasses, 64);
   EXPECT_EQ(s.setsPerClass, 64);
   EXPECT_EQ(s.filter, t->filter);
@@ -156,7 +160,7 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SamplerLayoutGivesTwelveSlotsAndWeighsTh
     EXPECT_LT(s.classOffsets[k][1], 1.0f / 128.0f);
   }
   // 20 lights over 12 slots: the last slot owns lights 18 and 19.
-  EXPECT_EQ(lit->lights[19]->selectionProbability, 0.5f);
+  EXPECT_FLOAT_EQ(lit->lights[19]->selectionProbability, 0.5f * traced);
 }
 
 // The slots reach every light, those past the 1024th included: slot 11
@@ -169,7 +173,8 @@ TEST_F(ZELVIN_ISA_SUITE(ElementTracer), SlotsReachLightsPastThe1024th) {
   Owned<ElementTracer> t(newTracer(Settings{}));
   ASSERT_TRUE(ElementTracer__initSampler(t.get(), lit.get()));
   ASSERT_EQ(t->sampler.numLights, 1100u);
-  EXPECT_EQ(lit->lights[1034]->selectionProbability, 1.0f / 92.0f);
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  EXPECT_FLOAT_EQ(lit->lights[1034]->selectionProbability, traced / 92.0f);
   PrecomputedSampler__prepareSamples(&t->sampler, 86 * 64, 0);
   for (int c = 0; c < 64; ++c) ASSERT_EQ(t->sampler.sets[c].lights[11], lit->lights[1008 + (86 * 64 + c) % 92]) << c;
   EXPECT_EQ(t->sampler.sets[42].lights[11], lit->lights[1034]);

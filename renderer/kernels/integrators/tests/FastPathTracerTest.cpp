@@ -158,9 +158,11 @@ TEST_F(ZELVIN_ISA_SUITE(FastPathTracer), PassesAccumulateAndWeighTheLights) {
   EXPECT_EQ(t->sampler.numClasses, 3);
   EXPECT_EQ(t->pathDim2Base, 14);
   EXPECT_EQ(t->sampler.numDims2, 14 + 11);
-  // 20 lights over 12 slots: light 0 has its slot's share to itself.
-  EXPECT_EQ(lit->lights[0]->selectionProbability, 1.0f);
-  EXPECT_EQ(lit->lights[1]->selectionProbability, 0.5f);
+  // 20 lights over 12 slots: light 0 has its slot's share to itself; a
+  // vertex traces kTracedSlotsWithManyLights of the slots.
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  EXPECT_FLOAT_EQ(lit->lights[0]->selectionProbability, traced);
+  EXPECT_FLOAT_EQ(lit->lights[1]->selectionProbability, 0.5f * traced);
   // The sampled tracer's alpha: every escaping pixel is transparent.
   EXPECT_EQ(SwapChain__get_accu(chain.get())->alphaSums[5], 0.0f);
 }

@@ -26,7 +26,9 @@ struct GroundStage {
   Device::__RTToneMapper* toneMapper;
   Device::__RTFrameBuffer* frame;
 
-  GroundStage() {
+  // unlit: point lights of no intensity after the environment, which
+  // change only how the lights share the sampler's slots.
+  explicit GroundStage(int unlit = 0) {
     scene = d.rtNewScene(zelvin::kind::FlatScene);
     d.rtSetInt1(scene, zelvin::key::SceneBuildFlags, 0);
     Device::__RTMaterial* matte = d.rtNewMaterial(zelvin::kind::MatteMaterial);
@@ -38,13 +40,15 @@ struct GroundStage {
     bottom.positions = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     bottom.normals = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
     uint32_t slot = 0;
+    auto put = [&](Device::__RTPrimitive* p) {
+      uint32_t id = slot++; // an instancing scene writes its own id back
+      d.rtSetPrimitive(scene, id, p);
+      d.rtDecRef(p);
+    };
     for (const auto* m : {&top, &bottom}) {
       Device::__RTShape* shape = zelvin_host::newTriangleMesh(d, *m);
       d.rtCommit(shape);
-      Device::__RTPrimitive* p = d.rtNewShapePrimitive(shape, matte, nullptr);
-      uint32_t id = slot++;
-      d.rtSetPrimitive(scene, id, p);
-      d.rtDecRef(p);
+      put(d.rtNewShapePrimitive(shape, matte, nullptr));
       d.rtDecRef(shape);
     }
     std::vector<float> pixels(16 * 8 * 3, 1.0f);
@@ -52,10 +56,16 @@ struct GroundStage {
     Device::__RTLight* sky = d.rtNewLight(zelvin::kind::HdriLight);
     d.rtSetImage(sky, zelvin::key::EnvironmentImage, image);
     d.rtCommit(sky);
-    Device::__RTPrimitive* lp = d.rtNewLightPrimitive(sky, nullptr, nullptr);
-    uint32_t id = slot++;
-    d.rtSetPrimitive(scene, id, lp);
-    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{lp, sky, image, matte}) d.rtDecRef(h);
+    put(d.rtNewLightPrimitive(sky, nullptr, nullptr));
+    for (Device::__RTHandle* h : std::initializer_list<Device::__RTHandle*>{sky, image, matte}) d.rtDecRef(h);
+    for (int i = 0; i < unlit; ++i) {
+      Device::__RTLight* point = d.rtNewLight(zelvin::kind::PointLight);
+      d.rtSetFloat3(point, zelvin::key::LightPosition, float(i) - 6.0f, 3.0f, 5.0f);
+      d.rtSetFloat1(point, zelvin::key::LightIntensity, 0.0f);
+      d.rtCommit(point);
+      put(d.rtNewLightPrimitive(point, nullptr, nullptr));
+      d.rtDecRef(point);
+    }
     d.rtCommit(scene);
     camera = d.rtNewCamera(zelvin::kind::PinholeCamera);
     d.rtSetFloat3(camera, zelvin::key::CameraUp, 0, 1, 0);
@@ -102,6 +112,41 @@ TEST(PathTracerGround, CatchesTheShadowAndStaysFiniteAtFullDepth) {
     // lies in the shadow under it.
     const double open = at(image, 0, 0), shadowed = at(image, kSize / 2, kSize / 2 + 7);
     EXPECT_LT(shadowed, open) << std::hex << type;
+  }
+}
+
+double mean(const std::vector<float>& image) {
+  double sum = 0;
+  for (float v : image) sum += v;
+  return sum / double(image.size());
+}
+
+// More lights than the sampler's slots: the environment no longer has a
+// slot that every ground point traces, yet the ground catches the shadow it
+// catches under the environment alone (the 12 added lights give no light).
+TEST(PathTracerGround, CatchesTheSameShadowBesideMoreLightsThanSlots) {
+  const struct {
+    const char* name;
+    uint16_t type;
+  } tracers[] = {{"mis", zelvin::kind::MisPathTracer},
+                 {"path tracer", zelvin::kind::PathTracer},
+                 {"fast path tracer", zelvin::kind::FastPathTracer},
+                 {"vpl", zelvin::kind::VplRenderer}};
+  for (const auto& tracer : tracers) {
+    SCOPED_TRACE(tracer.name);
+    const uint16_t type = tracer.type;
+    GroundStage alone, crowded(12);
+    const std::vector<float> expected = alone.render(type, 3, 1024), image = crowded.render(type, 3, 1024);
+    const double open = at(expected, 0, 0);
+    double caught = 0, shadow = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        caught += open - at(image, x, y);
+        shadow += open - at(expected, x, y);
+      }
+    }
+    ASSERT_GT(shadow, 1.0);
+    EXPECT_NEAR(caught / shadow, 1.0, 0.05) << mean(image) << " against " << mean(expected);
   }
 }
 

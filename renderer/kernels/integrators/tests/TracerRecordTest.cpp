@@ -14,6 +14,7 @@
 #include "core/random/RandomGenerator.h"
 #include "core/scene/Scene.h"
 #include "integrators/CameraRays.h"
+#include "integrators/LightSampling.h"
 #include "integrators/SamplerLayout.h"
 #include "integrators/TileLanes.h"
 #include "integrators/TracerCommon.h"
@@ -142,6 +143,10 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), DimensionsLightsAndSets) {
     uint32_t sampled;
     float probability;
   } cases[] = {{0, 0, 1.0f}, {3, 3, 1.0f}, {20, 12, 0.5f}};
+  // With more lights than slots a vertex traces kTracedSlotsWithManyLights
+  // of the 12, picked by one more 1D dimension after the slots'.
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  const int32_t pick = kTracedSlotsWithManyLights < uint32_t(kSamplerLightSlots) ? 1 : 0;
   for (const auto& c : cases) {
     Tracers t = makeTracers(10, 2);
     LightScene scene(c.lights);
@@ -150,16 +155,19 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), DimensionsLightsAndSets) {
     EXPECT_TRUE(s.ready);
     EXPECT_EQ(s.numSampledLights, c.sampled);
     EXPECT_EQ(s.numLights, c.lights);
-    EXPECT_EQ(t.mis->common.firstBounceDim1, int32_t(1 + c.sampled));
+    const int32_t picks = c.lights > 12 ? pick : 0;
+    EXPECT_EQ(t.mis->common.firstBounceDim1, int32_t(1 + c.sampled) + picks);
     EXPECT_EQ(t.mis->common.firstBounceDim2, int32_t(2 + c.sampled));
-    EXPECT_EQ(s.numDims1, int32_t(1 + c.sampled + 11));
+    EXPECT_EQ(s.numDims1, int32_t(1 + c.sampled + 11) + picks);
     EXPECT_EQ(s.numDims2, int32_t(2 + c.sampled + 11));
     EXPECT_EQ(s.numClasses * s.setsPerClass + 1, 385);
     for (uint32_t i = 0; i < c.sampled; ++i) EXPECT_EQ(s.lightDim2[i], int32_t(2 + i));
     // Past 12 lights each slot owns a share of the list: 20 lights make
     // shares of one light (0, 5, 10 and 15) and of two.
-    for (uint32_t i = 0; i < c.lights; ++i)
-      EXPECT_FLOAT_EQ(scene.lights[i].selectionProbability, c.lights > 12 && i % 5 == 0 ? 1.0f : c.probability) << i;
+    for (uint32_t i = 0; i < c.lights; ++i) {
+      const float chosen = c.lights > 12 ? traced * (i % 5 == 0 ? 1.0f : 0.5f) : c.probability;
+      EXPECT_FLOAT_EQ(scene.lights[i].selectionProbability, chosen) << i;
+    }
     release(t);
   }
 }
@@ -191,9 +199,11 @@ TEST(ZELVIN_ISA_SUITE(PathTracerSampler), EveryLightIsChosen) {
   const PrecomputedSampler& s = t.pt->common.sampler;
   ASSERT_EQ(s.numLights, 2000u);
   EXPECT_EQ(s.lights[1999], &scene.lights[1999]);
-  // Slot 0 owns lights 0 to 165, slot 11 lights 1833 to 1999.
-  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, 1.0f / 166.0f);
-  EXPECT_FLOAT_EQ(scene.lights[1999].selectionProbability, 1.0f / 167.0f);
+  // Slot 0 owns lights 0 to 165, slot 11 lights 1833 to 1999; a vertex
+  // traces kTracedSlotsWithManyLights of the 12 slots.
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  EXPECT_FLOAT_EQ(scene.lights[0].selectionProbability, traced / 166.0f);
+  EXPECT_FLOAT_EQ(scene.lights[1999].selectionProbability, traced / 167.0f);
   release(t);
 }
 
@@ -342,20 +352,68 @@ TEST(ZELVIN_ISA_SUITE(CameraViews), ZeroWidthViewportsClaimTheirEdgeOnlyForThePa
 TEST(ZELVIN_ISA_SUITE(SamplerLayout), EachTracerKeepsItsLayoutRules) {
   LightScene scene(1030);
   LightScene seven(7);
+  // With more lights than slots a vertex traces kTracedSlotsWithManyLights
+  // of the 12, picked by one more 1D dimension after the slots'.
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  const int32_t pick = kTracedSlotsWithManyLights < uint32_t(kSamplerLightSlots) ? 1 : 0;
   for (const bool path : {true, false}) {
     const SamplerRules rules = path ? kPathTracerSamplerRules : kFastElementSamplerRules;
     PrecomputedSampler s{};
     int32_t dim2 = 0, dim1 = 0;
     scene.lights[1029].selectionProbability = 1.0f;
     ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &scene.scene, dim2, dim1));
-    EXPECT_EQ(scene.lights[1029].selectionProbability, 1.0f / 86.0f);
+    EXPECT_FLOAT_EQ(scene.lights[1029].selectionProbability, traced / 86.0f);
     EXPECT_EQ(s.classSeeds[3][0] != 0, path);
     EXPECT_EQ(s.classOffsets[1][0] != 0.0f, !path);
     EXPECT_EQ(dim2, 2 + 12);
-    EXPECT_EQ(s.numDims1, 1 + 12 + 2);
+    EXPECT_EQ(s.numDims1, 1 + 12 + pick + 2);
     ASSERT_TRUE(layoutSampler(s, SamplerLayout{3, 1, 2, nullptr, rules}, &seven.scene, dim2, dim1));
     const volatile float slots = 7.0f, lights = 7.0f;
     EXPECT_EQ(seven.lights[0].selectionProbability, path ? slots * (1.0f / lights) : slots / lights);
+    PrecomputedSampler__reset(&s);
+  }
+}
+
+// The slots a vertex traces: with 12 lights or fewer every slot, in order;
+// with more, kTracedSlotsWithManyLights of them, and over the sets of a
+// block (their slot-choice values spread over [0, 1)) every slot about
+// equally often, wherever the vertex lies.
+TEST(ZELVIN_ISA_SUITE(TracedSlots), AllUpTo12LightsAFewEquallyOftenPast) {
+  const struct {
+    const char* name;
+    uint32_t lights;
+  } cases[] = {{"seven lights", 7}, {"twelve lights", 12}, {"a hundred lights", 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LightScene scene(c.lights);
+    PrecomputedSampler s{};
+    int32_t dim2 = 0, dim1 = 0;
+    ASSERT_TRUE(layoutSampler(s, SamplerLayout{1, 1, 2, nullptr, kPathTracerSamplerRules}, &scene.scene, dim2, dim1));
+    const bool few = c.lights <= uint32_t(kSamplerLightSlots);
+    const uint32_t perVertex = few ? c.lights : kTracedSlotsWithManyLights;
+    for (const float x : {0.25f, -3.5f, 17.0f}) {
+      const vvec3f vertex(vfloat(x), vfloat(0.5f * x), vfloat(1.0f));
+      std::vector<int> times(kSamplerLightSlots, 0);
+      for (int set = 0; set < 64; ++set) {
+        PrecomputedSample& sample = s.sets[set];
+        if (!few) sample.samples1D[s.slotChoiceDim1] = vfloat((float(set) + 0.5f) / 64.0f);
+        std::vector<uint32_t> traced;
+        foreachTracedSlot(s, sample, vertex, vbool(true), [&](uint32_t slot) { traced.push_back(slot); });
+        ASSERT_EQ(traced.size(), perVertex) << "set " << set;
+        for (uint32_t i = 0; i < traced.size(); ++i) {
+          if (few) {
+            EXPECT_EQ(traced[i], i);
+          }
+          ++times[traced[i]];
+        }
+      }
+      // 64 values over 12 slots: 5 or 6 each (64 each with every slot traced).
+      for (uint32_t slot = 0; slot < s.numSampledLights; ++slot) {
+        const int least = few ? 64 : int(5 * perVertex), most = few ? 64 : int(6 * perVertex);
+        EXPECT_GE(times[slot], least) << "slot " << slot << " at x " << x;
+        EXPECT_LE(times[slot], most) << "slot " << slot << " at x " << x;
+      }
+    }
     PrecomputedSampler__reset(&s);
   }
 }

@@ -183,9 +183,9 @@ void sampleLights(Gathering& g, const vbool& active) {
   if (none(lightLanes)) return;
   const vfloat e = vfloat(self->epsilon) * g.dg.epsScale;
   const vint mask(int32_t(g.depth));
-  for (uint32_t i = 0; i < self->cameraSampler.numSampledLights; ++i) {
+  foreachTracedSlot(self->cameraSampler, set, g.dg.P, lightLanes, [&](uint32_t i) {
     const Light* light = set.lights[i];
-    if (!light) continue;
+    if (!light) return;
     Sample3f wi;
     vfloat distance, otherPdf;
     vvec3f Le = sampleLightSlot(self->cameraSampler, set, i, scene, g.dg, SecondStep::withEnvironment, wi, distance,
@@ -197,16 +197,16 @@ void sampleLights(Gathering& g, const vbool& active) {
       Le = select(usable(otherPdf) & !isnan(otherPdf), Le, vvec3f(vfloat(0.0f)));
     }
     const vbool shadow = lightLanes & vplNotBlack(Le) & (g.transmission | (dot(g.dg.Ns, wi.v) > vfloat(0.0f)));
-    if (none(shadow)) continue;
+    if (none(shadow)) return;
     RTCRay ray = vplRay(g.dg.P, wi.v, e, distance - e, g.path.ray.time, mask);
     rtcOccluded4(shadow, scene->scene, ray);
     maskedAssign(shadow, g.rayCount, g.rayCount + vint(1));
     const vbool visible = shadow & (ray.geomID < vint(0));
-    if (none(visible)) continue;
+    if (none(visible)) return;
     const vvec3f f = lightSampleBrdf(g, light, wi, otherPdf, visible);
     const vbool lit = visible & vplNotBlack(f);
     maskedAssign(lit, g.L, g.L + f * Le * rcp(wi.pdf));
-  }
+  });
 }
 
 // What an escaped BRDF sample sees: backplate or image where the path

@@ -60,11 +60,12 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
     if (brdf->type & BRDF_DIFFUSE) {
       // Light-sample shadows.
       vbool metEnvironment(false);
-      for (uint32_t i = 0; i < self->cameraSampler.numSampledLights; ++i) {
+      TracedEnvironments traced;
+      foreachTracedSlot(self->cameraSampler, set, dg.P, valid, [&](uint32_t i) {
         const Light* light = set.lights[i];
-        if (!light) continue;
+        if (!light) return;
         const bool environment = (light->lightType & 8) != 0;
-        if (!environment && shadowsOnly) continue;
+        if (!environment && shadowsOnly) return;
         Sample3f wi;
         vfloat distance, q;
         vvec3f Le = sampleLightSlot(self->cameraSampler, set, i, scene, dg, SecondStep::withEnvironment, wi, distance,
@@ -72,6 +73,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         vfloat far = distance - e;
         if (environment) {
           metEnvironment = metEnvironment | valid;
+          traced.add(light);
           if (scene->numPortals > 0) {
             RTCRay portal = vplRay(dg.P, wi.v, e, vfloat(kVplInfinity), time, vint(0));
             rtcIntersect4(valid, scene->portalScene, portal);
@@ -83,15 +85,15 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         }
         const vbool facing = (brdf->type & BRDF_TRANSMISSION) ? vbool(true) : dot(dg.Ns, wi.v) > vfloat(0.0f);
         const vbool cast = valid & (largest(Le) > vfloat(0.0f)) & facing;
-        if (none(cast)) continue;
+        if (none(cast)) return;
         RTCRay shadow = vplRay(dg.P, wi.v, e, far, time, vint(0));
         rtcOccluded4(cast, scene->scene, shadow);
         maskedAssign(cast, rayCount, rayCount + vint(1));
         const vbool occluded = cast & (shadow.geomID >= vint(0));
-        if (none(occluded)) continue;
+        if (none(occluded)) return;
         const vvec3f f = brdf->eval(brdf, wo, dg, wi.v, occluded);
         vbool lanes = occluded & (largest(f) > vfloat(0.0f));
-        if (none(lanes)) continue;
+        if (none(lanes)) return;
         if (environment) {
           const vfloat pC = brdf->pdf(brdf, wo, dg, wi, lanes);
           lanes = lanes & vplNonZero(pC) & !isnan(pC);
@@ -101,7 +103,7 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
         } else {
           maskedAssign(lanes, L, L - f * Le * rcp(wi.pdf));
         }
-      }
+      });
       // The environment's shadow along the BRDF sample.
       const vbool envLanes = valid & metEnvironment;
       if (any(envLanes)) {
@@ -114,11 +116,15 @@ vvec3f LiMatteObject(const VPL* self, LightPath& path, const vvec2f& pixel, cons
           blocked = blocked & scene->checkIfLightIsHit(scene, ray, vptr<Light>(nullptr), blocked);
         for (uint32_t k = 0; k < scene->numEnvLights && any(blocked); ++k) {
           const EnvironmentLight* env = reinterpret_cast<const EnvironmentLight*>(scene->envLights[k]);
+          const float counts = traced.factor(self->cameraSampler, &env->base);
+          if (counts == 0.0f) continue;
           const vfloat pE = env->base.pdf(&env->base, dg, d.v, blocked);
           const vbool lanes = blocked & vplNonZero(pE) & !isnan(pE);
           if (none(lanes)) continue;
           const vvec3f Le = env->Le(env, -d.v, lanes);
-          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * powerHeuristicByReciprocal(d.pdf, pE) * rcp(d.pdf);
+          vfloat w = powerHeuristicByReciprocal(d.pdf, pE);
+          if (counts != 1.0f) w = w * vfloat(counts);
+          const vfloat g = (Le.x + Le.y + Le.z) * vfloat(kGrey) * w * rcp(d.pdf);
           maskedAssign(lanes, L, L - c * g);
         }
       }

@@ -116,7 +116,8 @@ void VPL__initLightSampler(VPL* self, const Scene* scene) {
 void VPL_computeLightSamplingCDF(VPL* self, const Scene* scene) {
   const uint32_t n = scene->numLights;
   const RTCBoundingSphere sphere = VPL_boundingSphere(scene);
-  float* weights = static_cast<float*>(kernelAllocOrThrow(sizeof(float) * (size_t(n) + 1)));
+  // All three blocks first: a failing one leaves the old tables in place.
+  KernelArray<float> weights(size_t(n) + 1), pdf(size_t(n) + 1), cdf(size_t(n) + 1);
   float largest = 0.0f;
   for (uint32_t i = 0; i < n; ++i) {
     const Light* light = scene->lights[i];
@@ -125,14 +126,13 @@ void VPL_computeLightSamplingCDF(VPL* self, const Scene* scene) {
     largest = max(largest, weights[i]);
   }
   for (uint32_t i = 0; i < n; ++i) weights[i] = weights[i] > self->epsilon ? weights[i] + largest : 0.0f;
+  Distribution1D__Create(weights.get(), n, pdf.get(), cdf.get());
+  for (uint32_t i = 0; i < n; ++i) pdf[i] = pdf[i] / float(n);
   kernelFree(self->lightPdf);
   kernelFree(self->lightCdf);
-  self->lightPdf = static_cast<float*>(kernelAllocOrThrow(sizeof(float) * (size_t(n) + 1)));
-  self->lightCdf = static_cast<float*>(kernelAllocOrThrow(sizeof(float) * (size_t(n) + 1)));
-  Distribution1D__Create(weights, n, self->lightPdf, self->lightCdf);
-  for (uint32_t i = 0; i < n; ++i) self->lightPdf[i] = self->lightPdf[i] / float(n);
+  self->lightPdf = pdf.release();
+  self->lightCdf = cdf.release();
   self->numSelectableLights = int32_t(n);
-  kernelFree(weights);
 }
 
 ZELVIN_KERNEL_END

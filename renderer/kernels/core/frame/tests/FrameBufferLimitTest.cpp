@@ -21,18 +21,9 @@
 namespace {
 
 using zelvin::kAddressSanitizer;
+using zelvin::mappedBytes;
 
 constexpr uint64_t kMiB = 1ull << 20;
-
-uint64_t mappedBytes() {
-  unsigned long pages = 0;
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm) {
-    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  return uint64_t(pages) * uint64_t(sysconf(_SC_PAGESIZE));
-}
 
 struct LimitCase {
   const char* name;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/filters/Filter.h"
 #include "core/renderer/tests/KernelTestSupport.h"
 #include "core/sampler/PrecomputedSampler.h"
 #include "lights/Light.h"
+#include "sys/sanitizers.h"
 
 ZELVIN_KERNEL_BEGIN
 namespace {
@@ -258,8 +263,9 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), LightSlotsStoreTheirLightsSamples) 
 // 100 lights over 12 slots: shares of 8 or 9 consecutive lights, together
 // the whole list; every set samples one light of each share, and the sets
 // of consecutive passes take a share's lights in turn, so that any run of
-// a share's size of them samples each light of the share once. Each light's
-// probability is one over its share's size.
+// a share's size of them samples each light of the share once. A vertex
+// traces kTracedSlotsWithManyLights of the 12 slots, so each light's
+// probability is that share of the slots over its share's size.
 TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurnsPassByPass) {
   constexpr int kLights = 100, kSlots = 12, kClasses = 3;
   std::vector<std::unique_ptr<Owned<Light>>> lights;
@@ -275,7 +281,9 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurns
   std::vector<int> shareOf(kLights, -1);
   float probabilities = 0;
   for (int i = 0; i < kLights; ++i) probabilities += PrecomputedSampler__selectionProbability(s.sampler.get(), i);
-  EXPECT_NEAR(probabilities, float(kSlots), 1e-4f);
+  EXPECT_EQ(s->numTracedSlots, kTracedSlotsWithManyLights);
+  const float traced = float(s->numTracedSlots);
+  EXPECT_NEAR(probabilities, traced, 1e-4f);
   for (int frame : {0, 64}) {
     PrecomputedSampler__prepareSamples(s.sampler.get(), frame, 0);
     for (int cls = 0; cls < kClasses; ++cls) {
@@ -289,8 +297,8 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), ManyLightsShareTheSlotsAndTakeTurns
           ASSERT_EQ(shareOf[size_t(i)], l) << "light " << i << " in two slots";
           seen.push_back(i);
         }
-        const int size =
-            int(1.0f / PrecomputedSampler__selectionProbability(s.sampler.get(), uint32_t(seen[0])) + 0.5f);
+        const int size = int(
+            traced / (kSlots * PrecomputedSampler__selectionProbability(s.sampler.get(), uint32_t(seen[0]))) + 0.5f);
         ASSERT_TRUE(size == 8 || size == 9) << size;
         for (int c = 0; c + size <= 64; ++c) {
           std::vector<int> run(seen.begin() + c, seen.begin() + c + size);
@@ -315,6 +323,36 @@ TEST_F(ZELVIN_ISA_SUITE(PrecomputedSampler), FewLightsKeepTheirSlots) {
     ASSERT_EQ(s.set(c).lights[1], b.get());
   }
   EXPECT_EQ(s->sets[64].lights[0], nullptr) << "the spare set stays empty";
+}
+
+// A preparation whose scratch runs out of memory halfway gives back the
+// blocks it had: in a child whose address space leaves room for two of
+// the three 256 MiB scratch blocks, the mapped size falls back after the
+// failure.
+TEST(ZELVIN_ISA_SUITE(PrecomputedSamplerMemory), ScratchTakenBeforeAFailureIsGivenBack) {
+  if (zelvin::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  constexpr uint64_t kMiB = 1ull << 20;
+  enum Outcome { kGivenBack = 0, kKept = 1, kNoFailure = 2 };
+  const pid_t child = fork();
+  if (child == 0) {
+    // No classes: one set, but scratch for 64 x 2^20 sets per class.
+    PrecomputedSampler sampler{};
+    PrecomputedSampler__allocate(&sampler, 0, 1 << 20);
+    const uint64_t before = zelvin::mappedBytes();
+    const rlimit limit{before + 640 * kMiB, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    int outcome = kNoFailure;
+    try {
+      PrecomputedSampler__prepareSamples(&sampler, 0, 0);
+    } catch (const std::bad_alloc&) {
+      outcome = zelvin::mappedBytes() < before + 64 * kMiB ? kGivenBack : kKept;
+    }
+    _exit(outcome);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+  EXPECT_EQ(WEXITSTATUS(status), kGivenBack) << (WEXITSTATUS(status) == kKept ? "blocks kept" : "nothing failed");
 }
 
 } // namespace

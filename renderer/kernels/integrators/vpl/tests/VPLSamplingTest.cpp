@@ -42,6 +42,10 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), CameraDimensionsAndSharesOf14Lights) {
   Owned<VPL> record(newRecord(RecordParams())); // camera path depth 3
   VPL__initSampler(record.get(), scene.get());
   const PrecomputedSampler& camera = record->cameraSampler;
+  // With more lights than slots a vertex traces kTracedSlotsWithManyLights
+  // of the 12, picked by one more 1D dimension after the slots'.
+  const float traced = float(kTracedSlotsWithManyLights) / float(kSamplerLightSlots);
+  const int32_t pick = kTracedSlotsWithManyLights < uint32_t(kSamplerLightSlots) ? 1 : 0;
   EXPECT_EQ(camera.numLights, 14u);
   EXPECT_EQ(camera.numSampledLights, 12u);
   for (int l = 0; l < 12; ++l) {
@@ -50,11 +54,11 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), CameraDimensionsAndSharesOf14Lights) {
   }
   // Two of the 12 slots share two lights each (lights 5 and 6, 12 and 13).
   for (uint32_t i = 0; i < scene->numLights; ++i)
-    EXPECT_FLOAT_EQ(scene->lights[i]->selectionProbability, i == 5 || i == 6 || i >= 12 ? 0.5f : 1.0f) << i;
+    EXPECT_FLOAT_EQ(scene->lights[i]->selectionProbability, (i == 5 || i == 6 || i >= 12 ? 0.5f : 1.0f) * traced) << i;
   EXPECT_EQ(record->gatherSample2D, 14);
-  EXPECT_EQ(record->gatherSample1D, 13);
+  EXPECT_EQ(record->gatherSample1D, 13 + pick);
   EXPECT_EQ(camera.numDims2, 19);
-  EXPECT_EQ(camera.numDims1, 18);
+  EXPECT_EQ(camera.numDims1, 18 + pick);
   EXPECT_EQ(camera.next, &record->auxCameraSampler);
   EXPECT_EQ(record->auxCameraSampler.numDims2, 1);
   EXPECT_EQ(camera.filter, record->filter);
@@ -74,8 +78,10 @@ TEST_F(ZELVIN_ISA_SUITE(VPLSampling), AllOf1500LightsAreSelectable) {
   EXPECT_NEAR(record->lightPdf[1499], 1.0f / 1500, 1e-7f);
   EXPECT_NEAR(record->lightCdf[1000], 1000.0f / 1500, 1e-5f);
   EXPECT_EQ(record->cameraSampler.numLights, 1500u);
-  EXPECT_FLOAT_EQ(scene->lights[1023]->selectionProbability, 12.0f / 1500.0f);
-  EXPECT_FLOAT_EQ(scene->lights[1499]->selectionProbability, 12.0f / 1500.0f);
+  // A vertex traces kTracedSlotsWithManyLights of the 12 slots.
+  const float traced = float(kTracedSlotsWithManyLights);
+  EXPECT_FLOAT_EQ(scene->lights[1023]->selectionProbability, traced / 1500.0f);
+  EXPECT_FLOAT_EQ(scene->lights[1499]->selectionProbability, traced / 1500.0f);
 }
 
 TEST_F(ZELVIN_ISA_SUITE(VPLSampling), LightSamplerDimensions) {
