@@ -72,6 +72,17 @@ inline uint64_t embreeHitsDigest(const char* config = nullptr) {
   return h;
 }
 
+// Embree's answers where the frames were recorded (its AVX2 kernels; its
+// SSE2, SSE4.2 and AVX ones answer 0x56af0cf7e2c1a1f9).
+constexpr uint64_t kRecordingEmbree = 0xa372093cf9c808e5ull;
+constexpr const char* kNotAsRecorded =
+    "Embree's hits on this processor differ from those where the frames were recorded";
+
+inline bool embreeAnswersAsWhereRecorded() {
+  static const bool same = embreeHitsDigest() == kRecordingEmbree;
+  return same;
+}
+
 inline std::string hex(uint64_t value) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));

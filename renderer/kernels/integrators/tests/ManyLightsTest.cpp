@@ -168,8 +168,10 @@ std::string digestName(const testing::TestParamInfo<DigestCase>& info) { return 
 class TwelveLights : public testing::TestWithParam<DigestCase> {};
 
 // Frames taken before the light slots learnt to cover more lights than
-// they are: 12 lights, passes 62 to 65 (across a new block of sample sets).
+// they are: 12 lights, passes 62 to 65 (across a new block of sample sets);
+// where Embree answers as it did there.
 TEST_P(TwelveLights, RenderTheBytesTheyAlwaysHave) {
+  if (!frame_digest::embreeAnswersAsWhereRecorded()) GTEST_SKIP() << frame_digest::kNotAsRecorded;
   const DigestCase& c = GetParam();
   for (int level : {0, 1}) {
     if (level > zelvin::detectKernelLevel()) continue;

@@ -234,16 +234,11 @@ std::string roomDigestName(const testing::TestParamInfo<RoomDigest>& info) { ret
 
 class RoomBytes : public testing::TestWithParam<RoomDigest> {};
 
-// Embree's answers where the frames were recorded (its AVX2 kernels; its
-// SSE2, SSE4.2 and AVX ones answer 0x56af0cf7e2c1a1f9).
-constexpr uint64_t kRecordingEmbree = 0xa372093cf9c808e5ull;
-
 // Frames taken before the traversal and hit-point code were made faster:
 // four passes of two samples at depth 6, glass, plastic and every wall;
 // where Embree answers as it did there.
 TEST_P(RoomBytes, RenderTheBytesTheyAlwaysHave) {
-  if (frame_digest::embreeHitsDigest() != kRecordingEmbree)
-    GTEST_SKIP() << "Embree's hits on this processor differ from those where the frames were recorded";
+  if (!frame_digest::embreeAnswersAsWhereRecorded()) GTEST_SKIP() << frame_digest::kNotAsRecorded;
   const RoomDigest& c = GetParam();
   for (int level : {0, 1}) {
     if (level > zelvin::detectKernelLevel()) continue;
