@@ -103,8 +103,8 @@ Sample iesSample() {
   addTransform(*graph, "t-floor", translation(-2, -2, 0));
   addTransform(*graph, "t-downlight", translation(0, 0, 2.8));
   // The profile's multiplier takes its texels back to the file's candela values (800 straight down): the
-  // light's power of 4 makes it four such lamps.
-  addIESLight(*graph, "light-ies", 4, sampleIESFileName());
+  // light's power of 40 makes it forty such lamps, a pool of light that reads from the mechanical view.
+  addIESLight(*graph, "light-ies", 40, sampleIESFileName());
   addMeshNode(*graph, "floor", "Floor", "", "t-floor", floor, "mat-floor");
   addLightNode(*graph, "downlight", "Downlight", "", "t-downlight", "light-ies");
   return sample;
