@@ -407,8 +407,26 @@ void UWorld::SendAllEndOfFrameUpdates()
 	// Looked up once (the first frame of a large scene lists every mesh): no
 	// collection runs before the updates are done, so a component an earlier
 	// update destroyed is still there to be told apart.
-	for (UActorComponent* Component : Pending)
+	// The components lie all over memory: each is fetched in three steps
+	// ahead of its update, its start, then what a move reads of it, then its proxy.
+	constexpr size_t Step = 6;
+	const auto Primitive = [&](size_t Index) -> const UPrimitiveComponent* {
+		if (Index >= Pending.size() || !Pending[Index]->IsA<UPrimitiveComponent>()) return nullptr;
+		return static_cast<const UPrimitiveComponent*>(Pending[Index]);
+	};
+	for (size_t Index = 0; Index < Pending.size(); ++Index)
 	{
+		if (Index + 3 * Step < Pending.size()) __builtin_prefetch(Pending[Index + 3 * Step]);
+		if (const UPrimitiveComponent* Ahead = Primitive(Index + 2 * Step))
+		{
+			for (const void* Part : {static_cast<const void*>(&Ahead->GetComponentTransform()), static_cast<const void*>(&Ahead->Bounds),
+					 static_cast<const void*>(&Ahead->SceneProxy), static_cast<const void*>(Ahead->GetOwner())})
+			{
+				__builtin_prefetch(Part);
+			}
+		}
+		if (const UPrimitiveComponent* Ahead = Primitive(Index + Step)) __builtin_prefetch(Ahead->SceneProxy, 1);
+		UActorComponent* Component = Pending[Index];
 		if (IsValid(Component)) Component->DoDeferredRenderUpdates_Concurrent();
 	}
 }
