@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -265,9 +266,14 @@ AQuarelSceneState::FPlannedTransform AQuarelSceneState::PlanTransform(
 	Planned.Relative.SetFromMatrix(Matrix);
 	Planned.Nodes = Shared->GetLiveNodes();
 	Planned.AheadBegin = Ahead.Num();
+	// Each cache line once: the parts of a component often share one.
+	const auto Note = [&Ahead, &Planned](const void* Address) {
+		const auto Line = [](const void* At) { return reinterpret_cast<uintptr_t>(At) / 64; };
+		if (Address && (Ahead.Num() == Planned.AheadBegin || Line(Ahead.Last()) != Line(Address))) Ahead.Add(Address);
+	};
 	for (const AQuarelTransformNode* Node : Planned.Nodes)
 	{
-		Ahead.Add(Node);
+		Note(Node);
 		absl::InlinedVector<const USceneComponent*, 8> Below;
 		if (const USceneComponent* Root = Node->GetRootComponent()) Below.push_back(Root);
 		while (!Below.empty())
@@ -275,8 +281,12 @@ AQuarelSceneState::FPlannedTransform AQuarelSceneState::PlanTransform(
 			const USceneComponent* Component = Below.back();
 			Below.pop_back();
 			// The parts a move reads and writes: the flags, the transform, the bounds, the children.
-			Ahead.Append({Component, &Component->GetComponentTransform(), &Component->Bounds, Component->GetAttachChildren().GetData()});
-			if (Component->IsA<UPrimitiveComponent>()) Ahead.Add(static_cast<const UPrimitiveComponent*>(Component)->SceneProxy);
+			for (const void* Part : {static_cast<const void*>(Component), static_cast<const void*>(&Component->GetComponentTransform()),
+					 static_cast<const void*>(&Component->Bounds), static_cast<const void*>(Component->GetAttachChildren().GetData())})
+			{
+				Note(Part);
+			}
+			if (Component->IsA<UPrimitiveComponent>()) Note(static_cast<const UPrimitiveComponent*>(Component)->SceneProxy);
 			for (const USceneComponent* Child : Component->GetAttachChildren())
 			{
 				if (Child && Child->GetOwner() == Node) Below.push_back(Child);
