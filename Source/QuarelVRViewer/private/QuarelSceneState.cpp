@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -225,7 +224,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	TSet<const FQuarelTransform*> Moved;
 	ForEachTrack<FQuarelTransform>(transformIds, transformKeys, EQuarelEntityType::TransformEntity,
 		[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-			Plan.Own.Add(PlanTransform(Shared, Track[0].Matrix, Plan.Ahead));
+			Plan.Own.Add(PlanTransform(Shared, Track[0].Matrix));
 			Moved.Add(Shared.Get());
 		});
 	if (Initial)
@@ -235,7 +234,7 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 		Plan.Considered = Initial->BuildConsideredSet(consideredRoots);
 		Initial->ForEachTrack<FQuarelTransform>(Initial->transformIds, &Plan.Considered, Initial->transformKeys, EQuarelEntityType::TransformEntity,
 			[&](const TArray<FQuarelTransformKey>& Track, const TSharedPtr<FQuarelTransform>& Shared) {
-				Plan.Reset.Add(PlanTransform(Shared, Track[0].Matrix, Plan.Ahead));
+				Plan.Reset.Add(PlanTransform(Shared, Track[0].Matrix));
 				Plan.Reset.Last().bSetBySelf = OwnTransforms.Contains(Shared.Get());
 				Moved.Add(Shared.Get());
 			});
@@ -257,53 +256,14 @@ const AQuarelSceneState::FSwitchPlan& AQuarelSceneState::CurrentPlan(const AQuar
 	return Plan;
 }
 
-AQuarelSceneState::FPlannedTransform AQuarelSceneState::PlanTransform(
-	const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix, TArray<const void*>& Ahead)
+AQuarelSceneState::FPlannedTransform AQuarelSceneState::PlanTransform(const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix)
 {
 	FPlannedTransform Planned;
 	Planned.Shared = Shared;
 	Planned.Matrix = Matrix;
 	Planned.Relative.SetFromMatrix(Matrix);
 	Planned.Nodes = Shared->GetLiveNodes();
-	Planned.AheadBegin = Ahead.Num();
-	// Each cache line once: the parts of a component often share one.
-	const auto Note = [&Ahead, &Planned](const void* Address) {
-		const auto Line = [](const void* At) { return reinterpret_cast<uintptr_t>(At) / 64; };
-		if (Address && (Ahead.Num() == Planned.AheadBegin || Line(Ahead.Last()) != Line(Address))) Ahead.Add(Address);
-	};
-	for (const AQuarelTransformNode* Node : Planned.Nodes)
-	{
-		Note(Node);
-		absl::InlinedVector<const USceneComponent*, 8> Below;
-		if (const USceneComponent* Root = Node->GetRootComponent()) Below.push_back(Root);
-		while (!Below.empty())
-		{
-			const USceneComponent* Component = Below.back();
-			Below.pop_back();
-			// The parts a move reads and writes: the flags, the transform, the bounds, the children.
-			for (const void* Part : {static_cast<const void*>(Component), static_cast<const void*>(&Component->GetComponentTransform()),
-					 static_cast<const void*>(&Component->Bounds), static_cast<const void*>(Component->GetAttachChildren().GetData())})
-			{
-				Note(Part);
-			}
-			if (Component->IsA<UPrimitiveComponent>()) Note(static_cast<const UPrimitiveComponent*>(Component)->SceneProxy);
-			for (const USceneComponent* Child : Component->GetAttachChildren())
-			{
-				if (Child && Child->GetOwner() == Node) Below.push_back(Child);
-			}
-		}
-	}
-	Planned.AheadEnd = Ahead.Num();
 	return Planned;
-}
-
-void AQuarelSceneState::FetchAhead(const FSwitchPlan& Planned, const TArray<FPlannedTransform>& List, int32 Index)
-{
-	// Far enough for the memory to answer before the transform comes up.
-	constexpr int32 Distance = 8;
-	if (Index + Distance >= List.Num()) return;
-	const FPlannedTransform& Ahead = List[Index + Distance];
-	for (int32 At = Ahead.AheadBegin; At < Ahead.AheadEnd; ++At) __builtin_prefetch(Planned.Ahead[At]);
 }
 
 void AQuarelSceneState::MovePlanned(const FPlannedTransform& Planned, bool bResetMobility)
@@ -334,10 +294,8 @@ void AQuarelSceneState::ResetPlannedTransforms(const FSwitchPlan& Planned, bool 
 			Unseen.Answerers.Add(Box);
 		}
 	}
-	for (int32 Index = 0; Index < Planned.Reset.Num(); ++Index)
+	for (const FPlannedTransform& Each : Planned.Reset)
 	{
-		FetchAhead(Planned, Planned.Reset, Index);
-		const FPlannedTransform& Each = Planned.Reset[Index];
 		if (bLeaveUnseen && Each.bSetBySelf && ResetTransformUnseen(Each, Unseen)) continue;
 		MovePlanned(Each, false);
 	}
@@ -467,11 +425,7 @@ void AQuarelSceneState::Apply()
 	if (applyCamera) ApplyCamera();
 	if (applyTransforms)
 	{
-		for (int32 Index = 0; Index < Planned->Own.Num(); ++Index)
-		{
-			FetchAhead(*Planned, Planned->Own, Index);
-			MovePlanned(Planned->Own[Index], true);
-		}
+		for (const FPlannedTransform& Each : Planned->Own) MovePlanned(Each, true);
 	}
 	if (applyMaterials) ApplyFirstMaterials(materialIds);
 	if (applyLights)

@@ -86,9 +86,6 @@ private:
 		FTransform Relative = FTransform::Identity;
 		// The shared transform's nodes when the plan was made.
 		FQuarelTransform::FNodeList Nodes;
-		// Its part of the plan's addresses to fetch ahead (see FSwitchPlan).
-		int32 AheadBegin = 0;
-		int32 AheadEnd = 0;
 		// For a reset: whether the state's own pass sets the same transform.
 		bool bSetBySelf = false;
 		// And whether no node above one of its nodes moves in the switch.
@@ -113,18 +110,12 @@ private:
 		TArray<FPlannedTransform> Own;
 		// The considered set of this state's roots, for the materials' reset.
 		TSet<FString> Considered;
-		// Where the nodes of the lists above and the components below them
-		// lay when the plan was made, in list order: only fetched ahead,
-		// never read, as a large switch waits on memory more than it computes.
-		TArray<const void*> Ahead;
 	};
 	// What a switch knows, before its reset, of the parts of the world that
 	// answer overlaps and could see a part pass through the reset placement.
 	struct FUnseenReset;
 	const FSwitchPlan& CurrentPlan(const AQuarelSceneState* Initial);
-	static FPlannedTransform PlanTransform(const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix, TArray<const void*>& Ahead);
-	// Fetches ahead what the transform a few places after Index in List will touch.
-	static void FetchAhead(const FSwitchPlan& Planned, const TArray<FPlannedTransform>& List, int32 Index);
+	static FPlannedTransform PlanTransform(const TSharedPtr<FQuarelTransform>& Shared, const FMatrix& Matrix);
 	// Moves the planned transform's nodes to their target.
 	static void MovePlanned(const FPlannedTransform& Planned, bool bResetMobility);
 	// The reset's transforms; those this state sets itself are left where

@@ -147,22 +147,8 @@ bool FSceneCullingTable::ApplyChangedSlots(bool bAllStale)
 		while (Last >= 0 && !(EntrySlots[Last] < Num() && SlotEntries[EntrySlots[Last]] == Last)) --Last;
 		if (Last >= 0 && EntrySlots[Last] >= Added.front()) return false;
 	}
-	// A moved proxy's draws follow it: the proxies and their kept draws lie
-	// all over memory and are fetched a few slots ahead.
-	constexpr size_t Ahead = 8;
-	for (size_t Index = 0; Index < ChangedSlots.size(); ++Index)
+	for (const int32 Slot : ChangedSlots)
 	{
-		if (Index + Ahead < ChangedSlots.size())
-		{
-			const int32 Next = ChangedSlots[Index + Ahead];
-			const int32 NextEntry = Next < Num() ? SlotEntries[Next] : INDEX_NONE;
-			if (NextEntry != INDEX_NONE && NextEntry < NumEntries())
-			{
-				__builtin_prefetch(SlotProxies[Next]);
-				__builtin_prefetch(EntryDraws[NextEntry].Batches.GetData(), 1);
-			}
-		}
-		const int32 Slot = ChangedSlots[Index];
 		if (Slot >= Num() || !SlotChanged[Slot]) continue;
 		const int32 Entry = SlotEntries[Slot];
 		if (Entry == INDEX_NONE) continue;

@@ -394,40 +394,21 @@ void UWorld::SendAllEndOfFrameUpdates()
 {
 	// All taken off the list first: an update may mark any of them again.
 	std::vector<UActorComponent*> Pending;
-	// Beside each, the primitive it is (or null), for fetching ahead below.
-	std::vector<const UPrimitiveComponent*> Primitives;
 	Pending.reserve(EndOfFrameUpdates.Num());
-	Primitives.reserve(EndOfFrameUpdates.Num());
 	for (const TWeakObjectPtr<UActorComponent>& Entry : EndOfFrameUpdates)
 	{
 		if (UActorComponent* Component = Entry.Get())
 		{
 			Component->EndOfFrameUpdateSlot = INDEX_NONE;
 			Pending.push_back(Component);
-			Primitives.push_back(Component->IsA<UPrimitiveComponent>() ? static_cast<const UPrimitiveComponent*>(Component) : nullptr);
 		}
 	}
 	EndOfFrameUpdates.Reset();
 	// Looked up once (the first frame of a large scene lists every mesh): no
 	// collection runs before the updates are done, so a component an earlier
 	// update destroyed is still there to be told apart.
-	// The components lie all over memory: a primitive's placement, bounds and
-	// owner are fetched two steps ahead of its update, its proxy one step.
-	constexpr size_t Step = 8;
-	for (size_t Index = 0; Index < Pending.size(); ++Index)
+	for (UActorComponent* Component : Pending)
 	{
-		if (const UPrimitiveComponent* Ahead = Index + 2 * Step < Pending.size() ? Primitives[Index + 2 * Step] : nullptr)
-		{
-			__builtin_prefetch(&Ahead->GetComponentTransform());
-			__builtin_prefetch(&Ahead->Bounds);
-			__builtin_prefetch(&Ahead->SceneProxy);
-		}
-		if (const UPrimitiveComponent* Ahead = Index + Step < Pending.size() ? Primitives[Index + Step] : nullptr)
-		{
-			__builtin_prefetch(Ahead->SceneProxy, 1);
-			__builtin_prefetch(Ahead->GetOwner());
-		}
-		UActorComponent* Component = Pending[Index];
 		if (IsValid(Component)) Component->DoDeferredRenderUpdates_Concurrent();
 	}
 }
