@@ -73,7 +73,10 @@ void UQuarelMeshComponent::SetRenderDepthAndSetncil(bool bInRenderCustomDepth, i
 
 FBoxSphereBounds UQuarelMeshComponent::CalcBounds(const FTransform& LocalToWorld) const
 {
-	return WorldBounds.Get(LocalToWorld, [this](const FTransform& Transform) { return LocalBounds.TransformBy(Transform); });
+	FBoxSphereBounds World = TurnedBounds.Get(FTurn{LocalToWorld.GetRotation(), LocalToWorld.GetScale3D()},
+		[this](const FTurn& Turn) { return LocalBounds.TurnBy(Turn.Rotation, Turn.Scale3D); });
+	World.Origin = World.Origin + LocalToWorld.GetTranslation();
+	return World;
 }
 
 void UQuarelMeshComponent::UpdateLocalBounds()
@@ -84,7 +87,7 @@ void UQuarelMeshComponent::UpdateLocalBounds()
 		if (Section.Geometry && Section.Geometry->Bounds.IsValid) Box += Section.Geometry->Bounds;
 	}
 	LocalBounds = Box.IsValid ? FBoxSphereBounds(Box) : FBoxSphereBounds(FVector::ZeroVector, FVector::ZeroVector, 0.0f);
-	WorldBounds.Reset();
+	TurnedBounds.Reset();
 	UpdateBounds();
 	MarkRenderTransformDirty();
 }

@@ -84,9 +84,16 @@ private:
 	TArray<FQuarelMeshSection> MeshSections;
 	FBoxSphereBounds LocalBounds;
 	bool bUseComplexAsSimpleCollision = true;
-	// The last world bounds worked out and the transform they are for: a
-	// node is placed in several steps, often with the same transform again.
-	mutable TLastResultMemo<FTransform, FBoxSphereBounds> WorldBounds;
+	// The last rotation and scale the bounds were turned by, and what that
+	// gave: a node is placed in several steps, often with the same transform
+	// again, and most moves (a switch between scene states, a slide) keep
+	// the rotation and the scale, leaving only the translation to add.
+	struct FTurn
+	{
+		FQuat Rotation;
+		FVector Scale3D;
+	};
+	mutable TLastResultMemo<FTurn, FBoxSphereBounds> TurnedBounds;
 };
 
 // The render thread's copy of a mesh component: per section the material,

@@ -359,7 +359,8 @@ bool AQuarelSceneState::ResetTransformUnseen(const FPlannedTransform& Planned, c
 			const UPrimitiveComponent* Primitive =
 				Component->IsA<UPrimitiveComponent>() ? static_cast<const UPrimitiveComponent*>(Component) : nullptr;
 			if ((Primitive && Primitive->GetOverlapInfos().Num() > 0) || (!Primitive && Component->IsA<USceneCaptureComponent2D>())) bUnseen = false;
-			if (bPlace && bUnseen && Primitive)
+			// One that can begin no overlap shows its placement to none.
+			if (bPlace && bUnseen && Primitive && Primitive->GetGenerateOverlapEvents() && Primitive->IsQueryCollisionEnabled())
 			{
 				FBoxSphereBounds Bounds = Primitive->Bounds;
 				if (bShift)

@@ -87,6 +87,15 @@ FBoxSphereBounds FBoxSphereBounds::TransformBy(const FTransform& T) const
 	return TransformBy(T.ToMatrixWithScale());
 }
 
+FBoxSphereBounds FBoxSphereBounds::TurnBy(const FQuat& Rotation, const FVector& Scale3D) const
+{
+	const FMatrix M = FTransform(Rotation, FVector::ZeroVector, Scale3D).ToMatrixWithScale();
+	FBoxSphereBounds Result = TransformBy(M);
+	// The sums FMatrix::TransformPosition makes before it adds the translation, in its order.
+	for (int32 J = 0; J < 3; ++J) Result.Origin[J] = Origin.X * M.M[0][J] + Origin.Y * M.M[1][J] + Origin.Z * M.M[2][J];
+	return Result;
+}
+
 FBoxSphereBounds FBoxSphereBounds::operator+(const FBoxSphereBounds& Other) const
 {
 	FBox Box = GetBox();

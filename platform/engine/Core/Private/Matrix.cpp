@@ -1,5 +1,7 @@
 #include "Math/Matrix.h"
 
+#include <utility>
+
 FMatrix::FMatrix(EForceInit)
 {
 	for (auto& Row : M)
@@ -101,6 +103,28 @@ float Cofactor(const float M[4][4], int32 Row, int32 Col)
 		Det3(M[R[0]][C[0]], M[R[0]][C[1]], M[R[0]][C[2]], M[R[1]][C[0]], M[R[1]][C[1]], M[R[1]][C[2]], M[R[2]][C[0]], M[R[2]][C[1]], M[R[2]][C[2]]);
 	return ((Row + Col) & 1) ? -Minor : Minor;
 }
+// Cofactor with the row and column known when compiled: the same sums, without looking up the indices.
+template <int32 Row, int32 Col>
+float CofactorOf(const float M[4][4])
+{
+	constexpr int32 R0 = Row == 0 ? 1 : 0, R1 = Row <= 1 ? 2 : 1, R2 = Row <= 2 ? 3 : 2;
+	constexpr int32 C0 = Col == 0 ? 1 : 0, C1 = Col <= 1 ? 2 : 1, C2 = Col <= 2 ? 3 : 2;
+	const float Minor = Det3(M[R0][C0], M[R0][C1], M[R0][C2], M[R1][C0], M[R1][C1], M[R1][C2], M[R2][C0], M[R2][C1], M[R2][C2]);
+	return ((Row + Col) & 1) ? -Minor : Minor;
+}
+
+template <int32 Row, int32... Cols>
+void CofactorsOfRow(const float M[4][4], float Out[4], std::integer_sequence<int32, Cols...>)
+{
+	((Out[Cols] = CofactorOf<Row, Cols>(M)), ...);
+}
+
+// Each cofactor of the matrix: Out[Row][Col].
+template <int32... Rows>
+void AllCofactors(const float M[4][4], float Out[4][4], std::integer_sequence<int32, Rows...>)
+{
+	(CofactorsOfRow<Rows>(M, Out[Rows], std::make_integer_sequence<int32, 4>()), ...);
+}
 }
 
 float FMatrix::Determinant() const
@@ -119,17 +143,14 @@ FMatrix FMatrix::Inverse() const
 {
 	// The first row's cofactors give the determinant (as Determinant() sums
 	// them) and the inverse's first column: each is worked out once.
-	float FirstRow[4];
+	float Cofactors[4][4];
+	AllCofactors(M, Cofactors, std::make_integer_sequence<int32, 4>());
 	float Det = 0.0f;
-	for (int32 J = 0; J < 4; ++J)
-	{
-		FirstRow[J] = Cofactor(M, 0, J);
-		Det += M[0][J] * FirstRow[J];
-	}
+	for (int32 J = 0; J < 4; ++J) Det += M[0][J] * Cofactors[0][J];
 	if (Det == 0.0f || !FMath::IsFinite(Det)) return FMatrix();
 	FMatrix Result(ForceInit);
 	for (int32 I = 0; I < 4; ++I)
-		for (int32 J = 0; J < 4; ++J) Result.M[J][I] = (I == 0 ? FirstRow[J] : Cofactor(M, I, J)) / Det;
+		for (int32 J = 0; J < 4; ++J) Result.M[J][I] = Cofactors[I][J] / Det;
 	return Result;
 }
 

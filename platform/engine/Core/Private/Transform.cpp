@@ -50,8 +50,10 @@ void FTransform::SetFromMatrix(const FMatrix& InMatrix)
 
 FMatrix FTransform::ToMatrixWithScale() const
 {
+	// Each row of the rotation times its scale, in place: every move of a part asks for this more than once.
 	FMatrix Result = FQuatRotationMatrix(Rotation);
-	for (int32 I = 0; I < 3; ++I) Result.SetAxis(I, Result.GetScaledAxis(static_cast<EAxis::Type>(EAxis::X + I)) * Scale3D[I]);
+	for (int32 I = 0; I < 3; ++I)
+		for (int32 J = 0; J < 3; ++J) Result.M[I][J] *= Scale3D[I];
 	Result.SetOrigin(Translation);
 	return Result;
 }

@@ -73,6 +73,20 @@ TEST(TransformTest, CompositionMatchesTheMatrixProduct)
 	EXPECT_TRUE(World.GetRelativeTransform(Parent).Equals(Child, 1e-3f));
 }
 
+TEST(TransformTest, MatrixWithScaleIsTheQuaternionsRowsTimesTheScaleToTheBit)
+{
+	const FTransform Cases[] = {FTransform::Identity, FTransform(FRotator(12.5f, -73.0f, 41.0f).Quaternion(), FVector(-0.1f, 3.3e3f, 17.0f)),
+		FTransform(FRotator(30.0f, 200.0f, -5.0f).Quaternion(), FVector(1.0e6f, -1.0e6f, 0.25f), FVector(-1.0f, 2.5f, 0.125f))};
+	for (const FTransform& Transform : Cases)
+	{
+		FMatrix Expected = FQuatRotationMatrix(Transform.GetRotation());
+		for (int32 I = 0; I < 3; ++I) Expected.SetAxis(I, Expected.GetScaledAxis(static_cast<EAxis::Type>(EAxis::X + I)) * Transform.GetScale3D()[I]);
+		Expected.SetOrigin(Transform.GetTranslation());
+		const FMatrix Made = Transform.ToMatrixWithScale();
+		EXPECT_EQ(std::memcmp(&Made, &Expected, sizeof(FMatrix)), 0) << Transform.GetTranslation().X;
+	}
+}
+
 TEST(MatrixTest, InverseAndSingularMatrix)
 {
 	const FMatrix M = FRotationTranslationMatrix(FRotator(10, 20, 30), FVector(4, 5, 6));
@@ -99,6 +113,29 @@ TEST(BoxTest, TouchingBoxesIntersectAndBoundsFollowTheBox)
 	EXPECT_TRUE(Grown.IsValid);
 	ExpectVector(Grown.Min, FVector(1, 2, 3));
 	ExpectVector(Grown.Max, FVector(1, 2, 3));
+}
+
+TEST(BoxTest, TurnedBoundsPlusTheTranslationAreTheTransformedBoundsToTheBit)
+{
+	const FBoxSphereBounds Local(FVector(0.3f, -1.7f, 2.9f), FVector(1.1f, 0.4f, 3.3f), 3.6f);
+	const struct
+	{
+		const char* Name;
+		FTransform Transform;
+	} Cases[] = {
+		{"identity", FTransform::Identity},
+		{"translated only", FTransform(FQuat::Identity, FVector(123.456f, -7.89f, 1.0e5f))},
+		{"turned and translated", FTransform(FRotator(12.5f, -73.0f, 41.0f).Quaternion(), FVector(-0.1f, 3.3e3f, 17.0f))},
+		{"scaled unevenly", FTransform(FRotator(0.0f, 90.0f, 0.0f).Quaternion(), FVector(5.0f, 6.0f, 7.0f), FVector(2.0f, 0.5f, 3.0f))},
+		{"mirrored", FTransform(FRotator(30.0f, 0.0f, 0.0f).Quaternion(), FVector(1.0e6f, -1.0e6f, 0.25f), FVector(-1.0f, 1.0f, 1.0f))},
+	};
+	for (const auto& Case : Cases)
+	{
+		const FBoxSphereBounds Whole = Local.TransformBy(Case.Transform);
+		FBoxSphereBounds Parts = Local.TurnBy(Case.Transform.GetRotation(), Case.Transform.GetScale3D());
+		Parts.Origin = Parts.Origin + Case.Transform.GetTranslation();
+		EXPECT_EQ(std::memcmp(&Parts, &Whole, sizeof(FBoxSphereBounds)), 0) << Case.Name;
+	}
 }
 
 TEST(Float16Test, TruncatesAndSaturates)

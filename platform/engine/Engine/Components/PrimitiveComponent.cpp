@@ -224,10 +224,14 @@ bool UPrimitiveComponent::ShouldUpdateOverlaps() const
 
 void UPrimitiveComponent::UpdateOverlaps()
 {
-	if (ShouldUpdateOverlaps())
+	// Most moves end near nothing that could overlap, after overlapping
+	// nothing: then no list is made.
+	const bool bMayBegin =
+		ShouldUpdateOverlaps() && bGenerateOverlapEvents && IsQueryCollisionEnabled() && GetWorld()->HasOverlapPartnerCandidates(this);
+	if ((bMayBegin || OverlappingComponents.Num() > 0) && ShouldUpdateOverlaps())
 	{
 		TArray<UPrimitiveComponent*> Now;
-		if (bGenerateOverlapEvents && IsQueryCollisionEnabled())
+		if (bMayBegin)
 		{
 			// Only primitives whose bounds come near, and that can answer this
 			// one: a level of many meshes then begins play, and animates,

@@ -369,6 +369,12 @@ void UWorld::GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<U
 	OutCandidates.Append(Found.data(), static_cast<int32>(Found.size()));
 }
 
+bool UWorld::HasOverlapPartnerCandidates(const UPrimitiveComponent* Of) const
+{
+	if (!Of) return false;
+	return Of->AnswersOverlap() ? QueryIndex.AnyTouching(Of->Bounds) : QueryIndex.AnyTouchingOverlapAnswerer(Of->Bounds);
+}
+
 void UWorld::MarkComponentForNeededEndOfFrameUpdate(UActorComponent* Component)
 {
 	if (!Component || Component->EndOfFrameUpdateSlot != INDEX_NONE) return;

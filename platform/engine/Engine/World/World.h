@@ -206,6 +206,8 @@ public:
 	// Of those, the ones that can overlap Of by their responses alone: when Of
 	// answers no channel with Overlap, only those that answer some.
 	void GetOverlapPartnerCandidates(const UPrimitiveComponent* Of, TArray<UPrimitiveComponent*>& OutCandidates) const;
+	// Whether that finds any.
+	bool HasOverlapPartnerCandidates(const UPrimitiveComponent* Of) const;
 	// Whether some scene primitive answers a channel with Overlap: without one no overlap can begin.
 	bool AnyPrimitiveAnswersOverlap() const;
 	// A scene primitive's proxy was made, released or moved (frame culling follows).

@@ -223,3 +223,14 @@ void FWorldQueryIndex::GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bound
 	Out.reserve(Found.size());
 	for (const auto& Entry : Found) Out.push_back(Entry.second);
 }
+
+bool FWorldQueryIndex::AnyTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds) const
+{
+	Update(Layer);
+	const FDynamicBoxTree& Tree = Layers[Layer].Tree;
+	FDynamicBoxTree::FBounds Box;
+	if (Tree.IsEmpty() || !PrimitiveBox(Bounds, Box) || !FDynamicBoxTree::Touch(Tree.GetBounds(Tree.GetRoot()), Box)) return false;
+	bool bAny = false;
+	Tree.ForEachTouching(Box, [&](int32 Slot) { bAny = bAny || FDynamicBoxTree::Touch(Entries[Slot].Placed[Layer].Box, Box); });
+	return bAny;
+}

@@ -65,6 +65,10 @@ public:
 	// The same among the primitives that answer some channel with Overlap.
 	void GetTouchingOverlapAnswerers(const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
 	bool AnyAnswersOverlap() const;
+	// Whether GetTouching, or GetTouchingOverlapAnswerers, would find any:
+	// asked on every move of a part, which mostly ends near none.
+	bool AnyTouching(const FBoxSphereBounds& Bounds) const { return AnyTouchingIn(Everyone, Bounds); }
+	bool AnyTouchingOverlapAnswerer(const FBoxSphereBounds& Bounds) const { return AnyTouchingIn(OverlapAnswerers, Bounds); }
 
 	// Where a box lies against a region (frame culling's answer for a box of the kept scene).
 	enum class ERegion
@@ -118,6 +122,7 @@ private:
 	void Place(ELayer Layer, int32 Slot) const;
 	void Unplace(ELayer Layer, int32 Slot) const;
 	void GetTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds, std::vector<UPrimitiveComponent*>& Out) const;
+	bool AnyTouchingIn(ELayer Layer, const FBoxSphereBounds& Bounds) const;
 
 	// Entry slots are reused; the trees' items are slots.
 	mutable std::vector<FEntry> Entries;

@@ -22,6 +22,11 @@ struct FBoxSphereBounds
 	FBox GetBox() const { return FBox(Origin - BoxExtent, Origin + BoxExtent); }
 	FBoxSphereBounds TransformBy(const FMatrix& M) const;
 	FBoxSphereBounds TransformBy(const FTransform& T) const;
+	// TransformBy(T) taken apart, for bounds that often move without turning
+	// or scaling: the bounds under T's rotation and scale, with the origin
+	// not yet translated. Adding T's translation to that origin gives
+	// TransformBy(T) to the bit.
+	FBoxSphereBounds TurnBy(const FQuat& Rotation, const FVector& Scale3D) const;
 	// Bounds around both.
 	FBoxSphereBounds operator+(const FBoxSphereBounds& Other) const;
 	bool operator==(const FBoxSphereBounds& Other) const
