@@ -102,7 +102,6 @@ uniform sampler2D uOpacityMap;
 uniform sampler2D uLightMap;
 uniform float uLightMapStrength;
 uniform float uAlphaCut;
-// The tone curve's exposure.
 // The sky light's environment image and its colour x intensity (0: none).
 uniform samplerCube uEnvironment;
 uniform vec3 uEnvironmentColor;
